@@ -309,18 +309,20 @@ void EventManager::raise(const EventData& event)
 
     DispatchGuard guard(*this);
     auto& list = subscribers_[t];
+    // Receivers added during this raise are called from the next raise on; removed ones are skipped.
+    size_t subscriberCount = list.size();
+    size_t listenerCount = listeners_.size();
     // CollisionWarning takes the subscribers' form of the debug line even without subscribers.
     bool subscribersLine = !list.empty() || event.type == EventId::CollisionWarning;
     logRaise(t, event, subscribersLine);
-    // Subscribers added during this raise are called from the next raise on; removed ones are skipped.
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
+    for (size_t i = 0; i < subscriberCount; ++i) {
         EventSubscriber& subscriber = *list[i];
         if (!subscriber.removed)
             subscriber.invoke(event);
     }
     if (script_)
         script_->handleEvent(event, type);
-    for (size_t i = 0, n = listeners_.size(); i < n; ++i)
+    for (size_t i = 0; i < listenerCount; ++i)
         listeners_[i](event);
 }
 
