@@ -272,7 +272,7 @@ std::unique_ptr<ScriptMethod> parseCommand(const std::vector<Token>& tokens, std
             if (token.type == Tok::Identifier)
                 state = State::Name;
             else
-                error = std::string("Command: first token was ") + debugName(token.type)
+                error = std::string("Command: first token was ") + debugName(tokens[0].type)
                     + ", not an identifier.";
             break;
         case State::Name:
