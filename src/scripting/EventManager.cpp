@@ -15,12 +15,12 @@ namespace
 // Signatures and parameter names of the 60 event types, in type order. The names are what scenario
 // scripts read the arguments by and what the game log writes them under; "-" marks an argument
 // without a name. EntityDestroyed's argument 0 answers to both "entityID" and "unitID".
-struct EventTypeSpec {
+struct EventTypeRow {
     const char* letters;
     std::initializer_list<const char*> names;
 };
 
-const EventTypeSpec kEventTypeSpecs[kEventTypeCount] = {
+const EventTypeRow kEventTypeRows[kEventTypeCount] = {
     { "", {} }, // StartGame
     { "", {} }, // StartGameTurn
     { "", {} }, // StartTurn
@@ -113,10 +113,10 @@ private:
 EventManager::EventManager(replay::GameLog& gameLog)
 {
     for (uint32_t t = 0; t < kEventTypeCount; ++t) {
-        const EventTypeSpec& spec = kEventTypeSpecs[t];
-        types_[t] = std::make_unique<EventType>(makeSignature(spec.letters));
+        const EventTypeRow& row = kEventTypeRows[t];
+        types_[t] = std::make_unique<EventType>(makeSignature(row.letters));
         int k = 0;
-        for (const char* name : spec.names) {
+        for (const char* name : row.names) {
             if (name[0] != '-')
                 types_[t]->addParameter(name, k);
             ++k;
