@@ -3,7 +3,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
-#include "scripting/GameLogStandIn.h"
+#include "replay/GameLog.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 

@@ -1,6 +1,6 @@
 #include "scripting/EventManager.h"
 
-#include "scripting/GameLogStandIn.h"
+#include "replay/GameLog.h"
 #include "scripting/Script.h"
 #include "t2d/utils/logger.h"
 

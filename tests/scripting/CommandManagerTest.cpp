@@ -2,7 +2,7 @@
 
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
-#include "scripting/GameLogStandIn.h"
+#include "replay/GameLog.h"
 #include "scripting/LogCapture.h"
 #include "scripting/ScriptMethodFactory.h"
 

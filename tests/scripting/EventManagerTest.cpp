@@ -1,7 +1,7 @@
 #include "scripting/EventManager.h"
 
-#include "scripting/EventReportStandIn.h"
-#include "scripting/GameLogStandIn.h"
+#include "gamerules/EventReport.h"
+#include "replay/GameLog.h"
 #include "scripting/LogCapture.h"
 #include "scripting/Script.h"
 

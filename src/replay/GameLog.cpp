@@ -1,4 +1,4 @@
-#include "scripting/GameLogStandIn.h"
+#include "replay/GameLog.h"
 
 namespace replay
 {
