@@ -1,0 +1,115 @@
+// The one event hub: code raises typed events and the hub hands each one, at once and on the caller's
+// stack, to the subscribers of its type, then to the scenario script's trigger hook, then to the
+// listeners of every event. Combat reports travel on a separate channel to the event-log view.
+#pragma once
+
+#include "scripting/CallableTraits.h"
+#include "scripting/EventData.h"
+#include "scripting/EventType.h"
+#include "scripting/Signature.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gamerules
+{
+struct EventReport;
+}
+namespace replay
+{
+class GameLog;
+}
+
+namespace scripting
+{
+
+class Script;
+
+using EventTypeTable = std::array<const EventType*, kEventTypeCount>;
+
+// One typed subscription. The callable is kept behind an adaptor that unpacks the event's argument
+// record into the callable's parameters.
+struct EventSubscriber {
+    Signature signature;
+    const void* owner;
+    std::function<void(const EventData&)> invoke;
+    bool removed = false; // unsubscribed while a raise was walking the list
+};
+
+class EventManager
+{
+public:
+    explicit EventManager(replay::GameLog& gameLog);
+    ~EventManager();
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
+
+    // Subscribes a callable to one event type. Its parameter list picks the form: none, (unsigned),
+    // (unsigned, unsigned), (unsigned, int, int), (unsigned, unsigned, int), (unsigned, unsigned,
+    // unsigned, string), (unsigned, unsigned, string, int, int), (unsigned, unsigned, string, int, int,
+    // int) or the eleven arguments of Hit. A form that differs from the type's signature is refused
+    // with a warning. The owner only serves to find the subscriptions again.
+    template <class F> void subscribe(EventId type, const void* owner, F callable)
+    {
+        using Function = typename CallableTraits<F>::Function;
+        subscribeTyped(type, owner, Function(std::move(callable)));
+    }
+
+    // Removes every subscription of the owner to that one event type.
+    void unsubscribe(EventId type, const void* owner);
+
+    void addListener(std::function<void(const EventData&)> listener);
+    void setScriptHandler(Script* script);
+    void addEventReportListener(std::function<void(const gamerules::EventReport&)> listener);
+    void report(const gamerules::EventReport& report);
+
+    // Hands the event to its subscribers, the script hook and the listeners, in that order. A handler
+    // that raises another event runs that whole raise before the outer one goes on.
+    void raise(const EventData& event);
+
+    const EventType& getEventType(EventId type) const { return *types_[static_cast<uint32_t>(type)]; }
+    const EventTypeTable& getEventTypes() const { return table_; }
+
+private:
+    void subscribeTyped(EventId type, const void* owner, std::function<void()> callable);
+    void subscribeTyped(EventId type, const void* owner, std::function<void(unsigned)> callable);
+    void subscribeTyped(EventId type, const void* owner, std::function<void(unsigned, unsigned)> callable);
+    void subscribeTyped(EventId type, const void* owner, std::function<void(unsigned, int, int)> callable);
+    void subscribeTyped(
+        EventId type, const void* owner, std::function<void(unsigned, unsigned, int)> callable);
+    void subscribeTyped(EventId type, const void* owner,
+        std::function<void(unsigned, unsigned, unsigned, const std::string&)> callable);
+    void subscribeTyped(EventId type, const void* owner,
+        std::function<void(unsigned, unsigned, const std::string&, int, int)> callable);
+    void subscribeTyped(EventId type, const void* owner,
+        std::function<void(unsigned, unsigned, const std::string&, int, int, int)> callable);
+    void subscribeTyped(EventId type, const void* owner,
+        std::function<void(unsigned, unsigned, const std::string&, int, unsigned, unsigned, float, float,
+            float, unsigned, int)>
+            callable);
+
+    void addSubscriber(
+        EventId type, const void* owner, Signature signature, std::function<void(const EventData&)> invoke);
+    void logRaise(uint32_t index, const EventData& event, bool hasSubscribers) const;
+    void endDispatch();
+
+    class DispatchGuard;
+
+    std::array<std::unique_ptr<EventType>, kEventTypeCount> types_;
+    EventTypeTable table_ {};
+    std::array<std::vector<std::unique_ptr<EventSubscriber>>, kEventTypeCount> subscribers_;
+    Script* script_ = nullptr;
+    // Deques keep every element in place while one is being called and another is appended.
+    std::deque<std::function<void(const EventData&)>> listeners_;
+    std::deque<std::function<void(const gamerules::EventReport&)>> reportListeners_;
+    // While a raise walks a list, removed subscribers are only marked; they are destroyed once the
+    // outermost raise has finished, so no callable is destroyed while it runs.
+    unsigned dispatchDepth_ = 0;
+    bool purgePending_ = false;
+};
+
+} // namespace scripting
