@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testsupport
-{
+namespace testsupport {
 
 // The repository's root and the build folder the tests were built in.
 std::filesystem::path sourceDir();
@@ -16,8 +15,7 @@ std::filesystem::path fixturePath(const std::string& name);
 std::filesystem::path dataHome();
 
 // A fresh, empty folder removed when the object goes out of scope.
-class TempDir
-{
+class TempDir {
 public:
     TempDir();
     ~TempDir();
