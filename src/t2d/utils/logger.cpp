@@ -1,36 +1,241 @@
 #include "t2d/utils/logger.h"
 
-#include <cstdarg>
+#include "t2d/utils/LogHistory.h"
 
-// Minimal console logger; replaced by the full logger with files and history.
-namespace {
-FILE* consoleStream = nullptr;
-unsigned minimumLevel = 2;
+#include <atomic>
+#include <cassert>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+namespace
+{
+
+constexpr unsigned CONSOLE_OUTPUT = 1;
+constexpr unsigned FILE_OUTPUT = 2;
+constexpr long DEFAULT_MAX_FILE_SIZE = 1048576;
+constexpr size_t FILE_NAME_SIZE = 256;
+constexpr size_t HISTORY_MESSAGE_SIZE = 2048;
+
+const char* const LEVEL_NAMES[] = { "trace", "debug", "info", "warning", "error", "fatal" };
+
+struct LoggerState {
+    std::mutex mutex;
+    std::atomic<unsigned> outputs { 0 };
+    std::atomic<unsigned> minimumLevel { 2 };
+    FILE* console = nullptr;
+    FILE* file = nullptr;
+    char fileName[FILE_NAME_SIZE] = {};
+    long long fileSize = 0;
+    long long maxFileSize = DEFAULT_MAX_FILE_SIZE;
+    unsigned char maxBackupFiles = 0;
+    // Set when reopening the log file failed: later lines only try to open it
+    // again, they do not shift the backups once more (which would lose them all).
+    bool reopenFailed = false;
+};
+
+LoggerState& state()
+{
+    static LoggerState instance;
+    return instance;
 }
+
+long logger_writeLine(
+    FILE* stream, const char* timestamp, const char* levelName, const char* format, va_list args)
+{
+    long written = 0;
+    int n = std::fprintf(stream, "%s %s : ", timestamp, levelName);
+    if (n > 0)
+        written += n;
+    n = std::vfprintf(stream, format, args);
+    if (n > 0)
+        written += n;
+    if (std::fputc('\n', stream) != EOF)
+        written += 1;
+    return written;
+}
+
+// With the lock held. Returns whether the file is open afterwards.
+bool openLogFile(LoggerState& s)
+{
+    s.file = std::fopen(s.fileName, "a");
+    if (!s.file) {
+        if (!s.reopenFailed)
+            std::fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", s.fileName);
+        s.reopenFailed = true;
+        return false;
+    }
+    s.reopenFailed = false;
+    s.fileSize = logger_getFileSize(s.fileName);
+    return true;
+}
+
+// With the lock held: the current file becomes backup 1, backup 1 becomes 2, ...
+void rotate(LoggerState& s)
+{
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    char destination[LOGGER_BACKUP_NAME_SIZE];
+    char source[LOGGER_BACKUP_NAME_SIZE];
+    for (unsigned i = s.maxBackupFiles; i >= 1; --i) {
+        getBackupFileName(static_cast<unsigned char>(i), destination);
+        getBackupFileName(static_cast<unsigned char>(i - 1), source);
+        if (logger_fileExists(destination) && std::remove(destination) != 0)
+            std::fprintf(stderr, "ERROR: logger: Failed to remove file: `%s`\n", destination);
+        if (logger_fileExists(source) && std::rename(source, destination) != 0)
+            std::fprintf(stderr, "ERROR: logger: Failed to rename file: `%s` -> `%s`\n", source, destination);
+    }
+    openLogFile(s);
+}
+
+} // namespace
 
 int logger_initConsoleLogger(FILE* output)
 {
-    consoleStream = output ? output : stdout;
+    if (!output)
+        output = stdout;
+    assert((output == stdout || output == stderr) && "output must be stdout or stderr");
+    LoggerState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.console = output;
+    s.outputs |= CONSOLE_OUTPUT;
     return 1;
 }
 
-int logger_initFileLogger(const char*, long, unsigned char)
+int logger_initFileLogger(const char* filename, long maxFileSize, unsigned char maxBackupFiles)
 {
-    return 0;
+    // A name the fixed buffer cannot hold would silently log somewhere else.
+    if (!filename) {
+        std::fprintf(stderr, "ERROR: logger: No file name\n");
+        return 0;
+    }
+    if (std::strlen(filename) >= FILE_NAME_SIZE) {
+        std::fprintf(stderr, "ERROR: logger: File name too long: `%s`\n", filename);
+        return 0;
+    }
+    LoggerState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    FILE* file = std::fopen(filename, "a");
+    if (!file) {
+        std::fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", filename);
+        s.outputs &= ~FILE_OUTPUT;
+        return 0;
+    }
+    s.file = file;
+    std::snprintf(s.fileName, sizeof s.fileName, "%s", filename);
+    s.fileSize = logger_getFileSize(filename);
+    s.maxFileSize = maxFileSize > 0 ? maxFileSize : DEFAULT_MAX_FILE_SIZE;
+    s.maxBackupFiles = maxBackupFiles;
+    s.reopenFailed = false;
+    s.outputs |= FILE_OUTPUT;
+    return 1;
+}
+
+void logger_closeFileLogger()
+{
+    LoggerState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+    s.outputs &= ~FILE_OUTPUT;
+    s.reopenFailed = false;
 }
 
 void logger_setLevel(unsigned level)
 {
-    minimumLevel = level;
+    state().minimumLevel = level;
+}
+
+unsigned logger_getLevel()
+{
+    return state().minimumLevel;
+}
+
+const char* logger_getLevelName(unsigned level)
+{
+    return level < sizeof LEVEL_NAMES / sizeof LEVEL_NAMES[0] ? LEVEL_NAMES[level] : "";
 }
 
 void logger_log(unsigned level, const char* format, ...)
 {
-    if (level < minimumLevel || !consoleStream)
+    LoggerState& s = state();
+    assert(s.outputs != 0 && "logger is not initialized");
+    unsigned minimumLevel = s.minimumLevel;
+    if (level < minimumLevel)
         return;
+
+    timeval now;
+    gettimeofday(&now, nullptr);
+    tm local;
+    time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    char timestamp[64];
+    size_t length = std::strftime(timestamp, sizeof timestamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(
+        timestamp + length, sizeof timestamp - length, ".%03ld", static_cast<long>(now.tv_usec / 1000));
+    const char* levelName = logger_getLevelName(level);
+
+    std::lock_guard<std::mutex> lock(s.mutex);
     va_list args;
-    va_start(args, format);
-    std::vfprintf(consoleStream, format, args);
-    va_end(args);
-    std::fputc('\n', consoleStream);
+    if ((s.outputs & CONSOLE_OUTPUT) && s.console) {
+        va_start(args, format);
+        logger_writeLine(s.console, timestamp, levelName, format, args);
+        va_end(args);
+    }
+    if (s.outputs & FILE_OUTPUT) {
+        if (!s.file)
+            openLogFile(s);
+        else if (s.fileSize >= s.maxFileSize)
+            rotate(s);
+        if (s.file) {
+            va_start(args, format);
+            s.fileSize += logger_writeLine(s.file, timestamp, levelName, format, args);
+            va_end(args);
+        }
+    }
+    if (minimumLevel <= 2) {
+        if (t2d::utils::LogHistory* history = t2d::utils::getLogHistory()) {
+            char message[HISTORY_MESSAGE_SIZE];
+            va_start(args, format);
+            int n = std::vsnprintf(message, sizeof message, format, args);
+            va_end(args);
+            if (n > 0 && n < static_cast<int>(sizeof message))
+                history->add(message, static_cast<int>(level));
+        }
+    }
+}
+
+void getBackupFileName(unsigned char index, char* out)
+{
+    // The name holds at most 255 characters, so ".255" always fits behind it.
+    const char* name = state().fileName;
+    size_t length = strnlen(name, FILE_NAME_SIZE - 1);
+    std::memcpy(out, name, length);
+    out[length] = '\0';
+    if (index > 0)
+        std::snprintf(out + length, LOGGER_BACKUP_NAME_SIZE - length, ".%d", index);
+}
+
+long logger_getFileSize(const char* path)
+{
+    // stat rather than opening the file: it works when no descriptor is left.
+    struct stat status;
+    return stat(path, &status) == 0 ? static_cast<long>(status.st_size) : 0;
+}
+
+bool logger_fileExists(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0;
 }

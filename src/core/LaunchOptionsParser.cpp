@@ -1,0 +1,242 @@
+#include "core/LaunchOptionsParser.h"
+
+#include "t2d/utils/TextUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace core
+{
+
+namespace
+{
+
+struct OptionInfo {
+    const char* name;
+    const char* argument; // null for a flag
+    const char* help;
+};
+
+const OptionInfo OPTIONS[] = {
+    { "--challenge", "ID", "open this multiplayer challenge" },
+    { "--startlocal", "SCENARIO", "start a scenario folder under data/ at once, e.g. scenarios/<name>" },
+    { "--forcebuilder", nullptr, "choose a force for multiplayer" },
+    { "--info-update", nullptr, "send the content description to the server and exit" },
+    { "--server-url", "URL", "address of the multiplayer server (https:// only)" },
+    { "--user-name", "NAME", "multiplayer user name" },
+    { "--ai-sides", "LIST", "sides played by the computer, e.g. 0,1" },
+    { "--screen-res", "WxH", "window size, e.g. 1280x800" },
+    { "--fullscreen", nullptr, "run full screen" },
+    { "--windowed", nullptr, "run in a window" },
+    { "--game-log-url", "URL", "where finished game logs are sent (https:// only)" },
+    { "--log-file", "NAME", "log file name in the Library directory (a plain name ending in .txt)" },
+    { "--headless", nullptr, "run without a window" },
+    { "--frames", "N", "stop after N frames" },
+    { "--help", nullptr, "show this help and exit" },
+};
+
+const OptionInfo* findOption(const std::string& name)
+{
+    for (const OptionInfo& option : OPTIONS)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+bool hasControlCharacters(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// Digits only, no sign, within the int range.
+bool parseCount(const std::string& text, int& out)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool isHttpsUrl(const std::string& text)
+{
+    const std::string scheme = "https://";
+    if (!t2d::utils::startsWith(text, scheme) || text.size() == scheme.size() || text[scheme.size()] == '/')
+        return false;
+    for (char c : text)
+        if (c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+bool isSideList(const std::string& text)
+{
+    int side;
+    for (const std::string& piece : t2d::utils::split(text, ','))
+        if (!parseCount(piece, side))
+            return false;
+    return true;
+}
+
+bool isScreenSize(const std::string& text)
+{
+    std::vector<std::string> parts = t2d::utils::split(text, 'x');
+    int width, height;
+    return parts.size() == 2 && parseCount(parts[0], width) && parseCount(parts[1], height) && width > 0
+        && height > 0;
+}
+
+// A folder under data/: relative, and never climbing out of it.
+bool isScenarioFolder(const std::string& text)
+{
+    if (text.empty() || text[0] == '/' || hasControlCharacters(text))
+        return false;
+    for (const std::string& part : t2d::utils::split(text, '/'))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+} // namespace
+
+LaunchOptionsParser::Outcome LaunchOptionsParser::parse(int argc, const char* const* argv)
+{
+    options_ = LaunchOptions();
+    error_.clear();
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i)
+        words.emplace_back(argv[i] ? argv[i] : "");
+    options_.commandLine_ = t2d::utils::join(words, " ");
+
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (!t2d::utils::startsWith(word, "--")) {
+            fail("unexpected argument '" + word + "'");
+            return Outcome::Error;
+        }
+        size_t equals = word.find('=');
+        std::string name = word.substr(0, equals);
+        const OptionInfo* option = findOption(name);
+        if (!option) {
+            fail("unknown option '" + name + "'");
+            return Outcome::Error;
+        }
+        std::string value;
+        if (!option->argument) {
+            if (equals != std::string::npos) {
+                fail(name + " takes no value");
+                return Outcome::Error;
+            }
+        } else if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else if (i + 1 < words.size() && !t2d::utils::startsWith(words[i + 1], "--")) {
+            value = words[++i];
+        } else {
+            fail(name + " needs a value (" + option->argument + ")");
+            return Outcome::Error;
+        }
+        if (name == "--help")
+            return Outcome::Help;
+        if (!apply(name, value))
+            return Outcome::Error;
+    }
+    return Outcome::Run;
+}
+
+bool LaunchOptionsParser::apply(const std::string& name, const std::string& value)
+{
+    LaunchOptions& o = options_;
+    if (name == "--forcebuilder")
+        o.forceBuilder_ = true;
+    else if (name == "--info-update")
+        o.infoUpdate_ = true;
+    else if (name == "--fullscreen")
+        o.fullScreen_ = 1;
+    else if (name == "--windowed")
+        o.fullScreen_ = 2;
+    else if (name == "--headless")
+        o.headless_ = true;
+    else if (name == "--challenge" || name == "--user-name") {
+        if (value.empty() || hasControlCharacters(value))
+            return fail(name + " needs a non-empty value without control characters");
+        (name == "--challenge" ? o.challenge_ : o.userName_) = value;
+    } else if (name == "--startlocal") {
+        if (!isScenarioFolder(value))
+            return fail(
+                "--startlocal expects a folder under data/ such as scenarios/<name>, got '" + value + "'");
+        o.startLocal_ = value;
+    } else if (name == "--server-url" || name == "--game-log-url") {
+        if (!isHttpsUrl(value))
+            return fail(name + " expects an https:// address, got '" + value + "'");
+        (name == "--server-url" ? o.serverUrl_ : o.gameLogUploadUrl_) = value;
+    } else if (name == "--ai-sides") {
+        if (!isSideList(value))
+            return fail("--ai-sides expects side numbers separated by commas, e.g. 0,1, got '" + value + "'");
+        o.aiSides_ = value;
+    } else if (name == "--screen-res") {
+        if (!isScreenSize(value))
+            return fail("--screen-res expects width x height, e.g. 1280x800, got '" + value + "'");
+        o.screenRes_ = value;
+    } else if (name == "--log-file") {
+        if (!isValidLogFileName(value))
+            return fail("--log-file expects a plain file name ending in .txt (letters, digits, '.', '-', "
+                        "'_'; at most "
+                + std::to_string(MAX_LOG_FILE_NAME) + " characters), got '" + value + "'");
+        o.logFileName_ = value;
+    } else if (name == "--frames") {
+        int frames = 0;
+        if (!parseCount(value, frames) || frames <= 0)
+            return fail("--frames expects a positive whole number, got '" + value + "'");
+        o.frames_ = frames;
+    }
+    return true;
+}
+
+bool LaunchOptionsParser::fail(std::string message)
+{
+    error_ = std::move(message);
+    return false;
+}
+
+std::string LaunchOptionsParser::helpText()
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    size_t width = 0;
+    for (const OptionInfo& option : OPTIONS) {
+        std::string left
+            = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
+        width = std::max(width, left.size());
+        rows.emplace_back(left, option.help);
+    }
+    std::string text = "Usage: tessel [options]\n\nOptions:\n";
+    for (const auto& [left, help] : rows)
+        text += "  " + left + std::string(width - left.size() + 2, ' ') + help + "\n";
+    return text;
+}
+
+bool LaunchOptionsParser::isValidLogFileName(const std::string& name)
+{
+    if (name.empty() || name.size() > MAX_LOG_FILE_NAME || name[0] == '.'
+        || !t2d::utils::endsWith(name, ".txt") || name == ".txt")
+        return false;
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '-' || c == '_';
+        if (!plain)
+            return false;
+    }
+    return name.find("..") == std::string::npos;
+}
+
+} // namespace core

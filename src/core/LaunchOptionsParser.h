@@ -1,0 +1,39 @@
+// Fills LaunchOptions from the command line, checking every value, and knows
+// the help text. main runs it before start-up.
+#pragma once
+
+#include "core/LaunchOptions.h"
+
+#include <string>
+
+namespace core
+{
+
+class LaunchOptionsParser
+{
+public:
+    enum class Outcome { Run, Help, Error };
+
+    // Longest name accepted for --log-file.
+    static constexpr size_t MAX_LOG_FILE_NAME = 100;
+
+    // Reads argv[1] .. argv[argc - 1]; "--name value" and "--name=value" both work.
+    Outcome parse(int argc, const char* const* argv);
+    const LaunchOptions& options() const { return options_; }
+    // Why parse gave Error.
+    const std::string& error() const { return error_; }
+
+    static std::string helpText();
+    // A plain file name ending in ".txt", so a log can never replace or grow
+    // another file of the Library directory or one outside it.
+    static bool isValidLogFileName(const std::string& name);
+
+private:
+    bool fail(std::string message);
+    bool apply(const std::string& name, const std::string& value);
+
+    LaunchOptions options_;
+    std::string error_;
+};
+
+} // namespace core

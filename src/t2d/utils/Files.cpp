@@ -1,0 +1,291 @@
+#include "t2d/utils/Files.h"
+
+#include "engine/FileUtils.h"
+#include "t2d/utils/TextUtils.h"
+#include "t2d/utils/logger.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace t2d::utils
+{
+
+namespace
+{
+
+std::string stripPrefix(const std::string& path, const std::string& prefix)
+{
+    return startsWith(path, prefix) ? path.substr(prefix.size()) : path;
+}
+
+// Line and column (both from 1) of a byte offset in a text.
+void lineAndColumn(const std::string& text, size_t offset, int& line, int& column)
+{
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+bool writeAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string getLibraryDirectory()
+{
+    return engine::FileUtils::getWritablePath();
+}
+
+std::string getExecutableDirectory()
+{
+    char buffer[1024];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer)
+        return "/";
+    std::string path(buffer, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "/";
+    return path.substr(0, slash) + "/";
+}
+
+std::string stripLibraryDirectory(const std::string& path)
+{
+    return stripPrefix(path, getLibraryDirectory());
+}
+
+std::string stripExecutableDirectory(const std::string& path)
+{
+    return stripPrefix(path, getExecutableDirectory());
+}
+
+std::string getDirectory(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        logger_log(3, "Invalid path '%s'", path.c_str());
+        return path;
+    }
+    return path.substr(0, slash + 1);
+}
+
+std::string removeFirstPathComponent(const std::string& path)
+{
+    size_t slash = path.find('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string getBaseName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::vector<DirectoryEntry> listDirectory(const std::string& dir)
+{
+    std::vector<DirectoryEntry> entries;
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle)
+        return entries;
+    while (dirent* entry = ::readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;
+        struct stat status;
+        bool isDir = ::lstat((dir + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        entries.push_back({ name, isDir });
+    }
+    ::closedir(handle);
+    return entries;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int64_t getFileSize(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+}
+
+int64_t getModificationTime(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_mtime) : 0;
+}
+
+bool fileExists(const engine::FileUtils& files, const std::string& path)
+{
+    return files.isFileExist(path);
+}
+
+int makeDirectory(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0775);
+}
+
+bool removeFile(const std::string& path)
+{
+    return engine::FileUtils::removeFile(path);
+}
+
+int renameFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str());
+}
+
+std::string readTextFile(const std::string& path)
+{
+    size_t size = 0;
+    char* data = readBinaryFile(path, &size);
+    if (!data)
+        return {};
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+char* readBinaryFile(const std::string& path, size_t* size)
+{
+    *size = 0;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    struct stat status;
+    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    size_t length = static_cast<size_t>(status.st_size);
+    // One byte at least, so an empty file reads as an empty buffer, not a failure.
+    char* data = static_cast<char*>(std::malloc(length > 0 ? length : 1));
+    if (!data || std::fread(data, 1, length, file) != length) {
+        std::free(data);
+        std::fclose(file);
+        return nullptr;
+    }
+    std::fclose(file);
+    *size = length;
+    return data;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, size_t size)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    // Hidden, so a temporary file left by a crash never shows in a listing.
+    std::string temporary = dir + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        logger_log(
+            3, "Files: can't create a temporary file for '%s': %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* failedStep = nullptr;
+    if (::fchmod(fd, 0644) != 0)
+        failedStep = "set the permissions of";
+    else if (!writeAll(fd, static_cast<const char*>(data), size))
+        failedStep = "write";
+    else if (::fsync(fd) != 0)
+        failedStep = "flush";
+    int savedErrno = errno;
+    if (::close(fd) != 0 && !failedStep) {
+        failedStep = "close";
+        savedErrno = errno;
+    }
+    if (!failedStep && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        failedStep = "replace";
+        savedErrno = errno;
+    }
+    if (failedStep) {
+        ::unlink(temporary.c_str());
+        logger_log(3, "Files: can't %s '%s': %s", failedStep, path.c_str(), std::strerror(savedErrno));
+        return false;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& text)
+{
+    return writeFileAtomically(path, text.data(), text.size());
+}
+
+bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std::string& owner)
+{
+    if (path.empty()) {
+        logger_log(3, "%s: cannot find '%s'", owner.c_str(), path.c_str());
+        return false;
+    }
+    std::string text = readTextFile(path);
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError()) {
+        // An error at the very end (an unclosed object) names the last line,
+        // not line 1.
+        int line, column;
+        lineAndColumn(text, doc.GetErrorOffset(), line, column);
+        logger_log(3, "%s: Error parsing '%s': %d '%s'   line %d col %d", owner.c_str(),
+            stripExecutableDirectory(path).c_str(), static_cast<int>(doc.GetParseError()),
+            rapidjson::GetParseError_En(doc.GetParseError()), line, column);
+        return false;
+    }
+    return true;
+}
+
+bool loadJsonFile(const engine::FileUtils& files, rapidjson::Document& doc, const std::string& name,
+    const std::string& owner)
+{
+    std::string fullPath = files.fullPathForFilename(name);
+    if (fullPath.empty()) {
+        logger_log(3, "%s: cannot find '%s' (no full path)", owner.c_str(), name.c_str());
+        return false;
+    }
+    return parseJsonFile(doc, fullPath, owner);
+}
+
+void findNumberedPlists(engine::FileUtils& files, const std::string& name, std::vector<std::string>& out)
+{
+    // Missing parts end the search; they are not worth a warning.
+    bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    for (;;) {
+        std::string entry = name + "/" + name + std::to_string(out.size());
+        if (!files.isFileExist(entry + ".plist"))
+            break;
+        out.push_back(entry);
+    }
+    files.setPopupNotify(notify);
+}
+
+} // namespace t2d::utils

@@ -1,0 +1,73 @@
+// Where the system's files lie and how they are read and written: the Library
+// directory and the executable's directory, path texts, file-system calls,
+// whole-file reads, atomic rewrites, JSON files and numbered sprite sheets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <rapidjson/fwd.h>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class FileUtils;
+}
+
+namespace t2d::utils
+{
+
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;
+};
+
+// Settings, logs, saved games: $XDG_DATA_HOME/tessel/ (or ~/.local/share/tessel/), ending with "/".
+std::string getLibraryDirectory();
+// The running executable's directory, ending with "/" ("/" when it cannot be had).
+std::string getExecutableDirectory();
+// The path without the leading root, for shorter messages.
+std::string stripLibraryDirectory(const std::string& path);
+std::string stripExecutableDirectory(const std::string& path);
+
+// a/b/c.json -> a/b/ (a path without "/" is logged and returned unchanged).
+std::string getDirectory(const std::string& path);
+// a/b/c -> b/c
+std::string removeFirstPathComponent(const std::string& path);
+// a/b/c.json -> c, x.tar.gz -> x.tar
+std::string getBaseName(const std::string& path);
+
+// Entries without ".", ".." and hidden names; empty when the directory cannot be opened.
+std::vector<DirectoryEntry> listDirectory(const std::string& dir);
+bool isDirectory(const std::string& path);
+int64_t getFileSize(const std::string& path);
+int64_t getModificationTime(const std::string& path);
+// Absolute paths are tested directly, relative ones through the search paths.
+bool fileExists(const engine::FileUtils& files, const std::string& path);
+// 0 on success, as mkdir.
+int makeDirectory(const std::string& path);
+bool removeFile(const std::string& path);
+// 0 on success, as rename.
+int renameFile(const std::string& from, const std::string& to);
+
+// Empty when the file cannot be read.
+std::string readTextFile(const std::string& path);
+// A malloc'd buffer the caller frees; null with *size 0 when the file cannot be read.
+char* readBinaryFile(const std::string& path, size_t* size);
+
+// Writes the bytes to a temporary file beside path and renames it over path, so
+// a reader never sees half a file and a failed write leaves the old one intact.
+// Logs and returns false when any step fails.
+bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+bool writeFileAtomically(const std::string& path, const std::string& text);
+
+// Reads and parses a JSON file; owner names the caller in the messages.
+bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std::string& owner);
+// As parseJsonFile, for a name resolved through the search paths.
+bool loadJsonFile(const engine::FileUtils& files, rapidjson::Document& doc, const std::string& name,
+    const std::string& owner);
+// Appends name/name<i> for i = out.size(), out.size() + 1, ... while the sheet
+// name/name<i>.plist exists.
+void findNumberedPlists(engine::FileUtils& files, const std::string& name, std::vector<std::string>& out);
+
+} // namespace t2d::utils

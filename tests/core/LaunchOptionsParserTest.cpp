@@ -1,0 +1,125 @@
+#include "core/LaunchOptionsParser.h"
+
+#include <gtest/gtest.h>
+
+using core::LaunchOptions;
+using core::LaunchOptionsParser;
+using Outcome = LaunchOptionsParser::Outcome;
+
+namespace
+{
+
+Outcome parse(LaunchOptionsParser& parser, std::vector<const char*> args)
+{
+    args.insert(args.begin(), "tessel");
+    return parser.parse(static_cast<int>(args.size()), args.data());
+}
+
+} // namespace
+
+TEST(LaunchOptionsParser, NoOptionsLeaveEverythingEmpty)
+{
+    LaunchOptionsParser parser;
+    ASSERT_EQ(parse(parser, {}), Outcome::Run);
+    const LaunchOptions& o = parser.options();
+    for (const std::string* text : { &o.challenge(), &o.serverUrl(), &o.userName(), &o.startLocal(),
+             &o.aiSides(), &o.screenRes(), &o.gameLogUploadUrl(), &o.logFileName() })
+        EXPECT_EQ(*text, "");
+    EXPECT_FALSE(o.forceBuilder() || o.infoUpdate() || o.headless() || o.silentAudioFailure()
+        || o.silentAudioFailure2());
+    EXPECT_EQ(o.fullScreen(), 0);
+    EXPECT_EQ(o.frames(), 0);
+    EXPECT_EQ(o.commandLine(), "tessel");
+}
+
+TEST(LaunchOptionsParser, FillsEveryField)
+{
+    LaunchOptionsParser parser;
+    ASSERT_EQ(
+        parse(parser,
+            { "--challenge", "c42", "--startlocal", "scenarios/pegasus", "--forcebuilder", "--info-update",
+                "--server-url=https://games.example:5000/api/", "--user-name", "Ann Lee", "--ai-sides", "0,1",
+                "--screen-res", "1920x1080", "--windowed", "--game-log-url", "https://aar.example/",
+                "--log-file", "run-1.txt", "--headless", "--frames", "120" }),
+        Outcome::Run)
+        << parser.error();
+    const LaunchOptions& o = parser.options();
+    EXPECT_EQ(o.challenge(), "c42");
+    EXPECT_EQ(o.startLocal(), "scenarios/pegasus");
+    EXPECT_TRUE(o.forceBuilder());
+    EXPECT_TRUE(o.infoUpdate());
+    EXPECT_EQ(o.serverUrl(), "https://games.example:5000/api/");
+    EXPECT_EQ(o.userName(), "Ann Lee");
+    EXPECT_EQ(o.aiSides(), "0,1");
+    EXPECT_EQ(o.screenRes(), "1920x1080");
+    EXPECT_EQ(o.fullScreen(), 2);
+    EXPECT_EQ(o.gameLogUploadUrl(), "https://aar.example/");
+    EXPECT_EQ(o.logFileName(), "run-1.txt");
+    EXPECT_TRUE(o.headless());
+    EXPECT_EQ(o.frames(), 120);
+    EXPECT_EQ(o.commandLine().substr(0, 31), "tessel --challenge c42 --startl");
+
+    ASSERT_EQ(parse(parser, { "--windowed", "--fullscreen" }), Outcome::Run);
+    EXPECT_EQ(parser.options().fullScreen(), 1);
+}
+
+TEST(LaunchOptionsParser, HelpWinsOverWhatFollows)
+{
+    LaunchOptionsParser parser;
+    EXPECT_EQ(parse(parser, { "--headless", "--help", "--bogus" }), Outcome::Help);
+    std::string help = LaunchOptionsParser::helpText();
+    for (const char* option : { "--challenge", "--startlocal", "--forcebuilder", "--info-update",
+             "--server-url", "--user-name", "--ai-sides", "--screen-res", "--fullscreen", "--windowed",
+             "--game-log-url", "--log-file", "--headless", "--frames", "--help" })
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { { "--bogus" }, "unknown option '--bogus'" },
+             Case { { "scenario" }, "unexpected argument 'scenario'" },
+             Case { { "--frames" }, "--frames needs a value" },
+             Case { { "--frames", "--headless" }, "--frames needs a value" },
+             Case { { "--frames", "0" }, "--frames expects a positive whole number" },
+             Case { { "--frames", "12x" }, "--frames expects" },
+             Case { { "--frames", "99999999999" }, "--frames expects" },
+             Case { { "--headless=yes" }, "--headless takes no value" },
+             Case { { "--server-url", "http://games.example/" }, "--server-url expects an https:// address" },
+             Case { { "--server-url", "https://" }, "--server-url expects" },
+             Case { { "--game-log-url", "ftp://x" }, "--game-log-url expects an https:// address" },
+             Case { { "--ai-sides", "0,x" }, "--ai-sides expects" },
+             Case { { "--ai-sides", "-1" }, "--ai-sides expects" },
+             Case { { "--ai-sides", "1,,3" }, "--ai-sides expects" },
+             Case { { "--screen-res", "1280" }, "--screen-res expects" },
+             Case { { "--screen-res", "0x800" }, "--screen-res expects" },
+             Case { { "--startlocal", "/etc" }, "--startlocal expects" },
+             Case { { "--startlocal", "scenarios/../../secret" }, "--startlocal expects" },
+             Case { { "--user-name", "" }, "--user-name needs a non-empty value" },
+             Case { { "--challenge=a\nb" }, "--challenge needs a non-empty value" },
+         }) {
+        LaunchOptionsParser parser;
+        EXPECT_EQ(parse(parser, c.args), Outcome::Error) << c.message;
+        EXPECT_NE(parser.error().find(c.message), std::string::npos) << parser.error();
+    }
+}
+
+TEST(LaunchOptionsParser, LogFileIsAPlainTextFileName)
+{
+    for (const char* name : { "custom.txt", "run-2024_03.txt", "a.b.txt" })
+        EXPECT_TRUE(LaunchOptionsParser::isValidLogFileName(name)) << name;
+    std::string tooLong = std::string(LaunchOptionsParser::MAX_LOG_FILE_NAME - 3, 'a') + ".txt";
+    for (const std::string& name : { std::string("../x.txt"), std::string("/tmp/x.txt"),
+             std::string("dir/x.txt"), std::string("config.json"), std::string(".txt"),
+             std::string(".hidden.txt"), std::string("x..txt"), std::string("a b.txt"), std::string(""),
+             tooLong, std::string("log.txt.1") })
+        EXPECT_FALSE(LaunchOptionsParser::isValidLogFileName(name)) << name;
+
+    LaunchOptionsParser parser;
+    EXPECT_EQ(parse(parser, { "--log-file", "../../.bashrc" }), Outcome::Error);
+    EXPECT_NE(parser.error().find("--log-file expects a plain file name"), std::string::npos);
+}

@@ -1,0 +1,41 @@
+// Sets (or, with null, unsets) an environment variable for one scope.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+namespace testsupport
+{
+
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value)
+        : name_(name)
+    {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (old)
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (hadOld_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+} // namespace testsupport

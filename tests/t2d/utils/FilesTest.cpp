@@ -1,0 +1,231 @@
+#include "t2d/utils/Files.h"
+
+#include "engine/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/ResourceLimit.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+using namespace t2d::utils;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Every name in a directory, hidden ones included.
+std::vector<std::string> allNames(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(Files, PathTexts)
+{
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* withoutFirst;
+        const char* baseName;
+    };
+    for (const Case& c : { Case { "a/b/c.json", "a/b/", "b/c.json", "c" }, Case { "/x", "/", "x", "x" },
+             Case { "x.tar.gz", "x.tar.gz", "x.tar.gz", "x.tar" }, Case { "a.b/c", "a.b/", "c", "c" },
+             Case { "a/b", "a/", "b", "b" }, Case { ".hidden", ".hidden", ".hidden", "" } }) {
+        EXPECT_EQ(getDirectory(c.path), c.directory) << c.path;
+        EXPECT_EQ(removeFirstPathComponent(c.path), c.withoutFirst) << c.path;
+        EXPECT_EQ(getBaseName(c.path), c.baseName) << c.path;
+    }
+    testsupport::LogCapture log;
+    EXPECT_EQ(getDirectory("state.json"), "state.json");
+    EXPECT_TRUE(log.contains("warning: Invalid path 'state.json'"));
+}
+
+TEST(Files, Roots)
+{
+    // The test main points XDG_DATA_HOME at a fresh folder.
+    EXPECT_EQ(getLibraryDirectory(), (testsupport::dataHome() / "tessel").string() + "/");
+    std::string exeDir = getExecutableDirectory();
+    EXPECT_EQ(exeDir, testsupport::binaryDir().string() + "/");
+    EXPECT_EQ(stripExecutableDirectory(exeDir + "data/mod.json"), "data/mod.json");
+    EXPECT_EQ(stripLibraryDirectory(getLibraryDirectory() + "config.json"), "config.json");
+    EXPECT_EQ(stripLibraryDirectory("/elsewhere/config.json"), "/elsewhere/config.json");
+}
+
+TEST(Files, FileSystemCalls)
+{
+    testsupport::TempDir tmp;
+    std::string dir = tmp.str() + "/";
+    testsupport::writeFile(tmp.path() / "a.txt", "hello");
+    testsupport::writeFile(tmp.path() / ".hidden", "x");
+    fs::create_directory(tmp.path() / "sub");
+    fs::create_symlink(tmp.path() / "sub", tmp.path() / "link");
+
+    std::vector<DirectoryEntry> entries = listDirectory(dir);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "a.txt");
+    EXPECT_FALSE(entries[0].isDirectory);
+    EXPECT_EQ(entries[1].name, "link");
+    EXPECT_FALSE(entries[1].isDirectory); // links are not followed
+    EXPECT_EQ(entries[2].name, "sub");
+    EXPECT_TRUE(entries[2].isDirectory);
+    EXPECT_TRUE(listDirectory(dir + "missing").empty());
+
+    EXPECT_TRUE(isDirectory(dir + "sub"));
+    EXPECT_FALSE(isDirectory(dir + "link"));
+    EXPECT_FALSE(isDirectory(dir + "a.txt"));
+    EXPECT_EQ(getFileSize(dir + "a.txt"), 5);
+    EXPECT_EQ(getFileSize(dir + "missing"), 0);
+    EXPECT_GT(getModificationTime(dir + "a.txt"), 1600000000);
+    EXPECT_EQ(getModificationTime(dir + "missing"), 0);
+
+    EXPECT_EQ(makeDirectory(dir + "new"), 0);
+    EXPECT_NE(makeDirectory(dir + "new"), 0);
+    EXPECT_EQ(renameFile(dir + "a.txt", dir + "new/b.txt"), 0);
+    EXPECT_EQ(readTextFile(dir + "new/b.txt"), "hello");
+    EXPECT_NE(renameFile(dir + "a.txt", dir + "c.txt"), 0);
+
+    engine::FileUtils files(dir);
+    EXPECT_TRUE(fileExists(files, dir + "new/b.txt"));
+    EXPECT_TRUE(fileExists(files, "new/b.txt"));
+    EXPECT_TRUE(removeFile(dir + "new/b.txt"));
+    EXPECT_FALSE(removeFile(dir + "new/b.txt"));
+    files.setPopupNotify(false);
+    EXPECT_FALSE(fileExists(files, "new/b.txt"));
+}
+
+TEST(Files, WholeFileReads)
+{
+    testsupport::TempDir tmp;
+    std::string bytes("a\0b\xff", 4);
+    testsupport::writeFile(tmp.path() / "bin", bytes);
+    testsupport::writeFile(tmp.path() / "empty", "");
+
+    size_t size = 99;
+    char* data = readBinaryFile(tmp.str() + "/bin", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data, size), bytes);
+    std::free(data);
+
+    data = readBinaryFile(tmp.str() + "/empty", &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    std::free(data);
+
+    size = 99;
+    EXPECT_EQ(readBinaryFile(tmp.str() + "/missing", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(readBinaryFile(tmp.str(), &size), nullptr);
+    EXPECT_EQ(size, 0u);
+
+    EXPECT_EQ(readTextFile(tmp.str() + "/bin"), bytes);
+    EXPECT_EQ(readTextFile(tmp.str() + "/missing"), "");
+}
+
+TEST(Files, WriteFileAtomicallyReplacesTheWholeFile)
+{
+    testsupport::TempDir tmp;
+    std::string path = tmp.str() + "/config.json";
+    testsupport::writeFile(path, "old content that is longer");
+    ASSERT_TRUE(writeFileAtomically(path, std::string("new")));
+    EXPECT_EQ(testsupport::readFile(path), "new");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(allNames(tmp.path()), std::vector<std::string> { "config.json" });
+}
+
+TEST(Files, WriteFileAtomicallyReportsFailuresAndKeepsTheOldFile)
+{
+    testsupport::TempDir tmp;
+    std::string path = tmp.str() + "/save.json";
+    testsupport::writeFile(path, "old");
+    {
+        // A full disk: the write fails part way.
+        testsupport::ResourceLimit limit(RLIMIT_FSIZE, 10);
+        ASSERT_TRUE(limit.ok());
+        testsupport::LogCapture log;
+        EXPECT_FALSE(writeFileAtomically(path, std::string(100, 'x')));
+        limit.restore();
+        EXPECT_TRUE(log.contains("Files: can't write '" + path + "'")) << log.lines().back();
+    }
+    EXPECT_EQ(testsupport::readFile(path), "old");
+    EXPECT_EQ(allNames(tmp.path()), std::vector<std::string> { "save.json" });
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(writeFileAtomically(tmp.str() + "/missing-dir/save.json", std::string("x")));
+    EXPECT_TRUE(log.contains("missing-dir/save.json"));
+}
+
+TEST(Files, ParseJsonFileReportsWhereTheErrorIs)
+{
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    std::string missing = testsupport::fixturePath("no-such-file.json").string();
+    for (const Case& c : { Case { testsupport::fixturePath("json-syntax-error-line-4.json").string(),
+                               "Missing a comma or '}' after an object member.'   line 4 col 1" },
+             // An error at the very end names the last line.
+             Case { testsupport::fixturePath("json-unclosed-object.json").string(), "line 2 col 9" },
+             Case { missing, ": 1 'The document is empty.'   line 1 col 1" } }) {
+        testsupport::LogCapture log;
+        rapidjson::Document doc;
+        EXPECT_FALSE(parseJsonFile(doc, c.path, "Owner"));
+        ASSERT_FALSE(log.empty());
+        std::string line = log.lines().back();
+        EXPECT_NE(line.find("warning: Owner: Error parsing '" + c.path + "': "), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
+
+    testsupport::LogCapture log;
+    rapidjson::Document doc;
+    EXPECT_FALSE(parseJsonFile(doc, "", "Owner"));
+    EXPECT_TRUE(log.contains("Owner: cannot find ''"));
+}
+
+TEST(Files, LoadJsonFileFindsTheFileThroughTheSearchPaths)
+{
+    testsupport::TempDir tmp;
+    testsupport::writeFile(tmp.path() / "data" / "start.json", R"({"modname": "Tessel2D"})");
+    engine::FileUtils files(tmp.str());
+    rapidjson::Document doc;
+    ASSERT_TRUE(loadJsonFile(files, doc, "data/start.json", "AppDelegate"));
+    EXPECT_STREQ(doc["modname"].GetString(), "Tessel2D");
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(loadJsonFile(files, doc, "data/missing.json", "AppDelegate"));
+    EXPECT_TRUE(log.contains("AppDelegate: cannot find 'data/missing.json' (no full path)"));
+}
+
+TEST(Files, FindNumberedPlistsStopsAtTheFirstMissingPart)
+{
+    engine::FileUtils files(testsupport::fixturePath("numbered-sheets").string());
+    testsupport::LogCapture log;
+    std::vector<std::string> out;
+    findNumberedPlists(files, "units", out);
+    EXPECT_EQ(out, (std::vector<std::string> { "units/units0", "units/units1" }));
+
+    // The search starts at the number of entries already there.
+    std::vector<std::string> two = { "x", "y" };
+    findNumberedPlists(files, "units", two);
+    EXPECT_EQ(two, (std::vector<std::string> { "x", "y" }));
+    std::vector<std::string> three = { "x", "y", "z" };
+    findNumberedPlists(files, "units", three);
+    EXPECT_EQ(three, (std::vector<std::string> { "x", "y", "z", "units/units3" }));
+
+    // Missing parts are not worth a warning, and the setting comes back.
+    EXPECT_TRUE(log.empty()) << log.lines().front();
+    EXPECT_TRUE(files.isPopupNotify());
+    files.setPopupNotify(false);
+    findNumberedPlists(files, "none", out);
+    EXPECT_FALSE(files.isPopupNotify());
+}
