@@ -1,4 +1,4 @@
-// Named pieces of data or behaviour attached to a node (looked up by name), and
+// Named data or behaviour attached to a node (looked up by name), and
 // ExtensionData, the free-text custom property that window layouts put on any node.
 #pragma once
 
