@@ -1,0 +1,185 @@
+// Sizes, rectangles and colours of the engine layer: node geometry and appearance.
+#pragma once
+
+#include "engine/Math.h"
+
+#include <cstdint>
+
+namespace engine
+{
+
+struct Size {
+    float width = 0.0f;
+    float height = 0.0f;
+
+    constexpr Size() = default;
+    constexpr Size(float w, float h)
+        : width(w)
+        , height(h)
+    {
+    }
+    constexpr explicit Size(const Vec2& v)
+        : width(v.x)
+        , height(v.y)
+    {
+    }
+
+    constexpr Size operator*(float s) const { return { width * s, height * s }; }
+    constexpr Size operator/(float s) const { return { width / s, height / s }; }
+    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    constexpr bool operator!=(const Size& o) const { return !(*this == o); }
+    constexpr Vec2 toVec2() const { return { width, height }; }
+
+    static const Size ZERO;
+};
+
+inline constexpr Size Size::ZERO { 0.0f, 0.0f };
+
+// An axis-aligned rectangle: origin is the corner with the smallest coordinates.
+struct Rect {
+    Vec2 origin;
+    Size size;
+
+    constexpr Rect() = default;
+    constexpr Rect(float x, float y, float w, float h)
+        : origin(x, y)
+        , size(w, h)
+    {
+    }
+    constexpr Rect(const Vec2& o, const Size& s)
+        : origin(o)
+        , size(s)
+    {
+    }
+
+    constexpr float getMinX() const { return origin.x; }
+    constexpr float getMaxX() const { return origin.x + size.width; }
+    constexpr float getMidX() const { return origin.x + size.width * 0.5f; }
+    constexpr float getMinY() const { return origin.y; }
+    constexpr float getMaxY() const { return origin.y + size.height; }
+    constexpr float getMidY() const { return origin.y + size.height * 0.5f; }
+
+    // Edges count as inside.
+    constexpr bool containsPoint(const Vec2& p) const
+    {
+        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+    }
+    constexpr bool intersectsRect(const Rect& r) const
+    {
+        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY()
+            || r.getMaxY() < getMinY());
+    }
+    constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
+    constexpr bool operator!=(const Rect& o) const { return !(*this == o); }
+
+    // The bounding rectangle of this rectangle's four corners after the transform.
+    Rect transformed(const Mat4& transform) const;
+
+    static const Rect ZERO;
+};
+
+inline constexpr Rect Rect::ZERO { 0.0f, 0.0f, 0.0f, 0.0f };
+
+struct Color4B;
+struct Color4F;
+
+struct Color3B {
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t rr, uint8_t gg, uint8_t bb)
+        : r(rr)
+        , g(gg)
+        , b(bb)
+    {
+    }
+    constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
+    constexpr bool operator!=(const Color3B& o) const { return !(*this == o); }
+
+    static const Color3B WHITE;
+    static const Color3B BLACK;
+    static const Color3B RED;
+    static const Color3B GREEN;
+    static const Color3B BLUE;
+};
+
+inline constexpr Color3B Color3B::WHITE { 255, 255, 255 };
+inline constexpr Color3B Color3B::BLACK { 0, 0, 0 };
+inline constexpr Color3B Color3B::RED { 255, 0, 0 };
+inline constexpr Color3B Color3B::GREEN { 0, 255, 0 };
+inline constexpr Color3B Color3B::BLUE { 0, 0, 255 };
+
+struct Color4B {
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
+
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t rr, uint8_t gg, uint8_t bb, uint8_t aa)
+        : r(rr)
+        , g(gg)
+        , b(bb)
+        , a(aa)
+    {
+    }
+    constexpr Color4B(const Color3B& c, uint8_t aa)
+        : r(c.r)
+        , g(c.g)
+        , b(c.b)
+        , a(aa)
+    {
+    }
+    // Each channel times 255, truncated (values are clamped to 0..1 first).
+    explicit Color4B(const Color4F& c);
+    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(const Color4B& o) const { return !(*this == o); }
+
+    static const Color4B WHITE;
+    static const Color4B BLACK;
+};
+
+inline constexpr Color4B Color4B::WHITE { 255, 255, 255, 255 };
+inline constexpr Color4B Color4B::BLACK { 0, 0, 0, 255 };
+
+struct Color4F {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+
+    constexpr Color4F() = default;
+    constexpr Color4F(float rr, float gg, float bb, float aa)
+        : r(rr)
+        , g(gg)
+        , b(bb)
+        , a(aa)
+    {
+    }
+    constexpr explicit Color4F(const Color4B& c)
+        : r(c.r / 255.0f)
+        , g(c.g / 255.0f)
+        , b(c.b / 255.0f)
+        , a(c.a / 255.0f)
+    {
+    }
+    constexpr Color4F(const Color3B& c, float aa)
+        : r(c.r / 255.0f)
+        , g(c.g / 255.0f)
+        , b(c.b / 255.0f)
+        , a(aa)
+    {
+    }
+    constexpr bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(const Color4F& o) const { return !(*this == o); }
+
+    static const Color4F WHITE;
+    static const Color4F BLACK;
+};
+
+inline constexpr Color4F Color4F::WHITE { 1.0f, 1.0f, 1.0f, 1.0f };
+inline constexpr Color4F Color4F::BLACK { 0.0f, 0.0f, 0.0f, 1.0f };
+
+} // namespace engine

@@ -1,0 +1,39 @@
+// The backend without a window or GL: a virtual surface of the asked size, no platform
+// events (tests inject input through the application's PlatformInput), nothing drawn,
+// and a manual clock that moves one frame interval per frame so runs never wait and
+// always repeat.
+#pragma once
+
+#include "engine/Clock.h"
+#include "engine/backend/Backend.h"
+
+#include <memory>
+
+namespace engine
+{
+
+class HeadlessBackend : public Backend
+{
+public:
+    const char* getName() const override { return "headless"; }
+    SteadyClock& getClock() override { return clock_; }
+    // The clock as tests drive it.
+    ManualClock& getManualClock() { return clock_; }
+
+    bool openView(const ViewOptions& options) override;
+    void closeView() override { frameSize_ = Size::ZERO; }
+    Size getFrameSize() const override { return frameSize_; }
+    Renderer* getRenderer() override { return nullptr; }
+
+    void pollEvents(BackendHost&) override { }
+    void present() override { }
+    void waitForNextFrame(double interval) override { clock_.advanceSeconds(interval); }
+
+private:
+    ManualClock clock_;
+    Size frameSize_;
+};
+
+std::unique_ptr<Backend> createHeadlessBackend();
+
+} // namespace engine

@@ -1,0 +1,288 @@
+#include "engine/backend/window/WindowBackend.h"
+
+#include "engine/PlatformInput.h"
+#include "engine/backend/window/KeyMapping.h"
+#include "t2d/utils/logger.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <thread>
+
+namespace engine
+{
+
+namespace
+{
+
+EventMouse::MouseButton buttonFromSdl(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return EventMouse::MouseButton::BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return EventMouse::MouseButton::BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return EventMouse::MouseButton::BUTTON_MIDDLE;
+    default:
+        return EventMouse::MouseButton::BUTTON_UNSET;
+    }
+}
+
+} // namespace
+
+WindowBackend::~WindowBackend()
+{
+    closeView();
+}
+
+bool WindowBackend::openView(const ViewOptions& options)
+{
+    if (window_) {
+        logger_log(3, "WindowBackend: a window is already open");
+        return false;
+    }
+    if (options.width <= 0 || options.height <= 0) {
+        logger_log(3, "WindowBackend: cannot open a window of %dx%d", options.width, options.height);
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logger_log(4, "WindowBackend: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!createWindowWithContext(options, true) && !createWindowWithContext(options, false)) {
+        closeView();
+        return false;
+    }
+    // Vertical sync where the driver offers it; frames are paced by the clock anyway.
+    SDL_GL_SetSwapInterval(1);
+    // SDL starts with text entry on; the engine switches it on only for a text delegate.
+    SDL_StopTextInput();
+
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    frameSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+    renderer_ = std::make_unique<GLRenderer>();
+    logger_log(1, "WindowBackend: window %dx%d, %s", w, h, renderer_->describeContext().c_str());
+    return true;
+}
+
+bool WindowBackend::createWindowWithContext(const ViewOptions& options, bool openGLES)
+{
+    // OpenGL ES 3.0 first (what the renderer is written against); desktop 3.3 core else.
+    SDL_GL_SetAttribute(
+        SDL_GL_CONTEXT_PROFILE_MASK, openGLES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, openGLES ? 0 : 3);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        logger_log(4, "WindowBackend: cannot create the window: %s", SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ && SDL_GL_MakeCurrent(window_, context_) == 0)
+        return true;
+    logger_log(openGLES ? 2 : 4, "WindowBackend: no %s context: %s",
+        openGLES ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+}
+
+void WindowBackend::closeView()
+{
+    renderer_.reset();
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+    frameSize_ = Size::ZERO;
+    fingers_.clear();
+}
+
+Vec2 WindowBackend::toFramePixel(float x, float y) const
+{
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0)
+        return Vec2(x, y);
+    return Vec2(
+        x * frameSize_.width / static_cast<float>(ww), y * frameSize_.height / static_cast<float>(wh));
+}
+
+void WindowBackend::pollEvents(BackendHost& host)
+{
+    if (!videoStarted_)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event, host);
+}
+
+void WindowBackend::handleEvent(const SDL_Event& event, BackendHost& host)
+{
+    PlatformInput& input = host.getInput();
+    switch (event.type) {
+    case SDL_QUIT:
+        host.onQuitRequested();
+        break;
+    case SDL_APP_LOWMEMORY:
+        host.onMemoryWarning();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!background_) {
+                background_ = true;
+                host.onEnterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (background_) {
+                background_ = false;
+                host.onEnterForeground();
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window_, &w, &h);
+            frameSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+            host.onFrameResized(frameSize_);
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        auto button = buttonFromSdl(event.button.button);
+        if (button == EventMouse::MouseButton::BUTTON_UNSET)
+            break;
+        Vec2 p = toFramePixel(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            input.handleMouseDown(button, p);
+        else
+            input.handleMouseUp(button, p);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        input.handleMouseMove(
+            toFramePixel(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        break;
+    case SDL_MOUSEWHEEL: {
+        float x = event.wheel.preciseX;
+        float y = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            x = -x;
+            y = -y;
+        }
+        input.handleMouseWheel(x, y);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyCode code = keyCodeFromSdl(event.key.keysym.sym);
+        if (code == KeyCode::KEY_NONE)
+            break;
+        if (event.type == SDL_KEYDOWN)
+            input.handleKeyDown(code);
+        else
+            input.handleKeyUp(code);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        input.handleTextInput(event.text.text);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        handleFinger(event, host);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowBackend::handleFinger(const SDL_Event& event, BackendHost& host)
+{
+    // Single fingers reach the game as the mouse SDL makes of them; two make a pinch.
+    const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
+    const Vec2 p(event.tfinger.x * frameSize_.width, event.tfinger.y * frameSize_.height);
+    if (event.type == SDL_FINGERUP) {
+        fingers_.erase(id);
+        return;
+    }
+    if (event.type == SDL_FINGERDOWN || fingers_.size() != 2 || !fingers_.count(id)) {
+        fingers_[id] = p;
+        return;
+    }
+    auto other = fingers_.begin();
+    if (other->first == id)
+        ++other;
+    const float before = fingers_[id].distance(other->second);
+    const float after = p.distance(other->second);
+    fingers_[id] = p;
+    if (before > 1.0f && after > 0.0f)
+        host.getInput().handlePinch((p + other->second) * 0.5f, after / before);
+}
+
+void WindowBackend::present()
+{
+    if (window_)
+        SDL_GL_SwapWindow(window_);
+}
+
+void WindowBackend::waitForNextFrame(double interval)
+{
+    const int64_t now = clock_.nowNanoseconds();
+    const auto step = static_cast<int64_t>(std::llround(interval * 1e9));
+    // Keep a steady cadence; after a long stall start counting afresh instead of racing.
+    if (nextFrameDueNs_ == 0 || now - nextFrameDueNs_ > step)
+        nextFrameDueNs_ = now + step;
+    else
+        nextFrameDueNs_ += step;
+    const int64_t wait = nextFrameDueNs_ - now;
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+}
+
+void WindowBackend::setTextInputActive(bool active)
+{
+    if (!videoStarted_)
+        return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::unique_ptr<Backend> createWindowBackend()
+{
+    return std::make_unique<WindowBackend>();
+}
+
+} // namespace engine

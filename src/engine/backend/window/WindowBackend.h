@@ -1,0 +1,62 @@
+// The windowed backend: an SDL2 window with a GL context (OpenGL ES 3.0, else 3.3 core),
+// SDL events turned into engine input and lifecycle events, real time paced by the
+// frame interval. The only code of the engine that talks to SDL.
+#pragma once
+
+#include "engine/Clock.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/gl/GLRenderer.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine
+{
+
+class WindowBackend : public Backend
+{
+public:
+    WindowBackend() = default;
+    ~WindowBackend() override;
+
+    const char* getName() const override { return "window"; }
+    SteadyClock& getClock() override { return clock_; }
+
+    bool openView(const ViewOptions& options) override;
+    void closeView() override;
+    Size getFrameSize() const override { return frameSize_; }
+    Renderer* getRenderer() override { return renderer_.get(); }
+    GLRenderer* getGLRenderer() { return renderer_.get(); }
+    bool isOpen() const { return window_ != nullptr; }
+
+    void pollEvents(BackendHost& host) override;
+    void present() override;
+    void waitForNextFrame(double interval) override;
+    void setTextInputActive(bool active) override;
+
+private:
+    bool createWindowWithContext(const ViewOptions& options, bool openGLES);
+    void handleEvent(const SDL_Event& event, BackendHost& host);
+    void handleFinger(const SDL_Event& event, BackendHost& host);
+    // Window coordinates (points) to frame pixels.
+    Vec2 toFramePixel(float x, float y) const;
+
+    SystemSteadyClock clock_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    std::unique_ptr<GLRenderer> renderer_;
+    Size frameSize_;
+    bool background_ = false;
+    int64_t nextFrameDueNs_ = 0;
+    // Fingers of a touch screen or touchpad, by id, in frame pixels: two make a pinch.
+    std::map<int64_t, Vec2> fingers_;
+};
+
+std::unique_ptr<Backend> createWindowBackend();
+
+} // namespace engine
