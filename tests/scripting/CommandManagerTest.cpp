@@ -1,10 +1,10 @@
 #include "scripting/CommandManager.h"
 
+#include "replay/GameLog.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
-#include "replay/GameLog.h"
-#include "scripting/LogCapture.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "support/ConsoleCapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace scripting;
-using scriptingtest::LogCapture;
+using testsupport::ConsoleCapture;
 
 namespace
 {
@@ -74,12 +74,12 @@ TEST(CommandManager, UnknownCommandAndTooFewArguments)
         "set(\"key\", \"value\") changes a setting", &f);
     f.commands.addCommand("fps", [&] { ++calls; });
     {
-        LogCapture capture;
+        ConsoleCapture capture;
         EXPECT_TRUE(f.commands.run("nosuch(1);"));
         EXPECT_TRUE(capture.contains("Unhandled command: nosuch\n")) << capture.text();
     }
     {
-        LogCapture capture;
+        ConsoleCapture capture;
         EXPECT_TRUE(f.commands.run("set(\"game-speed\");"));
         EXPECT_TRUE(capture.contains("Command 'set': needed 2 parameters, had 1\n")) << capture.text();
         EXPECT_TRUE(capture.contains("set(\"key\", \"value\") changes a setting\n")) << capture.text();
@@ -88,10 +88,10 @@ TEST(CommandManager, UnknownCommandAndTooFewArguments)
         // A command without help text logs only the warning; help text is never a format.
         f.commands.addCommand(
             "percent", [&](unsigned) { ++calls; }, "100%s %n of %d", &f);
-        LogCapture capture;
+        ConsoleCapture capture;
         f.commands.run("percent();");
-        EXPECT_TRUE(capture.contains("Command 'percent': needed 1 parameters, had 0\n100%s %n of %d\n"))
-            << capture.text();
+        EXPECT_TRUE(capture.contains("warning : Command 'percent': needed 1 parameters, had 0\n"));
+        EXPECT_TRUE(capture.contains("info : 100%s %n of %d\n")) << capture.text();
     }
     EXPECT_EQ(calls, 0);
 }
@@ -165,7 +165,7 @@ TEST(CommandManager, FirstRegistrationRunsUntilItsOwnerGoes)
     f.commands.removeCommands(&ownerA);
     f.commands.run("showWindow(\"objectives\");");
     f.commands.removeCommands(&ownerB);
-    LogCapture capture;
+    ConsoleCapture capture;
     f.commands.run("showWindow(\"objectives\");");
     EXPECT_TRUE(capture.contains("Unhandled command: showWindow")) << capture.text();
     EXPECT_EQ(got, (std::vector<std::string> { "A objectives", "B objectives" }));
@@ -189,7 +189,7 @@ TEST(CommandManager, UserCommandGate)
 
     f.commands.setUserCommandsAccepted(false);
     {
-        LogCapture capture;
+        ConsoleCapture capture;
         f.commands.executeUserCommands(steps, f.context);
         EXPECT_TRUE(capture.contains("CommandManager: User commands are not accepted right now."))
             << capture.text();
@@ -267,7 +267,7 @@ TEST(CommandManager, CommandRemovingOrReplacingItselfWhileItRuns)
         "other", [&got] { got.push_back("other"); }, "", &owner);
     state.reset();
 
-    LogCapture capture;
+    ConsoleCapture capture;
     f.commands.run("once(); once(); swap(); swap(); other();");
     EXPECT_EQ(got, (std::vector<std::string> { "once state", "old swap state", "new swap" }));
     EXPECT_EQ(capture.count("Unhandled command:"), 2u) << capture.text();
@@ -299,7 +299,7 @@ TEST(CommandManager, CommandThatThrowsIsReportedAndTheRestRuns)
     int runs = 0;
     f.commands.addCommand("boom", [] { throw std::runtime_error("no texture %s"); });
     f.commands.addCommand("count", [&] { ++runs; });
-    LogCapture capture;
+    ConsoleCapture capture;
     EXPECT_TRUE(f.commands.run("boom(); count();"));
     EXPECT_TRUE(capture.contains("Command 'boom' failed: no texture %s")) << capture.text();
     EXPECT_EQ(runs, 1);

@@ -2,8 +2,8 @@
 
 #include "gamerules/EventReport.h"
 #include "replay/GameLog.h"
-#include "scripting/LogCapture.h"
 #include "scripting/Script.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace scripting;
-using scriptingtest::LogCapture;
+using testsupport::ConsoleCapture;
 
 namespace
 {
@@ -214,7 +214,7 @@ TEST(EventManager, DebugLines)
                  "Event: EntitySpawned {entityID=9, spawnType=2}\n" },
              Case { false, [&] { events.raise(EventData(EventId::GameOver)); }, "Event: GameOver\n" },
          }) {
-        LogCapture capture;
+        ConsoleCapture capture;
         c.raise();
         EXPECT_TRUE(capture.contains(c.line)) << c.line << " in: " << capture.text();
         EXPECT_EQ(capture.text().find("Event:"), capture.text().rfind("Event:"))
@@ -228,7 +228,7 @@ TEST(EventManager, RefusesSubscriptionWithWrongSignature)
     EventManager events(log);
     int calls = 0;
     {
-        LogCapture capture;
+        ConsoleCapture capture;
         events.subscribe(EventId::ChangeHexes, &calls, [&](unsigned) { ++calls; });
         events.subscribe(EventId::EndTurn, &calls, [&](unsigned, unsigned) { ++calls; });
         events.subscribe(EventId::EntitySpawned, &calls, [&](unsigned, unsigned) { ++calls; });
@@ -246,7 +246,7 @@ TEST(EventManager, RefusesRecordThatDoesNotFitTheType)
     int calls = 0;
     f.events.subscribe(
         EventId::Fire, &calls, [&](unsigned, unsigned, unsigned, const std::string&) { ++calls; });
-    LogCapture capture;
+    ConsoleCapture capture;
     // A bare record for Fire would have its receivers read arguments it does not hold.
     f.events.raise(EventData(EventId::Fire));
     f.events.raise(EventArgsU(EventId::EndTurn, 4));

@@ -1,13 +1,13 @@
 #include "scripting/ScriptMethodFactory.h"
 
 #include "scripting/EvaluationContext.h"
-#include "scripting/LogCapture.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace scripting;
-using scriptingtest::LogCapture;
+using testsupport::ConsoleCapture;
 
 namespace
 {
@@ -101,7 +101,7 @@ TEST(ScriptMethodFactory, StringLiterals)
          })
         EXPECT_EQ(unescapeStringLiteral(c.quoted), c.value) << c.quoted;
 
-    LogCapture capture;
+    ConsoleCapture capture;
     EXPECT_EQ(unescapeStringLiteral("\"a\\qb\""), "ab");
     EXPECT_TRUE(capture.contains("Unrecognised escape character q")) << capture.text();
 

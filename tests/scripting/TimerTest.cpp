@@ -1,8 +1,8 @@
 #include "scripting/Timer.h"
 
 #include "scripting/CommandManager.h"
-#include "scripting/LogCapture.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace scripting;
-using scriptingtest::LogCapture;
+using testsupport::ConsoleCapture;
 
 namespace
 {
@@ -143,7 +143,7 @@ TEST(Timer, CommandTextsRunThroughTheCommandManager)
     f.timer.addFrameScript(1, "fps(); showWindow(");
     f.timer.addFrameScript(1, "");
     {
-        LogCapture capture;
+        ConsoleCapture capture;
         f.timer.tickFrame();
         EXPECT_TRUE(capture.contains(
             "Can't parse timer callback: Line 1, col 18: Command: not enough closing parentheses.\n"))

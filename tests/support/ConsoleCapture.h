@@ -1,4 +1,5 @@
-// Captures what the logger writes to the console while it is alive, at every level from trace up.
+// Captures what the logger writes to the console (stderr in tests) while it is alive, at every level from
+// trace up.
 #pragma once
 
 #include "t2d/utils/logger.h"
@@ -6,20 +7,20 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace scriptingtest
+namespace testsupport
 {
 
-class LogCapture
+class ConsoleCapture
 {
 public:
-    LogCapture()
+    ConsoleCapture()
     {
         logger_setLevel(0);
         testing::internal::CaptureStderr();
     }
-    ~LogCapture() { text(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ~ConsoleCapture() { text(); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
     // Stops capturing (on the first call) and returns everything logged.
     const std::string& text()
@@ -47,4 +48,4 @@ private:
     std::string captured_;
 };
 
-} // namespace scriptingtest
+} // namespace testsupport
