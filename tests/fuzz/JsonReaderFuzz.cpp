@@ -3,7 +3,6 @@
 // end in a result or a logged failure, never a crash.
 #include "fuzz/FuzzTarget.h"
 #include "t2d/utils/NestedJsonReader.h"
-#include "t2d/utils/logger.h"
 
 #include <deque>
 #include <string>
@@ -99,19 +98,12 @@ private:
 
 TESSEL_FUZZ_TARGET(JsonReader)
 {
-#ifdef TESSEL_LIBFUZZER
-    static const bool ready = logger_initConsoleLogger(stderr) == 1;
-    (void)ready;
-#endif
-    // Rejections are expected here; keep them off the console.
-    unsigned level = logger_getLevel();
-    logger_setLevel(6);
+    fuzzsupport::QuietLog quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
     // A deque never moves its elements, so pushed handlers stay where they are.
     std::deque<SteeredHandler> pool;
     SteeredHandler& root = pool.emplace_back(pool);
     t2d::utils::NestedJsonReader reader;
     reader.read(t2d::utils::DataSource(text.c_str(), "fuzz"), &root);
-    logger_setLevel(level);
     return 0;
 }
