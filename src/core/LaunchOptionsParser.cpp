@@ -89,14 +89,6 @@ bool isSideList(const std::string& text)
     return true;
 }
 
-bool isScreenSize(const std::string& text)
-{
-    std::vector<std::string> parts = t2d::utils::split(text, 'x');
-    int width, height;
-    return parts.size() == 2 && parseCount(parts[0], width) && parseCount(parts[1], height) && width > 0
-        && height > 0;
-}
-
 // A folder under data/: relative, and never climbing out of it.
 bool isScenarioFolder(const std::string& text)
 {
@@ -109,6 +101,14 @@ bool isScenarioFolder(const std::string& text)
 }
 
 } // namespace
+
+bool LaunchOptionsParser::isValidScreenSize(const std::string& text)
+{
+    std::vector<std::string> parts = t2d::utils::split(text, 'x');
+    int width, height;
+    return parts.size() == 2 && parseCount(parts[0], width) && parseCount(parts[1], height) && width > 0
+        && height > 0;
+}
 
 LaunchOptionsParser::Outcome LaunchOptionsParser::parse(int argc, const char* const* argv)
 {
@@ -185,7 +185,7 @@ bool LaunchOptionsParser::apply(const std::string& name, const std::string& valu
             return fail("--ai-sides expects side numbers separated by commas, e.g. 0,1, got '" + value + "'");
         o.aiSides_ = value;
     } else if (name == "--screen-res") {
-        if (!isScreenSize(value))
+        if (!isValidScreenSize(value))
             return fail("--screen-res expects width x height, e.g. 1280x800, got '" + value + "'");
         o.screenRes_ = value;
     } else if (name == "--log-file") {

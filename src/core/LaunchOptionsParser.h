@@ -27,6 +27,8 @@ public:
     // A plain file name ending in ".txt", so a log can never replace or grow
     // another file of the Library directory or one outside it.
     static bool isValidLogFileName(const std::string& name);
+    // Width "x" height, both positive decimal numbers (1280x800).
+    static bool isValidScreenSize(const std::string& text);
 
 private:
     bool fail(std::string message);

@@ -3,12 +3,16 @@
 // FuzzCorpus.Replay feeds it every file of tests/fuzz/corpus/<name>/.
 #pragma once
 
+#include "t2d/utils/logger.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
-namespace fuzzsupport {
+namespace fuzzsupport
+{
 using Target = int (*)(const uint8_t* data, size_t size);
 std::map<std::string, Target>& targets();
 inline bool registerTarget(const char* name, Target target)
@@ -16,20 +20,45 @@ inline bool registerTarget(const char* name, Target target)
     targets()[name] = target;
     return true;
 }
+
+// Rejections are expected while fuzzing: keeps them off the console for one
+// run of a target, and gives the libFuzzer build the console logger the test
+// main would have set up.
+class QuietLog
+{
+public:
+    QuietLog()
+        : level_(logger_getLevel())
+    {
+#ifdef TESSEL_LIBFUZZER
+        static const bool ready = logger_initConsoleLogger(stderr) == 1;
+        (void)ready;
+#endif
+        logger_setLevel(6);
+    }
+    ~QuietLog()
+    {
+        logger_setLevel(level_);
+    }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+private:
+    unsigned level_;
+};
 } // namespace fuzzsupport
 
 #ifdef TESSEL_LIBFUZZER
-#define TESSEL_FUZZ_TARGET(name)                                                          \
-    static int name##Fuzz(const uint8_t* data, size_t size);                             \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)              \
-    {                                                                                     \
-        return name##Fuzz(data, size);                                                    \
-    }                                                                                     \
+#define TESSEL_FUZZ_TARGET(name)                                                                             \
+    static int name##Fuzz(const uint8_t* data, size_t size);                                                 \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)                                  \
+    {                                                                                                        \
+        return name##Fuzz(data, size);                                                                       \
+    }                                                                                                        \
     static int name##Fuzz(const uint8_t* data, size_t size)
 #else
-#define TESSEL_FUZZ_TARGET(name)                                                          \
-    static int name##Fuzz(const uint8_t* data, size_t size);                             \
-    [[maybe_unused]] static const bool name##Registered =                                \
-        fuzzsupport::registerTarget(#name, &name##Fuzz);                                  \
+#define TESSEL_FUZZ_TARGET(name)                                                                             \
+    static int name##Fuzz(const uint8_t* data, size_t size);                                                 \
+    [[maybe_unused]] static const bool name##Registered = fuzzsupport::registerTarget(#name, &name##Fuzz);   \
     static int name##Fuzz(const uint8_t* data, size_t size)
 #endif

@@ -26,21 +26,6 @@ std::string stripPrefix(const std::string& path, const std::string& prefix)
     return startsWith(path, prefix) ? path.substr(prefix.size()) : path;
 }
 
-// Line and column (both from 1) of a byte offset in a text.
-void lineAndColumn(const std::string& text, size_t offset, int& line, int& column)
-{
-    line = 1;
-    column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
-
 bool writeAll(int fd, const char* bytes, size_t size)
 {
     while (size > 0) {
@@ -254,7 +239,7 @@ bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std:
         // An error at the very end (an unclosed object) names the last line,
         // not line 1.
         int line, column;
-        lineAndColumn(text, doc.GetErrorOffset(), line, column);
+        getLineAndColumn(text.data(), text.size(), doc.GetErrorOffset(), line, column);
         logger_log(3, "%s: Error parsing '%s': %d '%s'   line %d col %d", owner.c_str(),
             stripExecutableDirectory(path).c_str(), static_cast<int>(doc.GetParseError()),
             rapidjson::GetParseError_En(doc.GetParseError()), line, column);

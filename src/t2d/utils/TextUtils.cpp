@@ -253,6 +253,20 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+void getLineAndColumn(const char* text, size_t length, size_t offset, int& line, int& column)
+{
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < offset && i < length; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
 std::string intToString(const int& value)
 {
     return std::to_string(value);

@@ -43,6 +43,10 @@ std::string urlEncode(const std::string& text);
 // searched again.
 std::string replaceAll(std::string text, const std::string& from, const std::string& to);
 
+// Line and column (both from 1) of a byte offset in a text, for located error
+// messages; an offset at or past the end names the position after the last byte.
+void getLineAndColumn(const char* text, size_t length, size_t offset, int& line, int& column);
+
 std::string intToString(const int& value);
 // Reads a leading decimal int (blanks, sign, digits); out keeps its value when
 // there is no number or it does not fit an int.

@@ -1,0 +1,102 @@
+// The user's settings: string keys with string values kept in "config.json" in
+// the Library directory, with typed getters, listeners called after a change,
+// and the script commands "set" and "toggleSetting". Built first at start-up
+// and passed by reference to everything that reads settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scripting
+{
+class CommandManager;
+}
+
+namespace core
+{
+
+class LaunchOptions;
+
+class Config
+{
+public:
+    struct Listener {
+        // Identifies the listening object, for removeListener.
+        const void* owner = nullptr;
+        std::function<void(std::string_view key)> callback;
+    };
+
+    // Reads "config.json" when it exists, applies the launch options'
+    // screen-size and full-screen overrides and fills in the defaults. Writes nothing.
+    explicit Config(const LaunchOptions& options);
+    ~Config();
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+
+    // On the first call only: registers "set" and "toggleSetting".
+    void setCommandManager(scripting::CommandManager& commands);
+
+    // Empty for an absent key.
+    std::string getString(const std::string& key) const;
+    // The value read as a decimal integer equals 1; "no-fog" and
+    // "auto-start-next-scenario" always read as false. A value that does not
+    // parse is reported and reset to "0" (or "0.0" for getFloat) without saving.
+    bool getBool(const std::string& key);
+    int getInt(const std::string& key);
+    float getFloat(const std::string& key);
+
+    // Stores and notifies, also when the value is unchanged.
+    void setString(const std::string& key, const std::string& value);
+    // Stores "1" or "0" and notifies only when the value changes.
+    void setBool(const std::string& key, bool value);
+    // Stores the decimal text and notifies, always.
+    void setInt(const std::string& key, int value);
+    // Stores std::to_string's text (2.5 gives 2.500000) and notifies, always.
+    void setFloat(const std::string& key, float value);
+    void toggle(const std::string& key);
+    // A key with a default gets it back (notifying when that changes the value);
+    // a key without one is erased (notifying when it was stored).
+    void resetToDefault(const std::string& key);
+
+    // Listeners of a key are called after each change of it, in the order added.
+    void addListener(const std::string& key, Listener listener);
+    // Removes the first listener of that owner for the key.
+    void removeListener(const std::string& key, const void* owner);
+    // Appends every stored key that begins with the prefix, in byte order.
+    void getKeysWithPrefix(const std::string& prefix, std::vector<std::string>& out) const;
+
+    // Rewrites "config.json" (every key, sorted, pretty-printed). A failure is
+    // logged and the values stay in memory for the next save.
+    bool save();
+    const std::string& getPath() const { return path_; }
+    // The "set" command's help text: the command and the keys that have defaults.
+    const std::string& getSetHelpText() const { return setHelpText_; }
+
+private:
+    struct Registered {
+        uint64_t id;
+        Listener listener;
+    };
+
+    void load();
+    void notify(const std::string& key);
+    // Logs a value a typed getter could not read and resets it, without saving.
+    void resetUnparsable(
+        const std::string& key, const std::string& value, const char* error, const char* reset);
+    // The commands' checks: a key with a default, and a value of that key's form.
+    void setFromCommand(const std::string& key, const std::string& value);
+    void toggleFromCommand(const std::string& key);
+
+    std::string path_;
+    std::map<std::string, std::string> values_;
+    std::map<std::string, std::vector<Registered>> listeners_;
+    uint64_t nextListenerId_ = 1;
+    scripting::CommandManager* commands_ = nullptr;
+    std::string setHelpText_;
+};
+
+} // namespace core

@@ -1,0 +1,224 @@
+#include "t2d/utils/NestedJsonReader.h"
+
+#include "t2d/utils/Files.h"
+#include "t2d/utils/TextUtils.h"
+#include "t2d/utils/logger.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+namespace t2d::utils
+{
+
+// The handler rapidjson calls: forwards each token to the current handler.
+struct NestedJsonReader::Tokens {
+    NestedJsonReader& reader;
+
+    template <class Call> bool scalar(const char* what, Call call)
+    {
+        if (!reader.current_)
+            return reader.noHandler(what);
+        return call(*reader.current_);
+    }
+
+    bool Null()
+    {
+        return scalar("Null", [](JsonHandler& h) { return h.Null(); });
+    }
+    bool Bool(bool b)
+    {
+        return scalar("Bool", [b](JsonHandler& h) { return h.Bool(b); });
+    }
+    bool Int(int i)
+    {
+        return scalar("Int", [i](JsonHandler& h) { return h.Int(i); });
+    }
+    bool Uint(unsigned u)
+    {
+        return scalar("Uint", [u](JsonHandler& h) { return h.Uint(u); });
+    }
+    bool Int64(int64_t i)
+    {
+        return scalar("Int64", [i](JsonHandler& h) { return h.Int64(i); });
+    }
+    bool Uint64(uint64_t u)
+    {
+        return scalar("Uint64", [u](JsonHandler& h) { return h.Uint64(u); });
+    }
+    bool Double(double d)
+    {
+        return scalar("Double", [d](JsonHandler& h) { return h.Double(d); });
+    }
+    // Only called with a parse flag the reader never sets.
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return reader.noHandler("RawNumber"); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, copy); });
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
+    bool StartObject() { return reader.startContainer(true); }
+    bool EndObject(rapidjson::SizeType count) { return reader.endContainer(true, count); }
+    bool StartArray() { return reader.startContainer(false); }
+    bool EndArray(rapidjson::SizeType count) { return reader.endContainer(false, count); }
+};
+
+NestedJsonReader::NestedJsonReader()
+    : push_([this](JsonHandler* child) { push(child); })
+    , pop_([this] { pop(); })
+    , reportError_([this](std::string message) { setError(std::move(message)); })
+{
+}
+
+void NestedJsonReader::push(JsonHandler* child)
+{
+    if (child && current_) {
+        child->pushHandler = current_->pushHandler;
+        child->popHandler = current_->popHandler;
+        child->reportError = current_->reportError;
+    } else if (child) {
+        child->pushHandler = &push_;
+        child->popHandler = &pop_;
+        child->reportError = &reportError_;
+    }
+    // A null child leaves no handler current, so the next token fails with its position.
+    stack_.push_back({ current_, depth_ });
+    current_ = child;
+    depth_ = 0;
+}
+
+void NestedJsonReader::pop()
+{
+    if (stack_.empty()) {
+        current_ = nullptr;
+        return;
+    }
+    JsonHandler* child = current_;
+    Suspended parent = stack_.back();
+    stack_.pop_back();
+    // The parent is current again before it hears of the child, so that it can
+    // pop itself from childFinished when the child's value was its whole value.
+    current_ = parent.handler;
+    depth_ = parent.depth;
+    if (current_)
+        current_->childFinished(child);
+}
+
+void NestedJsonReader::setError(std::string message)
+{
+    error_ = current_ ? current_->name() + ": " + message : std::move(message);
+}
+
+bool NestedJsonReader::noHandler(const char* what)
+{
+    error_ = std::string(what) + " with no current handler";
+    return false;
+}
+
+bool NestedJsonReader::startContainer(bool object)
+{
+    if (!current_)
+        return noHandler(object ? "Started object" : "Started array");
+    if (++nesting_ > kMaxNesting) {
+        error_ = "Nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+    }
+    bool accepted = object ? current_->StartObject() : current_->StartArray();
+    // Lands on whichever handler is current now: a child pushed from inside the
+    // call owns the container it was given.
+    ++depth_;
+    return accepted;
+}
+
+bool NestedJsonReader::endContainer(bool object, size_t count)
+{
+    if (!current_)
+        return noHandler(object ? "Ended object" : "Ended array");
+    --nesting_;
+    --depth_;
+    if (!(object ? current_->EndObject(count) : current_->EndArray(count)))
+        return false;
+    if (depth_ > 0 || !current_)
+        return true;
+    error_ = "Did not find end of " + current_->name();
+    return false;
+}
+
+bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
+{
+    if (!root) {
+        logger_log(3, "NestedJsonReader: no handler to read '%s'", source.name.c_str());
+        return false;
+    }
+    current_ = nullptr;
+    stack_.clear();
+    depth_ = 0;
+    nesting_ = 0;
+    error_.clear();
+    root->pushHandler = &push_;
+    root->popHandler = &pop_;
+    root->reportError = &reportError_;
+    current_ = root;
+
+    std::string fileText;
+    const char* text = "";
+    if (!source.path.empty()) {
+        size_t size = 0;
+        char* data = readBinaryFile(source.path, &size);
+        if (!data) {
+            logger_log(3, "Can't open '%s'", stripExecutableDirectory(source.path).c_str());
+            current_ = nullptr;
+            return false;
+        }
+        fileText.assign(data, size);
+        std::free(data);
+        text = fileText.c_str();
+    } else if (source.text) {
+        text = source.text;
+    }
+
+    rapidjson::Reader parser;
+    rapidjson::StringStream stream(text);
+    Tokens tokens { *this };
+    rapidjson::ParseResult result = parser.Parse(stream, tokens);
+    // The callables die with this reader; a root called later then refuses
+    // quietly instead of calling into a dead reader.
+    root->pushHandler = nullptr;
+    root->popHandler = nullptr;
+    root->reportError = nullptr;
+    if (!result.IsError()) {
+        current_ = nullptr;
+        stack_.clear();
+        return true;
+    }
+
+    // Both file and in-memory texts are located, so a broken inflated saved
+    // game can be found as easily as a broken file.
+    size_t length = source.path.empty() ? std::strlen(text) : fileText.size();
+    int line = 1;
+    int column = 1;
+    getLineAndColumn(text, length, result.Offset(), line, column);
+    if (result.Code() == rapidjson::kParseErrorTermination && !error_.empty())
+        logger_log(
+            3, "Can't parse '%s': %s   line %d, col %d", source.name.c_str(), error_.c_str(), line, column);
+    else
+        logger_log(3, "Can't parse '%s': JSON error '%s'   line %d, col %d", source.name.c_str(),
+            rapidjson::GetParseError_En(result.Code()), line, column);
+
+    // Copied first: a handler's abandon must not see the list change under it.
+    std::vector<Suspended> suspended;
+    suspended.swap(stack_);
+    current_ = nullptr;
+    for (auto it = suspended.rbegin(); it != suspended.rend(); ++it)
+        if (it->handler)
+            it->handler->abandon();
+    return false;
+}
+
+bool NestedJsonReader::readFile(const std::string& path, JsonHandler* root)
+{
+    return read(DataSource(path, stripExecutableDirectory(path)), root);
+}
+
+} // namespace t2d::utils

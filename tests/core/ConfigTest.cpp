@@ -1,0 +1,380 @@
+#include "core/Config.h"
+
+#include "core/LaunchOptionsParser.h"
+#include "scripting/CommandManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using core::Config;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Each test gets its own Library directory, so "config.json" starts absent.
+class ConfigTest : public testing::Test
+{
+protected:
+    ConfigTest()
+        : env_("XDG_DATA_HOME", home_.str().c_str())
+    {
+    }
+
+    fs::path libraryDir() const { return home_.path() / "tessel"; }
+    fs::path configFile() const { return libraryDir() / "config.json"; }
+    void writeConfig(const std::string& text)
+    {
+        fs::create_directories(libraryDir());
+        testsupport::writeFile(configFile(), text);
+    }
+    std::string readConfig() const { return testsupport::readFile(configFile()); }
+
+    core::LaunchOptions options(std::vector<const char*> args = {})
+    {
+        args.insert(args.begin(), "tessel");
+        EXPECT_EQ(parser_.parse(static_cast<int>(args.size()), args.data()),
+            core::LaunchOptionsParser::Outcome::Run);
+        return parser_.options();
+    }
+
+    testsupport::TempDir home_;
+    testsupport::ScopedEnv env_;
+    core::LaunchOptionsParser parser_;
+};
+
+// Records each listener call as "<name>:<key>".
+struct Recorder {
+    std::vector<std::string> calls;
+    Config::Listener listener(const std::string& name, const void* owner = nullptr)
+    {
+        return { owner ? owner : this,
+            [this, name](std::string_view key) { calls.push_back(name + ":" + std::string(key)); } };
+    }
+};
+
+const char* const kDefaultFile = R"({
+    "auto-load-test": "0",
+    "auto-start-next-scenario": "0",
+    "combat-analysis-enabled": "1",
+    "combat-analysis-show-text": "1",
+    "confirm-end-turn-enabled": "0",
+    "detailed-view-threshold": "1",
+    "disable-loss-smoothing": "0",
+    "full-screen": "1",
+    "game-speed": "2",
+    "invert-scroll-x": "0",
+    "invert-scroll-y": "0",
+    "last-loaded-scenario": "",
+    "last-run-version": "-1",
+    "mouse-wheel-zoom": "1",
+    "music-enabled": "1",
+    "no-fog": "0",
+    "screen-res": "1280x800",
+    "scroll-sensitivity-x": "40",
+    "scroll-sensitivity-y": "40",
+    "show-event-log": "1",
+    "show-terrain-view": "1",
+    "sound-enabled": "1",
+    "symbol-view": "1",
+    "texture-res": "high",
+    "unlock-all-scenarios": "0"
+})";
+
+} // namespace
+
+TEST_F(ConfigTest, FirstStartHasDefaultsAndWritesNothingUntilAChange)
+{
+    Config config(options());
+    EXPECT_EQ(config.getString("screen-res"), "1280x800");
+    EXPECT_EQ(config.getInt("game-speed"), 2);
+    EXPECT_FLOAT_EQ(config.getFloat("scroll-sensitivity-x"), 40.0f);
+    EXPECT_TRUE(config.getBool("music-enabled"));
+    EXPECT_EQ(config.getString("username"), "");
+    EXPECT_FALSE(fs::exists(configFile()));
+
+    // The first change writes every key, sorted, even when it changes nothing.
+    config.setInt("game-speed", 2);
+    EXPECT_EQ(readConfig(), kDefaultFile);
+    EXPECT_EQ(config.getPath(), configFile().string());
+
+    config.setString("username", "anna");
+    std::string text = readConfig();
+    EXPECT_NE(
+        text.find("    \"unlock-all-scenarios\": \"0\",\n    \"username\": \"anna\"\n}"), std::string::npos)
+        << text;
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(libraryDir()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigTest, LoadsTheFile)
+{
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case { R"({"force-hd": "1"})", "texture-res", "high" },
+             Case { R"({"force-hd": "0"})", "texture-res", "auto" },
+             Case { R"({"force-hd": "x"})", "texture-res", "auto" },
+             Case { R"({"texture-res": "standard", "force-hd": "1"})", "texture-res", "standard" },
+             Case { R"({"game-speed": 3})", "game-speed", "2" }, // not a string: ignored
+             Case { R"({"game-speed": "1", "game-speed": "3"})", "game-speed", "3" },
+             Case { R"({"username": "bob"})", "username", "bob" },
+         }) {
+        writeConfig(c.file);
+        Config config(options());
+        EXPECT_EQ(config.getString(c.key), c.expected) << c.file;
+        config.save();
+        EXPECT_EQ(readConfig().find("force-hd"), std::string::npos) << c.file;
+    }
+}
+
+TEST_F(ConfigTest, BrokenFilesGiveTheDefaults)
+{
+    for (const char* file : { "{\"game-speed\": \"1\"", "[\"game-speed\", \"1\"]", "" }) {
+        writeConfig(file);
+        testsupport::LogCapture log;
+        Config config(options());
+        EXPECT_EQ(config.getString("game-speed"), "2") << file;
+        EXPECT_TRUE(log.contains("Config: Error parsing 'config.json': ")
+            || log.contains("Config: 'config.json' holds no JSON object"))
+            << file;
+    }
+}
+
+TEST_F(ConfigTest, LaunchOptionsOverrideTheFile)
+{
+    writeConfig(R"({"screen-res": "800x600", "full-screen": "1"})");
+    {
+        Config config(options({ "--screen-res", "1920x1080", "--windowed" }));
+        EXPECT_EQ(config.getString("screen-res"), "1920x1080");
+        EXPECT_FALSE(config.getBool("full-screen"));
+    }
+    writeConfig(R"({"full-screen": "0"})");
+    Config config(options({ "--fullscreen" }));
+    EXPECT_TRUE(config.getBool("full-screen"));
+    EXPECT_EQ(config.getString("screen-res"), "1280x800");
+}
+
+TEST_F(ConfigTest, TypedGettersReportAndResetWhatDoesNotParse)
+{
+    writeConfig(R"({"game-speed": "fast", "music-enabled": "1abc", "sound-enabled": "true",
+        "scroll-sensitivity-x": "quick", "symbol-view": " +1", "detailed-view-threshold": "99999999999"})");
+    Config config(options());
+    testsupport::LogCapture log;
+    EXPECT_EQ(config.getInt("game-speed"), 0);
+    EXPECT_TRUE(log.contains("Can't parse value 'game-speed' ==> 'fast': stoi"));
+    EXPECT_EQ(config.getString("game-speed"), "0");
+
+    EXPECT_TRUE(config.getBool("music-enabled")); // parsing stops at the first non-digit
+    EXPECT_TRUE(config.getBool("symbol-view"));
+    EXPECT_FALSE(config.getBool("sound-enabled"));
+    EXPECT_EQ(config.getString("sound-enabled"), "0");
+    EXPECT_EQ(config.getInt("detailed-view-threshold"), 0); // out of range
+    EXPECT_EQ(config.getFloat("scroll-sensitivity-x"), 0.0f);
+    EXPECT_EQ(config.getString("scroll-sensitivity-x"), "0.0");
+
+    // Resets are not saved at once; the next change writes them.
+    EXPECT_EQ(readConfig().find("\"0\""), std::string::npos);
+    config.setBool("invert-scroll-x", true);
+    std::string text = readConfig();
+    EXPECT_NE(text.find("\"game-speed\": \"0\""), std::string::npos);
+    EXPECT_NE(text.find("\"scroll-sensitivity-x\": \"0.0\""), std::string::npos);
+}
+
+TEST_F(ConfigTest, AlwaysOffKeys)
+{
+    writeConfig(R"({"no-fog": "1", "auto-start-next-scenario": "1"})");
+    Config config(options());
+    EXPECT_FALSE(config.getBool("no-fog"));
+    EXPECT_FALSE(config.getBool("auto-start-next-scenario"));
+    EXPECT_EQ(config.getString("no-fog"), "1");
+    Recorder r;
+    config.addListener("no-fog", r.listener("a"));
+    config.toggle("no-fog");
+    config.toggle("no-fog");
+    EXPECT_EQ(config.getString("no-fog"), "1");
+    EXPECT_TRUE(r.calls.empty()); // "1" stored again changes nothing
+}
+
+TEST_F(ConfigTest, SettersNotifyAsTheyShould)
+{
+    Config config(options());
+    Recorder r;
+    config.addListener("music-enabled", r.listener("music"));
+    config.addListener("game-speed", r.listener("speed"));
+    config.addListener("game-speed", r.listener("speed2"));
+    config.addListener("username", r.listener("user"));
+
+    config.setBool("music-enabled", true); // already "1"
+    EXPECT_FALSE(fs::exists(configFile()));
+    EXPECT_TRUE(r.calls.empty());
+    config.setBool("music-enabled", false);
+    config.setInt("game-speed", 2); // same value, still notifies
+    config.setFloat("scroll-sensitivity-y", 2.5f);
+    EXPECT_EQ(config.getString("scroll-sensitivity-y"), "2.500000");
+    config.resetToDefault("username"); // absent: nothing
+    config.setString("username", "anna");
+    config.resetToDefault("username"); // erased
+    EXPECT_EQ(config.getString("username"), "");
+    EXPECT_EQ(readConfig().find("username"), std::string::npos);
+    config.resetToDefault("game-speed"); // already the default
+    config.setString("game-speed", "3");
+    config.resetToDefault("game-speed");
+    EXPECT_EQ(config.getString("game-speed"), "2");
+
+    EXPECT_EQ(r.calls,
+        (std::vector<std::string> { "music:music-enabled", "speed:game-speed", "speed2:game-speed",
+            "user:username", "user:username", "speed:game-speed", "speed2:game-speed", "speed:game-speed",
+            "speed2:game-speed" }));
+}
+
+TEST_F(ConfigTest, ListenersCanChangeListenersWhileCalled)
+{
+    Config config(options());
+    std::vector<std::string> calls;
+    int ownerA = 0, ownerB = 0;
+    config.addListener("game-speed", { &ownerA, [&](std::string_view) {
+                                          calls.push_back("a");
+                                          // Removes itself and the next one, and adds another.
+                                          config.removeListener("game-speed", &ownerA);
+                                          config.removeListener("game-speed", &ownerB);
+                                          config.addListener("game-speed", { &ownerA, [&](std::string_view) {
+                                                                                calls.push_back("late");
+                                                                            } });
+                                      } });
+    config.addListener("game-speed", { &ownerB, [&](std::string_view) { calls.push_back("b"); } });
+    config.setInt("game-speed", 1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a" }));
+    config.setInt("game-speed", 1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a", "late" }));
+
+    // removeListener takes only the first of an owner's listeners.
+    Recorder r;
+    config.addListener("symbol-view", r.listener("one", &ownerB));
+    config.addListener("symbol-view", r.listener("two", &ownerB));
+    config.removeListener("symbol-view", &ownerB);
+    config.setBool("symbol-view", false);
+    EXPECT_EQ(r.calls, (std::vector<std::string> { "two:symbol-view" }));
+}
+
+TEST_F(ConfigTest, KeysWithPrefix)
+{
+    Config config(options());
+    config.setString("bind-ingame-alternate End Turn", "e");
+    config.setString("bind-ingame End Turn", "Enter");
+    config.setString("bind-ingame Menu", "Escape");
+    std::vector<std::string> keys { "kept" };
+    config.getKeysWithPrefix("bind-ingame ", keys);
+    EXPECT_EQ(keys, (std::vector<std::string> { "kept", "bind-ingame End Turn", "bind-ingame Menu" }));
+}
+
+TEST_F(ConfigTest, CommandsChangeOnlyKnownSettingsToValuesOfTheirForm)
+{
+    scripting::ScriptMethodFactory factory;
+    scripting::CommandManager commands(factory);
+    Config config(options());
+    config.setCommandManager(commands);
+    config.setCommandManager(commands); // later calls do nothing
+    Recorder r;
+    config.addListener("game-speed", r.listener("speed"));
+
+    ASSERT_TRUE(commands.run("set(\"game-speed\",\"3\");"));
+    EXPECT_EQ(config.getInt("game-speed"), 3);
+    EXPECT_EQ(r.calls, (std::vector<std::string> { "speed:game-speed" }));
+    EXPECT_NE(readConfig().find("    \"game-speed\": \"3\",\n"), std::string::npos);
+
+    ASSERT_TRUE(commands.run("toggleSetting(\"combat-analysis-enabled\");"));
+    EXPECT_FALSE(config.getBool("combat-analysis-enabled"));
+    ASSERT_TRUE(commands.run("set(\"screen-res\", \"1024x768\"); set(\"texture-res\", \"auto\");"));
+    ASSERT_TRUE(
+        commands.run("set(\"scroll-sensitivity-x\", \"12.5\"); set(\"last-loaded-scenario\", \"a b\");"));
+    EXPECT_EQ(config.getString("screen-res"), "1024x768");
+    EXPECT_EQ(config.getString("texture-res"), "auto");
+    EXPECT_FLOAT_EQ(config.getFloat("scroll-sensitivity-x"), 12.5f);
+    EXPECT_EQ(config.getString("last-loaded-scenario"), "a b");
+
+    std::string before = readConfig();
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    for (const Case& c :
+        {
+            Case { "set(\"game-speed\");", "warning: Command 'set': needed 2 parameters, had 1" },
+            Case { "set(\"server-host\", \"evil.example\");", "Config: set: no setting named 'server-host'" },
+            Case { "set(\"username\", \"mallory\");", "Config: set: no setting named 'username'" },
+            Case { "set(\"game-speed\", \"fast\");",
+                "Config: set: 'game-speed' takes a whole number from 0 to 3, not 'fast'" },
+            Case { "set(\"game-speed\", \"4\");",
+                "Config: set: 'game-speed' takes a whole number from 0 to 3, not '4'" },
+            Case {
+                "set(\"music-enabled\", \"yes\");", "Config: set: 'music-enabled' takes 0 or 1, not 'yes'" },
+            Case { "set(\"screen-res\", \"big\");", "takes a size such as 1280x800, not 'big'" },
+            Case { "set(\"texture-res\", \"ultra\");", "takes high, standard or auto, not 'ultra'" },
+            Case { "set(\"scroll-sensitivity-y\", \"nan\");", "takes a number, not 'nan'" },
+            Case { "set(\"detailed-view-threshold\", \"1.5\");", "takes a whole number, not '1.5'" },
+            Case { "toggleSetting(\"username\");", "Config: toggleSetting: no setting named 'username'" },
+            Case { "toggleSetting(\"game-speed\");",
+                "Config: toggleSetting: 'game-speed' is not an on/off setting" },
+        }) {
+        testsupport::LogCapture log;
+        ASSERT_TRUE(commands.run(c.script)) << c.script;
+        EXPECT_TRUE(log.contains(c.message)) << c.script;
+        EXPECT_EQ(readConfig(), before) << c.script;
+    }
+    EXPECT_EQ(r.calls.size(), 1u);
+
+    // Too few arguments also show the help text, which lists the keys with defaults.
+    testsupport::LogCapture log;
+    commands.run("set(\"game-speed\");");
+    std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 4),
+        (std::vector<std::string> { "info: set(key, value)", " available keys:", "  music-enabled" }));
+    EXPECT_NE(config.getSetHelpText().find("\n  detailed-view-threshold\n"), std::string::npos);
+    EXPECT_EQ(config.getSetHelpText().find("server"), std::string::npos);
+}
+
+TEST_F(ConfigTest, CommandsLeaveWithTheConfig)
+{
+    scripting::ScriptMethodFactory factory;
+    scripting::CommandManager commands(factory);
+    {
+        Config config(options());
+        config.setCommandManager(commands);
+        EXPECT_EQ(
+            commands.getCommandNamesStartingWith("toggle"), (std::vector<std::string> { "toggleSetting" }));
+    }
+    testsupport::LogCapture log;
+    commands.run("set(\"game-speed\", \"1\");");
+    EXPECT_TRUE(log.contains("Unhandled command: set"));
+}
+
+TEST_F(ConfigTest, AFailedSaveIsReportedAndKeptForTheNextOne)
+{
+    Config config(options());
+    // A folder in the file's place cannot be replaced, not even by root.
+    fs::create_directories(configFile() / "in-the-way");
+    testsupport::LogCapture log;
+    Recorder r;
+    config.addListener("game-speed", r.listener("speed"));
+    config.setString("game-speed", "3");
+    EXPECT_TRUE(log.contains("Config: can't save the settings to '"));
+    EXPECT_EQ(r.calls.size(), 1u); // listeners still hear of the change
+    EXPECT_EQ(config.getInt("game-speed"), 3);
+
+    fs::remove_all(configFile());
+    config.setBool("music-enabled", false);
+    EXPECT_NE(readConfig().find("\"game-speed\": \"3\""), std::string::npos);
+    // The failed attempt left no temporary file behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(libraryDir()), fs::directory_iterator()), 1);
+}
