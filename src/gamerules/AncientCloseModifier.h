@@ -35,15 +35,17 @@ enum class AncientCloseModifierType : int32_t {
     Armour1,
     CavalryVsInfantryInBuilding
 };
-inline constexpr std::array<const char*, 23> kAncientCloseModifierTypeNames = { "Armour2", "Armour4", "Shock1",
-    "Shock2", "Fragile1", "Fragile2", "TerrainCapable", "Uphill", "BehindHexEdgeTerrain", "AttackingFlank",
-    "InDitchOrStream", "PhalanxSpearImpact", "PhalanxSpearMelee", "PhalanxPikeImpact", "PhalanxPikeMelee", "Levy",
-    "Raw", "Veteran", "Elite", "AdjacentGeneral", "WithGeneral", "Armour1", "CavalryVsInfantryInBuilding" };
+inline constexpr std::array<const char*, 23> kAncientCloseModifierTypeNames
+    = { "Armour2", "Armour4", "Shock1", "Shock2", "Fragile1", "Fragile2", "TerrainCapable", "Uphill",
+          "BehindHexEdgeTerrain", "AttackingFlank", "InDitchOrStream", "PhalanxSpearImpact",
+          "PhalanxSpearMelee", "PhalanxPikeImpact", "PhalanxPikeMelee", "Levy", "Raw", "Veteran", "Elite",
+          "AdjacentGeneral", "WithGeneral", "Armour1", "CavalryVsInfantryInBuilding" };
 
 class AncientCloseModifier final : public CloseModifier
 {
 public:
-    AncientCloseModifier(AncientCloseModifierType type, int amount, std::string description, std::string icon);
+    AncientCloseModifier(
+        AncientCloseModifierType type, int amount, std::string description, std::string icon);
 
     int getAmount() const override { return amount_; }
     const std::string& getDescription() const override { return description_; }

@@ -29,7 +29,8 @@ LeadershipModifiers::LeadershipModifiers(const rapidjson::Value* value)
             info.description.clear();
         } else if (entry.kind == ModifierEntry::Kind::Valid) {
             if (!entry.amountIsInteger)
-                staticmodel::failModData(staticmodel::memberPath(KEY, name), "'amount' must be a whole number");
+                staticmodel::failModData(
+                    staticmodel::memberPath(KEY, name), "'amount' must be a whole number");
             info.amount = static_cast<int32_t>(entry.amount);
             info.description = entry.description;
         }

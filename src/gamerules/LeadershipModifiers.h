@@ -32,11 +32,12 @@ enum class LeadershipModifierType : int32_t {
     General2AwayElite,
     General3AwayElite
 };
-inline constexpr std::array<const char*, 20> kLeadershipModifierTypeNames = { "WithFriendlyGeneral",
-    "AdjacentToFriendlyGeneral", "CurrentStrengthPointLoss", "InBuildings", "HitFromShooting", "NetHitFromMelee",
-    "FootAttackedByMounted", "AttemptToFormSquare", "ChargedByLancers", "ChargedFrom2Hexes", "ChargedFrom4Hexes",
-    "ChargedFrom5Hexes", "WithGeneralPoor", "WithGeneralVeteran", "WithGeneralElite", "AdjacentGeneralVeteran",
-    "AdjacentGeneralElite", "General2AwayVeteran", "General2AwayElite", "General3AwayElite" };
+inline constexpr std::array<const char*, 20> kLeadershipModifierTypeNames
+    = { "WithFriendlyGeneral", "AdjacentToFriendlyGeneral", "CurrentStrengthPointLoss", "InBuildings",
+          "HitFromShooting", "NetHitFromMelee", "FootAttackedByMounted", "AttemptToFormSquare",
+          "ChargedByLancers", "ChargedFrom2Hexes", "ChargedFrom4Hexes", "ChargedFrom5Hexes",
+          "WithGeneralPoor", "WithGeneralVeteran", "WithGeneralElite", "AdjacentGeneralVeteran",
+          "AdjacentGeneralElite", "General2AwayVeteran", "General2AwayElite", "General3AwayElite" };
 
 class LeadershipModifiers
 {

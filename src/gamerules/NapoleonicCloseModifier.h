@@ -45,16 +45,17 @@ enum class NapoleonicCloseModifierType : int32_t {
 };
 inline constexpr std::array<const char*, 31> kNapoleonicCloseModifierTypeNames = { "Uphill", "InBuilding",
     "BehindDefensiveHexEdgeTerrain", "BehindFarmWall", "BehindFence", "BehindHedge", "AttackingFlank",
-    "InDitchOrStream", "Levy", "Raw", "Veteran", "Elite", "AdjacentGeneral", "WithGeneral", "InfantryUnformed",
-    "CavalryNotInOpen", "CavalryVsSquare", "CavalryVsLine", "ColumnVsSquare", "ColumnVsLine", "LineVsSquare",
-    "CavalryVsInfantryInBuilding", "WithGeneralPoor", "WithGeneralVeteran", "WithGeneralElite",
-    "AdjacentGeneralVeteran", "AdjacentGeneralElite", "General2AwayVeteran", "General2AwayElite",
-    "General3AwayElite", "InWoods" };
+    "InDitchOrStream", "Levy", "Raw", "Veteran", "Elite", "AdjacentGeneral", "WithGeneral",
+    "InfantryUnformed", "CavalryNotInOpen", "CavalryVsSquare", "CavalryVsLine", "ColumnVsSquare",
+    "ColumnVsLine", "LineVsSquare", "CavalryVsInfantryInBuilding", "WithGeneralPoor", "WithGeneralVeteran",
+    "WithGeneralElite", "AdjacentGeneralVeteran", "AdjacentGeneralElite", "General2AwayVeteran",
+    "General2AwayElite", "General3AwayElite", "InWoods" };
 
 class NapoleonicCloseModifier final : public CloseModifier
 {
 public:
-    NapoleonicCloseModifier(NapoleonicCloseModifierType type, int amount, std::string description, std::string icon);
+    NapoleonicCloseModifier(
+        NapoleonicCloseModifierType type, int amount, std::string description, std::string icon);
 
     int getAmount() const override { return amount_; }
     const std::string& getDescription() const override { return description_; }

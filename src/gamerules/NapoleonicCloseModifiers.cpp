@@ -41,7 +41,8 @@ const NapoleonicCloseModifier* NapoleonicCloseModifiers::getLeadershipModifier(
         { Type::WithGeneralPoor, NONE, NONE, NONE },
         { Type::WithGeneral, Type::AdjacentGeneral, NONE, NONE },
         { Type::WithGeneralVeteran, Type::AdjacentGeneralVeteran, Type::General2AwayVeteran, NONE },
-        { Type::WithGeneralElite, Type::AdjacentGeneralElite, Type::General2AwayElite, Type::General3AwayElite },
+        { Type::WithGeneralElite, Type::AdjacentGeneralElite, Type::General2AwayElite,
+            Type::General3AwayElite },
     };
     if (leadership == 0)
         return nullptr;

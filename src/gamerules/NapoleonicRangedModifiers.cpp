@@ -36,7 +36,8 @@ NapoleonicRangedModifiers::NapoleonicRangedModifiers(const rapidjson::Value* val
     if (attacks && attacks->IsArray()) {
         for (const rapidjson::Value& element : attacks->GetArray()) {
             if (!element.IsNumber())
-                staticmodel::failModData(staticmodel::memberPath(KEY, "attacksbyhp"), "elements must be numbers");
+                staticmodel::failModData(
+                    staticmodel::memberPath(KEY, "attacksbyhp"), "elements must be numbers");
             attacksByHp_.push_back(static_cast<float>(element.GetDouble()));
         }
     }

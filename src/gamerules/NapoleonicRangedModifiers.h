@@ -33,10 +33,10 @@ enum class NapoleonicRangedModifierType : int32_t {
     BehindFence,
     BehindEntrenchment
 };
-inline constexpr std::array<const char*, 19> kNapoleonicRangedModifierTypeNames = { "PartialCover", "FullCover",
-    "Levy", "Raw", "Veteran", "Elite", "AttackingFlank", "DefenderColumn", "DefenderOpenOrder",
-    "DefensiveHexEdgeTerrain", "FarmWallOrFence", "LowAmmo", "LowVisibility", "InFordOrWaterway", "InWoods", "Uphill",
-    "InBuilding", "BehindFence", "BehindEntrenchment" };
+inline constexpr std::array<const char*, 19> kNapoleonicRangedModifierTypeNames
+    = { "PartialCover", "FullCover", "Levy", "Raw", "Veteran", "Elite", "AttackingFlank", "DefenderColumn",
+          "DefenderOpenOrder", "DefensiveHexEdgeTerrain", "FarmWallOrFence", "LowAmmo", "LowVisibility",
+          "InFordOrWaterway", "InWoods", "Uphill", "InBuilding", "BehindFence", "BehindEntrenchment" };
 
 class NapoleonicRangedModifiers
 {

@@ -36,7 +36,8 @@ std::vector<int32_t> readThresholds(const rapidjson::Value& object, const std::s
         if (threshold.IsInt())
             thresholds.push_back(threshold.GetInt());
         else
-            logger_log(3, "AchievementDefinitions: %s: a threshold that is not an integer is ignored", where.c_str());
+            logger_log(3, "AchievementDefinitions: %s: a threshold that is not an integer is ignored",
+                where.c_str());
     }
     return thresholds;
 }
@@ -82,10 +83,12 @@ AchievementDefinitions::AchievementDefinitions(const rapidjson::Value& value)
             }
             std::string blueprint = readName(element, "blueprint", where);
             std::string steamName = readName(element, "steamName", where);
-            unitEntries_.emplace_back(std::move(blueprint), std::move(steamName), readThresholds(element, where));
+            unitEntries_.emplace_back(
+                std::move(blueprint), std::move(steamName), readThresholds(element, where));
         }
     } else {
-        logger_log(3, "AchievementDefinitions: 'aiUnitsDestroyed' is not an array; it defines no achievements");
+        logger_log(
+            3, "AchievementDefinitions: 'aiUnitsDestroyed' is not an array; it defines no achievements");
     }
 
     if (const rapidjson::Value* noLoss = readGroup(value, "aiDestroyedNoLoss")) {

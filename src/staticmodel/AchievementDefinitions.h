@@ -37,7 +37,10 @@ public:
     // read as empty: achievements never keep the game from starting.
     explicit AchievementDefinitions(const rapidjson::Value& value);
 
-    const std::vector<UnitsDestroyedAchievement>& getUnitsDestroyedAchievements() const { return unitEntries_; }
+    const std::vector<UnitsDestroyedAchievement>& getUnitsDestroyedAchievements() const
+    {
+        return unitEntries_;
+    }
     const std::vector<int32_t>& getNoLossThresholds() const { return noLossThresholds_; }
     std::string getNoLossAchievementName(int32_t threshold) const;
     const std::vector<int32_t>& getCompletedScenariosHardThresholds() const { return hardThresholds_; }

@@ -25,9 +25,9 @@ enum class AncientTroopType : int32_t {
     Beast,
     Monster
 };
-inline constexpr std::array<const char*, 13> kAncientTroopTypeNames = { "None", "LightInfantry", "MediumInfantry",
-    "HeavyInfantry", "LightCavalry", "MediumCavalry", "HeavyCavalry", "LightChariots", "HeavyChariots", "Artillery",
-    "Baggage", "Beast", "Monster" };
+inline constexpr std::array<const char*, 13> kAncientTroopTypeNames
+    = { "None", "LightInfantry", "MediumInfantry", "HeavyInfantry", "LightCavalry", "MediumCavalry",
+          "HeavyCavalry", "LightChariots", "HeavyChariots", "Artillery", "Baggage", "Beast", "Monster" };
 
 class AncientTroop : public TroopType
 {
@@ -35,8 +35,8 @@ public:
     static constexpr size_t COUNT = kAncientTroopTypeNames.size();
 
     // modifiers and retreats hold COUNT entries each (missing ones count 0).
-    AncientTroop(int32_t index, std::string description, std::string abbreviation, std::vector<float> modifiers,
-        std::vector<int32_t> retreats, bool foot, bool terrainCapable);
+    AncientTroop(int32_t index, std::string description, std::string abbreviation,
+        std::vector<float> modifiers, std::vector<int32_t> retreats, bool foot, bool terrainCapable);
 
     float getModifier(int32_t troopType) const override;
     std::string getAbbreviation() const override { return abbreviation_; }

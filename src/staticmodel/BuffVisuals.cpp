@@ -17,7 +17,8 @@ BuffVisuals::BuffVisuals(const rapidjson::Value* value)
         const rapidjson::Value* member = findMember(*value, kBuffTypeNames[i]);
         if (!member || !member->IsObject())
             continue;
-        const rapidjson::Value& visual = requireMember(*member, "visual", memberPath("buffs", kBuffTypeNames[i]));
+        const rapidjson::Value& visual
+            = requireMember(*member, "visual", memberPath("buffs", kBuffTypeNames[i]));
         if (!visual.IsString())
             continue;
         int index = findEnumName(kBuffVisualTypeNames, visual.GetString());

@@ -10,7 +10,15 @@
 namespace staticmodel
 {
 
-enum class BuffType : int32_t { Immobilised, WeaponDestroyed, CrewStunned, Cautious, Suppressed, Alert, Encamped };
+enum class BuffType : int32_t {
+    Immobilised,
+    WeaponDestroyed,
+    CrewStunned,
+    Cautious,
+    Suppressed,
+    Alert,
+    Encamped
+};
 inline constexpr std::array<const char*, 7> kBuffTypeNames
     = { "Immobilised", "WeaponDestroyed", "CrewStunned", "Cautious", "Suppressed", "Alert", "Encamped" };
 

@@ -20,14 +20,16 @@ std::string readPresentString(const rapidjson::Value& value, const char* key, co
     return t2d::utils::getJsonString(value, key);
 }
 
-const SideSpec* readSide(const rapidjson::Value& value, const char* key, const std::string& where, SideSpecList& sides)
+const SideSpec* readSide(
+    const rapidjson::Value& value, const char* key, const std::string& where, SideSpecList& sides)
 {
     if (!findMember(value, key))
         return nullptr;
     return sides.get(optionalString(value, key, where, ""));
 }
 
-CampaignScenario readScenario(const rapidjson::Value& element, uint64_t index, const std::string& where, bool& taken)
+CampaignScenario readScenario(
+    const rapidjson::Value& element, uint64_t index, const std::string& where, bool& taken)
 {
     CampaignScenario scenario;
     taken = readScenarioEntry(element, index, where, scenario);
@@ -58,7 +60,8 @@ Campaign::Campaign(const rapidjson::Value& value, const std::string& where, Side
     if (scenarios.IsArray()) {
         for (rapidjson::SizeType i = 0; i < scenarios.Size(); ++i) {
             bool taken = false;
-            CampaignScenario scenario = readScenario(scenarios[i], i, elementPath(memberPath(where, "scenarios"), i), taken);
+            CampaignScenario scenario
+                = readScenario(scenarios[i], i, elementPath(memberPath(where, "scenarios"), i), taken);
             if (!taken)
                 continue;
             hasOptionalForces_ = hasOptionalForces_ || !scenario.optionalForces.empty();

@@ -18,7 +18,8 @@ CampaignList::CampaignList(const rapidjson::Value& value, SideSpecList& sides)
         if (!value[i].IsObject())
             continue;
         auto campaign = std::make_unique<Campaign>(value[i], elementPath("campaigns", i), sides);
-        if (campaign->getFolder().empty() || campaign->getWindow().empty() || campaign->getScenarioCount() == 0) {
+        if (campaign->getFolder().empty() || campaign->getWindow().empty()
+            || campaign->getScenarioCount() == 0) {
             logger_log(3, "Invalid campaign at index %d in campaigns list", static_cast<int>(i));
             continue;
         }
@@ -57,7 +58,8 @@ const Campaign* CampaignList::findCampaignOfScenario(
     for (const auto& campaign : campaigns_) {
         for (size_t i = 0; i < campaign->getScenarioCount(); ++i) {
             const CampaignScenario& scenario = *campaign->getScenario(i);
-            if (campaign->getScenarioPath(scenario) == path && (!humanSide || scenario.humanSide == *humanSide)) {
+            if (campaign->getScenarioPath(scenario) == path
+                && (!humanSide || scenario.humanSide == *humanSide)) {
                 index = i;
                 return campaign.get();
             }

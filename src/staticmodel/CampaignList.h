@@ -25,7 +25,8 @@ public:
     // Null, index untouched, when none does.
     const Campaign* findCampaignOfScenario(const std::string& path, size_t& index) const;
     // The same, where the scenario's human side must equal humanSide too.
-    const Campaign* findCampaignOfScenarioForSide(const std::string& path, int32_t humanSide, size_t& index) const;
+    const Campaign* findCampaignOfScenarioForSide(
+        const std::string& path, int32_t humanSide, size_t& index) const;
     // The first campaign in file order with that uid, or null.
     const Campaign* findByUid(const std::string& uid) const;
     void appendAll(std::vector<const Campaign*>& out) const;

@@ -21,9 +21,10 @@ enum class HexHighlightColour : int32_t {
     HexHighlightAttackHex,
     HexHighlightAttackWarnOutOfArc
 };
-inline constexpr std::array<const char*, 9> kHexHighlightColourNames = { "HexHighlightSelectable",
-    "HexHighlightSectorFront", "HexHighlightSectorFlank", "HexHighlightSectorRear", "HexHighlightMove",
-    "HexHighlightMoveStrategic", "HexHighlightAttack", "HexHighlightAttackHex", "HexHighlightAttackWarnOutOfArc" };
+inline constexpr std::array<const char*, 9> kHexHighlightColourNames
+    = { "HexHighlightSelectable", "HexHighlightSectorFront", "HexHighlightSectorFlank",
+          "HexHighlightSectorRear", "HexHighlightMove", "HexHighlightMoveStrategic", "HexHighlightAttack",
+          "HexHighlightAttackHex", "HexHighlightAttackWarnOutOfArc" };
 
 class HexHighlightColours
 {

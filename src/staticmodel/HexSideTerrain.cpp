@@ -34,15 +34,17 @@ HexSideTerrain::HexSideTerrain(HexSideTerrainType type, Values values)
     checkDrawMode();
     if (effectType_ == HexSideTerrainEffectType::Path && values_.interpenetrationType) {
         logger_log(3,
-            "Hex side terrain '%s': An interpenetrationType was set, but this is invalid for side terrain with the "
+            "Hex side terrain '%s': An interpenetrationType was set, but this is invalid for side terrain "
+            "with the "
             "'%s' effect.",
             typeName, effectName(effectType_));
         values_.interpenetrationType = nullptr;
     }
-    if (effectType_ != HexSideTerrainEffectType::HexTerrain && values_.hexTerrainEffect != TerrainEndsMovement::None
-        && values_.defined)
+    if (effectType_ != HexSideTerrainEffectType::HexTerrain
+        && values_.hexTerrainEffect != TerrainEndsMovement::None && values_.defined)
         logger_log(3,
-            "Hex side terrain '%s': A hex terrain effect was set, but this is invalid for side terrain with the '%s' "
+            "Hex side terrain '%s': A hex terrain effect was set, but this is invalid for side terrain with "
+            "the '%s' "
             "effect.",
             typeName, effectName(effectType_));
 }
@@ -81,15 +83,16 @@ void HexSideTerrain::checkDrawMode()
         if (mode == Mode::WholeHex64 || mode == Mode::Overlay64)
             return;
         if (log)
-            logger_log(3, "Hex side terrain '%s': Invalid draw mode '%s' (valid options are: '%s', '%s')", typeName,
-                drawModeName(mode), "WholeHex64", "Overlay64");
+            logger_log(3, "Hex side terrain '%s': Invalid draw mode '%s' (valid options are: '%s', '%s')",
+                typeName, drawModeName(mode), "WholeHex64", "Overlay64");
         values_.drawMode = Mode::Overlay64;
         return;
     case HexSideTerrainEffectType::EdgeNonDirected:
         if (mode == Mode::EdgeNonJoining || mode == Mode::EdgeJoiningNonDirected || mode == Mode::EdgeStream)
             return;
         if (log)
-            logger_log(3, "Hex side terrain '%s': Invalid draw mode '%s' (valid options are: '%s', '%s', '%s')",
+            logger_log(3,
+                "Hex side terrain '%s': Invalid draw mode '%s' (valid options are: '%s', '%s', '%s')",
                 typeName, drawModeName(mode), "EdgeJoiningNonDirected", "EdgeNonJoining", "EdgeStream");
         values_.drawMode = Mode::EdgeNonJoining;
         return;

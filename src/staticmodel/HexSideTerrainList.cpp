@@ -28,14 +28,16 @@ Enum readName(const rapidjson::Value& entry, const char* key, const std::array<c
 }
 
 void readEntry(const rapidjson::Value& entry, const char* typeName,
-    const InterpenetrationTypeList& interpenetrationTypes, const std::string& where, HexSideTerrain::Values& values)
+    const InterpenetrationTypeList& interpenetrationTypes, const std::string& where,
+    HexSideTerrain::Values& values)
 {
     requireObject(entry, where);
     values.defined = true;
     values.displayName = optionalString(entry, "displayname", where, values.displayName);
     // A draw mode the list does not know is drawn as nothing, silently.
     int drawMode = findEnumName(kHexSideTerrainDrawModeNames, requireString(entry, "drawmode", where));
-    values.drawMode = drawMode < 0 ? HexSideTerrainDrawMode::None : static_cast<HexSideTerrainDrawMode>(drawMode);
+    values.drawMode
+        = drawMode < 0 ? HexSideTerrainDrawMode::None : static_cast<HexSideTerrainDrawMode>(drawMode);
     std::string interpenetration = optionalString(entry, "interpenetrationtype", where, "");
     if (!interpenetration.empty())
         values.interpenetrationType = interpenetrationTypes.get(interpenetration);

@@ -22,11 +22,13 @@ HexTerrainList::HexTerrainList(const rapidjson::Value& value)
         bool blocks = optionalBool(element, "blocksLineOfSight", where, false);
         // Records past the last type are checked like the others but not kept.
         if (i < COUNT)
-            records_[i] = std::make_unique<HexTerrain>(blocks, std::move(tileName), static_cast<HexTerrainType>(i));
+            records_[i]
+                = std::make_unique<HexTerrain>(blocks, std::move(tileName), static_cast<HexTerrainType>(i));
     }
     // Hexes and the drawing expect a record for every type.
     if (value.Size() < COUNT)
-        failModData(KEY, "needs " + std::to_string(COUNT) + " records, one per terrain type, but has "
+        failModData(KEY,
+            "needs " + std::to_string(COUNT) + " records, one per terrain type, but has "
                 + std::to_string(value.Size()));
 }
 

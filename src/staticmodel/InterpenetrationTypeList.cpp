@@ -74,7 +74,8 @@ InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value
         if (!movingNoStop || !movingNoStop->IsArray())
             failModData(where, "Interpenetration type 'movingNoStop' is not an array");
         // Later lists win for a name listed twice.
-        readRelationList(*moving, InterpenetrationRelation::Moving, names_, relations, memberPath(where, "moving"));
+        readRelationList(
+            *moving, InterpenetrationRelation::Moving, names_, relations, memberPath(where, "moving"));
         readRelationList(*movingNoStop, InterpenetrationRelation::MovingNoStop, names_, relations,
             memberPath(where, "movingNoStop"));
         const rapidjson::Value* cannotStop = findMember(type, "movingCannotStop");
@@ -90,7 +91,8 @@ InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value
                         std::string("'") + cost.name.GetString() + "' must be a number");
                 int index = indexOfName(names_, cost.name.GetString());
                 if (index < 0) {
-                    logger_log(3, "Interpenetration types list: Unrecognised value '%s'", cost.name.GetString());
+                    logger_log(
+                        3, "Interpenetration types list: Unrecognised value '%s'", cost.name.GetString());
                     continue;
                 }
                 moveCosts[static_cast<size_t>(index)] = static_cast<float>(cost.value.GetDouble());

@@ -46,7 +46,8 @@ const rapidjson::Value& requireArray(const rapidjson::Value& value, const std::s
     return value;
 }
 
-const rapidjson::Value& requireMember(const rapidjson::Value& object, const char* key, const std::string& where)
+const rapidjson::Value& requireMember(
+    const rapidjson::Value& object, const char* key, const std::string& where)
 {
     const rapidjson::Value* member = findMember(object, key);
     if (!member)
@@ -62,8 +63,8 @@ std::string requireString(const rapidjson::Value& object, const char* key, const
     return member.GetString();
 }
 
-std::string optionalString(
-    const rapidjson::Value& object, const char* key, const std::string& where, const std::string& defaultValue)
+std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& where,
+    const std::string& defaultValue)
 {
     const rapidjson::Value* member = findMember(object, key);
     if (!member)
@@ -73,7 +74,8 @@ std::string optionalString(
     return member->GetString();
 }
 
-bool optionalBool(const rapidjson::Value& object, const char* key, const std::string& where, bool defaultValue)
+bool optionalBool(
+    const rapidjson::Value& object, const char* key, const std::string& where, bool defaultValue)
 {
     const rapidjson::Value* member = findMember(object, key);
     if (!member)

@@ -31,13 +31,15 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* k
 const rapidjson::Value& requireObject(const rapidjson::Value& value, const std::string& where);
 const rapidjson::Value& requireArray(const rapidjson::Value& value, const std::string& where);
 // A member that must be present, of any type.
-const rapidjson::Value& requireMember(const rapidjson::Value& object, const char* key, const std::string& where);
+const rapidjson::Value& requireMember(
+    const rapidjson::Value& object, const char* key, const std::string& where);
 // A member that must be present and a string.
 std::string requireString(const rapidjson::Value& object, const char* key, const std::string& where);
 // Members that may be absent (giving the default) but must have the stated type when present.
-std::string optionalString(
-    const rapidjson::Value& object, const char* key, const std::string& where, const std::string& defaultValue);
-bool optionalBool(const rapidjson::Value& object, const char* key, const std::string& where, bool defaultValue);
+std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& where,
+    const std::string& defaultValue);
+bool optionalBool(
+    const rapidjson::Value& object, const char* key, const std::string& where, bool defaultValue);
 // An optional member that names a value of an enumeration: index -1 when it is
 // absent or names no value, and then unknownName points at the name it gave.
 // A present member must be a string.

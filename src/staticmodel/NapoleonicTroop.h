@@ -21,8 +21,8 @@ enum class NapoleonicTroopType : int32_t {
     Lancers,
     LightCavalry
 };
-inline constexpr std::array<const char*, 9> kNapoleonicTroopTypeNames = { "Infantry", "Artillery", "Wagons", "Ships",
-    "Camps", "ArmouredCavalry", "HeavyCavalry", "Lancers", "LightCavalry" };
+inline constexpr std::array<const char*, 9> kNapoleonicTroopTypeNames = { "Infantry", "Artillery", "Wagons",
+    "Ships", "Camps", "ArmouredCavalry", "HeavyCavalry", "Lancers", "LightCavalry" };
 
 class NapoleonicTroop : public TroopType
 {
@@ -30,7 +30,8 @@ public:
     static constexpr size_t COUNT = kNapoleonicTroopTypeNames.size();
 
     // modifiers holds COUNT entries (missing ones count 0).
-    NapoleonicTroop(int32_t index, std::string description, std::string abbreviation, std::vector<float> modifiers);
+    NapoleonicTroop(
+        int32_t index, std::string description, std::string abbreviation, std::vector<float> modifiers);
 
     float getModifier(int32_t troopType) const override;
     std::string getAbbreviation() const override { return abbreviation_; }

@@ -8,7 +8,8 @@
 namespace staticmodel
 {
 
-bool readScenarioEntry(const rapidjson::Value& element, uint64_t index, const std::string& where, ScenarioEntry& entry)
+bool readScenarioEntry(
+    const rapidjson::Value& element, uint64_t index, const std::string& where, ScenarioEntry& entry)
 {
     if (!findMember(element, "state") || !findMember(element, "humanside"))
         return false;

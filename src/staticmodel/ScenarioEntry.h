@@ -24,7 +24,8 @@ struct ScenarioEntry {
 // Reads the keys both kinds of entry share. False when the element is skipped:
 // not an object, or without "state" or "humanside". Values of the wrong type
 // throw ModDataError.
-bool readScenarioEntry(const rapidjson::Value& element, uint64_t index, const std::string& where, ScenarioEntry& entry);
+bool readScenarioEntry(
+    const rapidjson::Value& element, uint64_t index, const std::string& where, ScenarioEntry& entry);
 
 // "data/" + folder + state + ".json": folders end with "/", states may hold sub-folders.
 std::string scenarioPath(const std::string& folder, const ScenarioEntry& entry);

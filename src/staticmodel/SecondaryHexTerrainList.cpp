@@ -26,14 +26,15 @@ Enum readName(const rapidjson::Value& entry, const char* key, const std::array<c
     return member.index < 0 ? Enum::None : static_cast<Enum>(member.index);
 }
 
-SecondaryHexTerrain::Values readEntry(
-    const rapidjson::Value& entry, const InterpenetrationTypeList& interpenetrationTypes, const std::string& where)
+SecondaryHexTerrain::Values readEntry(const rapidjson::Value& entry,
+    const InterpenetrationTypeList& interpenetrationTypes, const std::string& where)
 {
     requireObject(entry, where);
     SecondaryHexTerrain::Values values;
     const rapidjson::Value& endsMovement = requireMember(entry, "ends-movement", where);
     if (!endsMovement.IsNull())
-        values.endsMovement = readName<TerrainEndsMovement>(entry, "ends-movement", kTerrainEndsMovementNames, where);
+        values.endsMovement
+            = readName<TerrainEndsMovement>(entry, "ends-movement", kTerrainEndsMovementNames, where);
     values.softCover = readName<TerrainCover>(entry, "soft-cover", kTerrainCoverNames, where);
     values.hardCover = readName<TerrainCover>(entry, "hard-cover", kTerrainCoverNames, where);
     values.disordering = optionalBool(entry, "disordering", where, false);
@@ -63,8 +64,10 @@ SecondaryHexTerrainList::SecondaryHexTerrainList(
         const rapidjson::Value* entry = findMember(value, kSecondaryHexTerrainTypeNames[i]);
         SecondaryHexTerrain::Values values;
         if (entry)
-            values = readEntry(*entry, interpenetrationTypes, memberPath(KEY, kSecondaryHexTerrainTypeNames[i]));
-        records_[i] = std::make_unique<SecondaryHexTerrain>(static_cast<SecondaryHexTerrainType>(i), std::move(values));
+            values
+                = readEntry(*entry, interpenetrationTypes, memberPath(KEY, kSecondaryHexTerrainTypeNames[i]));
+        records_[i] = std::make_unique<SecondaryHexTerrain>(
+            static_cast<SecondaryHexTerrainType>(i), std::move(values));
     }
 }
 

@@ -19,7 +19,8 @@ public:
     static constexpr size_t COUNT = kSecondaryHexTerrainTypeNames.size();
 
     // Throws ModDataError when the value breaks the list's structure.
-    SecondaryHexTerrainList(const rapidjson::Value& value, const InterpenetrationTypeList& interpenetrationTypes);
+    SecondaryHexTerrainList(
+        const rapidjson::Value& value, const InterpenetrationTypeList& interpenetrationTypes);
 
     // Null for an index outside the types.
     const SecondaryHexTerrain* get(int32_t index) const;

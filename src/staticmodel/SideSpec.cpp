@@ -3,7 +3,8 @@
 namespace staticmodel
 {
 
-SideSpec::SideSpec(std::string code, std::string displayName, std::string collective, std::string fallbackCode)
+SideSpec::SideSpec(
+    std::string code, std::string displayName, std::string collective, std::string fallbackCode)
     : code_(std::move(code))
     , displayName_(std::move(displayName))
     , collective_(std::move(collective))

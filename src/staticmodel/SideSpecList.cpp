@@ -31,7 +31,8 @@ SideSpecList::SideSpecList(const engine::FileUtils& files)
     : files_(files)
 {
     const std::string extension = EXTENSION;
-    for (const t2d::utils::DirectoryEntry& entry : t2d::utils::listDirectory(files.getResourceRoot() + FOLDER)) {
+    for (const t2d::utils::DirectoryEntry& entry :
+        t2d::utils::listDirectory(files.getResourceRoot() + FOLDER)) {
         if (t2d::utils::endsWith(entry.name, extension))
             get(entry.name.substr(0, entry.name.size() - extension.size()));
     }

@@ -9,7 +9,8 @@
 namespace staticmodel
 {
 
-StatDisplayTypes::StatDisplayTypes(const rapidjson::Value* weaponStatTypes, const rapidjson::Value* unitStatTypes)
+StatDisplayTypes::StatDisplayTypes(
+    const rapidjson::Value* weaponStatTypes, const rapidjson::Value* unitStatTypes)
 {
     if (weaponStatTypes && weaponStatTypes->IsArray()) {
         for (rapidjson::SizeType i = 0; i < weaponStatTypes->Size(); ++i) {

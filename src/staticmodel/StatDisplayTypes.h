@@ -39,11 +39,11 @@ enum class StatType : int32_t {
     VictoryPoints,
     COUNT
 };
-inline constexpr std::array<const char*, 25> kStatTypeNames = { "None", "Allegiance", "Ammo",
-    "AntiAircraftEffectiveness", "APFirepower", "ArmourFront", "ArmourRear", "ArmourSide", "DirectIndirect",
-    "Faction", "Nightvision", "Quality", "Range", "RateOfFire", "Special", "Speed", "StrengthArmoured",
-    "StrengthSoft", "StrengthArmouredAndSoft", "Transport", "UnitStrength", "UnitToughness", "UnitType",
-    "VictoryPoints", "COUNT" };
+inline constexpr std::array<const char*, 25> kStatTypeNames
+    = { "None", "Allegiance", "Ammo", "AntiAircraftEffectiveness", "APFirepower", "ArmourFront", "ArmourRear",
+          "ArmourSide", "DirectIndirect", "Faction", "Nightvision", "Quality", "Range", "RateOfFire",
+          "Special", "Speed", "StrengthArmoured", "StrengthSoft", "StrengthArmouredAndSoft", "Transport",
+          "UnitStrength", "UnitToughness", "UnitType", "VictoryPoints", "COUNT" };
 
 enum class DisplayType : int32_t { Bar, Icon, Text };
 inline constexpr std::array<const char*, 3> kDisplayTypeNames = { "Bar", "Icon", "Text" };

@@ -32,9 +32,9 @@ StatsLayout::StatsLayout(const rapidjson::Value& document, float scale)
     using t2d::utils::getJsonVec2;
     qualityOffset_ = getJsonVec2(document, "qualityoffset");
     hitPointsFontOffset_ = getJsonVec2(document, "hitpointsfontoffset");
-    hitPointsFontOffsetLarge_
-        = findMember(document, "hitpointsfontoffsetlarge") ? getJsonVec2(document, "hitpointsfontoffsetlarge")
-                                                            : hitPointsFontOffset_;
+    hitPointsFontOffsetLarge_ = findMember(document, "hitpointsfontoffsetlarge")
+        ? getJsonVec2(document, "hitpointsfontoffsetlarge")
+        : hitPointsFontOffset_;
     lowAmmoOffset_ = getJsonVec2(document, "lowammooffset");
     // Without "statslayout" the table's defaults stand, so designation labels still have a size.
     designationFontSize_ = scaleFontSize(DEFAULT_DESIGNATION_FONT_SIZE, scale);
@@ -56,7 +56,8 @@ StatsLayout::StatsLayout(const rapidjson::Value& document, float scale)
     designationFont_ = font.empty() ? std::string() : "fonts/" + font;
     designationFontSize_ = scaleFontSize(
         t2d::utils::getJsonInt(*layout, "designationfontsize", DEFAULT_DESIGNATION_FONT_SIZE), scale);
-    designationFontColour_ = t2d::utils::getJsonColor3B(*layout, "designationfontcolour", designationFontColour_);
+    designationFontColour_
+        = t2d::utils::getJsonColor3B(*layout, "designationfontcolour", designationFontColour_);
     hitPointsBorder_ = t2d::utils::getJsonInt(*layout, "hitpointsborder", 1) == 1;
     showAverageQuality_ = t2d::utils::getJsonInt(*layout, "showaveragequality", 0) == 1;
     showCanMount_ = t2d::utils::getJsonInt(*layout, "showcanmount", 1) == 1;

@@ -23,8 +23,8 @@ enum class SecondaryHexTerrainType : int32_t {
     Fields,
     MediumWoods
 };
-inline constexpr std::array<const char*, 9> kSecondaryHexTerrainTypeNames
-    = { "None", "LightWoods", "DenseWoods", "Marsh", "Scrub", "Rocks", "Impassable", "Fields", "MediumWoods" };
+inline constexpr std::array<const char*, 9> kSecondaryHexTerrainTypeNames = { "None", "LightWoods",
+    "DenseWoods", "Marsh", "Scrub", "Rocks", "Impassable", "Fields", "MediumWoods" };
 
 enum class HexSideTerrainType : int32_t {
     Road,
@@ -42,12 +42,13 @@ enum class HexSideTerrainType : int32_t {
     Trail,
     Motorway
 };
-inline constexpr std::array<const char*, 14> kHexSideTerrainTypeNames = { "Road", "DefensiveWall", "Palisade",
-    "Stream", "Ditch", "FarmWall", "Fence", "Railroad", "PavedRoad", "EdgeStream", "EdgeRiver", "Hedge", "Trail",
-    "Motorway" };
+inline constexpr std::array<const char*, 14> kHexSideTerrainTypeNames
+    = { "Road", "DefensiveWall", "Palisade", "Stream", "Ditch", "FarmWall", "Fence", "Railroad", "PavedRoad",
+          "EdgeStream", "EdgeRiver", "Hedge", "Trail", "Motorway" };
 
 enum class TerrainEndsMovement : int32_t { None, OnEnter, OnEnterAndLeave };
-inline constexpr std::array<const char*, 3> kTerrainEndsMovementNames = { "None", "OnEnter", "OnEnterAndLeave" };
+inline constexpr std::array<const char*, 3> kTerrainEndsMovementNames
+    = { "None", "OnEnter", "OnEnterAndLeave" };
 
 enum class TerrainCover : int32_t { None, Partial, Full };
 inline constexpr std::array<const char*, 3> kTerrainCoverNames = { "None", "Partial", "Full" };
@@ -64,8 +65,8 @@ enum class HexSideTerrainDrawMode : int32_t {
     EdgeJoiningDirected,
     EdgeStream
 };
-inline constexpr std::array<const char*, 7> kHexSideTerrainDrawModeNames = { "None", "WholeHex64", "Overlay64",
-    "EdgeNonJoining", "EdgeJoiningNonDirected", "EdgeJoiningDirected", "EdgeStream" };
+inline constexpr std::array<const char*, 7> kHexSideTerrainDrawModeNames = { "None", "WholeHex64",
+    "Overlay64", "EdgeNonJoining", "EdgeJoiningNonDirected", "EdgeJoiningDirected", "EdgeStream" };
 
 // How a side terrain acts on movement; fixed by its type, never read.
 enum class HexSideTerrainEffectType : int32_t { Path, HexTerrain, EdgeNonDirected, EdgeDirected };

@@ -14,8 +14,8 @@ namespace
 {
 
 // Indexed by 15 + net advantage.
-constexpr std::array<int, 2 * TroopList::RESULT_RANGE + 1> COMBAT_RESULTS
-    = { 1, 1, 1, 1, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 8, 8, 9, 10, 10, 10, 10, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13 };
+constexpr std::array<int, 2 * TroopList::RESULT_RANGE + 1> COMBAT_RESULTS = { 1, 1, 1, 1, 1, 1, 2, 2, 3, 4, 5,
+    6, 7, 8, 8, 8, 9, 10, 10, 10, 10, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13 };
 
 } // namespace
 
