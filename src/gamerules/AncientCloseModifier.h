@@ -41,23 +41,12 @@ inline constexpr std::array<const char*, 23> kAncientCloseModifierTypeNames
           "PhalanxSpearMelee", "PhalanxPikeImpact", "PhalanxPikeMelee", "Levy", "Raw", "Veteran", "Elite",
           "AdjacentGeneral", "WithGeneral", "Armour1", "CavalryVsInfantryInBuilding" };
 
-class AncientCloseModifier final : public CloseModifier
+class AncientCloseModifier final : public TypedCloseModifier<AncientCloseModifierType>
 {
 public:
-    AncientCloseModifier(
-        AncientCloseModifierType type, int amount, std::string description, std::string icon);
+    using TypedCloseModifier::TypedCloseModifier;
 
-    int getAmount() const override { return amount_; }
-    const std::string& getDescription() const override { return description_; }
     std::string getTypeName() const override;
-    std::string getIcon() const override { return icon_; }
-    AncientCloseModifierType getType() const { return type_; }
-
-private:
-    AncientCloseModifierType type_;
-    int amount_;
-    std::string description_;
-    std::string icon_;
 };
 
 } // namespace gamerules

@@ -25,9 +25,7 @@ AncientCloseModifiers::AncientCloseModifiers(const rapidjson::Value* value)
 
 const AncientCloseModifier& AncientCloseModifiers::get(int32_t type) const
 {
-    if (type < 0 || static_cast<size_t>(type) >= modifiers_.size())
-        return modifiers_[0];
-    return modifiers_[static_cast<size_t>(type)];
+    return recordOrFirst(modifiers_, type);
 }
 
 } // namespace gamerules

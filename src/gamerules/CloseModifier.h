@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace gamerules
 {
@@ -19,6 +20,34 @@ public:
 
 protected:
     ~CloseModifier() = default;
+};
+
+// The record of one era's modifiers: its type of that era's enumeration, the
+// amount, the text and the icon. Each era's class names its types.
+template <typename Type> class TypedCloseModifier : public CloseModifier
+{
+public:
+    TypedCloseModifier(Type type, int amount, std::string description, std::string icon)
+        : type_(type)
+        , amount_(amount)
+        , description_(std::move(description))
+        , icon_(std::move(icon))
+    {
+    }
+
+    int getAmount() const override { return amount_; }
+    const std::string& getDescription() const override { return description_; }
+    std::string getIcon() const override { return icon_; }
+    Type getType() const { return type_; }
+
+protected:
+    ~TypedCloseModifier() = default;
+
+private:
+    Type type_;
+    int amount_;
+    std::string description_;
+    std::string icon_;
 };
 
 } // namespace gamerules

@@ -39,9 +39,7 @@ LeadershipModifiers::LeadershipModifiers(const rapidjson::Value* value)
 
 const LeadershipModifierInfo& LeadershipModifiers::get(int32_t type) const
 {
-    if (type < 0 || static_cast<size_t>(type) >= modifiers_.size())
-        return modifiers_[0];
-    return modifiers_[static_cast<size_t>(type)];
+    return recordOrFirst(modifiers_, type);
 }
 
 } // namespace gamerules

@@ -2,6 +2,7 @@
 // readers see it: absent, not an object, with values of the wrong types, or valid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <rapidjson/fwd.h>
 #include <string>
@@ -27,6 +28,16 @@ struct ModifierEntry {
 // texts are strings.
 ModifierEntry readModifierEntry(
     const rapidjson::Value& table, const char* name, const char* tableKey, bool iconRequired);
+
+// The record of a type, or the first record for a type outside the table:
+// the tables' lookups never fail.
+template <typename Records>
+const typename Records::value_type& recordOrFirst(const Records& records, int32_t type)
+{
+    if (type < 0 || static_cast<size_t>(type) >= records.size())
+        return records[0];
+    return records[static_cast<size_t>(type)];
+}
 
 // The amount truncated toward zero, kept within the 32-bit range.
 int32_t truncateAmount(double amount);

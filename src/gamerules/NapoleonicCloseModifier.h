@@ -51,23 +51,12 @@ inline constexpr std::array<const char*, 31> kNapoleonicCloseModifierTypeNames =
     "WithGeneralElite", "AdjacentGeneralVeteran", "AdjacentGeneralElite", "General2AwayVeteran",
     "General2AwayElite", "General3AwayElite", "InWoods" };
 
-class NapoleonicCloseModifier final : public CloseModifier
+class NapoleonicCloseModifier final : public TypedCloseModifier<NapoleonicCloseModifierType>
 {
 public:
-    NapoleonicCloseModifier(
-        NapoleonicCloseModifierType type, int amount, std::string description, std::string icon);
+    using TypedCloseModifier::TypedCloseModifier;
 
-    int getAmount() const override { return amount_; }
-    const std::string& getDescription() const override { return description_; }
     std::string getTypeName() const override;
-    std::string getIcon() const override { return icon_; }
-    NapoleonicCloseModifierType getType() const { return type_; }
-
-private:
-    NapoleonicCloseModifierType type_;
-    int amount_;
-    std::string description_;
-    std::string icon_;
 };
 
 } // namespace gamerules

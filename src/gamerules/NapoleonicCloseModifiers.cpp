@@ -26,9 +26,7 @@ NapoleonicCloseModifiers::NapoleonicCloseModifiers(const rapidjson::Value* value
 
 const NapoleonicCloseModifier& NapoleonicCloseModifiers::get(int32_t type) const
 {
-    if (type < 0 || static_cast<size_t>(type) >= modifiers_.size())
-        return modifiers_[0];
-    return modifiers_[static_cast<size_t>(type)];
+    return recordOrFirst(modifiers_, type);
 }
 
 const NapoleonicCloseModifier* NapoleonicCloseModifiers::getLeadershipModifier(

@@ -26,9 +26,7 @@ NapoleonicMoraleModifiers::NapoleonicMoraleModifiers(const rapidjson::Value* val
 
 const ModifierInfo& NapoleonicMoraleModifiers::get(int32_t type) const
 {
-    if (type < 0 || static_cast<size_t>(type) >= modifiers_.size())
-        return modifiers_[0];
-    return modifiers_[static_cast<size_t>(type)];
+    return recordOrFirst(modifiers_, type);
 }
 
 } // namespace gamerules

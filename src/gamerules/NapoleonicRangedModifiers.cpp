@@ -45,9 +45,7 @@ NapoleonicRangedModifiers::NapoleonicRangedModifiers(const rapidjson::Value* val
 
 const RangedModifierInfo& NapoleonicRangedModifiers::get(int32_t type) const
 {
-    if (type < 0 || static_cast<size_t>(type) >= modifiers_.size())
-        return modifiers_[0];
-    return modifiers_[static_cast<size_t>(type)];
+    return recordOrFirst(modifiers_, type);
 }
 
 float NapoleonicRangedModifiers::attacksForStrength(int strength) const

@@ -6,6 +6,8 @@
 #include "gamerules/TankModifiers.h"
 #include "staticmodel/ModDataError.h"
 
+#include "support/ParseJson.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -13,14 +15,6 @@ using namespace gamerules;
 
 namespace
 {
-
-rapidjson::Document parse(const std::string& json)
-{
-    rapidjson::Document doc;
-    doc.Parse(json.c_str());
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    return doc;
-}
 
 // A table object holding every name, each member given by entry (default: 0, not an object).
 template <size_t N>
@@ -49,7 +43,7 @@ TEST(TankModifiers, AbsentTableAndMembers)
     EXPECT_EQ(&absent.get(9), &absent.get(0));
     EXPECT_EQ(&absent.get(-1), &absent.get(0));
 
-    rapidjson::Document doc = parse(fullTable(kTankModifierTypeNames,
+    rapidjson::Document doc = testsupport::parseJson(fullTable(kTankModifierTypeNames,
         { { "Veteran", R"({"amount": 1.5, "description": "Vets"})" },
             { "Elite", R"({"amount": "1", "description": "Elites"})" } }));
     TankModifiers tank(&doc);
@@ -60,13 +54,13 @@ TEST(TankModifiers, AbsentTableAndMembers)
     EXPECT_EQ(tank.get(5).description, "Elite");
     EXPECT_EQ(tank.get(0).description, "");
 
-    rapidjson::Document notObject = parse("[1]");
+    rapidjson::Document notObject = testsupport::parseJson("[1]");
     EXPECT_EQ(TankModifiers(&notObject).get(2).description, "Levy");
 }
 
 TEST(LeadershipModifiers, LookupAndWholeNumbers)
 {
-    rapidjson::Document doc = parse(fullTable(kLeadershipModifierTypeNames,
+    rapidjson::Document doc = testsupport::parseJson(fullTable(kLeadershipModifierTypeNames,
         { { "ChargedByLancers", R"({"amount": -2, "description": "Lancers!"})" },
             { "InBuildings", R"({"amount": 1, "description": 5})" } }));
     LeadershipModifiers leadership(&doc);
@@ -81,10 +75,10 @@ TEST(LeadershipModifiers, LookupAndWholeNumbers)
     EXPECT_EQ(&leadership.get(20), &leadership.get(0));
     EXPECT_EQ(LeadershipModifiers(nullptr).get(19).description, "General3AwayElite");
 
-    rapidjson::Document fraction = parse(
+    rapidjson::Document fraction = testsupport::parseJson(
         fullTable(kLeadershipModifierTypeNames, { { "Raw", R"({"amount": 1.5, "description": "x"})" } }));
     EXPECT_NO_THROW(LeadershipModifiers { &fraction }); // "Raw" is no leadership type
-    rapidjson::Document notWhole = parse(fullTable(
+    rapidjson::Document notWhole = testsupport::parseJson(fullTable(
         kLeadershipModifierTypeNames, { { "InBuildings", R"({"amount": 1.5, "description": "x"})" } }));
     try {
         LeadershipModifiers modifiers(&notWhole);
@@ -96,7 +90,7 @@ TEST(LeadershipModifiers, LookupAndWholeNumbers)
 
 TEST(NapoleonicRangedModifiers, IconsAndAttacksByStrength)
 {
-    rapidjson::Document doc = parse(R"({"Raw": {"amount": -1, "description": "Raw troops"},
+    rapidjson::Document doc = testsupport::parseJson(R"({"Raw": {"amount": -1, "description": "Raw troops"},
         "Elite": {"amount": 2, "description": "Elite", "icon": "star"},
         "Levy": {"amount": "x", "description": "Levy", "icon": "levy-icon"}, "Uphill": 3,
         "attacksbyhp": [1, 1, 2]})");
@@ -121,7 +115,7 @@ TEST(NapoleonicRangedModifiers, IconsAndAttacksByStrength)
 
 TEST(NapoleonicMoraleModifiers, Values)
 {
-    rapidjson::Document doc = parse(R"({"InWoods": {"amount": 1.25, "description": "Woods"},
+    rapidjson::Document doc = testsupport::parseJson(R"({"InWoods": {"amount": 1.25, "description": "Woods"},
         "Elite": {"amount": null, "description": "x"}, "Uphill": []})");
     NapoleonicMoraleModifiers morale(&doc);
     EXPECT_EQ(morale.get(1).amount, 1.25f);
@@ -133,7 +127,7 @@ TEST(NapoleonicMoraleModifiers, Values)
 
 TEST(NapoleonicCloseModifiers, AmountsNamesAndLeadership)
 {
-    rapidjson::Document doc = parse(R"({"Uphill": {"amount": 2.9, "description": "Up"},
+    rapidjson::Document doc = testsupport::parseJson(R"({"Uphill": {"amount": 2.9, "description": "Up"},
         "InBuilding": {"amount": -1.5, "description": "In", "icon": "house"},
         "Levy": {"amount": "1", "description": "x", "icon": "levy-icon"},
         "WithGeneral": {"amount": 1e12, "description": "Big"}})");
@@ -174,7 +168,8 @@ TEST(NapoleonicCloseModifiers, AmountsNamesAndLeadership)
 
 TEST(AncientCloseModifiers, IconRequiredAndTypeNames)
 {
-    rapidjson::Document doc = parse(R"({"Shock1": {"amount": 1.9, "description": "Shock", "icon": "shock"},
+    rapidjson::Document doc
+        = testsupport::parseJson(R"({"Shock1": {"amount": 1.9, "description": "Shock", "icon": "shock"},
         "Shock2": {"amount": 2, "description": "Shock", "icon": 5}, "Raw": 1})");
     AncientCloseModifiers ancient(&doc);
     EXPECT_EQ(ancient.get(2).getAmount(), 1);

@@ -3,6 +3,7 @@
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpecList.h"
 #include "support/LogCapture.h"
+#include "support/ParseJson.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@ using namespace staticmodel;
 
 namespace
 {
-
-rapidjson::Document parse(const char* json)
-{
-    rapidjson::Document doc;
-    doc.Parse(json);
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    return doc;
-}
 
 const char* const CAMPAIGNS = R"([
     {"dir": "campaigns/first/", "window": "first", "nextWindow": "n1", "victoryWindow": "v1", "uid": "c1",
@@ -45,7 +38,7 @@ TEST(CampaignList, ValidCampaignsInFileOrder)
 {
     engine::FileUtils files(testsupport::fixturePath("side-specs").string());
     SideSpecList sides(files);
-    rapidjson::Document doc = parse(CAMPAIGNS);
+    rapidjson::Document doc = testsupport::parseJson(CAMPAIGNS);
     testsupport::LogCapture log;
     CampaignList list(doc, sides);
     EXPECT_TRUE(log.contains("Invalid campaign at index 3 in campaigns list"));
@@ -94,7 +87,7 @@ TEST(CampaignList, LookupsByPathAndUid)
 {
     engine::FileUtils files(testsupport::fixturePath("side-specs").string());
     SideSpecList sides(files);
-    rapidjson::Document doc = parse(CAMPAIGNS);
+    rapidjson::Document doc = testsupport::parseJson(CAMPAIGNS);
     CampaignList list(doc, sides);
     const Campaign* first = list.findByWindow("first");
     const Campaign* last = list.findByWindow("last");
@@ -123,7 +116,7 @@ TEST(CampaignList, NotAnArray)
 {
     engine::FileUtils files(testsupport::fixturePath("side-specs").string());
     SideSpecList sides(files);
-    rapidjson::Document doc = parse(R"({"dir": "x/"})");
+    rapidjson::Document doc = testsupport::parseJson(R"({"dir": "x/"})");
     testsupport::LogCapture log;
     CampaignList list(doc, sides);
     EXPECT_EQ(list.size(), 0u);
@@ -144,7 +137,7 @@ TEST(Campaign, NormaliseId)
 
 TEST(ScenarioPackList, PacksTitlesAndLookups)
 {
-    rapidjson::Document doc = parse(R"([
+    rapidjson::Document doc = testsupport::parseJson(R"([
         {"dir": "packs/one/", "uid": "p7", "so": 1, "scenarios": [{"state": "s1", "humanside": 0},
                                                                    {"state": "s2", "humanside": 1, "preview": "p"}]},
         {"dir": "packs/two/", "uid": "p8", "title": "Two", "so": 2, "scenarios": [{"state": "s1", "humanside": 0}]},
@@ -173,7 +166,7 @@ TEST(ScenarioPackList, PacksTitlesAndLookups)
     EXPECT_EQ(list.indexOf(nullptr), -1);
 
     EXPECT_EQ(ScenarioPackList().getCount(), 0u);
-    rapidjson::Document notArray = parse("{}");
+    rapidjson::Document notArray = testsupport::parseJson("{}");
     testsupport::LogCapture notArrayLog;
     EXPECT_EQ(ScenarioPackList(notArray).getCount(), 0u);
     EXPECT_TRUE(notArrayLog.contains("ScenarioPackList is not an array."));

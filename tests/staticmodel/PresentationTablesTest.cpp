@@ -3,30 +3,18 @@
 #include "staticmodel/LossesMeterArc.h"
 #include "staticmodel/WindowLayouts.h"
 #include "support/LogCapture.h"
+#include "support/ParseJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 using namespace staticmodel;
 
-namespace
-{
-
-rapidjson::Document parse(const char* json)
-{
-    rapidjson::Document doc;
-    doc.Parse(json);
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    return doc;
-}
-
-} // namespace
-
 TEST(BuffVisuals, NamesAreMatchedExactly)
 {
     testsupport::LogCapture log;
-    rapidjson::Document doc
-        = parse(R"({"Immobilised": {"visual": "Animated"}, "WeaponDestroyed": {"visual": "COUNT"},
+    rapidjson::Document doc = testsupport::parseJson(
+        R"({"Immobilised": {"visual": "Animated"}, "WeaponDestroyed": {"visual": "COUNT"},
         "CrewStunned": {"visual": "animated"}, "Cautious": {"visual": 1}, "Suppressed": 4,
         "Alert": {"visual": "None"}})");
     BuffVisuals buffs(&doc);
@@ -43,8 +31,8 @@ TEST(BuffVisuals, NamesAreMatchedExactly)
 
 TEST(HexHighlightColours, DefaultsAndOverrides)
 {
-    rapidjson::Document doc
-        = parse(R"({"colours": {"HexHighlightMove": [0, 255, 0], "HexHighlightAttack": [1.5, 2, 3],
+    rapidjson::Document doc = testsupport::parseJson(
+        R"({"colours": {"HexHighlightMove": [0, 255, 0], "HexHighlightAttack": [1.5, 2, 3],
         "hexhighlightselectable": [9, 9, 9]}})");
     HexHighlightColours colours(doc);
     const engine::Color3B expected[] = { { 0, 0, 255 }, { 0, 0, 255 }, { 0, 0, 0 }, { 255, 0, 0 },
@@ -56,12 +44,12 @@ TEST(HexHighlightColours, DefaultsAndOverrides)
 
 TEST(WindowLayouts, SpacingDefaultsAndValues)
 {
-    rapidjson::Document none = parse("{}");
+    rapidjson::Document none = testsupport::parseJson("{}");
     WindowLayouts defaults(none);
     EXPECT_FLOAT_EQ(defaults.getEditArmyPartHeadingVSpacing(), 0.7f);
     EXPECT_FLOAT_EQ(defaults.getEditArmyGroupEndVSpacing(), 0.8f);
-    rapidjson::Document doc
-        = parse(R"({"windowlayouts": {"editArmyPartHeadingVSpacing": 1, "editArmyGroupEndVSpacing": "x"}})");
+    rapidjson::Document doc = testsupport::parseJson(
+        R"({"windowlayouts": {"editArmyPartHeadingVSpacing": 1, "editArmyGroupEndVSpacing": "x"}})");
     WindowLayouts layouts(doc);
     EXPECT_FLOAT_EQ(layouts.getEditArmyPartHeadingVSpacing(), 1.0f);
     EXPECT_FLOAT_EQ(layouts.getEditArmyGroupEndVSpacing(), 0.8f);
@@ -69,7 +57,8 @@ TEST(WindowLayouts, SpacingDefaultsAndValues)
 
 TEST(LossesMeterArc, ListAndDefaults)
 {
-    rapidjson::Document doc = parse(R"([{"radius": 40.5, "startAngle": 10}, {"endAngle": "x"}])");
+    rapidjson::Document doc
+        = testsupport::parseJson(R"([{"radius": 40.5, "startAngle": 10}, {"endAngle": "x"}])");
     std::vector<LossesMeterArc> meters = LossesMeterArc::readList(&doc);
     ASSERT_EQ(meters.size(), 2u);
     EXPECT_EQ(meters[0].getRadius(), 40.5f);
@@ -77,7 +66,7 @@ TEST(LossesMeterArc, ListAndDefaults)
     EXPECT_EQ(meters[0].getEndAngle(), 180.0f);
     EXPECT_EQ(meters[1].getRadius(), 50.0f);
     EXPECT_EQ(meters[1].getEndAngle(), 180.0f);
-    rapidjson::Document object = parse("{}");
+    rapidjson::Document object = testsupport::parseJson("{}");
     EXPECT_TRUE(LossesMeterArc::readList(&object).empty());
     EXPECT_TRUE(LossesMeterArc::readList(nullptr).empty());
 }

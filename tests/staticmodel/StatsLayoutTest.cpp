@@ -1,28 +1,17 @@
 #include "staticmodel/StatsLayout.h"
 #include "staticmodel/StatDisplayTypes.h"
 #include "support/LogCapture.h"
+#include "support/ParseJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 using namespace staticmodel;
 
-namespace
-{
-
-rapidjson::Document parse(const char* json)
-{
-    rapidjson::Document doc;
-    doc.Parse(json);
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    return doc;
-}
-
-} // namespace
-
 TEST(StatsLayout, OffsetsFontAndSwitches)
 {
-    rapidjson::Document doc = parse(R"({"qualityoffset": [1, 2], "hitpointsfontoffset": [3, 4],
+    rapidjson::Document doc
+        = testsupport::parseJson(R"({"qualityoffset": [1, 2], "hitpointsfontoffset": [3, 4],
         "lowammooffset": [5], "statslayout": {"designationfont": "Sans.ttf", "designationfontsize": 12,
         "designationfontcolour": [1, 2, 3], "hitpointsborder": 2, "showaveragequality": 1,
         "sizeoffset": [7, 8], "fixedbuffpositions": {"Alert": [9, 10], "Cautious": "x"}}})");
@@ -53,7 +42,8 @@ TEST(StatsLayout, OffsetsFontAndSwitches)
 
 TEST(StatsLayout, DefaultsWithoutStatsLayout)
 {
-    rapidjson::Document doc = parse(R"({"hitpointsfontoffset": [3, 4], "hitpointsfontoffsetlarge": [5, 6]})");
+    rapidjson::Document doc
+        = testsupport::parseJson(R"({"hitpointsfontoffset": [3, 4], "hitpointsfontoffsetlarge": [5, 6]})");
     StatsLayout layout(doc, 1.5f);
     EXPECT_EQ(layout.getHitPointsFontOffset(), engine::Vec2(3, 4));
     EXPECT_EQ(layout.getHitPointsFontOffsetLarge(), engine::Vec2(5, 6));
@@ -65,19 +55,20 @@ TEST(StatsLayout, DefaultsWithoutStatsLayout)
     EXPECT_TRUE(layout.showCanMount());
 
     // Halves round to even: 13 x 1.5 = 19.5 gives 20, 11 x 1.5 = 16.5 gives 16.
-    rapidjson::Document odd = parse(R"({"statslayout": {"designationfontsize": 13}})");
+    rapidjson::Document odd = testsupport::parseJson(R"({"statslayout": {"designationfontsize": 13}})");
     EXPECT_EQ(StatsLayout(odd, 1.5f).getDesignationFontSize(), 20);
-    rapidjson::Document even = parse(R"({"statslayout": {"designationfontsize": 11}})");
+    rapidjson::Document even = testsupport::parseJson(R"({"statslayout": {"designationfontsize": 11}})");
     EXPECT_EQ(StatsLayout(even, 1.5f).getDesignationFontSize(), 16);
 }
 
 TEST(StatDisplayTypes, WeaponAndUnitLists)
 {
     testsupport::LogCapture log;
-    rapidjson::Document weapons = parse(R"([{"type": "Range", "displayType": "Bar", "close": true},
+    rapidjson::Document weapons
+        = testsupport::parseJson(R"([{"type": "Range", "displayType": "Bar", "close": true},
         {"type": "Speed", "displayType": 3}, {"type": "range", "displayType": "Pie", "close": 1},
         {"displayType": "Bar"}, 5, {"type": "COUNT", "displayType": "Icon"}])");
-    rapidjson::Document units = parse(R"([{"type": "Quality", "displayType": "Icon",
+    rapidjson::Document units = testsupport::parseJson(R"([{"type": "Quality", "displayType": "Icon",
         "secondPosition": {"statHidden": "ArmourSide", "statPosition": "ArmourRear"}},
         {"type": "Ammo", "displayType": "Text", "secondPosition": {"statHidden": "ArmourSide"}}])");
     StatDisplayTypes types(&weapons, &units);

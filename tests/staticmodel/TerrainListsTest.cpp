@@ -4,6 +4,7 @@
 #include "staticmodel/ModDataError.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "support/LogCapture.h"
+#include "support/ParseJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,14 +13,6 @@ using namespace staticmodel;
 
 namespace
 {
-
-rapidjson::Document parse(const char* json)
-{
-    rapidjson::Document doc;
-    doc.Parse(json);
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    return doc;
-}
 
 const char* const TYPES = R"({
     "foot": {"moving": ["foot", "cart"], "movingNoStop": ["cart"], "movingCannotStop": ["boat", "ghost"],
@@ -33,7 +26,7 @@ const char* const TYPES = R"({
 TEST(InterpenetrationTypeList, RelationsAndCostsByIndex)
 {
     testsupport::LogCapture log;
-    rapidjson::Document doc = parse(TYPES);
+    rapidjson::Document doc = testsupport::parseJson(TYPES);
     InterpenetrationTypeList list(doc);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.getNames(), (std::vector<std::string> { "foot", "cart", "boat" }));
@@ -61,7 +54,8 @@ TEST(InterpenetrationTypeList, RelationsAndCostsByIndex)
 TEST(InterpenetrationTypeList, DuplicateNameKeepsTheFirstDefinition)
 {
     testsupport::LogCapture log;
-    rapidjson::Document doc = parse(R"({"a": {"moving": [], "movingNoStop": [], "description": "first"},
+    rapidjson::Document doc
+        = testsupport::parseJson(R"({"a": {"moving": [], "movingNoStop": [], "description": "first"},
         "b": {"moving": ["a"], "movingNoStop": []}, "a": {"moving": [], "movingNoStop": [], "description": "second"}})");
     InterpenetrationTypeList list(doc);
     ASSERT_EQ(list.size(), 2u);
@@ -73,7 +67,8 @@ TEST(InterpenetrationTypeList, DuplicateNameKeepsTheFirstDefinition)
 
 TEST(HexTerrainList, RecordsAndMatching)
 {
-    rapidjson::Document doc = parse(R"([{"tilename": "o"}, {"tilename": "b"}, {"tilename": "w"},
+    rapidjson::Document doc
+        = testsupport::parseJson(R"([{"tilename": "o"}, {"tilename": "b"}, {"tilename": "w"},
         {"tilename": "i", "blocksLineOfSight": true}, {"tilename": "x", "blocksLineOfSight": false},
         {"tilename": "extra"}])");
     HexTerrainList list(doc);
@@ -92,9 +87,9 @@ TEST(HexTerrainList, RecordsAndMatching)
 
 TEST(SecondaryHexTerrainList, EmptyObjectGivesDefaults)
 {
-    rapidjson::Document types = parse(TYPES);
+    rapidjson::Document types = testsupport::parseJson(TYPES);
     InterpenetrationTypeList interpenetration(types);
-    rapidjson::Document doc = parse("{}");
+    rapidjson::Document doc = testsupport::parseJson("{}");
     SecondaryHexTerrainList list(doc, interpenetration);
     for (int i = 0; i < 9; ++i) {
         const SecondaryHexTerrain* terrain = list.get(i);
@@ -114,9 +109,9 @@ TEST(SecondaryHexTerrainList, EmptyObjectGivesDefaults)
 TEST(SecondaryHexTerrainList, EntryValuesAndUnknownNames)
 {
     testsupport::LogCapture log;
-    rapidjson::Document types = parse(TYPES);
+    rapidjson::Document types = testsupport::parseJson(TYPES);
     InterpenetrationTypeList interpenetration(types);
-    rapidjson::Document doc = parse(R"({
+    rapidjson::Document doc = testsupport::parseJson(R"({
         "LightWoods": {"ends-movement": null, "soft-cover": "Partial", "hard-cover": "full", "disordering": true,
                        "tiles": "Overlay", "interpenetrationtype": "foot", "num-trees": [5, 7], "cost": 2.5},
         "Marsh": {"ends-movement": "onenter", "tiles": "Hex", "interpenetrationtype": "nothing", "num-trees": 4,
@@ -154,7 +149,7 @@ TEST(SecondaryHexTerrainList, EntryValuesAndUnknownNames)
 
 TEST(HexSideTerrainList, DrawModesAreCorrectedToSuitTheEffect)
 {
-    rapidjson::Document types = parse(TYPES);
+    rapidjson::Document types = testsupport::parseJson(TYPES);
     InterpenetrationTypeList interpenetration(types);
     struct Case {
         const char* entry;
@@ -185,7 +180,7 @@ TEST(HexSideTerrainList, DrawModesAreCorrectedToSuitTheEffect)
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
-        rapidjson::Document doc = parse(c.entry);
+        rapidjson::Document doc = testsupport::parseJson(c.entry);
         HexSideTerrainList list(doc, interpenetration);
         EXPECT_EQ(list.get(static_cast<int32_t>(c.type))->getDrawMode(), c.mode) << c.entry;
         if (c.message)
@@ -198,9 +193,9 @@ TEST(HexSideTerrainList, DrawModesAreCorrectedToSuitTheEffect)
 TEST(HexSideTerrainList, EntriesAndEffectChecks)
 {
     testsupport::LogCapture log;
-    rapidjson::Document types = parse(TYPES);
+    rapidjson::Document types = testsupport::parseJson(TYPES);
     InterpenetrationTypeList interpenetration(types);
-    rapidjson::Document doc = parse(R"({
+    rapidjson::Document doc = testsupport::parseJson(R"({
         "Trail": {"drawmode": "Overlay64", "interpenetrationtype": "foot"},
         "Fence": {"drawmode": "EdgeNonJoining", "hexterraineffect": "OnEnter", "interpenetrationtype": "cart",
                   "soft-cover": "Partial", "hard-cover": "Half", "cost": 2},

@@ -1,6 +1,7 @@
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/NapoleonicTroopList.h"
 #include "support/LogCapture.h"
+#include "support/ParseJson.h"
 #include "t2d/utils/logger.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@ using namespace staticmodel;
 
 namespace
 {
-
-rapidjson::Document parse(const std::string& json)
-{
-    rapidjson::Document doc;
-    doc.Parse(json.c_str());
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    return doc;
-}
 
 // A complete "napoleonictroops" table whose Infantry entry is given.
 std::string napoleonicTable(const std::string& infantry)
@@ -99,7 +92,7 @@ TEST(TroopList, ModifiersAndRetreats)
         "MediumInfantry": 5, "HeavyInfantry": {"description": "d", "abbr": "a", "modifiers": 1, "retreats": []},
         "LightCavalry": 0, "MediumCavalry": 0, "HeavyCavalry": 0, "LightChariots": 0, "HeavyChariots": 0,
         "Artillery": 0, "Baggage": 0, "Beast": 0, "Monster": 0})";
-    rapidjson::Document doc = parse(ancient);
+    rapidjson::Document doc = testsupport::parseJson(ancient);
     AncientTroopList list(&doc);
 
     const AncientTroop& none = *list.getTroop(0);
@@ -128,7 +121,8 @@ TEST(TroopList, ModifiersAndRetreats)
     EXPECT_EQ(list.getTroop(2)->getDescription(), "MediumInfantry");
     EXPECT_EQ(list.getTroop(3)->getAbbreviation(), "HeavyInfantry");
 
-    rapidjson::Document napoleonic = parse(napoleonicTable(R"({"description": "Line", "abbr": "Inf",
+    rapidjson::Document napoleonic
+        = testsupport::parseJson(napoleonicTable(R"({"description": "Line", "abbr": "Inf",
         "modifiers": [0, 1, "n", 3, 4, 5, 6, 7, "?"]})"));
     NapoleonicTroopList napoleonicList(&napoleonic);
     const NapoleonicTroop& infantry = *napoleonicList.getTroop(0);
