@@ -99,7 +99,8 @@ AchievementDefinitions::AchievementDefinitions(const rapidjson::Value& value)
         hardThresholds_ = readThresholds(*hard, "completedScenariosHard");
         hardSteamName_ = readName(*hard, "steamName", "completedScenariosHard");
     }
-    campaignSteamName_ = optionalString(value, "completedCampaignSteamName", KEY, "");
+    if (findMember(value, "completedCampaignSteamName"))
+        campaignSteamName_ = readName(value, "completedCampaignSteamName", KEY);
 }
 
 std::string AchievementDefinitions::getNoLossAchievementName(int32_t threshold) const
