@@ -1,5 +1,6 @@
 #include "t2d/utils/JsonReaders.h"
 
+#include "engine/Types.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +93,25 @@ TEST(JsonReaders, FloatsReplaceTheDefaultsOnlyWhenAllFourAreNumbers)
             << c.key;
     }
     EXPECT_EQ(getJsonFloats(doc, "four", { 7, 7 }), (std::vector<float> { 1, 2 }));
+}
+
+TEST(JsonReaders, EngineValues)
+{
+    rapidjson::Document doc = parse(R"({"three": [1, 2.5, 3], "one": [1], "mixed": [1, "a"],
+        "colour": [300, -1, 0], "fractions": [1.5, 2, 3], "rgba": [1, 2, 3, 256], "short": [1, 2]})");
+    EXPECT_EQ(getJsonVec2(doc, "three"), engine::Vec2(1, 2.5f));
+    EXPECT_EQ(getJsonVec3(doc, "three"), engine::Vec3(1, 2.5f, 3));
+    for (const char* key : { "one", "mixed", "absent" }) {
+        EXPECT_EQ(getJsonVec2(doc, key), engine::Vec2()) << key;
+        EXPECT_EQ(getJsonVec3(doc, key), engine::Vec3()) << key;
+    }
+    EXPECT_EQ(getJsonVec3(doc, "short"), engine::Vec3());
+
+    const engine::Color3B grey(9, 9, 9);
+    EXPECT_EQ(getJsonColor3B(doc, "colour", grey), engine::Color3B(44, 255, 0));
+    EXPECT_EQ(getJsonColor3B(doc, "fractions", grey), grey);
+    EXPECT_EQ(getJsonColor3B(doc, "short", grey), grey);
+    const engine::Color4B clear(1, 1, 1, 0);
+    EXPECT_EQ(getJsonColor4B(doc, "rgba", clear), engine::Color4B(1, 2, 3, 0));
+    EXPECT_EQ(getJsonColor4B(doc, "colour", clear), clear);
 }

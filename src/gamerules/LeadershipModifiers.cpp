@@ -1,0 +1,45 @@
+#include "gamerules/LeadershipModifiers.h"
+
+#include "gamerules/ModifierEntry.h"
+#include "staticmodel/ModDataError.h"
+
+#include <rapidjson/document.h>
+
+namespace gamerules
+{
+
+namespace
+{
+const char* const KEY = "leadershipmodifiers";
+}
+
+LeadershipModifiers::LeadershipModifiers(const rapidjson::Value* value)
+{
+    const bool table = value && value->IsObject();
+    for (size_t i = 0; i < modifiers_.size(); ++i) {
+        const char* name = kLeadershipModifierTypeNames[i];
+        LeadershipModifierInfo& info = modifiers_[i];
+        info.type = static_cast<int32_t>(i);
+        info.description = name;
+        if (!table)
+            continue;
+        staticmodel::requireMember(*value, name, KEY);
+        ModifierEntry entry = readModifierEntry(*value, name, KEY, false);
+        if (entry.kind == ModifierEntry::Kind::NotObject) {
+            info.description.clear();
+        } else if (entry.kind == ModifierEntry::Kind::Valid) {
+            if (!entry.amountIsInteger)
+                staticmodel::failModData(
+                    staticmodel::memberPath(KEY, name), "'amount' must be a whole number");
+            info.amount = static_cast<int32_t>(entry.amount);
+            info.description = entry.description;
+        }
+    }
+}
+
+const LeadershipModifierInfo& LeadershipModifiers::get(int32_t type) const
+{
+    return recordOrFirst(modifiers_, type);
+}
+
+} // namespace gamerules

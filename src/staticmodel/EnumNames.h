@@ -1,0 +1,17 @@
+// Enumerations read from and written as their names: the lookup in a name
+// table and the name of a value, shared by the mod's tables.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace staticmodel
+{
+
+// The position of text in names, compared exactly (case matters); -1 when no name matches.
+int findEnumName(std::span<const char* const> names, std::string_view text);
+// names[value]; "COUNT" for the value just past the table; "[Unknown <enumName>]" otherwise.
+std::string enumValueName(std::span<const char* const> names, long long value, const char* enumName);
+
+} // namespace staticmodel

@@ -1,0 +1,34 @@
+#include "staticmodel/LossesMeterArc.h"
+
+#include "staticmodel/ModDataError.h"
+#include "t2d/utils/JsonReaders.h"
+
+#include <rapidjson/document.h>
+
+namespace staticmodel
+{
+
+namespace
+{
+const char* const KEY = "lossesMeters";
+}
+
+LossesMeterArc::LossesMeterArc(const rapidjson::Value& element)
+{
+    requireObject(element, KEY);
+    radius_ = t2d::utils::getJsonFloat(element, "radius", radius_);
+    startAngle_ = t2d::utils::getJsonFloat(element, "startAngle", startAngle_);
+    endAngle_ = t2d::utils::getJsonFloat(element, "endAngle", endAngle_);
+}
+
+std::vector<LossesMeterArc> LossesMeterArc::readList(const rapidjson::Value* value)
+{
+    std::vector<LossesMeterArc> meters;
+    if (!value || !value->IsArray())
+        return meters;
+    for (rapidjson::SizeType i = 0; i < value->Size(); ++i)
+        meters.emplace_back(requireObject((*value)[i], elementPath(KEY, i)));
+    return meters;
+}
+
+} // namespace staticmodel

@@ -1,0 +1,149 @@
+// The mod's tables read "data/mod.json", which modders write by hand: any JSON
+// must give complete tables or a ModDataError, never a crash. Each table gets its
+// own key's value, and then the whole document as its value.
+#include "engine/FileUtils.h"
+#include "fuzz/FuzzTarget.h"
+#include "gamerules/AncientCloseModifiers.h"
+#include "gamerules/LeadershipModifiers.h"
+#include "gamerules/NapoleonicCloseModifiers.h"
+#include "gamerules/NapoleonicMoraleModifiers.h"
+#include "gamerules/NapoleonicRangedModifiers.h"
+#include "gamerules/TankModifiers.h"
+#include "staticmodel/AchievementDefinitions.h"
+#include "staticmodel/AncientTroopList.h"
+#include "staticmodel/BuffVisuals.h"
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/HexHighlightColours.h"
+#include "staticmodel/HexSideTerrainList.h"
+#include "staticmodel/HexTerrainList.h"
+#include "staticmodel/InterpenetrationTypeList.h"
+#include "staticmodel/LossesMeterArc.h"
+#include "staticmodel/ModDataError.h"
+#include "staticmodel/NapoleonicTroopList.h"
+#include "staticmodel/ScenarioPackList.h"
+#include "staticmodel/SecondaryHexTerrainList.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/StatDisplayTypes.h"
+#include "staticmodel/StatsLayout.h"
+#include "staticmodel/WindowLayouts.h"
+#include "t2d/utils/logger.h"
+
+#include <functional>
+#include <rapidjson/document.h>
+
+namespace
+{
+
+using namespace staticmodel;
+
+void attempt(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const ModDataError&) {
+    }
+}
+
+// Reads every table, each from value(key), and asks each for what its users ask.
+void readTables(const rapidjson::Value& document,
+    const std::function<const rapidjson::Value*(const char*)>& value, SideSpecList& sides)
+{
+    // Some advantage in and out of the combat table's range.
+    const int advantage = document.IsObject() ? static_cast<int>(document.MemberCount()) * 7 - 20 : 0;
+    auto present = [&](const char* key) -> const rapidjson::Value& {
+        static const rapidjson::Value none(rapidjson::kNullType);
+        const rapidjson::Value* v = value(key);
+        return v ? *v : none;
+    };
+    attempt([&] {
+        HexTerrainList list(present("hexterrains"));
+        for (int i = -1; i <= 5; ++i)
+            if (const HexTerrain* terrain = list.get(i))
+                terrain->matches(i);
+    });
+    attempt([&] {
+        InterpenetrationTypeList types(present("interpenetrationtypes"));
+        for (const InterpenetrationType* type : types.getTypes()) {
+            types.getName(*type);
+            type->getRelation(type->getIndex());
+        }
+        attempt([&] {
+            SecondaryHexTerrainList list(present("secondaryhexterrains"), types);
+            for (int i = 0; i < 9; ++i)
+                list.get(i)->getNumTrees(i - 1);
+        });
+        attempt([&] { HexSideTerrainList(present("hexsideterrains"), types).getInterpenetrationTypes(); });
+    });
+    attempt([&] { gamerules::TankModifiers(value("tankmodifiers")).get(3); });
+    attempt([&] {
+        gamerules::NapoleonicRangedModifiers(value("napoleonicrangedmodifiers")).attacksForStrength(5);
+    });
+    attempt([&] {
+        gamerules::NapoleonicCloseModifiers close(value("napoleonicclosemodifiers"));
+        for (uint32_t leadership = 0; leadership < 6; ++leadership)
+            for (uint32_t distance = 0; distance < 5; ++distance)
+                close.getLeadershipModifier(leadership, distance);
+        close.get(40).getTypeName();
+    });
+    attempt([&] { gamerules::AncientCloseModifiers(value("ancientclosemodifiers")).get(22).getTypeName(); });
+    attempt([&] { gamerules::LeadershipModifiers(value("leadershipmodifiers")).get(19); });
+    attempt([&] { gamerules::NapoleonicMoraleModifiers(value("napoleonicmoralemodifiers")).get(7); });
+    attempt([&] {
+        NapoleonicTroopList troops(value("napoleonictroops"));
+        troops.getCombatResult(advantage);
+    });
+    attempt([&] {
+        AncientTroopList troops(value("ancienttroops"));
+        bool valid = true;
+        troops.getCombatResult(-advantage, valid);
+        troops.getTroop(5)->getRetreats(20);
+    });
+    attempt([&] { BuffVisuals(value("buffs")).get(BuffType::Alert); });
+    attempt([&] { HexHighlightColours(document).getColour(4); });
+    attempt([&] { WindowLayouts { document }; });
+    attempt([&] { StatsLayout(document, 2.0f).getDesignationFontSize(); });
+    attempt([&] { StatDisplayTypes(value("weaponStatTypes"), value("unitStatTypes")).getUnitStatTypes(); });
+    attempt([&] {
+        CampaignList campaigns(present("campaigns"), sides);
+        size_t index = 0;
+        if (const Campaign* first = campaigns.getFirstValidCampaign()) {
+            campaigns.findCampaignOfScenario(first->getScenarioPathAt(0), index);
+            Campaign::normaliseId(first->getUid());
+            campaigns.getNext(first);
+        }
+    });
+    attempt([&] {
+        ScenarioPackList packs(present("scenariopacks"));
+        if (const ScenarioPack* pack = packs.getPack(0))
+            packs.findPackOfScenario(pack->getScenarioPathAt(0));
+    });
+    attempt([&] { AchievementDefinitions { present("achievements") }; });
+    attempt([&] { LossesMeterArc::readList(value("lossesMeters")); });
+}
+
+} // namespace
+
+TESSEL_FUZZ_TARGET(ModTables)
+{
+#ifdef TESSEL_LIBFUZZER
+    static const bool ready = logger_initConsoleLogger(stderr) == 1;
+    (void)ready;
+#endif
+    // Rejections and warnings are expected here; keep them off the console.
+    unsigned level = logger_getLevel();
+    logger_setLevel(6);
+    rapidjson::Document doc;
+    // Iterative parsing: the reader's own recursion is not what is tested here.
+    doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(data), size);
+    if (!doc.HasParseError()) {
+        // Side files are looked up under a root that holds none.
+        engine::FileUtils files("/nonexistent-tessel-fuzz-root/");
+        SideSpecList sides(files);
+        readTables(
+            doc, [&](const char* key) { return findMember(doc, key); }, sides);
+        readTables(
+            doc, [&](const char*) { return &doc; }, sides);
+    }
+    logger_setLevel(level);
+    return 0;
+}
