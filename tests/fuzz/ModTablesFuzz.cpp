@@ -26,7 +26,6 @@
 #include "staticmodel/StatDisplayTypes.h"
 #include "staticmodel/StatsLayout.h"
 #include "staticmodel/WindowLayouts.h"
-#include "t2d/utils/logger.h"
 
 #include <functional>
 #include <rapidjson/document.h>
@@ -125,13 +124,8 @@ void readTables(const rapidjson::Value& document,
 
 TESSEL_FUZZ_TARGET(ModTables)
 {
-#ifdef TESSEL_LIBFUZZER
-    static const bool ready = logger_initConsoleLogger(stderr) == 1;
-    (void)ready;
-#endif
     // Rejections and warnings are expected here; keep them off the console.
-    unsigned level = logger_getLevel();
-    logger_setLevel(6);
+    fuzzsupport::QuietLog quiet;
     rapidjson::Document doc;
     // Iterative parsing: the reader's own recursion is not what is tested here.
     doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(data), size);
@@ -144,6 +138,5 @@ TESSEL_FUZZ_TARGET(ModTables)
         readTables(
             doc, [&](const char*) { return &doc; }, sides);
     }
-    logger_setLevel(level);
     return 0;
 }
