@@ -12,6 +12,11 @@ namespace
 const uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
 } // namespace
 
+Sprite::Sprite()
+{
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
 RefPtr<Sprite> Sprite::create()
 {
     return RefPtr<Sprite>(new Sprite());

@@ -64,7 +64,8 @@ public:
     void draw(Renderer& renderer, const DrawItem& item) override;
 
 protected:
-    Sprite() = default;
+    // Sprites turn and scale about their centre unless told otherwise.
+    Sprite();
 
 private:
     void updateQuad();
