@@ -1,5 +1,5 @@
-#include "engine/DrawList.h"
 #include "engine/DrawNode.h"
+#include "engine/DrawList.h"
 #include "support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "engine/Label.h"
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
-#include "engine/Label.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -72,9 +72,11 @@ TEST(Label, AlignsInAFixedWidthAndOutlinesInItsColour)
         TextHAlignment alignment;
         int minFirst, maxFirst, minLast, maxLast;
     };
-    for (const Case& c : { Case { TextHAlignment::LEFT, 0, 3, 0, 60 }, Case { TextHAlignment::RIGHT, 40, 100, 96, 99 },
-             Case { TextHAlignment::CENTER, 30, 50, 50, 70 } }) {
-        RefPtr<Label> label = Label::createWithTTF(f.fonts, "88", "fonts/DejaVuSans.ttf", 14, Size(100, 0), c.alignment);
+    for (const Case& c :
+        { Case { TextHAlignment::LEFT, 0, 3, 0, 60 }, Case { TextHAlignment::RIGHT, 40, 100, 96, 99 },
+            Case { TextHAlignment::CENTER, 30, 50, 50, 70 } }) {
+        RefPtr<Label> label
+            = Label::createWithTTF(f.fonts, "88", "fonts/DejaVuSans.ttf", 14, Size(100, 0), c.alignment);
         ASSERT_TRUE(label);
         label->enableOutline(Color4B(0, 0, 0, 255), 1);
         EXPECT_EQ(label->getContentSize().width, 100.0f);

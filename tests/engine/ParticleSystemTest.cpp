@@ -1,10 +1,10 @@
+#include "engine/ParticleSystem.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
 #include "engine/FileUtils.h"
-#include "engine/ParticleSystem.h"
 #include "engine/ParticleSystem3D.h"
 #include "engine/TextureCache.h"
-#include "engine/Clock.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
@@ -32,7 +32,8 @@ void run(ParticleSystem& system, int frames, float dt = 0.05f)
 TEST(ParticleSystem, GravityEmitterWithEmbeddedImageEmitsAtItsRateAndStops)
 {
     Particles p;
-    RefPtr<ParticleSystem> system = ParticleSystem::create(p.files, p.textures, "particles-gravity-embedded-image.plist");
+    RefPtr<ParticleSystem> system
+        = ParticleSystem::create(p.files, p.textures, "particles-gravity-embedded-image.plist");
     ASSERT_TRUE(system);
     EXPECT_EQ(system->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
     EXPECT_EQ(system->getTotalParticles(), 50);
@@ -100,7 +101,8 @@ TEST(ParticleSystem, SameSeedSameParticlesAndQuadsFollowTheNode)
 TEST(ParticleSystem, RadialEmitterWithATextureFileEndsAfterItsDuration)
 {
     Particles p;
-    RefPtr<ParticleSystem> system = ParticleSystem::create(p.files, p.textures, "particles-radial-texture-file.plist");
+    RefPtr<ParticleSystem> system
+        = ParticleSystem::create(p.files, p.textures, "particles-radial-texture-file.plist");
     ASSERT_TRUE(system);
     EXPECT_EQ(system->getEmitterMode(), ParticleSystem::Mode::RADIUS);
     EXPECT_FLOAT_EQ(system->getDuration(), 0.5f);
@@ -132,7 +134,8 @@ TEST(ParticleSystem, RunsFromTheSchedulerWhileInTheRunningScene)
     RefPtr<Scene> scene = Scene::create();
     director.runWithScene(scene);
     director.startAnimation();
-    RefPtr<ParticleSystem> system = ParticleSystem::create(p.files, p.textures, "particles-gravity-embedded-image.plist");
+    RefPtr<ParticleSystem> system
+        = ParticleSystem::create(p.files, p.textures, "particles-gravity-embedded-image.plist");
     scene->addChild(system);
     for (int i = 0; i < 5; ++i) {
         clock.advanceSeconds(0.05);
@@ -158,6 +161,7 @@ TEST(ParticleSystem, RefusesTexturesOutsideItsFolderAndMissingFiles)
 
     // 3-D particle scripts: never loaded, always said so.
     EXPECT_FALSE(ParticleSystem3D::create("particle3d/scripts/fire.pu"));
-    EXPECT_FALSE(ParticleSystem3D::create("particle3d/scripts/fire.pu", "particle3d/materials/fire.material"));
+    EXPECT_FALSE(
+        ParticleSystem3D::create("particle3d/scripts/fire.pu", "particle3d/materials/fire.material"));
     EXPECT_TRUE(log.contains("cannot load 'particle3d/scripts/fire.pu'"));
 }

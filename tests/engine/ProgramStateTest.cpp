@@ -1,6 +1,6 @@
+#include "engine/ProgramState.h"
 #include "engine/Image.h"
 #include "engine/Program.h"
-#include "engine/ProgramState.h"
 #include "engine/Shaders.h"
 #include "support/LogCapture.h"
 
@@ -37,8 +37,8 @@ TEST(ProgramState, KnowsTheUniformsOfItsSourcesAndChecksWhatIsSet)
     for (const UniformInfo& u : program->getUniforms())
         names.push_back(u.name);
     EXPECT_EQ(names,
-        (std::vector<std::string> { "u_MVPMatrix", "u_tex0", "u_tex1", "u_heightTextureScale", "u_heightOffset",
-            "u_opacity", "u_heightScale", "u_minimumY" }));
+        (std::vector<std::string> { "u_MVPMatrix", "u_tex0", "u_tex1", "u_heightTextureScale",
+            "u_heightOffset", "u_opacity", "u_heightScale", "u_minimumY" }));
 
     RefPtr<ProgramState> state = ProgramState::create(program);
     const UniformLocation offset = state->getUniformLocation("u_heightOffset");

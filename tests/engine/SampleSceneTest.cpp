@@ -1,7 +1,7 @@
+#include "support/SampleScene.h"
 #include "engine/Application.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "support/RecordingRenderer.h"
-#include "support/SampleScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "engine/SpriteFrameCache.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -16,16 +16,16 @@ namespace
 
 std::string plist(const std::string& frames, const std::string& metadata)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames
-        + "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>"
+        + frames + "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
 }
 
 std::string frame2(const std::string& name, const std::string& rect, const std::string& offset, bool rotated,
     const std::string& source)
 {
-    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key><string>" + offset
-        + "</string><key>rotated</key><" + (rotated ? "true" : "false") + "/><key>sourceSize</key><string>" + source
-        + "</string></dict>";
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect
+        + "</string><key>offset</key><string>" + offset + "</string><key>rotated</key><"
+        + (rotated ? "true" : "false") + "/><key>sourceSize</key><string>" + source + "</string></dict>";
 }
 
 struct Sheets {
@@ -41,7 +41,10 @@ struct Sheets {
         const auto png = texture.encodePNG();
         testsupport::writeFile(dir.path() / "units/units.png", std::string(png.begin(), png.end()));
     }
-    void write(const std::string& name, const std::string& text) { testsupport::writeFile(dir.path() / name, text); }
+    void write(const std::string& name, const std::string& text)
+    {
+        testsupport::writeFile(dir.path() / name, text);
+    }
 };
 
 } // namespace
@@ -49,7 +52,8 @@ struct Sheets {
 TEST(SpriteFrameCache, ReadsFramesOfEachFormatByTheirFullNames)
 {
     Sheets s;
-    const std::string meta2 = "<key>format</key><integer>2</integer><key>textureFileName</key><string>units.png</string>";
+    const std::string meta2
+        = "<key>format</key><integer>2</integer><key>textureFileName</key><string>units.png</string>";
     s.write("units/units.plist",
         plist(frame2("units/tank.png", "{{2,4},{20,10}}", "{1.5,-2}", false, "{24,16}")
                 + frame2("units/mast.png", "{{30,0},{8,20}}", "{0,0}", true, "{8,20}"),
@@ -61,10 +65,12 @@ TEST(SpriteFrameCache, ReadsFramesOfEachFormatByTheirFullNames)
               "<key>textureRotated</key><false/></dict>",
             "<key>format</key><integer>3</integer><key>textureFileName</key><string>units.png</string>"));
     s.write("units/zero.plist",
-        plist("<key>units/dot.png</key><dict><key>x</key><integer>50</integer><key>y</key><integer>20</integer>"
-              "<key>width</key><integer>4</integer><key>height</key><integer>4</integer><key>offsetX</key><real>0</real>"
-              "<key>offsetY</key><real>0</real><key>originalWidth</key><integer>6</integer>"
-              "<key>originalHeight</key><integer>6</integer></dict>",
+        plist(
+            "<key>units/dot.png</key><dict><key>x</key><integer>50</integer><key>y</key><integer>20</integer>"
+            "<key>width</key><integer>4</integer><key>height</key><integer>4</integer><key>offsetX</"
+            "key><real>0</real>"
+            "<key>offsetY</key><real>0</real><key>originalWidth</key><integer>6</integer>"
+            "<key>originalHeight</key><integer>6</integer></dict>",
             "<key>format</key><integer>0</integer><key>textureFileName</key><string>units.png</string>"));
 
     s.frames.setContentScaleFactor(2);
@@ -130,8 +136,8 @@ TEST(SpriteFrameCache, RefusesTexturesOutsideTheSheetAndFramesOutsideTheTexture)
         const char* texture;
         const char* expected;
     };
-    for (const Case& c : { Case { "../units/units.png", "outside its folder" }, Case { "/etc/passwd", "outside its folder" },
-             Case { "missing.png", "no texture" } }) {
+    for (const Case& c : { Case { "../units/units.png", "outside its folder" },
+             Case { "/etc/passwd", "outside its folder" }, Case { "missing.png", "no texture" } }) {
         s.write("units/bad.plist",
             plist(frame2("units/a.png", "{{0,0},{8,8}}", "{0,0}", false, "{8,8}"),
                 std::string("<key>textureFileName</key><string>") + c.texture + "</string>"));
@@ -164,9 +170,11 @@ TEST(Types, ReadsPointSizeAndRectangleTexts)
         bool isRect;
     };
     for (const Case& c : { Case { "{96,86}", true, false }, Case { "{ 1.5 , -2 }", true, false },
-             Case { "{{2,4},{20,10}}", false, true }, Case { "{{2, 4}, {20, 10}}", false, true }, Case { "{1,2,3}", false, false },
-             Case { "{{1,2}}", false, false }, Case { "{1,x}", false, false }, Case { "1,2", false, false },
-             Case { "{{1,2},{3,4}", false, false }, Case { "{1e999,2}", false, false }, Case { "", false, false } }) {
+             Case { "{{2,4},{20,10}}", false, true }, Case { "{{2, 4}, {20, 10}}", false, true },
+             Case { "{1,2,3}", false, false }, Case { "{{1,2}}", false, false },
+             Case { "{1,x}", false, false }, Case { "1,2", false, false },
+             Case { "{{1,2},{3,4}", false, false }, Case { "{1e999,2}", false, false },
+             Case { "", false, false } }) {
         Size size;
         Rect rect;
         Vec2 point;

@@ -1,6 +1,6 @@
+#include "engine/Sprite.h"
 #include "engine/DrawList.h"
 #include "engine/Image.h"
-#include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "support/RecordingRenderer.h"
 
@@ -28,7 +28,8 @@ TEST(Sprite, PlacesTrimmedAndTurnedFramesInTheirUntrimmedArea)
 {
     RefPtr<Texture2D> sheet = texture(100, 50);
     // 20 x 10 kept of a 30 x 20 picture, moved right 2 and down 3 from the centre.
-    RefPtr<SpriteFrame> trimmed = SpriteFrame::create(sheet, Rect(10, 5, 20, 10), false, Vec2(2, -3), Size(30, 20));
+    RefPtr<SpriteFrame> trimmed
+        = SpriteFrame::create(sheet, Rect(10, 5, 20, 10), false, Vec2(2, -3), Size(30, 20));
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(trimmed);
     EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
@@ -41,7 +42,8 @@ TEST(Sprite, PlacesTrimmedAndTurnedFramesInTheirUntrimmedArea)
 
     // Stored turned a quarter clockwise: a 20 x 10 picture covers 10 x 20 texels, and
     // its top left corner lies at the region's top right.
-    RefPtr<SpriteFrame> turned = SpriteFrame::create(sheet, Rect(40, 0, 20, 10), true, Vec2::ZERO, Size(20, 10));
+    RefPtr<SpriteFrame> turned
+        = SpriteFrame::create(sheet, Rect(40, 0, 20, 10), true, Vec2::ZERO, Size(20, 10));
     sprite->setSpriteFrame(turned);
     EXPECT_TRUE(sprite->isTextureRectRotated());
     EXPECT_EQ(sprite->getContentSize(), Size(20, 10));

@@ -1,7 +1,7 @@
+#include "engine/TextureCache.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
-#include "engine/TextureCache.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -17,7 +17,9 @@ namespace
 // 3 x 2 pixels: red, green, blue over white, black, half-transparent grey.
 Image sampleImage()
 {
-    return Image(3, 2, { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128 });
+    return Image(3, 2,
+        { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128,
+            128 });
 }
 
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
@@ -28,8 +30,8 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 void writeWebp(const std::filesystem::path& path, const Image& image)
 {
     uint8_t* out = nullptr;
-    const size_t size = WebPEncodeLosslessRGBA(image.getData().data(), image.getWidth(), image.getHeight(),
-        image.getWidth() * 4, &out);
+    const size_t size = WebPEncodeLosslessRGBA(
+        image.getData().data(), image.getWidth(), image.getHeight(), image.getWidth() * 4, &out);
     ASSERT_GT(size, 0u);
     writeBytes(path, std::vector<uint8_t>(out, out + size));
     WebPFree(out);
@@ -52,7 +54,8 @@ TEST(TextureCache, LoadsPngAndWebpThroughTheSearchPathsWithPixelsAndFormats)
         const char* name;
         unsigned bitsPerPixel;
     };
-    for (const Case& c : { Case { "units-5551.png", 16 }, Case { "background.webp", 32 }, Case { "icons-4444.png", 16 } }) {
+    for (const Case& c :
+        { Case { "units-5551.png", 16 }, Case { "background.webp", 32 }, Case { "icons-4444.png", 16 } }) {
         Texture2D* texture = cache.addImage(c.name);
         ASSERT_NE(texture, nullptr) << c.name;
         EXPECT_EQ(texture->getPixelsWide(), 3) << c.name;
