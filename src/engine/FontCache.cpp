@@ -90,25 +90,39 @@ bool FontCache::getLineMetrics(const std::string& font, int pixelSize, LineMetri
     return true;
 }
 
+namespace
+{
+
+// Walks the glyphs of a line with kerning, in 26.6 fixed point: `glyph` gets each loaded
+// glyph slot and the pen position before it.
+template <typename Visit>
+FT_Pos walkLine(FT_Face f, const std::u32string& line, FT_Int32 loadFlags, FT_Pos pen, Visit glyph)
+{
+    FT_UInt previous = 0;
+    for (char32_t c : line) {
+        const FT_UInt index = FT_Get_Char_Index(f, c);
+        if (previous && index && FT_HAS_KERNING(f)) {
+            FT_Vector kerning;
+            if (FT_Get_Kerning(f, previous, index, FT_KERNING_DEFAULT, &kerning) == 0)
+                pen += kerning.x;
+        }
+        previous = index;
+        if (FT_Load_Glyph(f, index, loadFlags) != 0)
+            continue;
+        glyph(f->glyph, pen);
+        pen += f->glyph->advance.x;
+    }
+    return pen;
+}
+
+} // namespace
+
 int FontCache::measureLine(const std::string& font, int pixelSize, const std::u32string& line)
 {
     Face* face = faceFor(font, pixelSize);
     if (!face)
         return 0;
-    FT_Face f = face->face;
-    FT_Pos pen = 0;
-    FT_UInt previous = 0;
-    for (char32_t c : line) {
-        const FT_UInt glyph = FT_Get_Char_Index(f, c);
-        if (previous && glyph && FT_HAS_KERNING(f)) {
-            FT_Vector kerning;
-            if (FT_Get_Kerning(f, previous, glyph, FT_KERNING_DEFAULT, &kerning) == 0)
-                pen += kerning.x;
-        }
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT) == 0)
-            pen += f->glyph->advance.x;
-        previous = glyph;
-    }
+    const FT_Pos pen = walkLine(face->face, line, FT_LOAD_DEFAULT, 0, [](FT_GlyphSlot, FT_Pos) {});
     return static_cast<int>((pen + 63) >> 6);
 }
 
@@ -118,24 +132,13 @@ void FontCache::renderLine(const std::string& font, int pixelSize, const std::u3
     Face* face = faceFor(font, pixelSize);
     if (!face || coverage.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         return;
-    FT_Face f = face->face;
-    FT_Pos pen = static_cast<FT_Pos>(x) << 6;
-    FT_UInt previous = 0;
-    for (char32_t c : line) {
-        const FT_UInt glyph = FT_Get_Char_Index(f, c);
-        if (previous && glyph && FT_HAS_KERNING(f)) {
-            FT_Vector kerning;
-            if (FT_Get_Kerning(f, previous, glyph, FT_KERNING_DEFAULT, &kerning) == 0)
-                pen += kerning.x;
-        }
-        previous = glyph;
-        if (FT_Load_Glyph(f, glyph, FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_GlyphSlot slot = f->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        const int left = static_cast<int>((pen + 32) >> 6) + slot->bitmap_left;
-        const int top = baseline - slot->bitmap_top;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    walkLine(
+        face->face, line, FT_LOAD_RENDER, static_cast<FT_Pos>(x) << 6, [&](FT_GlyphSlot slot, FT_Pos pen) {
+            const FT_Bitmap& bitmap = slot->bitmap;
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+                return;
+            const int left = static_cast<int>((pen + 32) >> 6) + slot->bitmap_left;
+            const int top = baseline - slot->bitmap_top;
             for (unsigned row = 0; row < bitmap.rows; ++row) {
                 const int y = top + static_cast<int>(row);
                 if (y < 0 || y >= height)
@@ -149,9 +152,7 @@ void FontCache::renderLine(const std::string& font, int pixelSize, const std::u3
                     dst = std::max(dst, static_cast<uint8_t>(src[col]));
                 }
             }
-        }
-        pen += slot->advance.x;
-    }
+        });
 }
 
 std::u32string FontCache::decodeUtf8(const std::string& text)

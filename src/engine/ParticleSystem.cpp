@@ -198,20 +198,25 @@ float ParticleSystem::randomMinus1To1()
     return static_cast<float>(random_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
 }
 
+Color4F ParticleSystem::randomColor(const Color4F& base, const Color4F& variance)
+{
+    const float r = clamp01(base.r + variance.r * randomMinus1To1());
+    const float g = clamp01(base.g + variance.g * randomMinus1To1());
+    const float b = clamp01(base.b + variance.b * randomMinus1To1());
+    const float a = clamp01(base.a + variance.a * randomMinus1To1());
+    return Color4F(r, g, b, a);
+}
+
 void ParticleSystem::addParticle()
 {
     Particle p;
     p.timeToLive = std::max(0.0f, life_ + lifeVar_ * randomMinus1To1());
-    p.position = Vec2(sourcePosition_.x + positionVar_.x * randomMinus1To1(),
-        sourcePosition_.y + positionVar_.y * randomMinus1To1());
-    const Color4F start(clamp01(startColor_.r + startColorVar_.r * randomMinus1To1()),
-        clamp01(startColor_.g + startColorVar_.g * randomMinus1To1()),
-        clamp01(startColor_.b + startColorVar_.b * randomMinus1To1()),
-        clamp01(startColor_.a + startColorVar_.a * randomMinus1To1()));
-    const Color4F end(clamp01(endColor_.r + endColorVar_.r * randomMinus1To1()),
-        clamp01(endColor_.g + endColorVar_.g * randomMinus1To1()),
-        clamp01(endColor_.b + endColorVar_.b * randomMinus1To1()),
-        clamp01(endColor_.a + endColorVar_.a * randomMinus1To1()));
+    // One draw per statement: argument evaluation order is not fixed, draws must be.
+    const float dx = positionVar_.x * randomMinus1To1();
+    const float dy = positionVar_.y * randomMinus1To1();
+    p.position = Vec2(sourcePosition_.x + dx, sourcePosition_.y + dy);
+    const Color4F start = randomColor(startColor_, startColorVar_);
+    const Color4F end = randomColor(endColor_, endColorVar_);
     p.color = start;
     const float ttl = p.timeToLive > 0 ? p.timeToLive : 1.0f;
     p.deltaColor = Color4F(

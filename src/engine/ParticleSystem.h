@@ -82,6 +82,7 @@ private:
     void addParticle();
     // Uniform in [-1, 1).
     float randomMinus1To1();
+    Color4F randomColor(const Color4F& base, const Color4F& variance);
 
     Mode mode_ = Mode::GRAVITY;
     int totalParticles_ = 0;
