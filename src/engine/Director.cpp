@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/Clock.h"
+#include "engine/Image.h"
 #include "engine/View.h"
 #include "t2d/utils/logger.h"
 
@@ -177,6 +178,21 @@ void Director::drawScene()
     }
     renderer.endFrame();
     ++totalFrames_;
+}
+
+bool Director::captureFrame(Image& out)
+{
+    if (!renderer_->readFrame(out)) {
+        logger_log(3, "Director: this renderer has no frame to read");
+        return false;
+    }
+    return true;
+}
+
+bool Director::saveFrameToPng(const std::string& path)
+{
+    Image image;
+    return captureFrame(image) && image.saveToPNG(path);
 }
 
 } // namespace engine

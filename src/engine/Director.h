@@ -17,10 +17,12 @@
 #include "engine/Types.h"
 
 #include <cstdint>
+#include <string>
 
 namespace engine
 {
 
+class Image;
 class SteadyClock;
 class View;
 
@@ -85,6 +87,11 @@ public:
     Renderer& getRenderer() const { return *renderer_; }
     // The walk of the last frame (for diagnostics and tests).
     DrawList& getDrawList() { return drawList_; }
+    // The frame last drawn (before it is shown), read back from the renderer; false
+    // (logged) when the renderer keeps no pixels, as headless.
+    bool captureFrame(Image& out);
+    // The same, written as a PNG file.
+    bool saveFrameToPng(const std::string& path);
 
 private:
     void setRunningScene(Scene* scene);

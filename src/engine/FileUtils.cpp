@@ -142,7 +142,27 @@ std::string trimmed(const char* text)
     return s.substr(begin, end - begin + 1);
 }
 
-bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
+} // namespace
+
+bool FileUtils::isPlainRelativePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos
+        || path.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool FileUtils::decodeBase64(const std::string& text, std::vector<uint8_t>& out)
 {
     uint32_t bits = 0;
     int count = 0;
@@ -177,6 +197,9 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
     }
     return true;
 }
+
+namespace
+{
 
 class PlistReader
 {
@@ -238,7 +261,7 @@ public:
         }
         if (name == "data") {
             std::vector<uint8_t> bytes;
-            if (!decodeBase64(element->GetText() ? element->GetText() : "", bytes))
+            if (!FileUtils::decodeBase64(element->GetText() ? element->GetText() : "", bytes))
                 return fail("bad base64 data");
             out = PlistValue::data(std::move(bytes));
             return true;

@@ -94,6 +94,12 @@ public:
     // The top-level dict of a property-list file; empty (and logged) when the
     // file is missing, malformed or not a dict.
     ValueMap getValueMapFromFile(const std::string& filename) const;
+    // True for a relative path that stays below its folder: not empty, no leading "/",
+    // no "." or ".." or empty parts, no backslash. Names read from data files must pass
+    // it before they are joined to a folder.
+    static bool isPlainRelativePath(const std::string& path);
+    // Decodes base64 text (white space skipped); false for any other character.
+    static bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
     // Parses property-list XML; source names the input in messages.
     static bool parsePropertyList(const char* xml, size_t size, PlistValue& out, const std::string& source);
 

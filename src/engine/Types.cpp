@@ -1,6 +1,9 @@
 #include "engine/Types.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 namespace engine
 {
@@ -35,6 +38,73 @@ Color4B::Color4B(const Color4F& c)
     , b(toByte(c.b))
     , a(toByte(c.a))
 {
+}
+
+namespace
+{
+
+// Reads `count` numbers from a text of braces and commas, checking that the braces nest
+// as the shape asks: depth 1 for "{a,b}", depth 2 for "{{a,b},{c,d}}".
+bool parseNumbers(const std::string& text, float* out, int count, int depth)
+{
+    int level = 0, maxLevel = 0, read = 0, groups = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '{') {
+            maxLevel = std::max(maxLevel, ++level);
+            ++i;
+        } else if (c == '}') {
+            if (--level < 0)
+                return false;
+            ++groups;
+            ++i;
+        } else if (c == ',' || c == ' ' || c == '\t') {
+            ++i;
+        } else {
+            if (read == count || level != depth)
+                return false;
+            // Property lists write numbers with a point whatever the user's locale is.
+            const char* start = text.c_str() + i;
+            char* end = nullptr;
+            errno = 0;
+            const double value = std::strtod(start, &end);
+            if (end == start || errno == ERANGE || !std::isfinite(value))
+                return false;
+            out[read++] = static_cast<float>(value);
+            i += static_cast<size_t>(end - start);
+        }
+    }
+    return level == 0 && maxLevel == depth && read == count && groups == (depth == 1 ? 1 : 3);
+}
+
+} // namespace
+
+bool parsePointText(const std::string& text, Vec2& out)
+{
+    float v[2];
+    if (!parseNumbers(text, v, 2, 1))
+        return false;
+    out = Vec2(v[0], v[1]);
+    return true;
+}
+
+bool parseSizeText(const std::string& text, Size& out)
+{
+    float v[2];
+    if (!parseNumbers(text, v, 2, 1))
+        return false;
+    out = Size(v[0], v[1]);
+    return true;
+}
+
+bool parseRectText(const std::string& text, Rect& out)
+{
+    float v[4];
+    if (!parseNumbers(text, v, 4, 2))
+        return false;
+    out = Rect(v[0], v[1], v[2], v[3]);
+    return true;
 }
 
 } // namespace engine

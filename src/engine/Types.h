@@ -4,6 +4,7 @@
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <string>
 
 namespace engine
 {
@@ -181,5 +182,12 @@ struct Color4F {
 
 inline constexpr Color4F Color4F::WHITE { 1.0f, 1.0f, 1.0f, 1.0f };
 inline constexpr Color4F Color4F::BLACK { 0.0f, 0.0f, 0.0f, 1.0f };
+
+// The texts of sprite sheets and other property lists: a point or size is "{a,b}", a
+// rectangle "{{x,y},{w,h}}" (spaces allowed). False, with the output untouched, when
+// the text has another shape or a number does not read.
+bool parsePointText(const std::string& text, Vec2& out);
+bool parseSizeText(const std::string& text, Size& out);
+bool parseRectText(const std::string& text, Rect& out);
 
 } // namespace engine

@@ -1,13 +1,118 @@
 #include "engine/backend/gl/GLRenderer.h"
 
+#include "engine/Camera.h"
+#include "engine/Image.h"
 #include "engine/View.h"
 #include "t2d/utils/logger.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 
 namespace engine
 {
+
+namespace
+{
+
+// Every renderer gets its own number, so that GPU objects made by an earlier renderer
+// (another context) are made again rather than used.
+std::atomic<uint64_t> nextRendererSerial { 1 };
+
+constexpr GLuint ATTRIB_POSITION = 0;
+constexpr GLuint ATTRIB_COLOR = 1;
+constexpr GLuint ATTRIB_TEXCOORD = 2;
+constexpr size_t MAX_BATCH_VERTICES = 65535;
+
+struct GLTextureObject : GpuTexture {
+    GLuint name = 0;
+    unsigned revision = 0;
+    uint64_t owner = 0;
+    std::shared_ptr<bool> alive;
+    ~GLTextureObject() override
+    {
+        if (name && alive && *alive)
+            glDeleteTextures(1, &name);
+    }
+};
+
+GLuint compileStage(GLenum type, const std::string& source, const std::string& name)
+{
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+        logger_log(4, "GLRenderer: the %s stage of '%s' does not compile: %s",
+            type == GL_VERTEX_SHADER ? "vertex" : "fragment", name.c_str(), log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+struct GLRenderer::GLProgram : GpuProgram {
+    GLuint name = 0;
+    GLint mvp = -1;
+    GLint tex0 = -1;
+    std::vector<GLint> locations; // by uniform index
+    uint64_t owner = 0;
+    std::shared_ptr<bool> alive;
+    ~GLProgram() override
+    {
+        if (name && alive && *alive)
+            glDeleteProgram(name);
+    }
+};
+
+GLRenderer::GLRenderer()
+    : alive_(std::make_shared<bool>(true))
+    , serial_(nextRendererSerial++)
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    openGLES_ = version && std::string(version).find("OpenGL ES") != std::string::npos;
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glVertexAttribPointer(ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+        reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
+    glBindVertexArray(0);
+
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, lineWidthRange_);
+    whiteTexture_ = Texture2D::create(Image(1, 1, { 255, 255, 255, 255 }), PixelFormat::RGBA8888, "white");
+    defaultProgram_ = Program::createDefault();
+}
+
+GLRenderer::~GLRenderer()
+{
+    // Our own objects go while the context is still current; textures and programs
+    // that outlive us must not touch GL any more.
+    whiteTexture_.reset();
+    defaultProgram_.reset();
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+    *alive_ = false;
+}
 
 std::string GLRenderer::describeContext() const
 {
@@ -19,9 +124,12 @@ std::string GLRenderer::describeContext() const
 
 void GLRenderer::beginFrame(const View* view)
 {
+    drawCalls_ = 0;
+    batchOpen_ = false;
     if (!view)
         return;
     const Size frame = view->getFrameSize();
+    frameSize_ = frame;
     glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -36,15 +144,290 @@ void GLRenderer::beginFrame(const View* view)
     glScissor(x, y, w, h);
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
     glViewport(x, y, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+}
+
+void GLRenderer::beginCameraPass(const Camera& camera, const Mat4& viewProjection)
+{
+    (void)camera;
+    flush();
+    viewProjection_ = viewProjection;
+    inPass_ = true;
+}
+
+void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramState* state,
+    const BlendFunc& blend, float lineWidth, size_t vertexCount)
+{
+    const bool same = batchOpen_ && batch_.primitive == primitive && batch_.texture == texture
+        && batch_.state == state && batch_.blend == blend && batch_.lineWidth == lineWidth
+        && batch_.vertices.size() + vertexCount <= MAX_BATCH_VERTICES;
+    if (same)
+        return;
+    flush();
+    batch_.primitive = primitive;
+    batch_.texture = texture;
+    batch_.state = state;
+    batch_.blend = blend;
+    batch_.lineWidth = lineWidth;
+    batch_.vertices.clear();
+    batch_.indices.clear();
+    batchOpen_ = true;
+}
+
+void GLRenderer::drawTriangles(const TrianglesCommand& command)
+{
+    if (!inPass_ || !command.vertices || command.vertexCount == 0 || command.indexCount == 0
+        || !command.indices)
+        return;
+    if (command.vertexCount > MAX_BATCH_VERTICES) {
+        logger_log(3, "GLRenderer: %zu vertices in one drawing, more than %zu", command.vertexCount,
+            MAX_BATCH_VERTICES);
+        return;
+    }
+    Texture2D* texture = command.texture ? command.texture : whiteTexture_.get();
+    startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f, command.vertexCount);
+    const auto base = static_cast<uint16_t>(batch_.vertices.size());
+    const Mat4& m = command.transform;
+    const bool identity = m.isIdentity();
+    for (size_t i = 0; i < command.vertexCount; ++i) {
+        Vertex v = command.vertices[i];
+        if (!identity)
+            v.position = m.transformPoint(v.position);
+        batch_.vertices.push_back(v);
+    }
+    for (size_t i = 0; i < command.indexCount; ++i) {
+        const uint16_t index = command.indices[i];
+        if (index >= command.vertexCount)
+            continue;
+        batch_.indices.push_back(static_cast<uint16_t>(base + index));
+    }
+}
+
+void GLRenderer::drawLines(const LinesCommand& command)
+{
+    if (!inPass_ || !command.vertices || command.vertexCount < 2)
+        return;
+    const size_t count = std::min(command.vertexCount & ~size_t(1), MAX_BATCH_VERTICES - 1);
+    const float width = std::clamp(command.lineWidth, lineWidthRange_[0], lineWidthRange_[1]);
+    startBatch(Primitive::Lines, whiteTexture_.get(), nullptr, command.blend, width, count);
+    const Mat4& m = command.transform;
+    for (size_t i = 0; i < count; ++i) {
+        Vertex v = command.vertices[i];
+        v.position = m.transformPoint(v.position);
+        v.texCoord = Vec2(0.5f, 0.5f);
+        batch_.vertices.push_back(v);
+    }
+}
+
+unsigned GLRenderer::bindTexture(Texture2D* texture, int unit)
+{
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    if (!texture) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return 0;
+    }
+    auto* gpu = dynamic_cast<GLTextureObject*>(texture->getGpuTexture());
+    if (gpu && gpu->owner != serial_) {
+        texture->setGpuTexture(nullptr);
+        gpu = nullptr;
+    }
+    if (!gpu) {
+        auto made = std::make_unique<GLTextureObject>();
+        glGenTextures(1, &made->name);
+        made->owner = serial_;
+        made->alive = alive_;
+        made->revision = texture->getRevision() - 1;
+        gpu = made.get();
+        texture->setGpuTexture(std::move(made));
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu->name);
+    if (gpu->revision != texture->getRevision()) {
+        const Image& image = texture->getImage();
+        const GLint filter = texture->isLinearFilter() ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (!image.isEmpty())
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.getWidth(), image.getHeight(), 0, GL_RGBA,
+                GL_UNSIGNED_BYTE, image.getData().data());
+        gpu->revision = texture->getRevision();
+    }
+    return gpu->name;
+}
+
+GLRenderer::GLProgram* GLRenderer::useProgram(Program& program)
+{
+    if (program.hasFailed())
+        return nullptr;
+    auto* gl = dynamic_cast<GLProgram*>(program.getGpuProgram());
+    if (gl && gl->owner != serial_) {
+        program.setGpuProgram(nullptr);
+        gl = nullptr;
+    }
+    if (!gl) {
+        const std::string header = openGLES_
+            ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
+            : "#version 330 core\n";
+        const GLuint vs
+            = compileStage(GL_VERTEX_SHADER, header + program.getVertexSource(), program.getName());
+        const GLuint fs
+            = compileStage(GL_FRAGMENT_SHADER, header + program.getFragmentSource(), program.getName());
+        if (!vs || !fs) {
+            if (vs)
+                glDeleteShader(vs);
+            if (fs)
+                glDeleteShader(fs);
+            program.setFailed();
+            return nullptr;
+        }
+        const GLuint name = glCreateProgram();
+        glAttachShader(name, vs);
+        glAttachShader(name, fs);
+        glBindAttribLocation(name, ATTRIB_POSITION, "a_position");
+        glBindAttribLocation(name, ATTRIB_COLOR, "a_color");
+        glBindAttribLocation(name, ATTRIB_TEXCOORD, "a_texCoord");
+        glLinkProgram(name);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(name, GL_LINK_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            char log[1024] = {};
+            glGetProgramInfoLog(name, sizeof(log) - 1, nullptr, log);
+            logger_log(4, "GLRenderer: '%s' does not link: %s", program.getName().c_str(), log);
+            glDeleteProgram(name);
+            program.setFailed();
+            return nullptr;
+        }
+        auto made = std::make_unique<GLProgram>();
+        made->name = name;
+        made->owner = serial_;
+        made->alive = alive_;
+        made->mvp = glGetUniformLocation(name, Program::MVP_MATRIX);
+        made->tex0 = glGetUniformLocation(name, Program::TEXTURE0);
+        for (const UniformInfo& info : program.getUniforms())
+            made->locations.push_back(glGetUniformLocation(name, info.name.c_str()));
+        gl = made.get();
+        program.setGpuProgram(std::move(made));
+    }
+    glUseProgram(gl->name);
+    return gl;
+}
+
+void GLRenderer::applyState(GLProgram& gl, Program& program, ProgramState* state)
+{
+    if (gl.mvp >= 0)
+        glUniformMatrix4fv(gl.mvp, 1, GL_FALSE, viewProjection_.m);
+    if (gl.tex0 >= 0)
+        glUniform1i(gl.tex0, 0);
+    if (!state)
+        return;
+    const auto& uniforms = program.getUniforms();
+    const auto& values = state->getUniformValues();
+    for (size_t i = 0; i < uniforms.size() && i < values.size() && i < gl.locations.size(); ++i) {
+        const GLint location = gl.locations[i];
+        const std::vector<uint8_t>& value = values[i];
+        if (location < 0 || value.empty())
+            continue;
+        const auto* f = reinterpret_cast<const GLfloat*>(value.data());
+        switch (uniforms[i].type) {
+        case UniformType::Float:
+            glUniform1fv(location, 1, f);
+            break;
+        case UniformType::Vec2:
+            glUniform2fv(location, 1, f);
+            break;
+        case UniformType::Vec3:
+            glUniform3fv(location, 1, f);
+            break;
+        case UniformType::Vec4:
+            glUniform4fv(location, 1, f);
+            break;
+        case UniformType::Mat4:
+            glUniformMatrix4fv(location, 1, GL_FALSE, f);
+            break;
+        case UniformType::Int:
+            glUniform1iv(location, 1, reinterpret_cast<const GLint*>(value.data()));
+            break;
+        case UniformType::Sampler2D:
+            break;
+        }
+    }
+    for (const auto& [slot, binding] : state->getTextures()) {
+        const size_t index = static_cast<size_t>(binding.uniform);
+        if (index >= gl.locations.size() || gl.locations[index] < 0)
+            continue;
+        bindTexture(binding.texture.get(), slot);
+        glUniform1i(gl.locations[index], slot);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GLRenderer::flush()
+{
+    if (!batchOpen_)
+        return;
+    batchOpen_ = false;
+    if (batch_.vertices.empty() || (batch_.primitive == Primitive::Triangles && batch_.indices.empty()))
+        return;
+    Program& program = batch_.state ? *batch_.state->getProgram() : *defaultProgram_;
+    GLProgram* gl = useProgram(program);
+    if (!gl)
+        return;
+    bindTexture(batch_.texture, 0);
+    applyState(*gl, program, batch_.state);
+    // The frame's alpha stays opaque where it was, so read-back pictures are opaque.
+    glBlendFuncSeparate(batch_.blend.src, batch_.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.vertices.size() * sizeof(Vertex)),
+        batch_.vertices.data(), GL_STREAM_DRAW);
+    if (batch_.primitive == Primitive::Triangles) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>(batch_.indices.size() * sizeof(uint16_t)), batch_.indices.data(),
+            GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glLineWidth(batch_.lineWidth);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch_.vertices.size()));
+    }
+    glBindVertexArray(0);
+    ++drawCalls_;
+}
+
+void GLRenderer::endCameraPass()
+{
+    flush();
+    inPass_ = false;
 }
 
 void GLRenderer::endFrame()
 {
+    flush();
+    inPass_ = false;
+    lastDrawCalls_ = drawCalls_;
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         logger_log(3, "GLRenderer: GL error 0x%x in the frame", error);
+}
+
+bool GLRenderer::readFrame(Image& out)
+{
+    const int w = static_cast<int>(frameSize_.width);
+    const int h = static_cast<int>(frameSize_.height);
+    std::vector<uint8_t> pixels = readPixels(0, 0, w, h);
+    if (pixels.empty())
+        return false;
+    out = Image(w, h, std::move(pixels));
+    out.flipVertical();
+    return true;
 }
 
 std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height) const

@@ -1,0 +1,55 @@
+#include "engine/Texture2D.h"
+
+namespace engine
+{
+
+RefPtr<Texture2D> Texture2D::create(Image image, PixelFormat format, const std::string& path)
+{
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->format_ = format;
+    texture->path_ = path;
+    texture->updateImage(std::move(image));
+    return texture;
+}
+
+unsigned Texture2D::getBitsPerPixel() const
+{
+    switch (format_) {
+    case PixelFormat::RGBA4444:
+    case PixelFormat::RGB5A1:
+        return 16;
+    case PixelFormat::RGBA8888:
+        break;
+    }
+    return 32;
+}
+
+PixelFormat Texture2D::pixelFormatForName(const std::string& name)
+{
+    // Only the file's own name counts, not the folders above it.
+    const size_t slash = name.find_last_of('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.find("-4444") != std::string::npos)
+        return PixelFormat::RGBA4444;
+    if (base.find("-5551") != std::string::npos)
+        return PixelFormat::RGB5A1;
+    return PixelFormat::RGBA8888;
+}
+
+void Texture2D::updateImage(Image image)
+{
+    image_ = std::move(image);
+    width_ = image_.getWidth();
+    height_ = image_.getHeight();
+    ++revision_;
+}
+
+void Texture2D::setLinearFilter(bool linear)
+{
+    if (linearFilter_ == linear)
+        return;
+    linearFilter_ = linear;
+    ++revision_;
+}
+
+} // namespace engine

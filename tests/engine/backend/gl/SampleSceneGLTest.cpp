@@ -1,0 +1,121 @@
+#include "engine/Application.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/window/WindowBackend.h"
+#include "support/SampleScene.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace testsupport;
+
+namespace
+{
+
+bool openView(Application& app)
+{
+    if (!app.createView(ViewOptions { "tessel test", SAMPLE_WIDTH, SAMPLE_HEIGHT }))
+        return false;
+    app.getView()->setDesignResolutionSize(SAMPLE_WIDTH, SAMPLE_HEIGHT, ResolutionPolicy::ShowAll);
+    return true;
+}
+
+struct Difference {
+    double meanAbsolute = 0; // per channel, 0..255
+    double farPixelShare = 0; // share of pixels off by more than 24 in some channel
+};
+
+Difference compare(const Image& a, const Image& b)
+{
+    Difference d;
+    const auto& pa = a.getData();
+    const auto& pb = b.getData();
+    size_t far = 0;
+    double sum = 0;
+    for (size_t i = 0; i < pa.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 4; ++c) {
+            const int diff = std::abs(int(pa[i + c]) - int(pb[i + c]));
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+        if (worst > 24)
+            ++far;
+    }
+    d.meanAbsolute = sum / static_cast<double>(pa.size());
+    d.farPixelShare = static_cast<double>(far) / static_cast<double>(pa.size() / 4);
+    return d;
+}
+
+} // namespace
+
+TEST(SampleScene, DrawsTheExpectedPictureOffscreenAndAgreesWithHeadless)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    // The same scene without a GPU.
+    Application headless(createHeadlessBackend());
+    ASSERT_TRUE(openView(headless));
+    SampleResources headlessResources;
+    SampleScene headlessScene;
+    ASSERT_TRUE(buildSampleScene(headlessResources, headlessScene)) << "the build makes art/ and fonts/";
+    headless.getDirector().runWithScene(headlessScene.scene);
+    headless.getDirector().startAnimation();
+    headless.getDirector().mainLoop();
+    Image none;
+    EXPECT_FALSE(headless.getDirector().captureFrame(none));
+
+    auto owned = std::make_unique<WindowBackend>();
+    WindowBackend& backend = *owned;
+    Application app(std::move(owned));
+    ASSERT_TRUE(openView(app));
+    backend.getGLRenderer()->setClearColor(Color4F(0.1f, 0.1f, 0.12f, 1.0f));
+    SampleResources resources;
+    SampleScene scene;
+    ASSERT_TRUE(buildSampleScene(resources, scene));
+    app.getDirector().runWithScene(scene.scene);
+    app.getDirector().startAnimation();
+    app.getDirector().mainLoop();
+
+    EXPECT_EQ(describeSampleScene(scene), describeSampleScene(headlessScene));
+
+    // Fifteen tiles of one sheet draw at once, the two tanks at once, the two masks of
+    // one program state at once; then the box, the lines and each label.
+    EXPECT_EQ(backend.getGLRenderer()->getDrawCallCount(), 7u);
+
+    Image frame;
+    ASSERT_TRUE(app.getDirector().captureFrame(frame));
+    ASSERT_EQ(frame.getWidth(), SAMPLE_WIDTH);
+    ASSERT_EQ(frame.getHeight(), SAMPLE_HEIGHT);
+    const std::string actualPath = (binaryDir() / "sample-scene-actual.png").string();
+    ASSERT_TRUE(app.getDirector().saveFrameToPng(actualPath));
+    Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(actualPath));
+    EXPECT_EQ(saved.getData(), frame.getData());
+
+    Image expected;
+    ASSERT_TRUE(expected.initWithImageFile(fixturePath("sample-scene.png").string()))
+        << "compare " << actualPath << " by eye before checking it in as tests/fixtures/sample-scene.png";
+    ASSERT_EQ(expected.getWidth(), frame.getWidth());
+    ASSERT_EQ(expected.getHeight(), frame.getHeight());
+    const Difference d = compare(frame, expected);
+    EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
+    EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
+
+    // A changed uniform of the shared state reaches both sprites: the masks fade out.
+    const float transparent = 0.0f;
+    scene.maskState->setUniform(scene.maskState->getUniformLocation("u_opacity"), &transparent, 4);
+    app.getDirector().mainLoop();
+    Image faded;
+    ASSERT_TRUE(app.getDirector().captureFrame(faded));
+    for (const auto& sprite : scene.masks)
+        sprite->setVisible(false);
+    app.getDirector().mainLoop();
+    Image without;
+    ASSERT_TRUE(app.getDirector().captureFrame(without));
+    for (const int x : { 270, 298 }) {
+        const int y = SAMPLE_HEIGHT - 60;
+        EXPECT_NE(frame.getPixel(x, y), faded.getPixel(x, y)) << x;
+        EXPECT_EQ(faded.getPixel(x, y), without.getPixel(x, y)) << x;
+    }
+}

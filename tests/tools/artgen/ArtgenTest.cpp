@@ -1,0 +1,104 @@
+#include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "support/TestSupport.h"
+#include "t2d/utils/Files.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace engine;
+using testsupport::TempDir;
+
+namespace
+{
+
+std::map<std::string, std::string> readTree(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()]
+                = testsupport::readFile(entry.path());
+    return files;
+}
+
+int runArtgen(const std::filesystem::path& out)
+{
+    return testsupport::runCommand(
+        (testsupport::binaryDir() / "artgen").string() + " " + out.string() + " 2>&1");
+}
+
+} // namespace
+
+TEST(Artgen, WritesTheSameSheetsEveryRun)
+{
+    TempDir a, b;
+    ASSERT_EQ(runArtgen(a.path()), 0);
+    ASSERT_EQ(runArtgen(b.path()), 0);
+    const auto first = readTree(a.path());
+    const auto second = readTree(b.path());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : first)
+        names.push_back(name);
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
+            "hd/core-ingame-5551-green/core-ingame-5551-green0.png",
+            "hd/core-ingame-5551-green/core-ingame-5551-green1.plist",
+            "hd/core-ingame-5551-green/core-ingame-5551-green1.png", "hd/tank/tank_move-0.plist",
+            "hd/tank/tank_move-0.png", "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
+            "sd/core-ingame-5551-green/core-ingame-5551-green.png", "sd/tank/tank_move-0.plist",
+            "sd/tank/tank_move-0.png" }));
+    EXPECT_TRUE(first == second) << "byte for byte";
+    EXPECT_NE(runArtgen(""), 0) << "no folder given";
+}
+
+TEST(Artgen, SheetsHoldTheTilesTheModReadsInBothResolutions)
+{
+    TempDir out;
+    ASSERT_EQ(runArtgen(out.path()), 0);
+    struct Case {
+        const char* folder;
+        bool numbered;
+        float tileWidth, tileHeight;
+    };
+    for (const Case& c : { Case { "sd/", false, 64, 56 }, Case { "hd/", true, 128, 112 } }) {
+        FileUtils files(out.str());
+        files.setSearchPaths({ c.folder });
+        // The high-definition tiles lie in numbered parts, found as the mod finds them.
+        std::vector<std::string> parts;
+        t2d::utils::findNumberedPlists(files, "core-ingame-5551-green", parts);
+        EXPECT_EQ(parts.size(), c.numbered ? 2u : 0u) << c.folder;
+        if (!c.numbered)
+            parts.push_back("core-ingame-5551-green/core-ingame-5551-green");
+
+        TextureCache textures(files);
+        SpriteFrameCache frames(files, textures);
+        for (const std::string& part : parts)
+            ASSERT_TRUE(frames.addSpriteFramesWithFile(part + ".plist")) << part;
+        for (const char* name : { "open01.png", "open63.png", "water63.png" }) {
+            SpriteFrame* tile = frames.getSpriteFrameByName(std::string("core-ingame-5551-green/") + name);
+            ASSERT_NE(tile, nullptr) << c.folder << name;
+            EXPECT_EQ(tile->getOriginalSizeInPixels(), Size(c.tileWidth, c.tileHeight)) << name;
+            EXPECT_EQ(tile->getRectInPixels().size, Size(c.tileWidth, c.tileHeight)) << name;
+        }
+        // The mod reads the tile size from the entry's "frame" text.
+        const ValueMap sheet = files.getValueMapFromFile(parts[0] + ".plist");
+        const PlistValue* open = sheet.at("frames").find("core-ingame-5551-green/open01.png");
+        ASSERT_NE(open, nullptr);
+        Rect rect;
+        ASSERT_TRUE(parseRectText(open->find("frame")->asString(), rect));
+        EXPECT_EQ(rect.size, Size(c.tileWidth, c.tileHeight));
+
+        ASSERT_TRUE(frames.addSpriteFramesWithFile("tank/tank_move-0.plist"));
+        int turned = 0;
+        for (int i = 0; i < 4; ++i) {
+            SpriteFrame* f = frames.getSpriteFrameByName("tank_move-0/000" + std::to_string(i) + ".png");
+            ASSERT_NE(f, nullptr) << i;
+            EXPECT_EQ(f->getOriginalSizeInPixels(), Size(c.tileHeight / 56 * 48, c.tileHeight / 56 * 48));
+            EXPECT_LT(f->getRectInPixels().size.width, f->getOriginalSizeInPixels().width) << "trimmed";
+            turned += f->isRotated() ? 1 : 0;
+        }
+        EXPECT_GE(turned, 1) << "taller frames are stored turned";
+    }
+}

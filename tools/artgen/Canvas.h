@@ -1,0 +1,72 @@
+// A small RGBA canvas for drawing the generated art: filled polygons and circles with
+// 4 x 4 supersampled edges, and deterministic noise. Same bytes on every run.
+#pragma once
+
+#include "engine/Image.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace artgen
+{
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+class Canvas
+{
+public:
+    Canvas(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Fills the polygon (image coordinates, y down); `shade` may vary the colour per pixel.
+    void fillPolygon(const std::vector<engine::Vec2>& points, Rgba color);
+    template <typename Shade> void fillPolygon(const std::vector<engine::Vec2>& points, Shade shade);
+    void fillCircle(const engine::Vec2& centre, float radius, Rgba color);
+    // A line of the given width, as a filled quadrilateral.
+    void drawLine(const engine::Vec2& from, const engine::Vec2& to, float width, Rgba color);
+
+    // Blends `color` over the pixel with the given coverage (0..16 samples).
+    void blend(int x, int y, Rgba color, int coverage);
+    engine::Image toImage() const { return engine::Image(width_, height_, pixels_); }
+
+    // A hash of the coordinates and a seed, in 0..255: noise that never changes.
+    static int noise(int x, int y, int seed);
+
+private:
+    // Samples covered (0..16) of the pixel by an inside test on sample points.
+    template <typename Inside> int coverage(int x, int y, Inside inside) const;
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+bool insidePolygon(const std::vector<engine::Vec2>& points, float x, float y);
+
+template <typename Inside> int Canvas::coverage(int x, int y, Inside inside) const
+{
+    int count = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+            if (inside(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
+                    static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f))
+                ++count;
+    return count;
+}
+
+template <typename Shade> void Canvas::fillPolygon(const std::vector<engine::Vec2>& points, Shade shade)
+{
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const int c = coverage(x, y, [&](float px, float py) { return insidePolygon(points, px, py); });
+            if (c > 0)
+                blend(x, y, shade(x, y), c);
+        }
+}
+
+} // namespace artgen

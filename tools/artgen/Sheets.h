@@ -1,0 +1,22 @@
+// The sample mod's art, one function per sprite sheet. Each writes its sheet for one
+// resolution folder ("<art>/sd/" at scale 1, "<art>/hd/" at scale 2) and returns false
+// when a file cannot be written. New sheets get a function here and a line in main.
+#pragma once
+
+#include <string>
+
+namespace artgen
+{
+
+// Pixel size of one terrain tile at scale 1: a pointy-topped hex seen at the map's tilt
+// (rows lie three quarters of a tile apart).
+constexpr int TILE_WIDTH = 64;
+constexpr int TILE_HEIGHT = 56;
+
+// "core-ingame-5551-green": the green terrain tiles. At scale 1 one sheet; at scale 2
+// numbered parts ("core-ingame-5551-green0", "...1").
+bool writeTerrainSheet(const std::string& resolutionFolder, int scale);
+// "tank/tank_move-0": four frames of a tank turning, trimmed, taller ones stored turned.
+bool writeTankSheet(const std::string& resolutionFolder, int scale);
+
+} // namespace artgen

@@ -1,0 +1,34 @@
+// artgen: writes the sample mod's art (sprite sheets as PNG and property list) into the
+// folder given, under "sd/" and "hd/". The build runs it into the build folder's "art/".
+// The output is the same, byte for byte, on every run.
+#include "Sheets.h"
+#include "t2d/utils/logger.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    logger_initConsoleLogger(stderr);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen <output folder>\n");
+        return 2;
+    }
+    std::error_code error;
+    std::string root = std::filesystem::absolute(argv[1], error).string();
+    if (root.empty() || root.back() != '/')
+        root += '/';
+    struct Resolution {
+        const char* folder;
+        int scale;
+    };
+    for (const Resolution r : { Resolution { "sd/", 1 }, Resolution { "hd/", 2 } }) {
+        const std::string folder = root + r.folder;
+        if (!artgen::writeTerrainSheet(folder, r.scale) || !artgen::writeTankSheet(folder, r.scale)) {
+            std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
