@@ -334,3 +334,55 @@ TEST_F(EntityManagerTest, WritingLeavesOutWhatTheBlueprintSays)
         R"([4,{"Facing":0.0},5,{"blueprint":"squad","Position":1.0,"Facing":3.0},)"
         R"(2147483648,{"blueprint":"squad"}])");
 }
+
+namespace
+{
+
+// A unique type that counts what the store and the entity factory ask of it.
+class CountingFactory : public testsupport::PositionNumberFactory
+{
+public:
+    bool unique() const override { return true; }
+    bool validateAll(EntityManager&) override
+    {
+        ++validated;
+        return true;
+    }
+    void clearWorld() override { ++worldsCleared; }
+
+    int validated = 0;
+    int worldsCleared = 0;
+};
+
+} // namespace
+
+TEST(EntityManagerWiring, DraftsUniqueTypesAndTheWorldGoThroughTheFactories)
+{
+    CountingFactory counting;
+    state::EntityFactory factory;
+    factory.registerFactory(counting);
+    systems::SystemManager systems;
+    EntityManager entities(systems, factory);
+
+    // checkUnique fails first, so validateAll is not asked.
+    testsupport::LogCapture log;
+    EXPECT_FALSE(factory.validateComponentType(entities, ComponentType::Position));
+    EXPECT_EQ(counting.validated, 0);
+
+    components::DraftEntity draft;
+    draft[ComponentType::Position] = std::make_unique<PositionNumber>(4);
+    draft[ComponentType::Facing] = std::make_unique<FacingNumber>(5);
+    uint32_t id = entities.allocateEntityId(false);
+    entities.addComponents(draft, id);
+    EXPECT_TRUE(draft.empty());
+    EXPECT_TRUE(entities.hasComponents(id, kPosition | kFacing));
+    EXPECT_EQ(entities.get<PositionNumber>(id)->value, 4);
+    EXPECT_TRUE(factory.validateComponentType(entities, ComponentType::Position));
+    EXPECT_EQ(counting.validated, 1);
+
+    entities.clearWorld();
+    EXPECT_EQ(counting.worldsCleared, 1);
+    EXPECT_EQ(entities.getWorld(), nullptr);
+    // The entities stay.
+    EXPECT_TRUE(entities.exists(id));
+}
