@@ -1,0 +1,50 @@
+// A named entity template: components (inherited ones already copied in), the
+// blueprints of the children that fill its child-link slots, and the blueprint
+// it derives from. Immutable once built; entities keep a pointer to the nearest
+// named one so that the state writer can leave out what it already says.
+#pragma once
+
+#include "components/Component.h"
+#include "components/ComponentType.h"
+#include "components/DraftEntity.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace components
+{
+
+class Blueprint
+{
+public:
+    // Takes the draft's components. named is true for blueprints read from
+    // files; spawnable templates and blueprints built around a base are not.
+    // inheritedTypes: the component mask of the types a template took from its base.
+    Blueprint(std::string name, bool named, const Blueprint* base, DraftEntity components,
+        std::map<int, std::string> children, uint64_t inheritedTypes = 0);
+    Blueprint(const Blueprint&) = delete;
+    Blueprint& operator=(const Blueprint&) = delete;
+
+    // Null when the blueprint has no component of the type.
+    const Component* getComponent(ComponentType type) const;
+    bool hasComponent(ComponentType type) const { return getComponent(type) != nullptr; }
+    // Child-link index -> the child's blueprint name. Children are not inherited.
+    const std::map<int, std::string>& getChildren() const { return children_; }
+    const Blueprint* getBase() const { return base_; }
+    const std::string& getName() const { return name_; }
+    bool isNamed() const { return named_; }
+    uint64_t getInheritedTypes() const { return inheritedTypes_; }
+    // This blueprint when named, else the first named one along the base chain, else null.
+    const Blueprint* getNamedBlueprint() const;
+
+private:
+    std::string name_;
+    bool named_;
+    const Blueprint* base_;
+    DraftEntity components_;
+    std::map<int, std::string> children_;
+    uint64_t inheritedTypes_;
+};
+
+} // namespace components

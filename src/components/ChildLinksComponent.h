@@ -1,0 +1,55 @@
+// The children of an entity: attached parts (permanent links) and carried units
+// or a joined leader (links that are not permanent), with the transporter and
+// formation details that movement and drawing read. The entity store destroys
+// the linked children before their parent.
+#pragma once
+
+#include "components/Component.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+class FormationLayout;
+
+namespace staticmodel
+{
+class TransporterSpec;
+}
+
+namespace components
+{
+
+struct ChildLink {
+    // The child's entity id; 4294967295 for none.
+    uint32_t entity = 0xFFFFFFFFu;
+    // The formation figure that places the child; -1 (or any index outside the layout) for none.
+    int32_t a = -1;
+    // The child's facing as a 2-D vector.
+    engine::Vec2 f { 0.0f, 1.0f };
+    bool permanent = true;
+};
+
+class ChildLinksComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::ChildLinks;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // Leaves out leader and transporterSpec.
+    bool equals(const Component& other) const override;
+
+    // In link-index order: the index of a link is its position.
+    std::vector<ChildLink> links;
+    const FormationLayout* formationLayout = nullptr;
+    bool transporter = false;
+    bool lmou = false;
+    bool cv = false;
+    uint32_t lc = 0xFFFFFFFFu;
+    uint32_t leader = 0xFFFFFFFFu;
+    const staticmodel::TransporterSpec* transporterSpec = nullptr;
+    bool doorOpen = false;
+};
+
+} // namespace components

@@ -1,0 +1,40 @@
+#include "components/QualityComponent.h"
+
+#include "staticmodel/EnumNames.h"
+
+#include <array>
+
+namespace components
+{
+
+namespace
+{
+constexpr std::array<const char*, 5> kNames = { "Levy", "Raw", "Average", "Veteran", "Elite" };
+}
+
+std::string troopQualityName(TroopQuality quality)
+{
+    return staticmodel::enumValueName(kNames, static_cast<long long>(quality), "TroopQuality");
+}
+
+bool findTroopQuality(std::string_view name, TroopQuality& out)
+{
+    int index = staticmodel::findEnumName(kNames, name);
+    if (index < 0)
+        return false;
+    out = static_cast<TroopQuality>(index);
+    return true;
+}
+
+std::unique_ptr<Component> QualityComponent::clone() const
+{
+    return std::make_unique<QualityComponent>(*this);
+}
+
+bool QualityComponent::equals(const Component& other) const
+{
+    const auto& o = static_cast<const QualityComponent&>(other);
+    return quality == o.quality && leader == o.leader;
+}
+
+} // namespace components

@@ -1,0 +1,37 @@
+// A unit's troop quality and whether it is a leader (a leader may survive the
+// destruction of the unit carrying it).
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace components
+{
+
+enum class TroopQuality : uint32_t { Levy, Raw, Average, Veteran, Elite, COUNT };
+
+// "COUNT" for 5, "[Unknown TroopQuality]" above it.
+std::string troopQualityName(TroopQuality quality);
+// Exact, case-sensitive; false for "COUNT" and any other text.
+bool findTroopQuality(std::string_view name, TroopQuality& out);
+
+class QualityComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Quality;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // Compares quality and leader; cv is not compared.
+    bool equals(const Component& other) const override;
+
+    TroopQuality quality = TroopQuality::Average;
+    bool leader = false;
+    // A value kept with the quality.
+    int32_t cv = 0;
+};
+
+} // namespace components

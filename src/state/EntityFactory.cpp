@@ -1,0 +1,157 @@
+#include "state/EntityFactory.h"
+
+#include "components/Component.h"
+#include "components/ComponentFactory.h"
+#include "state/EntityManager.h"
+#include "t2d/utils/logger.h"
+
+#include <fmt/format.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <string_view>
+
+namespace state
+{
+
+using components::ComponentFactory;
+using components::ComponentType;
+
+EntityFactory::EntityFactory() = default;
+
+void EntityFactory::registerFactory(ComponentFactory& factory)
+{
+    size_t index = components::typeIndex(factory.type());
+    if (index >= components::kComponentTypeCount) {
+        logger_log(3, "EntityFactory: Can't register a factory of type %zu", index);
+        return;
+    }
+    if (!factories_[index])
+        factories_[index] = &factory;
+    byName_.emplace(components::componentTypeName(factory.type()), &factory);
+}
+
+ComponentFactory* EntityFactory::getFactory(ComponentType type) const
+{
+    size_t index = components::typeIndex(type);
+    return index < factories_.size() ? factories_[index] : nullptr;
+}
+
+void EntityFactory::setDraftEntity(components::DraftEntity* draft)
+{
+    if (draft && draft_)
+        logger_log(3, "EntityFactory: Already had a DraftEntity.");
+    draft_ = draft;
+}
+
+bool EntityFactory::validateComponentType(EntityManager& entities, ComponentType type)
+{
+    ComponentFactory* factory = getFactory(type);
+    if (!factory)
+        return true;
+    if (factory->unique() && !entities.checkUnique(type))
+        return false;
+    return factory->validateAll(entities);
+}
+
+bool EntityFactory::validateComponent(ComponentType type, const components::Component& component,
+    const components::DraftEntity& draft, const std::string& context)
+{
+    ComponentFactory* factory = getFactory(type);
+    return !factory || factory->validate(component, draft, context);
+}
+
+void EntityFactory::writeComponent(const components::Component& component, JsonWriter& writer)
+{
+    ComponentFactory* factory = getFactory(component.type());
+    if (!factory) {
+        logger_log(4, "EntityFactory: No factory to write a %s",
+            components::componentTypeName(component.type()).c_str());
+        // The caller has written the key: a value must follow for the text to stay JSON.
+        writer.Null();
+        return;
+    }
+    factory->write(component, writer);
+}
+
+void EntityFactory::setWorld(const staticmodel::World& world)
+{
+    for (ComponentFactory* factory : factories_)
+        if (factory)
+            factory->setWorld(world);
+}
+
+void EntityFactory::clearWorld()
+{
+    for (ComponentFactory* factory : factories_)
+        if (factory)
+            factory->clearWorld();
+}
+
+std::string EntityFactory::name()
+{
+    return "EntityFactory";
+}
+
+bool EntityFactory::StartObject()
+{
+    blueprintName_.clear();
+    awaitingBlueprintName_ = false;
+    reading_ = nullptr;
+    return true;
+}
+
+bool EntityFactory::String(const char* text, size_t length, bool)
+{
+    std::string_view key(text, length);
+    if (awaitingBlueprintName_) {
+        blueprintName_.assign(key);
+        awaitingBlueprintName_ = false;
+        return true;
+    }
+    if (key == "blueprint") {
+        awaitingBlueprintName_ = true;
+        return true;
+    }
+    auto found = byName_.find(key);
+    if (found == byName_.end()) {
+        if (reportError)
+            (*reportError)(fmt::format("Unrecognised factory code '{}'", key));
+        return false;
+    }
+    reading_ = found->second;
+    reading_->beginValue();
+    (*pushHandler)(reading_);
+    return true;
+}
+
+bool EntityFactory::EndObject(size_t)
+{
+    (*popHandler)();
+    return true;
+}
+
+bool EntityFactory::childFinished(t2d::utils::JsonHandler* child)
+{
+    if (!reading_ || child != reading_)
+        return true;
+    ComponentFactory* factory = reading_;
+    reading_ = nullptr;
+    std::unique_ptr<components::Component> component = factory->component();
+    // Nothing to keep it in: the component is dropped with the read.
+    if (!draft_ || !component)
+        return true;
+    std::unique_ptr<components::Component>& slot = (*draft_)[factory->type()];
+    if (slot)
+        logger_log(3, "EntityFactory: More than one %s component", factory->name().c_str());
+    slot = std::move(component);
+    return true;
+}
+
+void EntityFactory::abandon()
+{
+    reading_ = nullptr;
+    awaitingBlueprintName_ = false;
+    draft_ = nullptr;
+}
+
+} // namespace state

@@ -1,0 +1,96 @@
+// The one reader of entity objects ({"blueprint": name, "<Type>": value, ...})
+// for states, blueprints, replay data and entity groups, and the registry of the
+// component factories through which components are read, written, checked and
+// told of the world.
+//
+// Adding a component type touches no existing file but the registration list:
+//   1. src/components/<Name>Component.h/.cpp: the class, derived from
+//      components::Component, with `static constexpr ComponentType kType` and
+//      type(), clone() and equals() (the fields its equality compares).
+//   2. src/components/<Name>ComponentFactory.h/.cpp: derived from
+//      components::ComponentFactory; reads one value (start a fresh component at
+//      the value's first token, finish() when it is complete), writes the same
+//      keys, and overrides unique/validateAll/validate/setWorld/clearWorld only
+//      when the type needs it.
+//   3. Build one factory in the composition root's list of component factories
+//      and pass it to registerFactory; each goes to the slot of its own type, so
+//      the order of registration does not matter.
+//   4. tests/components/<Name>ComponentTest.cpp: read, write, read again and
+//      compare, plus the type's refusals.
+#pragma once
+
+#include "components/ComponentType.h"
+#include "components/DraftEntity.h"
+#include "state/JsonWriter.h"
+#include "t2d/utils/JsonHandler.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace staticmodel
+{
+class World;
+}
+
+namespace components
+{
+class Component;
+class ComponentFactory;
+} // namespace components
+
+namespace state
+{
+
+class EntityManager;
+
+class EntityFactory : public t2d::utils::JsonHandler
+{
+public:
+    EntityFactory();
+    EntityFactory(const EntityFactory&) = delete;
+    EntityFactory& operator=(const EntityFactory&) = delete;
+
+    // Files the factory (not owned) under its type and its type name; the first
+    // registration of a type stays.
+    void registerFactory(components::ComponentFactory& factory);
+    // The factory of a type, or null.
+    components::ComponentFactory* getFactory(components::ComponentType type) const;
+
+    // The draft that receives the components of the entity objects read next;
+    // null detaches it. The owner empties it afterwards.
+    void setDraftEntity(components::DraftEntity* draft);
+    components::DraftEntity* getDraftEntity() const { return draft_; }
+    // The blueprint name of the entity object read last; empty when it had none.
+    const std::string& blueprintName() const { return blueprintName_; }
+
+    // For a unique type the store's checkUnique must pass first; then the factory's validateAll.
+    bool validateComponentType(EntityManager& entities, components::ComponentType type);
+    bool validateComponent(components::ComponentType type, const components::Component& component,
+        const components::DraftEntity& draft, const std::string& context);
+    // Writes the component's value through the factory of its type.
+    void writeComponent(const components::Component& component, JsonWriter& writer);
+    // Passed on to every registered factory in type order.
+    void setWorld(const staticmodel::World& world);
+    void clearWorld();
+
+    // Reading. An owner that pushes this handler from its own StartObject (the
+    // container then belongs to this handler) calls StartObject itself first.
+    std::string name() override;
+    bool StartObject() override;
+    bool String(const char* text, size_t length, bool copy) override;
+    bool EndObject(size_t memberCount) override;
+    bool childFinished(t2d::utils::JsonHandler* child) override;
+    void abandon() override;
+
+private:
+    std::array<components::ComponentFactory*, components::kComponentTypeCount> factories_ {};
+    std::map<std::string, components::ComponentFactory*, std::less<>> byName_;
+    components::DraftEntity* draft_ = nullptr;
+    components::ComponentFactory* reading_ = nullptr;
+    bool awaitingBlueprintName_ = false;
+    std::string blueprintName_;
+};
+
+} // namespace state

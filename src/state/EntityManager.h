@@ -1,0 +1,142 @@
+// The store of every entity of the running game: ids, the set of component
+// types each entity has, its blueprint, and one map per component type from id
+// to the owned component. Creates and destroys entities, tells the systems and
+// the position index, and writes all entities for the state writer.
+//
+// Every map is ordered by entity id, so a walk over a type's components visits
+// them in ascending id order on every machine, whatever the history of
+// insertions and removals; rules that pick the first or last match therefore
+// agree between the peers of a network game.
+#pragma once
+
+#include "components/Component.h"
+#include "components/ComponentType.h"
+#include "components/DraftEntity.h"
+#include "state/JsonWriter.h"
+#include "state/RemovalReason.h"
+#include "state/SpawnType.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace components
+{
+class Blueprint;
+}
+
+namespace logic
+{
+class PositionInfo;
+}
+
+namespace staticmodel
+{
+class World;
+}
+
+namespace systems
+{
+class SystemManager;
+}
+
+namespace state
+{
+
+class EntityFactory;
+
+// "None": never the id of an entity.
+constexpr uint32_t kNoEntity = 0xFFFFFFFFu;
+// Ids below this come from data (scenario states, scripts).
+constexpr uint32_t kFirstNormalId = 0x80000000u;
+constexpr uint32_t kFirstTransientId = 0xC0000000u;
+// Destroying the newest normal id lowers the counter only inside this top
+// window of the normal range, so ids are not reused until the range is nearly spent.
+constexpr uint32_t kNormalIdShrinkWindow = 0xBFFF0000u;
+
+struct EntityRecord {
+    uint64_t componentMask = 0;
+    // The nearest named blueprint the entity was made from; not owned.
+    const components::Blueprint* blueprint = nullptr;
+};
+
+class EntityManager
+{
+public:
+    using ComponentMap = std::map<uint32_t, std::unique_ptr<components::Component>>;
+
+    EntityManager(systems::SystemManager& systems, EntityFactory& factory);
+    EntityManager(const EntityManager&) = delete;
+    EntityManager& operator=(const EntityManager&) = delete;
+    ~EntityManager();
+
+    void setPositionInfo(logic::PositionInfo& positions);
+
+    bool exists(uint32_t id) const;
+    // The entity exists and has every type of the mask (a mask of 0 asks only for existence).
+    bool hasComponents(uint32_t id, uint64_t mask) const;
+    bool hasAnyComponent(uint32_t id, uint64_t mask) const;
+    // The entity does not exist, or has none of the types.
+    bool lacksComponents(uint32_t id, uint64_t mask) const;
+    uint64_t getComponentMask(uint32_t id) const;
+
+    components::Component* getComponent(uint32_t id, components::ComponentType type) const;
+    // The typed form: get<components::QualityComponent>(id).
+    template <class T> T* get(uint32_t id) const { return static_cast<T*>(getComponent(id, T::kType)); }
+    // Every component of a type, in ascending id order.
+    const ComponentMap& getComponents(components::ComponentType type) const;
+
+    const components::Blueprint* getBlueprint(uint32_t id) const;
+    // Keeps the nearest named blueprint of the one given.
+    void setBlueprint(uint32_t id, const components::Blueprint* blueprint);
+
+    bool createEntity(uint32_t id, SpawnType spawnType);
+    // The next automatic id, created as an empty entity; kNoEntity when the range is spent.
+    uint32_t allocateEntityId(bool transient);
+    // A second component of a type is refused (and destroyed); the first stays.
+    void addComponent(std::unique_ptr<components::Component> component, uint32_t id);
+    // Moves every filled slot into the store, in type order; the slots end up empty.
+    void addComponents(components::DraftEntity& draft, uint32_t id);
+    void removeComponent(uint32_t id, components::ComponentType type);
+    // Removes the entity after the children its ChildLinks name, telling the
+    // systems before and after each removal.
+    void destroyEntity(uint32_t id, RemovalReason reason);
+    void clear();
+    size_t size() const { return records_.size(); }
+
+    void setWorld(const staticmodel::World& world);
+    void clearWorld();
+    const staticmodel::World* getWorld() const { return world_; }
+
+    // Exactly one entity holds the type, under a normal automatic id.
+    bool checkUnique(components::ComponentType type) const;
+    // id, object, id, object, ... in ascending id order; components equal to the
+    // blueprint's are left out. The caller opens and closes the array.
+    void writeEntities(JsonWriter& writer) const;
+    void notifyEntityChanged(uint32_t id);
+
+    uint32_t getNextNormalId() const { return nextNormalId_; }
+    uint32_t getNextTransientId() const { return nextTransientId_; }
+
+private:
+    void createRecord(uint32_t id);
+    void invalidatePositions();
+    void shrinkCounters(uint32_t removedId);
+
+    systems::SystemManager& systems_;
+    EntityFactory& factory_;
+    logic::PositionInfo* positions_ = nullptr;
+    const staticmodel::World* world_ = nullptr;
+
+    std::map<uint32_t, EntityRecord> records_;
+    std::array<ComponentMap, components::kComponentTypeCount> components_;
+    uint32_t nextNormalId_ = kFirstNormalId;
+    uint32_t nextTransientId_ = kFirstTransientId;
+    // The entities whose destruction is under way: a link back to one of them
+    // (a cycle in the child links) is not followed again.
+    std::vector<uint32_t> beingDestroyed_;
+};
+
+} // namespace state

@@ -1,0 +1,388 @@
+#include "state/EntityManager.h"
+#include "components/Blueprint.h"
+#include "components/ChildLinksComponent.h"
+#include "components/QualityComponent.h"
+#include "components/QualityComponentFactory.h"
+#include "state/EntityFactory.h"
+#include "support/LogCapture.h"
+#include "support/TestComponents.h"
+#include "systems/System.h"
+#include "systems/SystemManager.h"
+
+#include <gtest/gtest.h>
+
+using components::ChildLinksComponent;
+using components::ComponentType;
+using components::QualityComponent;
+using state::EntityManager;
+using state::RemovalReason;
+using state::SpawnType;
+using testsupport::FacingNumber;
+using testsupport::PositionNumber;
+
+namespace
+{
+
+constexpr uint64_t kFacing = components::componentMask(ComponentType::Facing);
+constexpr uint64_t kPosition = components::componentMask(ComponentType::Position);
+
+// Writes down every notification, and whether the entity could still be read then.
+class RecordingSystem : public systems::System
+{
+public:
+    explicit RecordingSystem(const EntityManager& entities)
+        : entities_(entities)
+    {
+    }
+    void entitiesCleared() override
+    {
+        log.push_back("cleared with " + std::to_string(entities_.size()) + " entities");
+    }
+    void entityWillBeRemoved(uint32_t id, RemovalReason reason) override
+    {
+        log.push_back("will " + std::to_string(id) + " reason " + std::to_string(static_cast<int>(reason))
+            + (entities_.hasComponents(id, kFacing) ? " readable" : ""));
+    }
+    void entityRemoved(uint32_t id) override
+    {
+        log.push_back("removed " + std::to_string(id) + (entities_.exists(id) ? " still there" : ""));
+    }
+    void entityMorphed(uint32_t id) override { log.push_back("morphed " + std::to_string(id)); }
+
+    std::vector<std::string> log;
+
+private:
+    const EntityManager& entities_;
+};
+
+class EntityManagerTest : public testing::Test
+{
+protected:
+    EntityManagerTest()
+    {
+        factory.registerFactory(facingFactory);
+        factory.registerFactory(positionFactory);
+        factory.registerFactory(qualityFactory);
+        systemManager.addSystem(recorder);
+        systemManager.setEntityManager(entities);
+    }
+
+    uint32_t entityWithFacing(uint32_t id, double facing = 0)
+    {
+        EXPECT_TRUE(entities.createEntity(id, SpawnType::GameLoad));
+        entities.addComponent(std::make_unique<FacingNumber>(facing), id);
+        return id;
+    }
+    void link(uint32_t parent, std::vector<uint32_t> children)
+    {
+        auto links = std::make_unique<ChildLinksComponent>();
+        for (uint32_t child : children)
+            links->links.push_back({ child });
+        entities.addComponent(std::move(links), parent);
+    }
+    std::string written()
+    {
+        rapidjson::StringBuffer buffer;
+        state::JsonWriter writer(buffer);
+        writer.StartArray();
+        entities.writeEntities(writer);
+        writer.EndArray();
+        return buffer.GetString();
+    }
+
+    testsupport::FacingNumberFactory facingFactory;
+    testsupport::PositionNumberFactory positionFactory;
+    components::QualityComponentFactory qualityFactory;
+    state::EntityFactory factory;
+    systems::SystemManager systemManager;
+    EntityManager entities { systemManager, factory };
+    RecordingSystem recorder { entities };
+};
+
+} // namespace
+
+TEST_F(EntityManagerTest, CreateEntityGuardsTheIdRanges)
+{
+    struct Case {
+        uint32_t id;
+        SpawnType spawn;
+        bool created;
+        const char* message;
+    };
+    for (const Case& c :
+        {
+            Case { 0xFFFFFFFF, SpawnType::GameLoad, false,
+                "Tried to create entity with sentinel value (used to mean \"none\")" },
+            Case { 0x80000005, SpawnType::ScenarioStart, false,
+                "Tried to create entity with manually-assigned ID 2147483653, which is greater than or equal "
+                "to the limit (2147483648)." },
+            Case { 0x80000005, SpawnType::ScriptSpawn, false, "manually-assigned ID 2147483653" },
+            Case { 0x80000005, SpawnType::ScriptSpawnUncounted, false, "manually-assigned ID 2147483653" },
+            Case { 0xC0000001, SpawnType::ScriptSpawnAtEntity, false, "manually-assigned ID 3221225473" },
+            Case { 5, SpawnType::ScenarioStart, true, "" },
+            Case { 5, SpawnType::GameLoad, false, "There is already an entity with the ID 5" },
+            Case { 0x80000005, SpawnType::GameLoad, true, "" },
+            Case { 0x80000002, SpawnType::WeaponSpawn, true, "" },
+            Case { 0x80000003, SpawnType::MorphChild, true, "" },
+            Case { 0xC0000007, SpawnType::ArmyDeployment, true, "" },
+        }) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(entities.createEntity(c.id, c.spawn), c.created) << c.id;
+        if (*c.message) {
+            EXPECT_TRUE(log.contains(c.message)) << c.id;
+        } else {
+            EXPECT_TRUE(log.empty()) << c.id;
+        }
+    }
+    // Data ids leave the counters alone; automatic ones keep them above every id in use.
+    EXPECT_EQ(entities.getNextNormalId(), 0x80000006u);
+    EXPECT_EQ(entities.getNextTransientId(), 0xC0000008u);
+    EXPECT_EQ(entities.allocateEntityId(false), 0x80000006u);
+    EXPECT_EQ(entities.allocateEntityId(true), 0xC0000008u);
+    EXPECT_TRUE(entities.hasComponents(0xC0000008u, 0));
+}
+
+TEST_F(EntityManagerTest, AutomaticRangesRunOut)
+{
+    ASSERT_TRUE(entities.createEntity(0xBFFFFFFF, SpawnType::GameLoad));
+    ASSERT_TRUE(entities.createEntity(0xFFFFFFFE, SpawnType::GameLoad));
+    testsupport::LogCapture log;
+    EXPECT_EQ(entities.allocateEntityId(false), state::kNoEntity);
+    EXPECT_EQ(entities.allocateEntityId(true), state::kNoEntity);
+    EXPECT_TRUE(log.contains("Ran out of normal auto-assigned entity IDs!"));
+    EXPECT_TRUE(log.contains("Ran out of transient auto-assigned entity IDs!"));
+    EXPECT_EQ(entities.size(), 2u);
+}
+
+TEST_F(EntityManagerTest, CountersShrinkOnlyInTheirWindows)
+{
+    // Below the window a destroyed newest id is not handed out again.
+    entities.createEntity(0x80000010, SpawnType::GameLoad);
+    entities.destroyEntity(0x80000010, RemovalReason::Destroyed);
+    EXPECT_EQ(entities.getNextNormalId(), 0x80000011u);
+
+    // Inside it the counter falls back to one above the highest normal id in use.
+    entities.createEntity(0x80000020, SpawnType::GameLoad);
+    entities.createEntity(0xBFFF0002, SpawnType::GameLoad);
+    entities.createEntity(7, SpawnType::ScenarioStart);
+    EXPECT_EQ(entities.getNextNormalId(), 0xBFFF0003u);
+    entities.destroyEntity(0xBFFF0002, RemovalReason::RuleRemoved);
+    EXPECT_EQ(entities.getNextNormalId(), 0x80000021u);
+    entities.destroyEntity(0x80000020, RemovalReason::RuleRemoved);
+    EXPECT_EQ(entities.getNextNormalId(), 0x80000021u);
+
+    uint32_t first = entities.allocateEntityId(true);
+    uint32_t second = entities.allocateEntityId(true);
+    uint32_t third = entities.allocateEntityId(true);
+    EXPECT_EQ(first, 0xC0000000u);
+    entities.destroyEntity(second, RemovalReason::RuleRemoved);
+    EXPECT_EQ(entities.getNextTransientId(), 0xC0000003u);
+    entities.destroyEntity(third, RemovalReason::RuleRemoved);
+    EXPECT_EQ(entities.getNextTransientId(), 0xC0000001u);
+    entities.destroyEntity(first, RemovalReason::RuleRemoved);
+    EXPECT_EQ(entities.getNextTransientId(), 0xC0000000u);
+}
+
+TEST_F(EntityManagerTest, MasksAndComponentQueries)
+{
+    entities.createEntity(1, SpawnType::ScenarioStart);
+    EXPECT_TRUE(entities.hasComponents(1, 0));
+    EXPECT_FALSE(entities.hasComponents(2, 0));
+    EXPECT_TRUE(entities.lacksComponents(2, ~uint64_t { 0 }));
+    EXPECT_TRUE(entities.lacksComponents(1, kFacing));
+
+    entities.addComponent(std::make_unique<FacingNumber>(1), 1);
+    testsupport::LogCapture log;
+    entities.addComponent(std::make_unique<FacingNumber>(2), 1);
+    EXPECT_TRUE(log.contains("Entity 1 already has a Facing"));
+    EXPECT_EQ(entities.get<FacingNumber>(1)->value, 1);
+    EXPECT_TRUE(entities.hasComponents(1, kFacing));
+    EXPECT_FALSE(entities.hasComponents(1, kFacing | kPosition));
+    EXPECT_TRUE(entities.hasAnyComponent(1, kFacing | kPosition));
+    EXPECT_FALSE(entities.hasAnyComponent(1, kPosition));
+
+    // Adding to an id without a record creates it; the none id is refused.
+    entities.addComponent(std::make_unique<PositionNumber>(3), 9);
+    EXPECT_TRUE(entities.hasComponents(9, kPosition));
+    entities.addComponent(std::make_unique<PositionNumber>(3), state::kNoEntity);
+    EXPECT_FALSE(entities.exists(state::kNoEntity));
+
+    entities.removeComponent(1, ComponentType::Facing);
+    entities.removeComponent(1, ComponentType::Facing);
+    EXPECT_TRUE(entities.exists(1));
+    EXPECT_EQ(entities.getComponentMask(1), 0u);
+    EXPECT_EQ(entities.getComponent(1, ComponentType::Facing), nullptr);
+    EXPECT_TRUE(entities.getComponents(ComponentType::Facing).empty());
+    EXPECT_EQ(entities.getComponents(ComponentType::COUNT).size(), 0u);
+
+    entities.notifyEntityChanged(9);
+    EXPECT_EQ(recorder.log, std::vector<std::string> { "morphed 9" });
+}
+
+TEST_F(EntityManagerTest, ChildrenGoBeforeTheirParentInLinkOrder)
+{
+    uint32_t parent = entityWithFacing(10);
+    entityWithFacing(11);
+    entityWithFacing(12);
+    // A none link and a link to a missing entity do nothing.
+    link(parent, { 12, state::kNoEntity, 99, 11 });
+    entities.destroyEntity(parent, RemovalReason::Absorbed);
+    EXPECT_EQ(recorder.log,
+        (std::vector<std::string> { "will 12 reason 3 readable", "removed 12", "will 11 reason 3 readable",
+            "removed 11", "will 10 reason 3 readable", "removed 10" }));
+    EXPECT_EQ(entities.size(), 0u);
+    EXPECT_TRUE(entities.getComponents(ComponentType::ChildLinks).empty());
+    // Nothing happens for an entity that is gone.
+    entities.destroyEntity(parent, RemovalReason::Destroyed);
+    EXPECT_EQ(recorder.log.size(), 6u);
+}
+
+TEST_F(EntityManagerTest, CyclicLinksEndWithEveryEntityRemovedOnce)
+{
+    entityWithFacing(1);
+    entityWithFacing(2);
+    entityWithFacing(3);
+    link(1, { 2 });
+    link(2, { 3, 1 });
+    link(3, { 3 });
+    entities.destroyEntity(1, RemovalReason::Destroyed);
+    EXPECT_EQ(recorder.log,
+        (std::vector<std::string> { "will 3 reason 0 readable", "removed 3", "will 2 reason 0 readable",
+            "removed 2", "will 1 reason 0 readable", "removed 1" }));
+    EXPECT_EQ(entities.size(), 0u);
+}
+
+TEST_F(EntityManagerTest, ClearTellsTheSystemsFirstAndResetsTheCounters)
+{
+    entityWithFacing(1);
+    entities.allocateEntityId(false);
+    entities.allocateEntityId(true);
+    entities.clear();
+    EXPECT_EQ(recorder.log, std::vector<std::string> { "cleared with 3 entities" });
+    EXPECT_EQ(entities.size(), 0u);
+    EXPECT_TRUE(entities.getComponents(ComponentType::Facing).empty());
+    EXPECT_EQ(entities.allocateEntityId(false), state::kFirstNormalId);
+    EXPECT_EQ(entities.allocateEntityId(true), state::kFirstTransientId);
+}
+
+TEST_F(EntityManagerTest, CheckUniqueWantsOneHolderWithAnAutomaticId)
+{
+    struct Case {
+        std::vector<uint32_t> holders;
+        bool unique;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { {}, false, "Need exactly one \"Quality\", but have 0" },
+             Case { { 0x80000001, 0x80000002 }, false, "Need exactly one \"Quality\", but have 2" },
+             Case { { 3 }, false, "Entity with component \"Quality\" should have an auto-assigned ID." },
+             Case { { 0xC0000000 }, false,
+                 "Entity with component \"Quality\" should have an auto-assigned ID." },
+             Case { { 0x80000001 }, true, "" },
+         }) {
+        entities.clear();
+        for (uint32_t id : c.holders) {
+            entities.createEntity(id, SpawnType::GameLoad);
+            entities.addComponent(std::make_unique<QualityComponent>(), id);
+        }
+        testsupport::LogCapture log;
+        EXPECT_EQ(entities.checkUnique(ComponentType::Quality), c.unique) << c.message;
+        if (*c.message) {
+            EXPECT_TRUE(log.contains(c.message)) << c.message;
+        }
+        EXPECT_EQ(factory.validateComponentType(entities, ComponentType::Quality), true)
+            << "Quality is not a unique type";
+    }
+}
+
+TEST_F(EntityManagerTest, WritingLeavesOutWhatTheBlueprintSays)
+{
+    EXPECT_EQ(written(), "[]");
+
+    components::DraftEntity parts;
+    parts[ComponentType::Facing] = std::make_unique<FacingNumber>(2);
+    auto quality = std::make_unique<QualityComponent>();
+    quality->quality = components::TroopQuality::Veteran;
+    parts[ComponentType::Quality] = std::move(quality);
+    components::Blueprint squad("squad", true, nullptr, std::move(parts), {});
+    // A blueprint built around a named base is kept as that base.
+    components::Blueprint anonymous("", false, &squad, {}, {});
+    components::Blueprint unnamed("", false, nullptr, {}, {});
+
+    // Everything equal: only the blueprint's name.
+    entities.createEntity(0x80000000, SpawnType::GameLoad);
+    entities.setBlueprint(0x80000000, &anonymous);
+    entities.addComponent(squad.getComponent(ComponentType::Facing)->clone(), 0x80000000);
+    entities.addComponent(squad.getComponent(ComponentType::Quality)->clone(), 0x80000000);
+    EXPECT_EQ(entities.getBlueprint(0x80000000), &squad);
+    // A different Facing and a Position the blueprint lacks are written; a cv alone is not a difference.
+    entityWithFacing(5, 3);
+    entities.setBlueprint(5, &squad);
+    auto veteran = std::make_unique<QualityComponent>();
+    veteran->quality = components::TroopQuality::Veteran;
+    veteran->cv = 2;
+    entities.addComponent(std::move(veteran), 5);
+    entities.addComponent(std::make_unique<PositionNumber>(1), 5);
+    // Without a blueprint every component is written.
+    entityWithFacing(4, 0);
+    entities.setBlueprint(4, &unnamed);
+    entities.setBlueprint(77, &squad);
+    EXPECT_EQ(entities.getBlueprint(4), nullptr);
+    EXPECT_EQ(entities.getBlueprint(77), nullptr);
+
+    EXPECT_EQ(written(),
+        R"([4,{"Facing":0.0},5,{"blueprint":"squad","Position":1.0,"Facing":3.0},)"
+        R"(2147483648,{"blueprint":"squad"}])");
+}
+
+namespace
+{
+
+// A unique type that counts what the store and the entity factory ask of it.
+class CountingFactory : public testsupport::PositionNumberFactory
+{
+public:
+    bool unique() const override { return true; }
+    bool validateAll(EntityManager&) override
+    {
+        ++validated;
+        return true;
+    }
+    void clearWorld() override { ++worldsCleared; }
+
+    int validated = 0;
+    int worldsCleared = 0;
+};
+
+} // namespace
+
+TEST(EntityManagerWiring, DraftsUniqueTypesAndTheWorldGoThroughTheFactories)
+{
+    CountingFactory counting;
+    state::EntityFactory factory;
+    factory.registerFactory(counting);
+    systems::SystemManager systems;
+    EntityManager entities(systems, factory);
+
+    // checkUnique fails first, so validateAll is not asked.
+    testsupport::LogCapture log;
+    EXPECT_FALSE(factory.validateComponentType(entities, ComponentType::Position));
+    EXPECT_EQ(counting.validated, 0);
+
+    components::DraftEntity draft;
+    draft[ComponentType::Position] = std::make_unique<PositionNumber>(4);
+    draft[ComponentType::Facing] = std::make_unique<FacingNumber>(5);
+    uint32_t id = entities.allocateEntityId(false);
+    entities.addComponents(draft, id);
+    EXPECT_TRUE(draft.empty());
+    EXPECT_TRUE(entities.hasComponents(id, kPosition | kFacing));
+    EXPECT_EQ(entities.get<PositionNumber>(id)->value, 4);
+    EXPECT_TRUE(factory.validateComponentType(entities, ComponentType::Position));
+    EXPECT_EQ(counting.validated, 1);
+
+    entities.clearWorld();
+    EXPECT_EQ(counting.worldsCleared, 1);
+    EXPECT_EQ(entities.getWorld(), nullptr);
+    // The entities stay.
+    EXPECT_TRUE(entities.exists(id));
+}
