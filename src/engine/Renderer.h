@@ -90,6 +90,9 @@ public:
         (void)camera;
         (void)viewProjection;
     }
+    // Limits what follows to a rectangle in world space (null: no limit); the director
+    // sets it before each node draws, from the node's clipping ancestors.
+    virtual void setClipRect(const Rect* worldRect) { (void)worldRect; }
     virtual void drawTriangles(const TrianglesCommand& command) { (void)command; }
     virtual void drawLines(const LinesCommand& command) { (void)command; }
     virtual void endCameraPass() { }
