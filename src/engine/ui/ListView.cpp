@@ -89,6 +89,12 @@ Widget* ListView::getItem(ssize_t index) const
     return items_[static_cast<size_t>(index)].get();
 }
 
+const std::vector<Widget*>& ListView::getItems() const
+{
+    const_cast<ListView*>(this)->syncItems();
+    return itemPointers_;
+}
+
 ssize_t ListView::getIndex(Widget* item) const
 {
     const_cast<ListView*>(this)->syncItems();

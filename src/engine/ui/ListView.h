@@ -26,7 +26,7 @@ public:
     void removeLastItem();
     void removeAllItems();
     Widget* getItem(ssize_t index) const;
-    const std::vector<Widget*>& getItems() const { return itemPointers_; }
+    const std::vector<Widget*>& getItems() const;
     // -1 when the widget is not an item.
     ssize_t getIndex(Widget* item) const;
 
