@@ -12,7 +12,6 @@ namespace engine
 
 namespace
 {
-const uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
 // Larger text areas are refused: a bitmap of them would not fit a texture.
 constexpr int MAX_SIDE = 8192;
 } // namespace
@@ -284,14 +283,7 @@ void Label::draw(Renderer& renderer, const DrawItem& item)
     quad_[1] = Vertex { Vec3(w, 0, 0), tint, Vec2(1, 1) };
     quad_[2] = Vertex { Vec3(0, h, 0), tint, Vec2(0, 0) };
     quad_[3] = Vertex { Vec3(w, h, 0), tint, Vec2(1, 0) };
-    TrianglesCommand command;
-    command.texture = texture_.get();
-    command.vertices = quad_;
-    command.vertexCount = 4;
-    command.indices = QUAD_INDICES;
-    command.indexCount = 6;
-    command.transform = item.transform;
-    renderer.drawTriangles(command);
+    renderer.drawQuad(quad_, texture_.get(), nullptr, item.transform);
 }
 
 } // namespace engine

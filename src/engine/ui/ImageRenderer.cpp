@@ -11,11 +11,6 @@
 namespace engine::ui
 {
 
-namespace
-{
-const uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
-} // namespace
-
 bool ImageRenderer::load(const WidgetResources& resources, const std::string& name, TextureResType type)
 {
     if (name.empty())
@@ -103,15 +98,7 @@ void ImageRenderer::drawWhole(
         { Vec3(x0, y1, 0), tint, texCoordAt(0, 0) },
         { Vec3(x1, y1, 0), tint, texCoordAt(w, 0) },
     };
-    TrianglesCommand command;
-    command.texture = frame_->getTexture();
-    command.programState = programState_.get();
-    command.vertices = quad;
-    command.vertexCount = 4;
-    command.indices = QUAD_INDICES;
-    command.indexCount = 6;
-    command.transform = item.transform;
-    renderer.drawTriangles(command);
+    renderer.drawQuad(quad, frame_->getTexture(), programState_.get(), item.transform);
 }
 
 void ImageRenderer::drawSlices(

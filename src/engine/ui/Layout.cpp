@@ -7,11 +7,6 @@
 namespace engine::ui
 {
 
-namespace
-{
-const uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
-} // namespace
-
 Layout::Layout(WidgetResources& resources)
     : Widget(resources)
 {
@@ -47,13 +42,7 @@ void Layout::draw(Renderer& renderer, const DrawItem& item)
             { Vec3(0, size.height, 0), color, Vec2(0, 0) },
             { Vec3(size.width, size.height, 0), color, Vec2(1, 0) },
         };
-        TrianglesCommand command;
-        command.vertices = quad;
-        command.vertexCount = 4;
-        command.indices = QUAD_INDICES;
-        command.indexCount = 6;
-        command.transform = item.transform;
-        renderer.drawTriangles(command);
+        renderer.drawQuad(quad, nullptr, nullptr, item.transform);
     }
     background_.draw(renderer, item, Rect(Vec2::ZERO, size), tintOf(item));
 }
