@@ -32,27 +32,19 @@ RefPtr<Button> Button::create(WidgetResources& resources, const std::string& nor
     return button;
 }
 
-bool Button::load(ImageRenderer& renderer, const std::string& name, TextureResType type)
-{
-    if (!renderer.load(getResources(), name, type))
-        return false;
-    updateContentSizeWithRendererSize();
-    return true;
-}
-
 bool Button::loadTextureNormal(const std::string& name, TextureResType type)
 {
-    return load(normal_, name, type);
+    return loadPicture(normal_, name, type);
 }
 
 bool Button::loadTexturePressed(const std::string& name, TextureResType type)
 {
-    return load(pressed_, name, type);
+    return loadPicture(pressed_, name, type);
 }
 
 bool Button::loadTextureDisabled(const std::string& name, TextureResType type)
 {
-    return load(disabled_, name, type);
+    return loadPicture(disabled_, name, type);
 }
 
 bool Button::loadTextures(

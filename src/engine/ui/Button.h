@@ -57,7 +57,6 @@ protected:
     void copySpecialProperties(const Widget& model) override;
 
 private:
-    bool load(ImageRenderer& renderer, const std::string& name, TextureResType type);
     void rebuildTitle();
 
     ImageRenderer normal_;

@@ -24,37 +24,29 @@ RefPtr<CheckBox> CheckBox::create(
     return box;
 }
 
-bool CheckBox::load(ImageRenderer& renderer, const std::string& name, TextureResType type)
-{
-    if (!renderer.load(getResources(), name, type))
-        return false;
-    updateContentSizeWithRendererSize();
-    return true;
-}
-
 bool CheckBox::loadTextureBackGround(const std::string& name, TextureResType type)
 {
-    return load(background_, name, type);
+    return loadPicture(background_, name, type);
 }
 
 bool CheckBox::loadTextureBackGroundSelected(const std::string& name, TextureResType type)
 {
-    return load(backgroundSelected_, name, type);
+    return loadPicture(backgroundSelected_, name, type);
 }
 
 bool CheckBox::loadTextureBackGroundDisabled(const std::string& name, TextureResType type)
 {
-    return load(backgroundDisabled_, name, type);
+    return loadPicture(backgroundDisabled_, name, type);
 }
 
 bool CheckBox::loadTextureFrontCross(const std::string& name, TextureResType type)
 {
-    return load(cross_, name, type);
+    return loadPicture(cross_, name, type);
 }
 
 bool CheckBox::loadTextureFrontCrossDisabled(const std::string& name, TextureResType type)
 {
-    return load(crossDisabled_, name, type);
+    return loadPicture(crossDisabled_, name, type);
 }
 
 bool CheckBox::loadTextures(const std::string& background, const std::string& backgroundSelected,
@@ -67,7 +59,7 @@ bool CheckBox::loadTextures(const std::string& background, const std::string& ba
               { &backgroundDisabled_, &backgroundDisabled }, { &crossDisabled_, &crossDisabled } };
     for (const auto& [renderer, name] : parts)
         if (!name->empty())
-            all = load(*renderer, *name, type) && all;
+            all = loadPicture(*renderer, *name, type) && all;
     return all;
 }
 

@@ -44,8 +44,6 @@ protected:
     void copySpecialProperties(const Widget& model) override;
 
 private:
-    bool load(ImageRenderer& renderer, const std::string& name, TextureResType type);
-
     ImageRenderer background_;
     ImageRenderer backgroundSelected_;
     ImageRenderer backgroundDisabled_;

@@ -24,10 +24,7 @@ RefPtr<ImageView> ImageView::create(WidgetResources& resources, const std::strin
 
 bool ImageView::loadTexture(const std::string& name, TextureResType type)
 {
-    if (!renderer_.load(getResources(), name, type))
-        return false;
-    updateContentSizeWithRendererSize();
-    return true;
+    return loadPicture(renderer_, name, type);
 }
 
 void ImageView::setSpriteFrame(SpriteFrame* frame)

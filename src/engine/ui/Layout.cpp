@@ -19,7 +19,7 @@ RefPtr<Layout> Layout::create(WidgetResources& resources)
 
 bool Layout::setBackGroundImage(const std::string& name, TextureResType type)
 {
-    return background_.load(getResources(), name, type);
+    return loadPicture(background_, name, type, false);
 }
 
 void Layout::forceDoLayout()

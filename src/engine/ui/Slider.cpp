@@ -19,38 +19,29 @@ RefPtr<Slider> Slider::create(WidgetResources& resources)
     return RefPtr<Slider>(new Slider(resources));
 }
 
-bool Slider::load(ImageRenderer& renderer, const std::string& name, TextureResType type, bool sizes)
-{
-    if (!renderer.load(getResources(), name, type))
-        return false;
-    if (sizes)
-        updateContentSizeWithRendererSize();
-    return true;
-}
-
 bool Slider::loadBarTexture(const std::string& name, TextureResType type)
 {
-    return load(bar_, name, type, true);
+    return loadPicture(bar_, name, type, true);
 }
 
 bool Slider::loadProgressBarTexture(const std::string& name, TextureResType type)
 {
-    return load(progress_, name, type, false);
+    return loadPicture(progress_, name, type, false);
 }
 
 bool Slider::loadSlidBallTextureNormal(const std::string& name, TextureResType type)
 {
-    return load(ball_, name, type, false);
+    return loadPicture(ball_, name, type, false);
 }
 
 bool Slider::loadSlidBallTexturePressed(const std::string& name, TextureResType type)
 {
-    return load(ballPressed_, name, type, false);
+    return loadPicture(ballPressed_, name, type, false);
 }
 
 bool Slider::loadSlidBallTextureDisabled(const std::string& name, TextureResType type)
 {
-    return load(ballDisabled_, name, type, false);
+    return loadPicture(ballDisabled_, name, type, false);
 }
 
 void Slider::setScale9Enabled(bool enabled)

@@ -49,7 +49,6 @@ protected:
     void copySpecialProperties(const Widget& model) override;
 
 private:
-    bool load(ImageRenderer& renderer, const std::string& name, TextureResType type, bool sizes);
     Rect ballRect() const;
     void slideTo(const Vec2& worldPoint);
     void report(EventType type);

@@ -241,6 +241,15 @@ void Widget::updateContentSizeWithRendererSize()
         setContentSize(getVirtualRendererSize());
 }
 
+bool Widget::loadPicture(ImageRenderer& picture, const std::string& name, TextureResType type, bool adaptSize)
+{
+    if (!picture.load(*resources_, name, type))
+        return false;
+    if (adaptSize)
+        updateContentSizeWithRendererSize();
+    return true;
+}
+
 void Widget::onSizeChanged()
 {
     doLayout(this);

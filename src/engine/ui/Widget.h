@@ -114,6 +114,9 @@ protected:
     virtual void onEnabledChanged() { }
     // Applies the natural size when content adapt is ignored (after a new picture or text).
     void updateContentSizeWithRendererSize();
+    // Loads one of the widget's pictures; then, when `adaptSize`, the natural size.
+    bool loadPicture(
+        ImageRenderer& picture, const std::string& name, TextureResType type, bool adaptSize = true);
     void setContentSizeDirect(const Size& size);
     // The tint of renderers drawn for `item`.
     static Color4B tintOf(const DrawItem& item);
