@@ -31,6 +31,11 @@ TEST(LayoutLoader, BuildsTheTestWindowWithItsClassesPicturesTextsAndCustomProper
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(res.frames.isSpriteFramesWithFileLoaded("ui-sample/ui-sample.plist"));
 
+    // Names repeat: the first depth-first match wins (a grandchild before a later child).
+    Node* weaponIcon = t2d::utils::findNodeByName(root, "weaponIcon");
+    ASSERT_TRUE(weaponIcon);
+    EXPECT_EQ(weaponIcon->getParent()->getName(), "weapons");
+
     // Every class the format knows, found by name and class.
     auto* panel = findOptionalControl<ui::ImageView>(root, "panelOrders");
     ASSERT_TRUE(panel);
