@@ -171,8 +171,11 @@ void Director::drawScene()
                 continue;
             renderer.beginCameraPass(*camera, camera->getViewProjectionMatrix());
             for (const DrawItem* item :
-                drawList_.passFor(static_cast<unsigned short>(camera->getCameraFlag())))
+                drawList_.passFor(static_cast<unsigned short>(camera->getCameraFlag()))) {
+                renderer.setClipRect(item->clipped ? &item->clipRect : nullptr);
                 item->node->draw(renderer, *item);
+            }
+            renderer.setClipRect(nullptr);
             renderer.endCameraPass();
         }
     }

@@ -19,6 +19,9 @@ struct DrawItem {
     uint8_t displayedOpacity = 255;
     Color3B displayedColor;
     unsigned short cameraMask = 1;
+    // Set when a clipping ancestor limits the node to `clipRect` (world space).
+    bool clipped = false;
+    Rect clipRect;
 };
 
 class DrawList
@@ -39,8 +42,16 @@ public:
     const std::vector<const DrawItem*>& passFor(unsigned short flag);
 
 private:
-    void visit(Node& node, const Mat4& parentTransform, uint8_t parentOpacity, Color3B parentColor,
-        bool parentCascadesOpacity, bool parentCascadesColor);
+    struct Inherited {
+        Mat4 transform;
+        uint8_t opacity = 255;
+        Color3B color;
+        bool cascadeOpacity = false;
+        bool cascadeColor = false;
+        bool clipped = false;
+        Rect clipRect;
+    };
+    void visit(Node& node, const Inherited& parent);
 
     std::vector<DrawItem> items_;
     std::vector<const DrawItem*> pass_;

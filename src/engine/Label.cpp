@@ -12,7 +12,6 @@ namespace engine
 
 namespace
 {
-const uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
 // Larger text areas are refused: a bitmap of them would not fit a texture.
 constexpr int MAX_SIDE = 8192;
 } // namespace
@@ -96,6 +95,14 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v)
     imageDirty_ = true;
 }
 
+void Label::setLineWrap(bool wrap)
+{
+    if (wrap == wrap_)
+        return;
+    wrap_ = wrap;
+    layout();
+}
+
 void Label::setDimensions(float width, float height)
 {
     dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
@@ -107,10 +114,17 @@ void Label::layout()
     lines_.clear();
     lineWidths_.clear();
     const std::u32string all = FontCache::decodeUtf8(text_);
+    const int border = 2 * outlineSize_;
+    const int wrapWidth = wrap_ && dimensions_.width > 0 ? static_cast<int>(dimensions_.width) - border : 0;
     size_t start = 0;
     for (;;) {
         const size_t end = all.find(U'\n', start);
-        lines_.push_back(all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start));
+        const std::u32string paragraph
+            = all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        if (wrapWidth > 0)
+            wrapParagraph(paragraph, wrapWidth);
+        else
+            lines_.push_back(paragraph);
         if (end == std::u32string::npos)
             break;
         start = end + 1;
@@ -120,7 +134,6 @@ void Label::layout()
         lineWidths_.push_back(fonts_.measureLine(fontKey_, pixelSize_, line));
         widest = std::max(widest, lineWidths_.back());
     }
-    const int border = 2 * outlineSize_;
     const float textHeight
         = static_cast<float>(static_cast<int>(lines_.size()) * metrics_.lineHeight + border);
     float width = dimensions_.width > 0 ? dimensions_.width : static_cast<float>(widest + border);
@@ -129,6 +142,45 @@ void Label::layout()
         width = height = 0;
     setContentSize(Size(std::min(width, float(MAX_SIDE)), std::min(height, float(MAX_SIDE))));
     imageDirty_ = true;
+}
+
+void Label::wrapParagraph(const std::u32string& paragraph, int width)
+{
+    // Greedy: as many words as fit on each line; the spaces at a break are dropped, and a
+    // word wider than the line is cut between characters.
+    const auto fits
+        = [&](const std::u32string& line) { return fonts_.measureLine(fontKey_, pixelSize_, line) <= width; };
+    std::u32string line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        size_t wordEnd = paragraph.find(U' ', i);
+        if (wordEnd == std::u32string::npos)
+            wordEnd = paragraph.size();
+        const std::u32string word = paragraph.substr(i, wordEnd - i);
+        const std::u32string candidate = line.empty() ? word : line + U' ' + word;
+        if (fits(candidate)) {
+            line = candidate;
+        } else {
+            if (!line.empty()) {
+                lines_.push_back(line);
+                line.clear();
+            }
+            std::u32string rest = word;
+            while (!rest.empty() && !fits(rest)) {
+                size_t n = 1;
+                while (n < rest.size() && fits(rest.substr(0, n + 1)))
+                    ++n;
+                lines_.push_back(rest.substr(0, n));
+                rest.erase(0, n);
+            }
+            line = rest;
+        }
+        i = wordEnd;
+        // Runs of spaces between words: one stays inside a line, the rest go.
+        while (i < paragraph.size() && paragraph[i] == U' ')
+            ++i;
+    }
+    lines_.push_back(line);
 }
 
 void Label::renderImage()
@@ -231,14 +283,7 @@ void Label::draw(Renderer& renderer, const DrawItem& item)
     quad_[1] = Vertex { Vec3(w, 0, 0), tint, Vec2(1, 1) };
     quad_[2] = Vertex { Vec3(0, h, 0), tint, Vec2(0, 0) };
     quad_[3] = Vertex { Vec3(w, h, 0), tint, Vec2(1, 0) };
-    TrianglesCommand command;
-    command.texture = texture_.get();
-    command.vertices = quad_;
-    command.vertexCount = 4;
-    command.indices = QUAD_INDICES;
-    command.indexCount = 6;
-    command.transform = item.transform;
-    renderer.drawTriangles(command);
+    renderer.drawQuad(quad_, texture_.get(), nullptr, item.transform);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 // A text node: TrueType text at a pixel size, in a colour, with an optional outline,
-// aligned left, centred or right in a fixed width (or as wide as the text). Its content
+// aligned left, centred or right in a fixed width (or as wide as the text); with line
+// wrap on, text in a fixed width wraps at spaces (words wider than a line are cut). Its content
 // size and line metrics are computed on the CPU, so they are the same headless and on
 // screen; the text is drawn as one textured quad from a bitmap made with FreeType.
 #pragma once
@@ -40,6 +41,9 @@ public:
     void setAlignment(TextHAlignment h, TextVAlignment v);
     TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
     void setDimensions(float width, float height);
+    // Off by default: text in a fixed width stays on its lines.
+    void setLineWrap(bool wrap);
+    bool isLineWrap() const { return wrap_; }
     const Size& getDimensions() const { return dimensions_; }
     float getFontSize() const { return static_cast<float>(pixelSize_); }
     const std::string& getFontFile() const { return fontFile_; }
@@ -59,6 +63,7 @@ protected:
 
 private:
     void layout();
+    void wrapParagraph(const std::u32string& paragraph, int width);
     void renderImage();
 
     FontCache& fonts_;
@@ -78,6 +83,7 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     Size dimensions_;
+    bool wrap_ = false;
 
     Image image_;
     bool imageDirty_ = true;

@@ -175,6 +175,9 @@ public:
 
     // ---- Drawing hook: called once per camera pass that draws the node, in draw order.
     virtual void draw(Renderer& renderer, const DrawItem& item);
+    // True when the node's descendants are drawn and touched only inside its content
+    // rectangle (scroll views, clipping layouts).
+    virtual bool isClippingChildren() const { return false; }
 
 protected:
     Node();

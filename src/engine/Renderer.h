@@ -78,6 +78,9 @@ struct LinesCommand {
     Mat4 transform;
 };
 
+// The two triangles of a quad given as bottom left, bottom right, top left, top right.
+inline constexpr uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
+
 class Renderer
 {
 public:
@@ -90,7 +93,13 @@ public:
         (void)camera;
         (void)viewProjection;
     }
+    // Limits what follows to a rectangle in world space (null: no limit); the director
+    // sets it before each node draws, from the node's clipping ancestors.
+    virtual void setClipRect(const Rect* worldRect) { (void)worldRect; }
     virtual void drawTriangles(const TrianglesCommand& command) { (void)command; }
+    // drawTriangles for the common case of a node's quad (QUAD_INDICES order) with the
+    // default blend function.
+    void drawQuad(const Vertex (&quad)[4], Texture2D* texture, ProgramState* state, const Mat4& transform);
     virtual void drawLines(const LinesCommand& command) { (void)command; }
     virtual void endCameraPass() { }
     virtual void endFrame() { }

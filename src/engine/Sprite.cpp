@@ -7,11 +7,6 @@
 namespace engine
 {
 
-namespace
-{
-const uint16_t QUAD_INDICES[6] = { 0, 1, 2, 3, 2, 1 };
-} // namespace
-
 Sprite::Sprite()
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -76,6 +76,39 @@ bool makeFolder(const std::string& folder)
     return engine::FileUtils::createDirectory(folder);
 }
 
+// A rectangle with quarter-circle corners of radius r, in image coordinates.
+std::vector<Vec2> roundedRect(float x, float y, float w, float h, float r)
+{
+    std::vector<Vec2> points;
+    const Vec2 centres[4]
+        = { { x + w - r, y + r }, { x + w - r, y + h - r }, { x + r, y + h - r }, { x + r, y + r } };
+    for (int corner = 0; corner < 4; ++corner)
+        for (int step = 0; step <= 4; ++step) {
+            const float a = (static_cast<float>(corner) * 90.0f - 90.0f + static_cast<float>(step) * 22.5f)
+                * 3.14159265f / 180.0f;
+            points.push_back(centres[corner] + Vec2(std::cos(a), std::sin(a)) * r);
+        }
+    return points;
+}
+
+// A framed, rounded box with a vertical shade from `top` to `bottom` and a rim.
+engine::Image box(int w, int h, int scale, Rgba top, Rgba bottom, Rgba rim)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(w * scale, h * scale);
+    const float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
+    canvas.fillPolygon(roundedRect(0, 0, fw, fh, 5 * s), rim);
+    canvas.fillPolygon(roundedRect(s, s, fw - 2 * s, fh - 2 * s, 4 * s), [&](int, int y) {
+        const float t = static_cast<float>(y) / fh;
+        const auto mix = [t](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(std::lround(a + (static_cast<float>(b) - a) * t));
+        };
+        return Rgba { mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
+            mix(top.a, bottom.a) };
+    });
+    return canvas.toImage();
+}
+
 } // namespace
 
 bool writeTerrainSheet(const std::string& resolutionFolder, int scale)
@@ -115,6 +148,64 @@ bool writeTankSheet(const std::string& resolutionFolder, int scale)
     for (int i = 0; i < 4; ++i)
         writer.add(fmt::format("tank_move-0/{:04}.png", i), tankFrame(scale, 30.0f * static_cast<float>(i)));
     return writer.write(folder, "tank_move-0");
+}
+
+bool writeDefaultButtons(const std::string& resolutionFolder, int scale)
+{
+    const std::string folder = resolutionFolder + "Default/";
+    if (!makeFolder(folder))
+        return false;
+    const Rgba rim { 60, 60, 60, 255 };
+    return box(48, 32, scale, Rgba { 250, 250, 250, 255 }, Rgba { 200, 200, 200, 255 }, rim)
+               .saveToPNG(folder + "Button_Normal.png")
+        && box(48, 32, scale, Rgba { 170, 190, 220, 255 }, Rgba { 120, 140, 180, 255 }, rim)
+               .saveToPNG(folder + "Button_Press.png")
+        && box(
+            48, 32, scale, Rgba { 150, 150, 150, 200 }, Rgba { 130, 130, 130, 200 }, Rgba { 90, 90, 90, 200 })
+               .saveToPNG(folder + "Button_Disable.png");
+}
+
+bool writeWidgetSheet(const std::string& resolutionFolder, int scale)
+{
+    const std::string sheet = "ui-sample";
+    const std::string folder = resolutionFolder + sheet + "/";
+    if (!makeFolder(folder))
+        return false;
+    const float s = static_cast<float>(scale);
+    SheetWriter writer(false);
+    const auto add = [&](const char* name, engine::Image picture) {
+        writer.add(sheet + "/" + name, std::move(picture));
+    };
+    add("button-normal.png",
+        box(64, 24, scale, { 90, 130, 70, 255 }, { 50, 90, 40, 255 }, { 20, 30, 15, 255 }));
+    add("button-pressed.png",
+        box(64, 24, scale, { 140, 180, 100, 255 }, { 90, 130, 60, 255 }, { 20, 30, 15, 255 }));
+    add("button-disabled.png",
+        box(64, 24, scale, { 120, 120, 120, 255 }, { 90, 90, 90, 255 }, { 40, 40, 40, 255 }));
+    add("panel.png", box(24, 24, scale, { 60, 52, 40, 230 }, { 40, 34, 26, 230 }, { 200, 170, 110, 255 }));
+    add("highlight.png",
+        box(16, 16, scale, { 230, 200, 80, 160 }, { 200, 160, 40, 160 }, { 250, 220, 120, 200 }));
+    add("check-box.png",
+        box(20, 20, scale, { 230, 230, 220, 255 }, { 190, 190, 180, 255 }, { 40, 40, 40, 255 }));
+    add("check-box-selected.png",
+        box(20, 20, scale, { 250, 240, 190, 255 }, { 220, 200, 140, 255 }, { 40, 40, 40, 255 }));
+    {
+        Canvas cross(20 * scale, 20 * scale);
+        cross.drawLine(Vec2(5, 10) * s, Vec2(9, 15) * s, 3 * s, Rgba { 30, 90, 30, 255 });
+        cross.drawLine(Vec2(9, 15) * s, Vec2(16, 5) * s, 3 * s, Rgba { 30, 90, 30, 255 });
+        add("check-cross.png", cross.toImage());
+    }
+    add("slider-bar.png",
+        box(80, 8, scale, { 70, 70, 70, 255 }, { 110, 110, 110, 255 }, { 20, 20, 20, 255 }));
+    add("slider-progress.png",
+        box(80, 8, scale, { 220, 170, 60, 255 }, { 180, 120, 30, 255 }, { 20, 20, 20, 255 }));
+    {
+        Canvas ball(16 * scale, 16 * scale);
+        ball.fillCircle(Vec2(8, 8) * s, 7.5f * s, Rgba { 30, 30, 30, 255 });
+        ball.fillCircle(Vec2(8, 8) * s, 6.0f * s, Rgba { 240, 240, 240, 255 });
+        add("slider-ball.png", ball.toImage());
+    }
+    return writer.write(folder, sheet);
 }
 
 } // namespace artgen

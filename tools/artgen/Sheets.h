@@ -18,5 +18,11 @@ constexpr int TILE_HEIGHT = 56;
 bool writeTerrainSheet(const std::string& resolutionFolder, int scale);
 // "tank/tank_move-0": four frames of a tank turning, trimmed, taller ones stored turned.
 bool writeTankSheet(const std::string& resolutionFolder, int scale);
+// "Default/Button_Normal.png", "Default/Button_Press.png", "Default/Button_Disable.png":
+// the engine's own pictures for buttons built in code (image files, not a sheet).
+bool writeDefaultButtons(const std::string& resolutionFolder, int scale);
+// "ui-sample/ui-sample": the pictures of the sample windows and the widget tests:
+// button states, a panel, a row highlight, check box and slider parts.
+bool writeWidgetSheet(const std::string& resolutionFolder, int scale);
 
 } // namespace artgen

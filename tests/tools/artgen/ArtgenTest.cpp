@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 
 using namespace engine;
 using testsupport::TempDir;
@@ -42,13 +43,16 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
     for (const auto& [name, bytes] : first)
         names.push_back(name);
     EXPECT_EQ(names,
-        (std::vector<std::string> { "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
+        (std::vector<std::string> { "hd/Default/Button_Disable.png", "hd/Default/Button_Normal.png",
+            "hd/Default/Button_Press.png", "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
             "hd/core-ingame-5551-green/core-ingame-5551-green0.png",
             "hd/core-ingame-5551-green/core-ingame-5551-green1.plist",
             "hd/core-ingame-5551-green/core-ingame-5551-green1.png", "hd/tank/tank_move-0.plist",
-            "hd/tank/tank_move-0.png", "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
+            "hd/tank/tank_move-0.png", "hd/ui-sample/ui-sample.plist", "hd/ui-sample/ui-sample.png",
+            "sd/Default/Button_Disable.png", "sd/Default/Button_Normal.png", "sd/Default/Button_Press.png",
+            "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
             "sd/core-ingame-5551-green/core-ingame-5551-green.png", "sd/tank/tank_move-0.plist",
-            "sd/tank/tank_move-0.png" }));
+            "sd/tank/tank_move-0.png", "sd/ui-sample/ui-sample.plist", "sd/ui-sample/ui-sample.png" }));
     EXPECT_TRUE(first == second) << "byte for byte";
     EXPECT_NE(runArtgen(""), 0) << "no folder given";
 }
@@ -100,5 +104,21 @@ TEST(Artgen, SheetsHoldTheTilesTheModReadsInBothResolutions)
             turned += f->isRotated() ? 1 : 0;
         }
         EXPECT_GE(turned, 1) << "taller frames are stored turned";
+
+        // Widget pictures and the default button images, twice as large in HD.
+        const float scale = c.tileWidth / 64;
+        ASSERT_TRUE(frames.addSpriteFramesWithFile("ui-sample/ui-sample.plist"));
+        for (const auto& [name, w, h] : { std::tuple { "button-normal.png", 64.0f, 24.0f },
+                 std::tuple { "panel.png", 24.0f, 24.0f }, std::tuple { "slider-ball.png", 16.0f, 16.0f } }) {
+            SpriteFrame* f = frames.getSpriteFrameByName(std::string("ui-sample/") + name);
+            ASSERT_NE(f, nullptr) << name;
+            EXPECT_EQ(f->getOriginalSizeInPixels(), Size(w * scale, h * scale)) << name;
+        }
+        for (const char* name :
+            { "Default/Button_Normal.png", "Default/Button_Press.png", "Default/Button_Disable.png" }) {
+            Texture2D* texture = textures.addImage(name);
+            ASSERT_NE(texture, nullptr) << name;
+            EXPECT_EQ(texture->getContentSizeInPixels(), Size(48 * scale, 32 * scale)) << name;
+        }
     }
 }

@@ -142,6 +142,10 @@ void GLRenderer::beginFrame(const View* view)
     const auto h = static_cast<GLsizei>(std::lround(viewport.size.height));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
+    viewport_[0] = scissor_[0] = x;
+    viewport_[1] = scissor_[1] = y;
+    viewport_[2] = scissor_[2] = w;
+    viewport_[3] = scissor_[3] = h;
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(x, y, w, h);
@@ -156,6 +160,41 @@ void GLRenderer::beginCameraPass(const Camera& camera, const Mat4& viewProjectio
     flush();
     viewProjection_ = viewProjection;
     inPass_ = true;
+}
+
+void GLRenderer::setClipRect(const Rect* worldRect)
+{
+    int box[4] = { viewport_[0], viewport_[1], viewport_[2], viewport_[3] };
+    if (worldRect) {
+        // The rectangle's corners through the camera into viewport pixels.
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vec2& c : { worldRect->origin, Vec2(worldRect->getMaxX(), worldRect->getMinY()),
+                 Vec2(worldRect->getMinX(), worldRect->getMaxY()),
+                 Vec2(worldRect->getMaxX(), worldRect->getMaxY()) }) {
+            const Vec3 ndc = viewProjection_.transformPoint(Vec3(c.x, c.y, 0.0f));
+            const float px
+                = static_cast<float>(viewport_[0]) + (ndc.x + 1.0f) * 0.5f * static_cast<float>(viewport_[2]);
+            const float py
+                = static_cast<float>(viewport_[1]) + (ndc.y + 1.0f) * 0.5f * static_cast<float>(viewport_[3]);
+            x0 = std::min(x0, px);
+            y0 = std::min(y0, py);
+            x1 = std::max(x1, px);
+            y1 = std::max(y1, py);
+        }
+        const int left = std::max(viewport_[0], static_cast<int>(std::lround(x0)));
+        const int bottom = std::max(viewport_[1], static_cast<int>(std::lround(y0)));
+        const int right = std::min(viewport_[0] + viewport_[2], static_cast<int>(std::lround(x1)));
+        const int top = std::min(viewport_[1] + viewport_[3], static_cast<int>(std::lround(y1)));
+        box[0] = left;
+        box[1] = bottom;
+        box[2] = std::max(0, right - left);
+        box[3] = std::max(0, top - bottom);
+    }
+    if (std::equal(box, box + 4, scissor_))
+        return;
+    flush();
+    std::copy(box, box + 4, scissor_);
+    glScissor(box[0], box[1], box[2], box[3]);
 }
 
 void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramState* state,

@@ -36,6 +36,7 @@ public:
 
     void beginFrame(const View* view) override;
     void beginCameraPass(const Camera& camera, const Mat4& viewProjection) override;
+    void setClipRect(const Rect* worldRect) override;
     void drawTriangles(const TrianglesCommand& command) override;
     void drawLines(const LinesCommand& command) override;
     void endCameraPass() override;
@@ -84,6 +85,10 @@ private:
     RefPtr<Program> defaultProgram_;
     Mat4 viewProjection_;
     Size frameSize_;
+    // The viewport in frame pixels (x, y from the lower left, width, height) and the
+    // scissor box in force.
+    int viewport_[4] = { 0, 0, 0, 0 };
+    int scissor_[4] = { 0, 0, 0, 0 };
     bool inPass_ = false;
 
     Batch batch_;

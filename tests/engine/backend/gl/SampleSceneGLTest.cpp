@@ -1,6 +1,7 @@
 #include "engine/Application.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/window/WindowBackend.h"
+#include "support/PictureCompare.h"
 #include "support/SampleScene.h"
 
 #include <cstdlib>
@@ -18,33 +19,6 @@ bool openView(Application& app)
         return false;
     app.getView()->setDesignResolutionSize(SAMPLE_WIDTH, SAMPLE_HEIGHT, ResolutionPolicy::ShowAll);
     return true;
-}
-
-struct Difference {
-    double meanAbsolute = 0; // per channel, 0..255
-    double farPixelShare = 0; // share of pixels off by more than 24 in some channel
-};
-
-Difference compare(const Image& a, const Image& b)
-{
-    Difference d;
-    const auto& pa = a.getData();
-    const auto& pb = b.getData();
-    size_t far = 0;
-    double sum = 0;
-    for (size_t i = 0; i < pa.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 4; ++c) {
-            const int diff = std::abs(int(pa[i + c]) - int(pb[i + c]));
-            sum += diff;
-            worst = std::max(worst, diff);
-        }
-        if (worst > 24)
-            ++far;
-    }
-    d.meanAbsolute = sum / static_cast<double>(pa.size());
-    d.farPixelShare = static_cast<double>(far) / static_cast<double>(pa.size() / 4);
-    return d;
 }
 
 } // namespace
@@ -98,7 +72,7 @@ TEST(SampleScene, DrawsTheExpectedPictureOffscreenAndAgreesWithHeadless)
         << "compare " << actualPath << " by eye before checking it in as tests/fixtures/sample-scene.png";
     ASSERT_EQ(expected.getWidth(), frame.getWidth());
     ASSERT_EQ(expected.getHeight(), frame.getHeight());
-    const Difference d = compare(frame, expected);
+    const PictureDifference d = comparePictures(frame, expected);
     EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
     EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
 

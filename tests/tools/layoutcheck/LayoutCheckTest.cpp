@@ -1,0 +1,62 @@
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace
+{
+
+int runLayoutCheck(const std::string& arguments, std::string& output)
+{
+    return testsupport::runCommand(
+        (testsupport::binaryDir() / "layoutcheck").string() + " " + arguments + " 2>&1", &output);
+}
+
+void copyLayout(const std::string& name, const std::filesystem::path& to)
+{
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(testsupport::fixturePath("layouts/" + name + ".layout.json"), to);
+}
+
+} // namespace
+
+TEST(LayoutCheck, ReportsEveryFaultOfEveryLayoutBelowTheFolder)
+{
+    TempDir data;
+    copyLayout("test-window", data.path() / "layouts" / "test-window.layout.json");
+    copyLayout("layout-unknown-class", data.path() / "layouts" / "hud" / "a.layout.json");
+    copyLayout("layout-missing-frame", data.path() / "b.layout.json");
+    copyLayout("layout-bad-json", data.path() / "c.layout.json");
+    testsupport::writeFile(data.path() / "notes.json", "not a layout");
+    std::string output;
+    EXPECT_EQ(runLayoutCheck(data.str(), output), 1) << output;
+    const std::string dir = data.str();
+    EXPECT_EQ(output,
+        "Layout '" + dir
+            + "/b.layout.json': node 'root/okButton': missing frame 'ui-sample/no-such-picture.png' for "
+              "'normal'\n"
+              "Layout '"
+            + dir
+            + "/c.layout.json': not valid JSON: Missing a comma or '}' after an object member. (line 5, "
+              "column 1)\n"
+              "Layout '"
+            + dir
+            + "/layouts/hud/a.layout.json': node 'root/fuelGauge': unknown class 'Gauge'; built as a plain "
+              "node\n"
+              "layoutcheck: 4 layouts, 3 problems\n");
+}
+
+TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
+{
+    TempDir data;
+    copyLayout("test-window", data.path() / "test-window.layout.json");
+    std::string output;
+    EXPECT_EQ(runLayoutCheck(data.str(), output), 0) << output;
+    EXPECT_EQ(output, "layoutcheck: 1 layouts, 0 problems\n");
+    // The game's own data: every layout it ships must load cleanly.
+    EXPECT_EQ(runLayoutCheck("", output), 0) << output;
+    EXPECT_EQ(runLayoutCheck(data.str() + "/missing", output), 2);
+    EXPECT_EQ(runLayoutCheck("--bogus", output), 2);
+}
