@@ -26,18 +26,20 @@ WeaponSpecManager::~WeaponSpecManager() = default;
 
 const RangedWeaponSpec* WeaponSpecManager::getRangedWeaponSpec(const std::string& name)
 {
-    if (name == NO_WEAPON)
-        return nullptr;
-    auto it = ranged_.find(name);
-    return it != ranged_.end() ? it->second.get() : loadRangedWeaponSpec(name, false);
+    return findRangedWeaponSpec(name, false);
 }
 
 const RangedWeaponSpec* WeaponSpecManager::getRangedWeaponSpecQuiet(const std::string& name)
 {
+    return findRangedWeaponSpec(name, true);
+}
+
+const RangedWeaponSpec* WeaponSpecManager::findRangedWeaponSpec(const std::string& name, bool quiet)
+{
     if (name == NO_WEAPON)
         return nullptr;
     auto it = ranged_.find(name);
-    return it != ranged_.end() ? it->second.get() : loadRangedWeaponSpec(name, true);
+    return it != ranged_.end() ? it->second.get() : loadRangedWeaponSpec(name, quiet);
 }
 
 const RangedWeaponSpec* WeaponSpecManager::loadRangedWeaponSpec(const std::string& name, bool quiet)

@@ -45,6 +45,8 @@ public:
     std::vector<std::string> listWeaponNames() const;
 
 private:
+    const RangedWeaponSpec* findRangedWeaponSpec(const std::string& name, bool quiet);
+
     const engine::FileUtils& files_;
     std::unordered_map<std::string, std::unique_ptr<RangedWeaponSpec>> ranged_;
     std::unordered_map<std::string, std::unique_ptr<CloseWeaponSpec>> close_;

@@ -14,17 +14,8 @@
 
 namespace
 {
-
 using namespace staticmodel;
-
-void attempt(const std::function<void()>& build)
-{
-    try {
-        build();
-    } catch (const ModDataError&) {
-    }
-}
-
+using fuzzsupport::attempt;
 } // namespace
 
 TESSEL_FUZZ_TARGET(ModSpecs)
@@ -34,19 +25,19 @@ TESSEL_FUZZ_TARGET(ModSpecs)
     doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(data), size);
     if (doc.HasParseError())
         return 0;
-    attempt([&] {
+    attempt<ModDataError>([&] {
         RangedWeaponSpec spec(doc, "melee-weapon", false);
         if (const RangedWeaponAttack* attack = spec.getDefaultAttack())
             for (int32_t range = -1; range <= spec.getMaxRange() + 1 && range < 64; ++range)
                 attack->getEffectiveness(range, range % 2 == 0);
         RangedWeaponSpec::blastRadius(spec.getBlast());
     });
-    attempt([&] {
+    attempt<ModDataError>([&] {
         CloseWeaponSpec spec(doc, "sword", "", "");
         spec.isFormationAvailable(spec.getStrength());
     });
-    attempt([&] { ModelSpec(doc, "model").getBaseTextureName(); });
-    attempt([&] { StaticItemSpec(doc, "item").getSecondaryHexTerrainType(); });
-    attempt([&] { TransporterSpec(doc, "truck").getForwardLoadingPoint(); });
+    attempt<ModDataError>([&] { ModelSpec(doc, "model").getBaseTextureName(); });
+    attempt<ModDataError>([&] { StaticItemSpec(doc, "item").getSecondaryHexTerrainType(); });
+    attempt<ModDataError>([&] { TransporterSpec(doc, "truck").getForwardLoadingPoint(); });
     return 0;
 }
