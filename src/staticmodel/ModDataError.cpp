@@ -1,6 +1,7 @@
 #include "staticmodel/ModDataError.h"
 
 #include "staticmodel/EnumNames.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>
@@ -17,6 +18,18 @@ bool tryReadModData(const std::string& file, const std::function<void()>& build)
         logger_log(3, "Invalid data '%s': %s", file.c_str(), error.what());
         return false;
     }
+}
+
+bool readModFile(const engine::FileUtils& files, const std::string& folder, const std::string& name,
+    const std::string& owner, const std::function<void(const rapidjson::Value& root)>& build)
+{
+    if (!t2d::utils::checkPlainFileName(owner, name))
+        return false;
+    const std::string path = folder + name + ".json";
+    rapidjson::Document document;
+    if (!t2d::utils::loadJsonFile(files, document, path, owner))
+        return false;
+    return tryReadModData(path, [&] { build(document); });
 }
 
 void failModData(const std::string& where, const std::string& problem)
@@ -83,6 +96,36 @@ bool optionalBool(
     if (!member->IsBool())
         failModData(where, std::string("'") + key + "' must be a boolean");
     return member->GetBool();
+}
+
+int32_t optionalInt(
+    const rapidjson::Value& object, const char* key, const std::string& where, int32_t defaultValue)
+{
+    const rapidjson::Value* member = findMember(object, key);
+    if (!member)
+        return defaultValue;
+    if (!member->IsInt())
+        failModData(where, std::string("'") + key + "' must be an integer");
+    return member->GetInt();
+}
+
+float optionalNumber(
+    const rapidjson::Value& object, const char* key, const std::string& where, float defaultValue)
+{
+    const rapidjson::Value* member = findMember(object, key);
+    if (!member)
+        return defaultValue;
+    if (!member->IsNumber())
+        failModData(where, std::string("'") + key + "' must be a number");
+    return static_cast<float>(member->GetDouble());
+}
+
+float requireNumber(const rapidjson::Value& object, const char* key, const std::string& where)
+{
+    const rapidjson::Value& member = requireMember(object, key, where);
+    if (!member.IsNumber())
+        failModData(where, std::string("'") + key + "' must be a number");
+    return static_cast<float>(member.GetDouble());
 }
 
 EnumMember readEnumMember(const rapidjson::Value& object, const char* key, std::span<const char* const> names,

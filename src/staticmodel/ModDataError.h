@@ -3,11 +3,17 @@
 // mod loader catches it and refuses the mod with the reason, which names the key.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <rapidjson/fwd.h>
 #include <span>
 #include <stdexcept>
 #include <string>
+
+namespace engine
+{
+class FileUtils;
+}
 
 namespace staticmodel
 {
@@ -21,6 +27,13 @@ public:
 // Runs build; when it throws a ModDataError, logs "Invalid data '<file>': <reason>"
 // at warning level and returns false.
 bool tryReadModData(const std::string& file, const std::function<void()>& build);
+
+// Loads folder + name + ".json" (the loader logs a missing or broken file) and runs
+// build on its document as tryReadModData does. A name that is no plain file name
+// is refused with a warning and loads nothing: names reach here from saved games
+// and the network. False when nothing was built.
+bool readModFile(const engine::FileUtils& files, const std::string& folder, const std::string& name,
+    const std::string& owner, const std::function<void(const rapidjson::Value& root)>& build);
 
 // Checks of the table readers. where names the value being read ("hexterrains[2]",
 // "campaigns[0]") and starts the reason of the error they throw.
@@ -40,6 +53,14 @@ std::string optionalString(const rapidjson::Value& object, const char* key, cons
     const std::string& defaultValue);
 bool optionalBool(
     const rapidjson::Value& object, const char* key, const std::string& where, bool defaultValue);
+// An integer written without fraction or exponent, within the int32 range.
+int32_t optionalInt(
+    const rapidjson::Value& object, const char* key, const std::string& where, int32_t defaultValue);
+// Any number, in single precision.
+float optionalNumber(
+    const rapidjson::Value& object, const char* key, const std::string& where, float defaultValue);
+// A member that must be present and a number.
+float requireNumber(const rapidjson::Value& object, const char* key, const std::string& where);
 // An optional member that names a value of an enumeration: index -1 when it is
 // absent or names no value, and then unknownName points at the name it gave.
 // A present member must be a string.

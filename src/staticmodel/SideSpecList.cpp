@@ -17,14 +17,6 @@ namespace
 const char* const FOLDER = "data/sides/";
 const char* const EXTENSION = ".json";
 
-// Codes come from saved games and the network as well as from the mod, and
-// name a file: only a plain name may reach the path.
-bool isPlainCode(const std::string& code)
-{
-    return !code.empty() && code != "." && code != ".." && code.find('/') == std::string::npos
-        && code.find('\\') == std::string::npos && code.find('\0') == std::string::npos;
-}
-
 } // namespace
 
 SideSpecList::SideSpecList(const engine::FileUtils& files)
@@ -43,7 +35,8 @@ const SideSpec* SideSpecList::get(const std::string& code)
     auto it = specs_.find(code);
     if (it != specs_.end())
         return it->second.get();
-    if (!isPlainCode(code)) {
+    // Codes come from saved games and the network as well as from the mod.
+    if (!t2d::utils::isPlainFileName(code)) {
         logger_log(3, "SideSpecList: invalid side code '%s'", code.c_str());
         return nullptr;
     }

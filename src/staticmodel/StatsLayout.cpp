@@ -2,9 +2,8 @@
 
 #include "staticmodel/ModDataError.h"
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/utils/TextUtils.h"
 
-#include <cmath>
-#include <limits>
 #include <rapidjson/document.h>
 
 namespace staticmodel
@@ -17,11 +16,8 @@ const int DEFAULT_DESIGNATION_FONT_SIZE = 32;
 
 int scaleFontSize(int size, float scale)
 {
-    // Rounded to nearest with ties to even, the default rounding mode; kept within int.
-    const float scaled = static_cast<float>(size) * scale;
-    if (!(std::fabs(scaled) < 2147483520.0f))
-        return scaled < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    return static_cast<int>(std::lrint(scaled));
+    // The product is formed in single precision, as the font sizes of the mod are.
+    return t2d::utils::roundToInt(static_cast<float>(size) * scale);
 }
 
 } // namespace

@@ -24,6 +24,15 @@ inline bool registerTarget(const char* name, Target target)
 // Rejections are expected while fuzzing: keeps them off the console for one
 // run of a target, and gives the libFuzzer build the console logger the test
 // main would have set up.
+// Runs build, taking the exception a rejected input is reported with as a normal outcome.
+template <typename Rejection, typename Build> void attempt(Build&& build)
+{
+    try {
+        build();
+    } catch (const Rejection&) {
+    }
+}
+
 class QuietLog
 {
 public:

@@ -34,14 +34,7 @@ namespace
 {
 
 using namespace staticmodel;
-
-void attempt(const std::function<void()>& read)
-{
-    try {
-        read();
-    } catch (const ModDataError&) {
-    }
-}
+using fuzzsupport::attempt;
 
 // Reads every table, each from value(key), and asks each for what its users ask.
 void readTables(const rapidjson::Value& document,
@@ -54,55 +47,59 @@ void readTables(const rapidjson::Value& document,
         const rapidjson::Value* v = value(key);
         return v ? *v : none;
     };
-    attempt([&] {
+    attempt<ModDataError>([&] {
         HexTerrainList list(present("hexterrains"));
         for (int i = -1; i <= 5; ++i)
             if (const HexTerrain* terrain = list.get(i))
                 terrain->matches(i);
     });
-    attempt([&] {
+    attempt<ModDataError>([&] {
         InterpenetrationTypeList types(present("interpenetrationtypes"));
         for (const InterpenetrationType* type : types.getTypes()) {
             types.getName(*type);
             type->getRelation(type->getIndex());
         }
-        attempt([&] {
+        attempt<ModDataError>([&] {
             SecondaryHexTerrainList list(present("secondaryhexterrains"), types);
             for (int i = 0; i < 9; ++i)
                 list.get(i)->getNumTrees(i - 1);
         });
-        attempt([&] { HexSideTerrainList(present("hexsideterrains"), types).getInterpenetrationTypes(); });
+        attempt<ModDataError>(
+            [&] { HexSideTerrainList(present("hexsideterrains"), types).getInterpenetrationTypes(); });
     });
-    attempt([&] { gamerules::TankModifiers(value("tankmodifiers")).get(3); });
-    attempt([&] {
+    attempt<ModDataError>([&] { gamerules::TankModifiers(value("tankmodifiers")).get(3); });
+    attempt<ModDataError>([&] {
         gamerules::NapoleonicRangedModifiers(value("napoleonicrangedmodifiers")).attacksForStrength(5);
     });
-    attempt([&] {
+    attempt<ModDataError>([&] {
         gamerules::NapoleonicCloseModifiers close(value("napoleonicclosemodifiers"));
         for (uint32_t leadership = 0; leadership < 6; ++leadership)
             for (uint32_t distance = 0; distance < 5; ++distance)
                 close.getLeadershipModifier(leadership, distance);
         close.get(40).getTypeName();
     });
-    attempt([&] { gamerules::AncientCloseModifiers(value("ancientclosemodifiers")).get(22).getTypeName(); });
-    attempt([&] { gamerules::LeadershipModifiers(value("leadershipmodifiers")).get(19); });
-    attempt([&] { gamerules::NapoleonicMoraleModifiers(value("napoleonicmoralemodifiers")).get(7); });
-    attempt([&] {
+    attempt<ModDataError>(
+        [&] { gamerules::AncientCloseModifiers(value("ancientclosemodifiers")).get(22).getTypeName(); });
+    attempt<ModDataError>([&] { gamerules::LeadershipModifiers(value("leadershipmodifiers")).get(19); });
+    attempt<ModDataError>(
+        [&] { gamerules::NapoleonicMoraleModifiers(value("napoleonicmoralemodifiers")).get(7); });
+    attempt<ModDataError>([&] {
         NapoleonicTroopList troops(value("napoleonictroops"));
         troops.getCombatResult(advantage);
     });
-    attempt([&] {
+    attempt<ModDataError>([&] {
         AncientTroopList troops(value("ancienttroops"));
         bool valid = true;
         troops.getCombatResult(-advantage, valid);
         troops.getTroop(5)->getRetreats(20);
     });
-    attempt([&] { BuffVisuals(value("buffs")).get(BuffType::Alert); });
-    attempt([&] { HexHighlightColours(document).getColour(4); });
-    attempt([&] { WindowLayouts { document }; });
-    attempt([&] { StatsLayout(document, 2.0f).getDesignationFontSize(); });
-    attempt([&] { StatDisplayTypes(value("weaponStatTypes"), value("unitStatTypes")).getUnitStatTypes(); });
-    attempt([&] {
+    attempt<ModDataError>([&] { BuffVisuals(value("buffs")).get(BuffType::Alert); });
+    attempt<ModDataError>([&] { HexHighlightColours(document).getColour(4); });
+    attempt<ModDataError>([&] { WindowLayouts { document }; });
+    attempt<ModDataError>([&] { StatsLayout(document, 2.0f).getDesignationFontSize(); });
+    attempt<ModDataError>(
+        [&] { StatDisplayTypes(value("weaponStatTypes"), value("unitStatTypes")).getUnitStatTypes(); });
+    attempt<ModDataError>([&] {
         CampaignList campaigns(present("campaigns"), sides);
         size_t index = 0;
         if (const Campaign* first = campaigns.getFirstValidCampaign()) {
@@ -111,13 +108,13 @@ void readTables(const rapidjson::Value& document,
             campaigns.getNext(first);
         }
     });
-    attempt([&] {
+    attempt<ModDataError>([&] {
         ScenarioPackList packs(present("scenariopacks"));
         if (const ScenarioPack* pack = packs.getPack(0))
             packs.findPackOfScenario(pack->getScenarioPathAt(0));
     });
-    attempt([&] { AchievementDefinitions { present("achievements") }; });
-    attempt([&] { LossesMeterArc::readList(value("lossesMeters")); });
+    attempt<ModDataError>([&] { AchievementDefinitions { present("achievements") }; });
+    attempt<ModDataError>([&] { LossesMeterArc::readList(value("lossesMeters")); });
 }
 
 } // namespace

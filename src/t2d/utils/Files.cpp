@@ -113,6 +113,16 @@ std::vector<DirectoryEntry> listDirectory(const std::string& dir)
     return entries;
 }
 
+std::vector<std::string> listJsonFileNames(const std::string& dir)
+{
+    const std::string extension = ".json";
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : listDirectory(dir))
+        if (!entry.isDirectory && entry.name.size() > extension.size() && endsWith(entry.name, extension))
+            names.push_back(entry.name.substr(0, entry.name.size() - extension.size()));
+    return names;
+}
+
 bool isDirectory(const std::string& path)
 {
     struct stat status;
@@ -129,6 +139,21 @@ int64_t getModificationTime(const std::string& path)
 {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_mtime) : 0;
+}
+
+bool isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name.find("..") == std::string::npos
+        && name.find('/') == std::string::npos && name.find('\\') == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
+bool checkPlainFileName(const std::string& owner, const std::string& name)
+{
+    if (isPlainFileName(name))
+        return true;
+    logger_log(3, "%s: refused the name '%s': not a plain file name", owner.c_str(), name.c_str());
+    return false;
 }
 
 bool fileExists(const engine::FileUtils& files, const std::string& path)

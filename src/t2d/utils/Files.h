@@ -37,8 +37,18 @@ std::string removeFirstPathComponent(const std::string& path);
 // a/b/c.json -> c, x.tar.gz -> x.tar
 std::string getBaseName(const std::string& path);
 
+// True for a name that may be joined to a folder as one file name: not empty, no
+// "/", backslash or NUL, no "..". Names from saved games, the network and data files
+// must pass it before they reach a path.
+bool isPlainFileName(const std::string& name);
+// isPlainFileName, logging a warning that names the owner when the name is refused.
+bool checkPlainFileName(const std::string& owner, const std::string& name);
+
 // Entries without ".", ".." and hidden names; empty when the directory cannot be opened.
 std::vector<DirectoryEntry> listDirectory(const std::string& dir);
+// The names of the JSON files of a directory, each without ".json", in listing order:
+// entries that are no directories and end with ".json" after at least one character.
+std::vector<std::string> listJsonFileNames(const std::string& dir);
 bool isDirectory(const std::string& path);
 int64_t getFileSize(const std::string& path);
 int64_t getModificationTime(const std::string& path);

@@ -67,4 +67,14 @@ void readInternedStringArray(const rapidjson::Value& value, std::vector<Interned
             out.push_back(internString(std::string(element.GetString(), element.GetStringLength())));
 }
 
+void readInternedStringArrayMember(
+    const rapidjson::Value& object, const char* key, std::vector<InternedString>& out)
+{
+    if (!object.IsObject())
+        return;
+    auto it = object.FindMember(key);
+    if (it != object.MemberEnd())
+        readInternedStringArray(it->value, out);
+}
+
 } // namespace t2d::utils

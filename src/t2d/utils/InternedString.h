@@ -48,6 +48,9 @@ void printInternedString(std::ostream& stream, InternedString handle);
 InternedString readInternedStringMember(const rapidjson::Value& object, const char* key);
 // Appends the handles of the string elements of an array, skipping the others.
 void readInternedStringArray(const rapidjson::Value& value, std::vector<InternedString>& out);
+// The same for the member of an object; nothing when it is absent.
+void readInternedStringArrayMember(
+    const rapidjson::Value& object, const char* key, std::vector<InternedString>& out);
 
 } // namespace t2d::utils
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -281,6 +282,17 @@ void parseInt(int& out, const std::string& text)
     if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX)
         return;
     out = static_cast<int>(value);
+}
+
+int roundToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(std::nearbyint(value));
 }
 
 } // namespace t2d::utils

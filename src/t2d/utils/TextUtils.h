@@ -51,5 +51,7 @@ std::string intToString(const int& value);
 // Reads a leading decimal int (blanks, sign, digits); out keeps its value when
 // there is no number or it does not fit an int.
 void parseInt(int& out, const std::string& text);
+// The nearest int, ties to even; values beyond the int range give its ends and NaN gives 0.
+int roundToInt(double value);
 
 } // namespace t2d::utils

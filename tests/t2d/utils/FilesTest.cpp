@@ -229,3 +229,17 @@ TEST(Files, FindNumberedPlistsStopsAtTheFirstMissingPart)
     findNumberedPlists(files, "none", out);
     EXPECT_FALSE(files.isPopupNotify());
 }
+
+TEST(Files, PlainFileNames)
+{
+    for (const char* name : { "rifle", "tank-gun", "a.b", "x y", "v1.2" })
+        EXPECT_TRUE(isPlainFileName(name)) << name;
+    for (const std::string& name :
+        { std::string(""), std::string("."), std::string(".."), std::string("../x"), std::string("a/b"),
+            std::string("/etc/passwd"), std::string("a\\b"), std::string("a..b"), std::string("a\0b", 3) })
+        EXPECT_FALSE(isPlainFileName(name)) << name;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(checkPlainFileName("Owner", "../x"));
+    EXPECT_TRUE(log.contains("Owner: refused the name '../x': not a plain file name"));
+    EXPECT_TRUE(checkPlainFileName("Owner", "x"));
+}

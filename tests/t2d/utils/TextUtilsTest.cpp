@@ -1,5 +1,7 @@
 #include "t2d/utils/TextUtils.h"
 
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace t2d::utils;
@@ -134,4 +136,11 @@ TEST(TextUtils, IntConversions)
         parseInt(out, c.text);
         EXPECT_EQ(out, c.result) << c.text;
     }
+}
+
+TEST(TextUtils, RoundToInt)
+{
+    for (const auto& [value, rounded] : { std::pair { 2.5, 2 }, { 3.5, 4 }, { -2.5, -2 }, { 2.4999, 2 },
+             { 1e300, INT_MAX }, { -1e300, INT_MIN }, { 2147483647.4, INT_MAX }, { std::nan(""), 0 } })
+        EXPECT_EQ(roundToInt(value), rounded) << value;
 }

@@ -1,0 +1,38 @@
+#include "staticmodel/TransporterSpecManager.h"
+
+#include "engine/FileUtils.h"
+#include "staticmodel/ModDataError.h"
+#include "t2d/utils/Files.h"
+
+#include <rapidjson/fwd.h>
+
+namespace staticmodel
+{
+
+namespace
+{
+
+const char* const OWNER = "TransporterSpecManager";
+const char* const FOLDER = "data/transporter-specs/";
+
+} // namespace
+
+TransporterSpecManager::TransporterSpecManager(const engine::FileUtils& files)
+{
+    for (const std::string& name : t2d::utils::listJsonFileNames(files.getResourceRoot() + FOLDER))
+        readModFile(files, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
+            specs_.insert_or_assign(name, TransporterSpec(root, name));
+        });
+}
+
+const TransporterSpec* TransporterSpecManager::get(const std::string& name) const
+{
+    // Names come from state files and the network; refusing the unsafe ones keeps the rule of every spec
+    // lookup.
+    if (!t2d::utils::checkPlainFileName(OWNER, name))
+        return nullptr;
+    auto it = specs_.find(name);
+    return it == specs_.end() ? nullptr : &it->second;
+}
+
+} // namespace staticmodel

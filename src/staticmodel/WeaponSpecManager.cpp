@@ -1,0 +1,84 @@
+#include "staticmodel/WeaponSpecManager.h"
+
+#include "engine/FileUtils.h"
+#include "staticmodel/ModDataError.h"
+#include "t2d/utils/Files.h"
+
+#include <rapidjson/document.h>
+
+namespace staticmodel
+{
+
+namespace
+{
+
+const char* const OWNER = "WeaponSpecManager";
+const char* const FOLDER = "data/weapons/";
+
+} // namespace
+
+WeaponSpecManager::WeaponSpecManager(const engine::FileUtils& files)
+    : files_(files)
+{
+}
+
+WeaponSpecManager::~WeaponSpecManager() = default;
+
+const RangedWeaponSpec* WeaponSpecManager::getRangedWeaponSpec(const std::string& name)
+{
+    return findRangedWeaponSpec(name, false);
+}
+
+const RangedWeaponSpec* WeaponSpecManager::getRangedWeaponSpecQuiet(const std::string& name)
+{
+    return findRangedWeaponSpec(name, true);
+}
+
+const RangedWeaponSpec* WeaponSpecManager::findRangedWeaponSpec(const std::string& name, bool quiet)
+{
+    if (name == NO_WEAPON)
+        return nullptr;
+    auto it = ranged_.find(name);
+    return it != ranged_.end() ? it->second.get() : loadRangedWeaponSpec(name, quiet);
+}
+
+const RangedWeaponSpec* WeaponSpecManager::loadRangedWeaponSpec(const std::string& name, bool quiet)
+{
+    std::unique_ptr<RangedWeaponSpec> spec;
+    if (!readModFile(files_, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
+            spec = std::make_unique<RangedWeaponSpec>(root, name, quiet);
+        }))
+        return nullptr;
+    if (!spec->isValid())
+        return nullptr;
+    const RangedWeaponSpec* result = spec.get();
+    ranged_[name] = std::move(spec);
+    return result;
+}
+
+const CloseWeaponSpec* WeaponSpecManager::getCloseWeaponSpec(const std::string& name)
+{
+    if (name == NO_WEAPON)
+        return nullptr;
+    auto it = close_.find(name);
+    if (it != close_.end())
+        return it->second.get();
+    std::unique_ptr<CloseWeaponSpec> spec;
+    if (!readModFile(files_, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
+            spec = std::make_unique<CloseWeaponSpec>(root, name, optionalString(root, "buttonimage", "", ""),
+                optionalString(root, "displayname", "", ""));
+        }))
+        return nullptr;
+    if (!spec->isCloseCombat())
+        return nullptr;
+    const CloseWeaponSpec* result = spec.get();
+    close_[name] = std::move(spec);
+    return result;
+}
+
+std::vector<std::string> WeaponSpecManager::listWeaponNames() const
+{
+    return t2d::utils::listJsonFileNames(files_.getResourceRoot() + FOLDER);
+}
+
+} // namespace staticmodel

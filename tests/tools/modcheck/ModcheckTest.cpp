@@ -1,0 +1,99 @@
+// modcheck run as a mod writer runs it: on the sample mod, on a copy without a
+// required key, and on a copy without its terrain sheet.
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+int runModcheck(const std::string& arguments, std::string& output)
+{
+    return testsupport::runCommand(
+        (testsupport::binaryDir() / "modcheck").string() + " " + arguments + " 2>&1", &output);
+}
+
+// A mod folder holding a copy of the sample's data (mod.json changed by edit) and, when asked, its art.
+class ModCopy
+{
+public:
+    ModCopy(const std::function<void(rapidjson::Document&)>& edit, bool withArt)
+    {
+        fs::copy(testsupport::sourceDir() / "data", dir_.path() / "data", fs::copy_options::recursive);
+        rapidjson::Document mod;
+        mod.Parse(testsupport::readFile(dir_.path() / "data" / "mod.json").c_str());
+        edit(mod);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        mod.Accept(writer);
+        testsupport::writeFile(dir_.path() / "data" / "mod.json", buffer.GetString());
+        if (withArt)
+            fs::create_directory_symlink(testsupport::binaryDir() / "art", dir_.path() / "art");
+    }
+    std::string str() const { return dir_.str(); }
+
+private:
+    testsupport::TempDir dir_;
+};
+
+} // namespace
+
+TEST(Modcheck, PrintsTheSampleMod)
+{
+    std::string output;
+    // Without an argument it checks the mod beside it, which is the sample in the build folder.
+    ASSERT_EQ(runModcheck("", output), 0) << output;
+    for (const char* line : { "Era: WW2 (5)", "Tile size: 64 x 42", "Hex spacing: 55.42563 x 42",
+             "Camera tilt: 0.7109042 rad (40.73 degrees), sine 0.6525192",
+             "HUD windows: map-overlay, objectives", "  bayonet: close combat, strength 2",
+             "  rifle: ranged, range 1 to 5, 1 attack(s), projectile bullet",
+             "  tank-gun: ranged, range 1 to 8, 1 attack(s), projectile shell",
+             "  medium-tank: base texture tank",
+             "  house: layers statics/house-smoke.png, statics/house-roof.png, statics/house-base.png, "
+             "secondary "
+             "terrain Fields",
+             "  truck: capacity 2" })
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+}
+
+TEST(Modcheck, RefusesAModWithoutARequiredKey)
+{
+    for (const char* key : { "era", "hudWindows" }) {
+        ModCopy copy([&](rapidjson::Document& mod) { mod.RemoveMember(key); }, true);
+        std::string output;
+        EXPECT_NE(runModcheck(copy.str(), output), 0) << key;
+        EXPECT_NE(output.find(std::string("Invalid data 'data/mod.json': '") + key + "' is missing"),
+            std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Era:"), std::string::npos) << output;
+    }
+}
+
+TEST(Modcheck, FallsBackOnTheDefaultTileWithoutTheTerrainSheet)
+{
+    ModCopy copy([](rapidjson::Document&) {}, false);
+    std::string output;
+    ASSERT_EQ(runModcheck(copy.str(), output), 0) << output;
+    for (const char* line : { "Mod: cannot find core-ingame-5551-green/core-ingame-5551-green.plist",
+             "Did not find a tile called core-ingame-5551-green/open01.png", "Tile size: 48 x 32",
+             "Hex spacing: 41.56922 x 32", "Camera tilt: 0.6922681 rad (39.66 degrees), sine 0.6382848" })
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+}
+
+TEST(Modcheck, Usage)
+{
+    std::string output;
+    EXPECT_EQ(runModcheck("a b", output), 2);
+    EXPECT_NE(output.find("usage: modcheck [DIR]"), std::string::npos) << output;
+    testsupport::TempDir empty;
+    EXPECT_EQ(runModcheck(empty.str(), output), 2);
+    EXPECT_NE(output.find("modcheck: no data/ folder in"), std::string::npos) << output;
+}

@@ -1,0 +1,154 @@
+// modcheck [DIR]: loads the mod whose "data/" folder lies in DIR (by default the
+// folder of this executable) without a window, and prints what it read: era,
+// tile geometry, HUD windows and every weapon, model, static item and
+// transporter it can resolve. Exits with 1 when the mod is invalid; the loader's
+// messages say why.
+#include "core/Config.h"
+#include "core/LaunchOptions.h"
+#include "engine/FileUtils.h"
+#include "staticmodel/CloseWeaponSpec.h"
+#include "staticmodel/EnumNames.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/TextUtils.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fmt/format.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace staticmodel;
+
+const double PI = 3.14159265358979323846;
+
+std::vector<std::string> sortedJsonNames(const std::string& folder)
+{
+    std::vector<std::string> names = t2d::utils::listJsonFileNames(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void printGeometry(const Mod& mod)
+{
+    fmt::print("Era: {} ({})\n", enumValueName(kEraNames, static_cast<int>(mod.getEra()), "Era"),
+        static_cast<int>(mod.getEra()));
+    fmt::print("Tile size: {} x {}\n", mod.getTileSize().x, mod.getTileSize().y);
+    fmt::print("Hex spacing: {} x {}\n", mod.getHexSpacing().x, mod.getHexSpacing().y);
+    fmt::print("Camera tilt: {} rad ({:.2f} degrees), sine {}\n", mod.getCameraTilt(),
+        static_cast<double>(mod.getCameraTilt()) * 180.0 / PI, mod.getAirElevationProjection());
+    fmt::print("Height projection: {}\n", mod.getHeightProjection());
+    std::vector<std::string> hud(mod.getHudWindows().begin(), mod.getHudWindows().end());
+    fmt::print("HUD windows: {}\n", hud.empty() ? "(none)" : t2d::utils::join(hud, ", "));
+}
+
+void printWeapons(WeaponSpecManager& weapons, const std::string& folder)
+{
+    fmt::print("Weapons:\n");
+    for (const std::string& name : sortedJsonNames(folder)) {
+        std::vector<std::string> parts;
+        if (const RangedWeaponSpec* ranged = weapons.getRangedWeaponSpecQuiet(name))
+            parts.push_back(
+                fmt::format("ranged, range {} to {}, {} attack(s), projectile {}", ranged->getMinRange(),
+                    ranged->getMaxRange(), ranged->getAttacks().size(), ranged->getProjectile()));
+        if (const CloseWeaponSpec* close = weapons.getCloseWeaponSpec(name))
+            parts.push_back(close->isUserStrength()
+                    ? std::string("close combat, strength of the unit")
+                    : fmt::format("close combat, strength {}", close->getStrength()));
+        fmt::print("  {}: {}\n", name, parts.empty() ? "not resolved" : t2d::utils::join(parts, "; "));
+    }
+}
+
+void printModels(ModelSpecManager& models, const std::string& folder)
+{
+    fmt::print("Models:\n");
+    for (const std::string& name : sortedJsonNames(folder)) {
+        const ModelSpec* model = models.get(name);
+        fmt::print(
+            "  {}: {}\n", name, model ? "base texture " + model->getBaseTextureName() : "not resolved");
+    }
+}
+
+void printStaticItems(StaticItemSpecManager& items, const std::string& folder)
+{
+    fmt::print("Static items:\n");
+    for (const std::string& name : sortedJsonNames(folder)) {
+        const StaticItemSpec* item = items.get(name);
+        if (!item) {
+            fmt::print("  {}: not resolved\n", name);
+            continue;
+        }
+        std::vector<std::string> layers;
+        for (const std::string* tile : { &item->getTopTileQualifiedName(), &item->getMidTileQualifiedName(),
+                 &item->getBaseTileQualifiedName() })
+            if (!tile->empty())
+                layers.push_back(*tile);
+        fmt::print("  {}: layers {}, secondary terrain {}\n", name, t2d::utils::join(layers, ", "),
+            enumValueName(kSecondaryHexTerrainTypeNames, static_cast<int>(item->getSecondaryHexTerrainType()),
+                "SecondaryHexTerrainType"));
+    }
+}
+
+void printTransporters(const TransporterSpecManager& transporters)
+{
+    fmt::print("Transporters:\n");
+    for (const auto& [name, spec] : transporters.getAll())
+        fmt::print("  {}: capacity {}{}\n", name, spec.getCapacity(),
+            spec.canContainedUnitsShoot() ? ", carried units can shoot" : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    logger_initConsoleLogger(stderr);
+    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || argv[1][0] == '\0'))) {
+        std::fprintf(
+            stderr, "usage: modcheck [DIR]  (DIR holds the mod's data/ folder; default: beside modcheck)\n");
+        return 2;
+    }
+    std::string root = argc == 2 ? argv[1] : t2d::utils::getExecutableDirectory();
+    std::error_code error;
+    root = std::filesystem::absolute(root, error).string();
+    if (root.empty() || root.back() != '/')
+        root += '/';
+    if (!std::filesystem::is_directory(root + "data", error)) {
+        std::fprintf(stderr, "modcheck: no data/ folder in %s\n", root.c_str());
+        return 2;
+    }
+
+    engine::FileUtils files(root);
+    files.setSearchPaths({ "art/sd/" });
+    core::LaunchOptions options;
+    core::Config config(options);
+    SideSpecList sides(files);
+    Mod mod(files, sides, false, config, 1.0f, 1.0f);
+    if (!mod.isLoaded()) {
+        std::fprintf(stderr, "modcheck: the mod in %sdata/ is invalid\n", root.c_str());
+        return 1;
+    }
+
+    fmt::print("Mod: {}{}\n", root, Mod::FILE_NAME);
+    printGeometry(mod);
+    WeaponSpecManager weapons(files);
+    printWeapons(weapons, root + "data/weapons/");
+    ModelSpecManager models(files);
+    printModels(models, root + "data/models/");
+    StaticItemSpecManager items(files);
+    printStaticItems(items, root + "data/static-item-specs/");
+    printTransporters(TransporterSpecManager(files));
+    return 0;
+}
