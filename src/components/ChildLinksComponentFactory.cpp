@@ -4,7 +4,6 @@
 #include "components/ComponentJson.h"
 #include "staticmodel/TransporterSpecManager.h"
 
-#include <array>
 #include <cstdint>
 #include <fmt/format.h>
 #include <rapidjson/stringbuffer.h>
@@ -20,7 +19,7 @@ namespace
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 // In the order of the keys' numbers, from "l" (1) on.
-constexpr std::array<const char*, 13> kKeys
+constexpr const char* kKeys[]
     = { "l", "e", "p", "a", "f", "fl", "tr", "lmou", "lc", "cv", "trs", "do", "leader" };
 
 } // namespace
@@ -215,18 +214,17 @@ bool ChildLinksComponentFactory::String(const char* text, size_t length, bool)
         return unexpected("String");
     std::string_view value(text, length);
     switch (key_) {
-    case Key::None:
-        for (size_t i = 0; i < kKeys.size(); ++i) {
-            if (value != kKeys[i])
-                continue;
-            Key key = static_cast<Key>(i + 1);
-            // The link keys fill the last link: outside a link object there is none to fill.
-            if ((key == Key::E || key == Key::P || key == Key::A || key == Key::F) && !inLink_)
-                return fail(fmt::format("Link key '{}' outside a link object", value));
-            key_ = key;
+    case Key::None: {
+        Key key = Key::None;
+        // Any other text is passed over.
+        if (!findKey(kKeys, value, key))
             return true;
-        }
+        // The link keys fill the last link: outside a link object there is none to fill.
+        if ((key == Key::E || key == Key::P || key == Key::A || key == Key::F) && !inLink_)
+            return fail(fmt::format("Link key '{}' outside a link object", value));
+        key_ = key;
         return true;
+    }
     case Key::E:
         if (value == "none") {
             lastLink().entity = kNone;

@@ -22,11 +22,7 @@ std::string emitterActivationName(EmitterActivation activation)
 
 bool findEmitterActivation(std::string_view name, EmitterActivation& out)
 {
-    int index = staticmodel::findEnumName(kNames, name);
-    if (index < 0)
-        return false;
-    out = static_cast<EmitterActivation>(index);
-    return true;
+    return staticmodel::findEnumValue(kNames, name, out);
 }
 
 std::unique_ptr<Component> EmittersComponent::clone() const

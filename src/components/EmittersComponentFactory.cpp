@@ -14,7 +14,9 @@ namespace components
 namespace
 {
 constexpr float kTolerance = 1.1920929e-7f;
-}
+// In the order of Key, from F on.
+constexpr const char* kKeys[] = { "f", "pos", "act", "s" };
+} // namespace
 
 void EmittersComponentFactory::beginValue()
 {
@@ -113,15 +115,7 @@ bool EmittersComponentFactory::String(const char* text, size_t length, bool)
     std::string_view value(text, length);
     switch (key_) {
     case Key::None:
-        if (value == "f")
-            key_ = Key::F;
-        else if (value == "pos")
-            key_ = Key::Pos;
-        else if (value == "act")
-            key_ = Key::Act;
-        else if (value == "s")
-            key_ = Key::S;
-        else
+        if (!findKey(kKeys, value, key_))
             return fail(fmt::format("Unrecognised key '{}'", value));
         return true;
     case Key::F:

@@ -14,6 +14,12 @@
 namespace components
 {
 
+namespace
+{
+// In the order of Key, from S on.
+constexpr const char* kKeys[] = { "s", "vfow" };
+} // namespace
+
 ModelDrawComponentFactory::ModelDrawComponentFactory(
     staticmodel::ModelSpecManager& models, art::ModelResourceManager& resources)
     : models_(models)
@@ -86,11 +92,7 @@ bool ModelDrawComponentFactory::String(const char* text, size_t length, bool)
     std::string_view value(text, length);
     switch (key_) {
     case Key::None:
-        if (value == "s")
-            key_ = Key::S;
-        else if (value == "vfow")
-            key_ = Key::Vfow;
-        else
+        if (!findKey(kKeys, value, key_))
             return fail(fmt::format("ModelDrawComponent: Unrecognised key '{}'", value));
         return true;
     case Key::S:

@@ -13,15 +13,6 @@ constexpr std::array<const char*, 6> kTypeNames
     = { "Mount", "Dismount", "Formation", "MergeUnmerge", "Move", "Scripting" };
 constexpr std::array<const char*, 3> kLockNames = { "Never", "OnTurnEnd", "Locked" };
 
-template <class Enum, size_t N>
-bool findName(const std::array<const char*, N>& names, std::string_view name, Enum& out)
-{
-    int index = staticmodel::findEnumName(names, name);
-    if (index < 0)
-        return false;
-    out = static_cast<Enum>(index);
-    return true;
-}
 } // namespace
 
 std::string morphTypeName(MorphType type)
@@ -36,12 +27,12 @@ std::string morphLockName(MorphLock lock)
 
 bool findMorphType(std::string_view name, MorphType& out)
 {
-    return findName(kTypeNames, name, out);
+    return staticmodel::findEnumValue(kTypeNames, name, out);
 }
 
 bool findMorphLock(std::string_view name, MorphLock& out)
 {
-    return findName(kLockNames, name, out);
+    return staticmodel::findEnumValue(kLockNames, name, out);
 }
 
 std::unique_ptr<Component> MorphableComponent::clone() const

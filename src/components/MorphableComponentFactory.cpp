@@ -11,6 +11,12 @@
 namespace components
 {
 
+namespace
+{
+// In the order of Key, from B on.
+constexpr const char* kKeys[] = { "b", "m", "mt", "ps", "mtd", "dv", "ml" };
+} // namespace
+
 void MorphableComponentFactory::beginValue()
 {
     current_.reset();
@@ -86,24 +92,8 @@ bool MorphableComponentFactory::String(const char* text, size_t length, bool)
     MorphType morphType;
     switch (key_) {
     case Key::None:
-        if (value == "b")
-            key_ = Key::B;
-        else if (value == "m")
-            key_ = Key::M;
-        else if (value == "mt")
-            key_ = Key::Mt;
-        else if (value == "ps")
-            key_ = Key::Ps;
-        else if (value == "mtd")
-            key_ = Key::Mtd;
-        else if (value == "dv")
-            key_ = Key::Dv;
-        else if (value == "ml")
-            key_ = Key::Ml;
-        else
-            // The reader's own termination message says enough.
-            return false;
-        return true;
+        // Otherwise the reader's own termination message says enough.
+        return findKey(kKeys, value, key_);
     case Key::B:
         current_->blueprint = internToken(text, length);
         hasBlueprint_ = true;

@@ -9,6 +9,12 @@
 namespace components
 {
 
+namespace
+{
+// In the order of Key, from Name on.
+constexpr const char* kKeys[] = { "name", "help" };
+} // namespace
+
 void SelectableComponentFactory::beginValue()
 {
     current_.reset();
@@ -40,13 +46,8 @@ bool SelectableComponentFactory::String(const char* text, size_t length, bool)
     std::string_view value(text, length);
     switch (key_) {
     case Key::None:
-        if (value == "name")
-            key_ = Key::Name;
-        else if (value == "help")
-            key_ = Key::Help;
-        else
-            return false;
-        return true;
+        // An unknown key is refused without a message of its own.
+        return findKey(kKeys, value, key_);
     case Key::Name:
         current_->name.assign(value);
         break;

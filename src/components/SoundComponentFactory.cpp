@@ -11,6 +11,12 @@
 namespace components
 {
 
+namespace
+{
+// In the order of Key, from Move on.
+constexpr const char* kKeys[] = { "move", "lturn", "dest", "t-hit", "vm", "mt", "msed" };
+} // namespace
+
 void SoundComponentFactory::beginValue()
 {
     current_.reset();
@@ -104,16 +110,9 @@ bool SoundComponentFactory::String(const char* text, size_t length, bool)
         return unexpected("String");
     std::string_view value(text, length);
     if (key_ == Key::None) {
-        static constexpr std::pair<const char*, Key> kKeys[]
-            = { { "move", Key::Move }, { "lturn", Key::LTurn }, { "dest", Key::Dest }, { "t-hit", Key::THit },
-                  { "vm", Key::Vm }, { "mt", Key::Mt }, { "msed", Key::Msed } };
-        for (const auto& [name, key] : kKeys) {
-            if (value == name) {
-                key_ = key;
-                return true;
-            }
-        }
-        return fail(fmt::format("Invalid value '{}'", value));
+        if (!findKey(kKeys, value, key_))
+            return fail(fmt::format("Invalid value '{}'", value));
+        return true;
     }
     std::vector<t2d::utils::InternedString>* names = list(key_);
     if (!names)

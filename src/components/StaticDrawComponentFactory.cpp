@@ -9,6 +9,12 @@
 namespace components
 {
 
+namespace
+{
+// In the order of Key, from B on.
+constexpr const char* kKeys[] = { "b", "m", "t", "h" };
+} // namespace
+
 void StaticDrawComponentFactory::beginValue()
 {
     current_.reset();
@@ -57,15 +63,7 @@ bool StaticDrawComponentFactory::String(const char* text, size_t length, bool)
     std::string_view value(text, length);
     switch (key_) {
     case Key::None:
-        if (value == "b")
-            key_ = Key::B;
-        else if (value == "m")
-            key_ = Key::M;
-        else if (value == "t")
-            key_ = Key::T;
-        else if (value == "h")
-            key_ = Key::H;
-        else
+        if (!findKey(kKeys, value, key_))
             key_ = Key::Other;
         return true;
     case Key::B:
