@@ -21,7 +21,8 @@ bool ChildLinksComponent::equals(const Component& other) const
             return false;
     }
     return formationLayout == o.formationLayout && transporter == o.transporter && lmou == o.lmou
-        && lc == o.lc && cv == o.cv && doorOpen == o.doorOpen;
+        && lc == o.lc && cv == o.cv && doorOpen == o.doorOpen && leader == o.leader
+        && transporterSpec == o.transporterSpec;
 }
 
 } // namespace components

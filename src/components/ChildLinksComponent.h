@@ -37,7 +37,8 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Leaves out leader and transporterSpec.
+    // Every field that is written, leader and transporterSpec included, so a
+    // saved game keeps a component that differs from its blueprint's only in them.
     bool equals(const Component& other) const override;
 
     // In link-index order: the index of a link is its position.

@@ -19,11 +19,7 @@ std::string troopQualityName(TroopQuality quality)
 
 bool findTroopQuality(std::string_view name, TroopQuality& out)
 {
-    int index = staticmodel::findEnumName(kNames, name);
-    if (index < 0)
-        return false;
-    out = static_cast<TroopQuality>(index);
-    return true;
+    return staticmodel::findEnumValue(kNames, name, out);
 }
 
 std::unique_ptr<Component> QualityComponent::clone() const

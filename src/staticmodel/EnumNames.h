@@ -13,5 +13,15 @@ namespace staticmodel
 int findEnumName(std::span<const char* const> names, std::string_view text);
 // names[value]; "COUNT" for the value just past the table; "[Unknown <enumName>]" otherwise.
 std::string enumValueName(std::span<const char* const> names, long long value, const char* enumName);
+// The value of the enumeration named text (its position in names); false, with
+// out untouched, when no name matches.
+template <class Enum> bool findEnumValue(std::span<const char* const> names, std::string_view text, Enum& out)
+{
+    int index = findEnumName(names, text);
+    if (index < 0)
+        return false;
+    out = static_cast<Enum>(index);
+    return true;
+}
 
 } // namespace staticmodel

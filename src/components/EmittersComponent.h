@@ -1,0 +1,46 @@
+// The particle emitters of an entity (smoke, fire, dust), each with its effect
+// file, offset, scale and the moment the emitter system runs it.
+#pragma once
+
+#include "components/Component.h"
+#include "engine/Math.h"
+#include "t2d/utils/InternedString.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace components
+{
+
+enum class EmitterActivation : uint32_t { Constant, Moving, Destruction, Hit, HitSoft, HitArmoured, COUNT };
+
+// "COUNT" just past the table, "[Unknown EmitterActivation]" beyond.
+std::string emitterActivationName(EmitterActivation activation);
+// Exact, case-sensitive; false for "COUNT" and any other text.
+bool findEmitterActivation(std::string_view name, EmitterActivation& out);
+
+struct Emitter {
+    // The particle effect; required.
+    t2d::utils::InternedString file;
+    // Relative to the entity.
+    engine::Vec3 offset;
+    float scale = 1.0f;
+    EmitterActivation activation = EmitterActivation::Constant;
+};
+
+class EmittersComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Emitters;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // Emitter by emitter: file, offset and scale within 1.1920929e-7, activation.
+    bool equals(const Component& other) const override;
+
+    std::vector<Emitter> emitters;
+};
+
+} // namespace components

@@ -1,0 +1,50 @@
+// What an entity turns into when it morphs (changes formation, mounts or
+// dismounts, merges), the kind of that morph and the kinds made this turn.
+#pragma once
+
+#include "components/Component.h"
+#include "t2d/utils/InternedString.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace components
+{
+
+enum class MorphType : uint32_t { Mount, Dismount, Formation, MergeUnmerge, Move, Scripting, COUNT };
+enum class MorphLock : uint32_t { Never, OnTurnEnd, Locked, COUNT };
+
+// "COUNT" just past the table, "[Unknown MorphType]" (MorphLock) beyond.
+std::string morphTypeName(MorphType type);
+std::string morphLockName(MorphLock lock);
+// Exact, case-sensitive; false for "COUNT" and any other text.
+bool findMorphType(std::string_view name, MorphType& out);
+bool findMorphLock(std::string_view name, MorphLock& out);
+
+class MorphableComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Morphable;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // Leaves out lastMorphWasMove, which is never written.
+    bool equals(const Component& other) const override;
+    // Made a morph this turn of a kind other than MergeUnmerge and Scripting.
+    bool hasMorphedThisTurn() const;
+
+    // The blueprint the entity turns into: following these names gives its morph cycle.
+    t2d::utils::InternedString blueprint;
+    MorphType morphType = MorphType::Formation;
+    bool ps = true;
+    bool dv = false;
+    std::set<MorphType> morphTypesDone;
+    // Set by the morph action on the new blueprint's component.
+    bool lastMorphWasMove = false;
+    // Locked gives the entity no morph cycle.
+    MorphLock morphLock = MorphLock::Never;
+};
+
+} // namespace components

@@ -1,0 +1,25 @@
+// The parent of a child entity (a turret's tank, a carried unit's transporter,
+// a joined leader's unit); none once the child was released from a destroyed parent.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+
+namespace components
+{
+
+class ParentLinkComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::ParentLink;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    // 4294967295 for none.
+    uint32_t parent = 0xFFFFFFFFu;
+};
+
+} // namespace components

@@ -1,0 +1,35 @@
+// The sounds of an entity: while it moves, when it is turned as a linked
+// child, when it is destroyed, and a fourth list; with two flags and how long
+// the move sound outlasts the movement.
+#pragma once
+
+#include "components/Component.h"
+#include "t2d/utils/InternedString.h"
+
+#include <vector>
+
+namespace components
+{
+
+class SoundComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Sound;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // The lists name by name, vm and mt, and moveSoundEndDelay within 1.1920929e-7.
+    bool equals(const Component& other) const override;
+
+    std::vector<t2d::utils::InternedString> moveSounds;
+    std::vector<t2d::utils::InternedString> lturnSounds;
+    std::vector<t2d::utils::InternedString> destructionSounds;
+    std::vector<t2d::utils::InternedString> tHitSounds;
+    bool vm = false;
+    // Read by the sound system for moving entities.
+    bool mt = false;
+    // Milliseconds the move sound goes on after the entity stopped; 0 stops it at once.
+    float moveSoundEndDelay = 0.0f;
+};
+
+} // namespace components

@@ -1,0 +1,76 @@
+// What the tests of the link, morph and presentation components share: the
+// factories with real collaborators over the sample mod, and one call to read
+// a component value and one to write it.
+#pragma once
+
+#include "art/ArtInfo.h"
+#include "art/FormationLayoutManager.h"
+#include "art/FrameAnimationManager.h"
+#include "art/ModelResourceManager.h"
+#include "engine/FileUtils.h"
+#include "replay/GameLog.h"
+#include "scripting/EventManager.h"
+#include "state/EntityFactory.h"
+#include "state/LinkAndPresentationFactories.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "support/TestComponents.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace testsupport
+{
+
+class LinkAndPresentationBench
+{
+public:
+    // root: the folder that holds "data/" (the sample mod by default).
+    explicit LinkAndPresentationBench(const std::string& root = sourceDir().string() + "/")
+        : files(root)
+        , models(files)
+        , transporterSpecs(files)
+        , layouts(files)
+        , animations(artInfo)
+        , events(gameLog)
+        , modelResources(animations, artInfo, events)
+        , factories(layouts, transporterSpecs, models, modelResources)
+    {
+        factories.registerWith(entityFactory);
+    }
+
+    // The component of the type read from {"<Type>": value}; null when the read failed.
+    std::unique_ptr<components::Component> read(components::ComponentType type, const std::string& value)
+    {
+        components::DraftEntity draft;
+        std::string json = "{\"" + components::componentTypeName(type) + "\":" + value + "}";
+        if (!readEntity(entityFactory, draft, json))
+            return nullptr;
+        EXPECT_NE(draft[type], nullptr) << json;
+        return std::move(draft[type]);
+    }
+    template <class T> std::unique_ptr<T> read(const std::string& value)
+    {
+        return std::unique_ptr<T>(static_cast<T*>(read(T::kType, value).release()));
+    }
+    std::string write(const components::Component& component)
+    {
+        return writeComponent(entityFactory, component);
+    }
+
+    engine::FileUtils files;
+    staticmodel::ModelSpecManager models;
+    staticmodel::TransporterSpecManager transporterSpecs;
+    FormationLayoutManager layouts;
+    art::ArtInfo artInfo;
+    art::FrameAnimationManager animations;
+    replay::GameLog gameLog;
+    scripting::EventManager events;
+    art::ModelResourceManager modelResources;
+    state::LinkAndPresentationFactories factories;
+    state::EntityFactory entityFactory;
+};
+
+} // namespace testsupport
