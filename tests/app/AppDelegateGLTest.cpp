@@ -2,13 +2,10 @@
 // scene at the asked size, and full screen opens a desktop-sized window.
 #include "app/AppDelegate.h"
 
-#include "core/LaunchOptionsParser.h"
 #include "engine/Image.h"
 #include "engine/View.h"
 #include "engine/backend/window/WindowBackend.h"
-#include "support/ScopedEnv.h"
-#include "support/TestSupport.h"
-#include "t2d/utils/logger.h"
+#include "support/StartupTest.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -17,27 +14,11 @@
 namespace
 {
 
-class AppDelegateGLTest : public testing::Test
+class AppDelegateGLTest : public testsupport::StartupTest
 {
 protected:
     AppDelegateGLTest() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
-    ~AppDelegateGLTest() override
-    {
-        logger_closeFileLogger();
-        logger_initConsoleLogger(stderr);
-    }
 
-    const core::LaunchOptions& options(std::vector<const char*> args)
-    {
-        args.insert(args.begin(), "tessel");
-        EXPECT_EQ(parser.parse(static_cast<int>(args.size()), args.data()),
-            core::LaunchOptionsParser::Outcome::Run);
-        return parser.options();
-    }
-
-    testsupport::TempDir home;
-    testsupport::ScopedEnv dataHome { "XDG_DATA_HOME", home.str().c_str() };
-    core::LaunchOptionsParser parser;
     engine::Application application { engine::createWindowBackend() };
 };
 

@@ -5,7 +5,6 @@
 
 #include "components/ComponentType.h"
 #include "core/Config.h"
-#include "core/LaunchOptionsParser.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
@@ -13,10 +12,8 @@
 #include "platform/Device.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityFactory.h"
-#include "support/ScopedEnv.h"
-#include "support/TestSupport.h"
+#include "support/StartupTest.h"
 #include "t2d/utils/LogHistory.h"
-#include "t2d/utils/logger.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -26,24 +23,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class AppDelegateTest : public testing::Test
+class AppDelegateTest : public testsupport::StartupTest
 {
 protected:
-    ~AppDelegateTest() override
-    {
-        // The start-up points the logger at its own file; the tests log to the console.
-        logger_closeFileLogger();
-        logger_initConsoleLogger(stderr);
-    }
-
-    const core::LaunchOptions& options(std::vector<const char*> args)
-    {
-        args.insert(args.begin(), "tessel");
-        EXPECT_EQ(parser.parse(static_cast<int>(args.size()), args.data()),
-            core::LaunchOptionsParser::Outcome::Run);
-        return parser.options();
-    }
-
     fs::path library() const { return home.path() / "tessel"; }
     void writeSettings(const std::string& json) { testsupport::writeFile(library() / "config.json", json); }
     std::string settingsFile() const { return testsupport::readFile(library() / "config.json"); }
@@ -53,9 +35,6 @@ protected:
         return history ? history->getText() : "";
     }
 
-    testsupport::TempDir home;
-    testsupport::ScopedEnv dataHome { "XDG_DATA_HOME", home.str().c_str() };
-    core::LaunchOptionsParser parser;
     engine::Application application { engine::createHeadlessBackend() };
 };
 
