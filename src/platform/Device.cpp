@@ -105,21 +105,7 @@ std::string getClipboardText(const engine::Backend& backend)
 
 std::string percentEncodeUrlPath(const std::string& path)
 {
-    static const char* const kHex = "0123456789ABCDEF";
-    const std::string allowed = "-._~/!$&'()*+,;=:@";
-    std::string out;
-    out.reserve(path.size());
-    for (unsigned char c : path) {
-        if (isAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9')
-            || allowed.find(static_cast<char>(c)) != std::string::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return t2d::utils::percentEncode(path, "-._~/!$&'()*+,;=:@");
 }
 
 } // namespace platform
