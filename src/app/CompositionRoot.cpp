@@ -63,7 +63,8 @@ void logWelcome(const std::string& modName, const staticmodel::Mod& mod)
 void assembleSceneGraph(GameObjects& game)
 {
     // The game's objects hold the scenes and the map root for the whole run, so they
-    // survive while the window manager switches the running scene.
+    // survive while the window manager switches the running scene. The map root hangs
+    // in the map scene itself: our renderer needs no node between them.
     game.mapScene->addChild(game.mapRoot);
 
     game.mapScene->addChild(game.mapWindowLayer);
