@@ -155,8 +155,14 @@ Config::Config(const LaunchOptions& options)
 
 Config::~Config()
 {
+    releaseCommandManager();
+}
+
+void Config::releaseCommandManager()
+{
     if (commands_)
         commands_->removeCommands(this);
+    commands_ = nullptr;
 }
 
 void Config::load()

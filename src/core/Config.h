@@ -39,6 +39,9 @@ public:
 
     // On the first call only: registers "set" and "toggleSetting".
     void setCommandManager(scripting::CommandManager& commands);
+    // Removes both commands and forgets the command manager, for a command manager
+    // that goes before the settings do (at exit).
+    void releaseCommandManager();
 
     // Empty for an absent key.
     std::string getString(const std::string& key) const;

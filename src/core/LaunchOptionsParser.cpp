@@ -167,10 +167,15 @@ bool LaunchOptionsParser::apply(const std::string& name, const std::string& valu
         o.fullScreen_ = 2;
     else if (name == "--headless")
         o.headless_ = true;
-    else if (name == "--challenge" || name == "--user-name") {
+    else if (name == "--challenge") {
+        if (!isValidChallengeId(value))
+            return fail("--challenge expects a plain id (letters, digits, '-' and '_'; at most "
+                + std::to_string(MAX_CHALLENGE_ID) + " characters), got '" + value + "'");
+        o.challenge_ = value;
+    } else if (name == "--user-name") {
         if (value.empty() || hasControlCharacters(value))
             return fail(name + " needs a non-empty value without control characters");
-        (name == "--challenge" ? o.challenge_ : o.userName_) = value;
+        o.userName_ = value;
     } else if (name == "--startlocal") {
         if (!isScenarioFolder(value))
             return fail(
@@ -223,6 +228,19 @@ std::string LaunchOptionsParser::helpText()
     for (const auto& [left, help] : rows)
         text += "  " + left + std::string(width - left.size() + 2, ' ') + help + "\n";
     return text;
+}
+
+bool LaunchOptionsParser::isValidChallengeId(const std::string& id)
+{
+    if (id.empty() || id.size() > MAX_CHALLENGE_ID)
+        return false;
+    for (char c : id) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '_';
+        if (!plain)
+            return false;
+    }
+    return true;
 }
 
 bool LaunchOptionsParser::isValidLogFileName(const std::string& name)

@@ -16,6 +16,8 @@ public:
 
     // Longest name accepted for --log-file.
     static constexpr size_t MAX_LOG_FILE_NAME = 100;
+    // Longest id accepted for --challenge.
+    static constexpr size_t MAX_CHALLENGE_ID = 100;
 
     // Reads argv[1] .. argv[argc - 1]; "--name value" and "--name=value" both work.
     Outcome parse(int argc, const char* const* argv);
@@ -27,6 +29,10 @@ public:
     // A plain file name ending in ".txt", so a log can never replace or grow
     // another file of the Library directory or one outside it.
     static bool isValidLogFileName(const std::string& name);
+    // Letters, digits, "-" and "_" only: the id names a file in the Library
+    // directory ("challenge-close-times/<id>.txt"), so it can never climb out
+    // of that folder or hide a second name.
+    static bool isValidChallengeId(const std::string& id);
     // Width "x" height, both positive decimal numbers (1280x800).
     static bool isValidScreenSize(const std::string& text);
 

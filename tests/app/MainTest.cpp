@@ -1,6 +1,11 @@
+// The executable: the headless start of the sample mod, the help, bad command lines,
+// and broken data files in a copied tree (the real data/ stays untouched).
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -11,33 +16,90 @@ struct Result {
     std::string err;
 };
 
-Result tessel(const std::string& args)
+// Runs the executable with a Library directory of its own below `home`.
+Result run(const fs::path& executable, const std::string& args, const fs::path& home)
 {
     testsupport::TempDir tmp;
-    std::string errPath = tmp.str() + "/stderr";
-    Result run;
-    run.status = testsupport::runCommand(
-        (testsupport::binaryDir() / "tessel").string() + " " + args + " 2>" + errPath, &run.out);
-    run.err = testsupport::readFile(errPath);
-    return run;
+    const std::string errPath = tmp.str() + "/stderr";
+    Result result;
+    result.status = testsupport::runCommand(
+        "XDG_DATA_HOME='" + home.string() + "' '" + executable.string() + "' " + args + " 2>" + errPath,
+        &result.out);
+    result.err = testsupport::readFile(errPath);
+    return result;
 }
+
+Result tessel(const std::string& args, const fs::path& home)
+{
+    return run(testsupport::binaryDir() / "tessel", args, home);
+}
+
+// A copy of the executable beside the build's art and fonts and the sample data, so a
+// data file can be replaced for one run. The executable finds its resources beside
+// itself, so it is copied, not linked.
+class CopiedTree
+{
+public:
+    CopiedTree()
+    {
+        const fs::path build = testsupport::binaryDir();
+        fs::copy_file(build / "tessel", executable());
+        for (const char* folder : { "art", "fonts" })
+            fs::create_directory_symlink(build / folder, dir_.path() / folder);
+        fs::create_directory(dir_.path() / "data");
+        for (const fs::directory_entry& entry : fs::directory_iterator(testsupport::sourceDir() / "data"))
+            fs::create_symlink(entry.path(), dir_.path() / "data" / entry.path().filename());
+    }
+
+    fs::path executable() const { return dir_.path() / "tessel"; }
+    fs::path root() const { return dir_.path(); }
+    // Puts a fixture in the place of a data file.
+    void replaceData(const std::string& name, const std::string& fixture)
+    {
+        const fs::path target = dir_.path() / "data" / name;
+        fs::remove(target);
+        fs::copy_file(testsupport::fixturePath(fixture), target);
+    }
+    void restoreData(const std::string& name)
+    {
+        const fs::path target = dir_.path() / "data" / name;
+        fs::remove(target);
+        fs::create_symlink(testsupport::sourceDir() / "data" / name, target);
+    }
+
+private:
+    testsupport::TempDir dir_;
+};
 
 } // namespace
 
-TEST(Main, StartsLogsAndExits)
+TEST(Main, HeadlessStartOfTheSampleModLogsWritesSettingsAndExits)
 {
-    Result run = tessel("--headless --frames 1");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(" info : tessel: the game cannot be played yet"), std::string::npos) << run.out;
+    testsupport::TempDir home;
+    Result result = tessel("--headless --frames 5", home.path());
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find(" info : Welcome to Tessel ()\nMultiplayer content: v1.2."), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nResources: " + testsupport::binaryDir().string() + "/\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nLibrary: " + (home.path() / "tessel").string() + "/\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find(" warning : "), std::string::npos) << result.out;
+    EXPECT_NE(
+        testsupport::readFile(home.path() / "tessel" / "config.json").find("\"screen-res\": \"1280x800\""),
+        std::string::npos);
 }
 
 TEST(Main, HelpListsTheOptions)
 {
-    Result run = tessel("--help");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("Usage: tessel [options]"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--startlocal SCENARIO"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "");
+    testsupport::TempDir home;
+    Result result = tessel("--help", home.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("Usage: tessel [options]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("--frames N"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+    // Nothing starts: no Library directory is made.
+    EXPECT_FALSE(fs::exists(home.path() / "tessel"));
 }
 
 TEST(Main, BadCommandLinesExitWithStatus2)
@@ -46,13 +108,45 @@ TEST(Main, BadCommandLinesExitWithStatus2)
         const char* args;
         const char* message;
     };
+    testsupport::TempDir home;
     for (const Case& c : { Case { "--bogus", "tessel: unknown option '--bogus'" },
              Case { "--frames x", "tessel: --frames expects a positive whole number, got 'x'" },
-             Case { "--log-file ../config.json", "tessel: --log-file expects a plain file name" } }) {
-        Result run = tessel(c.args);
-        EXPECT_EQ(run.status, 2) << c.args;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("tessel --help"), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "") << c.args;
+             Case { "--log-file ../config.json", "tessel: --log-file expects a plain file name" },
+             Case { "--challenge ../../x", "tessel: --challenge expects a plain id" } }) {
+        Result result = tessel(c.args, home.path());
+        EXPECT_EQ(result.status, 2) << c.args;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("tessel --help"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << c.args;
     }
+}
+
+TEST(Main, BrokenStartUpDataStopsWithAMessageAndAFailure)
+{
+    CopiedTree tree;
+    struct Case {
+        const char* file;
+        const char* fixture;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case { "mod.json", "json-unclosed-object.json",
+                 " warning : Could not build mod.\nResources: " + tree.root().string() + "/\n" },
+             Case { "start.json", "start-without-modname.json",
+                 " error : AppDelegate: 'data/start.json' needs the mod's name as the text 'modname'" },
+             Case { "start.json", "start-ratio-without-height.json",
+                 " error : AppDelegate: 'data/start.json': design ratio 0 needs 'ph' as a positive whole "
+                 "number" },
+         }) {
+        tree.replaceData(c.file, c.fixture);
+        testsupport::TempDir home;
+        Result result = run(tree.executable(), "--headless --frames 5", home.path());
+        EXPECT_EQ(result.status, 1) << c.fixture;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("Welcome to"), std::string::npos) << result.out;
+        tree.restoreData(c.file);
+    }
+    // The same tree with its data restored starts.
+    testsupport::TempDir home;
+    EXPECT_EQ(run(tree.executable(), "--headless --frames 1", home.path()).status, 0);
 }

@@ -359,6 +359,22 @@ TEST_F(ConfigTest, CommandsLeaveWithTheConfig)
     EXPECT_TRUE(log.contains("Unhandled command: set"));
 }
 
+TEST_F(ConfigTest, ACommandManagerThatGoesFirstIsReleased)
+{
+    Config config(options());
+    {
+        scripting::ScriptMethodFactory factory;
+        scripting::CommandManager commands(factory);
+        config.setCommandManager(commands);
+        config.releaseCommandManager();
+        testsupport::LogCapture log;
+        commands.run("toggleSetting(\"music-enabled\");");
+        EXPECT_TRUE(log.contains("Unhandled command: toggleSetting"));
+        EXPECT_TRUE(config.getBool("music-enabled"));
+    }
+    // The config's end no longer reaches the command manager that went (the sanitizer would tell).
+}
+
 TEST_F(ConfigTest, AFailedSaveIsReportedAndKeptForTheNextOne)
 {
     Config config(options());

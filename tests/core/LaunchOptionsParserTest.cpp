@@ -100,7 +100,8 @@ TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
              Case { { "--startlocal", "/etc" }, "--startlocal expects" },
              Case { { "--startlocal", "scenarios/../../secret" }, "--startlocal expects" },
              Case { { "--user-name", "" }, "--user-name needs a non-empty value" },
-             Case { { "--challenge=a\nb" }, "--challenge needs a non-empty value" },
+             Case { { "--challenge=a\nb" }, "--challenge expects a plain id" },
+             Case { { "--challenge", "../../.bashrc" }, "--challenge expects a plain id" },
          }) {
         LaunchOptionsParser parser;
         EXPECT_EQ(parse(parser, c.args), Outcome::Error) << c.message;
@@ -122,4 +123,15 @@ TEST(LaunchOptionsParser, LogFileIsAPlainTextFileName)
     LaunchOptionsParser parser;
     EXPECT_EQ(parse(parser, { "--log-file", "../../.bashrc" }), Outcome::Error);
     EXPECT_NE(parser.error().find("--log-file expects a plain file name"), std::string::npos);
+}
+
+TEST(LaunchOptionsParser, ChallengeIdIsAPlainId)
+{
+    // The id names a file in "challenge-close-times/".
+    for (const char* id : { "c42", "8f14e45f-ceea-467f-a0e2-9ef7c2f6a2b1", "A_b-9" })
+        EXPECT_TRUE(LaunchOptionsParser::isValidChallengeId(id)) << id;
+    for (const std::string& id :
+        { std::string(""), std::string(".."), std::string("a/b"), std::string("a.txt"), std::string("a b"),
+            std::string("a\\b"), std::string(LaunchOptionsParser::MAX_CHALLENGE_ID + 1, 'a') })
+        EXPECT_FALSE(LaunchOptionsParser::isValidChallengeId(id)) << id;
 }

@@ -1,6 +1,6 @@
 // The small scene the engine's picture tests draw: terrain tiles of the generated sample
 // sheet in a hex pattern, a turned tank with an extra transform, outlined labels, lines
-// and a sprite with a custom program. Built the same way headless and on GL, so the two
+// and two sprites with the game's mask program. Built the same way headless and on GL, so the two
 // runs can be compared.
 #pragma once
 
@@ -9,13 +9,12 @@
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/Label.h"
-#include "engine/Program.h"
 #include "engine/ProgramState.h"
-#include "engine/Shaders.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "support/TestSupport.h"
+#include "t2d/utils/ShaderManager.h"
 
 #include <fmt/format.h>
 #include <string>
@@ -37,6 +36,7 @@ struct SampleResources {
     engine::TextureCache textures { files };
     engine::SpriteFrameCache frames { files, textures };
     engine::FontCache fonts { files };
+    t2d::utils::ShaderManager shaders;
 
     SampleResources() { files.setSearchPaths({ "art/sd/", "art/" }); }
 };
@@ -146,9 +146,7 @@ inline bool buildSampleScene(SampleResources& res, SampleScene& out)
     out.scene->addChild(out.rightAligned, 10);
 
     // Two sprites sharing one program state: a mask tinted by their colours.
-    RefPtr<Program> program = Program::create(
-        shaders::positionTextureColor_vs, readFile(fixturePath("color_fs.frag")), "color_fs");
-    out.maskState = ProgramState::create(program);
+    out.maskState = ProgramState::create(res.shaders.getProgram(t2d::utils::ShaderManager::COLOR));
     const float opacity = 0.9f;
     out.maskState->setUniform(out.maskState->getUniformLocation("u_opacity"), &opacity, sizeof(opacity));
     Texture2D* mask = res.textures.addImage(sampleMaskImage(), "sample-mask");

@@ -14,11 +14,14 @@ class PlatformInput;
 class Renderer;
 class SteadyClock;
 
-// The output surface to open: a window of that size in pixels, not resizable.
+// The output surface to open: a window of that size in pixels, not resizable; or, with
+// fullScreen, a window covering the desktop (the size is then the desktop's, and only a
+// backend without a screen uses width and height).
 struct ViewOptions {
     std::string title;
     int width = 1280;
     int height = 720;
+    bool fullScreen = false;
 };
 
 // How a backend hands platform events to the application.
@@ -60,6 +63,9 @@ public:
     virtual void waitForNextFrame(double interval) = 0;
     // Switches the platform's text entry (and its input method) on or off.
     virtual void setTextInputActive(bool active) { (void)active; }
+    // The text on the platform's clipboard, as UTF-8; empty when it holds no text or the
+    // backend has no clipboard.
+    virtual std::string getClipboardText() const { return {}; }
 };
 
 } // namespace engine

@@ -220,7 +220,7 @@ std::string formatAlignedPairs(const std::vector<std::pair<std::string, std::str
     return out;
 }
 
-std::string urlEncode(const std::string& text)
+std::string percentEncode(const std::string& text, const char* keptPunctuation)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
@@ -228,7 +228,7 @@ std::string urlEncode(const std::string& text)
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
         bool keep = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
-            || (byte >= '0' && byte <= '9') || std::strchr("!()*-._", byte) != nullptr;
+            || (byte >= '0' && byte <= '9') || std::strchr(keptPunctuation, byte) != nullptr;
         if (keep && byte != 0) {
             out += c;
         } else {
@@ -238,6 +238,11 @@ std::string urlEncode(const std::string& text)
         }
     }
     return out;
+}
+
+std::string urlEncode(const std::string& text)
+{
+    return percentEncode(text, "!()*-._");
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)

@@ -37,6 +37,9 @@ std::string formatTable(
 // One "key: value" line per pair, the keys right-aligned to the longest.
 std::string formatAlignedPairs(const std::vector<std::pair<std::string, std::string>>& pairs);
 
+// Keeps ASCII letters, digits and the kept punctuation; every other byte becomes
+// "%" and two upper-case hexadecimal digits.
+std::string percentEncode(const std::string& text, const char* keptPunctuation);
 // Keeps ASCII letters, digits and !()*-._; every other byte becomes %XX.
 std::string urlEncode(const std::string& text);
 // Every occurrence of from replaced by to, left to right; replaced text is not

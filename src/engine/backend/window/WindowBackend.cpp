@@ -83,8 +83,12 @@ bool WindowBackend::createWindowWithContext(const ViewOptions& options, bool ope
         SDL_GL_CONTEXT_PROFILE_MASK, openGLES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, openGLES ? 0 : 3);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    // The desktop's own mode: no change of the display's resolution.
+    if (options.fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        options.width, options.height, flags);
     if (!window_) {
         logger_log(4, "WindowBackend: cannot create the window: %s", SDL_GetError());
         return false;
@@ -278,6 +282,17 @@ void WindowBackend::setTextInputActive(bool active)
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+std::string WindowBackend::getClipboardText() const
+{
+    if (!videoStarted_ || !SDL_HasClipboardText())
+        return {};
+    // SDL answers an empty text, never null, on failure; the copy is ours to free.
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
 }
 
 std::unique_ptr<Backend> createWindowBackend()

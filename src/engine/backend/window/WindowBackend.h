@@ -37,6 +37,7 @@ public:
     void present() override;
     void waitForNextFrame(double interval) override;
     void setTextInputActive(bool active) override;
+    std::string getClipboardText() const override;
 
 private:
     bool createWindowWithContext(const ViewOptions& options, bool openGLES);

@@ -1,0 +1,162 @@
+#include "app/AppDelegate.h"
+
+#include "app/CompositionRoot.h"
+#include "app/DesignRatio.h"
+#include "app/StartupChoices.h"
+#include "core/Config.h"
+#include "core/LaunchOptions.h"
+#include "engine/Scene.h"
+#include "engine/View.h"
+#include "platform/Device.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/LogFiles.h"
+#include "t2d/utils/Translations.h"
+#include "t2d/utils/logger.h"
+
+#include <fmt/format.h>
+#include <rapidjson/document.h>
+
+namespace app
+{
+
+namespace
+{
+
+// Whether the window covers the desktop: the setting "full-screen", unless the command
+// line asks for a window ("--windowed", or a size with "--screen-res" and no
+// "--fullscreen").
+bool wantsFullScreen(core::Config& settings, const core::LaunchOptions& options)
+{
+    if (!options.screenRes().empty() && options.fullScreen() != 1)
+        return false;
+    return settings.getBool("full-screen");
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const core::LaunchOptions& options)
+    : options_(options)
+    , files_(t2d::utils::getExecutableDirectory())
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    teardownGame(game_);
+}
+
+bool AppDelegate::readStartFile(
+    const rapidjson::Document& document, std::string& modName, std::string& language) const
+{
+    const auto fail = [](const char* what) {
+        logger_log(4, "AppDelegate: '%s' %s", START_FILE, what);
+        return false;
+    };
+    if (!document.IsObject())
+        return fail("must hold one object");
+    auto name = document.FindMember("modname");
+    if (name == document.MemberEnd() || !name->value.IsString() || name->value.GetStringLength() == 0)
+        return fail("needs the mod's name as the text 'modname'");
+    auto fixed = document.FindMember("fixedLanguage");
+    if (fixed != document.MemberEnd() && !fixed->value.IsString())
+        return fail("holds a 'fixedLanguage' that is not a text");
+    auto ratios = document.FindMember("designratios");
+    if (ratios == document.MemberEnd())
+        return fail("needs the array 'designratios'");
+    std::vector<DesignRatio> read;
+    std::string error;
+    if (!readDesignRatios(ratios->value, read, error)) {
+        logger_log(4, "AppDelegate: '%s': %s", START_FILE, error.c_str());
+        return false;
+    }
+    modName = name->value.GetString();
+    language = fixed != document.MemberEnd() ? fixed->value.GetString() : "";
+    return true;
+}
+
+bool AppDelegate::createView(engine::Application& application, const std::string& title)
+{
+    const WindowSize size = parseWindowSize(settings_->getString("screen-res"));
+    engine::ViewOptions view { title, size.width, size.height, wantsFullScreen(*settings_, options_) };
+    if (!application.createView(view)) {
+        logger_log(3, "Could not create OpenGL view.");
+        return false;
+    }
+    return true;
+}
+
+bool AppDelegate::applicationDidFinishLaunching(engine::Application& application)
+{
+    t2d::utils::setupLogging(files_, options_);
+    settings_ = std::make_unique<core::Config>(options_);
+    startupMessages_.clear();
+
+    rapidjson::Document startFile;
+    const bool startLoaded = t2d::utils::loadJsonFile(files_, startFile, START_FILE, "AppDelegate");
+    std::string modName = DEFAULT_MOD_NAME;
+    std::string language;
+    if (startLoaded && !readStartFile(startFile, modName, language))
+        return false;
+    t2d::utils::loadLanguage(language, platform::getPreferredLanguage);
+
+    if (!createView(application, modName))
+        return false;
+    engine::Director& director = application.getDirector();
+    engine::View& view = *application.getView();
+    const engine::Size frame = view.getFrameSize();
+    const DesignRatio ratio = loadDesignRatio(startLoaded ? &startFile : nullptr, frame.width / frame.height);
+    view.setDesignResolutionSize(ratio.pw, ratio.ph, engine::ResolutionPolicy::ShowAll);
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0f / 60.0f);
+    const engine::Rect& viewport = view.getViewportRect();
+    const bool largeWindow = viewport.size.width >= 1920 && viewport.size.height >= 1080;
+
+    const std::string resources = t2d::utils::getExecutableDirectory();
+    const bool artSubfolders
+        = t2d::utils::isDirectory(resources + "art/sd") && t2d::utils::isDirectory(resources + "art/hd");
+    const std::string textureRes = settings_->getString("texture-res");
+    if (!isValidTextureRes(textureRes))
+        settings_->setString("texture-res", "auto");
+    const bool hdWanted = wantsHDArt(settings_->getString("texture-res"), largeWindow);
+    const uint64_t memory = platform::getPhysicalMemory();
+    startupMessages_.push_back(fmt::format("mem={}", memory >> 20));
+
+    const ArtResolution art = chooseArtResolution(memory, hdWanted, largeWindow, artSubfolders);
+    director.setContentScaleFactor(art.contentScaleFactor);
+    files_.setSearchPaths(buildSearchPaths(art, ratio.name, artSubfolders));
+    const float generalScale = largeWindow ? 2.0f : 1.0f;
+    startupMessages_.push_back(
+        fmt::format("largeWindow={} resSetting={} lowMemoryDefinitionOverride={} hdMode={} generalScale={}",
+            largeWindow, textureRes, art.lowMemoryDefinitionOverride, art.hdMode, generalScale));
+
+    // A first run leaves the settings file with every setting in it, for the player to find.
+    if (!t2d::utils::fileExists(files_, settings_->getPath()))
+        settings_->save();
+
+    engine::RefPtr<engine::Scene> windowScene = engine::Scene::create();
+    director.runWithScene(windowScene);
+
+    game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
+        art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale });
+    return game_ != nullptr;
+}
+
+void AppDelegate::applicationDidEnterBackground(engine::Application& application)
+{
+    application.getDirector().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground(engine::Application& application)
+{
+    application.getDirector().startAnimation();
+}
+
+void AppDelegate::applicationDidReceiveMemoryWarning(engine::Application& application)
+{
+    (void)application;
+    // core::ResourceManager::freeResources(true) frees unused art once the composition
+    // root builds the resource manager; until then a warning changes nothing.
+}
+
+} // namespace app

@@ -1,0 +1,243 @@
+#include "app/CompositionRoot.h"
+
+#include "components/BlueprintManager.h"
+#include "components/QualityComponentFactory.h"
+#include "core/Config.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/FileUtils.h"
+#include "engine/FontCache.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/View.h"
+#include "engine/ui/WidgetResources.h"
+#include "logic/PositionInfo.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "staticmodel/BlueprintHelp.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "systems/SystemManager.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/OnMapDiagnostics.h"
+#include "t2d/utils/PasswordStore.h"
+#include "t2d/utils/PerformanceMonitor.h"
+#include "t2d/utils/ShaderManager.h"
+#include "t2d/utils/VersionNumber.h"
+#include "t2d/utils/logger.h"
+
+namespace app
+{
+
+namespace
+{
+
+// Depth (z position) of map layers 1 to 13: terrain at 0, overlays at 100, units and
+// their decorations at 200, plans and diagnostics at 220, the in-game UI's top layer at
+// 230.
+constexpr float kMapLayerDepths[GameObjects::MAP_LAYER_COUNT]
+    = { 0, 0, 0, 100, 100, 200, 200, 200, 200, 200, 220, 230, 220 };
+
+void logWelcome(const std::string& modName, const staticmodel::Mod& mod)
+{
+    logger_log(2,
+        "Welcome to %s (%s)\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: "
+        "%s\n",
+        modName.c_str(), mod.getApplicationId().c_str(), mod.getMultiplayerVersion().toString().c_str(),
+        "Linux", t2d::utils::VersionNumber::appVersionString().c_str(),
+        t2d::utils::VersionNumber::commitText().c_str(), t2d::utils::getLibraryDirectory().c_str(),
+        t2d::utils::getExecutableDirectory().c_str());
+}
+
+// Attaches the nodes the drawing and window code draw into, then ends the start-up.
+void assembleSceneGraph(GameObjects& game)
+{
+    // The game's objects hold the scenes and the map root for the whole run, so they
+    // survive while the window manager switches the running scene. The map root hangs
+    // in the map scene itself: our renderer needs no node between them.
+    game.mapScene->addChild(game.mapRoot);
+
+    game.mapScene->addChild(game.mapWindowLayer);
+    game.windowScene->addChild(game.menuWindowLayer);
+    game.windowScene->addChild(game.consoleLayer);
+    game.windowScene->addChild(game.overlayLayer);
+
+    for (int n = 1; n <= GameObjects::MAP_LAYER_COUNT; ++n) {
+        engine::Node& layer = game.mapLayer(n);
+        game.mapRoot->addChild(&layer);
+        layer.setPositionZ(layer.getPositionZ() + kMapLayerDepths[n - 1]);
+    }
+
+    // net::LauncherHandler::handleLaunchOptions: a launch option may take over the first screen.
+    // net::NetSession::start: the automatic log-in with the stored user name.
+    // menuui::WindowManager::showWindow("start-menu") unless a launch option took over.
+}
+
+} // namespace
+
+std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
+{
+    engine::Director& director = startup.application.getDirector();
+    engine::FileUtils& files = startup.files;
+    core::Config& settings = startup.settings;
+    const float contentScale = director.getContentScaleFactor();
+
+    auto game = std::make_unique<GameObjects>(settings);
+    GameObjects& g = *game;
+    g.startupMessages = startup.startupMessages;
+    g.lowMemoryDefinitionOverride = startup.lowMemoryDefinitionOverride;
+    g.windowScene = engine::RefPtr<engine::Scene>(&startup.windowScene);
+    g.textures = std::make_unique<engine::TextureCache>(files);
+    g.spriteFrames = std::make_unique<engine::SpriteFrameCache>(files, *g.textures);
+    g.fonts = std::make_unique<engine::FontCache>(files);
+    g.widgetResources
+        = std::make_unique<engine::ui::WidgetResources>(files, *g.textures, *g.spriteFrames, *g.fonts);
+    g.widgetResources->setContentScaleFactor(contentScale);
+
+    g.mapScene = engine::Scene::create();
+    g.sideSpecs = std::make_unique<staticmodel::SideSpecList>(files);
+    g.mod = std::make_unique<staticmodel::Mod>(
+        files, *g.sideSpecs, startup.hdMode, settings, contentScale, startup.generalScale);
+    if (!g.mod->isLoaded()) {
+        logger_log(3, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
+        return nullptr;
+    }
+    logWelcome(startup.modName, *g.mod);
+
+    // The map camera covers the viewport; the map's nodes draw through it.
+    const engine::View* view = director.getView();
+    const engine::Rect viewport = view ? view->getViewportRect() : engine::Rect();
+    g.mapCamera = engine::Camera::createOrthographic(viewport.size.width, viewport.size.height, -1024, 1024);
+    g.mapCamera->setCameraFlag(engine::CameraFlag::USER1);
+    g.mapScene->addChild(g.mapCamera);
+
+    g.staticItemSpecs = std::make_unique<staticmodel::StaticItemSpecManager>(files);
+    // staticmodel::WorldBuilder (mod, static-item specifications)
+
+    for (auto& layer : g.mapLayers)
+        layer = engine::Node::create();
+
+    // art::Frames: map frames and window frames (sprite-frame cache, content scale, general scale)
+    // art::ArtInfo; art::FrameAnimationManager (art info)
+    // staticview::WorldRepresentationBuilder (mod, layers 1 and 6, map frames, art info, ...)
+
+    g.systemManager = std::make_unique<systems::SystemManager>();
+    g.entityFactory = std::make_unique<state::EntityFactory>();
+    g.entityManager = std::make_unique<state::EntityManager>(*g.systemManager, *g.entityFactory);
+    g.systemManager->setEntityManager(*g.entityManager);
+    g.blueprintManager = std::make_unique<components::BlueprintManager>(*g.entityFactory);
+    g.positionInfo = std::make_unique<logic::PositionInfo>(*g.entityManager, *g.mod);
+    // gamerules::Die
+    // logic::CombatInfo (entity manager, blueprint manager, mod, position info)
+    // scripting::QueryManager (entity manager, settings, position info, die, combat info, mod)
+    // scripting::ExpressionParser (query manager), which the script-method factory then takes
+    g.scriptMethodFactory = std::make_unique<scripting::ScriptMethodFactory>();
+    g.commandManager = std::make_unique<scripting::CommandManager>(*g.scriptMethodFactory);
+    settings.setCommandManager(*g.commandManager);
+    g.blueprintHelp = std::make_unique<staticmodel::BlueprintHelp>(files);
+    g.timer = std::make_unique<scripting::Timer>(*g.commandManager);
+    // ChallengeCache (blueprint manager, campaign list); net::PlayerList
+    // net::Client (command manager, settings, challenge cache, blueprint manager, ...)
+    g.gameLog = std::make_unique<replay::GameLog>();
+    g.eventManager = std::make_unique<scripting::EventManager>(*g.gameLog);
+    // state::SpawnableManager (entity factory)
+    // logic::MoveInfo (entity manager, position info, event manager, mod)
+    // state::Spawner (entity manager, blueprint manager, event manager, position info, ...)
+    // scripting::StateCommands (entity manager, spawnable manager, spawner, ...)
+    g.weaponSpecs = std::make_unique<staticmodel::WeaponSpecManager>(files);
+    // replay::RemoteStepQueue (weapon specifications)
+    // systems::ReplaySystem (entity manager, entity factory, event manager, ...)
+    // state::ReplayBuilder (entity factory, replay system, blueprint manager)
+    // DataPackList; armies::ArmyBuilderScenarioList; DataPackScenarioList
+    // state::StateBuilder (entity factory, world builder, entity manager, ...)
+    g.entityManager->setPositionInfo(*g.positionInfo);
+    // logic::VisionInfo (entity manager, position info, mod, event manager)
+    // logic::EntityInfo (...) -> logic::CombatInfo::setEntityInfo
+    // gamerules::LandMovementAbility, AirMovementAbility, SeaMovementAbility
+    // Component factories Position and Facing
+    g.modelSpecs = std::make_unique<staticmodel::ModelSpecManager>(files);
+    // art::ModelResourceManager (frame-animation manager, art info, event manager)
+    // core::ResourceManager (command manager, model-resource manager), stored at once in the
+    // application delegate so that memory warnings reach it
+    // FormationLayoutManager
+    // Component factories ModelDraw, Move, Side, Allegiance
+    // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
+    // behaviours::BehaviourTreeLibrary
+    // Component factories BehaviourTree through Cover, in type order; Quality among them:
+    g.qualityFactory = std::make_unique<components::QualityComponentFactory>();
+    g.entityFactory->registerFactory(*g.qualityFactory);
+    g.transporterSpecs = std::make_unique<staticmodel::TransporterSpecManager>(files);
+    // Component factories ChildLinks (formation layouts, transporter specifications) through Plan
+    g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
+    // core::SpeedController (system manager, timer, settings)
+    // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (layer 9)
+    // orders::OrderDispatcher
+    // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
+    g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
+    // systems::OffMapEntitySystem
+    // core::PlayerManager, then its late wiring (game log, AI accelerator, query manager, ...)
+
+    g.mapWindowLayer = engine::Node::create();
+    g.menuWindowLayer = engine::Node::create();
+    g.consoleLayer = engine::Node::create();
+    g.overlayLayer = engine::Node::create();
+
+    // menuui::KeyHandler; sound::MusicPlayer; sound::SoundManager; t2d::utils::KeyDescriptions
+    // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
+    // gameui::CameraHandler
+    g.onMapDiagnostics = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(13), *g.mod);
+    // gameui::NotificationView
+    // The era factory chosen from the mod's era
+    // gameui::FacingView (layers 3 and 10); StackManager; DeploymentView; HelpUnitImages
+    // logic::EntityInfo::setCombatFactory
+    // systems::PlanViewSystem (layer 11); gamerules::LimitedInformation
+    // net::ContentInfo
+    g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
+    // net::NetSession (client, settings, password store, ...); net::PlayerContent
+    // armies::Deployer; RecentArmySaves; armies::EntityGroupBuilder, EntityGroupManager,
+    // ArmySpecList, AIArmyChooser, ArmySession
+    // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
+    // challenge's close time
+    // gameui::InGameUI (layers 3, 4, 5, 12, 10, 11, shader manager, on-map diagnostics, ...)
+    // state::StateWriter; menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
+    // art::MapCapture (map scene, the overlay layers 3, 4, 5, 8, 9, 12, 10, 11, 13, map camera, ...)
+    // scripting::TestCommands (..., start-up messages, map camera, ...)
+    // core::Session
+    // The 22 systems, registered with the system manager in update order: MoveSystem,
+    // EntityLinkSystem, FogOfWarSystem, BehaviourTreeSystem, RangedWeaponSystem,
+    // CloseWeaponSystem, ProjectileSystem, ScriptUISystem, ControlPointSystem, DrawSystem,
+    // StatsDrawSystem, SymbolDrawSystem, StaticDrawSystem, ReplaySystem, EmitterSystem,
+    // SoundSystem, RemnantSystem, FloatingItemSystem, AntiAircraftSystem, DeploymentSystem,
+    // OffMapEntitySystem, PlanViewSystem
+    // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
+    // menuui::ConfigurableKeys; menuui::KeyMap
+    // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory
+
+    g.mapRoot = engine::Node::create();
+    // gameui::InputHandler (map root, ..., map camera, low-memory definition override,
+    // performance monitor, ...); Multitouch (input handler), which takes the platform
+    // input's pinches -> input handler, window manager and camera handler wiring
+
+    assembleSceneGraph(g);
+    return game;
+}
+
+void teardownGame(std::unique_ptr<GameObjects>& game)
+{
+    if (!game)
+        return;
+    // net::LauncherHandler::recordChallengeCloseTime, once the launcher handler exists
+    game.reset();
+}
+
+} // namespace app

@@ -1,0 +1,48 @@
+#include "app/GameObjects.h"
+
+#include "components/BlueprintManager.h"
+#include "components/QualityComponentFactory.h"
+#include "core/Config.h"
+#include "engine/Camera.h"
+#include "engine/FontCache.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/ui/WidgetResources.h"
+#include "logic/PositionInfo.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "staticmodel/BlueprintHelp.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "systems/SystemManager.h"
+#include "t2d/utils/OnMapDiagnostics.h"
+#include "t2d/utils/PasswordStore.h"
+#include "t2d/utils/PerformanceMonitor.h"
+#include "t2d/utils/ShaderManager.h"
+
+namespace app
+{
+
+GameObjects::GameObjects(core::Config& settings_)
+    : settings(settings_)
+{
+}
+
+GameObjects::~GameObjects()
+{
+    // The settings outlive the game; their commands must not outlive the command manager.
+    settings.releaseCommandManager();
+    // The members go in reverse order of declaration, which is the order of making.
+}
+
+} // namespace app

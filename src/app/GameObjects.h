@@ -1,0 +1,139 @@
+// Every long-lived object of the running game, built once by buildGame in a fixed
+// order and passed to each other by reference. They live until the application
+// delegate tears the game down at exit, and go in the reverse order of their making,
+// so each object outlives everything that holds a reference to it.
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace components
+{
+class BlueprintManager;
+class QualityComponentFactory;
+} // namespace components
+namespace core
+{
+class Config;
+}
+namespace engine
+{
+class Camera;
+class FontCache;
+class Node;
+class Scene;
+class SpriteFrameCache;
+class TextureCache;
+namespace ui
+{
+class WidgetResources;
+}
+} // namespace engine
+namespace logic
+{
+class PositionInfo;
+}
+namespace replay
+{
+class GameLog;
+}
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class ScriptMethodFactory;
+class Timer;
+} // namespace scripting
+namespace state
+{
+class EntityFactory;
+class EntityManager;
+} // namespace state
+namespace staticmodel
+{
+class BlueprintHelp;
+class Mod;
+class ModelSpecManager;
+class SideSpecList;
+class StaticItemSpecManager;
+class TransporterSpecManager;
+class WeaponSpecManager;
+} // namespace staticmodel
+namespace systems
+{
+class SystemManager;
+}
+namespace t2d::utils
+{
+class OnMapDiagnostics;
+class PasswordStore;
+class PerformanceMonitor;
+class ShaderManager;
+} // namespace t2d::utils
+
+namespace app
+{
+
+struct GameObjects {
+    // The map's thirteen layers, numbered from 1 as the drawing code names them.
+    static constexpr int MAP_LAYER_COUNT = 13;
+
+    explicit GameObjects(core::Config& settings);
+    ~GameObjects();
+    GameObjects(const GameObjects&) = delete;
+    GameObjects& operator=(const GameObjects&) = delete;
+
+    // Layer n, 1 to 13.
+    engine::Node& mapLayer(int n) const { return *mapLayers[static_cast<size_t>(n - 1)]; }
+
+    // Built before the game by the start-up.
+    core::Config& settings;
+    // For the test commands' system report.
+    std::vector<std::string> startupMessages;
+    // For the input handler: too little memory for a large window's detail.
+    bool lowMemoryDefinitionOverride = false;
+
+    // The engine's caches, which widgets and sprite factories load through.
+    std::unique_ptr<engine::TextureCache> textures;
+    std::unique_ptr<engine::SpriteFrameCache> spriteFrames;
+    std::unique_ptr<engine::FontCache> fonts;
+    std::unique_ptr<engine::ui::WidgetResources> widgetResources;
+
+    engine::RefPtr<engine::Scene> windowScene;
+    engine::RefPtr<engine::Scene> mapScene;
+    std::unique_ptr<staticmodel::SideSpecList> sideSpecs;
+    std::unique_ptr<staticmodel::Mod> mod;
+    engine::RefPtr<engine::Camera> mapCamera;
+    std::unique_ptr<staticmodel::StaticItemSpecManager> staticItemSpecs;
+    std::array<engine::RefPtr<engine::Node>, MAP_LAYER_COUNT> mapLayers;
+    std::unique_ptr<systems::SystemManager> systemManager;
+    std::unique_ptr<state::EntityFactory> entityFactory;
+    std::unique_ptr<state::EntityManager> entityManager;
+    std::unique_ptr<components::BlueprintManager> blueprintManager;
+    std::unique_ptr<logic::PositionInfo> positionInfo;
+    std::unique_ptr<scripting::ScriptMethodFactory> scriptMethodFactory;
+    std::unique_ptr<scripting::CommandManager> commandManager;
+    std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
+    std::unique_ptr<scripting::Timer> timer;
+    std::unique_ptr<replay::GameLog> gameLog;
+    std::unique_ptr<scripting::EventManager> eventManager;
+    std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
+    std::unique_ptr<staticmodel::ModelSpecManager> modelSpecs;
+    std::unique_ptr<components::QualityComponentFactory> qualityFactory;
+    std::unique_ptr<staticmodel::TransporterSpecManager> transporterSpecs;
+    std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
+    std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
+    engine::RefPtr<engine::Node> mapWindowLayer;
+    engine::RefPtr<engine::Node> menuWindowLayer;
+    engine::RefPtr<engine::Node> consoleLayer;
+    engine::RefPtr<engine::Node> overlayLayer;
+    std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
+    std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
+    engine::RefPtr<engine::Node> mapRoot;
+};
+
+} // namespace app

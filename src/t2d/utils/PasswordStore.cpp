@@ -1,0 +1,18 @@
+#include "t2d/utils/PasswordStore.h"
+
+#include "platform/Keychain.h"
+
+namespace t2d::utils
+{
+
+void PasswordStore::setPassword(const std::string& account, const std::string& password)
+{
+    platform::keychainSetPassword(SERVICE, account, password);
+}
+
+std::string PasswordStore::getPassword(const std::string& account) const
+{
+    return platform::keychainGetPassword(SERVICE, account);
+}
+
+} // namespace t2d::utils

@@ -1,0 +1,118 @@
+#include "t2d/utils/ShaderManager.h"
+
+#include "engine/Shaders.h"
+#include "t2d/utils/logger.h"
+
+#include <iterator>
+
+namespace t2d::utils
+{
+
+namespace
+{
+
+// The mask's red channel is its coverage, so single-channel masks and RGBA art with
+// r = coverage both work.
+const char* const kColorFs = R"(
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+
+uniform sampler2D u_tex0;
+uniform float u_opacity;
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = vec4(v_fragmentColor.rgb, texture(u_tex0, v_texCoord).r * u_opacity);
+}
+)";
+
+// The height texture lifts the mask where the terrain rises: the mask is sampled
+// h * u_heightScale further up, h being the height under the drawn point (never read
+// below u_minimumY).
+const char* const kColorNormalFs = R"(
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform vec2 u_heightTextureScale;
+uniform vec2 u_heightOffset;
+uniform float u_opacity;
+uniform float u_heightScale;
+uniform float u_minimumY;
+
+out vec4 fragColor;
+
+void main()
+{
+    vec2 t = v_texCoord;
+    vec2 heightAt = vec2(t.x * u_heightTextureScale.x + u_heightOffset.x,
+        max(t.y * u_heightTextureScale.y + u_heightOffset.y, u_minimumY));
+    float h = texture(u_tex1, heightAt).r;
+    fragColor = vec4(v_fragmentColor.rgb, texture(u_tex0, vec2(t.x, t.y + h * u_heightScale)).r * u_opacity);
+}
+)";
+
+const char* const kCameraClearFs = R"(
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+
+uniform sampler2D u_tex0;
+
+out vec4 fragColor;
+
+void main()
+{
+    vec4 c = texture(u_tex0, v_texCoord);
+    fragColor = vec4(c.rgb * 1.2, c.a);
+}
+)";
+
+struct ProgramSource {
+    const char* name;
+    const char* fragment;
+};
+
+// By kind.
+const ProgramSource kPrograms[] = {
+    { "color_fs", kColorFs },
+    { "colorNormal_fs", kColorNormalFs },
+    { "cameraClear_fs", kCameraClearFs },
+};
+
+const ProgramSource* findProgramSource(int kind)
+{
+    if (kind < 0 || kind >= static_cast<int>(std::size(kPrograms)))
+        return nullptr;
+    return &kPrograms[kind];
+}
+
+} // namespace
+
+const char* ShaderManager::getFragmentSource(int kind)
+{
+    const ProgramSource* source = findProgramSource(kind);
+    return source ? source->fragment : nullptr;
+}
+
+engine::Program* ShaderManager::getProgram(int kind)
+{
+    auto found = programs_.find(kind);
+    if (found != programs_.end())
+        return found->second.get();
+    const ProgramSource* source = findProgramSource(kind);
+    if (!source) {
+        // An empty fragment stage would only fail later, on the GPU.
+        logger_log(3, "ShaderManager: no program of kind %d", kind);
+        return nullptr;
+    }
+    engine::RefPtr<engine::Program> program
+        = engine::Program::create(engine::shaders::positionTextureColor_vs, source->fragment, source->name);
+    engine::Program* result = program.get();
+    programs_.emplace(kind, std::move(program));
+    return result;
+}
+
+} // namespace t2d::utils

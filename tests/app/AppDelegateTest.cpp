@@ -1,0 +1,151 @@
+// The start-up on the headless backend: what it settles before the game (window,
+// design resolution, art folders, content scale, settings file, start-up messages),
+// the game it builds, and the lifecycle events.
+#include "app/AppDelegate.h"
+
+#include "components/ComponentType.h"
+#include "core/Config.h"
+#include "engine/Camera.h"
+#include "engine/Scene.h"
+#include "engine/View.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "platform/Device.h"
+#include "scripting/CommandManager.h"
+#include "state/EntityFactory.h"
+#include "support/StartupTest.h"
+#include "t2d/utils/LogHistory.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class AppDelegateTest : public testsupport::StartupTest
+{
+protected:
+    fs::path library() const { return home.path() / "tessel"; }
+    void writeSettings(const std::string& json) { testsupport::writeFile(library() / "config.json", json); }
+    std::string settingsFile() const { return testsupport::readFile(library() / "config.json"); }
+    std::string logText() const
+    {
+        const t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
+        return history ? history->getText() : "";
+    }
+
+    engine::Application application { engine::createHeadlessBackend() };
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
+{
+    app::AppDelegate delegate(options({ "--headless", "--frames", "3" }));
+    application.setFrameLimit(3);
+    ASSERT_EQ(application.run(delegate), 0) << logText();
+    EXPECT_EQ(application.getFrameCount(), 3u);
+
+    const std::string resources = testsupport::binaryDir().string() + "/";
+    EXPECT_NE(logText().find("Welcome to Tessel ()\nMultiplayer content: v1.2."), std::string::npos)
+        << logText();
+    EXPECT_NE(logText().find("\nEngine: Linux v1.0.0+1\n"), std::string::npos) << logText();
+    EXPECT_NE(logText().find("\nResources: " + resources + "\n"), std::string::npos) << logText();
+    // A first run writes the settings file with the defaults.
+    EXPECT_NE(settingsFile().find("\"full-screen\": \"1\""), std::string::npos);
+
+    // 1280 x 800 from "screen-res" is 16:10, laid out at 1280 x 800; no large window.
+    engine::View& view = *application.getView();
+    EXPECT_EQ(view.getFrameSize(), engine::Size(1280, 800));
+    EXPECT_EQ(view.getDesignResolutionSize(), engine::Size(1280, 800));
+    EXPECT_FLOAT_EQ(static_cast<float>(application.getDirector().getAnimationInterval()), 1.0f / 60.0f);
+    const uint64_t memory = platform::getPhysicalMemory();
+    const bool hd = memory >= 1920ull << 20;
+    EXPECT_EQ(delegate.getStartupMessages(),
+        (std::vector<std::string> { fmt::format("mem={}", memory >> 20),
+            fmt::format("largeWindow=false resSetting=high lowMemoryDefinitionOverride=false hdMode={} "
+                        "generalScale=1",
+                hd) }));
+    EXPECT_EQ(application.getDirector().getContentScaleFactor(), hd ? 2.0f : 1.0f);
+    const std::string first = hd ? "art/hd/" : "art/sd/";
+    const std::string second = hd ? "art/sd/" : "art/hd/";
+    EXPECT_EQ(delegate.getFiles().getSearchPaths(),
+        (std::vector<std::string> { resources + first, resources + second, resources + "cs_16_10/",
+            resources + "cs/", resources + "art/" }));
+
+    // The game: the window scene runs, the map scene holds the map camera and the layers.
+    app::GameObjects* game = delegate.getGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(application.getDirector().getRunningScene(), game->windowScene.get());
+    EXPECT_EQ(game->mapCamera->getParent(), game->mapScene.get());
+    EXPECT_EQ(game->mapCamera->getCameraFlag(), engine::CameraFlag::USER1);
+    EXPECT_EQ(game->mapCamera->getOrthographicWidth(), view.getViewportRect().size.width);
+    EXPECT_EQ(game->mapRoot->getParent(), game->mapScene.get());
+    const float depths[] = { 0, 0, 0, 100, 100, 200, 200, 200, 200, 200, 220, 230, 220 };
+    for (int n = 1; n <= app::GameObjects::MAP_LAYER_COUNT; ++n) {
+        EXPECT_EQ(game->mapLayer(n).getParent(), game->mapRoot.get()) << n;
+        EXPECT_EQ(game->mapLayer(n).getPositionZ(), depths[n - 1]) << n;
+        EXPECT_EQ(game->mapRoot->getChildren()[static_cast<size_t>(n - 1)], &game->mapLayer(n)) << n;
+    }
+    EXPECT_EQ(game->mapWindowLayer->getParent(), game->mapScene.get());
+    const auto& windowChildren = game->windowScene->getChildren();
+    ASSERT_EQ(windowChildren.size(), 3u);
+    EXPECT_EQ(windowChildren[0], game->menuWindowLayer.get());
+    EXPECT_EQ(windowChildren[1], game->consoleLayer.get());
+    EXPECT_EQ(windowChildren[2], game->overlayLayer.get());
+    // The settings' commands and the component factories built so far are in place.
+    EXPECT_EQ(game->commandManager->getCommandNamesStartingWith("toggleS"),
+        (std::vector<std::string> { "toggleSetting" }));
+    EXPECT_NE(game->entityFactory->getFactory(components::ComponentType::Quality), nullptr);
+    EXPECT_EQ(game->startupMessages, delegate.getStartupMessages());
+}
+
+TEST_F(AppDelegateTest, AnUnknownTextureResolutionIsRewrittenToAuto)
+{
+    writeSettings(R"({"texture-res": "ultra", "screen-res": "800x200"})");
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application)) << logText();
+    EXPECT_NE(settingsFile().find("\"texture-res\": \"auto\""), std::string::npos) << settingsFile();
+    // "auto" in a window that is not large wants no HD art; the message keeps the value read.
+    ASSERT_EQ(delegate.getStartupMessages().size(), 2u);
+    EXPECT_EQ(delegate.getStartupMessages()[1],
+        "largeWindow=false resSetting=ultra lowMemoryDefinitionOverride=false hdMode=false generalScale=1");
+    EXPECT_EQ(application.getDirector().getContentScaleFactor(), 1.0f);
+    // 800 x 200 is too small: 1280 x 720, which is 16:9.
+    EXPECT_EQ(application.getView()->getFrameSize(), engine::Size(1280, 720));
+    EXPECT_EQ(application.getView()->getDesignResolutionSize(), engine::Size(1280, 720));
+    EXPECT_NE(delegate.getFiles().getSearchPaths()[2].find("/cs_16_9/"), std::string::npos);
+}
+
+TEST_F(AppDelegateTest, ALargeWindowDoublesTheGeneralScale)
+{
+    app::AppDelegate delegate(options({ "--screen-res", "1920x1080" }));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application)) << logText();
+    const bool enoughMemory = platform::getPhysicalMemory() >= 1920ull << 20;
+    EXPECT_EQ(delegate.getStartupMessages()[1],
+        fmt::format(
+            "largeWindow=true resSetting=high lowMemoryDefinitionOverride={} hdMode={} generalScale=2",
+            !enoughMemory, enoughMemory));
+    EXPECT_EQ(application.getView()->getDesignResolutionSize(), engine::Size(1280, 720));
+}
+
+TEST_F(AppDelegateTest, BackgroundStopsTheFramesAndForegroundRestartsThem)
+{
+    app::AppDelegate delegate(options({}));
+    // Before the start-up a memory warning finds nothing to free.
+    delegate.applicationDidReceiveMemoryWarning(application);
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    engine::Director& director = application.getDirector();
+    director.startAnimation();
+    delegate.applicationDidEnterBackground(application);
+    EXPECT_FALSE(director.isAnimating());
+    const uint64_t frames = director.getTotalFrames();
+    director.mainLoop();
+    EXPECT_EQ(director.getTotalFrames(), frames);
+    delegate.applicationDidReceiveMemoryWarning(application);
+    delegate.applicationWillEnterForeground(application);
+    EXPECT_TRUE(director.isAnimating());
+    director.mainLoop();
+    EXPECT_EQ(director.getTotalFrames(), frames + 1);
+}

@@ -1,0 +1,130 @@
+// The three programs on a real GL context (offscreen): each compiles and computes the
+// colour its users rely on.
+#include "t2d/utils/ShaderManager.h"
+
+#include "engine/Application.h"
+#include "engine/FileUtils.h"
+#include "engine/ProgramState.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/backend/window/WindowBackend.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace engine;
+using t2d::utils::ShaderManager;
+
+namespace
+{
+
+constexpr int kSize = 64;
+
+// A kSize square picture: `top` in the upper half of its rows, `bottom` in the lower.
+Image halves(Color4B top, Color4B bottom)
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Color4B c = y < kSize / 2 ? top : bottom;
+            rgba.insert(rgba.end(), { c.r, c.g, c.b, c.a });
+        }
+    return Image(kSize, kSize, std::move(rgba));
+}
+
+class ShaderManagerGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto owned = std::make_unique<WindowBackend>();
+        backend = owned.get();
+        app = std::make_unique<Application>(std::move(owned));
+        ASSERT_TRUE(app->createView(ViewOptions { "shaders", kSize, kSize }));
+        app->getView()->setDesignResolutionSize(kSize, kSize, ResolutionPolicy::ShowAll);
+        scene = Scene::create();
+        app->getDirector().runWithScene(scene);
+        app->getDirector().startAnimation();
+    }
+
+    // One sprite over the whole view, drawn with the program state.
+    void draw(Texture2D* texture, ProgramState* state)
+    {
+        scene->removeAllChildren();
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(kSize / 2.0f, kSize / 2.0f);
+        sprite->setProgramState(state);
+        scene->addChild(sprite);
+        app->getDirector().mainLoop();
+    }
+
+    // The pixel of picture row `row` (from the top) in the middle column.
+    std::vector<uint8_t> pixelOfRow(int row) const
+    {
+        return backend->getGLRenderer()->readPixels(kSize / 2, kSize - 1 - row, 1, 1);
+    }
+
+    template <typename T> static void set(ProgramState& state, const char* name, const T& value)
+    {
+        ASSERT_TRUE(state.setUniform(state.getUniformLocation(name), &value, sizeof(value))) << name;
+    }
+
+    FileUtils files { testsupport::binaryDir().string() };
+    TextureCache textures { files };
+    ShaderManager shaders;
+    WindowBackend* backend = nullptr;
+    std::unique_ptr<Application> app;
+    RefPtr<Scene> scene;
+};
+
+} // namespace
+
+TEST_F(ShaderManagerGLTest, ColorTintsTheMaskByTheVertexColour)
+{
+    Texture2D* mask = textures.addImage(halves(Color4B(200, 0, 0, 255), Color4B(0, 90, 90, 255)), "mask");
+    RefPtr<ProgramState> state = ProgramState::create(shaders.getProgram(ShaderManager::COLOR));
+    set(*state, "u_opacity", 0.5f);
+    draw(mask, state);
+    // Over black: white times the coverage 200/255 times the opacity; no coverage below.
+    EXPECT_EQ(pixelOfRow(10), (std::vector<uint8_t> { 100, 100, 100, 255 }));
+    EXPECT_EQ(pixelOfRow(50), (std::vector<uint8_t> { 0, 0, 0, 255 }));
+}
+
+TEST_F(ShaderManagerGLTest, ColorNormalMovesTheMaskByTheHeight)
+{
+    Texture2D* mask = textures.addImage(halves(Color4B(0, 0, 0, 255), Color4B(255, 0, 0, 255)), "mask");
+    Texture2D* height = textures.addImage(halves(Color4B(255, 0, 0, 255), Color4B(255, 0, 0, 255)), "height");
+    RefPtr<ProgramState> state = ProgramState::create(shaders.getProgram(ShaderManager::COLOR_NORMAL));
+    ASSERT_TRUE(state->setTexture(state->getUniformLocation("u_tex1"), 1, height));
+    set(*state, "u_opacity", 1.0f);
+    const float scale[2] = { 1, 1 };
+    set(*state, "u_heightTextureScale", scale);
+    const float offset[2] = { 0, 0 };
+    set(*state, "u_heightOffset", offset);
+    set(*state, "u_minimumY", 0.0f);
+
+    set(*state, "u_heightScale", 0.0f);
+    draw(mask, state);
+    EXPECT_EQ(pixelOfRow(20)[0], 0);
+    EXPECT_EQ(pixelOfRow(40)[0], 255);
+
+    // Full height lifts the mask a quarter of the picture: row 20 shows row 36.
+    set(*state, "u_heightScale", 0.25f);
+    draw(mask, state);
+    EXPECT_EQ(pixelOfRow(8)[0], 0);
+    EXPECT_EQ(pixelOfRow(20)[0], 255);
+}
+
+TEST_F(ShaderManagerGLTest, CameraClearBrightensThePicture)
+{
+    Texture2D* picture
+        = textures.addImage(halves(Color4B(100, 50, 20, 255), Color4B(250, 0, 0, 255)), "picture");
+    RefPtr<ProgramState> state = ProgramState::create(shaders.getProgram(ShaderManager::CAMERA_CLEAR));
+    draw(picture, state);
+    EXPECT_EQ(pixelOfRow(10), (std::vector<uint8_t> { 120, 60, 24, 255 }));
+    // Brighter than white stays white.
+    EXPECT_EQ(pixelOfRow(50), (std::vector<uint8_t> { 255, 0, 0, 255 }));
+}
