@@ -20,6 +20,15 @@ using Key = RangedWeaponComponentFactory::Key;
 
 namespace
 {
+// The link that weapon keys fill: its "m" starts empty, so that the values read
+// replace the single 0 that a link without "m" gets at the component's end.
+RangedWeaponLink freshLink()
+{
+    RangedWeaponLink link;
+    link.m.clear();
+    return link;
+}
+
 constexpr std::array<std::pair<const char*, Key>, 23> kKeys = { {
     { "w", Key::W },
     { "f", Key::F },
@@ -121,7 +130,7 @@ RangedWeaponComponentFactory::RangedWeaponComponentFactory(
 void RangedWeaponComponentFactory::beginValue()
 {
     current_.reset();
-    scratch_ = RangedWeaponLink {};
+    scratch_ = freshLink();
     key_ = Key::None;
     nesting_ = Nesting::Top;
     inLink_ = false;
@@ -174,7 +183,7 @@ bool RangedWeaponComponentFactory::StartObject()
 {
     if (!current_ && nesting_ == Nesting::Top) {
         current_ = std::make_unique<RangedWeaponComponent>();
-        scratch_ = RangedWeaponLink {};
+        scratch_ = freshLink();
         key_ = Key::None;
         return true;
     }
@@ -192,7 +201,7 @@ bool RangedWeaponComponentFactory::EndObject(size_t)
 {
     if (nesting_ == Nesting::Links && inLink_) {
         current_->links.push_back(std::move(scratch_));
-        scratch_ = RangedWeaponLink {};
+        scratch_ = freshLink();
         inLink_ = false;
         key_ = Key::None;
         return true;
@@ -204,7 +213,7 @@ bool RangedWeaponComponentFactory::EndObject(size_t)
     for (RangedWeaponLink& link : current_->links)
         if (link.m.empty())
             link.m = { 0 };
-    scratch_ = RangedWeaponLink {};
+    scratch_ = freshLink();
     key_ = Key::None;
     finish();
     return true;

@@ -73,6 +73,9 @@ void ScriptComponentFactory::write(const Component& component, state::JsonWriter
 
 bool ScriptComponentFactory::String(const char* text, size_t length, bool)
 {
+    // Inside an object that stands where none belongs: passed over whole.
+    if (strayDepth_ > 0)
+        return true;
     std::string_view value(text, length);
     switch (state_) {
     case State::Start:
@@ -163,7 +166,12 @@ bool ScriptComponentFactory::StartObject()
 bool ScriptComponentFactory::EndObject(size_t)
 {
     if (strayDepth_ > 0) {
-        --strayDepth_;
+        // An object in the place of a text is that value, passed over.
+        if (--strayDepth_ == 0) {
+            propertyAwaited_ = false;
+            if (state_ == State::VariableValue)
+                state_ = State::Variables;
+        }
         return true;
     }
     switch (state_) {

@@ -44,8 +44,9 @@ public:
 private:
     std::unique_ptr<ScriptComponent> current_;
     State state_ = State::Start;
-    // Objects opened where none was expected: their ends are theirs, not the
-    // state machine's, so the value never ends before its own closing brace.
+    // Objects opened where none was expected are passed over whole: their ends
+    // are theirs, not the state machine's, so the value never ends before its
+    // own closing brace.
     int strayDepth_ = 0;
     std::string window_;
     std::string control_;

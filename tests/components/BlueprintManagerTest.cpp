@@ -1,6 +1,7 @@
 #include "components/BlueprintManager.h"
 #include "components/QualityComponent.h"
 #include "components/QualityComponentFactory.h"
+#include "components/SampleModFactories.h"
 #include "state/EntityFactory.h"
 #include "support/LogCapture.h"
 #include "support/TestComponents.h"
@@ -195,12 +196,10 @@ TEST_F(BlueprintManagerTest, VariantsAreFoundWithinEightBases)
 
 TEST(SampleBlueprints, RifleSquadInheritsFromTheInfantryBase)
 {
-    components::QualityComponentFactory quality;
-    state::EntityFactory factory;
-    factory.registerFactory(quality);
-    BlueprintManager blueprints(factory, testsupport::sourceDir().string() + "/");
+    // Every factory its components need.
+    testsupport::SampleModFactories sample;
     testsupport::LogCapture log;
-    const Blueprint* squad = blueprints.get("rifle-squad", true);
+    const Blueprint* squad = sample.blueprints.get("rifle-squad", true);
     ASSERT_NE(squad, nullptr);
     ASSERT_NE(squad->getBase(), nullptr);
     EXPECT_EQ(squad->getBase()->getName(), "infantry-base");

@@ -1,0 +1,41 @@
+// The factories of every component type built so far, registered with one
+// entity factory, over the sample mod in the build folder: its weapons and
+// its blueprints.
+#pragma once
+
+#include "components/BlueprintManager.h"
+#include "core/Config.h"
+#include "core/LaunchOptions.h"
+#include "engine/FileUtils.h"
+#include "state/ComponentFactoryList.h"
+#include "state/EntityFactory.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "support/TestSupport.h"
+
+#include <string>
+
+namespace testsupport
+{
+
+// The sample mod's files, with the art search path set before anything reads them.
+struct SampleModFiles {
+    SampleModFiles() { files.setSearchPaths({ "art/sd" }); }
+
+    std::string root = binaryDir().string() + "/";
+    engine::FileUtils files { root };
+};
+
+struct SampleModFactories : SampleModFiles {
+    core::LaunchOptions options;
+    core::Config config { options };
+    staticmodel::SideSpecList sides { files };
+    staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
+    staticmodel::WeaponSpecManager weapons { files };
+    state::EntityFactory entityFactory;
+    state::ComponentFactoryList factories { entityFactory, weapons, mod };
+    components::BlueprintManager blueprints { entityFactory, root };
+};
+
+} // namespace testsupport
