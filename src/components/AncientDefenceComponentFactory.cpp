@@ -15,19 +15,15 @@ void AncientDefenceComponentFactory::write(const Component& component, state::Js
 {
     const auto& d = static_cast<const AncientDefenceComponent&>(component);
     writer.StartObject();
-    writer.Key("tt");
-    writeString(writer, enumValueName(staticmodel::kAncientTroopTypeNames, d.troopType, "AncientTroopType"));
+    writeEnumName(writer, "tt", staticmodel::kAncientTroopTypeNames, d.troopType, "AncientTroopType");
     if (d.armour != ArmourType::None) {
-        writer.Key("a");
-        writeString(writer, enumValueName(kArmourTypeNames, d.armour, "ArmourType"));
+        writeEnumName(writer, "a", kArmourTypeNames, d.armour, "ArmourType");
     }
     if (d.phalanx != PhalanxType::None) {
-        writer.Key("p");
-        writeString(writer, enumValueName(kPhalanxTypeNames, d.phalanx, "PhalanxType"));
+        writeEnumName(writer, "p", kPhalanxTypeNames, d.phalanx, "PhalanxType");
     }
     if (d.fragile != FragileType::None) {
-        writer.Key("f");
-        writeString(writer, enumValueName(kFragileTypeNames, d.fragile, "FragileType"));
+        writeEnumName(writer, "f", kFragileTypeNames, d.fragile, "FragileType");
     }
     if (d.fanaticism != 0) {
         writer.Key("fan");

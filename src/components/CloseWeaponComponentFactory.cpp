@@ -26,10 +26,7 @@ void CloseWeaponComponentFactory::write(const Component& component, state::JsonW
         writer.Key("w");
         writeString(writer, close.weaponSpec->getName());
     }
-    if (close.attacked) {
-        writer.Key("a");
-        writer.Bool(true);
-    }
+    writeFlag(writer, "a", close.attacked);
     if (close.strength != 1) {
         writer.Key("st");
         writer.Int(close.strength);

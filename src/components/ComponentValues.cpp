@@ -63,4 +63,18 @@ void writeString(state::JsonWriter& writer, std::string_view text)
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
+void writeKeyAndString(state::JsonWriter& writer, const char* key, std::string_view text)
+{
+    writer.Key(key);
+    writeString(writer, text);
+}
+
+void writeFlag(state::JsonWriter& writer, const char* key, bool value)
+{
+    if (value) {
+        writer.Key(key);
+        writer.Bool(true);
+    }
+}
+
 } // namespace components

@@ -46,5 +46,18 @@ std::string enumValueName(const std::array<const char*, N>& names, Enum value, c
 
 // Writes the text as a JSON string.
 void writeString(state::JsonWriter& writer, std::string_view text);
+// Writes key: true when the flag is set, nothing otherwise.
+void writeFlag(state::JsonWriter& writer, const char* key, bool value);
+
+// Writes key and the text.
+void writeKeyAndString(state::JsonWriter& writer, const char* key, std::string_view text);
+
+// Writes key and the name of the value.
+template <class Enum, size_t N>
+void writeEnumName(state::JsonWriter& writer, const char* key, const std::array<const char*, N>& names,
+    Enum value, const char* enumName)
+{
+    writeKeyAndString(writer, key, enumValueName(names, value, enumName));
+}
 
 } // namespace components

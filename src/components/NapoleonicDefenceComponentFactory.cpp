@@ -14,24 +14,14 @@ void NapoleonicDefenceComponentFactory::write(const Component& component, state:
 {
     const auto& defence = static_cast<const NapoleonicDefenceComponent&>(component);
     writer.StartObject();
-    writer.Key("tt");
-    writeString(writer,
-        enumValueName(staticmodel::kNapoleonicTroopTypeNames, defence.troopType, "NapoleonicTroopType"));
-    writer.Key("f");
-    writeString(writer, enumValueName(kNapoleonicFormationNames, defence.formation, "NapoleonicFormation"));
-    if (defence.tr) {
-        writer.Key("tr");
-        writer.Bool(true);
-    }
-    if (defence.tc) {
-        writer.Key("tc");
-        writer.Bool(true);
-    }
+    writeEnumName(
+        writer, "tt", staticmodel::kNapoleonicTroopTypeNames, defence.troopType, "NapoleonicTroopType");
+    writeEnumName(writer, "f", kNapoleonicFormationNames, defence.formation, "NapoleonicFormation");
+    writeFlag(writer, "tr", defence.tr);
+    writeFlag(writer, "tc", defence.tc);
     if (defence.affectedByFlankAttacks != AffectedByFlankAttacks::All) {
-        writer.Key("afa");
-        writeString(writer,
-            enumValueName(
-                kAffectedByFlankAttacksNames, defence.affectedByFlankAttacks, "AffectedByFlankAttacks"));
+        writeEnumName(writer, "afa", kAffectedByFlankAttacksNames, defence.affectedByFlankAttacks,
+            "AffectedByFlankAttacks");
     }
     writer.EndObject();
 }

@@ -35,14 +35,8 @@ void ProjectileComponentFactory::write(const Component& component, state::JsonWr
         writer.Key("f");
         writeString(writer, t2d::utils::internedCString(p.frame));
     }
-    if (p.animated) {
-        writer.Key("anim");
-        writer.Bool(true);
-    }
-    if (p.s) {
-        writer.Key("s");
-        writer.Bool(true);
-    }
+    writeFlag(writer, "anim", p.animated);
+    writeFlag(writer, "s", p.s);
     writer.EndObject();
 }
 

@@ -64,13 +64,6 @@ const char* keyName(Key key)
 }
 
 // Flags and values that are left out at their defaults.
-void writeFlag(state::JsonWriter& writer, const char* key, bool value)
-{
-    if (value) {
-        writer.Key(key);
-        writer.Bool(true);
-    }
-}
 
 void writeInt(state::JsonWriter& writer, const char* key, int32_t value, int32_t byDefault)
 {

@@ -42,13 +42,6 @@ void writeArmour(state::JsonWriter& writer, const char* key, float value)
     }
 }
 
-void writeFlag(state::JsonWriter& writer, const char* key, bool value)
-{
-    if (value) {
-        writer.Key(key);
-        writer.Bool(true);
-    }
-}
 } // namespace
 
 void SpaceDefenceComponentFactory::write(const Component& component, state::JsonWriter& writer)
@@ -61,8 +54,7 @@ void SpaceDefenceComponentFactory::write(const Component& component, state::Json
     writeArmour(writer, "fl", d.flankArmour);
     writeArmour(writer, "re", d.rearArmour);
     if (d.armourHeat != ArmourHeat::None) {
-        writer.Key("ah");
-        writeString(writer, enumValueName(kArmourHeatNames, d.armourHeat, "ArmourHeat"));
+        writeEnumName(writer, "ah", kArmourHeatNames, d.armourHeat, "ArmourHeat");
     }
     writeArmour(writer, "frh", d.frontHeatArmour);
     writeArmour(writer, "flh", d.flankHeatArmour);

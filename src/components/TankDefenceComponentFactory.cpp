@@ -21,15 +21,10 @@ void TankDefenceComponentFactory::write(const Component& component, state::JsonW
     writer.Double(defence.frontArmour);
     writer.Key("fl");
     writer.Double(defence.flankArmour);
-    if (defence.tr) {
-        writer.Key("tr");
-        writer.Bool(true);
-    }
+    writeFlag(writer, "tr", defence.tr);
     if (defence.affectedByFlankAttacks != AffectedByFlankAttacks::All) {
-        writer.Key("afa");
-        writeString(writer,
-            enumValueName(
-                kAffectedByFlankAttacksNames, defence.affectedByFlankAttacks, "AffectedByFlankAttacks"));
+        writeEnumName(writer, "afa", kAffectedByFlankAttacksNames, defence.affectedByFlankAttacks,
+            "AffectedByFlankAttacks");
     }
     writer.EndObject();
 }

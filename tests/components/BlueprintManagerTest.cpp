@@ -1,9 +1,9 @@
 #include "components/BlueprintManager.h"
 #include "components/QualityComponent.h"
 #include "components/QualityComponentFactory.h"
-#include "components/SampleModFactories.h"
 #include "state/EntityFactory.h"
 #include "support/LogCapture.h"
+#include "support/SampleModFactories.h"
 #include "support/TestComponents.h"
 #include "support/TestSupport.h"
 
@@ -197,7 +197,7 @@ TEST_F(BlueprintManagerTest, VariantsAreFoundWithinEightBases)
 TEST(SampleBlueprints, RifleSquadInheritsFromTheInfantryBase)
 {
     // Every factory its components need.
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     testsupport::LogCapture log;
     const Blueprint* squad = sample.blueprints.get("rifle-squad", true);
     ASSERT_NE(squad, nullptr);

@@ -3,7 +3,8 @@
 // read again equals itself, and a component equals its blueprint's exactly when
 // both write the same text, so a saved game reloads as the running game was.
 #include "support/ComponentRoundTrip.h"
-#include "components/SampleModFactories.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -164,7 +165,7 @@ void checkProperties(state::EntityFactory& factory, ComponentType type,
 
 TEST(ComponentRoundTrip, HoldsForGeneratedValuesOfEveryType)
 {
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     Generator generate;
     for (const TypeKeys& type : kObjectTypes) {
         std::vector<std::string> values;

@@ -7,10 +7,11 @@
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
-#include "components/SampleModFactories.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "support/ComponentRoundTrip.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ const char* const kSilent = "Terminate parsing due to Handler error.";
 class DefenceComponentsTest : public testing::Test
 {
 protected:
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     state::EntityFactory& factory = sample.entityFactory;
 };
 

@@ -6,9 +6,10 @@
 #include "components/InventoryComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
-#include "components/SampleModFactories.h"
 #include "components/TankDefenceComponent.h"
 #include "support/LogCapture.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ template <class T> const T* part(const Blueprint& blueprint)
 
 TEST(SampleBlueprints, EveryFileLoadsWithoutAWord)
 {
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     testsupport::LogCapture log;
     size_t count = 0;
     for (const auto& entry :
@@ -44,7 +45,7 @@ TEST(SampleBlueprints, EveryFileLoadsWithoutAWord)
 
 TEST(SampleBlueprints, TheRifleSquadAndTheTankAreArmed)
 {
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     const Blueprint* squad = sample.blueprints.get("rifle-squad", true);
     ASSERT_NE(squad, nullptr);
     ASSERT_NE(part<components::QualityComponent>(*squad), nullptr) << "inherited from infantry-base";

@@ -2,11 +2,12 @@
 // the refusals, the one-entity rule, and a value that stays in step with its
 // JSON whatever it holds.
 #include "components/ScriptComponent.h"
-#include "components/SampleModFactories.h"
 #include "components/ScriptComponentFactory.h"
 #include "state/EntityManager.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/LogCapture.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace
 class ScriptComponentTest : public testing::Test
 {
 protected:
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     state::EntityFactory& factory = sample.entityFactory;
 };
 

@@ -6,11 +6,12 @@
 #include "components/ProjectileComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/RangedWeaponComponentFactory.h"
-#include "components/SampleModFactories.h"
 #include "state/EntityManager.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/LoadedMod.h"
 #include "support/LogCapture.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
         entities.addComponent(std::move(component), id);
     }
 
-    testsupport::SampleModFactories sample;
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     state::EntityFactory& factory = sample.entityFactory;
     systems::SystemManager systemManager;
     state::EntityManager entities { systemManager, factory };

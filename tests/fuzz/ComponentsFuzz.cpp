@@ -3,15 +3,8 @@
 // never a crash or a leak. Whatever reads must write a text that reads back and
 // writes the same again (a saved game reloads), and the factories must read
 // the next value cleanly after a refusal.
-#include "core/Config.h"
-#include "core/LaunchOptions.h"
-#include "engine/FileUtils.h"
 #include "fuzz/FuzzTarget.h"
-#include "state/ComponentFactoryList.h"
-#include "state/EntityFactory.h"
-#include "staticmodel/Mod.h"
-#include "staticmodel/SideSpecList.h"
-#include "staticmodel/WeaponSpecManager.h"
+#include "support/SampleModFactories.h"
 #include "support/TestComponents.h"
 
 #include <cstdlib>
@@ -20,19 +13,7 @@
 namespace
 {
 
-// The sample mod's weapons and the factories of every component type built so far.
-struct Factories {
-    engine::FileUtils files { "./" };
-    core::LaunchOptions options;
-    core::Config config { options };
-    staticmodel::SideSpecList sides { files };
-    staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
-    staticmodel::WeaponSpecManager weapons { files };
-    state::EntityFactory entityFactory;
-    state::ComponentFactoryList list { entityFactory, weapons, mod };
-};
-
-Factories& factories()
+testsupport::SampleModFactories& factories()
 {
 #ifdef TESSEL_LIBFUZZER
     // The settings are read from the Library folder: keep the fuzzer's out of the real home.
@@ -42,7 +23,9 @@ Factories& factories()
     }();
     (void)isolated;
 #endif
-    static Factories all;
+    // Data is looked up from the working folder: the source tree for the
+    // fuzzer, the build folder for the tests.
+    static testsupport::SampleModFactories all("./");
     return all;
 }
 
@@ -51,7 +34,7 @@ Factories& factories()
 TESSEL_FUZZ_TARGET(Components)
 {
     fuzzsupport::QuietLog quiet;
-    Factories& f = factories();
+    testsupport::SampleModFactories& f = factories();
     std::string text(reinterpret_cast<const char*>(data), size);
     components::DraftEntity draft;
     testsupport::readEntity(f.entityFactory, draft, text);

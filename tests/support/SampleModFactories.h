@@ -1,6 +1,6 @@
 // The factories of every component type built so far, registered with one
-// entity factory, over the sample mod in the build folder: its weapons and
-// its blueprints.
+// entity factory, over the sample mod in a folder that holds "data/" (the
+// build folder for the tests): its weapons and its blueprints.
 #pragma once
 
 #include "components/BlueprintManager.h"
@@ -12,7 +12,6 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/WeaponSpecManager.h"
-#include "support/TestSupport.h"
 
 #include <string>
 
@@ -21,13 +20,23 @@ namespace testsupport
 
 // The sample mod's files, with the art search path set before anything reads them.
 struct SampleModFiles {
-    SampleModFiles() { files.setSearchPaths({ "art/sd" }); }
+    explicit SampleModFiles(const std::string& folder)
+        : root(folder)
+    {
+        files.setSearchPaths({ "art/sd" });
+    }
 
-    std::string root = binaryDir().string() + "/";
+    std::string root;
     engine::FileUtils files { root };
 };
 
 struct SampleModFactories : SampleModFiles {
+    // root ends with "/".
+    explicit SampleModFactories(const std::string& root)
+        : SampleModFiles(root)
+    {
+    }
+
     core::LaunchOptions options;
     core::Config config { options };
     staticmodel::SideSpecList sides { files };
