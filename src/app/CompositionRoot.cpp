@@ -1,7 +1,10 @@
 #include "app/CompositionRoot.h"
 
+#include "art/ArtInfo.h"
+#include "art/FormationLayoutManager.h"
+#include "art/FrameAnimationManager.h"
+#include "art/ModelResourceManager.h"
 #include "components/BlueprintManager.h"
-#include "components/QualityComponentFactory.h"
 #include "core/Config.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -18,6 +21,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/BlueprintHelp.h"
@@ -128,7 +132,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         layer = engine::Node::create();
 
     // art::Frames: map frames and window frames (sprite-frame cache, content scale, general scale)
-    // art::ArtInfo; art::FrameAnimationManager (art info)
+    g.artInfo = std::make_unique<art::ArtInfo>();
+    g.frameAnimations = std::make_unique<art::FrameAnimationManager>(*g.artInfo);
     // staticview::WorldRepresentationBuilder (mod, layers 1 and 6, map frames, art info, ...)
 
     g.systemManager = std::make_unique<systems::SystemManager>();
@@ -164,20 +169,19 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // logic::VisionInfo (entity manager, position info, mod, event manager)
     // logic::EntityInfo (...) -> logic::CombatInfo::setEntityInfo
     // gamerules::LandMovementAbility, AirMovementAbility, SeaMovementAbility
-    // Component factories Position and Facing
     g.modelSpecs = std::make_unique<staticmodel::ModelSpecManager>(files);
-    // art::ModelResourceManager (frame-animation manager, art info, event manager)
+    g.modelResources
+        = std::make_unique<art::ModelResourceManager>(*g.frameAnimations, *g.artInfo, *g.eventManager);
     // core::ResourceManager (command manager, model-resource manager), stored at once in the
     // application delegate so that memory warnings reach it
-    // FormationLayoutManager
-    // Component factories ModelDraw, Move, Side, Allegiance
+    g.formationLayouts = std::make_unique<FormationLayoutManager>(files);
     // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
     // behaviours::BehaviourTreeLibrary
-    // Component factories BehaviourTree through Cover, in type order; Quality among them:
-    g.qualityFactory = std::make_unique<components::QualityComponentFactory>();
-    g.entityFactory->registerFactory(*g.qualityFactory);
     g.transporterSpecs = std::make_unique<staticmodel::TransporterSpecManager>(files);
-    // Component factories ChildLinks (formation layouts, transporter specifications) through Plan
+    // The component factories, every one in type order, once their collaborators exist.
+    g.componentFactories = std::make_unique<state::ComponentFactoryList>(*g.entityFactory,
+        state::ComponentFactoryCollaborators { *g.weaponSpecs, *g.mod, *g.formationLayouts,
+            *g.transporterSpecs, *g.modelSpecs, *g.modelResources });
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // core::SpeedController (system manager, timer, settings)
     // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (layer 9)

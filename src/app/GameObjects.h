@@ -14,8 +14,14 @@
 namespace components
 {
 class BlueprintManager;
-class QualityComponentFactory;
 } // namespace components
+namespace art
+{
+class ArtInfo;
+class FrameAnimationManager;
+class ModelResourceManager;
+} // namespace art
+class FormationLayoutManager;
 namespace core
 {
 class Config;
@@ -50,6 +56,7 @@ class Timer;
 } // namespace scripting
 namespace state
 {
+class ComponentFactoryList;
 class EntityFactory;
 class EntityManager;
 } // namespace state
@@ -110,6 +117,8 @@ struct GameObjects {
     engine::RefPtr<engine::Camera> mapCamera;
     std::unique_ptr<staticmodel::StaticItemSpecManager> staticItemSpecs;
     std::array<engine::RefPtr<engine::Node>, MAP_LAYER_COUNT> mapLayers;
+    std::unique_ptr<art::ArtInfo> artInfo;
+    std::unique_ptr<art::FrameAnimationManager> frameAnimations;
     std::unique_ptr<systems::SystemManager> systemManager;
     std::unique_ptr<state::EntityFactory> entityFactory;
     std::unique_ptr<state::EntityManager> entityManager;
@@ -123,8 +132,10 @@ struct GameObjects {
     std::unique_ptr<scripting::EventManager> eventManager;
     std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
     std::unique_ptr<staticmodel::ModelSpecManager> modelSpecs;
-    std::unique_ptr<components::QualityComponentFactory> qualityFactory;
+    std::unique_ptr<art::ModelResourceManager> modelResources;
+    std::unique_ptr<FormationLayoutManager> formationLayouts;
     std::unique_ptr<staticmodel::TransporterSpecManager> transporterSpecs;
+    std::unique_ptr<state::ComponentFactoryList> componentFactories;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
     engine::RefPtr<engine::Node> mapWindowLayer;

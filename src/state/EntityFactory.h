@@ -12,9 +12,9 @@
 //      the value's first token, finish() when it is complete), writes the same
 //      keys, and overrides unique/validateAll/validate/setWorld/clearWorld only
 //      when the type needs it.
-//   3. Build one factory in the composition root's list of component factories
-//      and pass it to registerFactory; each goes to the slot of its own type, so
-//      the order of registration does not matter.
+//   3. Add the factory to state::ComponentFactoryList, which builds one of each
+//      and passes it to registerFactory; each goes to the slot of its own type,
+//      so the order of registration does not matter.
 //   4. tests/components/<Name>ComponentTest.cpp: read, write, read again and
 //      compare, plus the type's refusals.
 #pragma once

@@ -3,6 +3,7 @@
 #include "components/QualityComponentFactory.h"
 #include "state/EntityFactory.h"
 #include "support/LogCapture.h"
+#include "support/SampleModFactories.h"
 #include "support/TestComponents.h"
 #include "support/TestSupport.h"
 
@@ -195,12 +196,10 @@ TEST_F(BlueprintManagerTest, VariantsAreFoundWithinEightBases)
 
 TEST(SampleBlueprints, RifleSquadInheritsFromTheInfantryBase)
 {
-    components::QualityComponentFactory quality;
-    state::EntityFactory factory;
-    factory.registerFactory(quality);
-    BlueprintManager blueprints(factory, testsupport::sourceDir().string() + "/");
+    // Every factory its components need.
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     testsupport::LogCapture log;
-    const Blueprint* squad = blueprints.get("rifle-squad", true);
+    const Blueprint* squad = sample.blueprints.get("rifle-squad", true);
     ASSERT_NE(squad, nullptr);
     ASSERT_NE(squad->getBase(), nullptr);
     EXPECT_EQ(squad->getBase()->getName(), "infantry-base");

@@ -3,17 +3,7 @@
 // a component value and one to write it.
 #pragma once
 
-#include "art/ArtInfo.h"
-#include "art/FormationLayoutManager.h"
-#include "art/FrameAnimationManager.h"
-#include "art/ModelResourceManager.h"
-#include "engine/FileUtils.h"
-#include "replay/GameLog.h"
-#include "scripting/EventManager.h"
-#include "state/EntityFactory.h"
-#include "state/LinkAndPresentationFactories.h"
-#include "staticmodel/ModelSpecManager.h"
-#include "staticmodel/TransporterSpecManager.h"
+#include "support/SampleModFactories.h"
 #include "support/TestComponents.h"
 #include "support/TestSupport.h"
 
@@ -24,21 +14,13 @@
 namespace testsupport
 {
 
-class LinkAndPresentationBench
+class LinkAndPresentationBench : public SampleModFactories
 {
 public:
-    // root: the folder that holds "data/" (the sample mod by default).
-    explicit LinkAndPresentationBench(const std::string& root = sourceDir().string() + "/")
-        : files(root)
-        , models(files)
-        , transporterSpecs(files)
-        , layouts(files)
-        , animations(artInfo)
-        , events(gameLog)
-        , modelResources(animations, artInfo, events)
-        , factories(layouts, transporterSpecs, models, modelResources)
+    // root: the folder that holds "data/" (the build folder's sample mod by default).
+    explicit LinkAndPresentationBench(const std::string& root = binaryDir().string() + "/")
+        : SampleModFactories(root)
     {
-        factories.registerWith(entityFactory);
     }
 
     // The component of the type read from {"<Type>": value}; null when the read failed.
@@ -59,18 +41,6 @@ public:
     {
         return writeComponent(entityFactory, component);
     }
-
-    engine::FileUtils files;
-    staticmodel::ModelSpecManager models;
-    staticmodel::TransporterSpecManager transporterSpecs;
-    FormationLayoutManager layouts;
-    art::ArtInfo artInfo;
-    art::FrameAnimationManager animations;
-    replay::GameLog gameLog;
-    scripting::EventManager events;
-    art::ModelResourceManager modelResources;
-    state::LinkAndPresentationFactories factories;
-    state::EntityFactory entityFactory;
 };
 
 } // namespace testsupport

@@ -13,6 +13,7 @@
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/StatsLayout.h"
+#include "support/LoadedMod.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -29,64 +30,10 @@ using testsupport::LogCapture;
 namespace
 {
 
-struct ModOptions {
-    bool hd = false;
-    float contentScale = 1.0f;
-    float generalScale = 1.0f;
-    // Absolute search path for the terrain sheets; none by default.
-    std::string art;
-};
-
-// A mod read from data/mod.json in a fresh folder, with what it needs alive beside it.
-class LoadedMod
-{
-public:
-    LoadedMod(const std::string& json, const ModOptions& options = {})
-    {
-        testsupport::writeFile(dir_.path() / "data" / "mod.json", json);
-        files_ = std::make_unique<engine::FileUtils>(dir_.str() + "/");
-        if (!options.art.empty())
-            files_->setSearchPaths({ options.art });
-        sides_ = std::make_unique<SideSpecList>(*files_);
-        mod_ = std::make_unique<Mod>(
-            *files_, *sides_, options.hd, config_, options.contentScale, options.generalScale);
-    }
-    const Mod& operator*() const { return *mod_; }
-    const Mod* operator->() const { return mod_.get(); }
-    core::Config& config() { return config_; }
-
-private:
-    testsupport::TempDir dir_;
-    core::LaunchOptions options_;
-    core::Config config_ { options_ };
-    std::unique_ptr<engine::FileUtils> files_;
-    std::unique_ptr<SideSpecList> sides_;
-    std::unique_ptr<Mod> mod_;
-};
-
-std::string requiredKeysOnly()
-{
-    return testsupport::readFile(testsupport::fixturePath("mod-required-keys-only.json"));
-}
-
-// The required-keys mod with the members of changes set over it (null removes a key).
-std::string modWith(const std::string& changes)
-{
-    rapidjson::Document mod;
-    mod.Parse(requiredKeysOnly().c_str());
-    rapidjson::Document patch(&mod.GetAllocator());
-    patch.Parse(changes.c_str());
-    EXPECT_FALSE(patch.HasParseError()) << changes;
-    for (auto& member : patch.GetObject()) {
-        mod.RemoveMember(member.name);
-        if (!member.value.IsNull())
-            mod.AddMember(member.name, member.value, mod.GetAllocator());
-    }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    mod.Accept(writer);
-    return buffer.GetString();
-}
+using testsupport::LoadedMod;
+using testsupport::modWith;
+using testsupport::ModOptions;
+using testsupport::requiredKeysOnly;
 
 std::string tileSheets()
 {

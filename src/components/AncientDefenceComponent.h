@@ -1,0 +1,35 @@
+// A unit under the ancient rules: troop type, armour, phalanx kind, fragility
+// and fanaticism, and two flags that the combat rules set while they resolve
+// (never part of the JSON, so false after every load).
+#pragma once
+
+#include "components/Component.h"
+#include "components/DefenceEnums.h"
+#include "staticmodel/AncientTroop.h"
+
+#include <cstdint>
+
+namespace components
+{
+
+class AncientDefenceComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::AncientDefence;
+    static constexpr int32_t kMaxFanaticism = 2;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    staticmodel::AncientTroopType troopType = staticmodel::AncientTroopType::None;
+    ArmourType armour = ArmourType::None;
+    PhalanxType phalanx = PhalanxType::None;
+    FragileType fragile = FragileType::None;
+    // 0 to 2; 1 or more counts as Fanatical.
+    int32_t fanaticism = 0;
+    bool tr = false;
+    bool tc = false;
+};
+
+} // namespace components

@@ -1,0 +1,30 @@
+// How much damage an entity can still take: its current and full hit points,
+// the hit points held over for its other morph form, and the zone-of-control
+// flag of the modern rules.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+
+namespace components
+{
+
+class HitPointsComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+    // held: no hit points held over.
+    static constexpr int32_t kNoneHeld = -1;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    int32_t current = 0;
+    int32_t full = 0;
+    int32_t held = kNoneHeld;
+    bool zoc = false;
+};
+
+} // namespace components

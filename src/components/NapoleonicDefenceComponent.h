@@ -1,0 +1,29 @@
+// A unit under the Napoleonic rules: its troop type, its current formation,
+// the flags the ranged and close-combat rules read, and which attacks from
+// the flank count.
+#pragma once
+
+#include "components/Component.h"
+#include "components/DefenceEnums.h"
+#include "staticmodel/NapoleonicTroop.h"
+
+namespace components
+{
+
+class NapoleonicDefenceComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::NapoleonicDefence;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    staticmodel::NapoleonicTroopType troopType = staticmodel::NapoleonicTroopType::Infantry;
+    NapoleonicFormation formation = NapoleonicFormation::Line;
+    bool tr = false;
+    bool tc = false;
+    AffectedByFlankAttacks affectedByFlankAttacks = AffectedByFlankAttacks::All;
+};
+
+} // namespace components

@@ -1,0 +1,43 @@
+// A projectile in flight: a transient entity that the projectile system moves
+// from the entity that fired it to its target, drawn with a sprite frame or an
+// animation.
+#pragma once
+
+#include "components/Component.h"
+#include "t2d/utils/InternedString.h"
+
+#include <cstdint>
+
+namespace staticmodel
+{
+class RangedWeaponSpec;
+}
+
+namespace components
+{
+
+class ProjectileComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Projectile;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // Always false: a projectile is written in every saved game.
+    bool equals(const Component& other) const override;
+
+    uint32_t attacker = 0;
+    // The entity whose ranged weapon fired: the attacker or one of its attached children.
+    uint32_t ia = 0;
+    uint32_t target = 0;
+    // Where it flies when its target has no position; -1 none. Not saved.
+    int32_t targetHex = -1;
+    // Not owned; may be null.
+    const staticmodel::RangedWeaponSpec* weaponSpec = nullptr;
+    // frame names an animation rather than a single sprite frame.
+    bool animated = false;
+    t2d::utils::InternedString frame;
+    bool s = false;
+};
+
+} // namespace components

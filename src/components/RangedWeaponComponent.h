@@ -1,0 +1,69 @@
+// An entity's ranged weapons: one link per weapon, each pointing at its
+// specification with the state the attack rules keep for it, and the values
+// that concern the whole entity (hull arc, weapon groups, targets off the map).
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace staticmodel
+{
+class RangedWeaponSpec;
+}
+
+namespace components
+{
+
+// The arc of a weapon that fires all round: 2π in single precision.
+inline constexpr float kFullArc = 6.2831855f;
+
+struct RangedWeaponLink {
+    // Not owned; a link read without "w" has none, which validation reports.
+    const staticmodel::RangedWeaponSpec* weaponSpec = nullptr;
+    bool fired = false;
+    // Multiplier of the rate of fire after the entity has moved.
+    float masm = 1.0f;
+    float sfo = 0.0f;
+    // Radians; kFullArc is all round.
+    float arc = kFullArc;
+    float rd = 0.0f;
+    bool swf = false;
+    int32_t group = 0;
+    int32_t rf = 0;
+    int32_t s = 0;
+    bool o = false;
+    int32_t li = 0;
+    std::vector<int32_t> m { 0 };
+
+    bool operator==(const RangedWeaponLink&) const = default;
+};
+
+class RangedWeaponComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::RangedWeapon;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // Every field of the component and of each link; floats exactly, weapons by pointer.
+    bool equals(const Component& other) const override;
+
+    // The index of a link is the weapon index that orders and attacks name.
+    std::vector<RangedWeaponLink> links;
+    int32_t bs = 0;
+    float hullArc = kFullArc;
+    // The number of weapon groups.
+    int32_t gc = 1;
+    bool ogpt = false;
+    bool fawog = false;
+    std::set<int32_t> at;
+    // -1: none.
+    int32_t ta = -1;
+    // An enemy off the map can be the target of a ranged attack only when set.
+    bool targetableOffMap = false;
+};
+
+} // namespace components

@@ -1,0 +1,181 @@
+// The round-trip properties over many generated values of every weapon,
+// defence, hit-point, inventory and script component: a value read, written and
+// read again equals itself, and a component equals its blueprint's exactly when
+// both write the same text, so a saved game reloads as the running game was.
+#include "support/ComponentRoundTrip.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+using components::ComponentType;
+using testsupport::WrittenWhen;
+
+namespace
+{
+
+// One key of a generated object and the values it may take.
+struct KeyChoice {
+    const char* key;
+    std::vector<const char*> values;
+};
+using Keys = std::vector<KeyChoice>;
+
+class Generator
+{
+public:
+    // Each key is present or not, with one of its values; keys in a shuffled order.
+    std::string members(const Keys& keys)
+    {
+        std::vector<std::string> chosen;
+        for (const KeyChoice& choice : keys)
+            if (rng_() % 2)
+                chosen.push_back(
+                    std::string("\"") + choice.key + "\":" + choice.values[rng_() % choice.values.size()]);
+        std::shuffle(chosen.begin(), chosen.end(), rng_);
+        std::string text;
+        for (const std::string& member : chosen)
+            text += (text.empty() ? "" : ",") + member;
+        return text;
+    }
+    std::string object(const Keys& keys) { return "{" + members(keys) + "}"; }
+    unsigned below(unsigned n) { return rng_() % n; }
+
+private:
+    std::mt19937 rng_ { 20240611 };
+};
+
+const Keys kLinkKeys = {
+    { "w", { "\"rifle\"", "\"tank-gun\"" } },
+    { "f", { "true", "false" } },
+    { "masm", { "1", "0.5" } },
+    { "sfo", { "0", "0.25" } },
+    { "as", { "6.2831855", "5.5", "2" } },
+    { "rd", { "0", "1e-8" } },
+    { "swf", { "true", "false" } },
+    { "g", { "0", "1", "-1", "1.5" } },
+    { "rf", { "0", "2", "-1" } },
+    { "s", { "0", "1", "true" } },
+    { "o", { "true", "false", "1" } },
+    { "li", { "0", "3" } },
+    { "m", { "[0]", "[0,2]", "[1]" } },
+};
+
+const Keys kRangedComponentKeys = {
+    { "bs", { "0", "2" } },
+    { "has", { "6.2831855", "5" } },
+    { "gc", { "1", "2", "0" } },
+    { "tg", { "true" } },
+    { "ogpt", { "true", "false" } },
+    { "fawog", { "true", "false" } },
+    { "at", { "[]", "[1,3]", "[3,1]" } },
+    { "ta", { "-1", "0", "-5" } },
+    { "flt", { "true", "false" } },
+};
+
+std::string rangedWeapon(Generator& generate)
+{
+    std::string component = generate.members(kRangedComponentKeys);
+    unsigned links = 1 + generate.below(3);
+    std::string weapons;
+    if (links == 1)
+        weapons = generate.members(kLinkKeys);
+    else {
+        weapons = "\"l\":[";
+        for (unsigned i = 0; i < links; ++i)
+            weapons += (i ? "," : "") + generate.object(kLinkKeys);
+        weapons += "]";
+    }
+    if (weapons.empty())
+        weapons = "\"w\":\"rifle\"";
+    return "{" + weapons + (component.empty() ? "" : "," + component) + "}";
+}
+
+struct TypeKeys {
+    ComponentType type;
+    Keys keys;
+    WrittenWhen writtenWhen = WrittenWhen::Different;
+};
+
+const std::vector<TypeKeys> kObjectTypes = {
+    { ComponentType::HitPoints,
+        { { "c", { "0", "1", "-1", "4" } }, { "f", { "0", "4" } }, { "m", { "-1", "-2", "3" } },
+            { "zoc", { "0", "1", "true", "false" } } } },
+    { ComponentType::TankDefence,
+        { { "a", { "true", "false" } }, { "tr", { "true", "false" } }, { "fr", { "0", "5", "2.5" } },
+            { "fl", { "0", "3" } }, { "afa", { "\"None\"", "\"Ranged\"", "\"Close\"", "\"All\"" } } } },
+    { ComponentType::NapoleonicDefence,
+        { { "tt", { "\"Infantry\"", "\"Lancers\"" } }, { "f", { "\"Line\"", "\"Square\"", "\"Vehicle\"" } },
+            { "tr", { "true", "false" } }, { "tc", { "true", "false" } },
+            { "afa", { "\"None\"", "\"Close\"", "\"All\"" } } } },
+    { ComponentType::SpaceDefence,
+        { { "a", { "true", "false" } }, { "tr", { "true", "false" } },
+            { "uhp", { "true", "false", "1", "0" } }, { "sh", { "true", "1", "0" } },
+            { "r", { "true", "false" } }, { "ot", { "true", "false" } }, { "d", { "true", "false" } },
+            { "oaa", { "true", "false" } }, { "fr", { "0", "1.5", "3" } }, { "fl", { "0", "1.5" } },
+            { "re", { "0", "3" } }, { "frh", { "0", "1.5" } }, { "flh", { "0", "3" } },
+            { "reh", { "0", "1.5" } }, { "t", { "0", "-2", "4" } }, { "is", { "0", "-2", "4" } },
+            { "ah", { "\"None\"", "\"ERA\"", "\"APS\"" } } } },
+    { ComponentType::AncientDefence,
+        { { "tt", { "\"None\"", "\"Beast\"", "\"LightInfantry\"" } }, { "a", { "\"None\"", "\"Heavy\"" } },
+            { "p", { "\"None\"", "\"Pike\"" } }, { "f", { "\"None\"", "\"Very\"" } },
+            { "fan", { "0", "1", "2", "5" } } } },
+    { ComponentType::ElectronicWarfare, { { "e", { "1", "0", "-3" } } } },
+    { ComponentType::AirSupport,
+        { { "f", { "\"Dedicated\"", "\"Sporadic\"", "1", "7" } }, { "rc", { "0", "3", "-2" } },
+            { "da", { "0", "1" } } } },
+    { ComponentType::Inventory,
+        { { "a", { "{}", R"({"rifle":6})", R"({"rifle":0})", R"({"rifle":6,"shell":-1})" } },
+            { "b", { "1", R"({"a":{"x":1}})" } } } },
+    { ComponentType::CloseWeapon,
+        { { "w", { "\"bayonet\"" } }, { "a", { "true", "false" } }, { "ws", { "0", "4" } },
+            { "st", { "1", "0", "-1", "3" } }, { "at", { "1", "2" } } } },
+    { ComponentType::Projectile,
+        { { "a", { "0", "1" } }, { "ia", { "0", "2" } }, { "t", { "0", "3" } },
+            { "w", { "\"tank-gun\"", "\"none\"" } }, { "anim", { "true", "0", "1" } },
+            { "f", { "\"shell\"", "\"\"" } }, { "s", { "true", "false" } } },
+        WrittenWhen::Always },
+    { ComponentType::ScriptUI,
+        { { "ui",
+              { "{}", R"({"w":{"c":{"text":"a"}}})", R"({"w":{"c":{"visible":"1","text":"b"},"d":{}}})" } },
+            { "var", { "{}", R"({"s":{"n":"1"}})", R"({"s":{"n":"1","m":"x"},"t":{}})" } } },
+        WrittenWhen::Always },
+};
+
+// Checks the properties on values, each against itself, against its own
+// written text, and against the next value as its blueprint.
+void checkProperties(state::EntityFactory& factory, ComponentType type,
+    const std::vector<std::string>& values, WrittenWhen writtenWhen)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string& value = values[i];
+        ASSERT_TRUE(testsupport::roundTrips(factory, type, value, writtenWhen));
+        auto component = testsupport::readComponent(factory, type, value);
+        std::string written = testsupport::writeComponent(factory, *component);
+        for (const std::string& blueprint : { value, written, values[(i + 1) % values.size()] })
+            ASSERT_TRUE(
+                testsupport::writtenExactlyWhenDifferent(factory, type, value, blueprint, writtenWhen));
+    }
+}
+
+} // namespace
+
+TEST(ComponentRoundTrip, HoldsForGeneratedValuesOfEveryType)
+{
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
+    Generator generate;
+    for (const TypeKeys& type : kObjectTypes) {
+        std::vector<std::string> values;
+        for (int i = 0; i < 150; ++i)
+            values.push_back(generate.object(type.keys));
+        SCOPED_TRACE(components::componentTypeName(type.type));
+        checkProperties(sample.entityFactory, type.type, values, type.writtenWhen);
+    }
+    std::vector<std::string> ranged;
+    for (int i = 0; i < 300; ++i)
+        ranged.push_back(rangedWeapon(generate));
+    checkProperties(sample.entityFactory, ComponentType::RangedWeapon, ranged, WrittenWhen::Different);
+}

@@ -1,0 +1,68 @@
+// The factories of every component type built so far, registered with one
+// entity factory, over the sample mod in a folder that holds "data/" (the
+// build folder for the tests): its weapons, models, formations, transporters
+// and blueprints.
+#pragma once
+
+#include "art/ArtInfo.h"
+#include "art/FormationLayoutManager.h"
+#include "art/FrameAnimationManager.h"
+#include "art/ModelResourceManager.h"
+#include "components/BlueprintManager.h"
+#include "core/Config.h"
+#include "core/LaunchOptions.h"
+#include "engine/FileUtils.h"
+#include "replay/GameLog.h"
+#include "scripting/EventManager.h"
+#include "state/ComponentFactoryList.h"
+#include "state/EntityFactory.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+
+#include <string>
+
+namespace testsupport
+{
+
+// The sample mod's files, with the art search path set before anything reads them.
+struct SampleModFiles {
+    explicit SampleModFiles(const std::string& folder)
+        : root(folder)
+    {
+        files.setSearchPaths({ "art/sd" });
+    }
+
+    std::string root;
+    engine::FileUtils files { root };
+};
+
+struct SampleModFactories : SampleModFiles {
+    // root ends with "/".
+    explicit SampleModFactories(const std::string& root)
+        : SampleModFiles(root)
+    {
+    }
+
+    core::LaunchOptions options;
+    core::Config config { options };
+    staticmodel::SideSpecList sides { files };
+    staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
+    staticmodel::WeaponSpecManager weapons { files };
+    staticmodel::ModelSpecManager models { files };
+    staticmodel::TransporterSpecManager transporterSpecs { files };
+    FormationLayoutManager layouts { files };
+    art::ArtInfo artInfo;
+    art::FrameAnimationManager animations { artInfo };
+    replay::GameLog gameLog;
+    scripting::EventManager events { gameLog };
+    art::ModelResourceManager modelResources { animations, artInfo, events };
+    state::EntityFactory entityFactory;
+    state::ComponentFactoryList factories { entityFactory,
+        { weapons, mod, layouts, transporterSpecs, models, modelResources } };
+    components::BlueprintManager blueprints { entityFactory, root };
+};
+
+} // namespace testsupport
