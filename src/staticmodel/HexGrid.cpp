@@ -103,7 +103,10 @@ void HexGrid::getCellAt(const engine::Vec2& point, int32_t& column, int32_t& row
         return;
     }
     row = static_cast<int32_t>(rowFloor);
-    bool odd = row % 2 == 1;
+    // Odd in the bitwise sense, so row -1 is odd too: the rows below the map take
+    // the same half-column shift as the border hexes placed there, and a border
+    // hex's centre lies inside its own cell rather than on the edge of two.
+    bool odd = (row & 1) != 0;
     float s = point.x + (odd ? HEX_WIDTH : HEX_HALF_WIDTH);
     float columnFloor = std::floor(s / HEX_WIDTH);
     if (!(columnFloor > -1.0e9f && columnFloor < 1.0e9f)) {

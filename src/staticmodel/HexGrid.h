@@ -39,7 +39,8 @@ public:
 
     // The index of the cell holding the point; -1 outside the grid.
     int32_t getHexIndexAt(const engine::Vec2& point) const;
-    // The cell holding the point, also outside the grid.
+    // The cell holding the point, also outside the grid (odd negative rows shift
+    // like odd positive ones).
     static void getCellAt(const engine::Vec2& point, int32_t& column, int32_t& row);
 
     // Moves the point one hex in the direction; other directions leave it alone.
