@@ -40,6 +40,16 @@ int64_t ceilHalf(int64_t row)
     return row - floorHalf(row);
 }
 
+// The mask of the directions whose neighbour (null at the edge) passes the test.
+template <typename Test> uint32_t neighbourMask(const std::array<Hex*, 6>& neighbours, Test passes)
+{
+    uint32_t mask = 0;
+    for (int d = 0; d < DIRECTION_COUNT; ++d)
+        if (passes(neighbours[static_cast<size_t>(d)]))
+            mask |= directionMaskBit(d);
+    return mask;
+}
+
 } // namespace
 
 Hex::Hex(const HexTerrain& terrain, const SecondaryHexTerrain& secondary, int32_t variant, int32_t elevation,
@@ -122,24 +132,14 @@ int32_t Hex::distanceTo(const Hex* hex) const
 
 uint32_t Hex::getTerrainJoinMask() const
 {
-    uint32_t mask = 0;
-    for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        const Hex* n = neighbours_[static_cast<size_t>(d)];
-        if (!n || n->terrain_->matches(terrainIndex_))
-            mask |= directionMaskBit(d);
-    }
-    return mask;
+    return neighbourMask(
+        neighbours_, [&](const Hex* n) { return !n || n->terrain_->matches(terrainIndex_); });
 }
 
 uint32_t Hex::getSecondaryTerrainJoinMask() const
 {
-    uint32_t mask = 0;
-    for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        const Hex* n = neighbours_[static_cast<size_t>(d)];
-        if (!n || n->secondaryType_ == secondaryType_)
-            mask |= directionMaskBit(d);
-    }
-    return mask;
+    return neighbourMask(
+        neighbours_, [&](const Hex* n) { return !n || n->secondaryType_ == secondaryType_; });
 }
 
 uint32_t Hex::getSideTerrainMask(int type) const
@@ -155,13 +155,7 @@ uint32_t Hex::getSideTerrainMask(int type) const
 
 uint32_t Hex::getNotLowerMask() const
 {
-    uint32_t mask = 0;
-    for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        const Hex* n = neighbours_[static_cast<size_t>(d)];
-        if (!n || n->elevation_ >= elevation_)
-            mask |= directionMaskBit(d);
-    }
-    return mask;
+    return neighbourMask(neighbours_, [&](const Hex* n) { return !n || n->elevation_ >= elevation_; });
 }
 
 bool Hex::hasLowerNeighbour() const

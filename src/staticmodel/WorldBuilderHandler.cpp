@@ -258,13 +258,20 @@ bool WorldBuilderHandler::unrecognisedObjectKey()
     return true;
 }
 
-bool WorldBuilderHandler::StartObject()
+bool WorldBuilderHandler::enterContainer()
 {
     // Objects under unknown keys keep the state, so nothing else bounds the depth
     // of the parser's recursion.
-    if (++depth_ > t2d::utils::NestedJsonReader::kMaxNesting)
-        return refuse(
-            "nested deeper than " + std::to_string(t2d::utils::NestedJsonReader::kMaxNesting) + " levels");
+    if (++depth_ <= t2d::utils::NestedJsonReader::kMaxNesting)
+        return true;
+    return refuse(
+        "nested deeper than " + std::to_string(t2d::utils::NestedJsonReader::kMaxNesting) + " levels");
+}
+
+bool WorldBuilderHandler::StartObject()
+{
+    if (!enterContainer())
+        return false;
     switch (state_) {
     case State::BeforeDocument:
         state_ = State::TopLevel;
@@ -336,9 +343,8 @@ bool WorldBuilderHandler::EndObject(rapidjson::SizeType)
 
 bool WorldBuilderHandler::StartArray()
 {
-    if (++depth_ > t2d::utils::NestedJsonReader::kMaxNesting)
-        return refuse(
-            "nested deeper than " + std::to_string(t2d::utils::NestedJsonReader::kMaxNesting) + " levels");
+    if (!enterContainer())
+        return false;
     switch (state_) {
     case State::TopLevel:
         if (key_ == WorldKey::Dep) {

@@ -99,6 +99,8 @@ private:
     // Logs why the file is refused and stops the parse.
     bool refuse(const std::string& reason);
     bool unrecognisedObjectKey();
+    // Counts the depth; false (refused) beyond the reader's nesting limit.
+    bool enterContainer();
 
     const HexTerrainList& terrains_;
     const SecondaryHexTerrainList& secondaryTerrains_;
