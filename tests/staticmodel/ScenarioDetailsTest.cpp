@@ -5,6 +5,7 @@
 
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
+#include "staticmodel/ScenarioPackList.h"
 #include "support/LogCapture.h"
 #include "support/WorldTestMod.h"
 
@@ -66,6 +67,10 @@ TEST(ScenarioDetails, SampleScenario)
     EXPECT_EQ(details.getHexCount(), 300);
     EXPECT_EQ(details.getGenre(), "temperate");
     EXPECT_TRUE(log.empty()) << log.lines()[0];
+    // The mod offers it in its scenario pack, and its folder holds all a scenario needs.
+    const std::string path = "data/scenarios/crossroads/state.json";
+    EXPECT_TRUE(sample.mod().getScenarioPackList().findPackOfScenario(path));
+    EXPECT_TRUE(sample.files().isFileExist("data/scenarios/crossroads/main.script"));
 }
 
 TEST(ScenarioDetails, DescriptionsBySide)
