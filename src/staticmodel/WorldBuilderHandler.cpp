@@ -96,26 +96,40 @@ bool WorldBuilderHandler::Bool(bool value)
 
 bool WorldBuilderHandler::Uint(unsigned value)
 {
+    return integer(value);
+}
+
+bool WorldBuilderHandler::Int(int value)
+{
+    return integer(value);
+}
+
+bool WorldBuilderHandler::integer(int64_t value)
+{
+    // Most keys take only non-negative integers; "e", areas and positions take both.
+    const bool natural = value >= 0;
     switch (state_) {
     case State::Map:
+        if (!natural)
+            break;
         if (key_ == WorldKey::Cols)
-            columns_ = value;
+            columns_ = static_cast<uint32_t>(value);
         else if (key_ == WorldKey::Rows)
-            rows_ = value;
+            rows_ = static_cast<uint32_t>(value);
         else if (key_ == WorldKey::Hsttc)
-            sideTypeCount_ = value;
+            sideTypeCount_ = static_cast<uint32_t>(value);
         else if (key_ == WorldKey::Saf)
             contents_.saf = value == 1;
         break;
     case State::Hex:
-        if (key_ == WorldKey::T)
-            terrain_ = value;
-        else if (key_ == WorldKey::T2)
-            secondaryTerrain_ = value;
-        else if (key_ == WorldKey::T2v)
-            variant_ = value;
-        else if (key_ == WorldKey::E)
+        if (key_ == WorldKey::E)
             elevation_ = static_cast<int32_t>(value);
+        else if (natural && key_ == WorldKey::T)
+            terrain_ = static_cast<uint32_t>(value);
+        else if (natural && key_ == WorldKey::T2)
+            secondaryTerrain_ = static_cast<uint32_t>(value);
+        else if (natural && key_ == WorldKey::T2v)
+            variant_ = static_cast<uint32_t>(value);
         break;
     case State::ItemPosition:
         setItemPosition(static_cast<float>(value));
@@ -125,39 +139,18 @@ bool WorldBuilderHandler::Uint(unsigned value)
             areaHexes_.insert(static_cast<int32_t>(value));
         break;
     case State::DeploymentPoints:
-        if (key_ == WorldKey::Id) {
+        if (natural && key_ == WorldKey::Id) {
             point_.id = static_cast<int32_t>(value);
             key_ = WorldKey::None;
-        } else if (!takeDeploymentNumber(static_cast<float>(value)) && key_ == WorldKey::Al) {
+        } else if (!takeDeploymentNumber(static_cast<float>(value)) && natural && key_ == WorldKey::Al) {
             point_.alliance = static_cast<int32_t>(value);
         }
         break;
     case State::DeploymentFlags:
+        if (!natural)
+            break;
         contents_.deploymentFlags[flagName_] = static_cast<int32_t>(value);
         flagName_.clear();
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-bool WorldBuilderHandler::Int(int value)
-{
-    switch (state_) {
-    case State::Hex:
-        if (key_ == WorldKey::E)
-            elevation_ = value;
-        break;
-    case State::ItemPosition:
-        setItemPosition(static_cast<float>(value));
-        break;
-    case State::Areas:
-        if (key_ == WorldKey::None)
-            areaHexes_.insert(value);
-        break;
-    case State::DeploymentPoints:
-        takeDeploymentNumber(static_cast<float>(value));
         break;
     default:
         break;

@@ -91,6 +91,8 @@ public:
     World::Contents takeContents() { return std::move(contents_); }
 
 private:
+    // Non-negative integers below 2^32 and negative ones down to -2^31.
+    bool integer(int64_t value);
     // A number that a deployment point's open "pos" or "f" array takes; false when none is open.
     bool takeDeploymentNumber(float value);
     void setItemPosition(float value);

@@ -13,8 +13,6 @@
 #include "staticmodel/WorldBuilder.h"
 #include "t2d/utils/Files.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -33,11 +31,8 @@ const char* const MOD = R"({"era": "WW2", "hexterrains": [{"tilename": "open"}, 
 struct Scratch {
     Scratch()
     {
-        char pattern[] = "/tmp/tessel-world-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        root = made ? std::string(made) + "/" : std::string("/nonexistent-tessel-fuzz-root/");
-        std::filesystem::create_directories(root + "data/static-item-specs");
         t2d::utils::writeFileAtomically(root + staticmodel::Mod::FILE_NAME, std::string(MOD));
+        t2d::utils::makeDirectory(root + "data/static-item-specs");
         t2d::utils::writeFileAtomically(root + "data/static-item-specs/house.json",
             std::string(R"({"secondary-hex-terrain-type": "Fields"})"));
         t2d::utils::writeFileAtomically(root + "data/static-item-specs/rock.json",
@@ -49,12 +44,8 @@ struct Scratch {
         staticItems = std::make_unique<staticmodel::StaticItemSpecManager>(*files);
         builder = std::make_unique<staticmodel::WorldBuilder>(*mod, *staticItems);
     }
-    ~Scratch()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-    std::string root;
+    fuzzsupport::ScratchFolder folder { "world" };
+    std::string root = folder.root();
     core::LaunchOptions options;
     std::unique_ptr<engine::FileUtils> files;
     std::unique_ptr<core::Config> config;
