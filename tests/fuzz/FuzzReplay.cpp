@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace fuzzsupport {
+namespace fuzzsupport
+{
 std::map<std::string, Target>& targets()
 {
     static std::map<std::string, Target> all;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -32,6 +34,32 @@ template <typename Rejection, typename Build> void attempt(Build&& build)
     } catch (const Rejection&) {
     }
 }
+
+// A fresh folder under /tmp for the files one fuzzing process rewrites per input,
+// with its "data/" folder made; removed when the process ends. The root ends with "/".
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& name)
+    {
+        std::string pattern = "/tmp/tessel-" + name + "-fuzz-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        root_ = made ? std::string(made) + "/" : std::string("/nonexistent-tessel-fuzz-root/");
+        std::error_code error;
+        std::filesystem::create_directories(root_ + "data", error);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
 
 class QuietLog
 {

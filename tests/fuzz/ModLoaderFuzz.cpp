@@ -9,8 +9,6 @@
 #include "staticmodel/SideSpecList.h"
 #include "t2d/utils/Files.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -20,20 +18,12 @@ namespace
 struct Scratch {
     Scratch()
     {
-        char pattern[] = "/tmp/tessel-modloader-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        root = made ? std::string(made) + "/" : std::string("/nonexistent-tessel-fuzz-root/");
-        std::filesystem::create_directories(root + "data");
         files = std::make_unique<engine::FileUtils>(root);
         config = std::make_unique<core::Config>(options);
         sides = std::make_unique<staticmodel::SideSpecList>(*files);
     }
-    ~Scratch()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-    std::string root;
+    fuzzsupport::ScratchFolder folder { "modloader" };
+    std::string root = folder.root();
     core::LaunchOptions options;
     std::unique_ptr<engine::FileUtils> files;
     std::unique_ptr<core::Config> config;

@@ -1,0 +1,212 @@
+#include "staticmodel/Hex.h"
+
+#include "engine/FileUtils.h"
+#include "staticmodel/HeightHelper.h"
+#include "staticmodel/HexGeometry.h"
+#include "staticmodel/HexTerrain.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "t2d/utils/logger.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace staticmodel
+{
+
+namespace
+{
+
+const char* const BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool isSide(int side)
+{
+    return side >= 0 && side < DIRECTION_COUNT;
+}
+
+bool isSideType(int type)
+{
+    return type >= 0 && type < Hex::SIDE_TERRAIN_TYPES;
+}
+
+// Floor and ceiling of row / 2, exact for negative rows too.
+int64_t floorHalf(int64_t row)
+{
+    return (row - (row & 1)) / 2;
+}
+
+int64_t ceilHalf(int64_t row)
+{
+    return row - floorHalf(row);
+}
+
+// The mask of the directions whose neighbour (null at the edge) passes the test.
+template <typename Test> uint32_t neighbourMask(const std::array<Hex*, 6>& neighbours, Test passes)
+{
+    uint32_t mask = 0;
+    for (int d = 0; d < DIRECTION_COUNT; ++d)
+        if (passes(neighbours[static_cast<size_t>(d)]))
+            mask |= directionMaskBit(d);
+    return mask;
+}
+
+} // namespace
+
+Hex::Hex(const HexTerrain& terrain, const SecondaryHexTerrain& secondary, int32_t variant, int32_t elevation,
+    uint32_t sideTypeCount, const std::string& sideTerrain, engine::Vec2 centre, int32_t index,
+    int32_t column, int32_t row, std::vector<uint8_t>* decodeBuffer)
+    : terrainIndex_(static_cast<int32_t>(terrain.getIndex()))
+    , terrain_(&terrain)
+    , secondaryType_(secondary.getType())
+    , secondary_(&secondary)
+    , elevation_(elevation)
+    , x_(centre.x)
+    , y_(centre.y)
+    , index_(index)
+    , column_(column)
+    , row_(row)
+    , variant_(variant)
+{
+    decodeSideTerrain(sideTypeCount, sideTerrain, decodeBuffer);
+}
+
+void Hex::decodeSideTerrain(
+    uint32_t sideTypeCount, const std::string& sideTerrain, std::vector<uint8_t>* buffer)
+{
+    if (sideTerrain.empty())
+        return;
+    if (!buffer) {
+        logger_log(3, "hex: invalid hex side terrain data");
+        return;
+    }
+    // Decoding stops at the first "=" or character outside the alphabet; what came
+    // before it still counts.
+    buffer->clear();
+    engine::FileUtils::decodeBase64(
+        sideTerrain.substr(0, std::strspn(sideTerrain.c_str(), BASE64_ALPHABET)), *buffer);
+    // The world builder refuses larger counts; a hex never reads past its own flags.
+    if (sideTypeCount > static_cast<uint32_t>(SIDE_TERRAIN_TYPES))
+        return;
+    const size_t bitsNeeded = DIRECTION_COUNT * static_cast<size_t>(sideTypeCount);
+    if (8 * buffer->size() < bitsNeeded) {
+        logger_log(3,
+            "Hex: Not enough bytes of hex side terrain type data were provided for the stated number of hex "
+            "side "
+            "terrain types.");
+        return;
+    }
+    size_t bit = 0;
+    for (auto& side : sideTerrain_)
+        for (uint32_t type = 0; type < sideTypeCount; ++type, ++bit)
+            side[type] = ((*buffer)[bit / 8] >> (bit % 8)) & 1;
+}
+
+const Hex* Hex::getNeighbour(int direction) const
+{
+    return isSide(direction) ? neighbours_[static_cast<size_t>(direction)] : nullptr;
+}
+
+int Hex::getDirectionOf(const Hex* hex) const
+{
+    for (int d = 0; d < DIRECTION_COUNT; ++d)
+        if (neighbours_[static_cast<size_t>(d)] == hex && hex)
+            return d;
+    return -1;
+}
+
+int Hex::getFacingTowards(const Hex* hex) const
+{
+    if (!hex)
+        return -1;
+    return facingFromVector(hex->getPosition() - getPosition());
+}
+
+int32_t Hex::distanceTo(const Hex* hex) const
+{
+    int64_t otherColumn = hex ? hex->column_ : 0;
+    int64_t otherRow = hex ? hex->row_ : 0;
+    int64_t du = (column_ - ceilHalf(row_)) - (otherColumn - ceilHalf(otherRow));
+    int64_t dv = (column_ + floorHalf(row_)) - (otherColumn + floorHalf(otherRow));
+    return static_cast<int32_t>((std::llabs(du) + std::llabs(dv) + std::llabs(du - dv)) / 2);
+}
+
+uint32_t Hex::getTerrainJoinMask() const
+{
+    return neighbourMask(
+        neighbours_, [&](const Hex* n) { return !n || n->terrain_->matches(terrainIndex_); });
+}
+
+uint32_t Hex::getSecondaryTerrainJoinMask() const
+{
+    return neighbourMask(
+        neighbours_, [&](const Hex* n) { return !n || n->secondaryType_ == secondaryType_; });
+}
+
+uint32_t Hex::getSideTerrainMask(int type) const
+{
+    if (!isSideType(type))
+        return 0;
+    uint32_t mask = 0;
+    for (int d = 0; d < DIRECTION_COUNT; ++d)
+        if (sideTerrain_[static_cast<size_t>(d)][static_cast<size_t>(type)])
+            mask |= directionMaskBit(d);
+    return mask;
+}
+
+uint32_t Hex::getNotLowerMask() const
+{
+    return neighbourMask(neighbours_, [&](const Hex* n) { return !n || n->elevation_ >= elevation_; });
+}
+
+bool Hex::hasLowerNeighbour() const
+{
+    for (const Hex* n : neighbours_)
+        if (n && n->elevation_ < elevation_)
+            return true;
+    return false;
+}
+
+bool Hex::hasSideTerrain(int side, int type) const
+{
+    return isSide(side) && isSideType(type)
+        && sideTerrain_[static_cast<size_t>(side)][static_cast<size_t>(type)];
+}
+
+bool Hex::hasSideTerrainEitherSide(int type, int side) const
+{
+    return isSide(side) && isSideType(type) && hasSideTerrainEitherSideUnchecked(type, side);
+}
+
+bool Hex::hasSideTerrainEitherSideUnchecked(int type, int side) const
+{
+    if (sideTerrain_[static_cast<size_t>(side)][static_cast<size_t>(type)])
+        return true;
+    const Hex* n = neighbours_[static_cast<size_t>(side)];
+    return n && n->sideTerrain_[static_cast<size_t>(oppositeDirection(side))][static_cast<size_t>(type)];
+}
+
+bool Hex::hasSideTerrainOnAnySide(int type) const
+{
+    return getSideTerrainMask(type) != 0;
+}
+
+void Hex::placeStaticItemTerrain(const SecondaryHexTerrain& record, const Mod& mod)
+{
+    if (secondaryType_ == SecondaryHexTerrainType::None) {
+        secondary_ = &record;
+        secondaryType_ = record.getType();
+        return;
+    }
+    if (&record != secondary_ && mod.getEra() != Era::Space && mod.getEra() != Era::Modern)
+        logger_log(3,
+            "Tried to put a StaticItem with secondary hex terrain type '%s' on a hex with secondary hex "
+            "terrain type '%s'",
+            record.getName().c_str(), secondary_->getName().c_str());
+}
+
+void Hex::computeHeight(const HeightHelper& helper)
+{
+    height_ = getTerrainHeight(helper, true, x_, y_);
+}
+
+} // namespace staticmodel

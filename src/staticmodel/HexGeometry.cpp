@@ -1,0 +1,103 @@
+#include "staticmodel/HexGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace staticmodel
+{
+
+namespace
+{
+
+constexpr double PI = std::numbers::pi;
+
+// The angle of a vector measured from +y towards +x. The single-precision arc
+// tangent and the double-precision sum decide which side of a sector boundary a
+// vector falls on, so every machine must round here the same way.
+float angleFromPlusY(const engine::Vec2& v)
+{
+    float arc = std::atan2(-v.y, v.x);
+    return static_cast<float>(static_cast<double>(arc) + PI / 2.0);
+}
+
+int wrapDirection(float sector)
+{
+    if (!std::isfinite(sector))
+        return 0;
+    // nearbyint rounds ties to even in the default rounding mode.
+    int direction = static_cast<int>(std::nearbyint(sector));
+    if (direction < 0)
+        direction += DIRECTION_COUNT;
+    if (direction >= DIRECTION_COUNT)
+        direction %= DIRECTION_COUNT;
+    return direction;
+}
+
+} // namespace
+
+int facingFromVector(const engine::Vec2& v)
+{
+    float theta = angleFromPlusY(v);
+    return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * PI) * 6.0 - 0.5));
+}
+
+int sideFromVector(const engine::Vec2& v)
+{
+    float theta = angleFromPlusY(v);
+    return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * PI) * 6.0));
+}
+
+engine::Vec2 vectorFromFacing(int facing)
+{
+    float quotient = (static_cast<float>(-facing) - 0.5f) / 6.0f;
+    float angle = static_cast<float>(static_cast<double>(quotient) * 2.0 * PI + PI / 2.0);
+    return { std::cos(angle), std::sin(angle) };
+}
+
+engine::Vec2 vectorFromAngle(float radians)
+{
+    return { std::cos(radians), std::sin(radians) };
+}
+
+float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engine::Vec2& p)
+{
+    float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    return std::fabs(cross) / (b - a).length();
+}
+
+float angleBetween(const engine::Vec2& u, const engine::Vec2& v)
+{
+    return std::acos(std::clamp(u.dot(v), -1.0f, 1.0f));
+}
+
+int orientation(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2& r)
+{
+    float value = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
+    if (std::fabs(value) <= 1.1920929e-7f)
+        return 2;
+    return value >= 0.0f ? 1 : 0;
+}
+
+bool equalVec2(const engine::Vec2& a, const engine::Vec2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool equalVec3(const engine::Vec3& a, const engine::Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+engine::Vec2 lineIntersection(
+    const engine::Vec2& a1, const engine::Vec2& a2, const engine::Vec2& b1, const engine::Vec2& b2)
+{
+    float d = (a1.x - a2.x) * (b1.y - b2.y) - (a1.y - a2.y) * (b1.x - b2.x);
+    if (d == 0.0f)
+        return { 0.0f, 0.0f };
+    float m = a1.x * a2.y - a1.y * a2.x;
+    float n = b1.x * b2.y - b1.y * b2.x;
+    return { (m * (b1.x - b2.x) - (a1.x - a2.x) * n) / d, (m * (b1.y - b2.y) - (a1.y - a2.y) * n) / d };
+}
+
+} // namespace staticmodel

@@ -1,0 +1,193 @@
+#include "staticmodel/ScenarioDetails.h"
+
+#include "staticmodel/CampaignList.h"
+#include "staticmodel/ModDataError.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <rapidjson/document.h>
+
+namespace staticmodel
+{
+
+namespace
+{
+
+const char* const OWNER = "ScenarioDetails";
+// An entity object that follows another object has no id of its own.
+constexpr uint32_t NO_ID = UINT32_MAX;
+
+// The folder of a path, up to and including its last "/"; empty for a bare name.
+std::string folderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+ScenarioDetails::ScenarioDetails(
+    const engine::FileUtils& files, const std::string& stateFilePath, const CampaignList& campaigns)
+    : files_(&files)
+{
+    rapidjson::Document state;
+    // A mistyped value stops the reading; what came before it is kept.
+    if (t2d::utils::loadJsonFile(files, state, stateFilePath, OWNER))
+        tryReadModData(stateFilePath, [&] { read(state, stateFilePath); });
+    std::sort(sides_.begin(), sides_.end());
+    size_t index = 0;
+    campaign_ = campaigns.findCampaignOfScenario(stateFilePath, index);
+    if (descriptions_.empty()) {
+        descriptions_[0] = "";
+        lowestDescribedSide_ = 0;
+    }
+}
+
+void ScenarioDetails::read(const rapidjson::Value& state, const std::string& stateFilePath)
+{
+    requireObject(state, "");
+    title_ = optionalString(state, "title", "", title_);
+    if (const rapidjson::Value* desc = findMember(state, "desc"))
+        readDescriptions(*desc);
+    originalState_ = optionalString(state, "originalstate", "", originalState_);
+    if (findMember(state, "world")) {
+        // The world lies beside the state; a name that leaves its folder is not read.
+        std::string name = optionalString(state, "world", "", "");
+        if (t2d::utils::checkPlainFileName(OWNER, name))
+            worldPath_ = folderOf(stateFilePath) + name;
+    }
+    if (const rapidjson::Value* ai = findMember(state, "aiSides")) {
+        requireArray(*ai, "aiSides");
+        for (rapidjson::SizeType i = 0; i < ai->Size(); ++i) {
+            if (!(*ai)[i].IsUint())
+                failModData(elementPath("aiSides", i), "must be a non-negative integer");
+            aiSides_.insert((*ai)[i].GetUint());
+        }
+    }
+    readEntities(requireArray(requireMember(state, "entities", ""), "entities"));
+    if (initialPhasingSide_ < sideCodes_.size())
+        phasingSideCode_ = sideCodes_[initialPhasingSide_];
+}
+
+void ScenarioDetails::readDescriptions(const rapidjson::Value& desc)
+{
+    if (desc.IsString()) {
+        descriptions_[0] = desc.GetString();
+        lowestDescribedSide_ = 0;
+        return;
+    }
+    if (!desc.IsArray())
+        return;
+    for (rapidjson::SizeType i = 0; i < desc.Size(); ++i) {
+        const std::string where = elementPath("desc", i);
+        const rapidjson::Value& entry = requireObject(desc[i], where);
+        const rapidjson::Value& side = requireMember(entry, "for", where);
+        if (!side.IsInt() && !side.IsUint())
+            failModData(where, "'for' must be an integer");
+        std::string text = requireString(entry, "text", where);
+        // Compared as unsigned numbers: a negative side sorts last.
+        uint32_t index = side.IsUint() ? side.GetUint() : static_cast<uint32_t>(side.GetInt());
+        if (descriptions_.empty() || index < lowestDescribedSide_)
+            lowestDescribedSide_ = index;
+        descriptions_[index] = std::move(text);
+    }
+}
+
+void ScenarioDetails::readEntities(const rapidjson::Value& entities)
+{
+    uint32_t lastId = NO_ID;
+    for (rapidjson::SizeType i = 0; i < entities.Size(); ++i) {
+        const rapidjson::Value& element = entities[i];
+        if (element.IsUint()) {
+            lastId = element.GetUint();
+        } else if (element.IsObject()) {
+            readEntity(lastId, element, elementPath("entities", i));
+            lastId = NO_ID;
+        } else {
+            failModData(elementPath("entities", i), "must be an id or an object");
+        }
+    }
+}
+
+void ScenarioDetails::readEntity(uint32_t id, const rapidjson::Value& entity, const std::string& where)
+{
+    if (const rapidjson::Value* side = findMember(entity, "side")) {
+        const std::string sideWhere = memberPath(where, "side");
+        requireObject(*side, sideWhere);
+        if (findMember(*side, "code")) {
+            sideCodes_[id] = requireString(*side, "code", sideWhere);
+            sides_.push_back(id);
+        }
+        if (findMember(*side, "aid")) {
+            std::string difficulty = requireString(*side, "aid", sideWhere);
+            // "COUNT" ends the name table but is no difficulty: like any other
+            // unknown name it changes nothing.
+            static constexpr std::array<const char*, 3> kNames = { "Casual", "Standard", "Hard" };
+            auto it = std::find(kNames.begin(), kNames.end(), difficulty);
+            if (aiSides_.count(id) && it != kNames.end())
+                aiDifficulty_ = static_cast<int32_t>(it - kNames.begin());
+        }
+    }
+    if (const rapidjson::Value* turn = findMember(entity, "tc")) {
+        const std::string turnWhere = memberPath(where, "tc");
+        requireObject(*turn, turnWhere);
+        gameTurn_ = optionalInt(*turn, "gt", turnWhere, gameTurn_);
+        if (const rapidjson::Value* ps = findMember(*turn, "ps")) {
+            if (!ps->IsUint())
+                failModData(turnWhere, "'ps' must be a non-negative integer");
+            initialPhasingSide_ = ps->GetUint();
+        }
+    }
+}
+
+const std::string& ScenarioDetails::getDescription() const
+{
+    return getDescriptionForSide(lowestDescribedSide_);
+}
+
+const std::string& ScenarioDetails::getDescriptionForSide(uint32_t side) const
+{
+    static const std::string none;
+    auto it = descriptions_.find(side);
+    if (it == descriptions_.end())
+        it = descriptions_.find(lowestDescribedSide_);
+    return it == descriptions_.end() ? none : it->second;
+}
+
+int32_t ScenarioDetails::getHexCount() const
+{
+    if (hexCount_ != -1 || !files_ || worldPath_.empty())
+        return hexCount_;
+    rapidjson::Document world;
+    if (!t2d::utils::loadJsonFile(*files_, world, worldPath_, OWNER))
+        return hexCount_;
+    if (const rapidjson::Value* map = findMember(world, "map"))
+        if (const rapidjson::Value* hexes = findMember(*map, "hexes"); hexes && hexes->IsArray())
+            hexCount_ = static_cast<int32_t>(std::min<rapidjson::SizeType>(hexes->Size(), INT32_MAX));
+    const rapidjson::Value* genre = findMember(world, "genre");
+    genre_ = genre && genre->IsString() ? genre->GetString() : "";
+    return hexCount_;
+}
+
+const std::string& ScenarioDetails::getGenre() const
+{
+    if (hexCount_ == -1)
+        getHexCount();
+    return genre_;
+}
+
+std::string ScenarioDetails::getMapName() const
+{
+    std::string folder = folderOf(worldPath_);
+    if (folder.size() < 2)
+        return folder;
+    size_t slash = folder.rfind('/', folder.size() - 2);
+    if (slash == std::string::npos)
+        return folder;
+    return folder.substr(slash + 1, folder.size() - slash - 2);
+}
+
+} // namespace staticmodel

@@ -1,0 +1,127 @@
+#include "staticmodel/World.h"
+
+#include "staticmodel/HexGeometry.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrainList.h"
+#include "staticmodel/StaticItemSpec.h"
+#include "t2d/utils/TextUtils.h"
+
+#include <algorithm>
+
+namespace staticmodel
+{
+
+World::World(Contents contents, const Mod& mod, std::string fileName)
+    : grid_(*contents.grid)
+    , heightHelper_(*this, mod.getHillHeight())
+    , columns_(grid_.getColumns())
+    , rows_(grid_.getRows())
+    , hexes_(std::move(contents.hexes))
+    , staticItems_(std::move(contents.staticItems))
+    , fileName_(std::move(fileName))
+    , borderHexes_(grid_, hexes_)
+    , areas_(std::move(contents.areas))
+    , baseTerrain_(contents.baseTerrain)
+    , humanFirst_(contents.humanFirst)
+    , deploymentPoints_(std::move(contents.deploymentPoints))
+    , saf_(contents.saf)
+    , deploymentFlags_(std::move(contents.deploymentFlags))
+{
+    grid_.setWorld(this);
+    linkHexes();
+    for (Hex& hex : hexes_)
+        hex.computeHeight(heightHelper_);
+    placeStaticItemTerrain(mod);
+}
+
+void World::linkHexes()
+{
+    for (Hex& hex : hexes_) {
+        std::array<Hex*, 6> neighbours {};
+        for (int d = 0; d < DIRECTION_COUNT; ++d) {
+            int32_t column, row;
+            if (grid_.getNeighbourCell(hex.getColumn(), hex.getRow(), d, column, row))
+                neighbours[static_cast<size_t>(d)] = &hexes_[static_cast<size_t>(row * columns_ + column)];
+        }
+        hex.setNeighbours(neighbours);
+        maxElevation_ = std::max(maxElevation_, hex.getElevation());
+    }
+}
+
+void World::placeStaticItemTerrain(const Mod& mod)
+{
+    const SecondaryHexTerrainList& terrains = mod.getSecondaryHexTerrainList();
+    for (const StaticItem& item : staticItems_) {
+        SecondaryHexTerrainType type = item.spec->getSecondaryHexTerrainType();
+        if (type == SecondaryHexTerrainType::None)
+            continue;
+        int32_t index = grid_.getHexIndexAt({ item.position.x, item.position.y });
+        const SecondaryHexTerrain* record = terrains.get(static_cast<int32_t>(type));
+        if (index >= 0 && static_cast<size_t>(index) < hexes_.size() && record)
+            hexes_[static_cast<size_t>(index)].placeStaticItemTerrain(*record, mod);
+    }
+}
+
+const Hex* World::getHex(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= hexes_.size())
+        return nullptr;
+    return &hexes_[static_cast<size_t>(index)];
+}
+
+const Hex* World::getHexAt(const engine::Vec2& point) const
+{
+    return getHex(grid_.getHexIndexAt(point));
+}
+
+const StaticItem* World::getStaticItem(size_t index) const
+{
+    return index < staticItems_.size() ? &staticItems_[index] : nullptr;
+}
+
+const Area* World::getArea(const std::string& name) const
+{
+    auto it = areas_.find(name);
+    return it == areas_.end() ? nullptr : &it->second;
+}
+
+void World::findAreasContainingHex(int32_t index, std::vector<const Area*>& out) const
+{
+    for (const auto& [name, area] : areas_)
+        if (area.hexIndexes.count(index))
+            out.push_back(&area);
+}
+
+void World::findAreasByPrefix(const std::string& prefix, std::vector<const Area*>& out) const
+{
+    for (const auto& [name, area] : areas_)
+        if (t2d::utils::startsWith(name, prefix))
+            out.push_back(&area);
+}
+
+std::vector<const DeploymentPoint*> World::findDeploymentPoints(
+    const std::string& name, int32_t alliance) const
+{
+    std::vector<const DeploymentPoint*> found;
+    for (const auto& [id, point] : deploymentPoints_)
+        if (point.name == name && point.alliance == alliance)
+            found.push_back(&point);
+    return found;
+}
+
+std::vector<const DeploymentPoint*> World::findDeploymentPointsContaining(const std::string& text) const
+{
+    std::vector<const DeploymentPoint*> found;
+    for (const auto& [id, point] : deploymentPoints_)
+        if (point.name.find(text) != std::string::npos)
+            found.push_back(&point);
+    return found;
+}
+
+int32_t World::getDeploymentFlag(const std::string& name) const
+{
+    auto it = deploymentFlags_.find(name);
+    return it == deploymentFlags_.end() ? -1 : it->second;
+}
+
+} // namespace staticmodel
