@@ -22,12 +22,7 @@ using testsupport::WrittenWhen;
 namespace
 {
 
-class SteeringComponentsTest : public testing::Test
-{
-protected:
-    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
-    state::EntityFactory& factory = sample.entityFactory;
-};
+using SteeringComponentsTest = testsupport::SampleFactoriesTest;
 
 class TestOrder : public orders::Order
 {
