@@ -70,15 +70,13 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& nam
     }
     std::string problem;
     NodeCheck root = NodeCheck::Malformed;
-    auto rootMember = document.FindMember("root");
-    if (rootMember == document.MemberEnd())
+    if (!document.HasMember("root"))
         // The file is the root node itself; an "arrival" member is then one of its own.
         root = checkNode(document, problem);
     else {
-        root = checkNode(rootMember->value, problem);
-        auto arrival = document.FindMember("arrival");
-        if (root == NodeCheck::Kept && arrival != document.MemberEnd()
-            && checkNode(arrival->value, problem) == NodeCheck::Malformed)
+        root = checkNode(document["root"], problem);
+        if (root == NodeCheck::Kept && document.HasMember("arrival")
+            && checkNode(document["arrival"], problem) == NodeCheck::Malformed)
             root = NodeCheck::Malformed;
     }
     if (root == NodeCheck::Malformed) {
@@ -98,12 +96,12 @@ BehaviourTreeLibrary::NodeCheck BehaviourTreeLibrary::checkNode(
         problem = "a node is not an object";
         return NodeCheck::Malformed;
     }
-    auto typeMember = node.FindMember("type");
-    if (typeMember == node.MemberEnd() || !typeMember->value.IsString()) {
+    if (!node.HasMember("type") || !node["type"].IsString()) {
         problem = "a node has no type name";
         return NodeCheck::Malformed;
     }
-    const std::string typeName(typeMember->value.GetString(), typeMember->value.GetStringLength());
+    const rapidjson::Value& typeValue = node["type"];
+    const std::string typeName(typeValue.GetString(), typeValue.GetStringLength());
     if (typeName == "COUNT") {
         // Left out with its children.
         logger_log(3, "%s: unrecognised node type %d", OWNER, static_cast<int>(NodeType::COUNT));
@@ -116,11 +114,10 @@ BehaviourTreeLibrary::NodeCheck BehaviourTreeLibrary::checkNode(
     for (const NodeMember& member : kNodeMembers) {
         if (member.type != type)
             continue;
-        auto found = node.FindMember(member.key);
-        if (found == node.MemberEnd()) {
+        if (!node.HasMember(member.key)) {
             if (!member.required)
                 continue;
-        } else if (member.isBool ? found->value.IsBool() : found->value.IsString())
+        } else if (member.isBool ? node[member.key].IsBool() : node[member.key].IsString())
             continue;
         problem = "a " + nodeTypeName(type) + " node needs "
             + (member.isBool ? "a true or false '" : "a text '") + member.key + "'";
@@ -130,14 +127,14 @@ BehaviourTreeLibrary::NodeCheck BehaviourTreeLibrary::checkNode(
         logger_log(
             3, "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false.");
 
-    auto children = node.FindMember("children");
-    if (children == node.MemberEnd())
+    if (!node.HasMember("children"))
         return NodeCheck::Kept;
-    if (!children->value.IsArray()) {
+    const rapidjson::Value& children = node["children"];
+    if (!children.IsArray()) {
         problem = "the children of a " + nodeTypeName(type) + " node are not an array";
         return NodeCheck::Malformed;
     }
-    for (const rapidjson::Value& child : children->value.GetArray())
+    for (const rapidjson::Value& child : children.GetArray())
         // Elements that are not objects are passed over.
         if (child.IsObject() && checkNode(child, problem) == NodeCheck::Malformed)
             return NodeCheck::Malformed;
