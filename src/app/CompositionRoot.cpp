@@ -4,6 +4,7 @@
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
 #include "core/Config.h"
 #include "engine/Application.h"
@@ -15,6 +16,9 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
 #include "logic/PositionInfo.h"
 #include "replay/GameLog.h"
 #include "scripting/CommandManager.h"
@@ -168,7 +172,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.entityManager->setPositionInfo(*g.positionInfo);
     // logic::VisionInfo (entity manager, position info, mod, event manager)
     // logic::EntityInfo (...) -> logic::CombatInfo::setEntityInfo
-    // gamerules::LandMovementAbility, AirMovementAbility, SeaMovementAbility
+    // The movement rules get the move, entity and combat queries once those exist.
+    g.landMovement = std::make_unique<gamerules::LandMovementAbility>(*g.entityManager,
+        g.mod->getSecondaryHexTerrainList(), g.mod->getHexSideTerrainList(), *g.positionInfo, *g.mod);
+    g.airMovement = std::make_unique<gamerules::AirMovementAbility>(*g.positionInfo, *g.entityManager);
+    g.seaMovement = std::make_unique<gamerules::SeaMovementAbility>(*g.entityManager, *g.positionInfo);
     g.modelSpecs = std::make_unique<staticmodel::ModelSpecManager>(files);
     g.modelResources
         = std::make_unique<art::ModelResourceManager>(*g.frameAnimations, *g.artInfo, *g.eventManager);
@@ -176,12 +184,13 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // application delegate so that memory warnings reach it
     g.formationLayouts = std::make_unique<FormationLayoutManager>(files);
     // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
-    // behaviours::BehaviourTreeLibrary
+    g.behaviourTrees = std::make_unique<behaviours::BehaviourTreeLibrary>(files, *g.mod);
     g.transporterSpecs = std::make_unique<staticmodel::TransporterSpecManager>(files);
     // The component factories, every one in type order, once their collaborators exist.
     g.componentFactories = std::make_unique<state::ComponentFactoryList>(*g.entityFactory,
         state::ComponentFactoryCollaborators { *g.weaponSpecs, *g.mod, *g.formationLayouts,
-            *g.transporterSpecs, *g.modelSpecs, *g.modelResources });
+            *g.transporterSpecs, *g.modelSpecs, *g.modelResources,
+            { g.landMovement.get(), g.airMovement.get(), g.seaMovement.get() }, *g.behaviourTrees });
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // core::SpeedController (system manager, timer, settings)
     // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (layer 9)

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace behaviours
+{
+class BehaviourTreeLibrary;
+}
 namespace components
 {
 class BlueprintManager;
@@ -39,6 +43,12 @@ namespace ui
 class WidgetResources;
 }
 } // namespace engine
+namespace gamerules
+{
+class AirMovementAbility;
+class LandMovementAbility;
+class SeaMovementAbility;
+} // namespace gamerules
 namespace logic
 {
 class PositionInfo;
@@ -131,9 +141,13 @@ struct GameObjects {
     std::unique_ptr<replay::GameLog> gameLog;
     std::unique_ptr<scripting::EventManager> eventManager;
     std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
+    std::unique_ptr<gamerules::LandMovementAbility> landMovement;
+    std::unique_ptr<gamerules::AirMovementAbility> airMovement;
+    std::unique_ptr<gamerules::SeaMovementAbility> seaMovement;
     std::unique_ptr<staticmodel::ModelSpecManager> modelSpecs;
     std::unique_ptr<art::ModelResourceManager> modelResources;
     std::unique_ptr<FormationLayoutManager> formationLayouts;
+    std::unique_ptr<behaviours::BehaviourTreeLibrary> behaviourTrees;
     std::unique_ptr<staticmodel::TransporterSpecManager> transporterSpecs;
     std::unique_ptr<state::ComponentFactoryList> componentFactories;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;

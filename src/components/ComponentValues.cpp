@@ -58,6 +58,11 @@ std::string outOfRangeMessage(std::string_view key, double value)
     return fmt::format("Value out of range for '{}': {}", key, value);
 }
 
+std::string surplusElementMessage(std::string_view key, size_t capacity)
+{
+    return fmt::format("More than {} numbers in '{}'", capacity, key);
+}
+
 void writeString(state::JsonWriter& writer, std::string_view text)
 {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));

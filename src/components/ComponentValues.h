@@ -25,6 +25,8 @@ bool toInt32(unsigned value, int32_t& out);
 bool toFloat32(double value, float& out);
 // "Value out of range for '<key>': <value>", the refusal of the conversions above.
 std::string outOfRangeMessage(std::string_view key, double value);
+// "More than <capacity> numbers in '<key>'", the refusal of a surplus array element.
+std::string surplusElementMessage(std::string_view key, size_t capacity);
 
 // An enumeration read by its exact name; false for any other text, "COUNT" included.
 template <class Enum, size_t N>

@@ -1,6 +1,7 @@
 #include "state/ComponentFactoryList.h"
 
 #include "state/EntityFactory.h"
+#include "staticmodel/Mod.h"
 
 namespace state
 {
@@ -8,6 +9,10 @@ namespace state
 ComponentFactoryList::ComponentFactoryList(
     EntityFactory& entityFactory, const ComponentFactoryCollaborators& with)
     : modelDraw_(with.models, with.modelResources)
+    , move_(with.mod)
+    , behaviourTree_(with.behaviourTrees, with.mod)
+    , mobility_(with.movementAbilities)
+    , obstruction_(with.mod.getInterpenetrationTypeList())
     , rangedWeapon_(with.weapons, with.mod)
     , closeWeapon_(with.weapons)
     , projectile_(with.weapons)
@@ -15,29 +20,42 @@ ComponentFactoryList::ComponentFactoryList(
 {
     // Type order decides only the order of the factory list; Inventory and
     // AncientDefence go before Deployment.
+    entityFactory.registerFactory(position_);
+    entityFactory.registerFactory(facing_);
     entityFactory.registerFactory(modelDraw_);
+    entityFactory.registerFactory(move_);
+    entityFactory.registerFactory(behaviourTree_);
+    entityFactory.registerFactory(mobility_);
+    entityFactory.registerFactory(obstruction_);
     entityFactory.registerFactory(rangedWeapon_);
     entityFactory.registerFactory(closeWeapon_);
     entityFactory.registerFactory(hitPoints_);
     entityFactory.registerFactory(projectile_);
+    entityFactory.registerFactory(sightBlock_);
     entityFactory.registerFactory(script_);
+    entityFactory.registerFactory(camera_);
     entityFactory.registerFactory(selectable_);
+    entityFactory.registerFactory(vision_);
     entityFactory.registerFactory(tankDefence_);
     entityFactory.registerFactory(quality_);
     entityFactory.registerFactory(staticDraw_);
+    entityFactory.registerFactory(cover_);
     entityFactory.registerFactory(childLinks_);
     entityFactory.registerFactory(parentLink_);
     entityFactory.registerFactory(morphable_);
+    entityFactory.registerFactory(bridge_);
     entityFactory.registerFactory(emitters_);
     entityFactory.registerFactory(sound_);
     entityFactory.registerFactory(remnant_);
     entityFactory.registerFactory(napoleonicDefence_);
     entityFactory.registerFactory(spaceDefence_);
+    entityFactory.registerFactory(ai_);
     entityFactory.registerFactory(inventory_);
     entityFactory.registerFactory(ancientDefence_);
     entityFactory.registerFactory(airSupport_);
     entityFactory.registerFactory(symbolDraw_);
     entityFactory.registerFactory(electronicWarfare_);
+    entityFactory.registerFactory(plan_);
 }
 
 } // namespace state

@@ -5,29 +5,43 @@
 // as a member here and one registration in the constructor, at its type's place.
 #pragma once
 
+#include "components/AIComponentFactory.h"
 #include "components/AirSupportComponentFactory.h"
 #include "components/AncientDefenceComponentFactory.h"
+#include "components/BehaviourTreeComponentFactory.h"
+#include "components/BridgeComponentFactory.h"
+#include "components/CameraComponentFactory.h"
 #include "components/ChildLinksComponentFactory.h"
 #include "components/CloseWeaponComponentFactory.h"
+#include "components/CoverComponentFactory.h"
 #include "components/ElectronicWarfareComponentFactory.h"
 #include "components/EmittersComponentFactory.h"
+#include "components/FacingComponentFactory.h"
 #include "components/HitPointsComponentFactory.h"
 #include "components/InventoryComponentFactory.h"
+#include "components/MobilityComponentFactory.h"
 #include "components/ModelDrawComponentFactory.h"
 #include "components/MorphableComponentFactory.h"
+#include "components/MoveComponentFactory.h"
 #include "components/NapoleonicDefenceComponentFactory.h"
+#include "components/ObstructionComponentFactory.h"
 #include "components/ParentLinkComponentFactory.h"
+#include "components/PlanComponentFactory.h"
+#include "components/PositionComponentFactory.h"
 #include "components/ProjectileComponentFactory.h"
 #include "components/QualityComponentFactory.h"
 #include "components/RangedWeaponComponentFactory.h"
 #include "components/RemnantComponentFactory.h"
 #include "components/ScriptComponentFactory.h"
 #include "components/SelectableComponentFactory.h"
+#include "components/SightBlockComponentFactory.h"
 #include "components/SoundComponentFactory.h"
 #include "components/SpaceDefenceComponentFactory.h"
 #include "components/StaticDrawComponentFactory.h"
 #include "components/SymbolDrawComponentFactory.h"
 #include "components/TankDefenceComponentFactory.h"
+#include "components/VisionComponentFactory.h"
+#include "gamerules/MovementAbility.h"
 
 namespace staticmodel
 {
@@ -44,6 +58,11 @@ class ModelResourceManager;
 
 class FormationLayoutManager;
 
+namespace behaviours
+{
+class BehaviourTreeLibrary;
+}
+
 namespace state
 {
 
@@ -57,6 +76,9 @@ struct ComponentFactoryCollaborators {
     const staticmodel::TransporterSpecManager& transporterSpecs;
     staticmodel::ModelSpecManager& models;
     art::ModelResourceManager& modelResources;
+    // Land, Air and Sea, for Mobility; the trees for BehaviourTree.
+    gamerules::MovementAbilities movementAbilities;
+    behaviours::BehaviourTreeLibrary& behaviourTrees;
 };
 
 class ComponentFactoryList
@@ -68,29 +90,42 @@ public:
     ComponentFactoryList& operator=(const ComponentFactoryList&) = delete;
 
 private:
+    components::PositionComponentFactory position_;
+    components::FacingComponentFactory facing_;
     components::ModelDrawComponentFactory modelDraw_;
+    components::MoveComponentFactory move_;
+    components::BehaviourTreeComponentFactory behaviourTree_;
+    components::MobilityComponentFactory mobility_;
+    components::ObstructionComponentFactory obstruction_;
     components::RangedWeaponComponentFactory rangedWeapon_;
     components::CloseWeaponComponentFactory closeWeapon_;
     components::HitPointsComponentFactory hitPoints_;
     components::ProjectileComponentFactory projectile_;
+    components::SightBlockComponentFactory sightBlock_;
     components::ScriptComponentFactory script_;
+    components::CameraComponentFactory camera_;
     components::SelectableComponentFactory selectable_;
+    components::VisionComponentFactory vision_;
     components::TankDefenceComponentFactory tankDefence_;
     components::QualityComponentFactory quality_;
     components::StaticDrawComponentFactory staticDraw_;
+    components::CoverComponentFactory cover_;
     components::ChildLinksComponentFactory childLinks_;
     components::ParentLinkComponentFactory parentLink_;
     components::MorphableComponentFactory morphable_;
+    components::BridgeComponentFactory bridge_;
     components::EmittersComponentFactory emitters_;
     components::SoundComponentFactory sound_;
     components::RemnantComponentFactory remnant_;
     components::NapoleonicDefenceComponentFactory napoleonicDefence_;
     components::SpaceDefenceComponentFactory spaceDefence_;
+    components::AIComponentFactory ai_;
     components::InventoryComponentFactory inventory_;
     components::AncientDefenceComponentFactory ancientDefence_;
     components::AirSupportComponentFactory airSupport_;
     components::SymbolDrawComponentFactory symbolDraw_;
     components::ElectronicWarfareComponentFactory electronicWarfare_;
+    components::PlanComponentFactory plan_;
 };
 
 } // namespace state

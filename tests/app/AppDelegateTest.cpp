@@ -4,15 +4,18 @@
 #include "app/AppDelegate.h"
 
 #include "components/ComponentType.h"
+#include "components/MobilityComponent.h"
 #include "core/Config.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "gamerules/AirMovementAbility.h"
 #include "platform/Device.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityFactory.h"
 #include "support/StartupTest.h"
+#include "support/TestComponents.h"
 #include "t2d/utils/LogHistory.h"
 
 #include <fmt/format.h>
@@ -98,6 +101,15 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_EQ(game->commandManager->getCommandNamesStartingWith("toggleS"),
         (std::vector<std::string> { "toggleSetting" }));
     EXPECT_NE(game->entityFactory->getFactory(components::ComponentType::Quality), nullptr);
+    // Mobility hands out the game's own movement rules; BehaviourTree finds the mod's trees.
+    components::DraftEntity draft;
+    ASSERT_TRUE(testsupport::readEntity(
+        *game->entityFactory, draft, R"({"Mobility":{"ma":"Air"},"BehaviourTree":{"t":"ground-unit"}})"));
+    const auto* mobility
+        = static_cast<const components::MobilityComponent*>(draft[components::ComponentType::Mobility].get());
+    ASSERT_NE(mobility, nullptr);
+    EXPECT_EQ(mobility->movementAbility, game->airMovement.get());
+    EXPECT_NE(draft[components::ComponentType::BehaviourTree], nullptr);
     EXPECT_EQ(game->startupMessages, delegate.getStartupMessages());
 }
 

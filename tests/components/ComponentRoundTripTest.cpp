@@ -1,5 +1,6 @@
 // The round-trip properties over many generated values of every weapon,
-// defence, hit-point, inventory and script component: a value read, written and
+// defence, hit-point, inventory, script, place, movement, AI, plan and
+// behaviour-tree component, in every form it reads: a value read, written and
 // read again equals itself, and a component equals its blueprint's exactly when
 // both write the same text, so a saved game reloads as the running game was.
 #include "support/ComponentRoundTrip.h"
@@ -43,6 +44,15 @@ public:
     }
     std::string object(const Keys& keys) { return "{" + members(keys) + "}"; }
     unsigned below(unsigned n) { return rng_() % n; }
+    const char* pick(const std::vector<const char*>& values) { return values[below(values.size())]; }
+    // An array of up to most elements, each one of values.
+    std::string array(unsigned most, const std::vector<const char*>& values)
+    {
+        std::string text = "[";
+        for (unsigned i = 0, n = below(most + 1); i < n; ++i)
+            text += std::string(i ? "," : "") + pick(values);
+        return text + "]";
+    }
 
 private:
     std::mt19937 rng_ { 20240611 };
@@ -143,7 +153,75 @@ const std::vector<TypeKeys> kObjectTypes = {
               { "{}", R"({"w":{"c":{"text":"a"}}})", R"({"w":{"c":{"visible":"1","text":"b"},"d":{}}})" } },
             { "var", { "{}", R"({"s":{"n":"1"}})", R"({"s":{"n":"1","m":"x"},"t":{}})" } } },
         WrittenWhen::Always },
+    { ComponentType::Move,
+        { { "v", { "[1,2,3]", "[0.5]", "[]", "[-2,0.1,7]" } }, { "a", { "[1,2,3]", "[0,-0.25]", "[]" } },
+            { "ms", { "10", "0.1", "3", "1.66666666666667" } }, { "ma", { "4", "7.5", "0" } } } },
+    { ComponentType::Mobility,
+        { { "m", { "\"No\"", "\"Normal\"", "\"Charge\"" } }, { "re", { "\"No\"", "\"Completed\"" } },
+            { "a", { "1", "2.5", "0" } }, { "sa", { "0", "-1", "0.25", "1e-8" } },
+            { "rc", { "0.99", "0.5" } }, { "prc", { "0.99", "0" } },
+            { "al", { "true", "false", "1", "0.5" } }, { "fie", { "true", "1", "0" } },
+            { "ma", { "\"Land\"", "\"Air\"", "\"Sea\"" } }, { "fm", { "1", "0" } }, { "fmr", { "1", "2" } },
+            { "mr", { "-1", "3", "2.7", "-0.5" } }, { "rpu", { "true", "false" } }, { "aac", { "true" } },
+            { "da", { "0", "3", "-1", "2.5" } }, { "aa", { "true", "false" } },
+            { "fwom", { "true", "false" } } } },
+    { ComponentType::Obstruction,
+        { { "it", { "\"infantry\"", "\"\"", "\"vehicle\"" } },
+            { "fe", { "\"Standard\"", "\"Column\"", "\"OpenOrder\"" } },
+            { "fee", { "\"Standard\"", "\"Column\"" } }, { "l", { "true", "false", "1", "0" } },
+            { "no", { "0", "63", "-1", "5" } }, { "lt", { "true", "false" } }, { "ro", { "true", "false" } },
+            { "em", { "\"None\"", "\"OnEnter\"", "\"OnEnterAndLeave\"" } } } },
+    { ComponentType::Vision,
+        { { "r", { "0", "3", "-1" } }, { "er", { "-1", "0", "7", "-3" } },
+            { "o", { "true", "false", "1", "0" } } } },
+    { ComponentType::Cover,
+        { { "s", { "\"None\"", "\"Partial\"", "1", "2", "7" } }, { "h", { "\"Full\"", "0", "2" } },
+            { "ch", { "true", "false", "0", "1", "2" } }, { "x", { "3", "0.5" } } } },
+    { ComponentType::AI,
+        { { "s", { "\"Default\"", "\"Fanatical\"", "0", "3" } }, { "da", { "\"ridge\"", "\"\"" } },
+            { "aa", { "\"village\"", "\"\"" } }, { "dp", { "true", "false" } } } },
+    { ComponentType::Plan,
+        { { "a", { "0", "2", "5" } },
+            { "p", { "[]", R"([{"t":1,"h":2}])", R"([{"h":-1,"t":3},{"t":3,"h":4}])", "[{}]" } } } },
 };
+
+// The forms that are no object of keys: arrays, scalars and short forms.
+std::vector<std::string> otherForms(Generator& generate, ComponentType type)
+{
+    const std::vector<const char*> numbers = { "0", "1", "-2", "0.1", "2.5", "1e-3", "300" };
+    std::vector<std::string> values;
+    for (int i = 0; i < 100; ++i) {
+        switch (type) {
+        case ComponentType::Position:
+            values.push_back(generate.array(3, numbers));
+            break;
+        case ComponentType::Facing:
+            values.push_back(generate.array(2, numbers));
+            break;
+        case ComponentType::Camera:
+            values.push_back(generate.pick(numbers));
+            break;
+        case ComponentType::SightBlock:
+        case ComponentType::Bridge:
+            values.push_back(generate.pick({ "0", "1", "5", "2147483647" }));
+            break;
+        case ComponentType::Vision:
+            values.push_back(generate.pick({ "0", "3", "-1", "12" }));
+            break;
+        case ComponentType::Obstruction:
+            values.push_back(generate.pick({ "\"infantry\"", "\"\"", "\"vehicle\"", "\"woods\"" }));
+            break;
+        case ComponentType::BehaviourTree:
+            // A tree is always named.
+            values.push_back(std::string(R"({"t":"ground-unit")")
+                + (generate.below(2) ? R"(,"po":true})" : R"(,"po":false})"));
+            break;
+        default:
+            break;
+        }
+    }
+    return values;
+}
 
 // Checks the properties on values, each against itself, against its own
 // written text, and against the next value as its blueprint.
@@ -178,4 +256,11 @@ TEST(ComponentRoundTrip, HoldsForGeneratedValuesOfEveryType)
     for (int i = 0; i < 300; ++i)
         ranged.push_back(rangedWeapon(generate));
     checkProperties(sample.entityFactory, ComponentType::RangedWeapon, ranged, WrittenWhen::Different);
+    for (ComponentType type : { ComponentType::Position, ComponentType::Facing, ComponentType::Camera,
+             ComponentType::SightBlock, ComponentType::Bridge, ComponentType::Vision,
+             ComponentType::Obstruction, ComponentType::BehaviourTree }) {
+        SCOPED_TRACE(components::componentTypeName(type));
+        checkProperties(sample.entityFactory, type, otherForms(generate, type),
+            type == ComponentType::BehaviourTree ? WrittenWhen::Always : WrittenWhen::Different);
+    }
 }

@@ -23,14 +23,9 @@ using testsupport::readComponentAs;
 namespace
 {
 
-const char* const kSilent = "Terminate parsing due to Handler error.";
+const char* const kSilent = testsupport::kRefusedSilently;
 
-class DefenceComponentsTest : public testing::Test
-{
-protected:
-    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
-    state::EntityFactory& factory = sample.entityFactory;
-};
+using DefenceComponentsTest = testsupport::SampleFactoriesTest;
 
 } // namespace
 

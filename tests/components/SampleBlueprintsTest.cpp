@@ -1,12 +1,21 @@
 // Every blueprint of the sample mod loads with every component it names, and
 // the armed ones carry their weapons, hit points and defences.
+#include "components/AIComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/CloseWeaponComponent.h"
+#include "components/CoverComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/MoveComponent.h"
+#include "components/ObstructionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "components/SightBlockComponent.h"
 #include "components/TankDefenceComponent.h"
+#include "components/VisionComponent.h"
+#include "staticmodel/InterpenetrationTypeList.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
@@ -80,4 +89,47 @@ TEST(SampleBlueprints, TheRifleSquadAndTheTankAreArmed)
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(gun->links.at(0).weaponSpec, sample.weapons.getRangedWeaponSpec("tank-gun"));
     EXPECT_EQ(gun->links.at(0).masm, 0.5f);
+}
+
+TEST(SampleBlueprints, TheUnitsMoveSeeAndRunTheSampleTree)
+{
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
+    const auto& types = sample.mod.getInterpenetrationTypeList();
+    const behaviours::BehaviourTree* tree = sample.behaviourTrees.getTree("ground-unit");
+    ASSERT_NE(tree, nullptr);
+    struct Unit {
+        const char* blueprint;
+        const char* interpenetration;
+        int vision;
+    };
+    for (const Unit& unit : { Unit { "rifle-squad", "infantry", 6 }, Unit { "medium-tank", "vehicle", 5 },
+             Unit { "truck", "vehicle", 3 } }) {
+        const Blueprint* blueprint = sample.blueprints.get(unit.blueprint, true);
+        ASSERT_NE(blueprint, nullptr) << unit.blueprint;
+        EXPECT_NE(part<components::MoveComponent>(*blueprint), nullptr) << unit.blueprint;
+        const auto* mobility = part<components::MobilityComponent>(*blueprint);
+        ASSERT_NE(mobility, nullptr) << unit.blueprint;
+        EXPECT_EQ(mobility->movementAbility, &sample.landMovement) << unit.blueprint;
+        const auto* obstruction = part<components::ObstructionComponent>(*blueprint);
+        ASSERT_NE(obstruction, nullptr) << unit.blueprint;
+        EXPECT_EQ(obstruction->interpenetrationType, types.get(unit.interpenetration)) << unit.blueprint;
+        const auto* vision = part<components::VisionComponent>(*blueprint);
+        ASSERT_NE(vision, nullptr) << unit.blueprint;
+        EXPECT_EQ(vision->range, unit.vision) << unit.blueprint;
+        const auto* behaviour = part<components::BehaviourTreeComponent>(*blueprint);
+        ASSERT_NE(behaviour, nullptr) << unit.blueprint;
+        EXPECT_EQ(behaviour->tree, tree) << unit.blueprint;
+        EXPECT_FALSE(behaviour->ordersDisabled) << unit.blueprint;
+    }
+    EXPECT_NE(part<components::AIComponent>(*sample.blueprints.get("rifle-squad", true)), nullptr);
+
+    const Blueprint* wreck = sample.blueprints.get("medium-tank-wreck", true);
+    ASSERT_NE(wreck, nullptr);
+    const auto* cover = part<components::CoverComponent>(*wreck);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->s, staticmodel::TerrainCover::Partial);
+    EXPECT_EQ(cover->h, staticmodel::TerrainCover::Full);
+    EXPECT_EQ(part<components::ObstructionComponent>(*wreck)->endsMovement,
+        staticmodel::TerrainEndsMovement::OnEnter);
+    EXPECT_EQ(part<components::SightBlockComponent>(*wreck)->value, 1);
 }

@@ -29,7 +29,7 @@ using testsupport::WrittenWhen;
 namespace
 {
 
-const char* const kSilent = "Terminate parsing due to Handler error.";
+const char* const kSilent = testsupport::kRefusedSilently;
 
 class WeaponComponentsTest : public testing::Test
 {

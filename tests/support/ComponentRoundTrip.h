@@ -9,7 +9,9 @@
 #include "components/ComponentType.h"
 #include "state/EntityFactory.h"
 #include "support/LogCapture.h"
+#include "support/SampleModFactories.h"
 #include "support/TestComponents.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -18,6 +20,17 @@
 
 namespace testsupport
 {
+
+// The reader's message for a refusal that gives no message of its own.
+inline constexpr const char* kRefusedSilently = "Terminate parsing due to Handler error.";
+
+// A test over the factories of the sample mod.
+class SampleFactoriesTest : public testing::Test
+{
+protected:
+    SampleModFactories sample { binaryDir().string() + "/" };
+    state::EntityFactory& factory = sample.entityFactory;
+};
 
 // How the entity writer treats a type: most leave out a component equal to
 // the blueprint's; a few are written always (their equality answers false).

@@ -1,26 +1,33 @@
 // The factories of every component type built so far, registered with one
 // entity factory, over the sample mod in a folder that holds "data/" (the
-// build folder for the tests): its weapons, models, formations, transporters
-// and blueprints.
+// build folder for the tests): its weapons, models, formations, transporters,
+// behaviour trees and blueprints, and the movement rules of each kind.
 #pragma once
 
 #include "art/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "logic/PositionInfo.h"
 #include "replay/GameLog.h"
 #include "scripting/EventManager.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
+#include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "systems/SystemManager.h"
 
 #include <string>
 
@@ -60,8 +67,17 @@ struct SampleModFactories : SampleModFiles {
     scripting::EventManager events { gameLog };
     art::ModelResourceManager modelResources { animations, artInfo, events };
     state::EntityFactory entityFactory;
+    systems::SystemManager systems;
+    state::EntityManager entities { systems, entityFactory };
+    logic::PositionInfo positions { entities, mod };
+    gamerules::LandMovementAbility landMovement { entities, mod.getSecondaryHexTerrainList(),
+        mod.getHexSideTerrainList(), positions, mod };
+    gamerules::AirMovementAbility airMovement { positions, entities };
+    gamerules::SeaMovementAbility seaMovement { entities, positions };
+    behaviours::BehaviourTreeLibrary behaviourTrees { files, mod };
     state::ComponentFactoryList factories { entityFactory,
-        { weapons, mod, layouts, transporterSpecs, models, modelResources } };
+        { weapons, mod, layouts, transporterSpecs, models, modelResources,
+            { &landMovement, &airMovement, &seaMovement }, behaviourTrees } };
     components::BlueprintManager blueprints { entityFactory, root };
 };
 

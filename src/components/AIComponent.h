@@ -1,0 +1,36 @@
+// The computer player's instructions for one unit, set by scenario scripts:
+// how it uses the unit, the area to move it towards, the area to keep it out
+// of, and whether reaching the destination comes first.
+#pragma once
+
+#include "components/Component.h"
+#include "t2d/utils/InternedString.h"
+
+#include <array>
+#include <cstdint>
+
+namespace components
+{
+
+enum class AIStance : uint32_t { Default, Passive, Defensive, Fanatical };
+inline constexpr std::array<const char*, 4> kAIStanceNames
+    = { "Default", "Passive", "Defensive", "Fanatical" };
+
+class AIComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::AI;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // All four fields, the area names by handle.
+    bool equals(const Component& other) const override;
+
+    AIStance stance = AIStance::Default;
+    // Names of scripting areas; null for none.
+    t2d::utils::InternedString destinationArea;
+    t2d::utils::InternedString avoidArea;
+    bool destinationPriority = false;
+};
+
+} // namespace components

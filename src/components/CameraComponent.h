@@ -1,0 +1,23 @@
+// Marks the camera of a side: the entity with Camera, Position and Allegiance
+// of that side, whose position the camera controller reads and moves as the
+// view's centre.
+#pragma once
+
+#include "components/Component.h"
+
+namespace components
+{
+
+class CameraComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Camera;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    float value = 0.0f;
+};
+
+} // namespace components

@@ -1,0 +1,29 @@
+// How an entity moves: its current velocity and acceleration, which the move
+// system advances each step, and their upper bounds, all in hex-grid units.
+#pragma once
+
+#include "components/Component.h"
+#include "engine/Math.h"
+
+namespace components
+{
+
+class MoveComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Move;
+
+    // The maxima for a mod whose physics ground scale is groundScale.
+    explicit MoveComponent(float groundScale);
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    engine::Vec3 velocity;
+    engine::Vec3 acceleration;
+    float maxSpeed;
+    float maxAcceleration;
+};
+
+} // namespace components

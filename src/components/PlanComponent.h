@@ -1,0 +1,39 @@
+// The turns a unit is planned to move ahead: for each planned game turn the hex
+// it is to reach, and how many turns ahead the player may plan. The plan order
+// sets entries; the plan view draws them.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace components
+{
+
+struct PlanEntry {
+    int32_t turn = 0;
+    // Index in the world's hex order.
+    int32_t hex = 0;
+};
+
+class PlanComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Plan;
+    static constexpr int32_t kNoHex = -1;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // The entries in order, and the lead.
+    bool equals(const Component& other) const override;
+
+    // The hex of the first entry for the turn; kNoHex when there is none.
+    int32_t getHexForTurn(int32_t turn) const;
+
+    std::vector<PlanEntry> entries;
+    // A turn may be planned from the current game turn plus lead on.
+    int32_t lead = 2;
+};
+
+} // namespace components

@@ -1,0 +1,38 @@
+// Where an entity is: x and y in hex-grid units, z its height. The position
+// index finds the entity's hex from x and y.
+#pragma once
+
+#include "components/Component.h"
+
+#include <array>
+
+namespace components
+{
+
+class PositionComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Position;
+
+    PositionComponent() = default;
+    PositionComponent(float x_, float y_, float z_)
+        : x(x_)
+        , y(y_)
+        , z(z_)
+    {
+    }
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    // x, y, z: the order of the JSON array.
+    std::array<float, 3> elements() const { return { x, y, z }; }
+    void setElements(const std::array<float, 3>& values);
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+} // namespace components

@@ -1,0 +1,28 @@
+// How far an entity sees: hexes within range that are in line of sight become
+// visible to its side; the fog-of-war pass also uses the extended range; an
+// observer is marked on the map and counted by the side queries.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+
+namespace components
+{
+
+class VisionComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Vision;
+    static constexpr int32_t kNoExtendedRange = -1;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    bool equals(const Component& other) const override;
+
+    int32_t range = 1;
+    int32_t extendedRange = kNoExtendedRange;
+    bool observer = false;
+};
+
+} // namespace components
