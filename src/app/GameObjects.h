@@ -22,6 +22,7 @@ class FrameAnimationManager;
 class ModelResourceManager;
 } // namespace art
 class FormationLayoutManager;
+class ChallengeCache;
 namespace core
 {
 class Config;
@@ -39,14 +40,25 @@ namespace ui
 class WidgetResources;
 }
 } // namespace engine
+namespace gamerules
+{
+class Die;
+}
 namespace logic
 {
+class CombatInfo;
 class PositionInfo;
-}
+} // namespace logic
+namespace net
+{
+class Client;
+class PlayerList;
+} // namespace net
 namespace replay
 {
 class GameLog;
-}
+class RemoteStepQueue;
+} // namespace replay
 namespace scripting
 {
 class CommandManager;
@@ -59,6 +71,7 @@ namespace state
 class ComponentFactoryList;
 class EntityFactory;
 class EntityManager;
+class ReplayBuilder;
 } // namespace state
 namespace staticmodel
 {
@@ -72,8 +85,9 @@ class WeaponSpecManager;
 } // namespace staticmodel
 namespace systems
 {
+class ReplaySystem;
 class SystemManager;
-}
+} // namespace systems
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -124,13 +138,21 @@ struct GameObjects {
     std::unique_ptr<state::EntityManager> entityManager;
     std::unique_ptr<components::BlueprintManager> blueprintManager;
     std::unique_ptr<logic::PositionInfo> positionInfo;
+    std::unique_ptr<gamerules::Die> die;
+    std::unique_ptr<logic::CombatInfo> combatInfo;
     std::unique_ptr<scripting::ScriptMethodFactory> scriptMethodFactory;
     std::unique_ptr<scripting::CommandManager> commandManager;
     std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
     std::unique_ptr<scripting::Timer> timer;
+    std::unique_ptr<ChallengeCache> challengeCache;
+    std::unique_ptr<net::PlayerList> playerList;
+    std::unique_ptr<net::Client> client;
     std::unique_ptr<replay::GameLog> gameLog;
     std::unique_ptr<scripting::EventManager> eventManager;
     std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
+    std::unique_ptr<replay::RemoteStepQueue> remoteStepQueue;
+    std::unique_ptr<systems::ReplaySystem> replaySystem;
+    std::unique_ptr<state::ReplayBuilder> replayBuilder;
     std::unique_ptr<staticmodel::ModelSpecManager> modelSpecs;
     std::unique_ptr<art::ModelResourceManager> modelResources;
     std::unique_ptr<FormationLayoutManager> formationLayouts;

@@ -1,6 +1,7 @@
 #include "state/ComponentFactoryList.h"
 
 #include "state/EntityFactory.h"
+#include "staticmodel/Mod.h"
 
 namespace state
 {
@@ -8,6 +9,9 @@ namespace state
 ComponentFactoryList::ComponentFactoryList(
     EntityFactory& entityFactory, const ComponentFactoryCollaborators& with)
     : modelDraw_(with.models, with.modelResources)
+    , side_(with.mod.getSideSpecList(), with.client)
+    , allegiance_(with.mod.getSideSpecList())
+    , turnCounter_(with.client)
     , rangedWeapon_(with.weapons, with.mod)
     , closeWeapon_(with.weapons)
     , projectile_(with.weapons)
@@ -16,12 +20,18 @@ ComponentFactoryList::ComponentFactoryList(
     // Type order decides only the order of the factory list; Inventory and
     // AncientDefence go before Deployment.
     entityFactory.registerFactory(modelDraw_);
+    entityFactory.registerFactory(side_);
+    entityFactory.registerFactory(allegiance_);
+    entityFactory.registerFactory(turnCounter_);
     entityFactory.registerFactory(rangedWeapon_);
     entityFactory.registerFactory(closeWeapon_);
     entityFactory.registerFactory(hitPoints_);
     entityFactory.registerFactory(projectile_);
     entityFactory.registerFactory(script_);
+    entityFactory.registerFactory(objective_);
+    entityFactory.registerFactory(victoryPoints_);
     entityFactory.registerFactory(selectable_);
+    entityFactory.registerFactory(controlPoint_);
     entityFactory.registerFactory(tankDefence_);
     entityFactory.registerFactory(quality_);
     entityFactory.registerFactory(staticDraw_);
@@ -33,8 +43,14 @@ ComponentFactoryList::ComponentFactoryList(
     entityFactory.registerFactory(remnant_);
     entityFactory.registerFactory(napoleonicDefence_);
     entityFactory.registerFactory(spaceDefence_);
+    entityFactory.registerFactory(buff_);
+    entityFactory.registerFactory(coreForce_);
+    entityFactory.registerFactory(actionPoints_);
+    entityFactory.registerFactory(moralePoints_);
+    entityFactory.registerFactory(scenarioPoints_);
     entityFactory.registerFactory(inventory_);
     entityFactory.registerFactory(ancientDefence_);
+    entityFactory.registerFactory(deployment_);
     entityFactory.registerFactory(airSupport_);
     entityFactory.registerFactory(symbolDraw_);
     entityFactory.registerFactory(electronicWarfare_);

@@ -5,29 +5,41 @@
 // as a member here and one registration in the constructor, at its type's place.
 #pragma once
 
+#include "components/ActionPointsComponentFactory.h"
 #include "components/AirSupportComponentFactory.h"
+#include "components/AllegianceComponentFactory.h"
 #include "components/AncientDefenceComponentFactory.h"
+#include "components/BuffComponentFactory.h"
 #include "components/ChildLinksComponentFactory.h"
 #include "components/CloseWeaponComponentFactory.h"
+#include "components/ControlPointComponentFactory.h"
+#include "components/CoreForceComponentFactory.h"
+#include "components/DeploymentComponentFactory.h"
 #include "components/ElectronicWarfareComponentFactory.h"
 #include "components/EmittersComponentFactory.h"
 #include "components/HitPointsComponentFactory.h"
 #include "components/InventoryComponentFactory.h"
 #include "components/ModelDrawComponentFactory.h"
+#include "components/MoralePointsComponentFactory.h"
 #include "components/MorphableComponentFactory.h"
 #include "components/NapoleonicDefenceComponentFactory.h"
+#include "components/ObjectiveComponentFactory.h"
 #include "components/ParentLinkComponentFactory.h"
 #include "components/ProjectileComponentFactory.h"
 #include "components/QualityComponentFactory.h"
 #include "components/RangedWeaponComponentFactory.h"
 #include "components/RemnantComponentFactory.h"
+#include "components/ScenarioPointsComponentFactory.h"
 #include "components/ScriptComponentFactory.h"
 #include "components/SelectableComponentFactory.h"
+#include "components/SideComponentFactory.h"
 #include "components/SoundComponentFactory.h"
 #include "components/SpaceDefenceComponentFactory.h"
 #include "components/StaticDrawComponentFactory.h"
 #include "components/SymbolDrawComponentFactory.h"
 #include "components/TankDefenceComponentFactory.h"
+#include "components/TurnCounterComponentFactory.h"
+#include "components/VictoryPointsComponentFactory.h"
 
 namespace staticmodel
 {
@@ -44,6 +56,11 @@ class ModelResourceManager;
 
 class FormationLayoutManager;
 
+namespace net
+{
+class Client;
+}
+
 namespace state
 {
 
@@ -57,6 +74,7 @@ struct ComponentFactoryCollaborators {
     const staticmodel::TransporterSpecManager& transporterSpecs;
     staticmodel::ModelSpecManager& models;
     art::ModelResourceManager& modelResources;
+    net::Client& client;
 };
 
 class ComponentFactoryList
@@ -69,12 +87,18 @@ public:
 
 private:
     components::ModelDrawComponentFactory modelDraw_;
+    components::SideComponentFactory side_;
+    components::AllegianceComponentFactory allegiance_;
+    components::TurnCounterComponentFactory turnCounter_;
     components::RangedWeaponComponentFactory rangedWeapon_;
     components::CloseWeaponComponentFactory closeWeapon_;
     components::HitPointsComponentFactory hitPoints_;
     components::ProjectileComponentFactory projectile_;
     components::ScriptComponentFactory script_;
+    components::ObjectiveComponentFactory objective_;
+    components::VictoryPointsComponentFactory victoryPoints_;
     components::SelectableComponentFactory selectable_;
+    components::ControlPointComponentFactory controlPoint_;
     components::TankDefenceComponentFactory tankDefence_;
     components::QualityComponentFactory quality_;
     components::StaticDrawComponentFactory staticDraw_;
@@ -86,8 +110,14 @@ private:
     components::RemnantComponentFactory remnant_;
     components::NapoleonicDefenceComponentFactory napoleonicDefence_;
     components::SpaceDefenceComponentFactory spaceDefence_;
+    components::BuffComponentFactory buff_;
+    components::CoreForceComponentFactory coreForce_;
+    components::ActionPointsComponentFactory actionPoints_;
+    components::MoralePointsComponentFactory moralePoints_;
+    components::ScenarioPointsComponentFactory scenarioPoints_;
     components::InventoryComponentFactory inventory_;
     components::AncientDefenceComponentFactory ancientDefence_;
+    components::DeploymentComponentFactory deployment_;
     components::AirSupportComponentFactory airSupport_;
     components::SymbolDrawComponentFactory symbolDraw_;
     components::ElectronicWarfareComponentFactory electronicWarfare_;

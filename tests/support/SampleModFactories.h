@@ -1,7 +1,8 @@
 // The factories of every component type built so far, registered with one
 // entity factory, over the sample mod in a folder that holds "data/" (the
-// build folder for the tests): its weapons, models, formations, transporters
-// and blueprints.
+// build folder for the tests): its sides, weapons, models, formations,
+// transporters and blueprints, with a server client whose open challenge a
+// test may set.
 #pragma once
 
 #include "art/ArtInfo.h"
@@ -12,8 +13,14 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "net/ChallengeCache.h"
+#include "net/Client.h"
+#include "net/PlayerList.h"
 #include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
 #include "staticmodel/Mod.h"
@@ -59,10 +66,17 @@ struct SampleModFactories : SampleModFiles {
     replay::GameLog gameLog;
     scripting::EventManager events { gameLog };
     art::ModelResourceManager modelResources { animations, artInfo, events };
+    scripting::ScriptMethodFactory scriptMethods;
+    scripting::CommandManager commands { scriptMethods };
+    scripting::Timer timer { commands };
+    ChallengeCache challenges { mod.getCampaignList() };
+    net::PlayerList players;
     state::EntityFactory entityFactory;
-    state::ComponentFactoryList factories { entityFactory,
-        { weapons, mod, layouts, transporterSpecs, models, modelResources } };
     components::BlueprintManager blueprints { entityFactory, root };
+    net::Client client { commands, config, challenges, blueprints, mod.getCampaignList(),
+        mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, players };
+    state::ComponentFactoryList factories { entityFactory,
+        { weapons, mod, layouts, transporterSpecs, models, modelResources, client } };
 };
 
 } // namespace testsupport
