@@ -49,13 +49,20 @@ void ReplayBuilder::abandon()
     hexes_.clear();
 }
 
+bool ReplayBuilder::refuse(const char* token)
+{
+    // The reader does not tell its current handler of the failed read: start afresh now.
+    abandon();
+    return unexpected(token);
+}
+
 bool ReplayBuilder::passOver(const char* token)
 {
     // Other elements of the index array are passed over.
     if (where_ == Where::LoaHexes)
         return true;
     if (key_ == Key::None)
-        return unexpected(token);
+        return refuse(token);
     return true;
 }
 
@@ -70,7 +77,7 @@ bool ReplayBuilder::number(int64_t value, const char* token)
         return true;
     }
     if (key_ == Key::None)
-        return unexpected(token);
+        return refuse(token);
     const auto entity = static_cast<uint32_t>(value);
     switch (key_) {
     case Key::Lr:
@@ -219,7 +226,7 @@ bool ReplayBuilder::StartObject()
         return entityFactory_.StartObject();
     }
     if (where_ != Where::LoaHexes && key_ == Key::None)
-        return unexpected("StartObject");
+        return refuse("StartObject");
     skipper_.skipNextValue(*this);
     return skipper_.StartObject();
 }
@@ -238,7 +245,7 @@ bool ReplayBuilder::EndObject(size_t)
     case Where::LoaHexes:
         break;
     }
-    return unexpected("EndObject");
+    return refuse("EndObject");
 }
 
 bool ReplayBuilder::StartArray()
@@ -279,6 +286,7 @@ bool ReplayBuilder::childFinished(t2d::utils::JsonHandler* child)
         return true;
     }
     logger_log(3, "ReplayBuilder: Unexpected subHandlerFinished");
+    abandon();
     return false;
 }
 

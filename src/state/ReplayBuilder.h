@@ -60,6 +60,8 @@ private:
     enum class Where { Top, LastMorph, Loa, LoaHexes };
     enum class Key { None, Lm, Lr, Lra, Lrai, Lrd, Lrwg, Loa, Ds, Blueprint, E, C, Mt, Hi };
 
+    // Refuses the token, leaving nothing of the half-read object behind.
+    bool refuse(const char* token);
     // A value of a type its key does not take: passed over whole, and the key still awaits.
     bool passOver(const char* token);
     bool number(int64_t value, const char* token);
