@@ -15,6 +15,9 @@
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 using components::ComponentType;
 using testsupport::expectRefused;
@@ -335,4 +338,57 @@ TEST_F(SideAndTurnTest, TheOneTurnCounterNamesAnExistingSide)
     entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 0x80000001);
     EXPECT_FALSE(factory.validateComponentType(entities, ComponentType::TurnCounter));
     EXPECT_TRUE(log.contains("Need exactly one \"TurnCounter\", but have 2"));
+}
+
+TEST_F(SideAndTurnTest, ATinyScoreSurvivesASave)
+{
+    auto side = readComponentAs<components::SideComponent>(factory, R"({"code":"blue","sc":1e-9})");
+    ASSERT_NE(side, nullptr);
+    auto again = readComponentAs<components::SideComponent>(factory, written(*side));
+    ASSERT_NE(again, nullptr) << written(*side);
+    EXPECT_EQ(again->score, 1e-9f);
+}
+
+TEST_F(SideAndTurnTest, TheSampleScenariosSidesAndTurnCountersRead)
+{
+    // The scenario files name the values "side" and "tc"; their values have the
+    // components' own form.
+    struct Case {
+        const char* state;
+        size_t sides;
+    };
+    for (const Case& c : { Case { "data/scenarios/crossroads/state.json", 2 },
+             Case { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", 2 } }) {
+        rapidjson::Document document;
+        document.Parse(testsupport::readFile(testsupport::sourceDir() / c.state).c_str());
+        ASSERT_TRUE(document.IsObject()) << c.state;
+        size_t sides = 0;
+        size_t counters = 0;
+        for (const auto& entity : document["entities"].GetArray()) {
+            if (!entity.IsObject())
+                continue;
+            auto text = [](const rapidjson::Value& value) {
+                rapidjson::StringBuffer buffer;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                value.Accept(writer);
+                return std::string(buffer.GetString());
+            };
+            if (entity.HasMember("side")) {
+                auto side = readComponentAs<components::SideComponent>(factory, text(entity["side"]));
+                ASSERT_NE(side, nullptr) << c.state;
+                EXPECT_NE(side->sideSpec, nullptr);
+                EXPECT_FALSE(side->alliance.empty());
+                ++sides;
+            }
+            if (entity.HasMember("tc")) {
+                auto counter = readComponentAs<components::TurnCounterComponent>(factory, text(entity["tc"]));
+                ASSERT_NE(counter, nullptr) << c.state;
+                EXPECT_EQ(counter->gameTurn, 1);
+                EXPECT_EQ(counter->firstSide, 0u);
+                ++counters;
+            }
+        }
+        EXPECT_EQ(sides, c.sides) << c.state;
+        EXPECT_EQ(counters, 1u) << c.state;
+    }
 }
