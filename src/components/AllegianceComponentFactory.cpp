@@ -12,6 +12,8 @@
 namespace components
 {
 
+using Key = AllegianceKey;
+
 namespace
 {
 std::string invalidValue(std::string_view text)
@@ -23,18 +25,6 @@ std::string invalidValue(std::string_view text)
 AllegianceComponentFactory::AllegianceComponentFactory(const staticmodel::SideSpecList& sides)
     : sides_(sides)
 {
-}
-
-void AllegianceComponentFactory::beginValue()
-{
-    current_.reset();
-    inObject_ = false;
-    key_ = Key::None;
-}
-
-std::unique_ptr<Component> AllegianceComponentFactory::component()
-{
-    return std::move(current_);
 }
 
 void AllegianceComponentFactory::write(const Component& component, state::JsonWriter& writer)
@@ -55,7 +45,7 @@ void AllegianceComponentFactory::write(const Component& component, state::JsonWr
 
 bool AllegianceComponentFactory::Uint(unsigned value)
 {
-    if (!inObject_) {
+    if (!current_) {
         // The short form: the side's number.
         current_ = std::make_unique<AllegianceComponent>();
         current_->side = value;
@@ -83,7 +73,7 @@ bool AllegianceComponentFactory::Uint(unsigned value)
 
 bool AllegianceComponentFactory::Bool(bool value)
 {
-    if (!inObject_)
+    if (!current_)
         return unexpected("Bool");
     switch (key_) {
     case Key::I:
@@ -104,7 +94,7 @@ bool AllegianceComponentFactory::Bool(bool value)
 bool AllegianceComponentFactory::String(const char* text, size_t length, bool)
 {
     std::string_view value(text, length);
-    if (!inObject_) {
+    if (!current_) {
         // The short form: "none" for a neutral entity.
         current_ = std::make_unique<AllegianceComponent>();
         bool none = value == "none";
@@ -141,26 +131,6 @@ bool AllegianceComponentFactory::String(const char* text, size_t length, bool)
         return unexpected("String");
     }
     key_ = Key::None;
-    return true;
-}
-
-bool AllegianceComponentFactory::StartObject()
-{
-    if (inObject_)
-        return unexpected("StartObject");
-    current_ = std::make_unique<AllegianceComponent>();
-    inObject_ = true;
-    key_ = Key::None;
-    return true;
-}
-
-bool AllegianceComponentFactory::EndObject(size_t)
-{
-    if (!inObject_)
-        return unexpected("EndObject");
-    inObject_ = false;
-    key_ = Key::None;
-    finish();
     return true;
 }
 

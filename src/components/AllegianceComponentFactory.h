@@ -4,7 +4,7 @@
 #pragma once
 
 #include "components/AllegianceComponent.h"
-#include "components/ComponentFactory.h"
+#include "components/ObjectComponentFactory.h"
 
 namespace staticmodel
 {
@@ -14,29 +14,23 @@ class SideSpecList;
 namespace components
 {
 
-class AllegianceComponentFactory : public ComponentFactory
+enum class AllegianceKey { None, S, N, I, Iic, C };
+
+// A short form makes its component and hands it over at once, so a component
+// under way always means that the object form is being read.
+class AllegianceComponentFactory : public ObjectComponentFactory<AllegianceComponent, AllegianceKey>
 {
 public:
     explicit AllegianceComponentFactory(const staticmodel::SideSpecList& sides);
 
-    void beginValue() override;
-    std::unique_ptr<Component> component() override;
-    ComponentType type() const override { return AllegianceComponent::kType; }
     void write(const Component& component, state::JsonWriter& writer) override;
 
     bool Bool(bool value) override;
     bool Uint(unsigned value) override;
     bool String(const char* text, size_t length, bool copy) override;
-    bool StartObject() override;
-    bool EndObject(size_t memberCount) override;
 
 private:
-    enum class Key { None, S, N, I, Iic, C };
-
     const staticmodel::SideSpecList& sides_;
-    std::unique_ptr<AllegianceComponent> current_;
-    bool inObject_ = false;
-    Key key_ = Key::None;
 };
 
 } // namespace components

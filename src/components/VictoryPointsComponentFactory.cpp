@@ -9,17 +9,7 @@
 namespace components
 {
 
-void VictoryPointsComponentFactory::beginValue()
-{
-    current_.reset();
-    inObject_ = false;
-    key_ = Key::None;
-}
-
-std::unique_ptr<Component> VictoryPointsComponentFactory::component()
-{
-    return std::move(current_);
-}
+using Key = VictoryPointsKey;
 
 void VictoryPointsComponentFactory::write(const Component& component, state::JsonWriter& writer)
 {
@@ -41,7 +31,7 @@ void VictoryPointsComponentFactory::write(const Component& component, state::Jso
 bool VictoryPointsComponentFactory::number(double value, const char* token)
 {
     float number;
-    if (!inObject_) {
+    if (!current_) {
         // The short form: the value alone.
         if (!toFloat32(value, number))
             return fail(outOfRangeMessage("VictoryPoints", value));
@@ -72,7 +62,7 @@ bool VictoryPointsComponentFactory::number(double value, const char* token)
 
 bool VictoryPointsComponentFactory::Uint(unsigned value)
 {
-    if (inObject_ && key_ == Key::Mc) {
+    if (current_ && key_ == Key::Mc) {
         current_->mergedCount = value;
         key_ = Key::None;
         return true;
@@ -82,14 +72,14 @@ bool VictoryPointsComponentFactory::Uint(unsigned value)
 
 bool VictoryPointsComponentFactory::Double(double value)
 {
-    if (inObject_ && key_ == Key::Mc)
+    if (current_ && key_ == Key::Mc)
         return fail("Unrecognised itemKey on receiving Double");
     return number(value, "Double");
 }
 
 bool VictoryPointsComponentFactory::String(const char* text, size_t length, bool)
 {
-    if (!inObject_)
+    if (!current_)
         return unexpected("String");
     if (key_ != Key::None)
         return fail("itemKey was not none on receiving String");
@@ -104,26 +94,6 @@ bool VictoryPointsComponentFactory::String(const char* text, size_t length, bool
         key_ = Key::Ap;
     else
         skipper_.skipNextValue(*this);
-    return true;
-}
-
-bool VictoryPointsComponentFactory::StartObject()
-{
-    if (inObject_)
-        return unexpected("StartObject");
-    current_ = std::make_unique<VictoryPointsComponent>();
-    inObject_ = true;
-    key_ = Key::None;
-    return true;
-}
-
-bool VictoryPointsComponentFactory::EndObject(size_t)
-{
-    if (!inObject_)
-        return unexpected("EndObject");
-    inObject_ = false;
-    key_ = Key::None;
-    finish();
     return true;
 }
 

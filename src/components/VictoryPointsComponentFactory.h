@@ -4,35 +4,29 @@
 // their values.
 #pragma once
 
-#include "components/ComponentFactory.h"
+#include "components/ObjectComponentFactory.h"
 #include "components/ValueSkipper.h"
 #include "components/VictoryPointsComponent.h"
 
 namespace components
 {
 
-class VictoryPointsComponentFactory : public ComponentFactory
+enum class VictoryPointsKey { None, V, Mv, Mc, Ap };
+
+// A short form makes its component and hands it over at once, so a component
+// under way always means that the object form is being read.
+class VictoryPointsComponentFactory : public ObjectComponentFactory<VictoryPointsComponent, VictoryPointsKey>
 {
 public:
-    void beginValue() override;
-    std::unique_ptr<Component> component() override;
-    ComponentType type() const override { return VictoryPointsComponent::kType; }
     void write(const Component& component, state::JsonWriter& writer) override;
 
     bool Uint(unsigned value) override;
     bool Double(double value) override;
     bool String(const char* text, size_t length, bool copy) override;
-    bool StartObject() override;
-    bool EndObject(size_t memberCount) override;
 
 private:
-    enum class Key { None, V, Mv, Mc, Ap };
-
     bool number(double value, const char* token);
 
-    std::unique_ptr<VictoryPointsComponent> current_;
-    bool inObject_ = false;
-    Key key_ = Key::None;
     ValueSkipper skipper_;
 };
 

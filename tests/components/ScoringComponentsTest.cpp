@@ -29,8 +29,6 @@ using testsupport::WrittenWhen;
 namespace
 {
 
-const char* const kSilent = "Terminate parsing due to Handler error.";
-
 class ScoringComponentsTest : public testing::Test
 {
 protected:
@@ -83,9 +81,9 @@ TEST_F(ScoringComponentsTest, ControlPoint)
         WrittenWhen::Always);
     expectRefused(factory, ComponentType::ControlPoint,
         {
-            { R"({"x":"y"})", kSilent },
-            { R"({"nwv":"yes"})", kSilent },
-            { R"({"bmn":true})", kSilent },
+            { R"({"x":"y"})", testsupport::kRefusedSilently },
+            { R"({"nwv":"yes"})", testsupport::kRefusedSilently },
+            { R"({"bmn":true})", testsupport::kRefusedSilently },
             { R"({"bmn":1})", "ControlPoint: Did not expect Uint here." },
         },
         R"({"bmn":"flagpole"})");

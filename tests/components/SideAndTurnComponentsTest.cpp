@@ -28,7 +28,6 @@ using testsupport::WrittenWhen;
 namespace
 {
 
-const char* const kSilent = "Terminate parsing due to Handler error.";
 const char* const kBlueDefaults
     = R"({"iuc":0,"iuvp":0,"lc":0,"lvp":0,"suc":0,"suvp":0,"code":"blue","aid":"Standard","lll":0.0)";
 
@@ -106,11 +105,11 @@ TEST_F(SideAndTurnTest, SideRefusals)
             { R"({"code":"green"})", "Side: Can't load side 'green'" },
             { R"({"iuc":1})", "Side: Missing key 'code'" },
             { R"({"code":"blue","lc":true})", "Side: Unrecognised itemKey on receiving Bool" },
-            { R"({"code":"blue","aid":"Expert"})", kSilent },
-            { R"({"code":"blue","aid":"COUNT"})", kSilent },
-            { R"({"code":"blue","h":"East"})", kSilent },
-            { R"({"code":"blue","s":"yes"})", kSilent },
-            { R"({"code":"blue","lc":1.5})", kSilent },
+            { R"({"code":"blue","aid":"Expert"})", testsupport::kRefusedSilently },
+            { R"({"code":"blue","aid":"COUNT"})", testsupport::kRefusedSilently },
+            { R"({"code":"blue","h":"East"})", testsupport::kRefusedSilently },
+            { R"({"code":"blue","s":"yes"})", testsupport::kRefusedSilently },
+            { R"({"code":"blue","lc":1.5})", testsupport::kRefusedSilently },
             // A number for a text key is passed over and the key still awaits
             // its text: the next key becomes the alliance, its value a key.
             { R"({"al":3,"code":"blue"})", "Side: Unrecognised key 'blue'" },
@@ -227,9 +226,9 @@ TEST_F(SideAndTurnTest, TurnCounterReadsAndWritesEveryKey)
     expectRefused(factory, ComponentType::TurnCounter,
         {
             { R"({"x":1})", "TurnCounter: unrecognised key 'x'" },
-            { R"({"gt":true})", kSilent },
-            { R"({"ps":-1})", kSilent },
-            { R"({"c":true})", kSilent },
+            { R"({"gt":true})", testsupport::kRefusedSilently },
+            { R"({"ps":-1})", testsupport::kRefusedSilently },
+            { R"({"c":true})", testsupport::kRefusedSilently },
             { R"({"gt":3000000000})", "TurnCounter: Value out of range for 'gt': 3000000000" },
             { R"({"rp":1e39})", "TurnCounter: Value out of range for 'rp': 1e+39" },
             { R"({"gt":{}})", "TurnCounter: Did not expect StartObject here." },

@@ -29,8 +29,6 @@ using testsupport::WrittenWhen;
 namespace
 {
 
-const char* const kSilent = "Terminate parsing due to Handler error.";
-
 class WeaponComponentsTest : public testing::Test
 {
 protected:
@@ -119,12 +117,12 @@ TEST_F(WeaponComponentsTest, RangedWeaponRefusals)
                 "RangedWeapon: Could not load ranged weapon spec: ../blueprints/rifle-squad" },
             { R"({"l":["rifle"]})", "RangedWeapon: Did not expect string at this point rifle" },
             { R"({"m":["1"]})", "RangedWeapon: Did not expect string at this point 1" },
-            { R"({"w":"rifle","masm":true})", kSilent },
-            { R"({"w":"rifle","f":1})", kSilent },
-            { R"({"w":"rifle","bs":[]})", kSilent },
-            { R"({"l":[{"l":[]}]})", kSilent },
-            { R"({"l":[{"at":[]}]})", kSilent },
-            { R"({"l":[1]})", kSilent },
+            { R"({"w":"rifle","masm":true})", testsupport::kRefusedSilently },
+            { R"({"w":"rifle","f":1})", testsupport::kRefusedSilently },
+            { R"({"w":"rifle","bs":[]})", testsupport::kRefusedSilently },
+            { R"({"l":[{"l":[]}]})", testsupport::kRefusedSilently },
+            { R"({"l":[{"at":[]}]})", testsupport::kRefusedSilently },
+            { R"({"l":[1]})", testsupport::kRefusedSilently },
             { R"({"w":"rifle","bs":{}})", "RangedWeapon: Did not expect StartObject here." },
             { R"({"l":[{"w":"rifle","g":{}}]})", "RangedWeapon: Did not expect StartObject here." },
             { R"({"w":"rifle","g":1e10})", "RangedWeapon: Value out of range for 'g': 10000000000" },
@@ -254,9 +252,9 @@ TEST_F(WeaponComponentsTest, Projectile)
     expectRefused(factory, ComponentType::Projectile,
         {
             { R"({"x":1})", "Projectile: ProjectileComponent unrecognised key x" },
-            { R"({"a":"1"})", kSilent },
-            { R"({"w":1})", kSilent },
-            { R"({"a":true})", kSilent },
+            { R"({"a":"1"})", testsupport::kRefusedSilently },
+            { R"({"w":1})", testsupport::kRefusedSilently },
+            { R"({"a":true})", testsupport::kRefusedSilently },
             { R"({"t":-1})", "Projectile: Did not expect Int here." },
         },
         R"({"a":1,"t":2})");

@@ -5,84 +5,29 @@
 
 #include "components/HitPointsComponent.h"
 #include "components/QualityComponent.h"
-#include "gamerules/Die.h"
-#include "logic/CombatInfo.h"
-#include "logic/PositionInfo.h"
 #include "net/Challenge.h"
-#include "replay/RemoteStepQueue.h"
-#include "state/EntityManager.h"
 #include "support/LogCapture.h"
-#include "support/SampleModFactories.h"
+#include "support/ReplayObjects.h"
 #include "support/TestSupport.h"
-#include "systems/ReplaySystem.h"
-#include "systems/SystemManager.h"
-#include "t2d/utils/NestedJsonReader.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 using components::ComponentType;
 
 namespace
 {
 
-// The state builder's part: pushes the replay reader at the start of the
-// "replay" object, which the reader then reads to its end.
-class ReplayObjectReader : public t2d::utils::JsonHandler
-{
-public:
-    explicit ReplayObjectReader(state::ReplayBuilder& builder)
-        : builder_(builder)
-    {
-    }
-    std::string name() override { return "ReplayObjectReader"; }
-    bool StartObject() override
-    {
-        (*pushHandler)(&builder_);
-        return true;
-    }
-    bool childFinished(t2d::utils::JsonHandler*) override
-    {
-        (*popHandler)();
-        return true;
-    }
-
-private:
-    state::ReplayBuilder& builder_;
-};
-
 class ReplayBuilderTest : public testing::Test
 {
 protected:
-    // Reads json as the value of a saved game's "replay" key.
-    bool read(const std::string& json)
-    {
-        ReplayObjectReader root(builder);
-        t2d::utils::NestedJsonReader reader;
-        return reader.read(t2d::utils::DataSource(json.c_str(), "saved.json"), &root);
-    }
-    // The "replay" object the replay system writes now.
-    std::string saved()
-    {
-        rapidjson::StringBuffer buffer;
-        state::JsonWriter writer(buffer);
-        writer.StartObject();
-        replay.writeState(writer);
-        writer.EndObject();
-        return buffer.GetString();
-    }
+    bool read(const std::string& json) { return objects.read(json); }
+    std::string saved() const { return objects.saved(); }
 
-    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
-    systems::SystemManager systems;
-    state::EntityManager entities { systems, sample.entityFactory };
-    logic::PositionInfo positions { entities, sample.mod };
-    logic::CombatInfo combat { entities, sample.blueprints, sample.mod, positions };
-    gamerules::Die die;
-    replay::RemoteStepQueue remoteSteps { sample.weapons };
-    systems::ReplaySystem replay { entities, sample.entityFactory, sample.events, sample.weapons, combat,
-        sample.timer, die, sample.client, remoteSteps, sample.commands };
-    state::ReplayBuilder builder { sample.entityFactory, replay, sample.blueprints };
+    testsupport::ReplayObjects objects { testsupport::binaryDir().string() + "/" };
+    testsupport::SampleModFactories& sample = objects.sample;
+    gamerules::Die& die = objects.die;
+    systems::ReplaySystem& replay = objects.replay;
+    state::ReplayBuilder& builder = objects.builder;
 };
 
 } // namespace

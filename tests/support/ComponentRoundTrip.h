@@ -117,6 +117,9 @@ struct RefusedCase {
     const char* message;
 };
 
+// What the reader logs for a refusal that has no message of its own.
+constexpr const char* kRefusedSilently = "Terminate parsing due to Handler error.";
+
 inline void expectRefused(state::EntityFactory& factory, components::ComponentType type,
     std::initializer_list<RefusedCase> cases, const std::string& validValue)
 {
