@@ -271,12 +271,14 @@ bool SideComponentFactory::EndObject(size_t)
             current_->visibility.assign(hexes, false);
     }
     key_ = Key::None;
-    // A side is nothing without its specification.
-    bool hasSpec = current_->sideSpec != nullptr;
-    if (!hasSpec && reportError)
-        (*reportError)("Missing key 'code'");
+    // A side is nothing without its specification: it is refused, and not
+    // handed over, so that no reader keeps a side it could not write back.
+    if (!current_->sideSpec) {
+        current_.reset();
+        return fail("Missing key 'code'");
+    }
     finish();
-    return hasSpec;
+    return true;
 }
 
 } // namespace components

@@ -391,3 +391,13 @@ TEST_F(SideAndTurnTest, TheSampleScenariosSidesAndTurnCountersRead)
         EXPECT_EQ(counters, 1u) << c.state;
     }
 }
+
+TEST_F(SideAndTurnTest, ASideWithoutCodeIsNotKept)
+{
+    components::DraftEntity draft;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(testsupport::readEntity(factory, draft, R"({"Allegiance":1,"Side":{"iuc":3}})"));
+    EXPECT_TRUE(log.contains("Side: Missing key 'code'"));
+    EXPECT_EQ(draft[ComponentType::Side], nullptr);
+    EXPECT_NE(draft[ComponentType::Allegiance], nullptr);
+}
