@@ -17,10 +17,16 @@
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
 #include "gamerules/AirMovementAbility.h"
+#include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
+#include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
+#include "net/ChallengeCache.h"
+#include "net/Client.h"
+#include "net/PlayerList.h"
 #include "replay/GameLog.h"
+#include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -28,6 +34,7 @@
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
+#include "state/ReplayBuilder.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpecManager.h"
@@ -35,6 +42,7 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/OnMapDiagnostics.h"
@@ -146,8 +154,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.systemManager->setEntityManager(*g.entityManager);
     g.blueprintManager = std::make_unique<components::BlueprintManager>(*g.entityFactory);
     g.positionInfo = std::make_unique<logic::PositionInfo>(*g.entityManager, *g.mod);
-    // gamerules::Die
-    // logic::CombatInfo (entity manager, blueprint manager, mod, position info)
+    g.die = std::make_unique<gamerules::Die>();
+    g.combatInfo
+        = std::make_unique<logic::CombatInfo>(*g.entityManager, *g.blueprintManager, *g.mod, *g.positionInfo);
     // scripting::QueryManager (entity manager, settings, position info, die, combat info, mod)
     // scripting::ExpressionParser (query manager), which the script-method factory then takes
     g.scriptMethodFactory = std::make_unique<scripting::ScriptMethodFactory>();
@@ -155,8 +164,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     settings.setCommandManager(*g.commandManager);
     g.blueprintHelp = std::make_unique<staticmodel::BlueprintHelp>(files);
     g.timer = std::make_unique<scripting::Timer>(*g.commandManager);
-    // ChallengeCache (blueprint manager, campaign list); net::PlayerList
-    // net::Client (command manager, settings, challenge cache, blueprint manager, ...)
+    g.challengeCache = std::make_unique<ChallengeCache>(g.mod->getCampaignList());
+    g.playerList = std::make_unique<net::PlayerList>();
+    g.client = std::make_unique<net::Client>(*g.commandManager, settings, *g.challengeCache,
+        *g.blueprintManager, g.mod->getCampaignList(), g.mod->getMultiplayerProduct(),
+        g.mod->getMultiplayerVersion(), *g.timer, *g.playerList);
     g.gameLog = std::make_unique<replay::GameLog>();
     g.eventManager = std::make_unique<scripting::EventManager>(*g.gameLog);
     // state::SpawnableManager (entity factory)
@@ -164,9 +176,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // state::Spawner (entity manager, blueprint manager, event manager, position info, ...)
     // scripting::StateCommands (entity manager, spawnable manager, spawner, ...)
     g.weaponSpecs = std::make_unique<staticmodel::WeaponSpecManager>(files);
-    // replay::RemoteStepQueue (weapon specifications)
-    // systems::ReplaySystem (entity manager, entity factory, event manager, ...)
-    // state::ReplayBuilder (entity factory, replay system, blueprint manager)
+    g.remoteStepQueue = std::make_unique<replay::RemoteStepQueue>(*g.weaponSpecs);
+    g.replaySystem = std::make_unique<systems::ReplaySystem>(*g.entityManager, *g.entityFactory,
+        *g.eventManager, *g.weaponSpecs, *g.combatInfo, *g.timer, *g.die, *g.client, *g.remoteStepQueue,
+        *g.commandManager);
+    g.replayBuilder
+        = std::make_unique<state::ReplayBuilder>(*g.entityFactory, *g.replaySystem, *g.blueprintManager);
     // DataPackList; armies::ArmyBuilderScenarioList; DataPackScenarioList
     // state::StateBuilder (entity factory, world builder, entity manager, ...)
     g.entityManager->setPositionInfo(*g.positionInfo);
@@ -190,7 +205,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.componentFactories = std::make_unique<state::ComponentFactoryList>(*g.entityFactory,
         state::ComponentFactoryCollaborators { *g.weaponSpecs, *g.mod, *g.formationLayouts,
             *g.transporterSpecs, *g.modelSpecs, *g.modelResources,
-            { g.landMovement.get(), g.airMovement.get(), g.seaMovement.get() }, *g.behaviourTrees });
+            { g.landMovement.get(), g.airMovement.get(), g.seaMovement.get() }, *g.behaviourTrees,
+            *g.client });
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // core::SpeedController (system manager, timer, settings)
     // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (layer 9)
@@ -232,6 +248,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // StatsDrawSystem, SymbolDrawSystem, StaticDrawSystem, ReplaySystem, EmitterSystem,
     // SoundSystem, RemnantSystem, FloatingItemSystem, AntiAircraftSystem, DeploymentSystem,
     // OffMapEntitySystem, PlanViewSystem
+    g.systemManager->addSystem(*g.replaySystem);
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory

@@ -26,6 +26,7 @@ class FrameAnimationManager;
 class ModelResourceManager;
 } // namespace art
 class FormationLayoutManager;
+class ChallengeCache;
 namespace core
 {
 class Config;
@@ -46,17 +47,25 @@ class WidgetResources;
 namespace gamerules
 {
 class AirMovementAbility;
+class Die;
 class LandMovementAbility;
 class SeaMovementAbility;
 } // namespace gamerules
 namespace logic
 {
+class CombatInfo;
 class PositionInfo;
-}
+} // namespace logic
+namespace net
+{
+class Client;
+class PlayerList;
+} // namespace net
 namespace replay
 {
 class GameLog;
-}
+class RemoteStepQueue;
+} // namespace replay
 namespace scripting
 {
 class CommandManager;
@@ -69,6 +78,7 @@ namespace state
 class ComponentFactoryList;
 class EntityFactory;
 class EntityManager;
+class ReplayBuilder;
 } // namespace state
 namespace staticmodel
 {
@@ -82,8 +92,9 @@ class WeaponSpecManager;
 } // namespace staticmodel
 namespace systems
 {
+class ReplaySystem;
 class SystemManager;
-}
+} // namespace systems
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -134,13 +145,21 @@ struct GameObjects {
     std::unique_ptr<state::EntityManager> entityManager;
     std::unique_ptr<components::BlueprintManager> blueprintManager;
     std::unique_ptr<logic::PositionInfo> positionInfo;
+    std::unique_ptr<gamerules::Die> die;
+    std::unique_ptr<logic::CombatInfo> combatInfo;
     std::unique_ptr<scripting::ScriptMethodFactory> scriptMethodFactory;
     std::unique_ptr<scripting::CommandManager> commandManager;
     std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
     std::unique_ptr<scripting::Timer> timer;
+    std::unique_ptr<ChallengeCache> challengeCache;
+    std::unique_ptr<net::PlayerList> playerList;
+    std::unique_ptr<net::Client> client;
     std::unique_ptr<replay::GameLog> gameLog;
     std::unique_ptr<scripting::EventManager> eventManager;
     std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
+    std::unique_ptr<replay::RemoteStepQueue> remoteStepQueue;
+    std::unique_ptr<systems::ReplaySystem> replaySystem;
+    std::unique_ptr<state::ReplayBuilder> replayBuilder;
     std::unique_ptr<gamerules::LandMovementAbility> landMovement;
     std::unique_ptr<gamerules::AirMovementAbility> airMovement;
     std::unique_ptr<gamerules::SeaMovementAbility> seaMovement;

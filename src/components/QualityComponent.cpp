@@ -30,7 +30,7 @@ std::unique_ptr<Component> QualityComponent::clone() const
 bool QualityComponent::equals(const Component& other) const
 {
     const auto& o = static_cast<const QualityComponent&>(other);
-    return quality == o.quality && leader == o.leader;
+    return quality == o.quality && leader == o.leader && cv == o.cv;
 }
 
 } // namespace components

@@ -25,7 +25,8 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Compares quality and leader; cv is not compared.
+    // All three fields: each is written, so a difference in cv alone must
+    // reach a saved game too.
     bool equals(const Component& other) const override;
 
     TroopQuality quality = TroopQuality::Average;

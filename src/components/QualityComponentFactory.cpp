@@ -29,7 +29,8 @@ void QualityComponentFactory::write(const Component& component, state::JsonWrite
         writer.Key("l");
         writer.Uint(1);
     }
-    if (quality.cv > 0) {
+    // Any value but 0, a negative one too, so that it reads back.
+    if (quality.cv != 0) {
         writer.Key("cv");
         writer.Int(quality.cv);
     }

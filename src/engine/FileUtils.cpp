@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -196,6 +197,34 @@ bool FileUtils::decodeBase64(const std::string& text, std::vector<uint8_t>& out)
         }
     }
     return true;
+}
+
+namespace
+{
+const char* const kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}
+
+void FileUtils::decodeBase64Prefix(const std::string& text, std::vector<uint8_t>& out)
+{
+    decodeBase64(text.substr(0, std::strspn(text.c_str(), kBase64Alphabet)), out);
+}
+
+std::string FileUtils::encodeBase64(const uint8_t* data, size_t size)
+{
+    std::string text;
+    text.reserve(4 * ((size + 2) / 3));
+    for (size_t i = 0; i < size; i += 3) {
+        uint32_t group = static_cast<uint32_t>(data[i]) << 16;
+        if (i + 1 < size)
+            group |= static_cast<uint32_t>(data[i + 1]) << 8;
+        if (i + 2 < size)
+            group |= data[i + 2];
+        text += kBase64Alphabet[(group >> 18) & 63];
+        text += kBase64Alphabet[(group >> 12) & 63];
+        text += i + 1 < size ? kBase64Alphabet[(group >> 6) & 63] : '=';
+        text += i + 2 < size ? kBase64Alphabet[group & 63] : '=';
+    }
+    return text;
 }
 
 namespace

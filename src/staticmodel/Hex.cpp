@@ -17,8 +17,6 @@ namespace staticmodel
 namespace
 {
 
-const char* const BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 bool isSide(int side)
 {
     return side >= 0 && side < DIRECTION_COUNT;
@@ -79,11 +77,8 @@ void Hex::decodeSideTerrain(
         logger_log(3, "hex: invalid hex side terrain data");
         return;
     }
-    // Decoding stops at the first "=" or character outside the alphabet; what came
-    // before it still counts.
     buffer->clear();
-    engine::FileUtils::decodeBase64(
-        sideTerrain.substr(0, std::strspn(sideTerrain.c_str(), BASE64_ALPHABET)), *buffer);
+    engine::FileUtils::decodeBase64Prefix(sideTerrain, *buffer);
     // The world builder refuses larger counts; a hex never reads past its own flags.
     if (sideTypeCount > static_cast<uint32_t>(SIDE_TERRAIN_TYPES))
         return;

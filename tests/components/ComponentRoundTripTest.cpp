@@ -1,6 +1,7 @@
 // The round-trip properties over many generated values of every weapon,
-// defence, hit-point, inventory, script, place, movement, AI, plan and
-// behaviour-tree component, in every form it reads: a value read, written and
+// defence, hit-point, inventory, script, place, movement, AI, plan,
+// behaviour-tree, side, turn, scoring and status component, in every form it
+// reads: a value read, written and
 // read again equals itself, and a component equals its blueprint's exactly when
 // both write the same text, so a saved game reloads as the running game was.
 #include "support/ComponentRoundTrip.h"
@@ -108,7 +109,13 @@ struct TypeKeys {
     ComponentType type;
     Keys keys;
     WrittenWhen writtenWhen = WrittenWhen::Different;
+    // A member every value carries.
+    const char* required = "";
 };
+
+const std::vector<const char*> kFlags = { "true", "false", "1", "0" };
+const std::vector<const char*> kCounts = { "0", "2", "4294967295" };
+const std::vector<const char*> kNames = { "\"flag\"", "\"\"", "\"north\"" };
 
 const std::vector<TypeKeys> kObjectTypes = {
     { ComponentType::HitPoints,
@@ -148,6 +155,48 @@ const std::vector<TypeKeys> kObjectTypes = {
             { "w", { "\"tank-gun\"", "\"none\"" } }, { "anim", { "true", "0", "1" } },
             { "f", { "\"shell\"", "\"\"" } }, { "s", { "true", "false" } } },
         WrittenWhen::Always },
+    { ComponentType::Side,
+        { { "iuc", { "0", "10", "-1" } }, { "iuvp", { "0", "50" } }, { "lc", { "0", "2" } },
+            { "lvp", { "0", "-8" } }, { "suc", { "0", "1" } }, { "suvp", { "0", "3" } },
+            { "euvp", { "0", "4", "-3" } }, { "ahvp", { "0", "-2", "5" } }, { "lll", { "0", "12.5", "-1" } },
+            { "sc", { "0", "0.5", "-0.25", "1e-9" } }, { "s", { "true", "false" } },
+            { "aid", { "\"Casual\"", "\"Standard\"", "\"Hard\"" } },
+            { "h", { "\"Unset\"", "\"North\"", "\"South\"" } }, { "al", { "\"axis\"", "\"\"" } },
+            { "dn", { "\"Blue Army\"" } }, { "vis", { "\"AA==\"", "\"DQA=\"" } } },
+        WrittenWhen::Always, "\"code\":\"blue\"" },
+    { ComponentType::Allegiance,
+        { { "s", { "0", "3", "\"none\"", "4294967295" } },
+            { "n", { "\"Blue Army\"", "\"Red Army\"", "\"Nobody\"" } }, { "i", kFlags }, { "iic", kFlags },
+            { "c", { "true", "1" } } } },
+    { ComponentType::TurnCounter,
+        { { "gt", { "0", "3", "-2" } }, { "si", { "0", "7" } }, { "dnc", { "0", "3", "-1" } },
+            { "ds", { "0", "1", "-1" } }, { "sr", { "5", "80", "-3" } }, { "ps", { "0", "1" } },
+            { "fs", { "0", "1", "4294967295" } }, { "wi", { "0", "4294967295" } },
+            { "st", { "0", "1", "2", "5" } }, { "dls", { "true", "false", "1" } },
+            { "d", { "true", "1", "-1", "0" } }, { "c", { "1", "0" } },
+            { "rp", { "0", "0.25", "3", "-0.5" } } },
+        WrittenWhen::Always },
+    { ComponentType::VictoryPoints,
+        { { "v", { "0", "3", "-2.5", "1.25" } }, { "mv", { "0", "1.5" } }, { "mc", { "0", "2" } },
+            { "ap", { "0", "25", "0.5" } } } },
+    { ComponentType::ControlPoint,
+        { { "bmn", kNames }, { "bsdn", kNames }, { "btlsdn", kNames }, { "nwv", { "true", "false" } },
+            { "cbt", { "true", "false" } } },
+        WrittenWhen::Always },
+    { ComponentType::Objective, { { "s", { "0", "1", "3", "9" } }, { "t", { "\"\"", "\"Hold\"" } } },
+        WrittenWhen::Always },
+    { ComponentType::ActionPoints,
+        { { "s", kCounts }, { "p", kCounts }, { "i", kCounts }, { "l", kCounts }, { "sp", kCounts },
+            { "spt", kCounts } } },
+    { ComponentType::MoralePoints, { { "c", { "0", "3" } }, { "f", { "0", "3" } } } },
+    { ComponentType::ScenarioPoints, { { "v", { "0", "7" } } } },
+    { ComponentType::CoreForce, { { "p", kNames } } },
+    { ComponentType::Deployment,
+        { { "c", { "0", "3" } }, { "t", { "0", "2147483647", "4294967295" } }, { "md", kFlags },
+            { "d", kFlags }, { "ap", kNames }, { "aa", kNames }, { "ra", { "-1", "0", "50", "-5" } } } },
+    { ComponentType::Quality,
+        { { "q", { "0", "\"Veteran\"", "4" } }, { "l", { "true", "false", "1", "2" } },
+            { "cv", { "0", "4", "-1" } } } },
     { ComponentType::ScriptUI,
         { { "ui",
               { "{}", R"({"w":{"c":{"text":"a"}}})", R"({"w":{"c":{"visible":"1","text":"b"},"d":{}}})" } },
@@ -247,8 +296,12 @@ TEST(ComponentRoundTrip, HoldsForGeneratedValuesOfEveryType)
     Generator generate;
     for (const TypeKeys& type : kObjectTypes) {
         std::vector<std::string> values;
-        for (int i = 0; i < 150; ++i)
-            values.push_back(generate.object(type.keys));
+        for (int i = 0; i < 150; ++i) {
+            std::string members = generate.members(type.keys);
+            std::string required = type.required;
+            values.push_back(
+                "{" + required + (required.empty() || members.empty() ? "" : ",") + members + "}");
+        }
         SCOPED_TRACE(components::componentTypeName(type.type));
         checkProperties(sample.entityFactory, type.type, values, type.writtenWhen);
     }
@@ -263,4 +316,14 @@ TEST(ComponentRoundTrip, HoldsForGeneratedValuesOfEveryType)
         checkProperties(sample.entityFactory, type, otherForms(generate, type),
             type == ComponentType::BehaviourTree ? WrittenWhen::Always : WrittenWhen::Different);
     }
+
+    std::vector<std::string> buffs;
+    for (int i = 0; i < 150; ++i) {
+        std::string list;
+        for (unsigned n = generate.below(4); n > 0; --n)
+            list += (list.empty() ? "" : ",")
+                + generate.object({ { "t", { "0", "4", "6" } }, { "v", { "0", "2" } } });
+        buffs.push_back("[" + list + "]");
+    }
+    checkProperties(sample.entityFactory, ComponentType::Buff, buffs, WrittenWhen::Different);
 }

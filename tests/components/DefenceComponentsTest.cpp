@@ -46,8 +46,8 @@ TEST_F(DefenceComponentsTest, HitPoints)
     expectRefused(factory, ComponentType::HitPoints,
         {
             { R"({"x":1})", "HitPoints: HitPointsComponent unrecognised key x" },
-            { R"({"zoc":-1})", kSilent },
-            { R"({"c":true})", kSilent },
+            { R"({"zoc":-1})", testsupport::kRefusedSilently },
+            { R"({"c":true})", testsupport::kRefusedSilently },
             { R"({"c":3000000000})", "HitPoints: Value out of range for 'c': 3000000000" },
             { "5", "HitPoints: Did not expect Uint here." },
             { R"({"c":{}})", "HitPoints: Did not expect StartObject here." },
@@ -110,7 +110,7 @@ TEST_F(DefenceComponentsTest, NapoleonicDefence)
             { R"({"tr":"x"})", "NapoleonicDefence: Did not expect a string: 'x'" },
             { R"({"tt":true})", "NapoleonicDefence: Did not expect a Boolean" },
             { R"({"x":1})", "NapoleonicDefence: Unrecognised key 'x'" },
-            { R"({"tt":1})", kSilent },
+            { R"({"tt":1})", testsupport::kRefusedSilently },
         },
         R"({"tt":"Artillery"})");
 
@@ -159,13 +159,13 @@ TEST_F(DefenceComponentsTest, AncientDefence)
         });
     expectRefused(factory, ComponentType::AncientDefence,
         {
-            { R"({"x":1})", kSilent },
+            { R"({"x":1})", testsupport::kRefusedSilently },
             { R"({"tt":"COUNT"})", "AncientDefence: Invalid troop type: 'COUNT'" },
             { R"({"a":"Plate"})", "AncientDefence: Invalid armour type: 'Plate'" },
             { R"({"p":"Sarissa"})", "AncientDefence: Invalid phalanx type: 'Sarissa'" },
             { R"({"f":"Glass"})", "AncientDefence: Invalid fragile type: 'Glass'" },
-            { R"({"fan":"1"})", kSilent },
-            { R"({"tt":1})", kSilent },
+            { R"({"fan":"1"})", testsupport::kRefusedSilently },
+            { R"({"tt":1})", testsupport::kRefusedSilently },
         },
         R"({"tt":"Monster"})");
 
@@ -231,8 +231,8 @@ TEST_F(DefenceComponentsTest, Inventory)
         });
     expectRefused(factory, ComponentType::Inventory,
         {
-            { R"({"a":{"":1}})", kSilent },
-            { R"({"a":{"x":{}}})", kSilent },
+            { R"({"a":{"":1}})", testsupport::kRefusedSilently },
+            { R"({"a":{"x":{}}})", testsupport::kRefusedSilently },
             { R"({"a":{"x":3000000000}})", "Inventory: Value out of range for 'x': 3000000000" },
             { R"({"a":{"x":1.5}})", "Inventory: Did not expect Double here." },
             { R"({"a":"x"})", "Inventory: Did not expect String here." },

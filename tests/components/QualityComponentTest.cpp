@@ -51,7 +51,8 @@ TEST_F(QualityTest, ReadsEveryFormAndWritesTheObjectForm)
              Case { "{\"q\":\"Veteran\"}", TroopQuality::Veteran, false, 0, "{\"q\":3}" },
              Case { "{\"l\":true}", TroopQuality::Average, true, 0, "{\"q\":2,\"l\":1}" },
              Case { "{\"q\":0,\"l\":1,\"cv\":4}", TroopQuality::Levy, true, 4, "{\"q\":0,\"l\":1,\"cv\":4}" },
-             Case { "{\"l\":2,\"cv\":-1}", TroopQuality::Average, false, -1, "{\"q\":2}" },
+             // A negative cv is written too, so that it reads back.
+             Case { "{\"l\":2,\"cv\":-1}", TroopQuality::Average, false, -1, "{\"q\":2,\"cv\":-1}" },
              Case { "{}", TroopQuality::Average, false, 0, "{\"q\":2}" },
              // A quality name where a key belongs sets the quality; its value is passed over.
              Case { "{\"Elite\":true,\"l\":1}", TroopQuality::Elite, true, 0, "{\"q\":4,\"l\":1}" },
@@ -97,11 +98,14 @@ TEST_F(QualityTest, RefusesWhatItCannotTakeAndStartsAfreshAfterwards)
     }
 }
 
-TEST_F(QualityTest, EqualityLeavesOutCv)
+TEST_F(QualityTest, EqualityComparesEveryWrittenField)
 {
+    // A unit whose cv alone differs from its blueprint's must still be saved with its cv.
     QualityComponent a;
     QualityComponent b;
     b.cv = 9;
+    EXPECT_FALSE(a.equals(b));
+    a.cv = 9;
     EXPECT_TRUE(a.equals(b));
     b.leader = true;
     EXPECT_FALSE(a.equals(b));

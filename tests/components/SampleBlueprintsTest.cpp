@@ -1,19 +1,26 @@
-// Every blueprint of the sample mod loads with every component it names, and
-// the armed ones carry their weapons, hit points and defences.
+// Every blueprint of the sample mod loads with every component it names: the
+// armed ones carry their weapons, hit points and defences, units move, see, run
+// the sample tree and are worth victory points, and the control point and
+// objective carry what the scenarios score with.
 #include "components/AIComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/CloseWeaponComponent.h"
+#include "components/ControlPointComponent.h"
 #include "components/CoverComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/MoveComponent.h"
+#include "components/ObjectiveComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
 #include "components/SightBlockComponent.h"
 #include "components/TankDefenceComponent.h"
+#include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "support/LogCapture.h"
@@ -132,4 +139,40 @@ TEST(SampleBlueprints, TheUnitsMoveSeeAndRunTheSampleTree)
     EXPECT_EQ(part<components::ObstructionComponent>(*wreck)->endsMovement,
         staticmodel::TerrainEndsMovement::OnEnter);
     EXPECT_EQ(part<components::SightBlockComponent>(*wreck)->value, 1);
+}
+
+TEST(SampleBlueprints, UnitsAreWorthVictoryPointsAndControlPointsStartNeutral)
+{
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
+    struct Case {
+        const char* name;
+        float value;
+        float armyPoints;
+    };
+    for (const Case& c : { Case { "rifle-squad", 1, 20 }, Case { "medium-tank", 3, 60 },
+             Case { "truck", 1, 10 }, Case { "control-point", 10, 0 } }) {
+        const Blueprint* blueprint = sample.blueprints.get(c.name, true);
+        ASSERT_NE(blueprint, nullptr) << c.name;
+        const auto* points = part<components::VictoryPointsComponent>(*blueprint);
+        ASSERT_NE(points, nullptr) << c.name;
+        EXPECT_EQ(points->value, c.value) << c.name;
+        EXPECT_EQ(points->armyPoints, c.armyPoints) << c.name;
+    }
+
+    const Blueprint* point = sample.blueprints.get("control-point", true);
+    ASSERT_NE(point, nullptr);
+    const auto* holder = part<components::AllegianceComponent>(*point);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->side, components::kNoSide);
+    const auto* art = part<components::ControlPointComponent>(*point);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->getModelName(sample.sides.get("blue")), "flagpole-blue");
+    EXPECT_EQ(art->getImageName(nullptr), "flag.png");
+
+    const Blueprint* objective = sample.blueprints.get("objective", true);
+    ASSERT_NE(objective, nullptr);
+    const auto* goal = part<components::ObjectiveComponent>(*objective);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->state, components::ObjectiveState::Blank);
+    EXPECT_EQ(goal->text, "Hold the crossroads");
 }

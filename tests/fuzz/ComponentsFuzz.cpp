@@ -15,14 +15,7 @@ namespace
 
 testsupport::SampleModFactories& factories()
 {
-#ifdef TESSEL_LIBFUZZER
-    // The settings are read from the Library folder: keep the fuzzer's out of the real home.
-    static const bool isolated = [] {
-        char folder[] = "/tmp/tessel-fuzz-XXXXXX";
-        return mkdtemp(folder) && setenv("XDG_DATA_HOME", folder, 1) == 0;
-    }();
-    (void)isolated;
-#endif
+    fuzzsupport::isolateDataHome();
     // Data is looked up from the working folder: the source tree for the
     // fuzzer, the build folder for the tests.
     static testsupport::SampleModFactories all("./");

@@ -61,6 +61,19 @@ private:
     std::string root_;
 };
 
+// The settings are read from the Library folder: keeps a fuzzing process's
+// out of the real home (the test main does the same for the tests). Once per process.
+inline void isolateDataHome()
+{
+#ifdef TESSEL_LIBFUZZER
+    static const bool isolated = [] {
+        char folder[] = "/tmp/tessel-fuzz-XXXXXX";
+        return mkdtemp(folder) && setenv("XDG_DATA_HOME", folder, 1) == 0;
+    }();
+    (void)isolated;
+#endif
+}
+
 class QuietLog
 {
 public:

@@ -315,7 +315,7 @@ TEST_F(EntityManagerTest, WritingLeavesOutWhatTheBlueprintSays)
     entities.addComponent(squad.getComponent(ComponentType::Facing)->clone(), 0x80000000);
     entities.addComponent(squad.getComponent(ComponentType::Quality)->clone(), 0x80000000);
     EXPECT_EQ(entities.getBlueprint(0x80000000), &squad);
-    // A different Facing and a Position the blueprint lacks are written; a cv alone is not a difference.
+    // A different Facing, a Position the blueprint lacks and a Quality that differs only in cv are written.
     entityWithFacing(5, 3);
     entities.setBlueprint(5, &squad);
     auto veteran = std::make_unique<QualityComponent>();
@@ -331,7 +331,7 @@ TEST_F(EntityManagerTest, WritingLeavesOutWhatTheBlueprintSays)
     EXPECT_EQ(entities.getBlueprint(77), nullptr);
 
     EXPECT_EQ(written(),
-        R"([4,{"Facing":0.0},5,{"blueprint":"squad","Position":1.0,"Facing":3.0},)"
+        R"([4,{"Facing":0.0},5,{"blueprint":"squad","Position":1.0,"Facing":3.0,"Quality":{"q":3,"cv":2}},)"
         R"(2147483648,{"blueprint":"squad"}])");
 }
 

@@ -1,7 +1,8 @@
 // The factories of every component type built so far, registered with one
 // entity factory, over the sample mod in a folder that holds "data/" (the
-// build folder for the tests): its weapons, models, formations, transporters,
-// behaviour trees and blueprints, and the movement rules of each kind.
+// build folder for the tests): its sides, weapons, models, formations,
+// transporters, behaviour trees and blueprints, the movement rules of each
+// kind, and a server client whose open challenge a test may set.
 #pragma once
 
 #include "art/ArtInfo.h"
@@ -17,8 +18,14 @@
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "logic/PositionInfo.h"
+#include "net/ChallengeCache.h"
+#include "net/Client.h"
+#include "net/PlayerList.h"
 #include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
@@ -66,6 +73,11 @@ struct SampleModFactories : SampleModFiles {
     replay::GameLog gameLog;
     scripting::EventManager events { gameLog };
     art::ModelResourceManager modelResources { animations, artInfo, events };
+    scripting::ScriptMethodFactory scriptMethods;
+    scripting::CommandManager commands { scriptMethods };
+    scripting::Timer timer { commands };
+    ChallengeCache challenges { mod.getCampaignList() };
+    net::PlayerList players;
     state::EntityFactory entityFactory;
     systems::SystemManager systems;
     state::EntityManager entities { systems, entityFactory };
@@ -75,10 +87,12 @@ struct SampleModFactories : SampleModFiles {
     gamerules::AirMovementAbility airMovement { positions, entities };
     gamerules::SeaMovementAbility seaMovement { entities, positions };
     behaviours::BehaviourTreeLibrary behaviourTrees { files, mod };
+    components::BlueprintManager blueprints { entityFactory, root };
+    net::Client client { commands, config, challenges, blueprints, mod.getCampaignList(),
+        mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, players };
     state::ComponentFactoryList factories { entityFactory,
         { weapons, mod, layouts, transporterSpecs, models, modelResources,
-            { &landMovement, &airMovement, &seaMovement }, behaviourTrees } };
-    components::BlueprintManager blueprints { entityFactory, root };
+            { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client } };
 };
 
 } // namespace testsupport

@@ -1,0 +1,31 @@
+// A side's action points: what it has now, what it gets per turn and what is
+// deducted from that, and its scenario points.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+
+namespace components
+{
+
+class ActionPointsComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::ActionPoints;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // The six fields.
+    bool equals(const Component& other) const override;
+
+    int32_t points = 0;
+    int32_t basePoints = 0;
+    int32_t side = 0;
+    int32_t basePointsDeduction = 0;
+    int32_t scenarioPoints = 0;
+    // Kept and written back with the component.
+    int32_t spt = 0;
+};
+
+} // namespace components

@@ -1,0 +1,38 @@
+// Which side an entity belongs to (the side's number, or none for a neutral
+// entity such as an unheld control point), its nation, and whether it counts
+// in its side's statistics and initial unit count.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+
+namespace staticmodel
+{
+class SideSpec;
+}
+
+namespace components
+{
+
+class AllegianceComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Allegiance;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // All four fields; the nation by pointer.
+    bool equals(const Component& other) const override;
+
+    // kNoSide for a neutral entity.
+    uint32_t side = 0;
+    // Not owned; found by display name in the mod's side list.
+    const staticmodel::SideSpec* nation = nullptr;
+    // Its destruction adds nothing to the side's losses.
+    bool uncounted = false;
+    // Part of the side's initial unit count while it is on the map.
+    bool inInitialCount = false;
+};
+
+} // namespace components

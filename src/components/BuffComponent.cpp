@@ -1,0 +1,59 @@
+#include "components/BuffComponent.h"
+
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "staticmodel/EnumNames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace components
+{
+
+namespace
+{
+constexpr std::array<const char*, 7> kTypeNames
+    = { "Immobilised", "WeaponDestroyed", "CrewStunned", "Cautious", "Suppressed", "Alert", "Encamped" };
+}
+
+std::string buffTypeName(BuffType type)
+{
+    return staticmodel::enumValueName(kTypeNames, static_cast<long long>(type), "BuffType");
+}
+
+std::unique_ptr<Component> BuffComponent::clone() const
+{
+    return std::make_unique<BuffComponent>(*this);
+}
+
+bool BuffComponent::equals(const Component& other) const
+{
+    return buffs_ == static_cast<const BuffComponent&>(other).buffs_;
+}
+
+bool BuffComponent::hasBuff(int32_t type) const
+{
+    return std::any_of(buffs_.begin(), buffs_.end(), [type](const Buff& buff) { return buff.type == type; });
+}
+
+bool BuffComponent::addBuff(int32_t type, int32_t value)
+{
+    if (hasBuff(type))
+        return false;
+    buffs_.push_back({ type, value });
+    return true;
+}
+
+bool BuffComponent::removeBuff(int32_t type, uint32_t entity, scripting::EventManager& events)
+{
+    auto last = std::find_if(
+        buffs_.rbegin(), buffs_.rend(), [type](const Buff& buff) { return buff.type == type; });
+    if (last == buffs_.rend())
+        return false;
+    buffs_.erase(std::next(last).base());
+    events.raise(
+        scripting::EventArgsUU(scripting::EventId::BuffRemoved, entity, static_cast<uint32_t>(type)));
+    return true;
+}
+
+} // namespace components

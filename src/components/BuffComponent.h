@@ -1,0 +1,67 @@
+// The buffs on a unit (immobilised, suppressed, alert, ...), each with a
+// value, in the order they came. Other parts change the list only through
+// addBuff and removeBuff, so that every removal is announced.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scripting
+{
+class EventManager;
+}
+
+namespace components
+{
+
+enum class BuffType : uint32_t {
+    Immobilised,
+    WeaponDestroyed,
+    CrewStunned,
+    Cautious,
+    Suppressed,
+    Alert,
+    Encamped,
+    COUNT
+};
+
+// "COUNT" just past the table, "[Unknown BuffType]" beyond.
+std::string buffTypeName(BuffType type);
+
+struct Buff {
+    // A BuffType value.
+    int32_t type = 0;
+    int32_t value = 0;
+    friend bool operator==(const Buff&, const Buff&) = default;
+};
+
+class BuffComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Buff;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // The same entries in the same order.
+    bool equals(const Component& other) const override;
+
+    bool hasBuff(int32_t type) const;
+    // False, changing nothing, when a buff of the type is there already. The
+    // caller raises BuffAdded.
+    bool addBuff(int32_t type, int32_t value);
+    // Removes the last buff of the type and raises BuffRemoved (entity, type);
+    // false, raising nothing, when there is none.
+    bool removeBuff(int32_t type, uint32_t entity, scripting::EventManager& events);
+
+    const std::vector<Buff>& getBuffs() const { return buffs_; }
+
+private:
+    friend class BuffComponentFactory;
+
+    std::vector<Buff> buffs_;
+};
+
+} // namespace components

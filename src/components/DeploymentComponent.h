@@ -1,0 +1,37 @@
+// When and where a unit enters the map: its cost in action points, the turn
+// from which it may enter, whether it may and did deploy, its chance to return
+// after leaving, and the deployment points and army area it enters by.
+#pragma once
+
+#include "components/Component.h"
+#include "t2d/utils/InternedString.h"
+
+#include <cstdint>
+
+namespace components
+{
+
+class DeploymentComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::Deployment;
+    // The turn of reserves that the army deployer holds back.
+    static constexpr int32_t kReserveTurn = 2147483647;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override;
+    // All seven fields; the names by handle.
+    bool equals(const Component& other) const override;
+
+    uint32_t cost = 0;
+    // 0: before play starts.
+    int32_t turn = 0;
+    bool mayDeploy = false;
+    bool deployed = false;
+    // Percent per turn; -1 for none.
+    int32_t returnChance = -1;
+    t2d::utils::InternedString deploymentPointName;
+    t2d::utils::InternedString armyArea;
+};
+
+} // namespace components

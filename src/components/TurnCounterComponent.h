@@ -1,0 +1,57 @@
+// The game's turn, held by the one entity of a state that has it: the game
+// turn and step, the phasing and first side, the winner and stage, and the
+// switches that rules, scripts and the deployment read.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace components
+{
+
+enum class TurnCounterStage : uint32_t { Pregame, Playing, Over, COUNT };
+enum class DayNightCycle : uint32_t { Dawn, Day, Dusk, Night, COUNT };
+
+// "COUNT" just past the table, "[Unknown TurnCounterStage]" / "[Unknown DayNightCycle]" beyond.
+std::string turnCounterStageName(TurnCounterStage stage);
+std::string dayNightCycleName(DayNightCycle cycle);
+
+class TurnCounterComponent : public Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::TurnCounter;
+    // The sight range of the fog of war never exceeds this.
+    static constexpr int32_t kMaxSightRange = 50;
+
+    ComponentType type() const override { return kType; }
+    // Copies every field, the two entity sets included.
+    std::unique_ptr<Component> clone() const override;
+    // Always false: the turn counter is written in every saved state.
+    bool equals(const Component& other) const override;
+
+    int32_t gameTurn = 0;
+    // Actions started so far.
+    int32_t stepIndex = 0;
+    uint32_t phasingSide = 0;
+    // The side that opens each game turn; none (all ones) until set.
+    uint32_t firstSide = 0xFFFFFFFFu;
+    // All ones for a draw.
+    uint32_t winner = 0;
+    // Kept by the behaviour-tree system; never saved. Ordered, so that the
+    // system walks them in ascending id on every machine.
+    std::set<uint32_t> activeEntities;
+    std::set<uint32_t> entitiesToDeactivate;
+    TurnCounterStage stage = TurnCounterStage::Pregame;
+    int32_t fogOfWarSightRange = 5;
+    bool disableLossSmoothing = false;
+    bool deploying = false;
+    int32_t deploymentStep = 0;
+    bool ceasefire = false;
+    DayNightCycle dayNightCycle = DayNightCycle::Day;
+    float reservesPercentage = 0;
+};
+
+} // namespace components

@@ -1,0 +1,6 @@
+#include "net/ChallengeCache.h"
+
+ChallengeCache::ChallengeCache(const staticmodel::CampaignList& campaigns)
+    : campaigns_(campaigns)
+{
+}

@@ -1,0 +1,68 @@
+// The system's one client of the game server. The state readers ask it for the
+// challenge of the open network game, which can have ended or lost a side to
+// resignation while its saved state was away.
+#pragma once
+
+#include <string>
+
+class ChallengeCache;
+
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class Config;
+}
+namespace scripting
+{
+class CommandManager;
+class Timer;
+} // namespace scripting
+namespace staticmodel
+{
+class CampaignList;
+}
+namespace t2d::utils
+{
+class VersionNumber;
+}
+
+namespace net
+{
+
+class Challenge;
+class PlayerList;
+
+class Client
+{
+public:
+    // multiplayerProduct and contentVersion: the mod's multiplayer product key and content version.
+    Client(scripting::CommandManager& commands, core::Config& settings, ChallengeCache& challenges,
+        components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
+        std::string multiplayerProduct, const t2d::utils::VersionNumber& contentVersion,
+        scripting::Timer& timer, PlayerList& players);
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // The challenge of the open network game (not owned; the challenge cache
+    // keeps it), or null outside network games.
+    void setCurrentChallenge(const Challenge* challenge) { currentChallenge_ = challenge; }
+    const Challenge* getCurrentChallenge() const { return currentChallenge_; }
+
+private:
+    // What the server calls will use.
+    [[maybe_unused]] scripting::CommandManager& commands_;
+    [[maybe_unused]] core::Config& settings_;
+    [[maybe_unused]] ChallengeCache& challenges_;
+    [[maybe_unused]] components::BlueprintManager& blueprints_;
+    [[maybe_unused]] const staticmodel::CampaignList& campaigns_;
+    std::string multiplayerProduct_;
+    [[maybe_unused]] const t2d::utils::VersionNumber& contentVersion_;
+    [[maybe_unused]] scripting::Timer& timer_;
+    [[maybe_unused]] PlayerList& players_;
+    const Challenge* currentChallenge_ = nullptr;
+};
+
+} // namespace net

@@ -1,0 +1,128 @@
+// The system between the order dispatcher and the multiplayer transport. It
+// keeps the records of what happened last (the pre-morph state of the last
+// morphed entity, the parties of the last ranged attack, the "loa" record)
+// that rules read back later in the same turn, and writes them with the die's
+// state into every saved game, from which the replay data reader restores them.
+#pragma once
+
+#include "components/DraftEntity.h"
+#include "state/JsonWriter.h"
+#include "systems/System.h"
+
+#include <cstdint>
+#include <set>
+#include <string_view>
+
+namespace components
+{
+class Blueprint;
+}
+namespace gamerules
+{
+class Die;
+}
+namespace logic
+{
+class CombatInfo;
+}
+namespace net
+{
+class Client;
+}
+namespace replay
+{
+class RemoteStepQueue;
+}
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class Timer;
+} // namespace scripting
+namespace state
+{
+class EntityFactory;
+class EntityManager;
+} // namespace state
+namespace staticmodel
+{
+class WeaponSpecManager;
+}
+
+namespace systems
+{
+
+class ReplaySystem : public System
+{
+public:
+    ReplaySystem(state::EntityManager& entities, state::EntityFactory& entityFactory,
+        scripting::EventManager& events, staticmodel::WeaponSpecManager& weapons, logic::CombatInfo& combat,
+        scripting::Timer& timer, gamerules::Die& die, net::Client& client,
+        replay::RemoteStepQueue& remoteSteps, scripting::CommandManager& commands);
+    ReplaySystem(const ReplaySystem&) = delete;
+    ReplaySystem& operator=(const ReplaySystem&) = delete;
+
+    void entitiesCleared() override { }
+    void entityRemoved(uint32_t) override { }
+
+    // Forgets what a saved game's replay record restores: the pre-morph record
+    // (destroying its components) and the last ranged attack; "loa" stays.
+    void resetForLoad();
+    // Replaces the pre-morph record: the entity, its blueprint (may be null) and
+    // every component of the draft, which is left empty.
+    void restoreLastMorph(
+        uint32_t entity, components::DraftEntity& components, const components::Blueprint* blueprint);
+    // Writes the members of the saved game's "replay" object; the caller opens
+    // and closes it.
+    void writeState(state::JsonWriter& writer) const;
+
+    uint32_t getLastMorphEntity() const { return lastMorphEntity_; }
+    const components::Blueprint* getLastMorphBlueprint() const { return lastMorphBlueprint_; }
+    // One slot per component type, filled where the entity had one.
+    const components::DraftEntity& getLastMorphComponents() const { return lastMorphComponents_; }
+
+    uint32_t getLastRotatedEntity() const { return lastRotatedEntity_; }
+    void setLastRotatedEntity(uint32_t entity) { lastRotatedEntity_ = entity; }
+    uint32_t getLastRangedAttacker() const { return lastRangedAttacker_; }
+    void setLastRangedAttacker(uint32_t entity) { lastRangedAttacker_ = entity; }
+    void setLastRangedAttackerInner(uint32_t entity) { lastRangedAttackerInner_ = entity; }
+    void setLastRangedDefender(uint32_t entity) { lastRangedDefender_ = entity; }
+    void setLastRangedWeaponGroup(int32_t group) { lastRangedWeaponGroup_ = group; }
+
+    uint32_t getLoaEntity() const { return loaEntity_; }
+    void setLoaEntity(uint32_t entity) { loaEntity_ = entity; }
+    const std::set<int32_t>& getLoaHexes() const { return loaHexes_; }
+    void setLoaHexes(std::set<int32_t> hexes) { loaHexes_ = std::move(hexes); }
+
+    // The die's state from its decimal text; unchanged, with a warning, when
+    // the text holds no valid state.
+    void setDieState(std::string_view text);
+
+private:
+    // A network game is under way while the server client has its challenge open.
+    bool isNetworkGame() const;
+
+    [[maybe_unused]] state::EntityManager& entities_;
+    state::EntityFactory& entityFactory_;
+    [[maybe_unused]] staticmodel::WeaponSpecManager& weapons_;
+    [[maybe_unused]] logic::CombatInfo& combat_;
+    [[maybe_unused]] scripting::Timer& timer_;
+    gamerules::Die& die_;
+    net::Client& client_;
+    [[maybe_unused]] replay::RemoteStepQueue& remoteSteps_;
+    [[maybe_unused]] scripting::CommandManager& commands_;
+
+    uint32_t lastMorphEntity_;
+    // Written in type order, so that a saved game is the same text on every machine.
+    components::DraftEntity lastMorphComponents_;
+    const components::Blueprint* lastMorphBlueprint_ = nullptr;
+    uint32_t lastRotatedEntity_;
+    uint32_t lastRangedAttacker_;
+    uint32_t lastRangedAttackerInner_;
+    uint32_t lastRangedDefender_;
+    int32_t lastRangedWeaponGroup_ = 0;
+    uint32_t loaEntity_;
+    std::set<int32_t> loaHexes_;
+};
+
+} // namespace systems
