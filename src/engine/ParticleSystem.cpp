@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine
 {
@@ -26,16 +27,28 @@ float number(const ValueMap& dict, const char* key, float fallback = 0.0f)
     if (found == dict.end())
         return fallback;
     const PlistValue& v = found->second;
-    if (v.type() == PlistValue::Type::Real || v.type() == PlistValue::Type::Integer)
-        return static_cast<float>(v.asDouble());
-    if (v.type() == PlistValue::Type::String) {
+    // NaN or a number beyond the float range would poison every particle.
+    float value = fallback;
+    if (v.type() == PlistValue::Type::Real || v.type() == PlistValue::Type::Integer) {
+        if (toFiniteFloat(v.asDouble(), value))
+            return value;
+    } else if (v.type() == PlistValue::Type::String) {
         // Some tools write numbers as strings.
         char* end = nullptr;
         const double d = std::strtod(v.asString().c_str(), &end);
-        if (end != v.asString().c_str() && std::isfinite(d))
-            return static_cast<float>(d);
+        if (end != v.asString().c_str() && toFiniteFloat(d, value))
+            return value;
     }
     return fallback;
+}
+
+// The blend factor under `key`; one no factor matches when the number cannot be one.
+uint32_t blendFactor(const ValueMap& dict, const char* key, uint32_t fallback)
+{
+    const float value = number(dict, key, static_cast<float>(fallback));
+    if (!(value >= 0.0f && value < 65536.0f))
+        return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(value);
 }
 
 std::string text(const ValueMap& dict, const char* key)
@@ -101,9 +114,12 @@ bool ParticleSystem::initWithDictionary(
     if (maxParticles > MAX_PARTICLES)
         logger_log(3, "ParticleSystem: '%s' limited to %d particles", key.c_str(), MAX_PARTICLES);
 
-    const int mode = static_cast<int>(number(d, "emitterType"));
+    // Compared as a number first: a value beyond the int range cannot be converted.
+    const float modeNumber = number(d, "emitterType");
+    const int mode = modeNumber > -2.0f && modeNumber < 2.0f ? static_cast<int>(modeNumber) : -1;
     if (mode != 0 && mode != 1) {
-        logger_log(3, "ParticleSystem: '%s' has the unknown emitter type %d", key.c_str(), mode);
+        logger_log(3, "ParticleSystem: '%s' has the unknown emitter type %g", key.c_str(),
+            static_cast<double>(modeNumber));
         return false;
     }
     mode_ = static_cast<Mode>(mode);
@@ -150,9 +166,8 @@ bool ParticleSystem::initWithDictionary(
     const float rate = number(d, "emissionRate", -1.0f);
     emissionRate_ = rate > 0 ? rate : (life_ > 0 ? static_cast<float>(totalParticles_) / life_ : 0.0f);
 
-    const auto src = static_cast<uint32_t>(number(d, "blendFuncSource", float(BlendFunc::SRC_ALPHA)));
-    const auto dst
-        = static_cast<uint32_t>(number(d, "blendFuncDestination", float(BlendFunc::ONE_MINUS_SRC_ALPHA)));
+    const uint32_t src = blendFactor(d, "blendFuncSource", BlendFunc::SRC_ALPHA);
+    const uint32_t dst = blendFactor(d, "blendFuncDestination", BlendFunc::ONE_MINUS_SRC_ALPHA);
     if (BlendFunc::isFactor(src) && BlendFunc::isFactor(dst))
         blend_ = BlendFunc { src, dst };
     else

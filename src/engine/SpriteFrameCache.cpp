@@ -28,8 +28,8 @@ bool readRealMember(const PlistValue& dict, const char* key, float& out)
     const PlistValue* v = member(dict, key);
     if (!v || (v->type() != PlistValue::Type::Real && v->type() != PlistValue::Type::Integer))
         return false;
-    out = static_cast<float>(v->asDouble());
-    return true;
+    // A NaN would pass every bounds check of the frame.
+    return toFiniteFloat(v->asDouble(), out);
 }
 
 bool readTextMember(const PlistValue& dict, const char* key, std::string& out)

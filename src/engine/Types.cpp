@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine
 {
@@ -28,7 +29,10 @@ namespace
 {
 uint8_t toByte(float v)
 {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+    // NaN passes std::clamp unchanged and cannot be converted: it counts as 0.
+    if (!(v > 0.0f))
+        return 0;
+    return static_cast<uint8_t>(std::min(v, 1.0f) * 255.0f);
 }
 } // namespace
 
@@ -69,9 +73,9 @@ bool parseNumbers(const std::string& text, float* out, int count, int depth)
             char* end = nullptr;
             errno = 0;
             const double value = std::strtod(start, &end);
-            if (end == start || errno == ERANGE || !std::isfinite(value))
+            if (end == start || errno == ERANGE || !toFiniteFloat(value, out[read]))
                 return false;
-            out[read++] = static_cast<float>(value);
+            ++read;
             i += static_cast<size_t>(end - start);
         }
     }
@@ -79,6 +83,14 @@ bool parseNumbers(const std::string& text, float* out, int count, int depth)
 }
 
 } // namespace
+
+bool toFiniteFloat(double value, float& out)
+{
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
 
 bool parsePointText(const std::string& text, Vec2& out)
 {

@@ -190,4 +190,9 @@ bool parsePointText(const std::string& text, Vec2& out);
 bool parseSizeText(const std::string& text, Size& out);
 bool parseRectText(const std::string& text, Rect& out);
 
+// The number as a float; false, with the output untouched, when it is not finite or lies
+// beyond the float range (where the conversion itself would be undefined). Numbers read
+// from files pass through it.
+bool toFiniteFloat(double value, float& out);
+
 } // namespace engine

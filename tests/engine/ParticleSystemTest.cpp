@@ -9,6 +9,7 @@
 #include "support/RecordingRenderer.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -147,6 +148,39 @@ TEST(ParticleSystem, RunsFromTheSchedulerWhileInTheRunningScene)
     clock.advanceSeconds(0.05);
     director.mainLoop();
     EXPECT_EQ(system->getParticleCount(), count) << "no updates once out of the scene";
+}
+
+TEST(ParticleSystem, NumbersNoTypeCanHoldAreRefusedOrFallBack)
+{
+    Particles p;
+    testsupport::LogCapture log;
+    const ValueMap radial = p.files.getValueMapFromFile("particles-radial-texture-file.plist");
+    ASSERT_FALSE(radial.empty());
+    const auto withReal = [&](const char* key, double value) {
+        ValueMap d = radial;
+        d[key] = PlistValue::real(value);
+        return ParticleSystem::createWithDictionary(p.textures, d, p.files.getResourceRoot(), key);
+    };
+
+    EXPECT_FALSE(withReal("emitterType", 1e10));
+    EXPECT_TRUE(log.contains("unknown emitter type 1e+10"));
+
+    RefPtr<ParticleSystem> blended = withReal("blendFuncSource", -5);
+    ASSERT_TRUE(blended);
+    EXPECT_EQ(blended->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_TRUE(log.contains("unknown blend factors"));
+
+    // A radius beyond the float range reads as none: the particles stay where they can be drawn.
+    RefPtr<ParticleSystem> huge = withReal("maxRadius", 1e300);
+    ASSERT_TRUE(huge);
+    run(*huge, 4);
+    DrawList list;
+    list.build(*huge);
+    testsupport::RecordingRenderer renderer;
+    huge->draw(renderer, list.getItems()[0]);
+    ASSERT_FALSE(renderer.draws.empty());
+    for (const Vertex& v : renderer.draws[0].vertices)
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
 }
 
 TEST(ParticleSystem, RefusesTexturesOutsideItsFolderAndMissingFiles)

@@ -151,13 +151,22 @@ TEST(SpriteFrameCache, RefusesTexturesOutsideTheSheetAndFramesOutsideTheTexture)
         plist(frame2("units/ok.png", "{{0,0},{8,8}}", "{0,0}", false, "{8,8}")
                 + frame2("units/wide.png", "{{60,0},{8,8}}", "{0,0}", false, "{8,8}")
                 + frame2("units/turned.png", "{{0,0},{40,8}}", "{0,0}", true, "{40,8}")
-                + frame2("units/junk.png", "{{0,0},{8}}", "{0,0}", false, "{8,8}"),
+                + frame2("units/junk.png", "{{0,0},{8}}", "{0,0}", false, "{8,8}")
+                + frame2("units/far.png", "{{0,0},{8,8}}", "{1e39,0}", false, "{8,8}"),
             ""));
+    // A NaN compares false with every bound, so it must not get that far.
+    s.write("units/zero.plist",
+        plist("<key>units/nan.png</key><dict><key>x</key><real>nan</real><key>y</key><integer>0</integer>"
+              "<key>width</key><integer>4</integer><key>height</key><integer>4</integer></dict>",
+            "<key>format</key><integer>0</integer><key>textureFileName</key><string>units.png</string>"));
+    ASSERT_TRUE(s.frames.addSpriteFramesWithFile("units/zero.plist"));
+    EXPECT_EQ(s.frames.getSpriteFrameByName("units/nan.png"), nullptr);
     ASSERT_TRUE(s.frames.addSpriteFramesWithFile("units/units.plist"));
     EXPECT_NE(s.frames.getSpriteFrameByName("units/ok.png"), nullptr);
     EXPECT_EQ(s.frames.getSpriteFrameByName("units/wide.png"), nullptr);
     EXPECT_EQ(s.frames.getSpriteFrameByName("units/turned.png"), nullptr) << "40 texels tall when turned";
     EXPECT_EQ(s.frames.getSpriteFrameByName("units/junk.png"), nullptr);
+    EXPECT_EQ(s.frames.getSpriteFrameByName("units/far.png"), nullptr) << "beyond the float range";
     EXPECT_TRUE(log.contains("lies outside its texture"));
     EXPECT_TRUE(log.contains("does not read"));
 }
@@ -174,6 +183,7 @@ TEST(Types, ReadsPointSizeAndRectangleTexts)
              Case { "{1,2,3}", false, false }, Case { "{{1,2}}", false, false },
              Case { "{1,x}", false, false }, Case { "1,2", false, false },
              Case { "{{1,2},{3,4}", false, false }, Case { "{1e999,2}", false, false },
+             Case { "{1e39,2}", false, false }, Case { "{nan,2}", false, false },
              Case { "", false, false } }) {
         Size size;
         Rect rect;

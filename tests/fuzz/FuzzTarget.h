@@ -99,7 +99,14 @@ private:
 } // namespace fuzzsupport
 
 #ifdef TESSEL_LIBFUZZER
+// Undefined behaviour is a finding like a crash: without the halt the fuzzing build prints
+// the report and carries on, and the run ends as if clean. Options given in UBSAN_OPTIONS
+// (the suppressions) still apply.
 #define TESSEL_FUZZ_TARGET(name)                                                                             \
+    extern "C" const char* __ubsan_default_options()                                                         \
+    {                                                                                                        \
+        return "halt_on_error=1";                                                                            \
+    }                                                                                                        \
     static int name##Fuzz(const uint8_t* data, size_t size);                                                 \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)                                  \
     {                                                                                                        \
