@@ -1,6 +1,5 @@
 #include "components/ActionPointsComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #include "components/ChildLinksComponentFactory.h"
 
 #include "art/FormationLayoutManager.h"
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 #include "staticmodel/TransporterSpecManager.h"
 
 #include <cstdint>
@@ -71,7 +71,7 @@ void ChildLinksComponentFactory::write(const Component& component, state::JsonWr
     writer.EndArray();
     if (links.formationLayout) {
         writer.Key("fl");
-        writeText(writer, links.formationLayout->name);
+        writeString(writer, links.formationLayout->name);
     }
     if (links.transporter) {
         writer.Key("tr");
@@ -91,7 +91,7 @@ void ChildLinksComponentFactory::write(const Component& component, state::JsonWr
     }
     if (links.transporterSpec) {
         writer.Key("trs");
-        writeText(writer, links.transporterSpec->getName());
+        writeString(writer, links.transporterSpec->getName());
     }
     if (links.doorOpen) {
         writer.Key("do");
@@ -203,7 +203,7 @@ bool ChildLinksComponentFactory::Double(double value)
     if (key_ != Key::F || !inFacing_)
         return fail(fmt::format("Did not expect a double in state {}", static_cast<int>(key_)));
     float f = 0;
-    if (!toFloat(value, f))
+    if (!toFloat32(value, f))
         return fail(fmt::format("Facing {} is out of range", value));
     return facingElement(f);
 }

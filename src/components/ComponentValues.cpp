@@ -82,4 +82,14 @@ void writeFlag(state::JsonWriter& writer, const char* key, bool value)
     }
 }
 
+void writeName(state::JsonWriter& writer, t2d::utils::InternedString name)
+{
+    writeString(writer, *name.cell()->text);
+}
+
+t2d::utils::InternedString internToken(const char* text, size_t length)
+{
+    return t2d::utils::internString(std::string(text, length));
+}
+
 } // namespace components

@@ -6,9 +6,11 @@
 
 #include "state/JsonWriter.h"
 #include "staticmodel/EnumNames.h"
+#include "t2d/utils/InternedString.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,5 +63,20 @@ void writeEnumName(state::JsonWriter& writer, const char* key, const std::array<
 {
     writeKeyAndString(writer, key, enumValueName(names, value, enumName));
 }
+
+// The interned name's whole text; the name must not be null.
+void writeName(state::JsonWriter& writer, t2d::utils::InternedString name);
+// The key named text among names, numbered from 1 on (0 stands for no key
+// awaited); false when no name matches.
+template <class Key> bool findKey(std::span<const char* const> names, std::string_view text, Key& out)
+{
+    int index = staticmodel::findEnumName(names, text);
+    if (index < 0)
+        return false;
+    out = static_cast<Key>(index + 1);
+    return true;
+}
+// The interned text of a token's characters.
+t2d::utils::InternedString internToken(const char* text, size_t length);
 
 } // namespace components

@@ -1,6 +1,5 @@
 #include "components/ControlPointComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 
 #include <rapidjson/stringbuffer.h>

@@ -1,6 +1,5 @@
 #include "components/CoreForceComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 
 #include <fmt/format.h>

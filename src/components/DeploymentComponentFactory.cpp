@@ -1,6 +1,5 @@
 #include "components/DeploymentComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 
 #include <fmt/format.h>

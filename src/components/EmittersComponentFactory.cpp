@@ -1,6 +1,6 @@
 #include "components/EmittersComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -49,7 +49,7 @@ void EmittersComponentFactory::write(const Component& component, state::JsonWrit
         }
         if (emitter.activation != EmitterActivation::Constant) {
             writer.Key("act");
-            writeText(writer, emitterActivationName(emitter.activation));
+            writeString(writer, emitterActivationName(emitter.activation));
         }
         if (std::fabs(emitter.scale - 1.0f) > kTolerance) {
             writer.Key("s");
@@ -70,14 +70,14 @@ bool EmittersComponentFactory::number(double value)
     if (inOffset_) {
         if (offsetCount_ >= 3)
             return fail("Too many numbers in 'pos'");
-        if (!toFloat(value, f))
+        if (!toFloat32(value, f))
             return fail(fmt::format("Offset {} is out of range", value));
         float* slots[] = { &emitter_.offset.x, &emitter_.offset.y, &emitter_.offset.z };
         *slots[offsetCount_++] = f;
         return true;
     }
     if (key_ == Key::S) {
-        if (!toFloat(value, f))
+        if (!toFloat32(value, f))
             return fail(fmt::format("Scale {} is out of range", value));
         emitter_.scale = f;
     }

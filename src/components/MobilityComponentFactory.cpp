@@ -1,6 +1,5 @@
 #include "components/MobilityComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 
 #include <array>

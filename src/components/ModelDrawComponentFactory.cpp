@@ -1,7 +1,7 @@
 #include "components/ModelDrawComponentFactory.h"
 
 #include "art/ModelResourceManager.h"
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 #include "state/EntityManager.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "t2d/utils/logger.h"
@@ -44,7 +44,7 @@ void ModelDrawComponentFactory::write(const Component& component, state::JsonWri
     writer.StartObject();
     writer.Key("s");
     if (draw.model)
-        writeText(writer, draw.model->getName());
+        writeString(writer, draw.model->getName());
     else
         writer.String("");
     if (draw.visibleInFog) {

@@ -1,6 +1,6 @@
 #include "components/MorphableComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 #include "t2d/utils/logger.h"
 
 #include <fmt/format.h>
@@ -39,7 +39,7 @@ void MorphableComponentFactory::write(const Component& component, state::JsonWri
     else
         writer.String("");
     writer.Key("mt");
-    writeText(writer, morphTypeName(morphable.morphType));
+    writeString(writer, morphTypeName(morphable.morphType));
     if (!morphable.ps) {
         writer.Key("ps");
         writer.Bool(false);
@@ -50,7 +50,7 @@ void MorphableComponentFactory::write(const Component& component, state::JsonWri
             continue;
         }
         writer.Key("mtd");
-        writeText(writer, morphTypeName(done));
+        writeString(writer, morphTypeName(done));
     }
     if (morphable.dv) {
         writer.Key("dv");
@@ -58,7 +58,7 @@ void MorphableComponentFactory::write(const Component& component, state::JsonWri
     }
     if (morphable.morphLock != MorphLock::Never) {
         writer.Key("ml");
-        writeText(writer, morphLockName(morphable.morphLock));
+        writeString(writer, morphLockName(morphable.morphLock));
     }
     writer.EndObject();
 }

@@ -1,6 +1,5 @@
 #include "components/ObstructionComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 

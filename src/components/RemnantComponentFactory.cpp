@@ -1,6 +1,6 @@
 #include "components/RemnantComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 
 #include <fmt/format.h>
 #include <rapidjson/stringbuffer.h>
@@ -67,7 +67,7 @@ bool RemnantComponentFactory::Double(double value)
     float timer = 0;
     if (!current_) {
         // The short form: the timer alone.
-        if (!toFloat(value, timer))
+        if (!toFloat32(value, timer))
             return fail(fmt::format("Timer {} is out of range", value));
         current_ = std::make_unique<RemnantComponent>();
         current_->timer = timer;
@@ -75,7 +75,7 @@ bool RemnantComponentFactory::Double(double value)
         return true;
     }
     if (key_ == Key::C) {
-        if (!toFloat(value, timer))
+        if (!toFloat32(value, timer))
             return fail(fmt::format("Timer {} is out of range", value));
         current_->timer = timer;
     } else if (key_ != Key::Other) {

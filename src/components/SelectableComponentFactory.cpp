@@ -1,6 +1,6 @@
 #include "components/SelectableComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -31,7 +31,7 @@ void SelectableComponentFactory::write(const Component& component, state::JsonWr
     const auto& selectable = static_cast<const SelectableComponent&>(component);
     writer.StartObject();
     writer.Key("name");
-    writeText(writer, selectable.name);
+    writeString(writer, selectable.name);
     if (selectable.help && !selectable.help.cell()->text->empty()) {
         writer.Key("help");
         writeName(writer, selectable.help);

@@ -1,6 +1,5 @@
 #include "components/SideComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 #include "engine/FileUtils.h"
 #include "net/Challenge.h"

@@ -1,6 +1,6 @@
 #include "components/SoundComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -98,7 +98,7 @@ bool SoundComponentFactory::Double(double value)
         return unexpected("Double");
     if (key_ != Key::Msed)
         return false;
-    if (!toFloat(value, current_->moveSoundEndDelay))
+    if (!toFloat32(value, current_->moveSoundEndDelay))
         return fail(fmt::format("Move sound end delay {} is out of range", value));
     key_ = Key::None;
     return true;

@@ -1,6 +1,6 @@
 #include "components/StaticDrawComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

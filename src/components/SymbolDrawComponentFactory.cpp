@@ -1,6 +1,6 @@
 #include "components/SymbolDrawComponentFactory.h"
 
-#include "components/ComponentJson.h"
+#include "components/ComponentValues.h"
 
 #include <fmt/format.h>
 #include <rapidjson/stringbuffer.h>
@@ -25,7 +25,7 @@ void SymbolDrawComponentFactory::write(const Component& component, state::JsonWr
 {
     writer.StartObject();
     writer.Key("s");
-    writeText(writer, static_cast<const SymbolDrawComponent&>(component).symbol);
+    writeString(writer, static_cast<const SymbolDrawComponent&>(component).symbol);
     writer.EndObject();
 }
 

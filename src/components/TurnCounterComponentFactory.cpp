@@ -1,6 +1,5 @@
 #include "components/TurnCounterComponentFactory.h"
 
-#include "components/ComponentJson.h"
 #include "components/ComponentValues.h"
 #include "components/SideComponent.h"
 #include "net/Challenge.h"
