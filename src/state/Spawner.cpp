@@ -74,7 +74,8 @@ bool isYes(gamerules::MovePermission permission)
 }
 
 // What the movement rules read of a unit made from the blueprint.
-gamerules::UnitMoveData describeMover(const Blueprint& blueprint, uint32_t side, const EntityManager& entities)
+gamerules::UnitMoveData describeMover(
+    const Blueprint& blueprint, uint32_t side, const EntityManager& entities)
 {
     gamerules::UnitMoveData mover;
     mover.side = side;
@@ -98,8 +99,9 @@ gamerules::UnitMoveData describeMover(const Blueprint& blueprint, uint32_t side,
 
 } // namespace
 
-Spawner::Spawner(EntityManager& entities, components::BlueprintManager& blueprints, scripting::EventManager& events,
-    logic::PositionInfo& positions, logic::MoveInfo& moves, logic::CombatInfo& combat, const staticmodel::Mod& mod)
+Spawner::Spawner(EntityManager& entities, components::BlueprintManager& blueprints,
+    scripting::EventManager& events, logic::PositionInfo& positions, logic::MoveInfo& moves,
+    logic::CombatInfo& combat, const staticmodel::Mod& mod)
     : entities_(entities)
     , blueprints_(blueprints)
     , events_(events)
@@ -139,9 +141,11 @@ uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType
             side = allegiance->side;
 
     bool boarding = false;
-    if (!findSpawnHex(*blueprint, position, scriptSpawn || type == SpawnType::WeaponSpawn, side, area, boarding)) {
+    if (!findSpawnHex(
+            *blueprint, position, scriptSpawn || type == SpawnType::WeaponSpawn, side, area, boarding)) {
         logger_log(3,
-            "Failed to find spawning alternative hex for: %u, %s (This is not necessarily a bug, it might just be "
+            "Failed to find spawning alternative hex for: %u, %s (This is not necessarily a bug, it might "
+            "just be "
             "that the arrival area was too crowded.)",
             id, blueprint->getName().c_str());
         return kNoEntity;
@@ -202,7 +206,8 @@ uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType
     } else
         countSpawn(entity);
     fixHeight(entity);
-    events_.raise(scripting::EventArgsUU(scripting::EventId::EntitySpawned, entity, static_cast<uint32_t>(type)));
+    events_.raise(
+        scripting::EventArgsUU(scripting::EventId::EntitySpawned, entity, static_cast<uint32_t>(type)));
     if (boarding && (scriptSpawn || type == SpawnType::ScriptSpawnAtEntity))
         boardTransporter(entity);
 
@@ -221,15 +226,16 @@ void Spawner::countSpawn(uint32_t entity)
         return;
     side->spawnedUnitCount += 1;
     if (const auto* points = entities_.get<components::VictoryPointsComponent>(entity))
-        side->spawnedUnitVictoryPoints
-            = static_cast<int32_t>(std::trunc(static_cast<float>(side->spawnedUnitVictoryPoints) + points->value));
+        side->spawnedUnitVictoryPoints = static_cast<int32_t>(
+            std::trunc(static_cast<float>(side->spawnedUnitVictoryPoints) + points->value));
 }
 
 void Spawner::fixHeight(uint32_t entity)
 {
     auto* position = entities_.get<components::PositionComponent>(entity);
     if (!position || !world_
-        || !entities_.hasAnyComponent(entity, components::componentMask(ComponentType::Selectable, ComponentType::Cover)))
+        || !entities_.hasAnyComponent(
+            entity, components::componentMask(ComponentType::Selectable, ComponentType::Cover)))
         return;
     const auto* mobility = entities_.get<components::MobilityComponent>(entity);
     if ((mobility && mobility->getMovementAbilityType() == components::MovementAbilityType::Air)
@@ -256,15 +262,20 @@ void Spawner::boardTransporter(uint32_t entity)
             if (link.permanent || link.entity != kNoEntity)
                 continue;
             link.entity = entity;
-            auto* parent = entities_.get<components::ParentLinkComponent>(entity);
-            if (!parent) {
-                entities_.addComponent(std::make_unique<components::ParentLinkComponent>(), entity);
-                parent = entities_.get<components::ParentLinkComponent>(entity);
-            }
-            parent->parent = other;
+            setParentLink(entity, other);
             return;
         }
     }
+}
+
+void Spawner::setParentLink(uint32_t child, uint32_t parent)
+{
+    auto* link = entities_.get<components::ParentLinkComponent>(child);
+    if (!link) {
+        entities_.addComponent(std::make_unique<components::ParentLinkComponent>(), child);
+        link = entities_.get<components::ParentLinkComponent>(child);
+    }
+    link->parent = parent;
 }
 
 void Spawner::applyWeaponGroups(uint32_t entity)
@@ -294,7 +305,8 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
     if (useArea && !area.empty()) {
         const staticmodel::Area* zone = world_ ? world_->getArea(area) : nullptr;
         if (zone) {
-            const uint64_t units = components::componentMask(ComponentType::Allegiance, ComponentType::BehaviourTree);
+            const uint64_t units
+                = components::componentMask(ComponentType::Allegiance, ComponentType::BehaviourTree);
             for (int32_t index : zone->hexIndexes)
                 if (!positions_.hexHasEntityWith(index, units))
                     candidates.push_back(index);
@@ -335,7 +347,8 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
     // Breadth first from the wanted hex. A search that starts at the map's edge
     // prefers a hex that is itself at the edge, so arrivals stay on their border.
     const bool edgeStart = isAtEdge(*start);
-    const uint64_t obstructions = components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction);
+    const uint64_t obstructions
+        = components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction);
     auto acceptable = [&](const Hex& hex) {
         if (terrainOf(hex) != HexTerrainType::Water) {
             int ignored = 0;
@@ -413,7 +426,8 @@ void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* bl
             continue;
         if (childName.empty()) {
             logger_log(3,
-                "Entity %u (blueprint '%s'): Child link index %d is marked as permanent, but there is no child "
+                "Entity %u (blueprint '%s'): Child link index %d is marked as permanent, but there is no "
+                "child "
                 "blueprint name to spawn!",
                 parent, named->getName().c_str(), index);
             continue;
@@ -433,7 +447,8 @@ void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* bl
             continue;
         entities_.setBlueprint(child, childBlueprint);
         for (size_t t = 0; t < components::kComponentTypeCount; ++t) {
-            const components::Component* original = childBlueprint->getComponent(static_cast<ComponentType>(t));
+            const components::Component* original
+                = childBlueprint->getComponent(static_cast<ComponentType>(t));
             if (!original)
                 continue;
             std::unique_ptr<components::Component> copy = original->clone();
@@ -446,12 +461,7 @@ void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* bl
         }
         links = entities_.get<components::ChildLinksComponent>(parent);
         links->links[static_cast<size_t>(index)].entity = child;
-        auto* parentLink = entities_.get<components::ParentLinkComponent>(child);
-        if (!parentLink) {
-            entities_.addComponent(std::make_unique<components::ParentLinkComponent>(), child);
-            parentLink = entities_.get<components::ParentLinkComponent>(child);
-        }
-        parentLink->parent = parent;
+        setParentLink(child, parent);
         if (type == SpawnType::MorphChild)
             events_.raise(scripting::EventArgsU(scripting::EventId::SpawnedOnMorph, child));
     }
@@ -468,7 +478,8 @@ void Spawner::stateLoaded(bool fromSavedGame, const staticmodel::World& world)
         spawnChildren(id, type, entities_.getBlueprint(id));
         it = id == kNoEntity ? parents.end() : parents.lower_bound(id + 1);
     }
-    for (ComponentType grounded : { ComponentType::Cover, ComponentType::ControlPoint, ComponentType::Bridge })
+    for (ComponentType grounded :
+        { ComponentType::Cover, ComponentType::ControlPoint, ComponentType::Bridge })
         for (const auto& [id, component] : entities_.getComponents(grounded))
             if (auto* at = entities_.get<components::PositionComponent>(id))
                 at->z = terrainHeight(at->x, at->y);

@@ -43,9 +43,9 @@ public:
     // Placement searches no further than this many hexes from the wanted one.
     static constexpr int32_t kSearchRadius = 3;
 
-    Spawner(EntityManager& entities, components::BlueprintManager& blueprints, scripting::EventManager& events,
-        logic::PositionInfo& positions, logic::MoveInfo& moves, logic::CombatInfo& combat,
-        const staticmodel::Mod& mod);
+    Spawner(EntityManager& entities, components::BlueprintManager& blueprints,
+        scripting::EventManager& events, logic::PositionInfo& positions, logic::MoveInfo& moves,
+        logic::CombatInfo& combat, const staticmodel::Mod& mod);
     Spawner(const Spawner&) = delete;
     Spawner& operator=(const Spawner&) = delete;
 
@@ -73,6 +73,8 @@ private:
     void countSpawn(uint32_t entity);
     void fixHeight(uint32_t entity);
     void boardTransporter(uint32_t entity);
+    // Gives the child a ParentLink (made when missing) naming the parent.
+    void setParentLink(uint32_t child, uint32_t parent);
     // Children of a unit with two weapon groups fire as the second group.
     void applyWeaponGroups(uint32_t entity);
     float terrainHeight(float x, float y) const;

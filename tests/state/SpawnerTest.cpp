@@ -393,3 +393,31 @@ TEST_F(SpawnerTest, AfterALoadCoversStandOnTheHillAndChildrenGetSafeIds)
     }
     EXPECT_FLOAT_EQ(entities.get<PositionComponent>(10)->z, hill.getHeight());
 }
+
+TEST_F(SpawnerTest, ALandUnitMayArriveOnShallowsButNotOutAtSea)
+{
+    auto sea = [](int32_t openIndex) {
+        return [openIndex](int column, int row) {
+            return std::string(row * 7 + column == openIndex ? "" : "\"t\": 2");
+        };
+    };
+    useWorld(7, 7, "", sea(-1));
+    const int32_t startIndex = hexAt(3, 3)->getIndex();
+    const int32_t shoreIndex = hexAt(3, 3)->getNeighbour(0)->getNeighbour(0)->getIndex();
+    ASSERT_EQ(world->getHex(startIndex)->distanceTo(world->getHex(shoreIndex)), 2);
+    const engine::Vec3 wanted = centre(*hexAt(3, 3));
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(
+        spawner.spawn(blueprint("tank"), kNoEntity, SpawnType::ArmyDeployment, wanted, kSide), kNoEntity);
+    EXPECT_TRUE(log.contains("Failed to find spawning alternative hex"));
+
+    useWorld(7, 7, "", sea(shoreIndex));
+    const uint32_t unit
+        = spawner.spawn(blueprint("tank"), kNoEntity, SpawnType::ArmyDeployment, wanted, kSide);
+    ASSERT_NE(unit, kNoEntity);
+    const Hex& landed = *hexOf(unit);
+    EXPECT_EQ(landed.getTerrainIndex(), 2);
+    EXPECT_EQ(landed.distanceTo(world->getHex(startIndex)), 1);
+    EXPECT_EQ(landed.distanceTo(world->getHex(shoreIndex)), 1);
+}
