@@ -7,6 +7,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/CoverComponent.h"
 #include "components/EntityDestruction.h"
+#include "components/FacingComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -51,6 +52,7 @@ const char* const kBlueprints[][2] = {
     { "pair", R"({"components": {"Position": [0, 0, 0], "RangedWeapon": {"w": "tank-gun", "gc": 2},
         "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true}]}},
         "children": {"0": "part", "1": "", "3": "part"}})" },
+    { "scout", R"({"components": {"Position": [0, 0, 0], "Facing": [0, 1]}})" },
     { "post", R"({"components": {"Position": [0, 0, 0], "Cover": {"s": "Partial"}}})" },
 };
 
@@ -420,4 +422,30 @@ TEST_F(SpawnerTest, ALandUnitMayArriveOnShallowsButNotOutAtSea)
     EXPECT_EQ(landed.getTerrainIndex(), 2);
     EXPECT_EQ(landed.distanceTo(world->getHex(startIndex)), 1);
     EXPECT_EQ(landed.distanceTo(world->getHex(shoreIndex)), 1);
+}
+
+TEST_F(SpawnerTest, AnAreaSpawnFacesLikeTheDeploymentPointsOnItsHex)
+{
+    useWorld(5, 5);
+    const engine::Vec2 at = hexAt(1, 1)->getPosition();
+    const engine::Vec2 elsewhere = hexAt(3, 3)->getPosition();
+    auto point = [](int id, const char* name, engine::Vec2 where, const char* facing) {
+        return "{\"id\": " + std::to_string(id) + ", \"n\": \"" + name + "\", \"pos\": ["
+            + std::to_string(where.x) + ", " + std::to_string(where.y) + "], \"f\": " + facing + "}";
+    };
+    // Points are matched by the area's name less its last character.
+    useWorld(5, 5,
+        "\"areas\": {\"drop1\": [" + std::to_string(hexAt(1, 1)->getIndex()) + "]}, \"dep\": ["
+            + point(1, "drop-a", at, "[1, 0]") + ", " + point(2, "drop-b", at, "[-1, 0]") + ", "
+            + point(3, "drop-c", elsewhere, "[0, -1]") + ", " + point(4, "other", at, "[0, -1]") + "],");
+
+    const uint32_t unit
+        = spawner.spawnInArea(blueprint("scout"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "drop1");
+    ASSERT_NE(unit, kNoEntity);
+    EXPECT_EQ(hexOf(unit), hexAt(1, 1));
+    EXPECT_FLOAT_EQ(entities.get<components::FacingComponent>(unit)->x, -1.0f);
+    EXPECT_FLOAT_EQ(entities.get<components::FacingComponent>(unit)->y, 0.0f);
+
+    const uint32_t plain = spawner.spawn(blueprint("scout"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide);
+    EXPECT_FLOAT_EQ(entities.get<components::FacingComponent>(plain)->y, 1.0f);
 }
