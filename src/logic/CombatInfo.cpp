@@ -1,5 +1,9 @@
 #include "logic/CombatInfo.h"
 
+#include "components/RangedWeaponComponent.h"
+#include "state/EntityManager.h"
+#include "staticmodel/RangedWeaponSpec.h"
+
 namespace logic
 {
 
@@ -10,6 +14,17 @@ CombatInfo::CombatInfo(state::EntityManager& entities, components::BlueprintMana
     , mod_(mod)
     , positions_(positions)
 {
+}
+
+bool CombatInfo::hasAirBombWeapon(uint32_t entity) const
+{
+    const auto* weapons = entities_.get<components::RangedWeaponComponent>(entity);
+    if (!weapons)
+        return false;
+    for (const components::RangedWeaponLink& link : weapons->links)
+        if (link.weaponSpec && link.weaponSpec->isAirBomb())
+            return true;
+    return false;
 }
 
 } // namespace logic

@@ -3,6 +3,8 @@
 // root; the replay system asks it for the weapon group of a ranged attack.
 #pragma once
 
+#include <cstdint>
+
 namespace components
 {
 class BlueprintManager;
@@ -29,9 +31,12 @@ public:
     CombatInfo(const CombatInfo&) = delete;
     CombatInfo& operator=(const CombatInfo&) = delete;
 
+    // The first weapon of one of the entity's ranged-weapon links drops bombs from the air.
+    bool hasAirBombWeapon(uint32_t entity) const;
+
 private:
     // What the combat queries will read.
-    [[maybe_unused]] state::EntityManager& entities_;
+    state::EntityManager& entities_;
     [[maybe_unused]] components::BlueprintManager& blueprints_;
     [[maybe_unused]] const staticmodel::Mod& mod_;
     [[maybe_unused]] PositionInfo& positions_;

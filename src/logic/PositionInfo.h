@@ -3,6 +3,9 @@
 // itself is rebuilt from the Position components when next asked.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace staticmodel
 {
 class Mod;
@@ -31,15 +34,24 @@ public:
     // The next query rebuilds the lists from the Position components.
     void invalidate();
 
+    // Appends every entity on the hex that has all types of the mask, in ascending id order.
+    void getEntitiesInHexIndex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out);
+    bool hexHasEntityWith(int32_t hexIndex, uint64_t mask);
+    // The hex under the entity; -1 without a Position, outside the grid or without a world.
+    int32_t getHexIndex(uint32_t entity) const;
+
     bool isStale() const { return stale_; }
     const staticmodel::World* getWorld() const { return world_; }
 
 private:
-    // What the rebuild of the per-hex lists reads.
-    [[maybe_unused]] state::EntityManager& entities_;
+    void rebuild();
+
+    state::EntityManager& entities_;
     [[maybe_unused]] const staticmodel::Mod& mod_;
     const staticmodel::World* world_ = nullptr;
     bool stale_ = true;
+    // One list of entity ids per hex, each in ascending id order.
+    std::vector<std::vector<uint32_t>> hexEntities_;
 };
 
 } // namespace logic

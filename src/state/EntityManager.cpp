@@ -1,5 +1,7 @@
 #include "state/EntityManager.h"
 
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "logic/PositionInfo.h"
@@ -200,9 +202,8 @@ void EntityManager::destroyEntity(uint32_t id, RemovalReason reason)
         return;
     // A child that links back to an entity already on its way out would recurse
     // without end; that entity finishes its own removal.
-    if (std::find(beingDestroyed_.begin(), beingDestroyed_.end(), id) != beingDestroyed_.end())
+    if (!markBeingDestroyed(id))
         return;
-    beingDestroyed_.push_back(id);
 
     // Children first, in link order. The component is looked up again for each
     // link: a system may change the parent's links while a child goes.
@@ -226,7 +227,7 @@ void EntityManager::destroyEntity(uint32_t id, RemovalReason reason)
     records_.erase(id);
     shrinkCounters(id);
     invalidatePositions();
-    beingDestroyed_.erase(std::find(beingDestroyed_.begin(), beingDestroyed_.end(), id));
+    unmarkBeingDestroyed(id);
     systems_.entityRemoved(id);
 }
 
@@ -327,6 +328,36 @@ void EntityManager::writeEntities(JsonWriter& writer) const
 void EntityManager::notifyEntityChanged(uint32_t id)
 {
     systems_.entityMorphed(id);
+}
+
+components::ActionPointsComponent* EntityManager::getSideActionPoints(uint32_t side) const
+{
+    for (const auto& [id, component] : getComponents(ComponentType::ActionPoints)) {
+        const auto* allegiance = get<components::AllegianceComponent>(id);
+        if (allegiance && allegiance->side == side)
+            return static_cast<components::ActionPointsComponent*>(component.get());
+    }
+    return nullptr;
+}
+
+bool EntityManager::isBeingDestroyed(uint32_t id) const
+{
+    return std::find(beingDestroyed_.begin(), beingDestroyed_.end(), id) != beingDestroyed_.end();
+}
+
+bool EntityManager::markBeingDestroyed(uint32_t id)
+{
+    if (isBeingDestroyed(id))
+        return false;
+    beingDestroyed_.push_back(id);
+    return true;
+}
+
+void EntityManager::unmarkBeingDestroyed(uint32_t id)
+{
+    auto found = std::find(beingDestroyed_.begin(), beingDestroyed_.end(), id);
+    if (found != beingDestroyed_.end())
+        beingDestroyed_.erase(found);
 }
 
 void EntityManager::invalidatePositions()

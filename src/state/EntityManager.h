@@ -24,8 +24,9 @@
 
 namespace components
 {
+class ActionPointsComponent;
 class Blueprint;
-}
+} // namespace components
 
 namespace logic
 {
@@ -116,6 +117,15 @@ public:
     // blueprint's are left out. The caller opens and closes the array.
     void writeEntities(JsonWriter& writer) const;
     void notifyEntityChanged(uint32_t id);
+    // The first ActionPoints component, in map order, whose entity's Allegiance names the side.
+    components::ActionPointsComponent* getSideActionPoints(uint32_t side) const;
+
+    // The guard against cycles in the child links, shared by every removal: an
+    // entity whose removal is under way is not removed again from inside it.
+    bool isBeingDestroyed(uint32_t id) const;
+    // False when the entity was already marked.
+    bool markBeingDestroyed(uint32_t id);
+    void unmarkBeingDestroyed(uint32_t id);
 
     uint32_t getNextNormalId() const { return nextNormalId_; }
     uint32_t getNextTransientId() const { return nextTransientId_; }

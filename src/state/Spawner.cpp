@@ -1,0 +1,492 @@
+#include "state/Spawner.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
+#include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/ObjectiveComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "components/VictoryPointsComponent.h"
+#include "gamerules/MovementAbility.h"
+#include "logic/CombatInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/HeightHelper.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/logger.h"
+
+#include <cmath>
+#include <deque>
+#include <set>
+#include <vector>
+
+namespace state
+{
+
+using components::Blueprint;
+using components::ComponentType;
+using staticmodel::Hex;
+using staticmodel::HexTerrainType;
+
+namespace
+{
+
+template <class T> const T* part(const Blueprint& blueprint)
+{
+    return static_cast<const T*>(blueprint.getComponent(T::kType));
+}
+
+HexTerrainType terrainOf(const Hex& hex)
+{
+    return static_cast<HexTerrainType>(hex.getTerrainIndex());
+}
+
+// The map edge, or a blocked hex, lies next to it.
+bool isAtEdge(const Hex& hex)
+{
+    for (int d = 0; d < 6; ++d) {
+        const Hex* next = hex.getNeighbour(d);
+        if (!next || terrainOf(*next) == HexTerrainType::Blocked)
+            return true;
+    }
+    return false;
+}
+
+bool isYes(gamerules::MovePermission permission)
+{
+    return permission == gamerules::MovePermission::Allowed
+        || permission == gamerules::MovePermission::AllowedEndsMove;
+}
+
+// What the movement rules read of a unit made from the blueprint.
+gamerules::UnitMoveData describeMover(
+    const Blueprint& blueprint, uint32_t side, const EntityManager& entities)
+{
+    gamerules::UnitMoveData mover;
+    mover.side = side;
+    mover.sideRecord = entities.get<components::SideComponent>(side);
+    if (const auto* obstruction = part<components::ObstructionComponent>(blueprint)) {
+        mover.interpenetrationType = obstruction->interpenetrationType;
+        mover.hasEdges = obstruction->occupiedNeighbours != 0;
+        mover.canBoard = obstruction->lt;
+    }
+    mover.childLinks = part<components::ChildLinksComponent>(blueprint);
+    mover.quality = part<components::QualityComponent>(blueprint);
+    if (const auto* defence = part<components::NapoleonicDefenceComponent>(blueprint))
+        mover.formationClass = static_cast<int32_t>(defence->formation);
+    if (const auto* hitPoints = part<components::HitPointsComponent>(blueprint))
+        mover.strength = hitPoints->current;
+    mover.rangedWeapon = part<components::RangedWeaponComponent>(blueprint);
+    if (const auto* facing = part<components::FacingComponent>(blueprint))
+        mover.facingAngle = std::atan2(facing->y, facing->x);
+    return mover;
+}
+
+} // namespace
+
+Spawner::Spawner(EntityManager& entities, components::BlueprintManager& blueprints,
+    scripting::EventManager& events, logic::PositionInfo& positions, logic::MoveInfo& moves,
+    logic::CombatInfo& combat, const staticmodel::Mod& mod)
+    : entities_(entities)
+    , blueprints_(blueprints)
+    , events_(events)
+    , positions_(positions)
+    , moves_(moves)
+    , combat_(combat)
+    , mod_(mod)
+{
+}
+
+float Spawner::terrainHeight(float x, float y) const
+{
+    return world_ ? staticmodel::getTerrainHeight(world_->getHeightHelper(), true, x, y) : 0.0f;
+}
+
+uint32_t Spawner::spawn(
+    const Blueprint* blueprint, uint32_t id, SpawnType type, const engine::Vec3& position, uint32_t side)
+{
+    return spawnInArea(blueprint, id, type, position, side, std::string());
+}
+
+uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType type, engine::Vec3 position,
+    uint32_t side, const std::string& area)
+{
+    if (!blueprint)
+        return kNoEntity;
+    if (type == SpawnType::ScenarioStart || type == SpawnType::GameLoad || type == SpawnType::MorphChild
+        || static_cast<uint32_t>(type) > static_cast<uint32_t>(SpawnType::ScriptSpawnAtEntity))
+        return id;
+
+    const engine::Vec3 given = position;
+    const bool scriptSpawn = type == SpawnType::ScriptSpawn || type == SpawnType::ScriptSpawnUncounted;
+    if (scriptSpawn)
+        position = engine::Vec3();
+    if (type == SpawnType::ScriptSpawnAtEntity)
+        if (const auto* allegiance = part<components::AllegianceComponent>(*blueprint))
+            side = allegiance->side;
+
+    bool boarding = false;
+    if (!findSpawnHex(
+            *blueprint, position, scriptSpawn || type == SpawnType::WeaponSpawn, side, area, boarding)) {
+        logger_log(3,
+            "Failed to find spawning alternative hex for: %u, %s (This is not necessarily a bug, it might "
+            "just be "
+            "that the arrival area was too crowded.)",
+            id, blueprint->getName().c_str());
+        return kNoEntity;
+    }
+
+    uint32_t entity = id;
+    if (id == kNoEntity)
+        entity = entities_.allocateEntityId(false);
+    else if (!entities_.createEntity(id, type))
+        entity = kNoEntity;
+    if (entity == kNoEntity) {
+        logger_log(3, "spawn of entity %u failed", id);
+        return kNoEntity;
+    }
+    entities_.setBlueprint(entity, blueprint);
+
+    // The facing of the deployment points on the hex the unit arrives at.
+    const staticmodel::DeploymentPoint* arrival = nullptr;
+    if (!area.empty() && world_) {
+        const Hex* hex = world_->getHexAt({ position.x, position.y });
+        for (const staticmodel::DeploymentPoint* point :
+            world_->findDeploymentPointsContaining(area.substr(0, area.size() - 1)))
+            if (hex && world_->getHexAt({ point->position.x, point->position.y }) == hex)
+                arrival = point;
+    }
+    for (size_t t = 0; t < components::kComponentTypeCount; ++t) {
+        const components::Component* original = blueprint->getComponent(static_cast<ComponentType>(t));
+        if (!original)
+            continue;
+        std::unique_ptr<components::Component> copy = original->clone();
+        if (auto* at = dynamic_cast<components::PositionComponent*>(copy.get())) {
+            const engine::Vec3& place = type == SpawnType::WeaponSpawn ? given : position;
+            at->x = place.x;
+            at->y = place.y;
+            at->z = place.z;
+        } else if (auto* facing = dynamic_cast<components::FacingComponent*>(copy.get())) {
+            if (arrival) {
+                facing->x = arrival->facing.x;
+                facing->y = arrival->facing.y;
+            }
+        } else if (auto* allegiance = dynamic_cast<components::AllegianceComponent*>(copy.get())) {
+            if (type == SpawnType::WeaponSpawn || type == SpawnType::ArmyDeployment)
+                allegiance->side = side;
+        }
+        entities_.addComponent(std::move(copy), entity);
+    }
+
+    if ((type == SpawnType::WeaponSpawn || type == SpawnType::ArmyDeployment)
+        && !entities_.get<components::AllegianceComponent>(entity)) {
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        entities_.addComponent(std::move(allegiance), entity);
+    }
+    if (type == SpawnType::ScriptSpawnUncounted) {
+        // Neither counted as spawned now nor, later, as a loss.
+        if (auto* allegiance = entities_.get<components::AllegianceComponent>(entity))
+            allegiance->uncounted = true;
+    } else
+        countSpawn(entity);
+    fixHeight(entity);
+    events_.raise(
+        scripting::EventArgsUU(scripting::EventId::EntitySpawned, entity, static_cast<uint32_t>(type)));
+    if (boarding && (scriptSpawn || type == SpawnType::ScriptSpawnAtEntity))
+        boardTransporter(entity);
+
+    spawnChildren(entity, type, entities_.getBlueprint(entity));
+    applyWeaponGroups(entity);
+    return entity;
+}
+
+void Spawner::countSpawn(uint32_t entity)
+{
+    const auto* allegiance = entities_.get<components::AllegianceComponent>(entity);
+    if (!allegiance || allegiance->uncounted || entities_.get<components::ObjectiveComponent>(entity))
+        return;
+    auto* side = entities_.get<components::SideComponent>(allegiance->side);
+    if (!side)
+        return;
+    side->spawnedUnitCount += 1;
+    if (const auto* points = entities_.get<components::VictoryPointsComponent>(entity))
+        side->spawnedUnitVictoryPoints = static_cast<int32_t>(
+            std::trunc(static_cast<float>(side->spawnedUnitVictoryPoints) + points->value));
+}
+
+void Spawner::fixHeight(uint32_t entity)
+{
+    auto* position = entities_.get<components::PositionComponent>(entity);
+    if (!position || !world_
+        || !entities_.hasAnyComponent(
+            entity, components::componentMask(ComponentType::Selectable, ComponentType::Cover)))
+        return;
+    const auto* mobility = entities_.get<components::MobilityComponent>(entity);
+    if ((mobility && mobility->getMovementAbilityType() == components::MovementAbilityType::Air)
+        || combat_.hasAirBombWeapon(entity))
+        return;
+    if (world_->getHexAt({ position->x, position->y }))
+        position->z = terrainHeight(position->x, position->y);
+}
+
+void Spawner::boardTransporter(uint32_t entity)
+{
+    const auto* allegiance = entities_.get<components::AllegianceComponent>(entity);
+    if (!allegiance)
+        return;
+    std::vector<uint32_t> here;
+    positions_.getEntitiesInHexIndex(positions_.getHexIndex(entity),
+        components::componentMask(ComponentType::Allegiance, ComponentType::ChildLinks), here);
+    for (uint32_t other : here) {
+        auto* links = entities_.get<components::ChildLinksComponent>(other);
+        if (other == entity || !links->transporter
+            || entities_.get<components::AllegianceComponent>(other)->side != allegiance->side)
+            continue;
+        for (components::ChildLink& link : links->links) {
+            if (link.permanent || link.entity != kNoEntity)
+                continue;
+            link.entity = entity;
+            setParentLink(entity, other);
+            return;
+        }
+    }
+}
+
+void Spawner::setParentLink(uint32_t child, uint32_t parent)
+{
+    auto* link = entities_.get<components::ParentLinkComponent>(child);
+    if (!link) {
+        entities_.addComponent(std::make_unique<components::ParentLinkComponent>(), child);
+        link = entities_.get<components::ParentLinkComponent>(child);
+    }
+    link->parent = parent;
+}
+
+void Spawner::applyWeaponGroups(uint32_t entity)
+{
+    const auto* weapons = entities_.get<components::RangedWeaponComponent>(entity);
+    const auto* links = entities_.get<components::ChildLinksComponent>(entity);
+    if (mod_.mixedWeaponGroups() || !weapons || weapons->gc != 2 || !links)
+        return;
+    for (const components::ChildLink& link : links->links) {
+        if (!link.permanent)
+            continue;
+        if (auto* childWeapons = entities_.get<components::RangedWeaponComponent>(link.entity))
+            for (components::RangedWeaponLink& weapon : childWeapons->links)
+                weapon.group = 1;
+    }
+}
+
+bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, bool useArea, uint32_t side,
+    const std::string& area, bool& boarding)
+{
+    boarding = false;
+    const auto* own = part<components::PositionComponent>(blueprint);
+    if (!own)
+        return true;
+
+    std::deque<int32_t> candidates;
+    if (useArea && !area.empty()) {
+        const staticmodel::Area* zone = world_ ? world_->getArea(area) : nullptr;
+        if (zone) {
+            const uint64_t units
+                = components::componentMask(ComponentType::Allegiance, ComponentType::BehaviourTree);
+            for (int32_t index : zone->hexIndexes)
+                if (!positions_.hexHasEntityWith(index, units))
+                    candidates.push_back(index);
+        }
+        if (!candidates.empty()) {
+            const Hex* first = world_->getHex(candidates.front());
+            candidates.pop_front();
+            if (first)
+                position = engine::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
+        }
+    } else if (useArea)
+        position = engine::Vec3(own->x, own->y, own->z);
+
+    const auto* mobility = part<components::MobilityComponent>(blueprint);
+    const auto* allegiance = part<components::AllegianceComponent>(blueprint);
+    const Hex* start = world_ ? world_->getHexAt({ position.x, position.y }) : nullptr;
+    if (!mobility || (useArea && !allegiance) || !start || !mobility->movementAbility)
+        return true;
+    if (useArea)
+        side = allegiance->side;
+
+    const gamerules::MovementAbility& ability = *mobility->movementAbility;
+    const gamerules::UnitMoveData mover = describeMover(blueprint, side, entities_);
+    int entryCode = 0;
+    if (isYes(ability.canEnterHex(mover, start->getIndex(), *world_, positions_, entryCode))) {
+        boarding = entryCode == gamerules::kEntryBoardTransport;
+        return true;
+    }
+    for (int32_t index : candidates) {
+        const Hex* hex = world_->getHex(index);
+        if (hex && isYes(ability.canEnterHex(mover, index, *world_, positions_, entryCode))) {
+            boarding = entryCode == gamerules::kEntryBoardTransport;
+            position = engine::Vec3(hex->getPosition().x, hex->getPosition().y, hex->getHeight());
+            return true;
+        }
+    }
+
+    // Breadth first from the wanted hex. A search that starts at the map's edge
+    // prefers a hex that is itself at the edge, so arrivals stay on their border.
+    const bool edgeStart = isAtEdge(*start);
+    const uint64_t obstructions
+        = components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction);
+    auto acceptable = [&](const Hex& hex) {
+        if (terrainOf(hex) != HexTerrainType::Water) {
+            int ignored = 0;
+            return isYes(ability.canEnterHex(mover, hex.getIndex(), *world_, positions_, ignored));
+        }
+        bool shore = false;
+        for (int d = 0; d < 6 && !shore; ++d) {
+            const Hex* next = hex.getNeighbour(d);
+            HexTerrainType type = next ? terrainOf(*next) : HexTerrainType::Water;
+            shore = type != HexTerrainType::Water && type != HexTerrainType::Impassable
+                && type != HexTerrainType::Blocked;
+        }
+        return shore && !positions_.hexHasEntityWith(hex.getIndex(), obstructions)
+            && !moves_.isHexInEnemyZoneOfControl(side, hex.getIndex());
+    };
+    std::set<int32_t> visited;
+    std::deque<const Hex*> queue { start };
+    const Hex* taken = nullptr;
+    const Hex* remembered = nullptr;
+    while (!queue.empty() && !taken) {
+        const Hex* hex = queue.front();
+        queue.pop_front();
+        // A hex reached twice has nothing new to offer.
+        if (!visited.insert(hex->getIndex()).second)
+            continue;
+        for (int d = 0; d < 6 && !taken; ++d) {
+            const Hex* next = hex->getNeighbour(d);
+            if (!next || visited.count(next->getIndex()) || start->distanceTo(next) > kSearchRadius)
+                continue;
+            if (!acceptable(*next))
+                queue.push_back(next);
+            else if (!edgeStart || isAtEdge(*next))
+                taken = next;
+            else if (!remembered)
+                remembered = next;
+        }
+    }
+    if (!taken && edgeStart)
+        taken = remembered;
+    if (!taken)
+        return false;
+    const float above = own->z - terrainHeight(own->x, own->y);
+    position = engine::Vec3(taken->getPosition().x, taken->getPosition().y, taken->getHeight() + above);
+    return true;
+}
+
+void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* blueprint)
+{
+    if (!blueprint)
+        return;
+    const Blueprint* named = blueprint->getNamedBlueprint();
+    if (!named)
+        return;
+    if (named->getChildren().empty() && named->getBase() && !named->getBase()->getChildren().empty())
+        named = named->getBase();
+    engine::Vec3 place;
+    if (const auto* at = entities_.get<components::PositionComponent>(parent))
+        place = engine::Vec3(at->x, at->y, at->z);
+    if (!entities_.get<components::ChildLinksComponent>(parent))
+        return;
+
+    for (const auto& [index, childName] : named->getChildren()) {
+        // Looked up again for each child: adding components may not move it, but a
+        // subscriber of the morph event may change the parent.
+        auto* links = entities_.get<components::ChildLinksComponent>(parent);
+        if (!links)
+            return;
+        if (index < 0 || static_cast<size_t>(index) >= links->links.size()) {
+            logger_log(3, "Entity %u: Blueprint '%s' expects childLink index %d, but only have %zu", parent,
+                named->getName().c_str(), index, links->links.size());
+            continue;
+        }
+        components::ChildLink& link = links->links[static_cast<size_t>(index)];
+        if (!link.permanent || entities_.exists(link.entity))
+            continue;
+        if (childName.empty()) {
+            logger_log(3,
+                "Entity %u (blueprint '%s'): Child link index %d is marked as permanent, but there is no "
+                "child "
+                "blueprint name to spawn!",
+                parent, named->getName().c_str(), index);
+            continue;
+        }
+        const Blueprint* childBlueprint = blueprints_.get(childName, true);
+        if (!childBlueprint)
+            continue;
+        // A link id the store refuses (an automatic id where this kind of spawn may
+        // not name one) is replaced by a fresh automatic id: the counters were
+        // never raised past the refused id, so a later entity could take it.
+        uint32_t child = kNoEntity;
+        if (link.entity != kNoEntity && entities_.createEntity(link.entity, type))
+            child = link.entity;
+        else
+            child = entities_.allocateEntityId(false);
+        if (child == kNoEntity)
+            continue;
+        entities_.setBlueprint(child, childBlueprint);
+        for (size_t t = 0; t < components::kComponentTypeCount; ++t) {
+            const components::Component* original
+                = childBlueprint->getComponent(static_cast<ComponentType>(t));
+            if (!original)
+                continue;
+            std::unique_ptr<components::Component> copy = original->clone();
+            if (auto* at = dynamic_cast<components::PositionComponent*>(copy.get())) {
+                at->x = place.x;
+                at->y = place.y;
+                at->z = place.z;
+            }
+            entities_.addComponent(std::move(copy), child);
+        }
+        links = entities_.get<components::ChildLinksComponent>(parent);
+        links->links[static_cast<size_t>(index)].entity = child;
+        setParentLink(child, parent);
+        if (type == SpawnType::MorphChild)
+            events_.raise(scripting::EventArgsU(scripting::EventId::SpawnedOnMorph, child));
+    }
+}
+
+void Spawner::stateLoaded(bool fromSavedGame, const staticmodel::World& world)
+{
+    world_ = &world;
+    const SpawnType type = fromSavedGame ? SpawnType::GameLoad : SpawnType::ScenarioStart;
+    // Walked by key, since the children made on the way join the same map.
+    const auto& parents = entities_.getComponents(ComponentType::ChildLinks);
+    for (auto it = parents.begin(); it != parents.end();) {
+        const uint32_t id = it->first;
+        spawnChildren(id, type, entities_.getBlueprint(id));
+        it = id == kNoEntity ? parents.end() : parents.lower_bound(id + 1);
+    }
+    for (ComponentType grounded :
+        { ComponentType::Cover, ComponentType::ControlPoint, ComponentType::Bridge })
+        for (const auto& [id, component] : entities_.getComponents(grounded))
+            if (auto* at = entities_.get<components::PositionComponent>(id))
+                at->z = terrainHeight(at->x, at->y);
+    if (mod_.mixedWeaponGroups())
+        return;
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::RangedWeapon))
+        applyWeaponGroups(id);
+}
+
+} // namespace state
