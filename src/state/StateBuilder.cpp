@@ -108,6 +108,15 @@ bool StateBuilder::StartObject()
         state_ = Top;
         key_ = Key::None;
         success_ = true;
+        if (mode_ != LoadMode::StateOnly) {
+            // A world left from a failed load must not stand in for a document that names none.
+            if (world_) {
+                entityFactory_.clearWorld();
+                world_.reset();
+            }
+            worldFile_.clear();
+            scriptFile_.clear();
+        }
         return true;
     case Top:
         if (key_ == Key::NetSides) {
@@ -327,7 +336,8 @@ bool StateBuilder::readWorld(const std::string& value)
 
 void StateBuilder::readScript(const std::string& value)
 {
-    if (mode_ == LoadMode::StateOnly)
+    // A state without a script is saved with an empty name, which reads back as none.
+    if (mode_ == LoadMode::StateOnly || value.empty())
         return;
     if (!t2d::utils::isPlainFileName(value)) {
         logger_log(3, "StateBuilder: Refused script file name '%s'", value.c_str());

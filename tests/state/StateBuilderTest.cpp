@@ -113,10 +113,21 @@ TEST_F(StateBuilderTest, ADieStateOutsideTheGeneratorsRangeRefusesTheSavedGame)
 
 TEST_F(StateBuilderTest, AStateWithoutAWorldFailsInAnOrderlyWay)
 {
+    // The world of a load that failed later must not serve the next document.
+    EXPECT_FALSE(load(savedGame(R"("world":"world.json","netSides":{"x":"y"},)")));
     testsupport::LogCapture log;
     EXPECT_FALSE(load(savedGame(R"("script":"main.script",)")));
     EXPECT_TRUE(log.contains("No World after parsing entity for live state."));
     EXPECT_TRUE(log.contains("StateBuilder: The state names no world"));
+}
+
+TEST_F(StateBuilderTest, AStateWithoutAScriptSavesAndLoadsBack)
+{
+    ASSERT_TRUE(load(savedGame(R"("world":"world.json",)")));
+    const std::string written = objects.writeText();
+    EXPECT_NE(written.find(R"("script":"")"), std::string::npos) << written;
+    ASSERT_TRUE(load(written));
+    EXPECT_EQ(objects.writeText(), written);
 }
 
 TEST_F(StateBuilderTest, EntitiesWithAndWithoutIds)
