@@ -64,6 +64,7 @@ public:
 
     void addListener(std::function<void(const EventData&)> listener);
     void setScriptHandler(Script* script);
+    Script* getScriptHandler() const { return script_; }
     void addEventReportListener(std::function<void(const gamerules::EventReport&)> listener);
     void report(const gamerules::EventReport& report);
 

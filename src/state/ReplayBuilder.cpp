@@ -196,7 +196,12 @@ bool ReplayBuilder::String(const char* text, size_t length, bool)
         return true;
     }
     if (key_ == Key::Ds) {
-        replay_.setDieState(value);
+        // A state outside the die's range would freeze or break every later roll.
+        if (!replay_.setDieState(value)) {
+            abandon();
+            (*reportError)("Invalid die state '" + std::string(value) + "'");
+            return false;
+        }
     } else if (key_ == Key::Blueprint) {
         // An unknown name is reported by the blueprint manager; the record goes on without it.
         morphBlueprint_ = blueprints_.get(std::string(value), true);

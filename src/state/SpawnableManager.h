@@ -36,6 +36,8 @@ public:
     size_t size() const { return templates_.size(); }
 
 private:
+    void writeOne(JsonWriter& writer, const std::string& name, const components::Blueprint& blueprint) const;
+
     EntityFactory& entityFactory_;
     std::map<std::string, std::unique_ptr<components::Blueprint>> templates_;
 };

@@ -114,8 +114,8 @@ void ScenarioDetails::readEntities(const rapidjson::Value& entities)
 
 void ScenarioDetails::readEntity(uint32_t id, const rapidjson::Value& entity, const std::string& where)
 {
-    if (const rapidjson::Value* side = findMember(entity, "side")) {
-        const std::string sideWhere = memberPath(where, "side");
+    if (const rapidjson::Value* side = findMember(entity, "Side")) {
+        const std::string sideWhere = memberPath(where, "Side");
         requireObject(*side, sideWhere);
         if (findMember(*side, "code")) {
             sideCodes_[id] = requireString(*side, "code", sideWhere);
@@ -131,8 +131,8 @@ void ScenarioDetails::readEntity(uint32_t id, const rapidjson::Value& entity, co
                 aiDifficulty_ = static_cast<int32_t>(it - kNames.begin());
         }
     }
-    if (const rapidjson::Value* turn = findMember(entity, "tc")) {
-        const std::string turnWhere = memberPath(where, "tc");
+    if (const rapidjson::Value* turn = findMember(entity, "TurnCounter")) {
+        const std::string turnWhere = memberPath(where, "TurnCounter");
         requireObject(*turn, turnWhere);
         gameTurn_ = optionalInt(*turn, "gt", turnWhere, gameTurn_);
         if (const rapidjson::Value* ps = findMember(*turn, "ps")) {

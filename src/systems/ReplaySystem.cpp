@@ -61,10 +61,12 @@ void ReplaySystem::restoreLastMorph(
         lastMorphComponents_.slots[t] = std::move(components.slots[t]);
 }
 
-void ReplaySystem::setDieState(std::string_view text)
+bool ReplaySystem::setDieState(std::string_view text)
 {
-    if (!die_.setStateText(text))
-        logger_log(3, "ReplaySystem: Can't read the die state '%s'", std::string(text).c_str());
+    if (die_.setStateText(text))
+        return true;
+    logger_log(3, "ReplaySystem: Can't read the die state '%s'", std::string(text).c_str());
+    return false;
 }
 
 bool ReplaySystem::isNetworkGame() const

@@ -94,9 +94,9 @@ public:
     const std::set<int32_t>& getLoaHexes() const { return loaHexes_; }
     void setLoaHexes(std::set<int32_t> hexes) { loaHexes_ = std::move(hexes); }
 
-    // The die's state from its decimal text; unchanged, with a warning, when
-    // the text holds no valid state.
-    void setDieState(std::string_view text);
+    // The die's state from its decimal text; false, leaving it unchanged with a
+    // warning, when the text holds no valid state.
+    bool setDieState(std::string_view text);
 
 private:
     // A network game is under way while the server client has its challenge open.

@@ -350,8 +350,7 @@ TEST_F(SideAndTurnTest, ATinyScoreSurvivesASave)
 
 TEST_F(SideAndTurnTest, TheSampleScenariosSidesAndTurnCountersRead)
 {
-    // The scenario files name the values "side" and "tc"; their values have the
-    // components' own form.
+    // The scenario files key the components by their type names, as every state does.
     struct Case {
         const char* state;
         size_t sides;
@@ -372,15 +371,15 @@ TEST_F(SideAndTurnTest, TheSampleScenariosSidesAndTurnCountersRead)
                 value.Accept(writer);
                 return std::string(buffer.GetString());
             };
-            if (entity.HasMember("side")) {
-                auto side = readComponentAs<components::SideComponent>(factory, text(entity["side"]));
+            if (entity.HasMember("Side")) {
+                auto side = readComponentAs<components::SideComponent>(factory, text(entity["Side"]));
                 ASSERT_NE(side, nullptr) << c.state;
                 EXPECT_NE(side->sideSpec, nullptr);
                 EXPECT_FALSE(side->alliance.empty());
                 ++sides;
             }
-            if (entity.HasMember("tc")) {
-                auto counter = readComponentAs<components::TurnCounterComponent>(factory, text(entity["tc"]));
+            if (entity.HasMember("TurnCounter")) {
+                auto counter = readComponentAs<components::TurnCounterComponent>(factory, text(entity["TurnCounter"]));
                 ASSERT_NE(counter, nullptr) << c.state;
                 EXPECT_EQ(counter->gameTurn, 1);
                 EXPECT_EQ(counter->firstSide, 0u);

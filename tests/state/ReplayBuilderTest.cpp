@@ -126,7 +126,8 @@ TEST_F(ReplayBuilderTest, DieStatesOutsideTheGeneratorsRangeAreRefused)
     ASSERT_TRUE(read(R"({"ds":"777"})"));
     for (const char* text : { "abc", "", "0", "-5", "2147483647", "99999999999999999999" }) {
         testsupport::LogCapture log;
-        ASSERT_TRUE(read(std::string(R"({"ds":")") + text + "\"}")) << text;
+        // A saved game with such a state is refused, not played with a stuck die.
+        EXPECT_FALSE(read(std::string(R"({"ds":")") + text + "\"}")) << text;
         EXPECT_EQ(die.getState(), 777u) << text;
         EXPECT_TRUE(log.contains("ReplaySystem: Can't read the die state")) << text;
     }

@@ -110,19 +110,19 @@ TEST(ScenarioDetails, DifficultyAndPhasingSide)
     };
     for (const Case& c :
         {
-            Case { R"("aiSides": [1], "entities": [0, {"side": {"code": "a", "aid": "Casual"}},
-                    1, {"side": {"code": "b", "aid": "Hard"}}])",
+            Case { R"("aiSides": [1], "entities": [0, {"Side": {"code": "a", "aid": "Casual"}},
+                    1, {"Side": {"code": "b", "aid": "Hard"}}])",
                 ScenarioDetails::Hard, "a", 0 },
-            Case { R"("aiSides": [0], "entities": [0, {"side": {"code": "a", "aid": "hard"}}])",
+            Case { R"("aiSides": [0], "entities": [0, {"Side": {"code": "a", "aid": "hard"}}])",
                 ScenarioDetails::Standard, "a", 0 },
             // The table's terminator is no difficulty.
-            Case { R"("aiSides": [0], "entities": [0, {"side": {"code": "a", "aid": "COUNT"}}])",
+            Case { R"("aiSides": [0], "entities": [0, {"Side": {"code": "a", "aid": "COUNT"}}])",
                 ScenarioDetails::Standard, "a", 0 },
             Case {
-                R"("aiSides": [0], "entities": [0, {"side": {"code": "a", "aid": "Casual"}}, 5, {"tc": {"gt": -3, "ps": 1}}])",
+                R"("aiSides": [0], "entities": [0, {"Side": {"code": "a", "aid": "Casual"}}, 5, {"TurnCounter": {"gt": -3, "ps": 1}}])",
                 ScenarioDetails::Casual, "", -3 },
             Case {
-                R"("entities": [0, {"side": {"code": "a"}}, 2, {"side": {"code": "c"}}, 9, {"tc": {"ps": 1}}])",
+                R"("entities": [0, {"Side": {"code": "a"}}, 2, {"Side": {"code": "c"}}, 9, {"TurnCounter": {"ps": 1}}])",
                 ScenarioDetails::Standard, "", 0 },
         }) {
         ScenarioDetails details = folder.read(std::string("{") + c.state + "}");
@@ -132,12 +132,12 @@ TEST(ScenarioDetails, DifficultyAndPhasingSide)
     }
     // Phasing side 1 without a code: an empty code is filed for it.
     ScenarioDetails gap = folder.read(
-        R"({"entities": [2, {"side": {"code": "c"}}, 0, {"side": {"code": "a"}}, 9, {"tc": {"ps": 1}}]})");
+        R"({"entities": [2, {"Side": {"code": "c"}}, 0, {"Side": {"code": "a"}}, 9, {"TurnCounter": {"ps": 1}}]})");
     EXPECT_EQ(gap.getSides(), (std::vector<uint32_t> { 0, 2 }));
     EXPECT_EQ(gap.getSideCodes().at(1), "");
     EXPECT_EQ(gap.getInitialPhasingSide(), 1u);
     // An object without an id of its own counts as the largest id.
-    ScenarioDetails noId = folder.read(R"({"entities": [{"side": {"code": "x"}}]})");
+    ScenarioDetails noId = folder.read(R"({"entities": [{"Side": {"code": "x"}}]})");
     EXPECT_EQ(noId.getSides(), (std::vector<uint32_t> { 4294967295u }));
 }
 
@@ -157,10 +157,10 @@ TEST(ScenarioDetails, MistypedValuesStopTheReading)
                 "aiSides[1]: must be a non-negative integer", "T", 0 },
             Case { R"({"title": "T"})", "'entities' is missing", "T", 0 },
             Case {
-                R"({"title": "T", "entities": [0, {"side": {"code": "a"}}, "x", 1, {"side": {"code": "b"}}]})",
+                R"({"title": "T", "entities": [0, {"Side": {"code": "a"}}, "x", 1, {"Side": {"code": "b"}}]})",
                 "entities[2]: must be an id or an object", "T", 1 },
-            Case { R"({"title": "T", "entities": [0, {"side": {"code": "a"}}, 1, {"tc": {"ps": -1}}]})",
-                "entities[3].tc: 'ps' must be a non-negative integer", "T", 1 },
+            Case { R"({"title": "T", "entities": [0, {"Side": {"code": "a"}}, 1, {"TurnCounter": {"ps": -1}}]})",
+                "entities[3].TurnCounter: 'ps' must be a non-negative integer", "T", 1 },
             Case { R"({"title": "T", "desc": [{"for": 1}], "entities": []})", "desc[0]: 'text' is missing",
                 "T", 0 },
             Case { R"([1])", "must be an object", "", 0 },

@@ -1,0 +1,189 @@
+// Reads a scenario's "state.json" or a saved game as a token stream (it is the
+// root handler of the streaming reader): the world and script to use, the sides
+// the computer and the network play, every entity with its components, the
+// spawnable templates and the replay record. The session sets the load mode,
+// runs the reader and then takes the world and script.
+#pragma once
+
+#include "components/DraftEntity.h"
+#include "components/ValueSkipper.h"
+#include "state/NewGameSetup.h"
+#include "t2d/utils/JsonHandler.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace components
+{
+class BlueprintManager;
+}
+namespace engine
+{
+class FileUtils;
+}
+namespace replay
+{
+class GameLog;
+}
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class QueryManager;
+class Script;
+} // namespace scripting
+namespace staticmodel
+{
+class World;
+class WorldBuilder;
+} // namespace staticmodel
+
+namespace state
+{
+
+class EntityFactory;
+class EntityManager;
+class ReplayBuilder;
+class SpawnableManager;
+class Spawner;
+
+// What the state builder needs besides the stores it fills.
+struct StateBuilderCollaborators {
+    const engine::FileUtils& files;
+    const staticmodel::WorldBuilder& worldBuilder;
+    components::BlueprintManager& blueprints;
+    SpawnableManager& spawnables;
+    Spawner& spawner;
+    ReplayBuilder& replayBuilder;
+    scripting::CommandManager& commands;
+    scripting::EventManager& events;
+    scripting::QueryManager& queries;
+    replay::GameLog& gameLog;
+};
+
+class StateBuilder : public t2d::utils::JsonHandler
+{
+public:
+    enum class LoadMode : uint32_t { NewScenario = 0, SavedGame = 1, StateOnly = 2 };
+
+    StateBuilder(
+        EntityFactory& entityFactory, EntityManager& entities, const StateBuilderCollaborators& with);
+    StateBuilder(const StateBuilder&) = delete;
+    StateBuilder& operator=(const StateBuilder&) = delete;
+    ~StateBuilder() override;
+
+    // A state-only load keeps the loaded world and must name the loaded state;
+    // the other modes come with neither.
+    void setLoadMode(LoadMode mode, const staticmodel::World* worldAlreadyLoaded,
+        const std::string& stateFilePathRelativeAlreadyLoaded);
+    void setNewGameSetup(const NewGameSetup& setup);
+    // Before a load: the folder of the file being read (ending with "/"), against
+    // which "world" and "script" resolve until an "originalstate" says otherwise.
+    void setStateDirectory(const std::string& directory) { stateDirectory_ = directory; }
+    void setOriginalState(const std::string& path) { originalState_ = path; }
+    // Forgets the side lists and the replay reader's progress; the session calls
+    // it when a game or state is unloaded.
+    void reset();
+
+    bool getSuccess() const { return success_; }
+    const std::string& getOriginalState() const { return originalState_; }
+    const std::string& getStateDirectory() const { return stateDirectory_; }
+    // The "world" and "script" values of the last load; a saved game names them again.
+    const std::string& getWorldFile() const { return worldFile_; }
+    const std::string& getScriptFile() const { return scriptFile_; }
+    const std::map<uint32_t, uint32_t>& getAISides() const { return aiSides_; }
+    const std::map<uint32_t, std::string>& getNetSides() const { return netSides_; }
+    const std::string& getNetInstanceID() const { return netInstanceID_; }
+    // The world read by the last load, still owned here; null in a state-only load.
+    const staticmodel::World* getWorld() const { return world_.get(); }
+    scripting::Script* getScript() const { return script_.get(); }
+    // Hand over ownership; call only after a successful load.
+    std::unique_ptr<staticmodel::World> takeWorld();
+    std::unique_ptr<scripting::Script> takeScript();
+
+    // An "originalstate" value the builder follows: a relative path below "data/"
+    // without "." or ".." parts.
+    static bool isOriginalStatePath(const std::string& path);
+
+    std::string name() override { return "StateBuilder"; }
+    bool Uint(unsigned value) override;
+    bool String(const char* text, size_t length, bool copy) override;
+    bool StartObject() override;
+    bool EndObject(size_t memberCount) override;
+    bool StartArray() override;
+    bool EndArray(size_t elementCount) override;
+    bool childFinished(t2d::utils::JsonHandler* child) override;
+    void abandon() override;
+
+private:
+    enum class Key {
+        None,
+        World,
+        Script,
+        AISides,
+        NetSides,
+        NetInstanceID,
+        OriginalState,
+        Entities,
+        Spawnable,
+        Replay,
+        Desc
+    };
+    // The parse states, numbered as they appear in messages.
+    enum ParseState : int {
+        Before = 0,
+        Top = 1,
+        InAISides = 2,
+        InNetSides = 3,
+        InEntities = 4,
+        InSpawnable = 5,
+        InDesc = 6
+    };
+
+    bool fail(const std::string& message);
+    bool readOriginalState(const std::string& value);
+    bool readWorld(const std::string& value);
+    void readScript(const std::string& value);
+    bool readNetSideKey(const std::string& key);
+    void finishEntity();
+    void finishSpawnable();
+    void finishDocument();
+    void applyNewGameSetup();
+    void adjustTurnCounter(const staticmodel::World& world);
+    const staticmodel::World* currentWorld() const;
+
+    EntityFactory& entityFactory_;
+    EntityManager& entities_;
+    StateBuilderCollaborators with_;
+
+    LoadMode mode_ = LoadMode::NewScenario;
+    const staticmodel::World* worldAlreadyLoaded_ = nullptr;
+    std::string stateAlreadyLoaded_;
+
+    ParseState state_ = Before;
+    Key key_ = Key::None;
+    bool success_ = false;
+    std::string originalState_;
+    std::string stateDirectory_;
+    std::string worldFile_;
+    std::string scriptFile_;
+    std::unique_ptr<staticmodel::World> world_;
+    std::unique_ptr<scripting::Script> script_;
+    std::map<uint32_t, uint32_t> aiSides_;
+    std::map<uint32_t, std::string> netSides_;
+    std::string netInstanceID_;
+    bool netSideKeyPending_ = false;
+    uint32_t netSideKey_ = 0;
+
+    uint32_t entityId_ = 0;
+    bool automaticId_ = false;
+    components::DraftEntity draft_;
+    std::string spawnableName_;
+
+    NewGameSetup setup_;
+    components::ValueSkipper skipper_;
+};
+
+} // namespace state

@@ -1,0 +1,98 @@
+#include "state/StateWriter.h"
+
+#include "components/ComponentValues.h"
+#include "core/PlayerManager.h"
+#include "state/EntityManager.h"
+#include "state/SavedGameContainer.h"
+#include "state/SpawnableManager.h"
+#include "systems/ReplaySystem.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <vector>
+
+namespace state
+{
+
+StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
+    const systems::ReplaySystem& replay, const core::PlayerManager& players)
+    : entities_(entities)
+    , spawnables_(spawnables)
+    , replay_(replay)
+    , players_(players)
+{
+}
+
+std::string StateWriter::writeText(
+    const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const
+{
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    components::writeKeyAndString(writer, "originalstate", originalState);
+    components::writeKeyAndString(writer, "world", worldFile);
+    components::writeKeyAndString(writer, "script", scriptFile);
+
+    std::vector<uint32_t> sides;
+    writer.Key("aiSides");
+    writer.StartArray();
+    for (const auto& [id, side] : entities_.getComponents(components::ComponentType::Side)) {
+        sides.push_back(id);
+        if (players_.isAIPlayer(id))
+            writer.Uint(id);
+    }
+    writer.EndArray();
+    std::sort(sides.begin(), sides.end());
+    writer.Key("netSides");
+    writer.StartObject();
+    for (uint32_t id : sides) {
+        const std::string userName = players_.getPlayerUserName(id);
+        if (userName.empty())
+            continue;
+        const std::string key = std::to_string(id);
+        writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+        writer.String(userName.c_str(), static_cast<rapidjson::SizeType>(userName.size()));
+    }
+    writer.EndObject();
+    if (!players_.getNetInstanceID().empty())
+        components::writeKeyAndString(writer, "netInstanceID", players_.getNetInstanceID());
+
+    writer.Key("entities");
+    writer.StartArray();
+    entities_.writeEntities(writer);
+    writer.EndArray();
+    writer.Key("spawnable");
+    writer.StartObject();
+    spawnables_.write(writer);
+    writer.EndObject();
+    writer.Key("replay");
+    writer.StartObject();
+    replay_.writeState(writer);
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string StateWriter::compressedPath(const std::string& path)
+{
+    const std::string directory
+        = path.find('/') == std::string::npos ? std::string() : t2d::utils::getDirectory(path);
+    return directory + t2d::utils::getBaseName(path) + ".bin";
+}
+
+bool StateWriter::write(const std::string& path, const std::string& originalState,
+    const std::string& worldFile, const std::string& scriptFile, bool compressed) const
+{
+    const std::string text = writeText(originalState, worldFile, scriptFile);
+    if (!compressed)
+        return t2d::utils::writeFileAtomically(path, text);
+    std::vector<uint8_t> packed;
+    if (!packSavedGame(text, packed))
+        return false;
+    return t2d::utils::writeFileAtomically(compressedPath(path), packed.data(), packed.size());
+}
+
+} // namespace state

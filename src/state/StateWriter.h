@@ -1,0 +1,49 @@
+// Writes the running game as a state document (the form "state.json" has):
+// local saved games, the autosave and the turn states sent in network games,
+// as plain text or packed into the ".bin" container.
+#pragma once
+
+#include <string>
+
+namespace core
+{
+class PlayerManager;
+}
+namespace systems
+{
+class ReplaySystem;
+}
+
+namespace state
+{
+
+class EntityManager;
+class SpawnableManager;
+
+class StateWriter
+{
+public:
+    StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
+        const systems::ReplaySystem& replay, const core::PlayerManager& players);
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
+
+    // The whole document as compact JSON.
+    std::string writeText(
+        const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const;
+    // Writes the document to path, or packed to path's folder + its base name +
+    // ".bin", through a temporary file renamed over the old one. False, with a
+    // warning, when nothing was written; an old file is then left as it was.
+    bool write(const std::string& path, const std::string& originalState, const std::string& worldFile,
+        const std::string& scriptFile, bool compressed) const;
+    // The file a compressed write of path goes to.
+    static std::string compressedPath(const std::string& path);
+
+private:
+    const EntityManager& entities_;
+    const SpawnableManager& spawnables_;
+    const systems::ReplaySystem& replay_;
+    const core::PlayerManager& players_;
+};
+
+} // namespace state

@@ -1,0 +1,47 @@
+// States and saved games come from data folders, other players' turns and old
+// save files: any bytes must load or be refused with a message, never crash or
+// leak, and whatever loads must write a text that loads back and writes the
+// same again, so a saved game resumes as it was left.
+#include "app/StateObjects.h"
+#include "fuzz/FuzzTarget.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+
+struct FuzzedStates {
+    // Data is looked up from the working folder: the source tree for the
+    // fuzzer, the build folder for the tests.
+    std::string root = std::filesystem::current_path().string() + "/";
+    app::StateObjects objects { root };
+};
+
+FuzzedStates& fuzzed()
+{
+    fuzzsupport::isolateDataHome();
+    static FuzzedStates all;
+    return all;
+}
+
+} // namespace
+
+TESSEL_FUZZ_TARGET(StateLoader)
+{
+    fuzzsupport::QuietLog quiet;
+    FuzzedStates& f = fuzzed();
+    const std::string folder = f.root + "data/scenarios/crossroads/";
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (!f.objects.loadText(text, "fuzzed.json", kCrossroads, folder, false))
+        return 0;
+    const std::string written = f.objects.writeText();
+    if (!f.objects.loadText(written, "written.json", kCrossroads, folder, false)
+        || f.objects.writeText() != written)
+        std::abort();
+    f.objects.unload();
+    return 0;
+}

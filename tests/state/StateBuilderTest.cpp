@@ -1,0 +1,158 @@
+// Loading states and saved games: what the sample scenario gives, and the
+// documents a load must refuse because they would reach files outside the
+// scenario, freeze the die or leave the game without a world.
+#include "state/StateBuilder.h"
+#include "app/StateObjects.h"
+#include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gamerules/Die.h"
+#include "state/EntityManager.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+
+class StateBuilderTest : public ::testing::Test
+{
+protected:
+    std::string root() const { return testsupport::binaryDir().string() + "/"; }
+    std::string folder() const { return root() + "data/scenarios/crossroads/"; }
+
+    bool load(const std::string& text, bool newScenario = false)
+    {
+        return objects.loadText(text, "test-state.json", kCrossroads, folder(), newScenario);
+    }
+
+    // A saved game of the crossroads with its members in front of "entities" replaced.
+    static std::string savedGame(const std::string& head, const std::string& tail = "")
+    {
+        return "{" + head + R"("entities":[0,{"Side":{"code":"blue"}},1,{"Side":{"code":"red"}},)"
+            + R"({"TurnCounter":{"ps":0}},{"ScriptUI":{}},10,{"blueprint":"rifle-squad","Allegiance":{"s":1}}])"
+            + tail + "}";
+    }
+
+    app::StateObjects objects { testsupport::binaryDir().string() + "/" };
+};
+
+TEST_F(StateBuilderTest, TheSampleScenarioLoads)
+{
+    ASSERT_TRUE(objects.loadFile(root() + kCrossroads, kCrossroads, true));
+    state::StateBuilder& builder = objects.builder();
+    EXPECT_EQ(builder.getAISides(), (std::map<uint32_t, uint32_t> { { 1, 1 } }));
+    EXPECT_TRUE(builder.getNetSides().empty());
+    state::EntityManager& entities = objects.entities();
+    const auto& sides = entities.getComponents(components::ComponentType::Side);
+    ASSERT_EQ(sides.size(), 2u);
+    // Every side's fog-of-war memory covers the world.
+    for (const auto& [id, side] : sides)
+        EXPECT_EQ(static_cast<components::SideComponent&>(*side).visibility.size(), 300u) << id;
+    // The turn counter and the script's UI sit under automatic ids, as their uniqueness asks.
+    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
+    ASSERT_EQ(counters.size(), 1u);
+    EXPECT_GE(counters.begin()->first, state::kFirstNormalId);
+    EXPECT_EQ(entities.getComponents(components::ComponentType::ScriptUI).size(), 1u);
+    EXPECT_EQ(entities.getComponents(components::ComponentType::Camera).size(), 2u);
+    // A unit keeps what the state gives and takes the rest from its blueprint.
+    ASSERT_NE(entities.getBlueprint(21), nullptr);
+    EXPECT_EQ(entities.getBlueprint(21)->getName(), "rifle-squad");
+    EXPECT_TRUE(entities.hasComponents(21, components::componentMask(components::ComponentType::Inventory)));
+    EXPECT_EQ(entities.get<components::AllegianceComponent>(21)->side, 1u);
+}
+
+TEST_F(StateBuilderTest, AFixedIdForTheTurnCounterFailsValidation)
+{
+    testsupport::LogCapture log;
+    const std::string text = R"({"world":"world.json","entities":[0,{"Side":{"code":"blue"}},)"
+                             R"(2,{"TurnCounter":{"ps":0}},{"ScriptUI":{}}]})";
+    EXPECT_FALSE(load(text, true));
+    EXPECT_TRUE(log.contains("Component type TurnCounter failed post-load validation"));
+}
+
+TEST_F(StateBuilderTest, NamesThatLeaveTheDataAreRefused)
+{
+    struct Case {
+        std::string head;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { R"("originalstate":"../secret/state.json",)", "Refused original state path" },
+             Case { R"("originalstate":"/etc/state.json",)", "Refused original state path" },
+             Case { R"("originalstate":"data/../../state.json",)", "Refused original state path" },
+             Case { R"("originalstate":"scenarios/crossroads/state.json",)", "Refused original state path" },
+             Case { R"("world":"../crossroads/world.json",)", "Refused world file name" },
+             Case { R"("world":"/tmp/world.json",)", "Refused world file name" },
+             Case { R"("world":"sub/world.json",)", "Refused world file name" },
+             Case { R"("world":"world.json","script":"../../main.script",)", "Refused script file name" },
+         }) {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(load(savedGame(c.head))) << c.head;
+        EXPECT_TRUE(log.contains(c.message)) << c.head;
+    }
+    // The same document with names inside the scenario loads.
+    EXPECT_TRUE(
+        load(savedGame(R"("originalstate":"data/scenarios/crossroads/state.json","world":"world.json",)"
+                       R"("script":"main.script",)")));
+}
+
+TEST_F(StateBuilderTest, ADieStateOutsideTheGeneratorsRangeRefusesTheSavedGame)
+{
+    const std::string head = R"("world":"world.json","script":"main.script",)";
+    for (const char* state : { "0", "2147483647", "-1", "x" }) {
+        EXPECT_FALSE(load(savedGame(head, std::string(R"(,"replay":{"ds":")") + state + "\"}"))) << state;
+    }
+    ASSERT_TRUE(load(savedGame(head, R"(,"replay":{"ds":"2147483646"})")));
+    EXPECT_EQ(objects.die().getState(), 2147483646u);
+}
+
+TEST_F(StateBuilderTest, AStateWithoutAWorldFailsInAnOrderlyWay)
+{
+    // The world of a load that failed later must not serve the next document.
+    EXPECT_FALSE(load(savedGame(R"("world":"world.json","netSides":{"x":"y"},)")));
+    testsupport::LogCapture log;
+    EXPECT_FALSE(load(savedGame(R"("script":"main.script",)")));
+    EXPECT_TRUE(log.contains("No World after parsing entity for live state."));
+    EXPECT_TRUE(log.contains("StateBuilder: The state names no world"));
+}
+
+TEST_F(StateBuilderTest, AStateWithoutAScriptSavesAndLoadsBack)
+{
+    ASSERT_TRUE(load(savedGame(R"("world":"world.json",)")));
+    const std::string written = objects.writeText();
+    EXPECT_NE(written.find(R"("script":"")"), std::string::npos) << written;
+    ASSERT_TRUE(load(written));
+    EXPECT_EQ(objects.writeText(), written);
+}
+
+TEST_F(StateBuilderTest, EntitiesWithAndWithoutIds)
+{
+    const std::string text
+        = R"({"world":"world.json","script":"main.script","aiSides":[1,1],)"
+          R"("netSides":{"1":"anna"},"entities":[0,{"Side":{"code":"blue"}},1,{"Side":{"code":"red"}},)"
+          R"({"TurnCounter":{"ps":0}},{"ScriptUI":{}},5,{"blueprint":"truck"},{"blueprint":"truck",)"
+          R"("Position":[1.0,2.0,0.0]}]})";
+    ASSERT_TRUE(load(text));
+    state::EntityManager& entities = objects.entities();
+    EXPECT_TRUE(entities.exists(5));
+    EXPECT_TRUE(entities.exists(state::kFirstNormalId + 2));
+    // Side 1 is played over the network, so the computer does not play it.
+    EXPECT_TRUE(objects.builder().getAISides().empty());
+    EXPECT_EQ(objects.builder().getNetSides().at(1), "anna");
+}
+
+TEST_F(StateBuilderTest, MalformedNetSideKeysAndStrayTokensEndTheLoad)
+{
+    for (const char* head : { R"("netSides":{"x":"anna"},)", R"("netSides":{"":"anna"},)",
+             R"("aiSides":[-1],)", R"("world":"world.json","spawnable":{"":{"blueprint":"truck"}},)" }) {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(load(savedGame(head))) << head;
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The game-state hash: stable over a save and load, moved by any value the
+// peers must agree on, blind to what they need not, and written in a fixed form.
+#include "state/StateHash.h"
+#include "app/StateObjects.h"
+#include "components/BuffComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+
+class StateHashTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            objects.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+    }
+
+    std::string text()
+    {
+        return state::writeStateHashText(objects.entities(), objects.world()->getGrid(), objects.die());
+    }
+
+    template <class T> T& component(uint32_t id)
+    {
+        T* found = objects.entities().get<T>(id);
+        EXPECT_NE(found, nullptr) << id;
+        return *found;
+    }
+
+    components::TurnCounterComponent& counter()
+    {
+        return static_cast<components::TurnCounterComponent&>(
+            *objects.entities().getComponents(components::ComponentType::TurnCounter).begin()->second);
+    }
+
+    app::StateObjects objects { testsupport::binaryDir().string() + "/" };
+};
+
+TEST_F(StateHashTest, TheHashSurvivesASaveAndLoad)
+{
+    const uint64_t before = objects.stateHash();
+    const std::string hashed = text();
+    const std::string saved = objects.writeText();
+    ASSERT_TRUE(objects.loadText(saved, "saved", kCrossroads,
+        testsupport::binaryDir().string() + "/data/scenarios/crossroads/", false));
+    EXPECT_EQ(objects.stateHash(), before);
+    EXPECT_EQ(text(), hashed);
+}
+
+TEST_F(StateHashTest, ValuesThePeersShareMoveTheHashAndOthersDoNot)
+{
+    const uint64_t before = objects.stateHash();
+    counter().reservesPercentage = 40;
+    counter().stepIndex = 3;
+    EXPECT_EQ(objects.stateHash(), before);
+    component<components::HitPointsComponent>(21).current -= 1;
+    const uint64_t wounded = objects.stateHash();
+    EXPECT_NE(wounded, before);
+    counter().gameTurn += 1;
+    EXPECT_NE(objects.stateHash(), wounded);
+}
+
+TEST_F(StateHashTest, TheTextHasItsFixedForm)
+{
+    const std::string hashed = text();
+    // Turn counter first, the die's state last, as text.
+    EXPECT_EQ(hashed.rfind(R"({"e":[1,0,0,0,0,5,false,false,0,false,1,)", 0), 0u) << hashed;
+    EXPECT_NE(hashed.find(R"(,"1"]})"), std::string::npos) << hashed;
+    // A rifle squad: sides, strength, blueprint, hex, points, no buffs, its ammunition.
+    EXPECT_NE(
+        hashed.find(R"(10,[0,0,4,4,-1,"rifle-squad",122,1.0,0.0,0,20.0,0,1,"rifle",6])"), std::string::npos)
+        << hashed;
+    // An objective: its side and state only.
+    EXPECT_NE(hashed.find(R"(41,[1,0])"), std::string::npos) << hashed;
+
+    objects.entities().removeComponent(10, components::ComponentType::Position);
+    auto& inventory = component<components::InventoryComponent>(11);
+    inventory.ammunition = { { "rifle", 0 } };
+    auto buffs = std::make_unique<components::BuffComponent>();
+    buffs->addBuff(3, 1);
+    buffs->addBuff(1, 5);
+    objects.entities().addComponent(std::move(buffs), 12);
+    component<components::PositionComponent>(13).x = -50.0f;
+    const std::string changed = text();
+    EXPECT_NE(changed.find(R"(10,[0,0,4,4,-1,"rifle-squad",-2,)"), std::string::npos) << changed;
+    // An empty inventory still writes its count.
+    EXPECT_NE(changed.find(R"(11,[0,0,4,4,-1,"rifle-squad",162,1.0,0.0,0,20.0,0,0])"), std::string::npos)
+        << changed;
+    EXPECT_NE(changed.find(R"(,2,1,5,3,1,1,"rifle",6])"), std::string::npos) << changed;
+    EXPECT_NE(changed.find(R"(13,[0,0,4,4,-1,"rifle-squad",-1,)"), std::string::npos) << changed;
+}
+
+} // namespace

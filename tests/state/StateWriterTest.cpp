@@ -1,0 +1,101 @@
+// Writing states and saved games: the ".bin" container as another zlib reader
+// sees it, the lengths its reader refuses, and writes that fail.
+#include "state/StateWriter.h"
+#include "app/StateObjects.h"
+#include "state/SavedGameContainer.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+
+class StateWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            objects.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+    }
+
+    bool write(const std::string& path, bool compressed)
+    {
+        return objects.writer().write(path, kCrossroads, "world.json", "main.script", compressed);
+    }
+
+    app::StateObjects objects { testsupport::binaryDir().string() + "/" };
+    testsupport::TempDir dir;
+};
+
+TEST_F(StateWriterTest, APackedSavedGameIsReadByAnotherZlibReader)
+{
+    const std::string path = dir.str() + "/autosave.json";
+    ASSERT_TRUE(write(path, true));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const std::string bin = dir.str() + "/autosave.bin";
+    ASSERT_TRUE(std::filesystem::exists(bin));
+    std::string inflated;
+    const std::string script
+        = "import sys, zlib; d = open(sys.argv[1], 'rb').read(); t = zlib.decompress(d[4:]); "
+          "assert int.from_bytes(d[:4], 'little') == len(t); sys.stdout.write(t.decode())";
+    ASSERT_EQ(testsupport::runCommand("python3 -c \"" + script + "\" " + bin, &inflated), 0);
+    EXPECT_EQ(inflated, objects.writeText());
+    // And the game's own reader loads it back to the same state.
+    const std::string text = objects.writeText();
+    ASSERT_TRUE(objects.loadFile(bin, kCrossroads, false));
+    EXPECT_EQ(objects.writeText(), text);
+}
+
+TEST_F(StateWriterTest, APlainWriteReplacesTheFileAndAFailedOneIsReported)
+{
+    const std::string path = dir.str() + "/save.json";
+    testsupport::writeFile(path, "old");
+    ASSERT_TRUE(write(path, false));
+    EXPECT_EQ(testsupport::readFile(path), objects.writeText());
+    testsupport::LogCapture log;
+    EXPECT_FALSE(write(dir.str() + "/no-such-folder/save.json", false));
+    EXPECT_FALSE(write(dir.str() + "/no-such-folder/save.json", true));
+}
+
+TEST(SavedGameContainer, TheReaderRefusesLengthsItWouldNotHaveWritten)
+{
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(state::packSavedGame("{\"a\":1}", packed));
+    std::string text;
+    ASSERT_TRUE(state::unpackSavedGame(packed.data(), packed.size(), text));
+    EXPECT_EQ(text, "{\"a\":1}");
+
+    auto withLength = [&packed](uint32_t length) {
+        std::vector<uint8_t> copy = packed;
+        for (size_t i = 0; i < 4; ++i)
+            copy[i] = static_cast<uint8_t>(length >> (8 * i));
+        return copy;
+    };
+    testsupport::LogCapture log;
+    for (uint32_t length : { 0u, 6u, 8u, 4u * 1024u * 1024u + 1u, 0xFFFFFFFFu }) {
+        const std::vector<uint8_t> bad = withLength(length);
+        EXPECT_FALSE(state::unpackSavedGame(bad.data(), bad.size(), text)) << length;
+        EXPECT_TRUE(text.empty());
+    }
+    EXPECT_FALSE(state::unpackSavedGame(packed.data(), 4, text));
+    std::vector<uint8_t> broken = packed;
+    broken.back() ^= 0xFF;
+    EXPECT_FALSE(state::unpackSavedGame(broken.data(), broken.size(), text));
+    // A text the reader would refuse is not written at all.
+    EXPECT_FALSE(state::packSavedGame(std::string(state::kMaxSavedGameTextSize + 1, ' '), packed));
+    EXPECT_FALSE(state::packSavedGame("", packed));
+    EXPECT_TRUE(state::packSavedGame(std::string(state::kMaxSavedGameTextSize, ' '), packed));
+}
+
+TEST(StateWriterPath, APackedStateGoesBesideThePathWithBin)
+{
+    EXPECT_EQ(state::StateWriter::compressedPath("/a/b/x.json"), "/a/b/x.bin");
+    EXPECT_EQ(state::StateWriter::compressedPath("/a/b.c/x"), "/a/b.c/x.bin");
+}
+
+} // namespace

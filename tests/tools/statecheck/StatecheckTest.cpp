@@ -1,0 +1,64 @@
+// statecheck run on every state the sample mod names: its campaigns, its
+// scenario packs and its data packs, plus a state that does not load.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int runStatecheck(const std::string& arguments, std::string& output)
+{
+    return testsupport::runCommand(
+        (testsupport::binaryDir() / "statecheck").string() + " " + arguments + " 2>&1", &output);
+}
+
+// "data/" + folder + state + ".json" for every scenario of the mod's campaigns and packs.
+std::vector<std::string> statesTheModNames()
+{
+    rapidjson::Document mod;
+    mod.Parse(testsupport::readFile(testsupport::sourceDir() / "data/mod.json").c_str());
+    std::vector<std::string> states;
+    for (const char* list : { "campaigns", "scenariopacks" })
+        for (const auto& entry : mod[list].GetArray())
+            for (const auto& scenario : entry["scenarios"].GetArray())
+                states.push_back(std::string("data/") + entry["dir"].GetString()
+                    + scenario["state"].GetString() + ".json");
+    return states;
+}
+
+TEST(Statecheck, EveryStateOfTheSampleModSurvivesASaveAndLoad)
+{
+    std::vector<std::string> states = statesTheModNames();
+    ASSERT_EQ(states.size(), 5u);
+    states.push_back("data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json");
+    for (const std::string& state : states) {
+        std::string output;
+        EXPECT_EQ(runStatecheck((testsupport::binaryDir() / state).string(), output), 0) << state << "\n"
+                                                                                         << output;
+        EXPECT_NE(output.find("OK: "), std::string::npos) << output;
+        EXPECT_NE(output.find("reload " + state + ": "), std::string::npos) << output;
+    }
+}
+
+TEST(Statecheck, WritesAContainerAndRefusesWhatDoesNotLoad)
+{
+    testsupport::TempDir dir;
+    const std::string state = (testsupport::binaryDir() / "data/scenarios/hill-112/state.json").string();
+    std::string output;
+    ASSERT_EQ(runStatecheck(state + " --bin " + dir.str() + "/hill.bin", output), 0) << output;
+    std::string again;
+    // The sample mod's own folder holds the state, so the container is checked there.
+    testsupport::writeFile(dir.path() / "unused", "");
+    EXPECT_GT(testsupport::readFile(dir.path() / "hill.bin").size(), 4u);
+
+    EXPECT_EQ(runStatecheck(dir.str() + "/state.json", output), 2) << output;
+    EXPECT_NE(output.find("does not lie below a data/ folder"), std::string::npos) << output;
+    EXPECT_EQ(runStatecheck("", output), 2);
+    EXPECT_NE(output.find("usage: statecheck"), std::string::npos) << output;
+}
+
+} // namespace

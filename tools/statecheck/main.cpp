@@ -1,0 +1,112 @@
+// statecheck STATE [--bin OUT]: loads a scenario state or saved game (".bin"
+// containers too) of the mod whose data/ folder holds it, writes it, loads the
+// written text back and writes it again, printing the state hash after each
+// load. Exits with 0 only when both written texts are byte-identical and the
+// hashes equal: a state that does not survive a save and load is a broken
+// saved game waiting to happen. --bin also saves the reloaded state as a
+// ".bin" container at OUT.
+#include "app/StateObjects.h"
+#include "state/EntityManager.h"
+#include "state/StateBuilder.h"
+#include "state/StateWriter.h"
+#include "t2d/utils/logger.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fmt/format.h>
+#include <string>
+
+namespace
+{
+
+int usage()
+{
+    std::fprintf(stderr, "usage: statecheck STATE [--bin OUT]  (STATE lies below a mod's data/ folder)\n");
+    return 2;
+}
+
+// Splits an absolute path at its last "/data/": the mod root (ending with "/")
+// and the path from "data/" on.
+bool splitAtData(const std::string& path, std::string& root, std::string& relative)
+{
+    const size_t at = path.rfind("/data/");
+    if (at == std::string::npos)
+        return false;
+    root = path.substr(0, at + 1);
+    relative = path.substr(at + 1);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    logger_initConsoleLogger(stderr);
+    std::string statePath;
+    std::string binPath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc)
+            binPath = argv[++i];
+        else if (argv[i][0] != '-' && statePath.empty())
+            statePath = argv[i];
+        else
+            return usage();
+    }
+    if (statePath.empty())
+        return usage();
+
+    std::error_code error;
+    const std::string absolute = std::filesystem::weakly_canonical(statePath, error).string();
+    std::string root;
+    std::string relative;
+    if (error || !splitAtData(absolute, root, relative)) {
+        std::fprintf(stderr, "statecheck: %s does not lie below a data/ folder\n", statePath.c_str());
+        return 2;
+    }
+
+    app::StateObjects objects(root);
+    if (!objects.isModLoaded()) {
+        std::fprintf(stderr, "statecheck: the mod in %sdata/ is invalid\n", root.c_str());
+        return 1;
+    }
+    const bool savedGame = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".bin") == 0;
+    if (!objects.loadFile(absolute, relative, !savedGame)) {
+        std::fprintf(stderr, "statecheck: %s does not load\n", statePath.c_str());
+        return 1;
+    }
+    const uint64_t loadedHash = objects.stateHash();
+    fmt::print("load   {}: {} entities, hash {:016x}\n", relative, objects.entities().size(), loadedHash);
+    const std::string written = objects.writeText();
+
+    const std::string folder = root + relative.substr(0, relative.rfind('/') + 1);
+    if (!objects.loadText(written, "written state", objects.originalState(), folder, false)) {
+        std::fprintf(stderr, "statecheck: the written state does not load\n");
+        return 1;
+    }
+    const uint64_t reloadedHash = objects.stateHash();
+    fmt::print("reload {}: {} entities, hash {:016x}\n", relative, objects.entities().size(), reloadedHash);
+    const std::string rewritten = objects.writeText();
+
+    int status = 0;
+    if (written != rewritten) {
+        size_t at = 0;
+        while (at < written.size() && at < rewritten.size() && written[at] == rewritten[at])
+            ++at;
+        fmt::print("FAIL: the second write differs from the first at byte {}\n", at);
+        status = 1;
+    }
+    if (loadedHash != reloadedHash) {
+        fmt::print("FAIL: the hash changed on reload\n");
+        status = 1;
+    }
+    if (!binPath.empty()
+        && !objects.writer().write(binPath, objects.originalState(), objects.builder().getWorldFile(),
+            objects.builder().getScriptFile(), true)) {
+        std::fprintf(stderr, "statecheck: could not write %s\n", binPath.c_str());
+        status = 1;
+    }
+    if (status == 0)
+        fmt::print("OK: {} bytes written twice alike\n", written.size());
+    return status;
+}
