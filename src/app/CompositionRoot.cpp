@@ -3,10 +3,12 @@
 #include "art/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
+#include "art/Frames.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
 #include "core/Config.h"
+#include "core/PlayerManager.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
@@ -21,6 +23,7 @@
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "logic/CombatInfo.h"
+#include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
@@ -29,12 +32,17 @@
 #include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
+#include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
+#include "state/SpawnableManager.h"
+#include "state/Spawner.h"
+#include "state/StateBuilder.h"
+#include "state/StateWriter.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpecManager.h"
@@ -42,6 +50,8 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/World.h"
+#include "staticmodel/WorldBuilder.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/Files.h"
@@ -138,12 +148,13 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.mapScene->addChild(g.mapCamera);
 
     g.staticItemSpecs = std::make_unique<staticmodel::StaticItemSpecManager>(files);
-    // staticmodel::WorldBuilder (mod, static-item specifications)
+    g.worldBuilder = std::make_unique<staticmodel::WorldBuilder>(*g.mod, *g.staticItemSpecs);
 
     for (auto& layer : g.mapLayers)
         layer = engine::Node::create();
 
-    // art::Frames: map frames and window frames (sprite-frame cache, content scale, general scale)
+    g.mapFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
+    g.windowFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
     g.artInfo = std::make_unique<art::ArtInfo>();
     g.frameAnimations = std::make_unique<art::FrameAnimationManager>(*g.artInfo);
     // staticview::WorldRepresentationBuilder (mod, layers 1 and 6, map frames, art info, ...)
@@ -157,7 +168,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.die = std::make_unique<gamerules::Die>();
     g.combatInfo
         = std::make_unique<logic::CombatInfo>(*g.entityManager, *g.blueprintManager, *g.mod, *g.positionInfo);
-    // scripting::QueryManager (entity manager, settings, position info, die, combat info, mod)
+    g.queryManager = std::make_unique<scripting::QueryManager>(
+        *g.entityManager, settings, *g.positionInfo, *g.die, *g.combatInfo, *g.mod);
     // scripting::ExpressionParser (query manager), which the script-method factory then takes
     g.scriptMethodFactory = std::make_unique<scripting::ScriptMethodFactory>();
     g.commandManager = std::make_unique<scripting::CommandManager>(*g.scriptMethodFactory);
@@ -171,9 +183,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.mod->getMultiplayerVersion(), *g.timer, *g.playerList);
     g.gameLog = std::make_unique<replay::GameLog>();
     g.eventManager = std::make_unique<scripting::EventManager>(*g.gameLog);
-    // state::SpawnableManager (entity factory)
-    // logic::MoveInfo (entity manager, position info, event manager, mod)
-    // state::Spawner (entity manager, blueprint manager, event manager, position info, ...)
+    g.spawnableManager = std::make_unique<state::SpawnableManager>(*g.entityFactory);
+    g.moveInfo
+        = std::make_unique<logic::MoveInfo>(*g.entityManager, *g.positionInfo, *g.eventManager, *g.mod);
+    g.spawner = std::make_unique<state::Spawner>(*g.entityManager, *g.blueprintManager, *g.eventManager,
+        *g.positionInfo, *g.moveInfo, *g.combatInfo, *g.mod);
     // scripting::StateCommands (entity manager, spawnable manager, spawner, ...)
     g.weaponSpecs = std::make_unique<staticmodel::WeaponSpecManager>(files);
     g.remoteStepQueue = std::make_unique<replay::RemoteStepQueue>(*g.weaponSpecs);
@@ -183,7 +197,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.replayBuilder
         = std::make_unique<state::ReplayBuilder>(*g.entityFactory, *g.replaySystem, *g.blueprintManager);
     // DataPackList; armies::ArmyBuilderScenarioList; DataPackScenarioList
-    // state::StateBuilder (entity factory, world builder, entity manager, ...)
+    g.stateBuilder = std::make_unique<state::StateBuilder>(*g.entityFactory, *g.entityManager,
+        state::StateBuilderCollaborators { files, *g.worldBuilder, *g.blueprintManager, *g.spawnableManager,
+            *g.spawner, *g.replayBuilder, *g.commandManager, *g.eventManager, *g.queryManager, *g.gameLog });
     g.entityManager->setPositionInfo(*g.positionInfo);
     // logic::VisionInfo (entity manager, position info, mod, event manager)
     // logic::EntityInfo (...) -> logic::CombatInfo::setEntityInfo
@@ -214,7 +230,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
     g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
     // systems::OffMapEntitySystem
-    // core::PlayerManager, then its late wiring (game log, AI accelerator, query manager, ...)
+    g.playerManager = std::make_unique<core::PlayerManager>();
+    // The player manager's late wiring (game log, AI accelerator, query manager, ...)
 
     g.mapWindowLayer = engine::Node::create();
     g.menuWindowLayer = engine::Node::create();
@@ -238,7 +255,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     // gameui::InGameUI (layers 3, 4, 5, 12, 10, 11, shader manager, on-map diagnostics, ...)
-    // state::StateWriter; menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
+    g.stateWriter = std::make_unique<state::StateWriter>(
+        *g.entityManager, *g.spawnableManager, *g.replaySystem, *g.playerManager);
+    // menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
     // art::MapCapture (map scene, the overlay layers 3, 4, 5, 8, 9, 12, 10, 11, 13, map camera, ...)
     // scripting::TestCommands (..., start-up messages, map camera, ...)
     // core::Session

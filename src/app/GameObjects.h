@@ -22,6 +22,7 @@ class BlueprintManager;
 namespace art
 {
 class ArtInfo;
+class Frames;
 class FrameAnimationManager;
 class ModelResourceManager;
 } // namespace art
@@ -30,7 +31,8 @@ class ChallengeCache;
 namespace core
 {
 class Config;
-}
+class PlayerManager;
+} // namespace core
 namespace engine
 {
 class Camera;
@@ -54,6 +56,7 @@ class SeaMovementAbility;
 namespace logic
 {
 class CombatInfo;
+class MoveInfo;
 class PositionInfo;
 } // namespace logic
 namespace net
@@ -70,6 +73,7 @@ namespace scripting
 {
 class CommandManager;
 class EventManager;
+class QueryManager;
 class ScriptMethodFactory;
 class Timer;
 } // namespace scripting
@@ -79,6 +83,10 @@ class ComponentFactoryList;
 class EntityFactory;
 class EntityManager;
 class ReplayBuilder;
+class SpawnableManager;
+class Spawner;
+class StateBuilder;
+class StateWriter;
 } // namespace state
 namespace staticmodel
 {
@@ -89,6 +97,7 @@ class SideSpecList;
 class StaticItemSpecManager;
 class TransporterSpecManager;
 class WeaponSpecManager;
+class WorldBuilder;
 } // namespace staticmodel
 namespace systems
 {
@@ -137,7 +146,10 @@ struct GameObjects {
     std::unique_ptr<staticmodel::Mod> mod;
     engine::RefPtr<engine::Camera> mapCamera;
     std::unique_ptr<staticmodel::StaticItemSpecManager> staticItemSpecs;
+    std::unique_ptr<staticmodel::WorldBuilder> worldBuilder;
     std::array<engine::RefPtr<engine::Node>, MAP_LAYER_COUNT> mapLayers;
+    std::unique_ptr<art::Frames> mapFrames;
+    std::unique_ptr<art::Frames> windowFrames;
     std::unique_ptr<art::ArtInfo> artInfo;
     std::unique_ptr<art::FrameAnimationManager> frameAnimations;
     std::unique_ptr<systems::SystemManager> systemManager;
@@ -147,6 +159,7 @@ struct GameObjects {
     std::unique_ptr<logic::PositionInfo> positionInfo;
     std::unique_ptr<gamerules::Die> die;
     std::unique_ptr<logic::CombatInfo> combatInfo;
+    std::unique_ptr<scripting::QueryManager> queryManager;
     std::unique_ptr<scripting::ScriptMethodFactory> scriptMethodFactory;
     std::unique_ptr<scripting::CommandManager> commandManager;
     std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
@@ -156,10 +169,14 @@ struct GameObjects {
     std::unique_ptr<net::Client> client;
     std::unique_ptr<replay::GameLog> gameLog;
     std::unique_ptr<scripting::EventManager> eventManager;
+    std::unique_ptr<state::SpawnableManager> spawnableManager;
+    std::unique_ptr<logic::MoveInfo> moveInfo;
+    std::unique_ptr<state::Spawner> spawner;
     std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
     std::unique_ptr<replay::RemoteStepQueue> remoteStepQueue;
     std::unique_ptr<systems::ReplaySystem> replaySystem;
     std::unique_ptr<state::ReplayBuilder> replayBuilder;
+    std::unique_ptr<state::StateBuilder> stateBuilder;
     std::unique_ptr<gamerules::LandMovementAbility> landMovement;
     std::unique_ptr<gamerules::AirMovementAbility> airMovement;
     std::unique_ptr<gamerules::SeaMovementAbility> seaMovement;
@@ -171,12 +188,14 @@ struct GameObjects {
     std::unique_ptr<state::ComponentFactoryList> componentFactories;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
+    std::unique_ptr<core::PlayerManager> playerManager;
     engine::RefPtr<engine::Node> mapWindowLayer;
     engine::RefPtr<engine::Node> menuWindowLayer;
     engine::RefPtr<engine::Node> consoleLayer;
     engine::RefPtr<engine::Node> overlayLayer;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
+    std::unique_ptr<state::StateWriter> stateWriter;
     engine::RefPtr<engine::Node> mapRoot;
 };
 

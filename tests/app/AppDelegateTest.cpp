@@ -14,9 +14,14 @@
 #include "platform/Device.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "state/StateBuilder.h"
+#include "state/StateWriter.h"
 #include "support/StartupTest.h"
 #include "support/TestComponents.h"
+#include "t2d/utils/DataSource.h"
 #include "t2d/utils/LogHistory.h"
+#include "t2d/utils/NestedJsonReader.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -111,6 +116,22 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_EQ(mobility->movementAbility, game->airMovement.get());
     EXPECT_NE(draft[components::ComponentType::BehaviourTree], nullptr);
     EXPECT_EQ(game->startupMessages, delegate.getStartupMessages());
+
+    // The game's own state objects start the sample scenario and write it back.
+    const std::string folder = resources + "data/scenarios/crossroads/";
+    game->stateBuilder->setLoadMode(state::StateBuilder::LoadMode::NewScenario, nullptr, "");
+    game->stateBuilder->setOriginalState("data/scenarios/crossroads/state.json");
+    game->stateBuilder->setStateDirectory(folder);
+    t2d::utils::NestedJsonReader reader;
+    ASSERT_TRUE(
+        reader.read(t2d::utils::DataSource(folder + "state.json", "state.json"), game->stateBuilder.get()))
+        << logText();
+    EXPECT_TRUE(game->stateBuilder->getSuccess()) << logText();
+    EXPECT_NE(game->stateBuilder->getWorld(), nullptr);
+    EXPECT_GE(game->entityManager->size(), 12u);
+    const std::string written
+        = game->stateWriter->writeText("data/scenarios/crossroads/state.json", "world.json", "");
+    EXPECT_NE(written.find("\"world\":\"world.json\""), std::string::npos) << written.substr(0, 200);
 }
 
 TEST_F(AppDelegateTest, AnUnknownTextureResolutionIsRewrittenToAuto)
