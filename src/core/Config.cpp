@@ -178,7 +178,7 @@ void Config::load()
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(data, size);
+    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
     std::free(data);
     if (doc.HasParseError()) {
         logger_log(

@@ -148,6 +148,12 @@ TEST_F(ConfigTest, BrokenFilesGiveTheDefaults)
             || log.contains("Config: 'config.json' holds no JSON object"))
             << file;
     }
+    // Nesting a million levels deep must not exhaust the stack.
+    writeConfig(std::string(1000000, '['));
+    testsupport::LogCapture log;
+    Config config(options());
+    EXPECT_EQ(config.getString("game-speed"), "2");
+    EXPECT_TRUE(log.contains("Config: Error parsing 'config.json': "));
 }
 
 TEST_F(ConfigTest, LaunchOptionsOverrideTheFile)

@@ -259,7 +259,7 @@ bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std:
         return false;
     }
     std::string text = readTextFile(path);
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         // An error at the very end (an unclosed object) names the last line,
         // not line 1.

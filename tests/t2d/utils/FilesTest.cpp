@@ -192,6 +192,24 @@ TEST(Files, ParseJsonFileReportsWhereTheErrorIs)
     EXPECT_TRUE(log.contains("Owner: cannot find ''"));
 }
 
+// A hostile or broken file nested a million levels deep is read without
+// recursion: valid or not, it must not exhaust the stack.
+TEST(Files, ParseJsonFileSurvivesDeepNesting)
+{
+    testsupport::TempDir tmp;
+    const size_t depth = 1000000;
+    const std::string path = tmp.str() + "/deep.json";
+    testsupport::writeFile(path, std::string(depth, '[') + std::string(depth, ']'));
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseJsonFile(doc, path, "Owner"));
+    EXPECT_TRUE(doc.IsArray());
+
+    testsupport::writeFile(path, std::string(depth, '['));
+    testsupport::LogCapture log;
+    EXPECT_FALSE(parseJsonFile(doc, path, "Owner"));
+    EXPECT_TRUE(log.contains("Owner: Error parsing"));
+}
+
 TEST(Files, LoadJsonFileFindsTheFileThroughTheSearchPaths)
 {
     testsupport::TempDir tmp;
