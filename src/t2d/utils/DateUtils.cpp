@@ -40,7 +40,10 @@ int64_t parseIsoDateTime(const std::string& text)
     float seconds = 0;
     int fields = std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%f%d:%dZ", &year, &month, &day, &hour, &minute,
         &seconds, &offsetHours, &offsetMinutes);
-    if (fields >= 7 && offsetHours < 0)
+    // The minutes take the offset's sign from the text: "-00:30" reads 0 hours.
+    const size_t timeStart = text.find('T');
+    const size_t sign = timeStart == std::string::npos ? timeStart : text.find_first_of("+-", timeStart);
+    if (fields >= 7 && sign != std::string::npos && text[sign] == '-')
         offsetMinutes = -offsetMinutes;
     tm calendar {};
     calendar.tm_year = year - 1900;
