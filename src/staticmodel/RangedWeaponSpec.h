@@ -96,7 +96,7 @@ public:
     bool isLoiteringMunition() const { return loiteringMunition_; }
 
 private:
-    // False when the spec is invalid and nothing more is to be read.
+    // False when the weapon is invalid and nothing more is to be read.
     bool readAttacks(const rapidjson::Value& root, bool quiet);
     void readAmmoAndAntiAircraft(const rapidjson::Value& root);
 

@@ -15,7 +15,7 @@ namespace staticmodel
 class StaticItemSpec
 {
 public:
-    // root: the spec file's document. Throws ModDataError for a key of the wrong type.
+    // root: the item file's document. Throws ModDataError for a key of the wrong type.
     StaticItemSpec(const rapidjson::Value& root, const std::string& name);
 
     const std::string& getName() const { return name_; }

@@ -37,7 +37,7 @@ public:
     // The same without the messages about a missing "attacks", for callers that
     // may well ask about a close-combat-only weapon.
     const RangedWeaponSpec* getRangedWeaponSpecQuiet(const std::string& name);
-    // Reads the file and keeps the spec when it is valid.
+    // Reads the file and keeps the weapon when it is valid.
     const RangedWeaponSpec* loadRangedWeaponSpec(const std::string& name, bool quiet);
     // Kept only for weapons marked "closecombat".
     const CloseWeaponSpec* getCloseWeaponSpec(const std::string& name);
