@@ -1,7 +1,7 @@
 // Costs of a large game's state: loading, writing and hashing a state of
 // 20,000 entities (two sides, the turn counter, the script's UI and rifle
 // squads and trucks of the sample blueprints spread over the sample map).
-#include "app/StateObjects.h"
+#include "app/HeadlessSimulation.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ struct Fixture {
     std::string root = t2d::utils::getExecutableDirectory();
     std::string folder = root + "data/scenarios/crossroads/";
     std::string text = generatedState();
-    app::StateObjects objects { root };
+    app::HeadlessSimulation objects { root };
 
     bool load() { return objects.loadText(text, "generated.json", kCrossroads, folder, false); }
 };

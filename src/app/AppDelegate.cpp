@@ -8,8 +8,9 @@
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "platform/Device.h"
+#include "t2d/engineutils/LogFiles.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
-#include "t2d/utils/LogFiles.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 

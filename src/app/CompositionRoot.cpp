@@ -1,14 +1,7 @@
 #include "app/CompositionRoot.h"
 
-#include "art/ArtInfo.h"
-#include "art/FormationLayoutManager.h"
-#include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
-#include "art/ModelResourceManager.h"
-#include "behaviours/BehaviourTreeLibrary.h"
-#include "components/BlueprintManager.h"
 #include "core/Config.h"
-#include "core/PlayerManager.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
@@ -18,47 +11,11 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
-#include "gamerules/AirMovementAbility.h"
-#include "gamerules/Die.h"
-#include "gamerules/LandMovementAbility.h"
-#include "gamerules/SeaMovementAbility.h"
-#include "logic/CombatInfo.h"
-#include "logic/MoveInfo.h"
-#include "logic/PositionInfo.h"
-#include "net/ChallengeCache.h"
-#include "net/Client.h"
-#include "net/PlayerList.h"
-#include "replay/GameLog.h"
-#include "replay/RemoteStepQueue.h"
-#include "scripting/CommandManager.h"
-#include "scripting/EventManager.h"
-#include "scripting/QueryManager.h"
-#include "scripting/ScriptMethodFactory.h"
-#include "scripting/Timer.h"
-#include "state/ComponentFactoryList.h"
-#include "state/EntityFactory.h"
-#include "state/EntityManager.h"
-#include "state/ReplayBuilder.h"
-#include "state/SpawnableManager.h"
-#include "state/Spawner.h"
-#include "state/StateBuilder.h"
-#include "state/StateWriter.h"
-#include "staticmodel/BlueprintHelp.h"
-#include "staticmodel/Mod.h"
-#include "staticmodel/ModelSpecManager.h"
-#include "staticmodel/SideSpecList.h"
-#include "staticmodel/StaticItemSpecManager.h"
-#include "staticmodel/TransporterSpecManager.h"
-#include "staticmodel/WeaponSpecManager.h"
-#include "staticmodel/World.h"
-#include "staticmodel/WorldBuilder.h"
-#include "systems/ReplaySystem.h"
-#include "systems/SystemManager.h"
+#include "t2d/engineutils/OnMapDiagnostics.h"
+#include "t2d/engineutils/PasswordStore.h"
+#include "t2d/engineutils/PerformanceMonitor.h"
+#include "t2d/engineutils/ShaderManager.h"
 #include "t2d/utils/Files.h"
-#include "t2d/utils/OnMapDiagnostics.h"
-#include "t2d/utils/PasswordStore.h"
-#include "t2d/utils/PerformanceMonitor.h"
-#include "t2d/utils/ShaderManager.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
 
@@ -71,7 +28,7 @@ namespace
 // Depth (z position) of map layers 1 to 13: terrain at 0, overlays at 100, units and
 // their decorations at 200, plans and diagnostics at 220, the in-game UI's top layer at
 // 230.
-constexpr float kMapLayerDepths[GameObjects::MAP_LAYER_COUNT]
+constexpr float kMapLayerDepths[kMapLayerCount]
     = { 0, 0, 0, 100, 100, 200, 200, 200, 200, 200, 220, 230, 220 };
 
 void logWelcome(const std::string& modName, const staticmodel::Mod& mod)
@@ -98,8 +55,8 @@ void assembleSceneGraph(GameObjects& game)
     game.windowScene->addChild(game.consoleLayer);
     game.windowScene->addChild(game.overlayLayer);
 
-    for (int n = 1; n <= GameObjects::MAP_LAYER_COUNT; ++n) {
-        engine::Node& layer = game.mapLayer(n);
+    for (int n = 1; n <= kMapLayerCount; ++n) {
+        engine::Node& layer = game.mapLayer(static_cast<MapLayer>(n));
         game.mapRoot->addChild(&layer);
         layer.setPositionZ(layer.getPositionZ() + kMapLayerDepths[n - 1]);
     }
@@ -131,14 +88,13 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.widgetResources->setContentScaleFactor(contentScale);
 
     g.mapScene = engine::Scene::create();
-    g.sideSpecs = std::make_unique<staticmodel::SideSpecList>(files);
-    g.mod = std::make_unique<staticmodel::Mod>(
-        files, *g.sideSpecs, startup.hdMode, settings, contentScale, startup.generalScale);
-    if (!g.mod->isLoaded()) {
+    const SimulationContext context { files, settings, startup.hdMode, contentScale, startup.generalScale };
+    std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
+    if (!mod) {
         logger_log(3, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
         return nullptr;
     }
-    logWelcome(startup.modName, *g.mod);
+    logWelcome(startup.modName, mod->mod);
 
     // The map camera covers the viewport; the map's nodes draw through it.
     const engine::View* view = director.getView();
@@ -147,90 +103,26 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.mapCamera->setCameraFlag(engine::CameraFlag::USER1);
     g.mapScene->addChild(g.mapCamera);
 
-    g.staticItemSpecs = std::make_unique<staticmodel::StaticItemSpecManager>(files);
-    g.worldBuilder = std::make_unique<staticmodel::WorldBuilder>(*g.mod, *g.staticItemSpecs);
-
     for (auto& layer : g.mapLayers)
         layer = engine::Node::create();
 
     g.mapFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
     g.windowFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
-    g.artInfo = std::make_unique<art::ArtInfo>();
-    g.frameAnimations = std::make_unique<art::FrameAnimationManager>(*g.artInfo);
-    // staticview::WorldRepresentationBuilder (mod, layers 1 and 6, map frames, art info, ...)
+    // staticview::WorldRepresentationBuilder (mod, layers Terrain and Units, map frames, art info, ...)
 
-    g.systemManager = std::make_unique<systems::SystemManager>();
-    g.entityFactory = std::make_unique<state::EntityFactory>();
-    g.entityManager = std::make_unique<state::EntityManager>(*g.systemManager, *g.entityFactory);
-    g.systemManager->setEntityManager(*g.entityManager);
-    g.blueprintManager = std::make_unique<components::BlueprintManager>(*g.entityFactory);
-    g.positionInfo = std::make_unique<logic::PositionInfo>(*g.entityManager, *g.mod);
-    g.die = std::make_unique<gamerules::Die>();
-    g.combatInfo
-        = std::make_unique<logic::CombatInfo>(*g.entityManager, *g.blueprintManager, *g.mod, *g.positionInfo);
-    g.queryManager = std::make_unique<scripting::QueryManager>(
-        *g.entityManager, settings, *g.positionInfo, *g.die, *g.combatInfo, *g.mod);
-    // scripting::ExpressionParser (query manager), which the script-method factory then takes
-    g.scriptMethodFactory = std::make_unique<scripting::ScriptMethodFactory>();
-    g.commandManager = std::make_unique<scripting::CommandManager>(*g.scriptMethodFactory);
-    settings.setCommandManager(*g.commandManager);
-    g.blueprintHelp = std::make_unique<staticmodel::BlueprintHelp>(files);
-    g.timer = std::make_unique<scripting::Timer>(*g.commandManager);
-    g.challengeCache = std::make_unique<ChallengeCache>(g.mod->getCampaignList());
-    g.playerList = std::make_unique<net::PlayerList>();
-    g.client = std::make_unique<net::Client>(*g.commandManager, settings, *g.challengeCache,
-        *g.blueprintManager, g.mod->getCampaignList(), g.mod->getMultiplayerProduct(),
-        g.mod->getMultiplayerVersion(), *g.timer, *g.playerList);
-    g.gameLog = std::make_unique<replay::GameLog>();
-    g.eventManager = std::make_unique<scripting::EventManager>(*g.gameLog);
-    g.spawnableManager = std::make_unique<state::SpawnableManager>(*g.entityFactory);
-    g.moveInfo
-        = std::make_unique<logic::MoveInfo>(*g.entityManager, *g.positionInfo, *g.eventManager, *g.mod);
-    g.spawner = std::make_unique<state::Spawner>(*g.entityManager, *g.blueprintManager, *g.eventManager,
-        *g.positionInfo, *g.moveInfo, *g.combatInfo, *g.mod);
-    // scripting::StateCommands (entity manager, spawnable manager, spawner, ...)
-    g.weaponSpecs = std::make_unique<staticmodel::WeaponSpecManager>(files);
-    g.remoteStepQueue = std::make_unique<replay::RemoteStepQueue>(*g.weaponSpecs);
-    g.replaySystem = std::make_unique<systems::ReplaySystem>(*g.entityManager, *g.entityFactory,
-        *g.eventManager, *g.weaponSpecs, *g.combatInfo, *g.timer, *g.die, *g.client, *g.remoteStepQueue,
-        *g.commandManager);
-    g.replayBuilder
-        = std::make_unique<state::ReplayBuilder>(*g.entityFactory, *g.replaySystem, *g.blueprintManager);
-    // DataPackList; armies::ArmyBuilderScenarioList; DataPackScenarioList
-    g.stateBuilder = std::make_unique<state::StateBuilder>(*g.entityFactory, *g.entityManager,
-        state::StateBuilderCollaborators { files, *g.worldBuilder, *g.blueprintManager, *g.spawnableManager,
-            *g.spawner, *g.replayBuilder, *g.commandManager, *g.eventManager, *g.queryManager, *g.gameLog });
-    g.entityManager->setPositionInfo(*g.positionInfo);
-    // logic::VisionInfo (entity manager, position info, mod, event manager)
-    // logic::EntityInfo (...) -> logic::CombatInfo::setEntityInfo
-    // The movement rules get the move, entity and combat queries once those exist.
-    g.landMovement = std::make_unique<gamerules::LandMovementAbility>(*g.entityManager,
-        g.mod->getSecondaryHexTerrainList(), g.mod->getHexSideTerrainList(), *g.positionInfo, *g.mod);
-    g.airMovement = std::make_unique<gamerules::AirMovementAbility>(*g.positionInfo, *g.entityManager);
-    g.seaMovement = std::make_unique<gamerules::SeaMovementAbility>(*g.entityManager, *g.positionInfo);
-    g.modelSpecs = std::make_unique<staticmodel::ModelSpecManager>(files);
-    g.modelResources
-        = std::make_unique<art::ModelResourceManager>(*g.frameAnimations, *g.artInfo, *g.eventManager);
-    // core::ResourceManager (command manager, model-resource manager), stored at once in the
-    // application delegate so that memory warnings reach it
-    g.formationLayouts = std::make_unique<FormationLayoutManager>(files);
+    // Everything the rules, the store, the scripts, the state pipeline and the replay
+    // need, in their own order; the objects below reach them through it.
+    g.simulation = std::make_unique<SimulationObjects>(std::move(mod), context);
+    SimulationObjects& sim = *g.simulation;
+
     // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
-    g.behaviourTrees = std::make_unique<behaviours::BehaviourTreeLibrary>(files, *g.mod);
-    g.transporterSpecs = std::make_unique<staticmodel::TransporterSpecManager>(files);
-    // The component factories, every one in type order, once their collaborators exist.
-    g.componentFactories = std::make_unique<state::ComponentFactoryList>(*g.entityFactory,
-        state::ComponentFactoryCollaborators { *g.weaponSpecs, *g.mod, *g.formationLayouts,
-            *g.transporterSpecs, *g.modelSpecs, *g.modelResources,
-            { g.landMovement.get(), g.airMovement.get(), g.seaMovement.get() }, *g.behaviourTrees,
-            *g.client });
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // core::SpeedController (system manager, timer, settings)
-    // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (layer 9)
+    // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (FloatingItems layer)
     // orders::OrderDispatcher
     // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
     g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
     // systems::OffMapEntitySystem
-    g.playerManager = std::make_unique<core::PlayerManager>();
     // The player manager's late wiring (game log, AI accelerator, query manager, ...)
 
     g.mapWindowLayer = engine::Node::create();
@@ -241,12 +133,13 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // menuui::KeyHandler; sound::MusicPlayer; sound::SoundManager; t2d::utils::KeyDescriptions
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
     // gameui::CameraHandler
-    g.onMapDiagnostics = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(13), *g.mod);
+    g.onMapDiagnostics
+        = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
     // gameui::NotificationView
     // The era factory chosen from the mod's era
-    // gameui::FacingView (layers 3 and 10); StackManager; DeploymentView; HelpUnitImages
+    // gameui::FacingView (HexMarks and Facing layers); StackManager; DeploymentView; HelpUnitImages
     // logic::EntityInfo::setCombatFactory
-    // systems::PlanViewSystem (layer 11); gamerules::LimitedInformation
+    // systems::PlanViewSystem (Plans layer); gamerules::LimitedInformation
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...); net::PlayerContent
@@ -254,20 +147,14 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // ArmySpecList, AIArmyChooser, ArmySession
     // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
-    // gameui::InGameUI (layers 3, 4, 5, 12, 10, 11, shader manager, on-map diagnostics, ...)
-    g.stateWriter = std::make_unique<state::StateWriter>(
-        *g.entityManager, *g.spawnableManager, *g.replaySystem, *g.playerManager);
+    // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)
     // menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
-    // art::MapCapture (map scene, the overlay layers 3, 4, 5, 8, 9, 12, 10, 11, 13, map camera, ...)
+    // art::MapCapture (map scene, the nine overlay layers, map camera, ...)
     // scripting::TestCommands (..., start-up messages, map camera, ...)
     // core::Session
-    // The 22 systems, registered with the system manager in update order: MoveSystem,
-    // EntityLinkSystem, FogOfWarSystem, BehaviourTreeSystem, RangedWeaponSystem,
-    // CloseWeaponSystem, ProjectileSystem, ScriptUISystem, ControlPointSystem, DrawSystem,
-    // StatsDrawSystem, SymbolDrawSystem, StaticDrawSystem, ReplaySystem, EmitterSystem,
-    // SoundSystem, RemnantSystem, FloatingItemSystem, AntiAircraftSystem, DeploymentSystem,
-    // OffMapEntitySystem, PlanViewSystem
-    g.systemManager->addSystem(*g.replaySystem);
+    // The drawing systems join the system manager in update order beside the
+    // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
+    // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory

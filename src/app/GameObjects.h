@@ -1,9 +1,12 @@
-// Every long-lived object of the running game, built once by buildGame in a fixed
-// order and passed to each other by reference. They live until the application
-// delegate tears the game down at exit, and go in the reverse order of their making,
-// so each object outlives everything that holds a reference to it.
+// Every long-lived object of the running game: the simulation's object graph and,
+// around it, the engine's caches, the scenes, the map camera and layers, the
+// sprite factories, the window layers and the platform pieces. Built once by
+// buildGame and torn down by the application delegate at exit. The members are
+// declared in the order they are made, so the language's destruction order frees
+// them in reverse and each object outlives everything that holds a reference to it.
 #pragma once
 
+#include "app/SimulationObjects.h"
 #include "engine/Ref.h"
 
 #include <array>
@@ -11,28 +14,14 @@
 #include <string>
 #include <vector>
 
-namespace behaviours
-{
-class BehaviourTreeLibrary;
-}
-namespace components
-{
-class BlueprintManager;
-} // namespace components
 namespace art
 {
-class ArtInfo;
 class Frames;
-class FrameAnimationManager;
-class ModelResourceManager;
-} // namespace art
-class FormationLayoutManager;
-class ChallengeCache;
+}
 namespace core
 {
 class Config;
-class PlayerManager;
-} // namespace core
+}
 namespace engine
 {
 class Camera;
@@ -46,64 +35,6 @@ namespace ui
 class WidgetResources;
 }
 } // namespace engine
-namespace gamerules
-{
-class AirMovementAbility;
-class Die;
-class LandMovementAbility;
-class SeaMovementAbility;
-} // namespace gamerules
-namespace logic
-{
-class CombatInfo;
-class MoveInfo;
-class PositionInfo;
-} // namespace logic
-namespace net
-{
-class Client;
-class PlayerList;
-} // namespace net
-namespace replay
-{
-class GameLog;
-class RemoteStepQueue;
-} // namespace replay
-namespace scripting
-{
-class CommandManager;
-class EventManager;
-class QueryManager;
-class ScriptMethodFactory;
-class Timer;
-} // namespace scripting
-namespace state
-{
-class ComponentFactoryList;
-class EntityFactory;
-class EntityManager;
-class ReplayBuilder;
-class SpawnableManager;
-class Spawner;
-class StateBuilder;
-class StateWriter;
-} // namespace state
-namespace staticmodel
-{
-class BlueprintHelp;
-class Mod;
-class ModelSpecManager;
-class SideSpecList;
-class StaticItemSpecManager;
-class TransporterSpecManager;
-class WeaponSpecManager;
-class WorldBuilder;
-} // namespace staticmodel
-namespace systems
-{
-class ReplaySystem;
-class SystemManager;
-} // namespace systems
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -115,17 +46,42 @@ class ShaderManager;
 namespace app
 {
 
+// The map's thirteen layers, bottom to top as the drawing code numbers them, each
+// named after what draws into it.
+enum class MapLayer : int {
+    // The world representation's terrain.
+    Terrain = 1,
+    // Static items' ground sprites and the sprite particles.
+    Ground,
+    // The facing view's hex marks and the in-game UI's first layer.
+    HexMarks,
+    InGameLower,
+    InGameMiddle,
+    // Unit models, symbols, static items, projectiles and effects.
+    Units,
+    StaticTops,
+    Stats,
+    FloatingItems,
+    // The facing view's arrows and the in-game UI's fifth layer.
+    Facing,
+    Plans,
+    InGameTop,
+    Diagnostics,
+};
+constexpr int kMapLayerCount = 13;
+
 struct GameObjects {
-    // The map's thirteen layers, numbered from 1 as the drawing code names them.
-    static constexpr int MAP_LAYER_COUNT = 13;
+    static constexpr int MAP_LAYER_COUNT = kMapLayerCount;
 
     explicit GameObjects(core::Config& settings);
     ~GameObjects();
     GameObjects(const GameObjects&) = delete;
     GameObjects& operator=(const GameObjects&) = delete;
 
-    // Layer n, 1 to 13.
-    engine::Node& mapLayer(int n) const { return *mapLayers[static_cast<size_t>(n - 1)]; }
+    engine::Node& mapLayer(MapLayer layer) const
+    {
+        return *mapLayers[static_cast<size_t>(static_cast<int>(layer) - 1)];
+    }
 
     // Built before the game by the start-up.
     core::Config& settings;
@@ -142,60 +98,20 @@ struct GameObjects {
 
     engine::RefPtr<engine::Scene> windowScene;
     engine::RefPtr<engine::Scene> mapScene;
-    std::unique_ptr<staticmodel::SideSpecList> sideSpecs;
-    std::unique_ptr<staticmodel::Mod> mod;
     engine::RefPtr<engine::Camera> mapCamera;
-    std::unique_ptr<staticmodel::StaticItemSpecManager> staticItemSpecs;
-    std::unique_ptr<staticmodel::WorldBuilder> worldBuilder;
-    std::array<engine::RefPtr<engine::Node>, MAP_LAYER_COUNT> mapLayers;
+    std::array<engine::RefPtr<engine::Node>, kMapLayerCount> mapLayers;
     std::unique_ptr<art::Frames> mapFrames;
     std::unique_ptr<art::Frames> windowFrames;
-    std::unique_ptr<art::ArtInfo> artInfo;
-    std::unique_ptr<art::FrameAnimationManager> frameAnimations;
-    std::unique_ptr<systems::SystemManager> systemManager;
-    std::unique_ptr<state::EntityFactory> entityFactory;
-    std::unique_ptr<state::EntityManager> entityManager;
-    std::unique_ptr<components::BlueprintManager> blueprintManager;
-    std::unique_ptr<logic::PositionInfo> positionInfo;
-    std::unique_ptr<gamerules::Die> die;
-    std::unique_ptr<logic::CombatInfo> combatInfo;
-    std::unique_ptr<scripting::QueryManager> queryManager;
-    std::unique_ptr<scripting::ScriptMethodFactory> scriptMethodFactory;
-    std::unique_ptr<scripting::CommandManager> commandManager;
-    std::unique_ptr<staticmodel::BlueprintHelp> blueprintHelp;
-    std::unique_ptr<scripting::Timer> timer;
-    std::unique_ptr<ChallengeCache> challengeCache;
-    std::unique_ptr<net::PlayerList> playerList;
-    std::unique_ptr<net::Client> client;
-    std::unique_ptr<replay::GameLog> gameLog;
-    std::unique_ptr<scripting::EventManager> eventManager;
-    std::unique_ptr<state::SpawnableManager> spawnableManager;
-    std::unique_ptr<logic::MoveInfo> moveInfo;
-    std::unique_ptr<state::Spawner> spawner;
-    std::unique_ptr<staticmodel::WeaponSpecManager> weaponSpecs;
-    std::unique_ptr<replay::RemoteStepQueue> remoteStepQueue;
-    std::unique_ptr<systems::ReplaySystem> replaySystem;
-    std::unique_ptr<state::ReplayBuilder> replayBuilder;
-    std::unique_ptr<state::StateBuilder> stateBuilder;
-    std::unique_ptr<gamerules::LandMovementAbility> landMovement;
-    std::unique_ptr<gamerules::AirMovementAbility> airMovement;
-    std::unique_ptr<gamerules::SeaMovementAbility> seaMovement;
-    std::unique_ptr<staticmodel::ModelSpecManager> modelSpecs;
-    std::unique_ptr<art::ModelResourceManager> modelResources;
-    std::unique_ptr<FormationLayoutManager> formationLayouts;
-    std::unique_ptr<behaviours::BehaviourTreeLibrary> behaviourTrees;
-    std::unique_ptr<staticmodel::TransporterSpecManager> transporterSpecs;
-    std::unique_ptr<state::ComponentFactoryList> componentFactories;
+    // The rules, the entity store, the scripts, the state pipeline and the replay.
+    std::unique_ptr<SimulationObjects> simulation;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
-    std::unique_ptr<core::PlayerManager> playerManager;
     engine::RefPtr<engine::Node> mapWindowLayer;
     engine::RefPtr<engine::Node> menuWindowLayer;
     engine::RefPtr<engine::Node> consoleLayer;
     engine::RefPtr<engine::Node> overlayLayer;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
-    std::unique_ptr<state::StateWriter> stateWriter;
     engine::RefPtr<engine::Node> mapRoot;
 };
 

@@ -1,6 +1,7 @@
 #include "armies/ArmyBuilderScenarioList.h"
 
 #include "core/DataPackList.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"
 

@@ -3,6 +3,7 @@
 #include "behaviours/NodeType.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 

@@ -3,6 +3,7 @@
 #include "components/BlueprintFactory.h"
 #include "engine/FileUtils.h"
 #include "state/EntityFactory.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/NestedJsonReader.h"
 #include "t2d/utils/TextUtils.h"

@@ -1,13 +1,12 @@
 #include "components/SideComponentFactory.h"
 
 #include "components/ComponentValues.h"
-#include "engine/FileUtils.h"
-#include "net/Challenge.h"
-#include "net/Client.h"
+#include "state/ChallengeStatus.h"
 #include "state/EntityManager.h"
 #include "staticmodel/SideSpec.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/World.h"
+#include "t2d/utils/Base64.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -75,14 +74,15 @@ std::string encodeVisibility(const std::vector<bool>& visibility)
     for (size_t i = 0; i < visibility.size(); ++i)
         if (visibility[i])
             bytes[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
-    return engine::FileUtils::encodeBase64(bytes.data(), bytes.size());
+    return t2d::utils::encodeBase64(bytes.data(), bytes.size());
 }
 
 } // namespace
 
-SideComponentFactory::SideComponentFactory(staticmodel::SideSpecList& sides, net::Client& client)
+SideComponentFactory::SideComponentFactory(
+    staticmodel::SideSpecList& sides, state::ChallengeStatus& challenge)
     : sides_(sides)
-    , client_(client)
+    , challenge_(challenge)
 {
 }
 
@@ -132,12 +132,9 @@ void SideComponentFactory::write(const Component& component, state::JsonWriter& 
 
 bool SideComponentFactory::validateAll(state::EntityManager& entities)
 {
-    const net::Challenge* challenge = client_.getCurrentChallenge();
-    if (!challenge)
-        return true;
     for (const auto& [id, component] : entities.getComponents(SideComponent::kType)) {
         auto& side = static_cast<SideComponent&>(*component);
-        if (side.surrendered || !challenge->hasResigned(id))
+        if (side.surrendered || !challenge_.hasSideResigned(id))
             continue;
         logger_log(2,
             "Side %u had not resigned in state, but has resigned according to the network challenge. "
@@ -210,7 +207,7 @@ void SideComponentFactory::readVisibility(const std::string& text)
     if (!world_)
         return;
     std::vector<uint8_t> bytes;
-    engine::FileUtils::decodeBase64Prefix(text, bytes);
+    t2d::utils::decodeBase64Prefix(text, bytes);
     const size_t hexes = static_cast<size_t>(std::max(world_->getHexCount(), 0));
     std::vector<bool>& visibility = current_->visibility;
     for (size_t bit = 0; bit < 8 * bytes.size() && visibility.size() < hexes; ++bit)

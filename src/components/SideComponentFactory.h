@@ -12,9 +12,9 @@ namespace staticmodel
 class SideSpecList;
 }
 
-namespace net
+namespace state
 {
-class Client;
+class ChallengeStatus;
 }
 
 namespace components
@@ -26,7 +26,7 @@ enum class SideKey { None, Iuc, Iuvp, Lc, Lvp, Suc, Suvp, Euvp, Ahvp, Lll, Sc, S
 class SideComponentFactory : public ObjectComponentFactory<SideComponent, SideKey>
 {
 public:
-    SideComponentFactory(staticmodel::SideSpecList& sides, net::Client& client);
+    SideComponentFactory(staticmodel::SideSpecList& sides, state::ChallengeStatus& challenge);
 
     void write(const Component& component, state::JsonWriter& writer) override;
     bool validateAll(state::EntityManager& entities) override;
@@ -46,7 +46,7 @@ private:
     void readVisibility(const std::string& text);
 
     staticmodel::SideSpecList& sides_;
-    net::Client& client_;
+    state::ChallengeStatus& challenge_;
     const staticmodel::World* world_ = nullptr;
 };
 

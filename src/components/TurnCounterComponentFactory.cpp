@@ -2,8 +2,7 @@
 
 #include "components/ComponentValues.h"
 #include "components/SideComponent.h"
-#include "net/Challenge.h"
-#include "net/Client.h"
+#include "state/ChallengeStatus.h"
 #include "state/EntityManager.h"
 #include "t2d/utils/logger.h"
 
@@ -59,8 +58,8 @@ int32_t* signedField(TurnCounterComponent& counter, Key key)
 
 } // namespace
 
-TurnCounterComponentFactory::TurnCounterComponentFactory(net::Client& client)
-    : client_(client)
+TurnCounterComponentFactory::TurnCounterComponentFactory(state::ChallengeStatus& challenge)
+    : challenge_(challenge)
 {
 }
 
@@ -109,8 +108,7 @@ void TurnCounterComponentFactory::readStage(unsigned value)
     current_->stage = static_cast<TurnCounterStage>(value);
     if (current_->stage == TurnCounterStage::Over)
         return;
-    const net::Challenge* challenge = client_.getCurrentChallenge();
-    if (challenge && challenge->stage() == net::ServerChallengeStage::Complete) {
+    if (challenge_.isChallengeComplete()) {
         logger_log(2, "This game appears to have been externally resigned.");
         current_->stage = TurnCounterStage::Over;
     }

@@ -7,9 +7,9 @@
 #include "components/ObjectComponentFactory.h"
 #include "components/TurnCounterComponent.h"
 
-namespace net
+namespace state
 {
-class Client;
+class ChallengeStatus;
 }
 
 namespace components
@@ -21,7 +21,7 @@ enum class TurnCounterKey { None, Gt, Si, Dnc, Ds, Sr, Ps, Fs, Wi, St, Dls, D, C
 class TurnCounterComponentFactory : public ObjectComponentFactory<TurnCounterComponent, TurnCounterKey>
 {
 public:
-    explicit TurnCounterComponentFactory(net::Client& client);
+    explicit TurnCounterComponentFactory(state::ChallengeStatus& challenge);
 
     void write(const Component& component, state::JsonWriter& writer) override;
     bool unique() const override { return true; }
@@ -36,7 +36,7 @@ public:
 private:
     void readStage(unsigned value);
 
-    net::Client& client_;
+    state::ChallengeStatus& challenge_;
 };
 
 } // namespace components

@@ -171,15 +171,13 @@ void Config::load()
     if (!std::filesystem::exists(path_, error))
         return;
     std::string shown = t2d::utils::stripLibraryDirectory(path_);
-    size_t size = 0;
-    char* data = t2d::utils::readBinaryFile(path_, &size);
+    std::optional<std::vector<char>> data = t2d::utils::readBinaryFile(path_);
     if (!data) {
         logger_log(3, "Config: can't read '%s'; the defaults apply", shown.c_str());
         return;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
-    std::free(data);
+    doc.Parse<rapidjson::kParseIterativeFlag>(data->data(), data->size());
     if (doc.HasParseError()) {
         logger_log(
             3, "Config: Error parsing '%s': %u", shown.c_str(), static_cast<unsigned>(doc.GetParseError()));

@@ -1,6 +1,7 @@
 #include "core/DataPackList.h"
 
 #include "engine/FileUtils.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"
 

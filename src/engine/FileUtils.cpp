@@ -1,5 +1,7 @@
 #include "engine/FileUtils.h"
 
+#include "t2d/utils/Base64.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 #include <charconv>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
@@ -163,70 +164,6 @@ bool FileUtils::isPlainRelativePath(const std::string& path)
     return true;
 }
 
-bool FileUtils::decodeBase64(const std::string& text, std::vector<uint8_t>& out)
-{
-    uint32_t bits = 0;
-    int count = 0;
-    bool padding = false;
-    for (char c : text) {
-        int value;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        else if (c == '=') {
-            padding = true;
-            continue;
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            continue;
-        else
-            return false;
-        if (padding)
-            return false;
-        bits = (bits << 6) | static_cast<uint32_t>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<uint8_t>((bits >> count) & 0xFF));
-        }
-    }
-    return true;
-}
-
-namespace
-{
-const char* const kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-}
-
-void FileUtils::decodeBase64Prefix(const std::string& text, std::vector<uint8_t>& out)
-{
-    decodeBase64(text.substr(0, std::strspn(text.c_str(), kBase64Alphabet)), out);
-}
-
-std::string FileUtils::encodeBase64(const uint8_t* data, size_t size)
-{
-    std::string text;
-    text.reserve(4 * ((size + 2) / 3));
-    for (size_t i = 0; i < size; i += 3) {
-        uint32_t group = static_cast<uint32_t>(data[i]) << 16;
-        if (i + 1 < size)
-            group |= static_cast<uint32_t>(data[i + 1]) << 8;
-        if (i + 2 < size)
-            group |= data[i + 2];
-        text += kBase64Alphabet[(group >> 18) & 63];
-        text += kBase64Alphabet[(group >> 12) & 63];
-        text += i + 1 < size ? kBase64Alphabet[(group >> 6) & 63] : '=';
-        text += i + 2 < size ? kBase64Alphabet[group & 63] : '=';
-    }
-    return text;
-}
-
 namespace
 {
 
@@ -290,7 +227,7 @@ public:
         }
         if (name == "data") {
             std::vector<uint8_t> bytes;
-            if (!FileUtils::decodeBase64(element->GetText() ? element->GetText() : "", bytes))
+            if (!t2d::utils::decodeBase64(element->GetText() ? element->GetText() : "", bytes))
                 return fail("bad base64 data");
             out = PlistValue::data(std::move(bytes));
             return true;
@@ -412,22 +349,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const
 
 std::string FileUtils::getWritablePath()
 {
-    // XDG_DATA_HOME counts only when absolute, as the base-directory rules say.
-    std::string base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* entry = ::getpwuid(::getuid());
-            home = entry ? entry->pw_dir : nullptr;
-        }
-        base = std::string(home ? home : "") + "/.local/share";
-    }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base + "/tessel/";
+    return t2d::utils::getLibraryDirectory();
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path)

@@ -98,13 +98,6 @@ public:
     // no "." or ".." or empty parts, no backslash. Names read from data files must pass
     // it before they are joined to a folder.
     static bool isPlainRelativePath(const std::string& path);
-    // Decodes base64 text (white space skipped); false for any other character.
-    static bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
-    // Decodes the text up to its first "=" or character outside the base64
-    // alphabet; what came before it still counts.
-    static void decodeBase64Prefix(const std::string& text, std::vector<uint8_t>& out);
-    // Standard base64 (RFC 4648 alphabet) with "=" padding.
-    static std::string encodeBase64(const uint8_t* data, size_t size);
     // Parses property-list XML; source names the input in messages.
     static bool parsePropertyList(const char* xml, size_t size, PlistValue& out, const std::string& source);
 

@@ -100,17 +100,14 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
 
 bool Image::initWithImageFile(const std::string& path)
 {
-    size_t size = 0;
-    char* bytes = t2d::utils::readBinaryFile(path, &size);
+    std::optional<std::vector<char>> bytes = t2d::utils::readBinaryFile(path);
     if (!bytes) {
         logger_log(3, "Image: cannot read '%s'", path.c_str());
         width_ = height_ = 0;
         rgba_.clear();
         return false;
     }
-    bool ok = initWithImageData(reinterpret_cast<const uint8_t*>(bytes), size, path);
-    std::free(bytes);
-    return ok;
+    return initWithImageData(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path);
 }
 
 uint32_t Image::getPixel(int x, int y) const

@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/TextureCache.h"
+#include "t2d/utils/Base64.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ bool ParticleSystem::initWithDictionary(
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> inflated;
         Image image;
-        if (!data.empty() && FileUtils::decodeBase64(data, bytes) && !bytes.empty()) {
+        if (!data.empty() && t2d::utils::decodeBase64(data, bytes) && !bytes.empty()) {
             const bool compressed = bytes[0] == 0x1F || bytes[0] == 0x78;
             if (compressed && inflateData(bytes.data(), bytes.size(), inflated, MAX_EMBEDDED_IMAGE))
                 bytes.swap(inflated);

@@ -1,7 +1,10 @@
 // The per-hex index of the entities on the map. The entity store marks it stale
-// whenever positions may have changed and hands it the loaded world; the index
-// itself is rebuilt from the Position components when next asked.
+// whenever positions may have changed, and the loaded world comes from the
+// simulation's one owner of it; the index is rebuilt from the Position
+// components when next asked.
 #pragma once
+
+#include "state/EntityChangeListener.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +23,7 @@ class EntityManager;
 namespace logic
 {
 
-class PositionInfo
+class PositionInfo : public state::EntityChangeListener
 {
 public:
     PositionInfo(state::EntityManager& entities, const staticmodel::Mod& mod);
@@ -32,7 +35,7 @@ public:
     // Forgets the world and the lists.
     void clearWorld();
     // The next query rebuilds the lists from the Position components.
-    void invalidate();
+    void invalidate() override;
 
     // Appends every entity on the hex that has all types of the mask, in ascending id order.
     void getEntitiesInHexIndex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out);

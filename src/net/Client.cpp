@@ -1,5 +1,7 @@
 #include "net/Client.h"
 
+#include "net/Challenge.h"
+
 namespace net
 {
 
@@ -17,6 +19,30 @@ Client::Client(scripting::CommandManager& commands, core::Config& settings, Chal
     , timer_(timer)
     , players_(players)
 {
+}
+
+bool Client::isChallengeComplete() const
+{
+    return currentChallenge_ && currentChallenge_->stage() == ServerChallengeStage::Complete;
+}
+
+bool Client::hasSideResigned(uint32_t side) const
+{
+    return currentChallenge_ && currentChallenge_->hasResigned(side);
+}
+
+std::string Client::getOpenChallengeId() const
+{
+    return currentChallenge_ ? currentChallenge_->id() : std::string();
+}
+
+std::map<uint32_t, std::string> Client::getChallengeSides() const
+{
+    std::map<uint32_t, std::string> sides;
+    if (currentChallenge_)
+        for (const Challenge::Participant& participant : currentChallenge_->participants())
+            sides[participant.side] = participant.userName;
+    return sides;
 }
 
 } // namespace net

@@ -3,6 +3,8 @@
 // resignation while its saved state was away.
 #pragma once
 
+#include "state/ChallengeStatus.h"
+
 #include <string>
 
 class ChallengeCache;
@@ -35,7 +37,7 @@ namespace net
 class Challenge;
 class PlayerList;
 
-class Client
+class Client : public state::ChallengeStatus
 {
 public:
     // multiplayerProduct and contentVersion: the mod's multiplayer product key and content version.
@@ -50,6 +52,12 @@ public:
     // keeps it), or null outside network games.
     void setCurrentChallenge(const Challenge* challenge) { currentChallenge_ = challenge; }
     const Challenge* getCurrentChallenge() const { return currentChallenge_; }
+
+    // What the state readers ask of the current challenge.
+    bool isChallengeComplete() const override;
+    bool hasSideResigned(uint32_t side) const override;
+    std::string getOpenChallengeId() const override;
+    std::map<uint32_t, std::string> getChallengeSides() const override;
 
 private:
     // What the server calls will use.

@@ -75,14 +75,10 @@ namespace behaviours
 class BehaviourTreeLibrary;
 }
 
-namespace net
-{
-class Client;
-}
-
 namespace state
 {
 
+class ChallengeStatus;
 class EntityFactory;
 
 // What the factories read while they build components.
@@ -97,7 +93,7 @@ struct ComponentFactoryCollaborators {
     gamerules::MovementAbilities movementAbilities;
     behaviours::BehaviourTreeLibrary& behaviourTrees;
     // The open challenge, for Side and TurnCounter.
-    net::Client& client;
+    ChallengeStatus& challenge;
 };
 
 class ComponentFactoryList

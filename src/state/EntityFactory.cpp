@@ -75,6 +75,7 @@ void EntityFactory::writeComponent(const components::Component& component, JsonW
 
 void EntityFactory::setWorld(const staticmodel::World& world)
 {
+    world_ = &world;
     for (ComponentFactory* factory : factories_)
         if (factory)
             factory->setWorld(world);
@@ -82,6 +83,7 @@ void EntityFactory::setWorld(const staticmodel::World& world)
 
 void EntityFactory::clearWorld()
 {
+    world_ = nullptr;
     for (ComponentFactory* factory : factories_)
         if (factory)
             factory->clearWorld();

@@ -74,6 +74,7 @@ public:
     // Passed on to every registered factory in type order.
     void setWorld(const staticmodel::World& world);
     void clearWorld();
+    const staticmodel::World* getWorld() const { return world_; }
 
     // Reading. An owner that pushes this handler from its own StartObject (the
     // container then belongs to this handler) calls StartObject itself first.
@@ -86,6 +87,7 @@ public:
 
 private:
     std::array<components::ComponentFactory*, components::kComponentTypeCount> factories_ {};
+    const staticmodel::World* world_ = nullptr;
     std::map<std::string, components::ComponentFactory*, std::less<>> byName_;
     components::DraftEntity* draft_ = nullptr;
     components::ComponentFactory* reading_ = nullptr;

@@ -4,7 +4,6 @@
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
-#include "logic/PositionInfo.h"
 #include "state/EntityFactory.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/logger.h"
@@ -27,7 +26,7 @@ EntityManager::EntityManager(systems::SystemManager& systems, EntityFactory& fac
 
 EntityManager::~EntityManager() = default;
 
-void EntityManager::setPositionInfo(logic::PositionInfo& positions)
+void EntityManager::setPositionInfo(EntityChangeListener& positions)
 {
     positions_ = &positions;
 }
@@ -267,16 +266,11 @@ void EntityManager::clear()
 void EntityManager::setWorld(const staticmodel::World& world)
 {
     world_ = &world;
-    if (positions_)
-        positions_->setWorld(world);
 }
 
 void EntityManager::clearWorld()
 {
     world_ = nullptr;
-    factory_.clearWorld();
-    if (positions_)
-        positions_->clearWorld();
 }
 
 bool EntityManager::checkUnique(ComponentType type) const

@@ -12,6 +12,7 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "components/DraftEntity.h"
+#include "state/EntityChangeListener.h"
 #include "state/JsonWriter.h"
 #include "state/RemovalReason.h"
 #include "state/SpawnType.h"
@@ -27,11 +28,6 @@ namespace components
 class ActionPointsComponent;
 class Blueprint;
 } // namespace components
-
-namespace logic
-{
-class PositionInfo;
-}
 
 namespace staticmodel
 {
@@ -73,7 +69,8 @@ public:
     EntityManager& operator=(const EntityManager&) = delete;
     ~EntityManager();
 
-    void setPositionInfo(logic::PositionInfo& positions);
+    // The position index, told whenever positions may have changed.
+    void setPositionInfo(EntityChangeListener& positions);
 
     bool exists(uint32_t id) const;
     // The entity exists and has every type of the mask (a mask of 0 asks only for existence).
@@ -107,6 +104,7 @@ public:
     void clear();
     size_t size() const { return records_.size(); }
 
+    // The loaded world, handed over by the one owner of the loaded world.
     void setWorld(const staticmodel::World& world);
     void clearWorld();
     const staticmodel::World* getWorld() const { return world_; }
@@ -137,7 +135,7 @@ private:
 
     systems::SystemManager& systems_;
     EntityFactory& factory_;
-    logic::PositionInfo* positions_ = nullptr;
+    EntityChangeListener* positions_ = nullptr;
     const staticmodel::World* world_ = nullptr;
 
     std::map<uint32_t, EntityRecord> records_;

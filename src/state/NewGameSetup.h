@@ -7,13 +7,10 @@
 #include <map>
 #include <set>
 
-namespace net
-{
-class Challenge;
-}
-
 namespace state
 {
+
+class ChallengeStatus;
 
 struct NewGameSetup {
     // side -> AI difficulty for every side the set-up decides.
@@ -22,8 +19,8 @@ struct NewGameSetup {
     std::set<uint32_t> aiSides;
     // The turn counter's "dls" flag.
     bool disableLossSmoothing = false;
-    // The network game; null for a local one.
-    const net::Challenge* challenge = nullptr;
+    // The open network game's challenge; null for a local game.
+    const ChallengeStatus* challenge = nullptr;
 };
 
 } // namespace state

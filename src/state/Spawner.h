@@ -51,6 +51,7 @@ public:
 
     // The world of the loaded scenario; null when none is loaded.
     void setWorld(const staticmodel::World* world) { world_ = world; }
+    const staticmodel::World* getWorld() const { return world_; }
 
     // spawnInArea without an area.
     uint32_t spawn(const components::Blueprint* blueprint, uint32_t id, SpawnType type,

@@ -5,9 +5,9 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/FileUtils.h"
-#include "net/Challenge.h"
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
+#include "state/ChallengeStatus.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
@@ -508,9 +508,9 @@ void StateBuilder::applyNewGameSetup()
         std::erase_if(
             aiSides_, [this](const auto& entry) { return !setup_.difficulties.count(entry.first); });
     if (setup_.challenge) {
-        for (const net::Challenge::Participant& participant : setup_.challenge->participants())
-            netSides_[participant.side] = participant.userName;
-        netInstanceID_ = setup_.challenge->id();
+        for (auto& [side, userName] : setup_.challenge->getChallengeSides())
+            netSides_[side] = userName;
+        netInstanceID_ = setup_.challenge->getOpenChallengeId();
     } else {
         netSides_.clear();
         netInstanceID_.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "staticmodel/ModDataError.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 
 #include <rapidjson/document.h>

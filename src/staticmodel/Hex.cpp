@@ -1,11 +1,11 @@
 #include "staticmodel/Hex.h"
 
-#include "engine/FileUtils.h"
 #include "staticmodel/HeightHelper.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexTerrain.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
+#include "t2d/utils/Base64.h"
 #include "t2d/utils/logger.h"
 
 #include <cstdlib>
@@ -78,7 +78,7 @@ void Hex::decodeSideTerrain(
         return;
     }
     buffer->clear();
-    engine::FileUtils::decodeBase64Prefix(sideTerrain, *buffer);
+    t2d::utils::decodeBase64Prefix(sideTerrain, *buffer);
     // The world builder refuses larger counts; a hex never reads past its own flags.
     if (sideTypeCount > static_cast<uint32_t>(SIDE_TERRAIN_TYPES))
         return;

@@ -24,6 +24,8 @@
 #include "staticmodel/StatDisplayTypes.h"
 #include "staticmodel/StatsLayout.h"
 #include "staticmodel/WindowLayouts.h"
+#include "t2d/engineutils/EngineJsonReaders.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"
 #include "t2d/utils/TextUtils.h"
@@ -129,13 +131,13 @@ void Mod::read(const rapidjson::Value& document, engine::FileUtils& files, bool 
     hexSideTerrains_ = std::make_unique<HexSideTerrainList>(
         requireMember(document, "hexsideterrains", ""), *interpenetrationTypes_);
 
-    hillHeight_ = requireNumber(document, "hillheight", "");
-    forceTopDownCameraAngle_ = getJsonBool(document, "forceTopDownCameraAngle", false);
-    physicsGroundScale_ = requireNumber(document, "physicsgroundscale", "");
+    rules_.hillHeight = requireNumber(document, "hillheight", "");
+    presentation_.forceTopDownCameraAngle = getJsonBool(document, "forceTopDownCameraAngle", false);
+    rules_.physicsGroundScale = requireNumber(document, "physicsgroundscale", "");
     // Physics divides by it.
-    if (physicsGroundScale_ == 0.0f)
+    if (rules_.physicsGroundScale == 0.0f)
         failModData("", "'physicsgroundscale' must not be 0");
-    accelerationDueToGravity_ = requireNumber(document, "accelerationduetogravity", "");
+    rules_.accelerationDueToGravity = requireNumber(document, "accelerationduetogravity", "");
 
     readFontKeys(document);
     readTables(document);
@@ -153,38 +155,39 @@ void Mod::read(const rapidjson::Value& document, engine::FileUtils& files, bool 
 
 void Mod::readFontKeys(const rapidjson::Value& document)
 {
-    generalUIFont_ = "fonts/" + requireString(document, "generaluifont", "");
-    hitPointsFont_ = "fonts/" + requireString(document, "hitpointsfont", "");
+    presentation_.generalUIFont = "fonts/" + requireString(document, "generaluifont", "");
+    presentation_.hitPointsFont = "fonts/" + requireString(document, "hitpointsfont", "");
     // Products in single precision, rounded to nearest with ties to even.
-    hitPointsFontSize_ = t2d::utils::roundToInt(
+    presentation_.hitPointsFontSize = t2d::utils::roundToInt(
         static_cast<float>(requireNonNegativeInt(document, "hitpointsfontsize")) * contentScaleFactor_);
-    generalUIFontSize_ = t2d::utils::roundToInt(
+    presentation_.generalUIFontSize = t2d::utils::roundToInt(
         static_cast<float>(getJsonInt(document, "generaluifontsize", 32)) * generalScale_);
-    scenarioListFontSize_ = generalUIFontSize_;
+    presentation_.scenarioListFontSize = presentation_.generalUIFontSize;
     if (findMember(document, "scenariolistfontsize"))
-        scenarioListFontSize_ = requireNonNegativeInt(document, "scenariolistfontsize");
-    generalUIFontColour_ = getJsonColor3B(document, "generaluifontcolour", engine::Color3B(0, 0, 0));
-    morphOffset_ = getJsonVec2(document, "morphoffset");
-    disruptedOffset_ = getJsonVec2(document, "disruptedoffset");
-    weaponIconOffset_ = getJsonVec2(document, "weaponiconoffset");
-    joinedIconOffset_ = getJsonVec2(document, "joinediconoffset");
-    buffIconSpacing_ = getJsonVec2(document, "bufficonspacing");
+        presentation_.scenarioListFontSize = requireNonNegativeInt(document, "scenariolistfontsize");
+    presentation_.generalUIFontColour
+        = getJsonColor3B(document, "generaluifontcolour", engine::Color3B(0, 0, 0));
+    presentation_.morphOffset = getJsonVec2(document, "morphoffset");
+    presentation_.disruptedOffset = getJsonVec2(document, "disruptedoffset");
+    presentation_.weaponIconOffset = getJsonVec2(document, "weaponiconoffset");
+    presentation_.joinedIconOffset = getJsonVec2(document, "joinediconoffset");
+    presentation_.buffIconSpacing = getJsonVec2(document, "bufficonspacing");
 }
 
 void Mod::readTables(const rapidjson::Value& document)
 {
     // Each table is complete whether or not its key is present.
-    tankModifiers_ = std::make_unique<gamerules::TankModifiers>(findMember(document, "tankmodifiers"));
-    napoleonicRangedModifiers_ = std::make_unique<gamerules::NapoleonicRangedModifiers>(
+    rules_.tankModifiers = std::make_unique<gamerules::TankModifiers>(findMember(document, "tankmodifiers"));
+    rules_.napoleonicRangedModifiers = std::make_unique<gamerules::NapoleonicRangedModifiers>(
         findMember(document, "napoleonicrangedmodifiers"));
-    napoleonicCloseModifiers_ = std::make_unique<gamerules::NapoleonicCloseModifiers>(
+    rules_.napoleonicCloseModifiers = std::make_unique<gamerules::NapoleonicCloseModifiers>(
         findMember(document, "napoleonicclosemodifiers"));
-    ancientCloseModifiers_
+    rules_.ancientCloseModifiers
         = std::make_unique<gamerules::AncientCloseModifiers>(findMember(document, "ancientclosemodifiers"));
-    leadershipModifiers_
+    rules_.leadershipModifiers
         = std::make_unique<gamerules::LeadershipModifiers>(findMember(document, "leadershipmodifiers"));
-    napoleonicTroops_ = std::make_unique<NapoleonicTroopList>(findMember(document, "napoleonictroops"));
-    ancientTroops_ = std::make_unique<AncientTroopList>(findMember(document, "ancienttroops"));
+    rules_.napoleonicTroops = std::make_unique<NapoleonicTroopList>(findMember(document, "napoleonictroops"));
+    rules_.ancientTroops = std::make_unique<AncientTroopList>(findMember(document, "ancienttroops"));
     buffVisuals_ = std::make_unique<BuffVisuals>(findMember(document, "buffs"));
 }
 
@@ -204,7 +207,7 @@ void Mod::readTileGeometry(const rapidjson::Value& document, engine::FileUtils& 
 {
     const std::string tileset = optionalString(document, "defaultTerrainTileset", "", "green");
     geometry_.tileSize = TileGeometry::findTileSize(files, hdMode, tileset);
-    if (!geometry_.compute(forceTopDownCameraAngle_))
+    if (!geometry_.compute(presentation_.forceTopDownCameraAngle))
         failModData("",
             fmt::format("the terrain tile of tile set '{}' ({} x {}) gives no camera tilt: "
                         "its hex spacing is taller than wide",
@@ -213,21 +216,24 @@ void Mod::readTileGeometry(const rapidjson::Value& document, engine::FileUtils& 
 
 void Mod::readSettingKeys(const rapidjson::Value& document)
 {
-    overlayButtonsTexture_ = optionalString(document, "overlayButtonsTexture", "", overlayButtonsTexture_);
-    sideFlagsTexture_ = optionalString(document, "sideFlagsTexture", "", sideFlagsTexture_);
+    presentation_.overlayButtonsTexture
+        = optionalString(document, "overlayButtonsTexture", "", presentation_.overlayButtonsTexture);
+    presentation_.sideFlagsTexture
+        = optionalString(document, "sideFlagsTexture", "", presentation_.sideFlagsTexture);
     for (std::string& name : readStringArray(requireMember(document, "hudWindows", ""), "hudWindows"))
-        hudWindows_.insert(std::move(name));
-    strategicEnemyDistance_ = getJsonInt(document, "strategicEnemyDistance", strategicEnemyDistance_);
-    healthBars_ = getJsonBool(document, "healthBars", false);
-    suppressHealthBarsIfMaxOne_ = getJsonBool(document, "suppressHealthBarsIfMaxOne", false);
-    suppressHitPointsIfMaxOne_ = getJsonBool(document, "suppressHitPointsIfMaxOne", false);
-    if (healthBars_) {
-        maxHealthBarValue_ = std::max(optionalInt(document, "maxHealthBarValue", "", 0), 1);
-        healthBarBorderSize_ = std::max(optionalInt(document, "healthBarBorderSize", "", 0), 0);
+        presentation_.hudWindows.insert(std::move(name));
+    rules_.strategicEnemyDistance
+        = getJsonInt(document, "strategicEnemyDistance", rules_.strategicEnemyDistance);
+    presentation_.healthBars = getJsonBool(document, "healthBars", false);
+    presentation_.suppressHealthBarsIfMaxOne = getJsonBool(document, "suppressHealthBarsIfMaxOne", false);
+    presentation_.suppressHitPointsIfMaxOne = getJsonBool(document, "suppressHitPointsIfMaxOne", false);
+    if (presentation_.healthBars) {
+        presentation_.maxHealthBarValue = std::max(optionalInt(document, "maxHealthBarValue", "", 0), 1);
+        presentation_.healthBarBorderSize = std::max(optionalInt(document, "healthBarBorderSize", "", 0), 0);
     }
-    blockCapitalUnitStats_ = getJsonBool(document, "blockCapitalUnitStats", false);
-    showSelectionAllegiance_ = getJsonBool(document, "showSelectionAllegiance", true);
-    showPreciseStats_ = getJsonBool(document, "showPreciseStats", false);
+    presentation_.blockCapitalUnitStats = getJsonBool(document, "blockCapitalUnitStats", false);
+    presentation_.showSelectionAllegiance = getJsonBool(document, "showSelectionAllegiance", true);
+    presentation_.showPreciseStats = getJsonBool(document, "showPreciseStats", false);
     if (const rapidjson::Value* maxima = findMember(document, "statMaxima")) {
         if (!maxima->IsObject())
             failModData("", "'statMaxima' must be an object");
@@ -235,103 +241,110 @@ void Mod::readSettingKeys(const rapidjson::Value& document)
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (!member.value.IsNumber())
                 failModData(memberPath("statMaxima", name.c_str()), "must be a number");
-            statMaxima_[name] = static_cast<float>(member.value.GetDouble());
+            presentation_.statMaxima[name] = static_cast<float>(member.value.GetDouble());
         }
     }
-    fogOfWarAnimations_ = readNameList(document, "fogOfWarAnimations");
-    fogOfWarAnimationsFar_ = readNameList(document, "fogOfWarAnimationsFar");
-    animatedFogOfWarBaseTerrains_ = readNameList(document, "animatedFogOfWarBaseTerrains");
-    combatAnalysisPadding_ = getJsonVec2(document, "combatAnalysisPadding");
-    clockwiseButtonOffset_ = getJsonVec2(document, "clockwiseButtonOffset");
-    clockwiseButtonOffsetLarge_ = getJsonVec2(document, "clockwiseButtonOffsetLarge");
-    anticlockwiseButtonOffset_ = getJsonVec2(document, "anticlockwiseButtonOffset");
-    anticlockwiseButtonOffsetLarge_ = getJsonVec2(document, "anticlockwiseButtonOffsetLarge");
+    presentation_.fogOfWarAnimations = readNameList(document, "fogOfWarAnimations");
+    presentation_.fogOfWarAnimationsFar = readNameList(document, "fogOfWarAnimationsFar");
+    presentation_.animatedFogOfWarBaseTerrains = readNameList(document, "animatedFogOfWarBaseTerrains");
+    presentation_.combatAnalysisPadding = getJsonVec2(document, "combatAnalysisPadding");
+    presentation_.clockwiseButtonOffset = getJsonVec2(document, "clockwiseButtonOffset");
+    presentation_.clockwiseButtonOffsetLarge = getJsonVec2(document, "clockwiseButtonOffsetLarge");
+    presentation_.anticlockwiseButtonOffset = getJsonVec2(document, "anticlockwiseButtonOffset");
+    presentation_.anticlockwiseButtonOffsetLarge = getJsonVec2(document, "anticlockwiseButtonOffsetLarge");
     if (const rapidjson::Value* borders = findMember(document, "cameraMapBorders")) {
         if (!borders->IsObject())
             failModData("", "'cameraMapBorders' must be an object");
-        cameraMapBorders_.south = requireNumber(*borders, "south", "cameraMapBorders");
-        cameraMapBorders_.west = requireNumber(*borders, "west", "cameraMapBorders");
-        cameraMapBorders_.north = requireNumber(*borders, "north", "cameraMapBorders");
-        cameraMapBorders_.east = requireNumber(*borders, "east", "cameraMapBorders");
+        presentation_.cameraMapBorders.south = requireNumber(*borders, "south", "cameraMapBorders");
+        presentation_.cameraMapBorders.west = requireNumber(*borders, "west", "cameraMapBorders");
+        presentation_.cameraMapBorders.north = requireNumber(*borders, "north", "cameraMapBorders");
+        presentation_.cameraMapBorders.east = requireNumber(*borders, "east", "cameraMapBorders");
     }
-    actionPoints_ = getJsonBool(document, "actionPoints", false);
-    hillsEndMovement_ = getJsonBool(document, "hillsEndMovement", false);
-    unitsBecomeDisrupted_ = getJsonBool(document, "unitsBecomeDisrupted", false);
-    usesCombinedNewGameWindow_ = getJsonBool(document, "usesCombinedNewGameWindow", false);
-    napoleonicMoraleModifiers_ = std::make_unique<gamerules::NapoleonicMoraleModifiers>(
+    rules_.actionPoints = getJsonBool(document, "actionPoints", false);
+    rules_.hillsEndMovement = getJsonBool(document, "hillsEndMovement", false);
+    rules_.unitsBecomeDisrupted = getJsonBool(document, "unitsBecomeDisrupted", false);
+    presentation_.usesCombinedNewGameWindow = getJsonBool(document, "usesCombinedNewGameWindow", false);
+    rules_.napoleonicMoraleModifiers = std::make_unique<gamerules::NapoleonicMoraleModifiers>(
         findMember(document, "napoleonicmoralemodifiers"));
-    lossesMetersOffset_ = getJsonVec2(document, "lossesMetersOffset");
-    lossExpectationMeterOffset_ = getJsonVec2(document, "lossExpectationMeterOffset");
-    lossExpectationMeterIconOffset_ = getJsonVec2(document, "lossExpectationMeterIconOffset");
-    combatPercentageOffset_ = getJsonVec2(document, "combatPercentageOffset");
-    areaOutlineColour_ = getJsonColor3B(document, "areaoutlinecolour", areaOutlineColour_);
-    hexHighlightColourCharge_
-        = getJsonColor3B(document, "hexhighlightcolourcharge", hexHighlightColourCharge_);
-    loadProgressColour_ = t2d::utils::getJsonColor4B(document, "loadprogresscolour", loadProgressColour_);
-    targetHighlightPercentage_ = getJsonBool(document, "targetHighlightPercentage", false);
-    helpUnitImageScale_ = getJsonFloat(document, "helpUnitImageScale", helpUnitImageScale_);
-    uphillCost_ = getJsonFloat(document, "uphillCost", 0.0f);
-    downhillCost_ = getJsonFloat(document, "downhillCost", 0.0f);
-    mixedWeaponGroups_ = getJsonBool(document, "mixedWeaponGroups", false);
-    usesCautious_ = getJsonBool(document, "usesCautious", false);
-    usesSuppressed_ = getJsonBool(document, "usesSuppressed", false);
-    longRangeCutoff_ = getJsonInt(document, "longRangeCutoff", longRangeCutoff_);
-    usesDeployment_ = getJsonBool(document, "usesDeployment", false);
-    showAllWeaponsInGroup_ = getJsonBool(document, "showAllWeaponsInGroup", false);
-    showStatStrengthRange_ = getJsonBool(document, "showStatStrengthRange", false);
-    showStatROFMoving_ = getJsonBool(document, "showStatROFMoving", false);
-    showNormalTerrainValues_ = getJsonBool(document, "showNormalTerrainValues", false);
-    restrictedChargeMoves_ = getJsonBool(document, "restrictedChargeMoves", false);
-    fireTeamCombat_ = getJsonBool(document, "fireTeamCombat", false);
-    autoSelectRangedWeapon_ = getJsonBool(document, "autoSelectRangedWeapon", false);
-    deploymentPreviewTexture_
-        = optionalString(document, "deploymentPreviewTexture", "", deploymentPreviewTexture_);
+    presentation_.lossesMetersOffset = getJsonVec2(document, "lossesMetersOffset");
+    presentation_.lossExpectationMeterOffset = getJsonVec2(document, "lossExpectationMeterOffset");
+    presentation_.lossExpectationMeterIconOffset = getJsonVec2(document, "lossExpectationMeterIconOffset");
+    presentation_.combatPercentageOffset = getJsonVec2(document, "combatPercentageOffset");
+    presentation_.areaOutlineColour
+        = getJsonColor3B(document, "areaoutlinecolour", presentation_.areaOutlineColour);
+    presentation_.hexHighlightColourCharge
+        = getJsonColor3B(document, "hexhighlightcolourcharge", presentation_.hexHighlightColourCharge);
+    presentation_.loadProgressColour
+        = t2d::utils::getJsonColor4B(document, "loadprogresscolour", presentation_.loadProgressColour);
+    presentation_.targetHighlightPercentage = getJsonBool(document, "targetHighlightPercentage", false);
+    presentation_.helpUnitImageScale
+        = getJsonFloat(document, "helpUnitImageScale", presentation_.helpUnitImageScale);
+    rules_.uphillCost = getJsonFloat(document, "uphillCost", 0.0f);
+    rules_.downhillCost = getJsonFloat(document, "downhillCost", 0.0f);
+    rules_.mixedWeaponGroups = getJsonBool(document, "mixedWeaponGroups", false);
+    rules_.usesCautious = getJsonBool(document, "usesCautious", false);
+    rules_.usesSuppressed = getJsonBool(document, "usesSuppressed", false);
+    rules_.longRangeCutoff = getJsonInt(document, "longRangeCutoff", rules_.longRangeCutoff);
+    rules_.usesDeployment = getJsonBool(document, "usesDeployment", false);
+    presentation_.showAllWeaponsInGroup = getJsonBool(document, "showAllWeaponsInGroup", false);
+    presentation_.showStatStrengthRange = getJsonBool(document, "showStatStrengthRange", false);
+    presentation_.showStatROFMoving = getJsonBool(document, "showStatROFMoving", false);
+    presentation_.showNormalTerrainValues = getJsonBool(document, "showNormalTerrainValues", false);
+    rules_.restrictedChargeMoves = getJsonBool(document, "restrictedChargeMoves", false);
+    rules_.fireTeamCombat = getJsonBool(document, "fireTeamCombat", false);
+    rules_.autoSelectRangedWeapon = getJsonBool(document, "autoSelectRangedWeapon", false);
+    presentation_.deploymentPreviewTexture
+        = optionalString(document, "deploymentPreviewTexture", "", presentation_.deploymentPreviewTexture);
     statDisplayTypes_ = std::make_unique<StatDisplayTypes>(
         findMember(document, "weaponStatTypes"), findMember(document, "unitStatTypes"));
-    mainMenuWindow_ = optionalString(document, "mainMenuWindow", "", mainMenuWindow_);
+    presentation_.mainMenuWindow
+        = optionalString(document, "mainMenuWindow", "", presentation_.mainMenuWindow);
     readArmyKeys(document);
-    lossesMeters_ = LossesMeterArc::readList(findMember(document, "lossesMeters"));
-    directButtonCaptionsOK_ = getJsonBool(document, "directButtonCaptionsOK", false);
-    floatingVPs_ = getJsonBool(document, "floatingVPs", false);
-    vpBasedScoreTally_ = getJsonBool(document, "vpBasedScoreTally", false);
-    supportsSymbolView_ = getJsonBool(document, "supportsSymbolView", false);
-    elevationColouring_ = getJsonBool(document, "elevationColouring", false);
-    minElevation_ = getJsonInt(document, "minElevation", 0);
-    offMapSurfaceUnitRange_ = getJsonInt(document, "offMapSurfaceUnitRange", offMapSurfaceUnitRange_);
-    detailedViewThresholds_
-        = t2d::utils::getJsonFloats(document, "detailedViewThresholdArray", detailedViewThresholds_);
-    showModernUnitTerrain_ = getJsonBool(document, "showModernUnitTerrain", true);
-    indirectFireRequiresObserver_ = getJsonBool(document, "indirectFireRequiresObserver", false);
+    presentation_.lossesMeters = LossesMeterArc::readList(findMember(document, "lossesMeters"));
+    presentation_.directButtonCaptionsOK = getJsonBool(document, "directButtonCaptionsOK", false);
+    presentation_.floatingVPs = getJsonBool(document, "floatingVPs", false);
+    rules_.vpBasedScoreTally = getJsonBool(document, "vpBasedScoreTally", false);
+    presentation_.supportsSymbolView = getJsonBool(document, "supportsSymbolView", false);
+    presentation_.elevationColouring = getJsonBool(document, "elevationColouring", false);
+    rules_.minElevation = getJsonInt(document, "minElevation", 0);
+    rules_.offMapSurfaceUnitRange
+        = getJsonInt(document, "offMapSurfaceUnitRange", rules_.offMapSurfaceUnitRange);
+    presentation_.detailedViewThresholds = t2d::utils::getJsonFloats(
+        document, "detailedViewThresholdArray", presentation_.detailedViewThresholds);
+    presentation_.showModernUnitTerrain = getJsonBool(document, "showModernUnitTerrain", true);
+    rules_.indirectFireRequiresObserver = getJsonBool(document, "indirectFireRequiresObserver", false);
     const rapidjson::Value* alliances = findMember(document, "alliances");
     if (alliances && alliances->IsObject()) {
         for (const auto& member : alliances->GetObject())
             if (member.value.IsObject())
-                allianceColours_[std::string(member.name.GetString(), member.name.GetStringLength())]
+                presentation_
+                    .allianceColours[std::string(member.name.GetString(), member.name.GetStringLength())]
                     = getJsonColor3B(member.value, "colour", engine::Color3B::WHITE);
     }
-    lossesMetersUseAllianceColours_ = getJsonBool(document, "lossesMetersUseAllianceColours", false);
-    overwatchProbabilityThreshold_
-        = getJsonFloat(document, "overwatchProbabilityThreshold", overwatchProbabilityThreshold_);
-    showOffMapArtillery_ = getJsonBool(document, "showOffMapArtillery", false);
-    use3DLineOfSight_ = getJsonBool(document, "use3DLineOfSight", false);
-    hideEnemyQuality_ = getJsonBool(document, "hideEnemyQuality", false);
-    hideEnemyAmmo_ = getJsonBool(document, "hideEnemyAmmo", false);
-    hideEnemyCautiousSuppressed_ = getJsonBool(document, "hideEnemyCautiousSuppressed", false);
+    presentation_.lossesMetersUseAllianceColours
+        = getJsonBool(document, "lossesMetersUseAllianceColours", false);
+    rules_.overwatchProbabilityThreshold
+        = getJsonFloat(document, "overwatchProbabilityThreshold", rules_.overwatchProbabilityThreshold);
+    presentation_.showOffMapArtillery = getJsonBool(document, "showOffMapArtillery", false);
+    rules_.use3DLineOfSight = getJsonBool(document, "use3DLineOfSight", false);
+    rules_.hideEnemyQuality = getJsonBool(document, "hideEnemyQuality", false);
+    rules_.hideEnemyAmmo = getJsonBool(document, "hideEnemyAmmo", false);
+    rules_.hideEnemyCautiousSuppressed = getJsonBool(document, "hideEnemyCautiousSuppressed", false);
 }
 
 void Mod::readArmyKeys(const rapidjson::Value& document)
 {
-    minArmySize_ = getJsonInt(document, "minArmySize", minArmySize_);
-    maxArmySize_ = getJsonInt(document, "maxArmySize", maxArmySize_);
-    if (maxArmySize_ < minArmySize_) {
-        logger_log(3, "maxArmySize = %d < minArmySize = %d", maxArmySize_, minArmySize_);
-        maxArmySize_ = minArmySize_;
+    rules_.minArmySize = getJsonInt(document, "minArmySize", rules_.minArmySize);
+    rules_.maxArmySize = getJsonInt(document, "maxArmySize", rules_.maxArmySize);
+    if (rules_.maxArmySize < rules_.minArmySize) {
+        logger_log(3, "maxArmySize = %d < minArmySize = %d", rules_.maxArmySize, rules_.minArmySize);
+        rules_.maxArmySize = rules_.minArmySize;
     }
-    armySizeIncrement_ = getJsonInt(document, "armySizeIncrement", armySizeIncrement_);
-    defaultArmySize_ = getJsonInt(document, "defaultArmySize", defaultArmySize_);
-    maxMergeHPInfantry_ = getJsonInt(document, "maxMergeHPInfantry", 0);
-    maxMergeHPCavalry_ = getJsonInt(document, "maxMergeHPCavalry", 0);
-    maxMergeHPArtillery_ = getJsonInt(document, "maxMergeHPArtillery", 0);
+    rules_.armySizeIncrement = getJsonInt(document, "armySizeIncrement", rules_.armySizeIncrement);
+    rules_.defaultArmySize = getJsonInt(document, "defaultArmySize", rules_.defaultArmySize);
+    rules_.maxMergeHPInfantry = getJsonInt(document, "maxMergeHPInfantry", 0);
+    rules_.maxMergeHPCavalry = getJsonInt(document, "maxMergeHPCavalry", 0);
+    rules_.maxMergeHPArtillery = getJsonInt(document, "maxMergeHPArtillery", 0);
 }
 
 void Mod::readDocumentTables(const rapidjson::Value& document)
@@ -344,40 +357,41 @@ void Mod::readDocumentTables(const rapidjson::Value& document)
 int32_t Mod::heightToLevel(float height) const
 {
     // A flat mod may give no hill height; every height is then level 0.
-    if (hillHeight_ == 0.0f)
+    if (rules_.hillHeight == 0.0f)
         return 0;
-    return t2d::utils::roundToInt(height / hillHeight_);
+    return t2d::utils::roundToInt(height / rules_.hillHeight);
 }
 
 float Mod::getStatMaximum(const std::string& name) const
 {
-    auto it = statMaxima_.find(name);
-    return it == statMaxima_.end() ? 5.0f : it->second;
+    auto it = presentation_.statMaxima.find(name);
+    return it == presentation_.statMaxima.end() ? 5.0f : it->second;
 }
 
 bool Mod::isAnimatedFogOfWarBaseTerrain(t2d::utils::InternedString name) const
 {
-    return std::find(animatedFogOfWarBaseTerrains_.begin(), animatedFogOfWarBaseTerrains_.end(), name)
-        != animatedFogOfWarBaseTerrains_.end();
+    return std::find(presentation_.animatedFogOfWarBaseTerrains.begin(),
+               presentation_.animatedFogOfWarBaseTerrains.end(), name)
+        != presentation_.animatedFogOfWarBaseTerrains.end();
 }
 
 const LossesMeterArc* Mod::getLossesMeter(size_t index) const
 {
-    return index < lossesMeters_.size() ? &lossesMeters_[index] : nullptr;
+    return index < presentation_.lossesMeters.size() ? &presentation_.lossesMeters[index] : nullptr;
 }
 
 float Mod::getDetailedViewThreshold() const
 {
     // The setting is the player's to edit: an index outside the table takes its nearest end.
-    const int index = std::clamp(
-        config_.getInt("detailed-view-threshold"), 0, static_cast<int>(detailedViewThresholds_.size()) - 1);
-    return detailedViewThresholds_[static_cast<size_t>(index)];
+    const int index = std::clamp(config_.getInt("detailed-view-threshold"), 0,
+        static_cast<int>(presentation_.detailedViewThresholds.size()) - 1);
+    return presentation_.detailedViewThresholds[static_cast<size_t>(index)];
 }
 
 engine::Color3B Mod::getAllianceColour(const std::string& name) const
 {
-    auto it = allianceColours_.find(name);
-    return it == allianceColours_.end() ? engine::Color3B::WHITE : it->second;
+    auto it = presentation_.allianceColours.find(name);
+    return it == presentation_.allianceColours.end() ? engine::Color3B::WHITE : it->second;
 }
 
 } // namespace staticmodel

@@ -7,6 +7,8 @@
 #include "engine/Types.h"
 #include "staticmodel/Era.h"
 #include "staticmodel/LossesMeterArc.h"
+#include "staticmodel/ModPresentation.h"
+#include "staticmodel/ModRules.h"
 #include "staticmodel/TileGeometry.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/VersionNumber.h"
@@ -26,41 +28,23 @@ namespace engine
 {
 class FileUtils;
 }
-namespace gamerules
-{
-class AncientCloseModifiers;
-class LeadershipModifiers;
-class NapoleonicCloseModifiers;
-class NapoleonicMoraleModifiers;
-class NapoleonicRangedModifiers;
-class TankModifiers;
-} // namespace gamerules
 
 namespace staticmodel
 {
 
 class AchievementDefinitions;
-class AncientTroopList;
 class BuffVisuals;
 class CampaignList;
 class HexHighlightColours;
 class HexSideTerrainList;
 class HexTerrainList;
 class InterpenetrationTypeList;
-class NapoleonicTroopList;
 class ScenarioPackList;
 class SecondaryHexTerrainList;
 class SideSpecList;
 class StatDisplayTypes;
 class StatsLayout;
 class WindowLayouts;
-
-struct CameraMapBorders {
-    float south = 1.775f;
-    float west = 1.5f;
-    float north = 1.775f;
-    float east = 1.5f;
-};
 
 class Mod
 {
@@ -76,6 +60,12 @@ public:
     Mod(const Mod&) = delete;
     Mod& operator=(const Mod&) = delete;
 
+    // The rule data (switches, costs, army sizes, modifier tables) and the
+    // presentation data (offsets, colours, fonts, fog of war), as plain records:
+    // rules, orders and the computer opponent take the first.
+    const ModRules& getRules() const { return rules_; }
+    const ModPresentation& getPresentation() const { return presentation_; }
+
     // True when every key was read. The tables exist only on a loaded mod.
     bool isLoaded() const { return loaded_; }
     SideSpecList& getSideSpecList() const { return sides_; }
@@ -87,12 +77,12 @@ public:
     float getHeightProjection() const { return geometry_.heightProjection; }
     // The sine of the camera tilt, also with a forced top-down camera.
     float getAirElevationProjection() const { return geometry_.tiltSine; }
-    bool forcesTopDownCameraAngle() const { return forceTopDownCameraAngle_; }
-    float getHillHeight() const { return hillHeight_; }
+    bool forcesTopDownCameraAngle() const { return presentation_.forceTopDownCameraAngle; }
+    float getHillHeight() const { return rules_.hillHeight; }
     // height / hill height to the nearest level (ties to even); 0 when the hill height is 0.
     int32_t heightToLevel(float height) const;
-    float getPhysicsGroundScale() const { return physicsGroundScale_; }
-    float getAccelerationDueToGravity() const { return accelerationDueToGravity_; }
+    float getPhysicsGroundScale() const { return rules_.physicsGroundScale; }
+    float getAccelerationDueToGravity() const { return rules_.accelerationDueToGravity; }
 
     Era getEra() const { return era_; }
     const std::string& getApplicationId() const { return applicationId_; }
@@ -104,26 +94,29 @@ public:
     const InterpenetrationTypeList& getInterpenetrationTypeList() const { return *interpenetrationTypes_; }
     const SecondaryHexTerrainList& getSecondaryHexTerrainList() const { return *secondaryHexTerrains_; }
     const HexSideTerrainList& getHexSideTerrainList() const { return *hexSideTerrains_; }
-    const gamerules::TankModifiers& getTankModifiers() const { return *tankModifiers_; }
+    const gamerules::TankModifiers& getTankModifiers() const { return *rules_.tankModifiers; }
     const gamerules::NapoleonicRangedModifiers& getNapoleonicRangedModifiers() const
     {
-        return *napoleonicRangedModifiers_;
+        return *rules_.napoleonicRangedModifiers;
     }
     const gamerules::NapoleonicCloseModifiers& getNapoleonicCloseModifiers() const
     {
-        return *napoleonicCloseModifiers_;
+        return *rules_.napoleonicCloseModifiers;
     }
     const gamerules::AncientCloseModifiers& getAncientCloseModifiers() const
     {
-        return *ancientCloseModifiers_;
+        return *rules_.ancientCloseModifiers;
     }
-    const gamerules::LeadershipModifiers& getLeadershipModifiers() const { return *leadershipModifiers_; }
+    const gamerules::LeadershipModifiers& getLeadershipModifiers() const
+    {
+        return *rules_.leadershipModifiers;
+    }
     const gamerules::NapoleonicMoraleModifiers& getNapoleonicMoraleModifiers() const
     {
-        return *napoleonicMoraleModifiers_;
+        return *rules_.napoleonicMoraleModifiers;
     }
-    const NapoleonicTroopList& getNapoleonicTroopList() const { return *napoleonicTroops_; }
-    const AncientTroopList& getAncientTroopList() const { return *ancientTroops_; }
+    const NapoleonicTroopList& getNapoleonicTroopList() const { return *rules_.napoleonicTroops; }
+    const AncientTroopList& getAncientTroopList() const { return *rules_.ancientTroops; }
     const BuffVisuals& getBuffVisuals() const { return *buffVisuals_; }
     const CampaignList& getCampaignList() const { return *campaigns_; }
     const ScenarioPackList& getScenarioPackList() const { return *scenarioPacks_; }
@@ -135,112 +128,118 @@ public:
 
     // ---- fonts and symbol offsets
     // "fonts/" and the file name.
-    const std::string& getGeneralUIFont() const { return generalUIFont_; }
-    const std::string& getHitPointsFont() const { return hitPointsFont_; }
+    const std::string& getGeneralUIFont() const { return presentation_.generalUIFont; }
+    const std::string& getHitPointsFont() const { return presentation_.hitPointsFont; }
     // Scaled by the content scale factor.
-    int32_t getHitPointsFontSize() const { return hitPointsFontSize_; }
+    int32_t getHitPointsFontSize() const { return presentation_.hitPointsFontSize; }
     // Scaled by the general scale.
-    int32_t getGeneralUIFontSize() const { return generalUIFontSize_; }
-    int32_t getScenarioListFontSize() const { return scenarioListFontSize_; }
-    engine::Color3B getGeneralUIFontColour() const { return generalUIFontColour_; }
-    engine::Vec2 getMorphOffset() const { return morphOffset_; }
-    engine::Vec2 getDisruptedOffset() const { return disruptedOffset_; }
-    engine::Vec2 getWeaponIconOffset() const { return weaponIconOffset_; }
-    engine::Vec2 getJoinedIconOffset() const { return joinedIconOffset_; }
-    engine::Vec2 getBuffIconSpacing() const { return buffIconSpacing_; }
+    int32_t getGeneralUIFontSize() const { return presentation_.generalUIFontSize; }
+    int32_t getScenarioListFontSize() const { return presentation_.scenarioListFontSize; }
+    engine::Color3B getGeneralUIFontColour() const { return presentation_.generalUIFontColour; }
+    engine::Vec2 getMorphOffset() const { return presentation_.morphOffset; }
+    engine::Vec2 getDisruptedOffset() const { return presentation_.disruptedOffset; }
+    engine::Vec2 getWeaponIconOffset() const { return presentation_.weaponIconOffset; }
+    engine::Vec2 getJoinedIconOffset() const { return presentation_.joinedIconOffset; }
+    engine::Vec2 getBuffIconSpacing() const { return presentation_.buffIconSpacing; }
 
     // ---- presentation settings
-    const std::string& getOverlayButtonsTexture() const { return overlayButtonsTexture_; }
-    const std::string& getSideFlagsTexture() const { return sideFlagsTexture_; }
-    bool hasHudWindow(const std::string& name) const { return hudWindows_.count(name) != 0; }
-    const std::set<std::string>& getHudWindows() const { return hudWindows_; }
-    int32_t getStrategicEnemyDistance() const { return strategicEnemyDistance_; }
-    bool hasHealthBars() const { return healthBars_; }
-    bool suppressHealthBarsIfMaxOne() const { return suppressHealthBarsIfMaxOne_; }
-    bool suppressHitPointsIfMaxOne() const { return suppressHitPointsIfMaxOne_; }
-    int32_t getMaxHealthBarValue() const { return maxHealthBarValue_; }
-    int32_t getHealthBarBorderSize() const { return healthBarBorderSize_; }
-    bool blockCapitalUnitStats() const { return blockCapitalUnitStats_; }
-    bool showSelectionAllegiance() const { return showSelectionAllegiance_; }
-    bool showPreciseStats() const { return showPreciseStats_; }
+    const std::string& getOverlayButtonsTexture() const { return presentation_.overlayButtonsTexture; }
+    const std::string& getSideFlagsTexture() const { return presentation_.sideFlagsTexture; }
+    bool hasHudWindow(const std::string& name) const { return presentation_.hudWindows.count(name) != 0; }
+    const std::set<std::string>& getHudWindows() const { return presentation_.hudWindows; }
+    int32_t getStrategicEnemyDistance() const { return rules_.strategicEnemyDistance; }
+    bool hasHealthBars() const { return presentation_.healthBars; }
+    bool suppressHealthBarsIfMaxOne() const { return presentation_.suppressHealthBarsIfMaxOne; }
+    bool suppressHitPointsIfMaxOne() const { return presentation_.suppressHitPointsIfMaxOne; }
+    int32_t getMaxHealthBarValue() const { return presentation_.maxHealthBarValue; }
+    int32_t getHealthBarBorderSize() const { return presentation_.healthBarBorderSize; }
+    bool blockCapitalUnitStats() const { return presentation_.blockCapitalUnitStats; }
+    bool showSelectionAllegiance() const { return presentation_.showSelectionAllegiance; }
+    bool showPreciseStats() const { return presentation_.showPreciseStats; }
     // The mod's maximum for the stat, 5 for a stat it does not list.
     float getStatMaximum(const std::string& name) const;
     const std::vector<t2d::utils::InternedString>& getFogOfWarAnimations() const
     {
-        return fogOfWarAnimations_;
+        return presentation_.fogOfWarAnimations;
     }
     const std::vector<t2d::utils::InternedString>& getFogOfWarAnimationsFar() const
     {
-        return fogOfWarAnimationsFar_;
+        return presentation_.fogOfWarAnimationsFar;
     }
     bool isAnimatedFogOfWarBaseTerrain(t2d::utils::InternedString name) const;
-    engine::Vec2 getCombatAnalysisPadding() const { return combatAnalysisPadding_; }
-    engine::Vec2 getClockwiseButtonOffset() const { return clockwiseButtonOffset_; }
-    engine::Vec2 getClockwiseButtonOffsetLarge() const { return clockwiseButtonOffsetLarge_; }
-    engine::Vec2 getAnticlockwiseButtonOffset() const { return anticlockwiseButtonOffset_; }
-    engine::Vec2 getAnticlockwiseButtonOffsetLarge() const { return anticlockwiseButtonOffsetLarge_; }
-    const CameraMapBorders& getCameraMapBorders() const { return cameraMapBorders_; }
-    engine::Vec2 getLossesMetersOffset() const { return lossesMetersOffset_; }
-    engine::Vec2 getLossExpectationMeterOffset() const { return lossExpectationMeterOffset_; }
-    engine::Vec2 getLossExpectationMeterIconOffset() const { return lossExpectationMeterIconOffset_; }
-    engine::Vec2 getCombatPercentageOffset() const { return combatPercentageOffset_; }
-    engine::Color3B getAreaOutlineColour() const { return areaOutlineColour_; }
-    engine::Color3B getHexHighlightColourCharge() const { return hexHighlightColourCharge_; }
-    engine::Color4B getLoadProgressColour() const { return loadProgressColour_; }
-    bool targetHighlightPercentage() const { return targetHighlightPercentage_; }
-    float getHelpUnitImageScale() const { return helpUnitImageScale_; }
-    const std::string& getDeploymentPreviewTexture() const { return deploymentPreviewTexture_; }
-    const std::string& getMainMenuWindow() const { return mainMenuWindow_; }
+    engine::Vec2 getCombatAnalysisPadding() const { return presentation_.combatAnalysisPadding; }
+    engine::Vec2 getClockwiseButtonOffset() const { return presentation_.clockwiseButtonOffset; }
+    engine::Vec2 getClockwiseButtonOffsetLarge() const { return presentation_.clockwiseButtonOffsetLarge; }
+    engine::Vec2 getAnticlockwiseButtonOffset() const { return presentation_.anticlockwiseButtonOffset; }
+    engine::Vec2 getAnticlockwiseButtonOffsetLarge() const
+    {
+        return presentation_.anticlockwiseButtonOffsetLarge;
+    }
+    const CameraMapBorders& getCameraMapBorders() const { return presentation_.cameraMapBorders; }
+    engine::Vec2 getLossesMetersOffset() const { return presentation_.lossesMetersOffset; }
+    engine::Vec2 getLossExpectationMeterOffset() const { return presentation_.lossExpectationMeterOffset; }
+    engine::Vec2 getLossExpectationMeterIconOffset() const
+    {
+        return presentation_.lossExpectationMeterIconOffset;
+    }
+    engine::Vec2 getCombatPercentageOffset() const { return presentation_.combatPercentageOffset; }
+    engine::Color3B getAreaOutlineColour() const { return presentation_.areaOutlineColour; }
+    engine::Color3B getHexHighlightColourCharge() const { return presentation_.hexHighlightColourCharge; }
+    engine::Color4B getLoadProgressColour() const { return presentation_.loadProgressColour; }
+    bool targetHighlightPercentage() const { return presentation_.targetHighlightPercentage; }
+    float getHelpUnitImageScale() const { return presentation_.helpUnitImageScale; }
+    const std::string& getDeploymentPreviewTexture() const { return presentation_.deploymentPreviewTexture; }
+    const std::string& getMainMenuWindow() const { return presentation_.mainMenuWindow; }
     // Null for an index out of range.
     const LossesMeterArc* getLossesMeter(size_t index) const;
-    bool directButtonCaptionsOK() const { return directButtonCaptionsOK_; }
-    bool floatingVPs() const { return floatingVPs_; }
-    bool vpBasedScoreTally() const { return vpBasedScoreTally_; }
-    bool supportsSymbolView() const { return supportsSymbolView_; }
-    bool elevationColouring() const { return elevationColouring_; }
+    bool directButtonCaptionsOK() const { return presentation_.directButtonCaptionsOK; }
+    bool floatingVPs() const { return presentation_.floatingVPs; }
+    bool vpBasedScoreTally() const { return rules_.vpBasedScoreTally; }
+    bool supportsSymbolView() const { return presentation_.supportsSymbolView; }
+    bool elevationColouring() const { return presentation_.elevationColouring; }
     // The threshold chosen by the setting "detailed-view-threshold", read at each
     // call; a setting outside the four thresholds takes the nearest one.
     float getDetailedViewThreshold() const;
-    bool showModernUnitTerrain() const { return showModernUnitTerrain_; }
+    bool showModernUnitTerrain() const { return presentation_.showModernUnitTerrain; }
     // The alliance's colour, white for an alliance the mod does not list.
     engine::Color3B getAllianceColour(const std::string& name) const;
-    bool lossesMetersUseAllianceColours() const { return lossesMetersUseAllianceColours_; }
-    bool showOffMapArtillery() const { return showOffMapArtillery_; }
-    bool hideEnemyQuality() const { return hideEnemyQuality_; }
-    bool hideEnemyAmmo() const { return hideEnemyAmmo_; }
-    bool hideEnemyCautiousSuppressed() const { return hideEnemyCautiousSuppressed_; }
+    bool lossesMetersUseAllianceColours() const { return presentation_.lossesMetersUseAllianceColours; }
+    bool showOffMapArtillery() const { return presentation_.showOffMapArtillery; }
+    bool hideEnemyQuality() const { return rules_.hideEnemyQuality; }
+    bool hideEnemyAmmo() const { return rules_.hideEnemyAmmo; }
+    bool hideEnemyCautiousSuppressed() const { return rules_.hideEnemyCautiousSuppressed; }
 
     // ---- rule switches
-    bool usesActionPoints() const { return actionPoints_; }
-    bool hillsEndMovement() const { return hillsEndMovement_; }
-    bool unitsBecomeDisrupted() const { return unitsBecomeDisrupted_; }
-    bool usesCombinedNewGameWindow() const { return usesCombinedNewGameWindow_; }
-    float getUphillCost() const { return uphillCost_; }
-    float getDownhillCost() const { return downhillCost_; }
-    bool mixedWeaponGroups() const { return mixedWeaponGroups_; }
-    bool usesCautious() const { return usesCautious_; }
-    bool usesSuppressed() const { return usesSuppressed_; }
-    int32_t getLongRangeCutoff() const { return longRangeCutoff_; }
-    bool usesDeployment() const { return usesDeployment_; }
-    bool showAllWeaponsInGroup() const { return showAllWeaponsInGroup_; }
-    bool showStatStrengthRange() const { return showStatStrengthRange_; }
-    bool showStatROFMoving() const { return showStatROFMoving_; }
-    bool showNormalTerrainValues() const { return showNormalTerrainValues_; }
-    bool restrictedChargeMoves() const { return restrictedChargeMoves_; }
-    bool fireTeamCombat() const { return fireTeamCombat_; }
-    bool autoSelectRangedWeapon() const { return autoSelectRangedWeapon_; }
-    int32_t getMinArmySize() const { return minArmySize_; }
-    int32_t getMaxArmySize() const { return maxArmySize_; }
-    int32_t getArmySizeIncrement() const { return armySizeIncrement_; }
-    int32_t getDefaultArmySize() const { return defaultArmySize_; }
-    int32_t getMaxMergeHPInfantry() const { return maxMergeHPInfantry_; }
-    int32_t getMaxMergeHPCavalry() const { return maxMergeHPCavalry_; }
-    int32_t getMaxMergeHPArtillery() const { return maxMergeHPArtillery_; }
-    int32_t getMinElevation() const { return minElevation_; }
-    int32_t getOffMapSurfaceUnitRange() const { return offMapSurfaceUnitRange_; }
-    bool indirectFireRequiresObserver() const { return indirectFireRequiresObserver_; }
-    float getOverwatchProbabilityThreshold() const { return overwatchProbabilityThreshold_; }
-    bool use3DLineOfSight() const { return use3DLineOfSight_; }
+    bool usesActionPoints() const { return rules_.actionPoints; }
+    bool hillsEndMovement() const { return rules_.hillsEndMovement; }
+    bool unitsBecomeDisrupted() const { return rules_.unitsBecomeDisrupted; }
+    bool usesCombinedNewGameWindow() const { return presentation_.usesCombinedNewGameWindow; }
+    float getUphillCost() const { return rules_.uphillCost; }
+    float getDownhillCost() const { return rules_.downhillCost; }
+    bool mixedWeaponGroups() const { return rules_.mixedWeaponGroups; }
+    bool usesCautious() const { return rules_.usesCautious; }
+    bool usesSuppressed() const { return rules_.usesSuppressed; }
+    int32_t getLongRangeCutoff() const { return rules_.longRangeCutoff; }
+    bool usesDeployment() const { return rules_.usesDeployment; }
+    bool showAllWeaponsInGroup() const { return presentation_.showAllWeaponsInGroup; }
+    bool showStatStrengthRange() const { return presentation_.showStatStrengthRange; }
+    bool showStatROFMoving() const { return presentation_.showStatROFMoving; }
+    bool showNormalTerrainValues() const { return presentation_.showNormalTerrainValues; }
+    bool restrictedChargeMoves() const { return rules_.restrictedChargeMoves; }
+    bool fireTeamCombat() const { return rules_.fireTeamCombat; }
+    bool autoSelectRangedWeapon() const { return rules_.autoSelectRangedWeapon; }
+    int32_t getMinArmySize() const { return rules_.minArmySize; }
+    int32_t getMaxArmySize() const { return rules_.maxArmySize; }
+    int32_t getArmySizeIncrement() const { return rules_.armySizeIncrement; }
+    int32_t getDefaultArmySize() const { return rules_.defaultArmySize; }
+    int32_t getMaxMergeHPInfantry() const { return rules_.maxMergeHPInfantry; }
+    int32_t getMaxMergeHPCavalry() const { return rules_.maxMergeHPCavalry; }
+    int32_t getMaxMergeHPArtillery() const { return rules_.maxMergeHPArtillery; }
+    int32_t getMinElevation() const { return rules_.minElevation; }
+    int32_t getOffMapSurfaceUnitRange() const { return rules_.offMapSurfaceUnitRange; }
+    bool indirectFireRequiresObserver() const { return rules_.indirectFireRequiresObserver; }
+    float getOverwatchProbabilityThreshold() const { return rules_.overwatchProbabilityThreshold; }
+    bool use3DLineOfSight() const { return rules_.use3DLineOfSight; }
     // Actions running longer than this many seconds are reported.
     double getActionDurationLimit() const { return 100.0; }
 
@@ -265,14 +264,6 @@ private:
     std::unique_ptr<InterpenetrationTypeList> interpenetrationTypes_;
     std::unique_ptr<SecondaryHexTerrainList> secondaryHexTerrains_;
     std::unique_ptr<HexSideTerrainList> hexSideTerrains_;
-    std::unique_ptr<gamerules::TankModifiers> tankModifiers_;
-    std::unique_ptr<gamerules::NapoleonicRangedModifiers> napoleonicRangedModifiers_;
-    std::unique_ptr<gamerules::NapoleonicCloseModifiers> napoleonicCloseModifiers_;
-    std::unique_ptr<gamerules::AncientCloseModifiers> ancientCloseModifiers_;
-    std::unique_ptr<gamerules::LeadershipModifiers> leadershipModifiers_;
-    std::unique_ptr<gamerules::NapoleonicMoraleModifiers> napoleonicMoraleModifiers_;
-    std::unique_ptr<NapoleonicTroopList> napoleonicTroops_;
-    std::unique_ptr<AncientTroopList> ancientTroops_;
     std::unique_ptr<BuffVisuals> buffVisuals_;
     std::unique_ptr<CampaignList> campaigns_;
     std::unique_ptr<ScenarioPackList> scenarioPacks_;
@@ -283,104 +274,12 @@ private:
     std::unique_ptr<HexHighlightColours> hexHighlightColours_;
 
     TileGeometry geometry_;
-    bool forceTopDownCameraAngle_ = false;
-    float hillHeight_ = 0.0f;
-    float physicsGroundScale_ = 0.0f;
-    float accelerationDueToGravity_ = 0.0f;
+    ModRules rules_;
+    ModPresentation presentation_;
     Era era_ = Era::WW2;
     std::string applicationId_;
     std::string multiplayerProduct_;
     t2d::utils::VersionNumber multiplayerVersion_ { 1, 0, 0 };
-
-    std::string generalUIFont_;
-    std::string hitPointsFont_;
-    int32_t hitPointsFontSize_ = 0;
-    int32_t generalUIFontSize_ = 32;
-    int32_t scenarioListFontSize_ = 32;
-    engine::Color3B generalUIFontColour_ { 0, 0, 0 };
-    engine::Vec2 morphOffset_;
-    engine::Vec2 disruptedOffset_;
-    engine::Vec2 weaponIconOffset_;
-    engine::Vec2 joinedIconOffset_;
-    engine::Vec2 buffIconSpacing_;
-
-    std::string overlayButtonsTexture_ = "core-ingame";
-    std::string sideFlagsTexture_ = "core-ingame";
-    std::set<std::string> hudWindows_;
-    int32_t strategicEnemyDistance_ = 4;
-    bool healthBars_ = false;
-    bool suppressHealthBarsIfMaxOne_ = false;
-    bool suppressHitPointsIfMaxOne_ = false;
-    int32_t maxHealthBarValue_ = 0;
-    int32_t healthBarBorderSize_ = 0;
-    bool blockCapitalUnitStats_ = false;
-    bool showSelectionAllegiance_ = true;
-    bool showPreciseStats_ = false;
-    std::map<std::string, float> statMaxima_;
-    std::vector<t2d::utils::InternedString> fogOfWarAnimations_;
-    std::vector<t2d::utils::InternedString> fogOfWarAnimationsFar_;
-    std::vector<t2d::utils::InternedString> animatedFogOfWarBaseTerrains_;
-    engine::Vec2 combatAnalysisPadding_;
-    engine::Vec2 clockwiseButtonOffset_;
-    engine::Vec2 clockwiseButtonOffsetLarge_;
-    engine::Vec2 anticlockwiseButtonOffset_;
-    engine::Vec2 anticlockwiseButtonOffsetLarge_;
-    CameraMapBorders cameraMapBorders_;
-    bool actionPoints_ = false;
-    bool hillsEndMovement_ = false;
-    bool unitsBecomeDisrupted_ = false;
-    bool usesCombinedNewGameWindow_ = false;
-    engine::Vec2 lossesMetersOffset_;
-    engine::Vec2 lossExpectationMeterOffset_;
-    engine::Vec2 lossExpectationMeterIconOffset_;
-    engine::Vec2 combatPercentageOffset_;
-    engine::Color3B areaOutlineColour_ { 255, 127, 0 };
-    engine::Color3B hexHighlightColourCharge_ { 255, 255, 0 };
-    engine::Color4B loadProgressColour_ { 255, 255, 255, 127 };
-    bool targetHighlightPercentage_ = false;
-    float helpUnitImageScale_ = 1.5f;
-    float uphillCost_ = 0.0f;
-    float downhillCost_ = 0.0f;
-    bool mixedWeaponGroups_ = false;
-    bool usesCautious_ = false;
-    bool usesSuppressed_ = false;
-    int32_t longRangeCutoff_ = 1024;
-    bool usesDeployment_ = false;
-    bool showAllWeaponsInGroup_ = false;
-    bool showStatStrengthRange_ = false;
-    bool showStatROFMoving_ = false;
-    bool showNormalTerrainValues_ = false;
-    bool restrictedChargeMoves_ = false;
-    bool fireTeamCombat_ = false;
-    bool autoSelectRangedWeapon_ = false;
-    std::string deploymentPreviewTexture_ = "help2-unit-images";
-    std::string mainMenuWindow_ = "main-menu";
-    int32_t minArmySize_ = 50;
-    int32_t maxArmySize_ = 200;
-    int32_t armySizeIncrement_ = 25;
-    int32_t defaultArmySize_ = 200;
-    int32_t maxMergeHPInfantry_ = 0;
-    int32_t maxMergeHPCavalry_ = 0;
-    int32_t maxMergeHPArtillery_ = 0;
-    std::vector<LossesMeterArc> lossesMeters_;
-    bool directButtonCaptionsOK_ = false;
-    bool floatingVPs_ = false;
-    bool vpBasedScoreTally_ = false;
-    bool supportsSymbolView_ = false;
-    bool elevationColouring_ = false;
-    int32_t minElevation_ = 0;
-    int32_t offMapSurfaceUnitRange_ = 3;
-    std::vector<float> detailedViewThresholds_ { 1.5f, 2.5f, 3.5f, 999.0f };
-    bool showModernUnitTerrain_ = true;
-    bool indirectFireRequiresObserver_ = false;
-    std::map<std::string, engine::Color3B> allianceColours_;
-    bool lossesMetersUseAllianceColours_ = false;
-    float overwatchProbabilityThreshold_ = 0.25f;
-    bool showOffMapArtillery_ = false;
-    bool use3DLineOfSight_ = false;
-    bool hideEnemyQuality_ = false;
-    bool hideEnemyAmmo_ = false;
-    bool hideEnemyCautiousSuppressed_ = false;
 };
 
 } // namespace staticmodel

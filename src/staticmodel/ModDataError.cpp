@@ -1,6 +1,7 @@
 #include "staticmodel/ModDataError.h"
 
 #include "staticmodel/EnumNames.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 

@@ -2,6 +2,7 @@
 
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/ModDataError.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 

@@ -1,6 +1,7 @@
 #include "staticmodel/SideSpecList.h"
 
 #include "engine/FileUtils.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"
 #include "t2d/utils/TextUtils.h"

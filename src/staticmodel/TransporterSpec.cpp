@@ -1,6 +1,7 @@
 #include "staticmodel/TransporterSpec.h"
 
 #include "staticmodel/ModDataError.h"
+#include "t2d/engineutils/EngineJsonReaders.h"
 #include "t2d/utils/JsonReaders.h"
 
 #include <rapidjson/document.h>

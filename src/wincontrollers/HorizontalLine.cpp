@@ -3,7 +3,7 @@
 #include "art/Frames.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 namespace wincontrollers
 {

@@ -91,10 +91,11 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_EQ(game->mapCamera->getOrthographicWidth(), view.getViewportRect().size.width);
     EXPECT_EQ(game->mapRoot->getParent(), game->mapScene.get());
     const float depths[] = { 0, 0, 0, 100, 100, 200, 200, 200, 200, 200, 220, 230, 220 };
-    for (int n = 1; n <= app::GameObjects::MAP_LAYER_COUNT; ++n) {
-        EXPECT_EQ(game->mapLayer(n).getParent(), game->mapRoot.get()) << n;
-        EXPECT_EQ(game->mapLayer(n).getPositionZ(), depths[n - 1]) << n;
-        EXPECT_EQ(game->mapRoot->getChildren()[static_cast<size_t>(n - 1)], &game->mapLayer(n)) << n;
+    for (int n = 1; n <= app::kMapLayerCount; ++n) {
+        engine::Node& layer = game->mapLayer(static_cast<app::MapLayer>(n));
+        EXPECT_EQ(layer.getParent(), game->mapRoot.get()) << n;
+        EXPECT_EQ(layer.getPositionZ(), depths[n - 1]) << n;
+        EXPECT_EQ(game->mapRoot->getChildren()[static_cast<size_t>(n - 1)], &layer) << n;
     }
     EXPECT_EQ(game->mapWindowLayer->getParent(), game->mapScene.get());
     const auto& windowChildren = game->windowScene->getChildren();
@@ -103,34 +104,34 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_EQ(windowChildren[1], game->consoleLayer.get());
     EXPECT_EQ(windowChildren[2], game->overlayLayer.get());
     // The settings' commands and the component factories built so far are in place.
-    EXPECT_EQ(game->commandManager->getCommandNamesStartingWith("toggleS"),
+    EXPECT_EQ(game->simulation->commandManager.getCommandNamesStartingWith("toggleS"),
         (std::vector<std::string> { "toggleSetting" }));
-    EXPECT_NE(game->entityFactory->getFactory(components::ComponentType::Quality), nullptr);
+    EXPECT_NE(game->simulation->entityFactory.getFactory(components::ComponentType::Quality), nullptr);
     // Mobility hands out the game's own movement rules; BehaviourTree finds the mod's trees.
     components::DraftEntity draft;
-    ASSERT_TRUE(testsupport::readEntity(
-        *game->entityFactory, draft, R"({"Mobility":{"ma":"Air"},"BehaviourTree":{"t":"ground-unit"}})"));
+    ASSERT_TRUE(testsupport::readEntity(game->simulation->entityFactory, draft,
+        R"({"Mobility":{"ma":"Air"},"BehaviourTree":{"t":"ground-unit"}})"));
     const auto* mobility
         = static_cast<const components::MobilityComponent*>(draft[components::ComponentType::Mobility].get());
     ASSERT_NE(mobility, nullptr);
-    EXPECT_EQ(mobility->movementAbility, game->airMovement.get());
+    EXPECT_EQ(mobility->movementAbility, &game->simulation->airMovement);
     EXPECT_NE(draft[components::ComponentType::BehaviourTree], nullptr);
     EXPECT_EQ(game->startupMessages, delegate.getStartupMessages());
 
     // The game's own state objects start the sample scenario and write it back.
     const std::string folder = resources + "data/scenarios/crossroads/";
-    game->stateBuilder->setLoadMode(state::StateBuilder::LoadMode::NewScenario, nullptr, "");
-    game->stateBuilder->setOriginalState("data/scenarios/crossroads/state.json");
-    game->stateBuilder->setStateDirectory(folder);
+    game->simulation->stateBuilder.setLoadMode(state::StateBuilder::LoadMode::NewScenario, nullptr, "");
+    game->simulation->stateBuilder.setOriginalState("data/scenarios/crossroads/state.json");
+    game->simulation->stateBuilder.setStateDirectory(folder);
     t2d::utils::NestedJsonReader reader;
-    ASSERT_TRUE(
-        reader.read(t2d::utils::DataSource(folder + "state.json", "state.json"), game->stateBuilder.get()))
+    ASSERT_TRUE(reader.read(
+        t2d::utils::DataSource(folder + "state.json", "state.json"), &game->simulation->stateBuilder))
         << logText();
-    EXPECT_TRUE(game->stateBuilder->getSuccess()) << logText();
-    EXPECT_NE(game->stateBuilder->getWorld(), nullptr);
-    EXPECT_GE(game->entityManager->size(), 12u);
+    EXPECT_TRUE(game->simulation->stateBuilder.getSuccess()) << logText();
+    EXPECT_NE(game->simulation->stateBuilder.getWorld(), nullptr);
+    EXPECT_GE(game->simulation->entityManager.size(), 12u);
     const std::string written
-        = game->stateWriter->writeText("data/scenarios/crossroads/state.json", "world.json", "");
+        = game->simulation->stateWriter.writeText("data/scenarios/crossroads/state.json", "world.json", "");
     EXPECT_NE(written.find("\"world\":\"world.json\""), std::string::npos) << written.substr(0, 200);
 }
 

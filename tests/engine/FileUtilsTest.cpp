@@ -179,29 +179,3 @@ TEST(FileUtils, RejectsBrokenPropertyLists)
     EXPECT_TRUE(files.getValueMapFromFile("array.plist").empty());
     EXPECT_TRUE(log.contains("does not hold a dict"));
 }
-
-TEST(FileUtils, Base64WithPaddingAndPrefixDecoding)
-{
-    struct Case {
-        std::vector<uint8_t> bytes;
-        const char* text;
-    };
-    for (const Case& c : {
-             Case { {}, "" },
-             Case { { 0 }, "AA==" },
-             Case { { 0x0D, 0 }, "DQA=" },
-             Case { { 0, 1, 0 }, "AAEA" },
-             Case { { 0xFF, 0xFE, 0xFD, 0xFC }, "//79/A==" },
-         }) {
-        EXPECT_EQ(engine::FileUtils::encodeBase64(c.bytes.data(), c.bytes.size()), c.text);
-        std::vector<uint8_t> decoded;
-        engine::FileUtils::decodeBase64Prefix(c.text, decoded);
-        EXPECT_EQ(decoded, c.bytes) << c.text;
-    }
-    // Decoding stops at the first "=" or character outside the alphabet.
-    for (const char* text : { "DQ==AAAA", "DQ!AAAA", "DQ AAAA" }) {
-        std::vector<uint8_t> decoded;
-        engine::FileUtils::decodeBase64Prefix(text, decoded);
-        EXPECT_EQ(decoded, std::vector<uint8_t> { 0x0D }) << text;
-    }
-}

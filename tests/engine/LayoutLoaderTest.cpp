@@ -13,7 +13,7 @@
 #include "engine/ui/TextField.h"
 #include "support/LogCapture.h"
 #include "support/UiResources.h"
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // save files: any bytes must load or be refused with a message, never crash or
 // leak, and whatever loads must write a text that loads back and writes the
 // same again, so a saved game resumes as it was left.
-#include "app/StateObjects.h"
+#include "app/HeadlessSimulation.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -18,7 +18,7 @@ struct FuzzedStates {
     // Data is looked up from the working folder: the source tree for the
     // fuzzer, the build folder for the tests.
     std::string root = std::filesystem::current_path().string() + "/";
-    app::StateObjects objects { root };
+    app::HeadlessSimulation objects { root };
 };
 
 FuzzedStates& fuzzed()

@@ -356,7 +356,7 @@ public:
 
 } // namespace
 
-TEST(EntityManagerWiring, DraftsUniqueTypesAndTheWorldGoThroughTheFactories)
+TEST(EntityManagerWiring, DraftsAndUniqueTypesGoThroughTheFactoriesButNotTheWorld)
 {
     CountingFactory counting;
     state::EntityFactory factory;
@@ -380,8 +380,9 @@ TEST(EntityManagerWiring, DraftsUniqueTypesAndTheWorldGoThroughTheFactories)
     EXPECT_TRUE(factory.validateComponentType(entities, ComponentType::Position));
     EXPECT_EQ(counting.validated, 1);
 
+    // The world is handed out by its one owner, never forwarded by the store.
     entities.clearWorld();
-    EXPECT_EQ(counting.worldsCleared, 1);
+    EXPECT_EQ(counting.worldsCleared, 0);
     EXPECT_EQ(entities.getWorld(), nullptr);
     // The entities stay.
     EXPECT_TRUE(entities.exists(id));

@@ -64,7 +64,6 @@ protected:
         for (const auto& [name, json] : kBlueprints)
             testsupport::writeFile(
                 folder.path() / "data" / "blueprints" / (std::string(name) + ".json"), json);
-        sample.entities.setPositionInfo(sample.positions);
         events.addListener([this](const scripting::EventData& event) {
             if (event.type == scripting::EventId::EntitySpawned) {
                 const auto& args = static_cast<const scripting::EventArgsUU&>(event);
@@ -84,6 +83,7 @@ protected:
         world = worlds.build(testsupport::worldJson(columns, rows, hex, "", top));
         ASSERT_NE(world, nullptr);
         entities.setWorld(*world);
+        sample.positions.setWorld(*world);
         spawner.setWorld(world.get());
     }
     const components::Blueprint* blueprint(const std::string& name) { return blueprints.get(name, true); }

@@ -2,7 +2,7 @@
 // documents a load must refuse because they would reach files outside the
 // scenario, freeze the die or leave the game without a world.
 #include "state/StateBuilder.h"
-#include "app/StateObjects.h"
+#include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/SideComponent.h"
@@ -38,7 +38,7 @@ protected:
             + tail + "}";
     }
 
-    app::StateObjects objects { testsupport::binaryDir().string() + "/" };
+    app::HeadlessSimulation objects { testsupport::binaryDir().string() + "/" };
 };
 
 TEST_F(StateBuilderTest, TheSampleScenarioLoads)

@@ -1,7 +1,7 @@
 // The game-state hash: stable over a save and load, moved by any value the
 // peers must agree on, blind to what they need not, and written in a fixed form.
 #include "state/StateHash.h"
-#include "app/StateObjects.h"
+#include "app/HeadlessSimulation.h"
 #include "components/BuffComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
@@ -45,7 +45,7 @@ protected:
             *objects.entities().getComponents(components::ComponentType::TurnCounter).begin()->second);
     }
 
-    app::StateObjects objects { testsupport::binaryDir().string() + "/" };
+    app::HeadlessSimulation objects { testsupport::binaryDir().string() + "/" };
 };
 
 TEST_F(StateHashTest, TheHashSurvivesASaveAndLoad)

@@ -1,7 +1,7 @@
 // Writing states and saved games: the ".bin" container as another zlib reader
 // sees it, the lengths its reader refuses, and writes that fail.
 #include "state/StateWriter.h"
-#include "app/StateObjects.h"
+#include "app/HeadlessSimulation.h"
 #include "state/SavedGameContainer.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -28,7 +28,7 @@ protected:
         return objects.writer().write(path, kCrossroads, "world.json", "main.script", compressed);
     }
 
-    app::StateObjects objects { testsupport::binaryDir().string() + "/" };
+    app::HeadlessSimulation objects { testsupport::binaryDir().string() + "/" };
     testsupport::TempDir dir;
 };
 

@@ -27,6 +27,7 @@
 #include "staticmodel/WindowLayouts.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,9 @@
-// The replay system with its collaborators and the replay data reader over the
-// sample mod's factories, and a read of one "replay" object as the state
+// The replay system and the replay data reader of the simulation's graph over
+// the sample mod, and a read of one "replay" object as the state
 // builder hands it over, for the tests and the fuzz target of the replay data.
 #pragma once
 
-#include "gamerules/Die.h"
-#include "logic/CombatInfo.h"
-#include "logic/PositionInfo.h"
-#include "replay/RemoteStepQueue.h"
-#include "state/EntityManager.h"
-#include "state/ReplayBuilder.h"
 #include "support/SampleModFactories.h"
-#include "systems/ReplaySystem.h"
-#include "systems/SystemManager.h"
 #include "t2d/utils/NestedJsonReader.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -72,15 +64,10 @@ struct ReplayObjects {
     }
 
     SampleModFactories sample;
-    systems::SystemManager systems;
-    state::EntityManager entities { systems, sample.entityFactory };
-    logic::PositionInfo positions { entities, sample.mod };
-    logic::CombatInfo combat { entities, sample.blueprints, sample.mod, positions };
-    gamerules::Die die;
-    replay::RemoteStepQueue remoteSteps { sample.weapons };
-    systems::ReplaySystem replay { entities, sample.entityFactory, sample.events, sample.weapons, combat,
-        sample.timer, die, sample.client, remoteSteps, sample.commands };
-    state::ReplayBuilder builder { sample.entityFactory, replay, sample.blueprints };
+    state::EntityManager& entities = sample.entities;
+    gamerules::Die& die = sample.graph.die;
+    systems::ReplaySystem& replay = sample.graph.replaySystem;
+    state::ReplayBuilder& builder = sample.graph.replayBuilder;
 };
 
 } // namespace testsupport

@@ -1,98 +1,66 @@
-// The factories of every component type built so far, registered with one
-// entity factory, over the sample mod in a folder that holds "data/" (the
-// build folder for the tests): its sides, weapons, models, formations,
-// transporters, behaviour trees and blueprints, the movement rules of each
-// kind, and a server client whose open challenge a test may set.
+// The simulation's object graph over the sample mod in a folder that holds
+// "data/" (the build folder for the tests), with its pieces under short names:
+// the factories of every component type, the sides, weapons, models,
+// formations, transporters, behaviour trees and blueprints, the movement rules
+// of each kind, and a server client whose open challenge a test may set.
 #pragma once
 
-#include "art/ArtInfo.h"
-#include "art/FormationLayoutManager.h"
-#include "art/FrameAnimationManager.h"
-#include "art/ModelResourceManager.h"
-#include "behaviours/BehaviourTreeLibrary.h"
-#include "components/BlueprintManager.h"
-#include "core/Config.h"
-#include "core/LaunchOptions.h"
-#include "engine/FileUtils.h"
-#include "gamerules/AirMovementAbility.h"
-#include "gamerules/LandMovementAbility.h"
-#include "gamerules/SeaMovementAbility.h"
-#include "logic/PositionInfo.h"
-#include "net/ChallengeCache.h"
-#include "net/Client.h"
-#include "net/PlayerList.h"
-#include "replay/GameLog.h"
-#include "scripting/CommandManager.h"
-#include "scripting/EventManager.h"
-#include "scripting/ScriptMethodFactory.h"
-#include "scripting/Timer.h"
-#include "state/ComponentFactoryList.h"
-#include "state/EntityFactory.h"
-#include "state/EntityManager.h"
-#include "staticmodel/Mod.h"
-#include "staticmodel/ModelSpecManager.h"
-#include "staticmodel/SideSpecList.h"
-#include "staticmodel/TransporterSpecManager.h"
-#include "staticmodel/WeaponSpecManager.h"
-#include "systems/SystemManager.h"
+#include "app/HeadlessSimulation.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace testsupport
 {
 
-// The sample mod's files, with the art search path set before anything reads them.
-struct SampleModFiles {
-    explicit SampleModFiles(const std::string& folder)
+struct SampleModFactories {
+    // root ends with "/".
+    explicit SampleModFactories(const std::string& folder)
         : root(folder)
+        , headless(root)
     {
-        files.setSearchPaths({ "art/sd" });
     }
 
     std::string root;
-    engine::FileUtils files { root };
-};
+    app::HeadlessSimulation headless;
+    app::SimulationObjects& graph = objectsOf(headless);
 
-struct SampleModFactories : SampleModFiles {
-    // root ends with "/".
-    explicit SampleModFactories(const std::string& root)
-        : SampleModFiles(root)
+    engine::FileUtils& files = headless.files();
+    core::Config& config = headless.settings();
+    staticmodel::SideSpecList& sides = graph.sideSpecs;
+    staticmodel::Mod& mod = graph.mod;
+    staticmodel::WeaponSpecManager& weapons = graph.weaponSpecs;
+    staticmodel::ModelSpecManager& models = graph.modelSpecs;
+    staticmodel::TransporterSpecManager& transporterSpecs = graph.transporterSpecs;
+    FormationLayoutManager& layouts = graph.formationLayouts;
+    art::ArtInfo& artInfo = graph.artInfo;
+    art::FrameAnimationManager& animations = graph.frameAnimations;
+    replay::GameLog& gameLog = graph.gameLog;
+    scripting::EventManager& events = graph.eventManager;
+    art::ModelResourceManager& modelResources = graph.modelResources;
+    scripting::ScriptMethodFactory& scriptMethods = graph.scriptMethodFactory;
+    scripting::CommandManager& commands = graph.commandManager;
+    scripting::Timer& timer = graph.timer;
+    ChallengeCache& challenges = graph.challengeCache;
+    net::PlayerList& players = graph.playerList;
+    state::EntityFactory& entityFactory = graph.entityFactory;
+    systems::SystemManager& systems = graph.systemManager;
+    state::EntityManager& entities = graph.entityManager;
+    logic::PositionInfo& positions = graph.positionInfo;
+    gamerules::LandMovementAbility& landMovement = graph.landMovement;
+    gamerules::AirMovementAbility& airMovement = graph.airMovement;
+    gamerules::SeaMovementAbility& seaMovement = graph.seaMovement;
+    behaviours::BehaviourTreeLibrary& behaviourTrees = graph.behaviourTrees;
+    components::BlueprintManager& blueprints = graph.blueprintManager;
+    net::Client& client = graph.client;
+
+private:
+    static app::SimulationObjects& objectsOf(app::HeadlessSimulation& headless)
     {
+        if (!headless.isModLoaded())
+            throw std::runtime_error("the sample mod did not load");
+        return headless.objects();
     }
-
-    core::LaunchOptions options;
-    core::Config config { options };
-    staticmodel::SideSpecList sides { files };
-    staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
-    staticmodel::WeaponSpecManager weapons { files };
-    staticmodel::ModelSpecManager models { files };
-    staticmodel::TransporterSpecManager transporterSpecs { files };
-    FormationLayoutManager layouts { files };
-    art::ArtInfo artInfo;
-    art::FrameAnimationManager animations { artInfo };
-    replay::GameLog gameLog;
-    scripting::EventManager events { gameLog };
-    art::ModelResourceManager modelResources { animations, artInfo, events };
-    scripting::ScriptMethodFactory scriptMethods;
-    scripting::CommandManager commands { scriptMethods };
-    scripting::Timer timer { commands };
-    ChallengeCache challenges { mod.getCampaignList() };
-    net::PlayerList players;
-    state::EntityFactory entityFactory;
-    systems::SystemManager systems;
-    state::EntityManager entities { systems, entityFactory };
-    logic::PositionInfo positions { entities, mod };
-    gamerules::LandMovementAbility landMovement { entities, mod.getSecondaryHexTerrainList(),
-        mod.getHexSideTerrainList(), positions, mod };
-    gamerules::AirMovementAbility airMovement { positions, entities };
-    gamerules::SeaMovementAbility seaMovement { entities, positions };
-    behaviours::BehaviourTreeLibrary behaviourTrees { files, mod };
-    components::BlueprintManager blueprints { entityFactory, root };
-    net::Client client { commands, config, challenges, blueprints, mod.getCampaignList(),
-        mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, players };
-    state::ComponentFactoryList factories { entityFactory,
-        { weapons, mod, layouts, transporterSpecs, models, modelResources,
-            { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client } };
 };
 
 } // namespace testsupport

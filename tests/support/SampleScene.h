@@ -14,7 +14,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "support/TestSupport.h"
-#include "t2d/utils/ShaderManager.h"
+#include "t2d/engineutils/ShaderManager.h"
 
 #include <fmt/format.h>
 #include <string>

@@ -5,7 +5,7 @@
 // hashes equal: a state that does not survive a save and load is a broken
 // saved game waiting to happen. --bin also saves the reloaded state as a
 // ".bin" container at OUT.
-#include "app/StateObjects.h"
+#include "app/HeadlessSimulation.h"
 #include "state/EntityManager.h"
 #include "state/StateBuilder.h"
 #include "state/StateWriter.h"
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    app::StateObjects objects(root);
+    app::HeadlessSimulation objects(root);
     if (!objects.isModLoaded()) {
         std::fprintf(stderr, "statecheck: the mod in %sdata/ is invalid\n", root.c_str());
         return 1;

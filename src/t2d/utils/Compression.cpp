@@ -53,38 +53,31 @@ int uncompressBuffer(const void* src, int srcLength, void* dst, int dstCapacity)
 
 bool gzipFile(const std::string& src, const std::string& dst)
 {
-    size_t size = 0;
-    char* data = readBinaryFile(src, &size);
+    std::optional<std::vector<char>> data = readBinaryFile(src);
+    if (!data) {
+        logger_log(3, "Can't compress '%s': it cannot be read", src.c_str());
+        return false;
+    }
+    const size_t size = data->size();
     int n = size <= static_cast<size_t>(INT32_MAX) ? static_cast<int>(size) : -1;
     int bound = compressBufferBound(n);
     if (bound < 0) {
         logger_log(3, "Can't compress");
-        std::free(data);
         return false;
     }
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bound)));
-    if (!buffer) {
-        logger_log(4, "Could not malloc space to compress file '%s', max compressed length %i. %s",
-            src.c_str(), bound, std::strerror(errno));
-        std::free(data);
-        return false;
-    }
-    int z = compressBuffer(data, n, buffer, bound);
+    std::vector<unsigned char> buffer(static_cast<size_t>(bound));
+    int z = compressBuffer(data->data(), n, buffer.data(), bound);
     if (z < 0) {
         logger_log(3, "Can't compress");
-        std::free(buffer);
-        std::free(data);
         return false;
     }
     // The gzip header (deflate, no flags, time 0, extra flags 2, system 255),
     // the deflate data without zlib's 2-byte header and 4-byte trailer, then
     // the CRC-32 and the length of the original.
     std::vector<unsigned char> out = { 0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xFF };
-    out.insert(out.end(), buffer + 2, buffer + z - 4);
-    appendLittleEndian(out, computeCrc32(data, n));
+    out.insert(out.end(), buffer.begin() + 2, buffer.begin() + z - 4);
+    appendLittleEndian(out, computeCrc32(data->data(), n));
     appendLittleEndian(out, static_cast<uint32_t>(n));
-    std::free(buffer);
-    std::free(data);
     // A failed write is reported, and leaves no half-written file behind.
     return writeFileAtomically(dst, out.data(), out.size());
 }

@@ -1,6 +1,5 @@
 #include "t2d/utils/Files.h"
 
-#include "engine/FileUtils.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <sys/stat.h>
@@ -45,7 +45,22 @@ bool writeAll(int fd, const char* bytes, size_t size)
 
 std::string getLibraryDirectory()
 {
-    return engine::FileUtils::getWritablePath();
+    // XDG_DATA_HOME counts only when absolute, as the base-directory rules say.
+    std::string base;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* entry = ::getpwuid(::getuid());
+            home = entry ? entry->pw_dir : nullptr;
+        }
+        base = std::string(home ? home : "") + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/tessel/";
 }
 
 std::string getExecutableDirectory()
@@ -156,11 +171,6 @@ bool checkPlainFileName(const std::string& owner, const std::string& name)
     return false;
 }
 
-bool fileExists(const engine::FileUtils& files, const std::string& path)
-{
-    return files.isFileExist(path);
-}
-
 int makeDirectory(const std::string& path)
 {
     return ::mkdir(path.c_str(), 0775);
@@ -168,7 +178,7 @@ int makeDirectory(const std::string& path)
 
 bool removeFile(const std::string& path)
 {
-    return engine::FileUtils::removeFile(path);
+    return ::unlink(path.c_str()) == 0;
 }
 
 int renameFile(const std::string& from, const std::string& to)
@@ -178,36 +188,27 @@ int renameFile(const std::string& from, const std::string& to)
 
 std::string readTextFile(const std::string& path)
 {
-    size_t size = 0;
-    char* data = readBinaryFile(path, &size);
+    std::optional<std::vector<char>> data = readBinaryFile(path);
     if (!data)
         return {};
-    std::string text(data, size);
-    std::free(data);
-    return text;
+    return std::string(data->data(), data->size());
 }
 
-char* readBinaryFile(const std::string& path, size_t* size)
+std::optional<std::vector<char>> readBinaryFile(const std::string& path)
 {
-    *size = 0;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return nullptr;
+        return std::nullopt;
     struct stat status;
-    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0) {
+    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0 || S_ISDIR(status.st_mode)) {
         std::fclose(file);
-        return nullptr;
+        return std::nullopt;
     }
-    size_t length = static_cast<size_t>(status.st_size);
-    // One byte at least, so an empty file reads as an empty buffer, not a failure.
-    char* data = static_cast<char*>(std::malloc(length > 0 ? length : 1));
-    if (!data || std::fread(data, 1, length, file) != length) {
-        std::free(data);
-        std::fclose(file);
-        return nullptr;
-    }
+    std::vector<char> data(static_cast<size_t>(status.st_size));
+    const bool read = std::fread(data.data(), 1, data.size(), file) == data.size();
     std::fclose(file);
-    *size = length;
+    if (!read)
+        return std::nullopt;
     return data;
 }
 
@@ -271,31 +272,6 @@ bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std:
         return false;
     }
     return true;
-}
-
-bool loadJsonFile(const engine::FileUtils& files, rapidjson::Document& doc, const std::string& name,
-    const std::string& owner)
-{
-    std::string fullPath = files.fullPathForFilename(name);
-    if (fullPath.empty()) {
-        logger_log(3, "%s: cannot find '%s' (no full path)", owner.c_str(), name.c_str());
-        return false;
-    }
-    return parseJsonFile(doc, fullPath, owner);
-}
-
-void findNumberedPlists(engine::FileUtils& files, const std::string& name, std::vector<std::string>& out)
-{
-    // Missing parts end the search; they are not worth a warning.
-    bool notify = files.isPopupNotify();
-    files.setPopupNotify(false);
-    for (;;) {
-        std::string entry = name + "/" + name + std::to_string(out.size());
-        if (!files.isFileExist(entry + ".plist"))
-            break;
-        out.push_back(entry);
-    }
-    files.setPopupNotify(notify);
 }
 
 } // namespace t2d::utils

@@ -5,14 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <rapidjson/fwd.h>
 #include <string>
 #include <vector>
-
-namespace engine
-{
-class FileUtils;
-}
 
 namespace t2d::utils
 {
@@ -52,8 +48,6 @@ std::vector<std::string> listJsonFileNames(const std::string& dir);
 bool isDirectory(const std::string& path);
 int64_t getFileSize(const std::string& path);
 int64_t getModificationTime(const std::string& path);
-// Absolute paths are tested directly, relative ones through the search paths.
-bool fileExists(const engine::FileUtils& files, const std::string& path);
 // 0 on success, as mkdir.
 int makeDirectory(const std::string& path);
 bool removeFile(const std::string& path);
@@ -62,8 +56,8 @@ int renameFile(const std::string& from, const std::string& to);
 
 // Empty when the file cannot be read.
 std::string readTextFile(const std::string& path);
-// A malloc'd buffer the caller frees; null with *size 0 when the file cannot be read.
-char* readBinaryFile(const std::string& path, size_t* size);
+// The file's bytes (empty for an empty file); nothing when it cannot be read.
+std::optional<std::vector<char>> readBinaryFile(const std::string& path);
 
 // Writes the bytes to a temporary file beside path and renames it over path, so
 // a reader never sees half a file and a failed write leaves the old one intact.
@@ -73,11 +67,4 @@ bool writeFileAtomically(const std::string& path, const std::string& text);
 
 // Reads and parses a JSON file; owner names the caller in the messages.
 bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std::string& owner);
-// As parseJsonFile, for a name resolved through the search paths.
-bool loadJsonFile(const engine::FileUtils& files, rapidjson::Document& doc, const std::string& name,
-    const std::string& owner);
-// Appends name/name<i> for i = out.size(), out.size() + 1, ... while the sheet
-// name/name<i>.plist exists.
-void findNumberedPlists(engine::FileUtils& files, const std::string& name, std::vector<std::string>& out);
-
 } // namespace t2d::utils

@@ -1,6 +1,5 @@
 #include "t2d/utils/JsonReaders.h"
 
-#include "engine/Types.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>
@@ -47,32 +46,6 @@ bool getJsonByteArray(const rapidjson::Value& object, const std::string& key, ui
     for (rapidjson::SizeType i = 0; i < count; ++i)
         out[i] = static_cast<uint8_t>(static_cast<uint32_t>((*value)[i].GetInt()) & 0xFFu);
     return true;
-}
-
-engine::Vec2 getJsonVec2(const rapidjson::Value& object, const std::string& key)
-{
-    float v[2];
-    return getJsonFloatArray(object, key, v, 2) ? engine::Vec2(v[0], v[1]) : engine::Vec2();
-}
-
-engine::Vec3 getJsonVec3(const rapidjson::Value& object, const std::string& key)
-{
-    float v[3];
-    return getJsonFloatArray(object, key, v, 3) ? engine::Vec3(v[0], v[1], v[2]) : engine::Vec3();
-}
-
-engine::Color3B getJsonColor3B(
-    const rapidjson::Value& object, const std::string& key, const engine::Color3B& defaultValue)
-{
-    uint8_t c[3];
-    return getJsonByteArray(object, key, c, 3) ? engine::Color3B(c[0], c[1], c[2]) : defaultValue;
-}
-
-engine::Color4B getJsonColor4B(
-    const rapidjson::Value& object, const std::string& key, const engine::Color4B& defaultValue)
-{
-    uint8_t c[4];
-    return getJsonByteArray(object, key, c, 4) ? engine::Color4B(c[0], c[1], c[2], c[3]) : defaultValue;
 }
 
 bool getJsonTrue(const rapidjson::Value& object, const std::string& key)

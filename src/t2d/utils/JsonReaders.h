@@ -8,14 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace engine
-{
-struct Vec2;
-struct Vec3;
-struct Color3B;
-struct Color4B;
-} // namespace engine
-
 namespace t2d::utils
 {
 
@@ -27,17 +19,6 @@ bool getJsonFloatArray(const rapidjson::Value& object, const std::string& key, f
 // 32-bit integers, each reduced to its low 8 bits (256 gives 0, -1 gives 255);
 // false (out untouched) otherwise. The colour readers build on it.
 bool getJsonByteArray(const rapidjson::Value& object, const std::string& key, uint8_t* out, size_t count);
-
-// An array of at least two (three) numbers: its first elements as floats;
-// zero otherwise.
-engine::Vec2 getJsonVec2(const rapidjson::Value& object, const std::string& key);
-engine::Vec3 getJsonVec3(const rapidjson::Value& object, const std::string& key);
-// An array of at least three (four) 32-bit integers, the low 8 bits of each;
-// the default otherwise.
-engine::Color3B getJsonColor3B(
-    const rapidjson::Value& object, const std::string& key, const engine::Color3B& defaultValue);
-engine::Color4B getJsonColor4B(
-    const rapidjson::Value& object, const std::string& key, const engine::Color4B& defaultValue);
 
 // True only for the literal true.
 bool getJsonTrue(const rapidjson::Value& object, const std::string& key);

@@ -164,15 +164,13 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     std::string fileText;
     const char* text = "";
     if (!source.path.empty()) {
-        size_t size = 0;
-        char* data = readBinaryFile(source.path, &size);
+        std::optional<std::vector<char>> data = readBinaryFile(source.path);
         if (!data) {
             logger_log(3, "Can't open '%s'", stripExecutableDirectory(source.path).c_str());
             current_ = nullptr;
             return false;
         }
-        fileText.assign(data, size);
-        std::free(data);
+        fileText.assign(data->data(), data->size());
         text = fileText.c_str();
     } else if (source.text) {
         text = source.text;

@@ -157,12 +157,11 @@ void loadLanguage(const std::string& language, const std::function<std::string()
         logger_log(3, "Translations: '%s' is not a language code; texts stay untranslated", chosen.c_str());
         return;
     }
-    size_t size = 0;
-    char* data = readBinaryFile(getExecutableDirectory() + "data/messages/" + chosen + ".po", &size);
+    std::optional<std::vector<char>> data
+        = readBinaryFile(getExecutableDirectory() + "data/messages/" + chosen + ".po");
     if (!data)
         return;
-    parseTranslations(data, size, processTable());
-    std::free(data);
+    parseTranslations(data->data(), data->size(), processTable());
 }
 
 const char* translate(const char* text)

@@ -7,8 +7,8 @@
 #include "engine/ui/TextField.h"
 #include "support/PictureCompare.h"
 #include "support/UiResources.h"
-#include "t2d/utils/SelectableList.h"
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/SelectableList.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include <cstdlib>
 #include <fmt/format.h>

@@ -8,7 +8,7 @@
 #include "engine/ui/TextField.h"
 #include "support/RecordingRenderer.h"
 #include "support/UiResources.h"
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include <gtest/gtest.h>
 

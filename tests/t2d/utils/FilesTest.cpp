@@ -1,4 +1,5 @@
 #include "t2d/utils/Files.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 
 #include "engine/FileUtils.h"
 #include "support/LogCapture.h"
@@ -110,22 +111,16 @@ TEST(Files, WholeFileReads)
     testsupport::writeFile(tmp.path() / "bin", bytes);
     testsupport::writeFile(tmp.path() / "empty", "");
 
-    size_t size = 99;
-    char* data = readBinaryFile(tmp.str() + "/bin", &size);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(std::string(data, size), bytes);
-    std::free(data);
+    std::optional<std::vector<char>> data = readBinaryFile(tmp.str() + "/bin");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(std::string(data->data(), data->size()), bytes);
 
-    data = readBinaryFile(tmp.str() + "/empty", &size);
-    EXPECT_NE(data, nullptr);
-    EXPECT_EQ(size, 0u);
-    std::free(data);
+    data = readBinaryFile(tmp.str() + "/empty");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_TRUE(data->empty());
 
-    size = 99;
-    EXPECT_EQ(readBinaryFile(tmp.str() + "/missing", &size), nullptr);
-    EXPECT_EQ(size, 0u);
-    EXPECT_EQ(readBinaryFile(tmp.str(), &size), nullptr);
-    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(readBinaryFile(tmp.str() + "/missing").has_value());
+    EXPECT_FALSE(readBinaryFile(tmp.str()).has_value());
 
     EXPECT_EQ(readTextFile(tmp.str() + "/bin"), bytes);
     EXPECT_EQ(readTextFile(tmp.str() + "/missing"), "");

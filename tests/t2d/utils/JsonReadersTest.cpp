@@ -1,4 +1,5 @@
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/engineutils/EngineJsonReaders.h"
 
 #include "engine/Types.h"
 #include "support/LogCapture.h"

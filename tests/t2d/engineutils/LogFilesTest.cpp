@@ -1,4 +1,4 @@
-#include "t2d/utils/LogFiles.h"
+#include "t2d/engineutils/LogFiles.h"
 
 #include "core/LaunchOptionsParser.h"
 #include "engine/FileUtils.h"

@@ -1,6 +1,6 @@
 // Frame timing: what one frame records, the means logged every 240 frames while
 // "show-fps" is on, and silence while it is off.
-#include "t2d/utils/PerformanceMonitor.h"
+#include "t2d/engineutils/PerformanceMonitor.h"
 
 #include "core/Config.h"
 #include "core/LaunchOptions.h"

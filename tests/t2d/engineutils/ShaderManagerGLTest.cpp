@@ -1,6 +1,6 @@
 // The three programs on a real GL context (offscreen): each compiles and computes the
 // colour its users rely on.
-#include "t2d/utils/ShaderManager.h"
+#include "t2d/engineutils/ShaderManager.h"
 
 #include "engine/Application.h"
 #include "engine/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "t2d/utils/PasswordStore.h"
+#include "t2d/engineutils/PasswordStore.h"
 
 #include "platform/Keychain.h"
 

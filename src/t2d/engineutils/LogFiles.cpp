@@ -1,7 +1,8 @@
-#include "t2d/utils/LogFiles.h"
+#include "t2d/engineutils/LogFiles.h"
 
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/LogHistory.h"
 #include "t2d/utils/TextUtils.h"

@@ -1,4 +1,4 @@
-#include "t2d/utils/OnMapDiagnostics.h"
+#include "t2d/engineutils/OnMapDiagnostics.h"
 
 #include "engine/DrawNode.h"
 #include "staticmodel/Mod.h"

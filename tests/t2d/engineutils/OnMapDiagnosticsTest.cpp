@@ -1,6 +1,6 @@
 // The debug overlay: lines in hex-grid units drawn in art units on the map layer, and
 // redrawn only after a change.
-#include "t2d/utils/OnMapDiagnostics.h"
+#include "t2d/engineutils/OnMapDiagnostics.h"
 
 #include "core/Config.h"
 #include "core/LaunchOptions.h"

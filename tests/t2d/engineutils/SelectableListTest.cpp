@@ -1,8 +1,8 @@
-#include "t2d/utils/SelectableList.h"
+#include "t2d/engineutils/SelectableList.h"
 
 #include "engine/ui/Text.h"
 #include "support/UiResources.h"
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include <gtest/gtest.h>
 

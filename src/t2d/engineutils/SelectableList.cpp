@@ -1,6 +1,6 @@
-#include "t2d/utils/SelectableList.h"
+#include "t2d/engineutils/SelectableList.h"
 
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 namespace t2d::utils
 {

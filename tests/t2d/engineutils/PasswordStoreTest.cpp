@@ -1,7 +1,7 @@
 // The multiplayer password store: through a real Secret Service (a private D-Bus
 // session with gnome-keyring, started for the test) and without any, where nothing may
 // reach the disk.
-#include "t2d/utils/PasswordStore.h"
+#include "t2d/engineutils/PasswordStore.h"
 
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"

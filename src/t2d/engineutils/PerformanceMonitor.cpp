@@ -1,4 +1,4 @@
-#include "t2d/utils/PerformanceMonitor.h"
+#include "t2d/engineutils/PerformanceMonitor.h"
 
 #include "core/Config.h"
 #include "engine/Clock.h"

@@ -1,4 +1,4 @@
-#include "t2d/utils/ShaderManager.h"
+#include "t2d/engineutils/ShaderManager.h"
 
 #include "engine/Shaders.h"
 #include "t2d/utils/logger.h"

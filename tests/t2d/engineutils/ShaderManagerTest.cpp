@@ -1,5 +1,5 @@
 // The game's three programs: built once per kind, with the uniforms their users set.
-#include "t2d/utils/ShaderManager.h"
+#include "t2d/engineutils/ShaderManager.h"
 
 #include "engine/ProgramState.h"
 #include "support/LogCapture.h"

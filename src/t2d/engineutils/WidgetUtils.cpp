@@ -1,4 +1,4 @@
-#include "t2d/utils/WidgetUtils.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include "engine/DrawNode.h"
 #include "engine/SpriteFrameCache.h"

@@ -1,0 +1,114 @@
+#include "app/SimulationObjects.h"
+
+#include "core/Config.h"
+#include "engine/FileUtils.h"
+
+namespace app
+{
+
+ModObjects::ModObjects(const SimulationContext& context)
+    : sideSpecs(context.files)
+    , mod(context.files, sideSpecs, context.hdMode, context.settings, context.contentScale,
+          context.generalScale)
+{
+}
+
+std::unique_ptr<ModObjects> SimulationObjects::loadMod(const SimulationContext& context)
+{
+    auto objects = std::make_unique<ModObjects>(context);
+    if (!objects->mod.isLoaded())
+        return nullptr;
+    return objects;
+}
+
+SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, const SimulationContext& context)
+    : modObjects_(std::move(modObjects))
+    , files_(context.files)
+    , settings_(context.settings)
+    , sideSpecs(modObjects_->sideSpecs)
+    , mod(modObjects_->mod)
+    , staticItemSpecs(files_)
+    , worldBuilder(mod, staticItemSpecs)
+    , frameAnimations(artInfo)
+    , entityManager(systemManager, entityFactory)
+    , blueprintManager(entityFactory, files_.getResourceRoot())
+    , positionInfo(entityManager, mod)
+    , combatInfo(entityManager, blueprintManager, mod, positionInfo)
+    , queryManager(entityManager, settings_, positionInfo, die, combatInfo, mod)
+    , commandManager(scriptMethodFactory)
+    , blueprintHelp(files_)
+    , timer(commandManager)
+    , challengeCache(mod.getCampaignList())
+    , client(commandManager, settings_, challengeCache, blueprintManager, mod.getCampaignList(),
+          mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, playerList)
+    , eventManager(gameLog)
+    , spawnableManager(entityFactory)
+    , moveInfo(entityManager, positionInfo, eventManager, mod)
+    , spawner(entityManager, blueprintManager, eventManager, positionInfo, moveInfo, combatInfo, mod)
+    , weaponSpecs(files_)
+    , remoteStepQueue(weaponSpecs)
+    , replaySystem(entityManager, entityFactory, eventManager, weaponSpecs, combatInfo, timer, die, client,
+          remoteStepQueue, commandManager)
+    , replayBuilder(entityFactory, replaySystem, blueprintManager)
+    , dataPacks(files_)
+    , armyBuilderScenarios(dataPacks, files_)
+    , dataPackScenarios(dataPacks)
+    , stateBuilder(entityFactory, entityManager,
+          { files_, worldBuilder, blueprintManager, spawnableManager, spawner, replayBuilder, commandManager,
+              eventManager, queryManager, gameLog })
+    , landMovement(
+          entityManager, mod.getSecondaryHexTerrainList(), mod.getHexSideTerrainList(), positionInfo, mod)
+    , airMovement(positionInfo, entityManager)
+    , seaMovement(entityManager, positionInfo)
+    , modelSpecs(files_)
+    , modelResources(frameAnimations, artInfo, eventManager)
+    , formationLayouts(files_)
+    , behaviourTrees(files_, mod)
+    , transporterSpecs(files_)
+    , componentFactories(entityFactory,
+          { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
+              { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
+    , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
+{
+    systemManager.setEntityManager(entityManager);
+    // The settings register their script commands; the destructor takes them back,
+    // since the settings outlive the graph.
+    settings_.setCommandManager(commandManager);
+    entityManager.setPositionInfo(positionInfo);
+    // The systems, in update order, as each comes to exist.
+    systemManager.addSystem(replaySystem);
+}
+
+SimulationObjects::~SimulationObjects()
+{
+    unloadWorld();
+    settings_.releaseCommandManager();
+}
+
+void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
+{
+    if (world_)
+        unloadWorld();
+    world_ = std::move(world);
+    if (!world_)
+        return;
+    entityManager.setWorld(*world_);
+    positionInfo.setWorld(*world_);
+    entityFactory.setWorld(*world_);
+    spawner.setWorld(world_.get());
+}
+
+void SimulationObjects::unloadWorld()
+{
+    stateBuilder.reset();
+    entityManager.clear();
+    spawnableManager.clear();
+    playerManager.clear();
+    spawner.setWorld(nullptr);
+    entityFactory.clearWorld();
+    positionInfo.clearWorld();
+    entityManager.clearWorld();
+    world_.reset();
+}
+
+} // namespace app

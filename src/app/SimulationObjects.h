@@ -1,0 +1,173 @@
+// The simulation's object graph: every long-lived object of the rules, the entity
+// store, the scripts, the state pipeline and the replay, held by value in the order
+// they are built, so that the language's destruction order is the teardown order and
+// each object outlives everything that holds a reference to it. The game, the state
+// checker, the tests, the fuzz targets and the benchmarks all build this one graph;
+// the game adds its scenes, art, windows and platform pieces around it.
+//
+// Adding an object: declare it below at its place in the build order, with its
+// collaborators in the initialiser; late links go in the constructor's body;
+// anything that must see the loaded world joins loadWorld and unloadWorld.
+#pragma once
+
+#include "armies/ArmyBuilderScenarioList.h"
+#include "art/ArtInfo.h"
+#include "art/FormationLayoutManager.h"
+#include "art/FrameAnimationManager.h"
+#include "art/ModelResourceManager.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/BlueprintManager.h"
+#include "core/DataPackList.h"
+#include "core/DataPackScenarioList.h"
+#include "core/PlayerManager.h"
+#include "gamerules/AirMovementAbility.h"
+#include "gamerules/Die.h"
+#include "gamerules/LandMovementAbility.h"
+#include "gamerules/SeaMovementAbility.h"
+#include "logic/CombatInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "net/ChallengeCache.h"
+#include "net/Client.h"
+#include "net/PlayerList.h"
+#include "replay/GameLog.h"
+#include "replay/RemoteStepQueue.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "state/ComponentFactoryList.h"
+#include "state/EntityFactory.h"
+#include "state/EntityManager.h"
+#include "state/ReplayBuilder.h"
+#include "state/SpawnableManager.h"
+#include "state/Spawner.h"
+#include "state/StateBuilder.h"
+#include "state/StateWriter.h"
+#include "staticmodel/BlueprintHelp.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/ModelSpecManager.h"
+#include "staticmodel/SideSpecList.h"
+#include "staticmodel/StaticItemSpecManager.h"
+#include "staticmodel/TransporterSpecManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/World.h"
+#include "staticmodel/WorldBuilder.h"
+#include "systems/ReplaySystem.h"
+#include "systems/SystemManager.h"
+
+#include <memory>
+
+namespace core
+{
+class Config;
+}
+namespace engine
+{
+class FileUtils;
+}
+
+namespace app
+{
+
+// What the graph is built over: the start-up's file look-up and settings, and the
+// display's scales that the mod reads its sizes with.
+struct SimulationContext {
+    engine::FileUtils& files;
+    core::Config& settings;
+    bool hdMode = false;
+    float contentScale = 1.0f;
+    float generalScale = 1.0f;
+};
+
+// The side specifications and the mod: loaded first, since nothing else is built
+// when the mod fails.
+struct ModObjects {
+    explicit ModObjects(const SimulationContext& context);
+    ModObjects(const ModObjects&) = delete;
+    ModObjects& operator=(const ModObjects&) = delete;
+
+    staticmodel::SideSpecList sideSpecs;
+    staticmodel::Mod mod;
+};
+
+class SimulationObjects
+{
+public:
+    // Loads the side specifications and the mod; null when the mod did not load.
+    static std::unique_ptr<ModObjects> loadMod(const SimulationContext& context);
+
+    // Builds the rest of the graph over a loaded mod.
+    SimulationObjects(std::unique_ptr<ModObjects> modObjects, const SimulationContext& context);
+    ~SimulationObjects();
+    SimulationObjects(const SimulationObjects&) = delete;
+    SimulationObjects& operator=(const SimulationObjects&) = delete;
+
+    // Takes the world a load produced and hands it to every holder: the entity
+    // store, the position index, the entity factory and the spawner. A world
+    // loaded before is unloaded first.
+    void loadWorld(std::unique_ptr<staticmodel::World> world);
+    // Takes the world away from every holder and frees it; the entities and the
+    // loaded state go first (the state builder is reset, the store emptied).
+    void unloadWorld();
+    const staticmodel::World* getWorld() const { return world_.get(); }
+
+private:
+    std::unique_ptr<ModObjects> modObjects_;
+    engine::FileUtils& files_;
+    core::Config& settings_;
+
+public:
+    staticmodel::SideSpecList& sideSpecs;
+    staticmodel::Mod& mod;
+    staticmodel::StaticItemSpecManager staticItemSpecs;
+    staticmodel::WorldBuilder worldBuilder;
+    art::ArtInfo artInfo;
+    art::FrameAnimationManager frameAnimations;
+    systems::SystemManager systemManager;
+    state::EntityFactory entityFactory;
+    state::EntityManager entityManager;
+    components::BlueprintManager blueprintManager;
+    logic::PositionInfo positionInfo;
+    gamerules::Die die;
+    logic::CombatInfo combatInfo;
+    scripting::QueryManager queryManager;
+    scripting::ScriptMethodFactory scriptMethodFactory;
+    scripting::CommandManager commandManager;
+    staticmodel::BlueprintHelp blueprintHelp;
+    scripting::Timer timer;
+    ChallengeCache challengeCache;
+    net::PlayerList playerList;
+    net::Client client;
+    replay::GameLog gameLog;
+    scripting::EventManager eventManager;
+    state::SpawnableManager spawnableManager;
+    logic::MoveInfo moveInfo;
+    state::Spawner spawner;
+    staticmodel::WeaponSpecManager weaponSpecs;
+    replay::RemoteStepQueue remoteStepQueue;
+    systems::ReplaySystem replaySystem;
+    state::ReplayBuilder replayBuilder;
+    core::DataPackList dataPacks;
+    armies::ArmyBuilderScenarioList armyBuilderScenarios;
+    core::DataPackScenarioList dataPackScenarios;
+    state::StateBuilder stateBuilder;
+    gamerules::LandMovementAbility landMovement;
+    gamerules::AirMovementAbility airMovement;
+    gamerules::SeaMovementAbility seaMovement;
+    staticmodel::ModelSpecManager modelSpecs;
+    art::ModelResourceManager modelResources;
+    FormationLayoutManager formationLayouts;
+    behaviours::BehaviourTreeLibrary behaviourTrees;
+    staticmodel::TransporterSpecManager transporterSpecs;
+    state::ComponentFactoryList componentFactories;
+    core::PlayerManager playerManager;
+    state::StateWriter stateWriter;
+
+private:
+    // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.
+    std::unique_ptr<staticmodel::World> world_;
+};
+
+} // namespace app

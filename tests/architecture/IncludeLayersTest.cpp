@@ -1,0 +1,277 @@
+// The layers of the source tree, as docs/architecture.md draws them, held on
+// every include of src/: a folder low in the tree never includes one above it,
+// and the simulation never includes the drawing, the windows or the network.
+// A wrong-way include fails here with its file, line and the rule it breaks.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// What a folder may not include: quoted includes by folder, and system headers by prefix.
+struct Rule {
+    // A folder of src/, with its subfolders ("engine" covers "engine/ui").
+    const char* folder;
+    std::vector<const char*> forbidden;
+    const char* why;
+    // When set, only these folders may be included (besides the folder itself).
+    std::vector<const char*> allowedOnly = {};
+};
+
+// An include that breaks a rule on purpose, named with its reason.
+struct Exception {
+    // The including file, from src/ on, without its extension (".h" and ".cpp" alike).
+    const char* file;
+    // The included path's start.
+    const char* include;
+    const char* why;
+};
+
+const std::vector<const char*> kPresentation = { "engine/", "t2d/engineutils/", "art/", "staticview/",
+    "gameui/", "menuui/", "wincontrollers/", "sound/" };
+
+std::vector<const char*> with(std::vector<const char*> list, std::initializer_list<const char*> more)
+{
+    list.insert(list.end(), more);
+    return list;
+}
+
+const std::vector<Rule>& rules()
+{
+    static const std::vector<Rule> table = {
+        { "t2d/utils", {}, "the engine-free utilities lie below everything, the engine included",
+            { "t2d/utils/" } },
+        { "engine", {}, "the engine layer stands on the engine-free utilities only",
+            { "engine/", "t2d/utils/" } },
+        { "platform", {}, "the platform pieces stand on the engine and the utilities",
+            { "platform/", "engine/", "t2d/utils/" } },
+        { "t2d/engineutils",
+            { "state/", "components/", "logic/", "gamerules/", "orders/", "behaviours/", "ai/", "systems/",
+                "net/", "app/", "gameui/", "menuui/", "wincontrollers/" },
+            "the utilities above the engine serve every layer above them and know nothing of the game" },
+        { "staticmodel",
+            { "state/", "components/", "logic/", "gamerules/", "orders/", "behaviours/", "ai/", "systems/",
+                "net/", "app/", "art/", "staticview/", "gameui/", "menuui/", "wincontrollers/", "sound/",
+                "scripting/", "replay/", "armies/", "scores/" },
+            "the mod's static data is read before any entity exists" },
+        { "components",
+            { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/" },
+            "components are read from saved games and turns without a server client or a window" },
+        { "state",
+            { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/" },
+            "the state pipeline loads and writes states headless and offline" },
+        { "gamerules", with(kPresentation, { "net/", "app/" }),
+            "the rules run the same headless, on every peer and in replays" },
+        { "logic", with(kPresentation, { "net/", "app/" }), "the rule queries run the same headless" },
+        { "orders", with(kPresentation, { "net/", "app/" }), "orders are carried out the same headless" },
+        { "behaviours", with(kPresentation, { "net/", "app/" }), "behaviour trees run the same headless" },
+        { "ai", with(kPresentation, { "net/", "app/" }), "the computer opponent plays headless" },
+        { "systems", { "app/", "gameui/", "menuui/", "wincontrollers/" },
+            "systems run in every simulation step; only the drawing systems named below touch the "
+            "presentation" },
+        { "systems", { "engine/", "art/", "staticview/", "sound/", "t2d/engineutils/" },
+            "the simulation's systems draw nothing (the drawing systems are named exceptions)" },
+        { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/" },
+            "scripts reach the interface through the command manager's commands" },
+        { "core", { "app/" },
+            "the session and the settings are built by the composition root, never include it" },
+        { "net", { "app/", "gameui/", "menuui/", "wincontrollers/" }, "the server client knows no window" },
+        { "replay", { "app/", "gameui/", "menuui/", "wincontrollers/" },
+            "replays are read and sent headless" },
+        { "armies", { "app/" }, "armies are built by the composition root, never include it" },
+        { "art", { "app/", "gameui/", "menuui/", "wincontrollers/" },
+            "art is drawn into, never drives, the windows" },
+    };
+    return table;
+}
+
+// Drawing systems live beside the simulation's systems; they may draw.
+const std::vector<Exception>& exceptions()
+{
+    static const std::vector<Exception> table = {
+        { "staticmodel/Mod", "gamerules/",
+            "the mod reads the rule layer's modifier tables, which are plain data" },
+        { "staticmodel/ModRules", "gamerules/", "the mod's rule record holds the modifier tables" },
+        { "behaviours/BehaviourTreeLibrary", "t2d/engineutils/SearchPathFiles",
+            "reads the mod's tree files through the search paths" },
+        { "systems/DrawSystem", "", "draws the unit models" },
+        { "systems/StatsDrawSystem", "", "draws the stats overlay" },
+        { "systems/SymbolDrawSystem", "", "draws the unit symbols" },
+        { "systems/StaticDrawSystem", "", "draws static items" },
+        { "systems/EmitterSystem", "", "draws the particle effects" },
+        { "systems/SoundSystem", "", "plays the units' sounds" },
+        { "systems/FloatingItemSystem", "", "draws floating texts and icons" },
+        { "systems/PlanViewSystem", "", "draws the plan markers" },
+        { "systems/ProjectileSystem", "", "draws projectiles in flight" },
+        { "systems/ScriptUISystem", "", "shows the script's windows" },
+    };
+    return table;
+}
+
+struct Violation {
+    std::string file;
+    int line = 0;
+    std::string include;
+    std::string why;
+};
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool inFolder(const std::string& relative, const std::string& folder)
+{
+    return startsWith(relative, folder + "/");
+}
+
+bool excepted(const std::string& stem, const std::string& include)
+{
+    for (const Exception& e : exceptions())
+        if (stem == e.file && startsWith(include, e.include))
+            return true;
+    return false;
+}
+
+// Headers that talk to SDL or GL: only the backends and the application shell.
+bool isWindowSystemHeader(const std::string& header)
+{
+    for (const char* prefix : { "SDL", "GL/", "GLES", "EGL/", "KHR/" })
+        if (startsWith(header, prefix))
+            return true;
+    return false;
+}
+
+void checkFile(const fs::path& root, const fs::path& path, std::vector<Violation>& out)
+{
+    const std::string relative = fs::relative(path, root).generic_string();
+    const std::string stem = relative.substr(0, relative.rfind('.'));
+    std::ifstream in(path);
+    std::string text;
+    int lineNumber = 0;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        size_t at = text.find_first_not_of(" \t");
+        if (at == std::string::npos || text.compare(at, 8, "#include") != 0)
+            continue;
+        const size_t open = text.find_first_of("\"<", at + 8);
+        if (open == std::string::npos)
+            continue;
+        const size_t close = text.find(text[open] == '"' ? '"' : '>', open + 1);
+        if (close == std::string::npos)
+            continue;
+        const std::string include = text.substr(open + 1, close - open - 1);
+        if (text[open] == '<') {
+            if (isWindowSystemHeader(include) && !inFolder(relative, "engine/backend")
+                && !inFolder(relative, "app") && !inFolder(relative, "platform"))
+                out.push_back({ relative, lineNumber, include,
+                    "only the engine's backends, the platform layer and the application talk to SDL and "
+                    "GL" });
+            continue;
+        }
+        // Generated headers of the build (no folder) belong to nobody's layer.
+        if (include.find('/') == std::string::npos || excepted(stem, include))
+            continue;
+        if (startsWith(include, "app/") && !inFolder(relative, "app")) {
+            out.push_back(
+                { relative, lineNumber, include, "only the application includes the composition root" });
+            continue;
+        }
+        for (const Rule& rule : rules()) {
+            if (!inFolder(relative, rule.folder))
+                continue;
+            bool broken = false;
+            for (const char* forbidden : rule.forbidden)
+                broken = broken || startsWith(include, forbidden);
+            if (!rule.allowedOnly.empty()) {
+                bool allowed = false;
+                for (const char* folder : rule.allowedOnly)
+                    allowed = allowed || startsWith(include, folder);
+                broken = broken || !allowed;
+            }
+            if (broken)
+                out.push_back({ relative, lineNumber, include, rule.why });
+        }
+    }
+}
+
+std::vector<Violation> findViolations(const fs::path& root)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()
+            && (entry.path().extension() == ".h" || entry.path().extension() == ".cpp"))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Violation> out;
+    for (const fs::path& file : files)
+        checkFile(root, file, out);
+    return out;
+}
+
+std::string describe(const std::vector<Violation>& violations)
+{
+    std::string text;
+    for (const Violation& v : violations)
+        text += "src/" + v.file + ":" + std::to_string(v.line) + " includes \"" + v.include + "\": " + v.why
+            + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(IncludeLayers, TheSourceTreeKeepsItsLayers)
+{
+    const fs::path src = testsupport::sourceDir() / "src";
+    ASSERT_TRUE(fs::is_directory(src / "state"));
+    const std::vector<Violation> violations = findViolations(src);
+    EXPECT_TRUE(violations.empty()) << describe(violations);
+}
+
+TEST(IncludeLayers, AWrongWayIncludeIsFoundAndAnExceptionIsNot)
+{
+    testsupport::TempDir tmp;
+    const fs::path src = tmp.path() / "src";
+    struct Case {
+        const char* file;
+        const char* text;
+        int violations;
+    };
+    for (const Case& c :
+        {
+            Case { "gamerules/Rule.cpp", "#include \"gamerules/Die.h\"\n#include \"logic/PositionInfo.h\"\n",
+                0 },
+            Case { "gamerules/Rule.cpp", "#include \"engine/Sprite.h\"\n", 1 },
+            Case { "logic/Query.h", "  #include \"net/Client.h\" // the server\n", 1 },
+            Case { "state/Reader.cpp", "#include \"net/Challenge.h\"\n", 1 },
+            Case { "t2d/utils/Helper.cpp", "#include \"engine/Math.h\"\n#include \"BuildInfo.h\"\n", 1 },
+            Case { "engine/Node.cpp", "#include \"core/Config.h\"\n", 1 },
+            Case { "engine/Renderer.cpp", "#include <GL/gl.h>\n", 1 },
+            Case { "engine/backend/gl/Gl.cpp", "#include <GL/gl.h>\n", 0 },
+            Case { "state/Loader.cpp", "#include \"app/GameObjects.h\"\n", 1 },
+            Case { "systems/MoveSystem.cpp", "#include \"art/Frames.h\"\n", 1 },
+            Case { "systems/DrawSystem.cpp", "#include \"art/Frames.h\"\n#include \"engine/Sprite.h\"\n", 0 },
+            Case { "staticmodel/Mod.cpp", "#include \"gamerules/TankModifiers.h\"\n", 0 },
+            Case { "staticmodel/Hex.cpp", "#include \"gamerules/TankModifiers.h\"\n", 1 },
+        }) {
+        fs::remove_all(src);
+        testsupport::writeFile(src / c.file, c.text);
+        const std::vector<Violation> found = findViolations(src);
+        EXPECT_EQ(static_cast<int>(found.size()), c.violations) << c.file << "\n"
+                                                                << c.text << describe(found);
+    }
+    // The message names the file, the line and the rule.
+    fs::remove_all(src);
+    testsupport::writeFile(src / "orders" / "Move.cpp", "\n#include \"gameui/InGameUI.h\"\n");
+    EXPECT_EQ(describe(findViolations(src)),
+        "src/orders/Move.cpp:2 includes \"gameui/InGameUI.h\": orders are carried out the same headless\n");
+}
