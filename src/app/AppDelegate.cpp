@@ -5,23 +5,35 @@
 #include "app/StartupChoices.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
+#include "core/SettingsKeys.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "platform/Device.h"
 #include "t2d/engineutils/LogFiles.h"
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 
+#include <csignal>
 #include <fmt/format.h>
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 namespace app
 {
 
 namespace
 {
+
+// Set by SIGINT or SIGTERM; the frame loop ends the run at its next frame.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal)
+{
+    stopSignal = signal;
+}
 
 // Whether the window covers the desktop: the setting "full-screen", unless the command
 // line asks for a window ("--windowed", or a size with "--screen-res" and no
@@ -30,7 +42,7 @@ bool wantsFullScreen(core::Config& settings, const core::LaunchOptions& options)
 {
     if (!options.screenRes().empty() && options.fullScreen() != 1)
         return false;
-    return settings.getBool("full-screen");
+    return settings.getBool(core::SETTING_FULL_SCREEN);
 }
 
 } // namespace
@@ -44,6 +56,34 @@ AppDelegate::AppDelegate(const core::LaunchOptions& options)
 AppDelegate::~AppDelegate()
 {
     teardownGame(game_);
+}
+
+void AppDelegate::stopOnSignals()
+{
+    struct sigaction action {
+    };
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool AppDelegate::loadStartFile(rapidjson::Document& document) const
+{
+    const std::string path = files_.fullPathForFilename(START_FILE);
+    if (path.empty()) {
+        logger_log(3, "AppDelegate: cannot find '%s'; the defaults apply", START_FILE);
+        return false;
+    }
+    const std::string text = t2d::utils::readTextFile(path);
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (!document.HasParseError())
+        return true;
+    int line = 0, column = 0;
+    t2d::utils::getLineAndColumn(text.data(), text.size(), document.GetErrorOffset(), line, column);
+    logger_log(4, "AppDelegate: '%s' is not valid JSON at line %d, column %d: %s", START_FILE, line, column,
+        rapidjson::GetParseError_En(document.GetParseError()));
+    return false;
 }
 
 bool AppDelegate::readStartFile(
@@ -77,10 +117,10 @@ bool AppDelegate::readStartFile(
 
 bool AppDelegate::createView(engine::Application& application, const std::string& title)
 {
-    const WindowSize size = parseWindowSize(settings_->getString("screen-res"));
+    const WindowSize size = parseWindowSize(settings_->getString(core::SETTING_SCREEN_RES));
     engine::ViewOptions view { title, size.width, size.height, wantsFullScreen(*settings_, options_) };
     if (!application.createView(view)) {
-        logger_log(3, "Could not create OpenGL view.");
+        logger_log(4, "Could not create OpenGL view.");
         return false;
     }
     return true;
@@ -93,7 +133,10 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
     startupMessages_.clear();
 
     rapidjson::Document startFile;
-    const bool startLoaded = t2d::utils::loadJsonFile(files_, startFile, START_FILE, "AppDelegate");
+    const bool startLoaded = loadStartFile(startFile);
+    // A file that is there but broken stops the start: the player meant its values.
+    if (!startLoaded && startFile.HasParseError())
+        return false;
     std::string modName = DEFAULT_MOD_NAME;
     std::string language;
     if (startLoaded && !readStartFile(startFile, modName, language))
@@ -116,10 +159,10 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
     const std::string resources = t2d::utils::getExecutableDirectory();
     const bool artSubfolders
         = t2d::utils::isDirectory(resources + "art/sd") && t2d::utils::isDirectory(resources + "art/hd");
-    const std::string textureRes = settings_->getString("texture-res");
+    const std::string textureRes = settings_->getString(core::SETTING_TEXTURE_RES);
     if (!isValidTextureRes(textureRes))
-        settings_->setString("texture-res", "auto");
-    const bool hdWanted = wantsHDArt(settings_->getString("texture-res"), largeWindow);
+        settings_->setString(core::SETTING_TEXTURE_RES, "auto");
+    const bool hdWanted = wantsHDArt(settings_->getString(core::SETTING_TEXTURE_RES), largeWindow);
     const uint64_t memory = platform::getPhysicalMemory();
     startupMessages_.push_back(fmt::format("mem={}", memory >> 20));
 
@@ -137,6 +180,13 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
 
     engine::RefPtr<engine::Scene> windowScene = engine::Scene::create();
     director.runWithScene(windowScene);
+    // The director outlives the delegate, so the check captures only it.
+    director.getScheduler().scheduleUpdate(this, 0, [&director](float) {
+        if (stopSignal != 0 && !director.isEnded()) {
+            logger_log(2, "Stopping: signal %d received", static_cast<int>(stopSignal));
+            director.end();
+        }
+    });
 
     game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
         art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale });

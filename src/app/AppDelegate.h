@@ -37,8 +37,13 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    // The whole start-up; false (logged) when no window can be made, "data/start.json"
-    // is malformed or the mod cannot be built, and the application then stops.
+    // SIGINT and SIGTERM end the run after the current frame, as closing the window
+    // does, so a run without a window also tears down and writes its log out.
+    static void stopOnSignals();
+
+    // The whole start-up; false (logged as an error) when no window can be made,
+    // "data/start.json" is not valid JSON or is malformed, or the mod cannot be built,
+    // and the application then stops.
     bool applicationDidFinishLaunching(engine::Application& application) override;
     // Minimised: no frames are drawn until the window comes back. Nothing is saved.
     void applicationDidEnterBackground(engine::Application& application) override;
@@ -53,6 +58,10 @@ public:
     GameObjects* getGame() const { return game_.get(); }
 
 private:
+    // Parses "data/start.json"; false when it is missing (logged; the defaults apply) or
+    // is not valid JSON (logged as an error with the line and column; the document
+    // then keeps the parse error).
+    bool loadStartFile(rapidjson::Document& document) const;
     // Reads the mod name and the fixed language; false (logged) when the file's values
     // are not of their kinds or its design ratios are malformed.
     bool readStartFile(

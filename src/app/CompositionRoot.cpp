@@ -33,11 +33,13 @@ constexpr float kMapLayerDepths[kMapLayerCount]
 
 void logWelcome(const std::string& modName, const staticmodel::Mod& mod)
 {
+    // A mod without an application id names none, rather than showing "()".
+    const std::string& applicationId = mod.getApplicationId();
+    const std::string title = applicationId.empty() ? modName : modName + " (" + applicationId + ")";
     logger_log(2,
-        "Welcome to %s (%s)\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: "
-        "%s\n",
-        modName.c_str(), mod.getApplicationId().c_str(), mod.getMultiplayerVersion().toString().c_str(),
-        "Linux", t2d::utils::VersionNumber::appVersionString().c_str(),
+        "Welcome to %s\nMultiplayer content: v%s\nEngine: %s v%s\nCommit: %s\nLibrary: %s\nResources: %s\n",
+        title.c_str(), mod.getMultiplayerVersion().toString().c_str(), "Linux",
+        t2d::utils::VersionNumber::appVersionString().c_str(),
         t2d::utils::VersionNumber::commitText().c_str(), t2d::utils::getLibraryDirectory().c_str(),
         t2d::utils::getExecutableDirectory().c_str());
 }
@@ -91,7 +93,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     const SimulationContext context { files, settings, startup.hdMode, contentScale, startup.generalScale };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {
-        logger_log(3, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
+        logger_log(4, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
         return nullptr;
     }
     logWelcome(startup.modName, mod->mod);

@@ -1,5 +1,6 @@
 #include "app/StartupChoices.h"
 
+#include "core/LaunchOptionsParser.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
@@ -23,7 +24,8 @@ WindowSize parseWindowSize(const std::string& screenRes)
         return fallback;
     }
     // A negative size (both numbers negative included) opens no window at all.
-    if (size.width < 480 || size.height < 320)
+    if (size.width < core::LaunchOptionsParser::MIN_SCREEN_WIDTH
+        || size.height < core::LaunchOptionsParser::MIN_SCREEN_HEIGHT)
         return fallback;
     return size;
 }

@@ -23,6 +23,10 @@ int main(int argc, char** argv)
         break;
     }
     const core::LaunchOptions& options = parser.options();
+    // The window turns these into a close of the window; without one they would kill
+    // the run with its log unwritten and its teardown skipped.
+    if (options.headless())
+        app::AppDelegate::stopOnSignals();
     engine::Application application(
         options.headless() ? engine::createHeadlessBackend() : engine::createWindowBackend());
     application.setFrameLimit(static_cast<uint64_t>(options.frames()));

@@ -2,6 +2,7 @@
 
 #include "core/LaunchOptions.h"
 #include "core/LaunchOptionsParser.h"
+#include "core/SettingsKeys.h"
 #include "engine/FileUtils.h"
 #include "scripting/CommandManager.h"
 #include "t2d/utils/Files.h"
@@ -15,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -34,35 +36,41 @@ struct Default {
 };
 
 constexpr Default kDefaults[] = {
-    { "music-enabled", "1", Form::Bool },
-    { "sound-enabled", "1", Form::Bool },
-    { "confirm-end-turn-enabled", "0", Form::Bool },
-    { "full-screen", "1", Form::Bool },
-    { "screen-res", "1280x800", Form::ScreenSize },
-    { "combat-analysis-enabled", "1", Form::Bool },
-    { "combat-analysis-show-text", "1", Form::Bool },
-    { "no-fog", "0", Form::Bool },
-    { "auto-start-next-scenario", "0", Form::Bool },
-    { "auto-load-test", "0", Form::Bool },
-    { "last-loaded-scenario", "", Form::Text },
-    { "invert-scroll-x", "0", Form::Bool },
-    { "invert-scroll-y", "0", Form::Bool },
-    { "scroll-sensitivity-x", "40", Form::Float },
-    { "scroll-sensitivity-y", "40", Form::Float },
-    { "unlock-all-scenarios", "0", Form::Bool },
-    { "mouse-wheel-zoom", "1", Form::Bool },
-    { "show-event-log", "1", Form::Bool },
-    { "texture-res", "high", Form::TextureRes },
-    { "last-run-version", "-1", Form::Text },
-    { "disable-loss-smoothing", "0", Form::Bool },
-    { "show-terrain-view", "1", Form::Bool },
-    { "game-speed", "2", Form::GameSpeed },
-    { "symbol-view", "1", Form::Bool },
-    { "detailed-view-threshold", "1", Form::Int },
+    { SETTING_MUSIC_ENABLED, "1", Form::Bool },
+    { SETTING_SOUND_ENABLED, "1", Form::Bool },
+    { SETTING_CONFIRM_END_TURN_ENABLED, "0", Form::Bool },
+    { SETTING_FULL_SCREEN, "1", Form::Bool },
+    { SETTING_SCREEN_RES, "1280x800", Form::ScreenSize },
+    { SETTING_COMBAT_ANALYSIS_ENABLED, "1", Form::Bool },
+    { SETTING_COMBAT_ANALYSIS_SHOW_TEXT, "1", Form::Bool },
+    { SETTING_NO_FOG, "0", Form::Bool },
+    { SETTING_AUTO_START_NEXT_SCENARIO, "0", Form::Bool },
+    { SETTING_AUTO_LOAD_TEST, "0", Form::Bool },
+    { SETTING_LAST_LOADED_SCENARIO, "", Form::Text },
+    { SETTING_INVERT_SCROLL_X, "0", Form::Bool },
+    { SETTING_INVERT_SCROLL_Y, "0", Form::Bool },
+    { SETTING_SCROLL_SENSITIVITY_X, "40", Form::Float },
+    { SETTING_SCROLL_SENSITIVITY_Y, "40", Form::Float },
+    { SETTING_UNLOCK_ALL_SCENARIOS, "0", Form::Bool },
+    { SETTING_MOUSE_WHEEL_ZOOM, "1", Form::Bool },
+    { SETTING_SHOW_EVENT_LOG, "1", Form::Bool },
+    { SETTING_TEXTURE_RES, "high", Form::TextureRes },
+    { SETTING_LAST_RUN_VERSION, "-1", Form::Text },
+    { SETTING_DISABLE_LOSS_SMOOTHING, "0", Form::Bool },
+    { SETTING_SHOW_TERRAIN_VIEW, "1", Form::Bool },
+    { SETTING_GAME_SPEED, "2", Form::GameSpeed },
+    { SETTING_SYMBOL_VIEW, "1", Form::Bool },
+    { SETTING_DETAILED_VIEW_THRESHOLD, "1", Form::Int },
 };
 
 // Read once when the file is loaded and never written back.
-const char* const kOldTextureKey = "force-hd";
+const char* const kOldTextureKey = SETTING_FORCE_HD;
+
+// Keys without a default that the game writes; any other key in the file is
+// most likely a typo of the player's and is reported.
+constexpr const char* kKeysWithoutDefault[] = { SETTING_USERNAME, SETTING_ARMIES_RECENT_SAVES,
+    SETTING_SHOW_FPS, SETTING_AUTO_MAP_CAPTURE, SETTING_LATEST_ID, SETTING_POPUP_ID };
+constexpr const char* kKeyPrefixes[] = { SETTING_BIND_INGAME_PREFIX, SETTING_BIND_INGAME_ALTERNATE_PREFIX };
 
 const Default* findDefault(const std::string& key)
 {
@@ -119,7 +127,7 @@ const char* describeForm(Form form)
     case Form::Float:
         return "a number";
     case Form::ScreenSize:
-        return "a size such as 1280x800";
+        return "a size of at least 480x320 such as 1280x800";
     case Form::TextureRes:
         return "high, standard or auto";
     case Form::Text:
@@ -130,7 +138,33 @@ const char* describeForm(Form form)
 
 bool alwaysOff(const std::string& key)
 {
-    return key == "no-fog" || key == "auto-start-next-scenario";
+    return key == SETTING_NO_FOG || key == SETTING_AUTO_START_NEXT_SCENARIO;
+}
+
+bool isKnownKey(const std::string& key)
+{
+    if (findDefault(key) || key == kOldTextureKey)
+        return true;
+    for (const char* known : kKeysWithoutDefault)
+        if (key == known)
+            return true;
+    for (const char* prefix : kKeyPrefixes)
+        if (t2d::utils::startsWith(key, prefix))
+            return true;
+    return false;
+}
+
+const char* jsonTypeName(const rapidjson::Value& value)
+{
+    if (value.IsBool())
+        return "true or false";
+    if (value.IsNumber())
+        return "a number";
+    if (value.IsNull())
+        return "null";
+    if (value.IsArray())
+        return "a list";
+    return "an object";
 }
 
 } // namespace
@@ -139,12 +173,14 @@ Config::Config(const LaunchOptions& options)
     : path_(t2d::utils::getLibraryDirectory() + "config.json")
 {
     load();
+    // The launch options hold for this run only: they are read before the stored
+    // values and never saved, so the file keeps what the player chose.
     if (!options.screenRes().empty())
-        values_["screen-res"] = options.screenRes();
+        overrides_[SETTING_SCREEN_RES] = options.screenRes();
     if (options.fullScreen() == 2)
-        values_["full-screen"] = "0";
+        overrides_[SETTING_FULL_SCREEN] = "0";
     else if (options.fullScreen() == 1)
-        values_["full-screen"] = "1";
+        overrides_[SETTING_FULL_SCREEN] = "1";
     for (const Default& d : kDefaults)
         values_.try_emplace(d.key, d.value);
 
@@ -176,35 +212,57 @@ void Config::load()
         logger_log(3, "Config: can't read '%s'; the defaults apply", shown.c_str());
         return;
     }
+    const std::string text(data->data(), data->size());
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(data->data(), data->size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
-        logger_log(
-            3, "Config: Error parsing '%s': %u", shown.c_str(), static_cast<unsigned>(doc.GetParseError()));
+        int line = 0, column = 0;
+        t2d::utils::getLineAndColumn(text.data(), text.size(), doc.GetErrorOffset(), line, column);
+        logger_log(3, "Config: Error parsing '%s' at line %d, column %d: %s", shown.c_str(), line, column,
+            rapidjson::GetParseError_En(doc.GetParseError()));
+        keepUnreadable(text);
         return;
     }
     if (!doc.IsObject()) {
         logger_log(3, "Config: '%s' holds no JSON object; the defaults apply", shown.c_str());
+        keepUnreadable(text);
         return;
     }
     for (const auto& member : doc.GetObject()) {
-        if (!member.value.IsString())
-            continue;
         std::string key(member.name.GetString(), member.name.GetStringLength());
+        if (!member.value.IsString()) {
+            logger_log(3, "Config: '%s': '%s' holds %s, not a text in quotes; it is ignored", shown.c_str(),
+                key.c_str(), jsonTypeName(member.value));
+            continue;
+        }
+        if (!isKnownKey(key))
+            logger_log(3, "Config: '%s': unknown setting '%s' (kept as it is)", shown.c_str(), key.c_str());
         std::string value(member.value.GetString(), member.value.GetStringLength());
         if (key == kOldTextureKey) {
-            if (!values_.count("texture-res")) {
+            if (!values_.count(SETTING_TEXTURE_RES)) {
                 bool high = false;
                 try {
                     high = std::stoi(value) == 1;
                 } catch (const std::exception&) {
                 }
-                values_["texture-res"] = high ? "high" : "auto";
+                values_[SETTING_TEXTURE_RES] = high ? "high" : "auto";
             }
             continue;
         }
         values_[key] = std::move(value);
     }
+}
+
+void Config::keepUnreadable(const std::string& text)
+{
+    // The next save replaces the file with the defaults; the player's hand-edited
+    // values stay readable beside it.
+    const std::string kept = path_ + ".bad";
+    if (t2d::utils::writeFileAtomically(kept, text))
+        logger_log(3, "Config: the unreadable settings are kept as '%s'; the defaults apply",
+            t2d::utils::stripLibraryDirectory(kept).c_str());
+    else
+        logger_log(3, "Config: can't keep the unreadable settings as '%s'", kept.c_str());
 }
 
 void Config::setCommandManager(scripting::CommandManager& commands)
@@ -219,16 +277,13 @@ void Config::setCommandManager(scripting::CommandManager& commands)
         "toggleSetting", [this](const std::string& key) { toggleFromCommand(key); }, std::string(), this);
 }
 
-// Scripts of mods, layouts and key bindings run these, so they may change only
-// the settings the player can change, and only to values those settings take.
+// A setting with a default takes only values of its form, so a script cannot
+// leave one the game cannot read; any other key is stored as text (the console
+// sets keys such as "auto-map-capture" that have no default).
 void Config::setFromCommand(const std::string& key, const std::string& value)
 {
     const Default* d = findDefault(key);
-    if (!d) {
-        logger_log(3, "Config: set: no setting named '%s'", key.c_str());
-        return;
-    }
-    if (!isValueOfForm(d->form, value)) {
+    if (d && !isValueOfForm(d->form, value)) {
         logger_log(
             3, "Config: set: '%s' takes %s, not '%s'", key.c_str(), describeForm(d->form), value.c_str());
         return;
@@ -239,40 +294,53 @@ void Config::setFromCommand(const std::string& key, const std::string& value)
 void Config::toggleFromCommand(const std::string& key)
 {
     const Default* d = findDefault(key);
-    if (!d) {
-        logger_log(3, "Config: toggleSetting: no setting named '%s'", key.c_str());
-        return;
-    }
-    if (d->form != Form::Bool) {
+    if (d && d->form != Form::Bool) {
         logger_log(3, "Config: toggleSetting: '%s' is not an on/off setting", key.c_str());
         return;
     }
     setBool(key, !getBool(key));
 }
 
+const std::string* Config::find(const std::string& key) const
+{
+    auto overridden = overrides_.find(key);
+    if (overridden != overrides_.end())
+        return &overridden->second;
+    auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+}
+
+void Config::store(const std::string& key, std::string value)
+{
+    // A change made during the run is the player's choice: it replaces the
+    // launch option's value for the rest of the run and is saved.
+    overrides_.erase(key);
+    values_[key] = std::move(value);
+}
+
 std::string Config::getString(const std::string& key) const
 {
-    auto found = values_.find(key);
-    return found == values_.end() ? std::string() : found->second;
+    const std::string* value = find(key);
+    return value ? *value : std::string();
 }
 
 void Config::resetUnparsable(
     const std::string& key, const std::string& value, const char* error, const char* reset)
 {
     logger_log(3, "Can't parse value '%s' ==> '%s': %s", key.c_str(), value.c_str(), error);
-    values_[key] = reset;
+    store(key, reset);
 }
 
 bool Config::getBool(const std::string& key)
 {
-    auto found = values_.find(key);
-    if (found == values_.end())
+    const std::string* value = find(key);
+    if (!value)
         return false;
     int number = 0;
     try {
-        number = std::stoi(found->second);
+        number = std::stoi(*value);
     } catch (const std::exception& e) {
-        resetUnparsable(key, std::string(found->second), e.what(), "0");
+        resetUnparsable(key, std::string(*value), e.what(), "0");
         return false;
     }
     return number == 1 && !alwaysOff(key);
@@ -280,55 +348,55 @@ bool Config::getBool(const std::string& key)
 
 int Config::getInt(const std::string& key)
 {
-    auto found = values_.find(key);
-    if (found == values_.end())
+    const std::string* value = find(key);
+    if (!value)
         return 0;
     try {
-        return std::stoi(found->second);
+        return std::stoi(*value);
     } catch (const std::exception& e) {
-        resetUnparsable(key, std::string(found->second), e.what(), "0");
+        resetUnparsable(key, std::string(*value), e.what(), "0");
         return 0;
     }
 }
 
 float Config::getFloat(const std::string& key)
 {
-    auto found = values_.find(key);
-    if (found == values_.end())
+    const std::string* value = find(key);
+    if (!value)
         return 0.0f;
     try {
-        return std::stof(found->second);
+        return std::stof(*value);
     } catch (const std::exception& e) {
-        resetUnparsable(key, std::string(found->second), e.what(), "0.0");
+        resetUnparsable(key, std::string(*value), e.what(), "0.0");
         return 0.0f;
     }
 }
 
 void Config::setString(const std::string& key, const std::string& value)
 {
-    values_[key] = value;
+    store(key, value);
     notify(key);
 }
 
 void Config::setBool(const std::string& key, bool value)
 {
     const char* text = value ? "1" : "0";
-    auto found = values_.find(key);
-    if (found != values_.end() && found->second == text)
+    const std::string* current = find(key);
+    if (current && *current == text)
         return;
-    values_[key] = text;
+    store(key, text);
     notify(key);
 }
 
 void Config::setInt(const std::string& key, int value)
 {
-    values_[key] = std::to_string(value);
+    store(key, std::to_string(value));
     notify(key);
 }
 
 void Config::setFloat(const std::string& key, float value)
 {
-    values_[key] = std::to_string(value);
+    store(key, std::to_string(value));
     notify(key);
 }
 
@@ -339,14 +407,15 @@ void Config::toggle(const std::string& key)
 
 void Config::resetToDefault(const std::string& key)
 {
-    auto found = values_.find(key);
+    const std::string* current = find(key);
     if (const Default* d = findDefault(key)) {
-        if (found != values_.end() && found->second == d->value)
+        if (current && *current == d->value)
             return;
-        values_[key] = d->value;
+        store(key, d->value);
         notify(key);
-    } else if (found != values_.end()) {
-        values_.erase(found);
+    } else if (current) {
+        overrides_.erase(key);
+        values_.erase(key);
         notify(key);
     }
 }

@@ -30,8 +30,11 @@ public:
         std::function<void(std::string_view key)> callback;
     };
 
-    // Reads "config.json" when it exists, applies the launch options'
-    // screen-size and full-screen overrides and fills in the defaults. Writes nothing.
+    // Reads "config.json" when it exists, takes the launch options' screen-size
+    // and full-screen overrides for this run (never saved) and fills in the
+    // defaults. Writes nothing. An unreadable file is reported with its line and
+    // column and kept as "config.json.bad"; values that are not texts and
+    // unknown keys are reported with their key.
     explicit Config(const LaunchOptions& options);
     ~Config();
     Config(const Config&) = delete;
@@ -72,7 +75,8 @@ public:
     // Appends every stored key that begins with the prefix, in byte order.
     void getKeysWithPrefix(const std::string& prefix, std::vector<std::string>& out) const;
 
-    // Rewrites "config.json" (every key, sorted, pretty-printed). A failure is
+    // Rewrites "config.json" (every stored key, sorted, pretty-printed; never a
+    // launch option's override). A failure is
     // logged and the values stay in memory for the next save.
     bool save();
     const std::string& getPath() const { return path_; }
@@ -86,16 +90,24 @@ private:
     };
 
     void load();
+    void keepUnreadable(const std::string& text);
+    // The launch option's value for this run, else the stored one; null when absent.
+    const std::string* find(const std::string& key) const;
+    // Stores a value the player or the game chose, ending a launch option's override.
+    void store(const std::string& key, std::string value);
     void notify(const std::string& key);
     // Logs a value a typed getter could not read and resets it, without saving.
     void resetUnparsable(
         const std::string& key, const std::string& value, const char* error, const char* reset);
-    // The commands' checks: a key with a default, and a value of that key's form.
+    // The commands' check: a key with a default takes only a value of its form.
     void setFromCommand(const std::string& key, const std::string& value);
     void toggleFromCommand(const std::string& key);
 
     std::string path_;
+    // What the player chose: the values that are saved.
     std::map<std::string, std::string> values_;
+    // Launch options for this run only, read before values_ and never saved.
+    std::map<std::string, std::string> overrides_;
     std::map<std::string, std::vector<Registered>> listeners_;
     uint64_t nextListenerId_ = 1;
     scripting::CommandManager* commands_ = nullptr;

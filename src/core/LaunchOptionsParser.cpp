@@ -106,8 +106,8 @@ bool LaunchOptionsParser::isValidScreenSize(const std::string& text)
 {
     std::vector<std::string> parts = t2d::utils::split(text, 'x');
     int width, height;
-    return parts.size() == 2 && parseCount(parts[0], width) && parseCount(parts[1], height) && width > 0
-        && height > 0;
+    return parts.size() == 2 && parseCount(parts[0], width) && parseCount(parts[1], height)
+        && width >= MIN_SCREEN_WIDTH && height >= MIN_SCREEN_HEIGHT;
 }
 
 LaunchOptionsParser::Outcome LaunchOptionsParser::parse(int argc, const char* const* argv)
@@ -191,7 +191,8 @@ bool LaunchOptionsParser::apply(const std::string& name, const std::string& valu
         o.aiSides_ = value;
     } else if (name == "--screen-res") {
         if (!isValidScreenSize(value))
-            return fail("--screen-res expects width x height, e.g. 1280x800, got '" + value + "'");
+            return fail("--screen-res expects width x height of at least " + std::to_string(MIN_SCREEN_WIDTH)
+                + "x" + std::to_string(MIN_SCREEN_HEIGHT) + ", e.g. 1280x800, got '" + value + "'");
         o.screenRes_ = value;
     } else if (name == "--log-file") {
         if (!isValidLogFileName(value))

@@ -33,7 +33,12 @@ public:
     // directory ("challenge-close-times/<id>.txt"), so it can never climb out
     // of that folder or hide a second name.
     static bool isValidChallengeId(const std::string& id);
-    // Width "x" height, both positive decimal numbers (1280x800).
+    // The smallest window the game's layouts fit in.
+    static constexpr int MIN_SCREEN_WIDTH = 480;
+    static constexpr int MIN_SCREEN_HEIGHT = 320;
+
+    // Width "x" height, decimal numbers of at least MIN_SCREEN_WIDTH x
+    // MIN_SCREEN_HEIGHT (1280x800).
     static bool isValidScreenSize(const std::string& text);
 
 private:

@@ -1,6 +1,7 @@
 #include "staticmodel/Mod.h"
 
 #include "core/Config.h"
+#include "core/SettingsKeys.h"
 #include "engine/FileUtils.h"
 #include "gamerules/AncientCloseModifiers.h"
 #include "gamerules/LeadershipModifiers.h"
@@ -383,7 +384,7 @@ const LossesMeterArc* Mod::getLossesMeter(size_t index) const
 float Mod::getDetailedViewThreshold() const
 {
     // The setting is the player's to edit: an index outside the table takes its nearest end.
-    const int index = std::clamp(config_.getInt("detailed-view-threshold"), 0,
+    const int index = std::clamp(config_.getInt(core::SETTING_DETAILED_VIEW_THRESHOLD), 0,
         static_cast<int>(presentation_.detailedViewThresholds.size()) - 1);
     return presentation_.detailedViewThresholds[static_cast<size_t>(index)];
 }

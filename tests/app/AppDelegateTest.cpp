@@ -56,7 +56,7 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_EQ(application.getFrameCount(), 3u);
 
     const std::string resources = testsupport::binaryDir().string() + "/";
-    EXPECT_NE(logText().find("Welcome to Tessel ()\nMultiplayer content: v1.2."), std::string::npos)
+    EXPECT_NE(logText().find("Welcome to Tessel\nMultiplayer content: v1.2."), std::string::npos)
         << logText();
     EXPECT_NE(logText().find("\nEngine: Linux v1.0.0+1\n"), std::string::npos) << logText();
     EXPECT_NE(logText().find("\nResources: " + resources + "\n"), std::string::npos) << logText();

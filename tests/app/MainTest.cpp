@@ -16,14 +16,16 @@ struct Result {
     std::string err;
 };
 
-// Runs the executable with a Library directory of its own below `home`.
-Result run(const fs::path& executable, const std::string& args, const fs::path& home)
+// Runs the executable with a Library directory of its own below `home`, after `prefix`
+// (such as "env -u NAME ").
+Result run(
+    const fs::path& executable, const std::string& args, const fs::path& home, const std::string& prefix = "")
 {
     testsupport::TempDir tmp;
     const std::string errPath = tmp.str() + "/stderr";
     Result result;
-    result.status = testsupport::runCommand(
-        "XDG_DATA_HOME='" + home.string() + "' '" + executable.string() + "' " + args + " 2>" + errPath,
+    result.status = testsupport::runCommand(prefix + "XDG_DATA_HOME='" + home.string() + "' '"
+            + executable.string() + "' " + args + " 2>" + errPath,
         &result.out);
     result.err = testsupport::readFile(errPath);
     return result;
@@ -78,13 +80,21 @@ TEST(Main, HeadlessStartOfTheSampleModLogsWritesSettingsAndExits)
     testsupport::TempDir home;
     Result result = tessel("--headless --frames 5", home.path());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find(" info : Welcome to Tessel ()\nMultiplayer content: v1.2."), std::string::npos)
+    EXPECT_NE(result.out.find(" info : Welcome to Tessel\nMultiplayer content: v1.2."), std::string::npos)
         << result.out;
+    // The build recorded the commit.
+    const size_t commit = result.out.find("\nCommit: ");
+    ASSERT_NE(commit, std::string::npos) << result.out;
+    const std::string commitText
+        = result.out.substr(commit + 9, result.out.find('\n', commit + 1) - commit - 9);
+    EXPECT_EQ(commitText.size(), 12u) << commitText;
+    EXPECT_EQ(commitText.find_first_not_of("0123456789abcdef"), std::string::npos) << commitText;
     EXPECT_NE(result.out.find("\nResources: " + testsupport::binaryDir().string() + "/\n"), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("\nLibrary: " + (home.path() / "tessel").string() + "/\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.out.find(" warning : "), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find(" warning : "), std::string::npos) << result.err;
     EXPECT_NE(
         testsupport::readFile(home.path() / "tessel" / "config.json").find("\"screen-res\": \"1280x800\""),
         std::string::npos);
@@ -131,7 +141,12 @@ TEST(Main, BrokenStartUpDataStopsWithAMessageAndAFailure)
     };
     for (const Case& c : {
              Case { "mod.json", "json-unclosed-object.json",
-                 " warning : Could not build mod.\nResources: " + tree.root().string() + "/\n" },
+                 " error : Could not build mod.\nResources: " + tree.root().string() + "/\n" },
+             // Not valid JSON: the player meant its values, so the start stops.
+             Case { "start.json", "json-unclosed-object.json",
+                 " error : AppDelegate: 'data/start.json' is not valid JSON at line 2, column 9: Missing a "
+                 "comma "
+                 "or '}' after an object member." },
              Case { "start.json", "start-without-modname.json",
                  " error : AppDelegate: 'data/start.json' needs the mod's name as the text 'modname'" },
              Case { "start.json", "start-ratio-without-height.json",
@@ -142,11 +157,74 @@ TEST(Main, BrokenStartUpDataStopsWithAMessageAndAFailure)
         testsupport::TempDir home;
         Result result = run(tree.executable(), "--headless --frames 5", home.path());
         EXPECT_EQ(result.status, 1) << c.fixture;
-        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        // Failures go to standard error, where a user or a script looks for them.
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find(" error : "), std::string::npos) << result.out;
         EXPECT_EQ(result.out.find("Welcome to"), std::string::npos) << result.out;
         tree.restoreData(c.file);
     }
     // The same tree with its data restored starts.
     testsupport::TempDir home;
     EXPECT_EQ(run(tree.executable(), "--headless --frames 1", home.path()).status, 0);
+}
+
+TEST(Main, LaunchOptionsHoldForTheRunOnly)
+{
+    testsupport::TempDir home;
+    const fs::path config = home.path() / "tessel" / "config.json";
+    // An unknown texture resolution makes the start-up save the settings.
+    testsupport::writeFile(
+        config, R"({"screen-res": "800x600", "full-screen": "1", "texture-res": "ultra"})");
+    Result result = tessel("--headless --frames 2 --screen-res 1920x1080 --windowed", home.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string saved = testsupport::readFile(config);
+    EXPECT_NE(saved.find("\"texture-res\": \"auto\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"screen-res\": \"800x600\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"full-screen\": \"1\""), std::string::npos) << saved;
+}
+
+TEST(Main, AScreenSizeTooSmallIsRefused)
+{
+    testsupport::TempDir home;
+    Result result = tessel("--screen-res 1x1", home.path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(
+        result.err.find("tessel: --screen-res expects width x height of at least 480x320"), std::string::npos)
+        << result.err;
+}
+
+TEST(Main, WithoutADisplayTheWindowedGameStopsWithAMessage)
+{
+    testsupport::TempDir home;
+    // No display and no driver chosen: SDL would fall back on a driver that shows nothing.
+    Result result = run(testsupport::binaryDir() / "tessel", "--frames 2", home.path(),
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(
+        result.err.find(" error : cannot open a display (set SDL_VIDEODRIVER=offscreen to run without one, "
+                        "or use --headless)"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("Welcome to"), std::string::npos) << result.out;
+}
+
+TEST(Main, AHeadlessRunEndsCleanlyOnSigtermAndSigint)
+{
+    for (const char* signal : { "TERM", "INT" }) {
+        testsupport::TempDir home;
+        const std::string log = (home.path() / "tessel" / "run.txt").string();
+        // Started without a frame limit, stopped by the signal once the game logged its welcome.
+        const std::string script = "XDG_DATA_HOME='" + home.str() + "' '"
+            + (testsupport::binaryDir() / "tessel").string()
+            + "' --headless --log-file run.txt >/dev/null 2>&1 & pid=$!; "
+              "for i in $(seq 600); do grep -q 'Welcome to' '"
+            + log + "' 2>/dev/null && break; sleep 0.1; done; kill -" + signal
+            + " $pid; "
+              // A run that ignores the signal is killed after a minute and fails the test.
+              "for i in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+              "kill -KILL $pid 2>/dev/null; wait $pid";
+        EXPECT_EQ(testsupport::runCommand(script), 0) << signal;
+        const std::string text = testsupport::readFile(log);
+        EXPECT_NE(text.find(" info : Stopping: signal "), std::string::npos) << signal << "\n" << text;
+    }
 }

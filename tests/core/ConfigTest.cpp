@@ -137,37 +137,89 @@ TEST_F(ConfigTest, LoadsTheFile)
     }
 }
 
-TEST_F(ConfigTest, BrokenFilesGiveTheDefaults)
+TEST_F(ConfigTest, BrokenFilesGiveTheDefaultsAndAreKeptBeside)
 {
-    for (const char* file : { "{\"game-speed\": \"1\"", "[\"game-speed\", \"1\"]", "" }) {
-        writeConfig(file);
+    struct Case {
+        std::string file;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { "{\n    \"game-speed\": \"1\"\n    \"music-enabled\": \"0\"\n}",
+                 "Config: Error parsing 'config.json' at line 3, column 5: Missing a comma or '}' after an "
+                 "object member." },
+             Case { "[\"game-speed\", \"1\"]", "Config: 'config.json' holds no JSON object" },
+             Case { "", "Config: Error parsing 'config.json' at line 1, column 1: The document is empty." },
+             // Nesting a million levels deep must not exhaust the stack.
+             Case { std::string(1000000, '['), "Config: Error parsing 'config.json' at line 1, column " },
+         }) {
+        // An older unreadable file is replaced.
+        fs::create_directories(libraryDir());
+        testsupport::writeFile(libraryDir() / "config.json.bad", "older");
+        writeConfig(c.file);
         testsupport::LogCapture log;
         Config config(options());
-        EXPECT_EQ(config.getString("game-speed"), "2") << file;
-        EXPECT_TRUE(log.contains("Config: Error parsing 'config.json': ")
-            || log.contains("Config: 'config.json' holds no JSON object"))
-            << file;
+        EXPECT_EQ(config.getString("game-speed"), "2") << c.file.substr(0, 40);
+        EXPECT_TRUE(log.contains(c.message)) << c.file.substr(0, 40);
+        EXPECT_TRUE(log.contains("Config: the unreadable settings are kept as 'config.json.bad'"));
+        // The first save writes the defaults; the player's text survives beside them.
+        config.setInt("game-speed", 3);
+        EXPECT_EQ(testsupport::readFile(libraryDir() / "config.json.bad"), c.file);
+        EXPECT_NE(readConfig().find("\"game-speed\": \"3\""), std::string::npos);
     }
-    // Nesting a million levels deep must not exhaust the stack.
-    writeConfig(std::string(1000000, '['));
-    testsupport::LogCapture log;
-    Config config(options());
-    EXPECT_EQ(config.getString("game-speed"), "2");
-    EXPECT_TRUE(log.contains("Config: Error parsing 'config.json': "));
 }
 
-TEST_F(ConfigTest, LaunchOptionsOverrideTheFile)
+TEST_F(ConfigTest, ValuesOfTheWrongTypeAndUnknownKeysAreReportedWithTheirKey)
+{
+    writeConfig(R"({"music-enabled": 0, "no-fog": false, "screen-rez": "800x600", "username": "bob",
+        "bind-ingame end-turn": "E", "show-fps": "1", "force-hd": "1"})");
+    testsupport::LogCapture log;
+    Config config(options());
+    EXPECT_TRUE(log.contains("Config: 'config.json': 'music-enabled' holds a number, not a text in quotes"));
+    EXPECT_TRUE(log.contains("Config: 'config.json': 'no-fog' holds true or false, not a text in quotes"));
+    EXPECT_TRUE(log.contains("Config: 'config.json': unknown setting 'screen-rez'"));
+    // Keys the game writes without a default are no typos.
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(config.getString("music-enabled"), "1");
+    // Nothing is lost: the unknown key is kept and saved again.
+    EXPECT_EQ(config.getString("screen-rez"), "800x600");
+    config.save();
+    EXPECT_NE(readConfig().find("\"screen-rez\": \"800x600\""), std::string::npos);
+}
+
+TEST_F(ConfigTest, LaunchOptionsOverrideTheFileForTheRunOnly)
 {
     writeConfig(R"({"screen-res": "800x600", "full-screen": "1"})");
     {
         Config config(options({ "--screen-res", "1920x1080", "--windowed" }));
         EXPECT_EQ(config.getString("screen-res"), "1920x1080");
         EXPECT_FALSE(config.getBool("full-screen"));
+        // Another change saves the file: it keeps the player's choice.
+        config.setInt("game-speed", 3);
+        EXPECT_NE(readConfig().find("\"screen-res\": \"800x600\""), std::string::npos) << readConfig();
+        EXPECT_NE(readConfig().find("\"full-screen\": \"1\""), std::string::npos) << readConfig();
+        EXPECT_EQ(readConfig().find("1920x1080"), std::string::npos) << readConfig();
+    }
+    {
+        // The next plain start opens the player's size.
+        Config config(options());
+        EXPECT_EQ(config.getString("screen-res"), "800x600");
+        EXPECT_TRUE(config.getBool("full-screen"));
+    }
+    {
+        // A change the player makes during an overridden run is theirs, and is saved.
+        Config config(options({ "--screen-res", "1920x1080", "--windowed" }));
+        config.setString("screen-res", "1024x768");
+        config.setBool("full-screen", true);
+        EXPECT_EQ(config.getString("screen-res"), "1024x768");
+        EXPECT_TRUE(config.getBool("full-screen"));
+        EXPECT_NE(readConfig().find("\"screen-res\": \"1024x768\""), std::string::npos);
     }
     writeConfig(R"({"full-screen": "0"})");
     Config config(options({ "--fullscreen" }));
     EXPECT_TRUE(config.getBool("full-screen"));
     EXPECT_EQ(config.getString("screen-res"), "1280x800");
+    config.save();
+    EXPECT_NE(readConfig().find("\"full-screen\": \"0\""), std::string::npos);
 }
 
 TEST_F(ConfigTest, TypedGettersReportAndResetWhatDoesNotParse)
@@ -283,7 +335,7 @@ TEST_F(ConfigTest, KeysWithPrefix)
     EXPECT_EQ(keys, (std::vector<std::string> { "kept", "bind-ingame End Turn", "bind-ingame Menu" }));
 }
 
-TEST_F(ConfigTest, CommandsChangeOnlyKnownSettingsToValuesOfTheirForm)
+TEST_F(ConfigTest, CommandsKeepKnownSettingsToValuesOfTheirFormAndStoreOtherKeysAsText)
 {
     scripting::ScriptMethodFactory factory;
     scripting::CommandManager commands(factory);
@@ -313,31 +365,38 @@ TEST_F(ConfigTest, CommandsChangeOnlyKnownSettingsToValuesOfTheirForm)
         const char* script;
         const char* message;
     };
-    for (const Case& c :
-        {
-            Case { "set(\"game-speed\");", "warning: Command 'set': needed 2 parameters, had 1" },
-            Case { "set(\"server-host\", \"evil.example\");", "Config: set: no setting named 'server-host'" },
-            Case { "set(\"username\", \"mallory\");", "Config: set: no setting named 'username'" },
-            Case { "set(\"game-speed\", \"fast\");",
-                "Config: set: 'game-speed' takes a whole number from 0 to 3, not 'fast'" },
-            Case { "set(\"game-speed\", \"4\");",
-                "Config: set: 'game-speed' takes a whole number from 0 to 3, not '4'" },
-            Case {
-                "set(\"music-enabled\", \"yes\");", "Config: set: 'music-enabled' takes 0 or 1, not 'yes'" },
-            Case { "set(\"screen-res\", \"big\");", "takes a size such as 1280x800, not 'big'" },
-            Case { "set(\"texture-res\", \"ultra\");", "takes high, standard or auto, not 'ultra'" },
-            Case { "set(\"scroll-sensitivity-y\", \"nan\");", "takes a number, not 'nan'" },
-            Case { "set(\"detailed-view-threshold\", \"1.5\");", "takes a whole number, not '1.5'" },
-            Case { "toggleSetting(\"username\");", "Config: toggleSetting: no setting named 'username'" },
-            Case { "toggleSetting(\"game-speed\");",
-                "Config: toggleSetting: 'game-speed' is not an on/off setting" },
-        }) {
+    for (const Case& c : {
+             Case { "set(\"game-speed\");", "warning: Command 'set': needed 2 parameters, had 1" },
+             Case { "set(\"game-speed\", \"fast\");",
+                 "Config: set: 'game-speed' takes a whole number from 0 to 3, not 'fast'" },
+             Case { "set(\"game-speed\", \"4\");",
+                 "Config: set: 'game-speed' takes a whole number from 0 to 3, not '4'" },
+             Case {
+                 "set(\"music-enabled\", \"yes\");", "Config: set: 'music-enabled' takes 0 or 1, not 'yes'" },
+             Case { "set(\"screen-res\", \"big\");",
+                 "takes a size of at least 480x320 such as 1280x800, not 'big'" },
+             Case { "set(\"texture-res\", \"ultra\");", "takes high, standard or auto, not 'ultra'" },
+             Case { "set(\"scroll-sensitivity-y\", \"nan\");", "takes a number, not 'nan'" },
+             Case { "set(\"detailed-view-threshold\", \"1.5\");", "takes a whole number, not '1.5'" },
+             Case { "toggleSetting(\"game-speed\");",
+                 "Config: toggleSetting: 'game-speed' is not an on/off setting" },
+         }) {
         testsupport::LogCapture log;
         ASSERT_TRUE(commands.run(c.script)) << c.script;
         EXPECT_TRUE(log.contains(c.message)) << c.script;
         EXPECT_EQ(readConfig(), before) << c.script;
     }
     EXPECT_EQ(r.calls.size(), 1u);
+
+    // Keys without a default are stored as text, and toggle as on/off values.
+    ASSERT_TRUE(commands.run("set(\"auto-map-capture\", \"1\"); set(\"username\", \"anna\");"));
+    EXPECT_TRUE(config.getBool("auto-map-capture"));
+    EXPECT_EQ(config.getString("username"), "anna");
+    ASSERT_TRUE(commands.run("toggleSetting(\"auto-map-capture\"); toggleSetting(\"show-fps\");"));
+    EXPECT_FALSE(config.getBool("auto-map-capture"));
+    EXPECT_TRUE(config.getBool("show-fps"));
+    EXPECT_NE(readConfig().find("    \"show-fps\": \"1\",\n"), std::string::npos);
+    EXPECT_NE(readConfig().find("    \"username\": \"anna\"\n"), std::string::npos);
 
     // Too few arguments also show the help text, which lists the keys with defaults.
     testsupport::LogCapture log;

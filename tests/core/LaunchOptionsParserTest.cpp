@@ -97,6 +97,10 @@ TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
              Case { { "--ai-sides", "1,,3" }, "--ai-sides expects" },
              Case { { "--screen-res", "1280" }, "--screen-res expects" },
              Case { { "--screen-res", "0x800" }, "--screen-res expects" },
+             // Too small for the layouts: refused, naming the minimum, not silently replaced.
+             Case { { "--screen-res", "1x1" }, "--screen-res expects width x height of at least 480x320" },
+             Case { { "--screen-res", "479x320" }, "at least 480x320, e.g. 1280x800, got '479x320'" },
+             Case { { "--screen-res", "480x319" }, "at least 480x320" },
              Case { { "--startlocal", "/etc" }, "--startlocal expects" },
              Case { { "--startlocal", "scenarios/../../secret" }, "--startlocal expects" },
              Case { { "--user-name", "" }, "--user-name needs a non-empty value" },
@@ -107,6 +111,14 @@ TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
         EXPECT_EQ(parse(parser, c.args), Outcome::Error) << c.message;
         EXPECT_NE(parser.error().find(c.message), std::string::npos) << parser.error();
     }
+}
+
+TEST(LaunchOptionsParser, ScreenSizesStartAtTheSmallestWindow)
+{
+    for (const char* size : { "480x320", "1280x800", "7680x4320" })
+        EXPECT_TRUE(LaunchOptionsParser::isValidScreenSize(size)) << size;
+    for (const char* size : { "1x1", "479x320", "480x319", "x", "480x", "480x320x2", "+480x320", "1e3x800" })
+        EXPECT_FALSE(LaunchOptionsParser::isValidScreenSize(size)) << size;
 }
 
 TEST(LaunchOptionsParser, LogFileIsAPlainTextFileName)

@@ -26,9 +26,11 @@
 namespace
 {
 
+const char* const USAGE = "usage: layoutcheck [--resources DIR] [DATA_DIR]\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: layoutcheck [--resources DIR] [DATA_DIR]\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -50,6 +52,10 @@ int main(int argc, char** argv)
     std::string dataDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (arg == "--resources" && i + 1 < argc)
             resources = withSlash(std::filesystem::absolute(argv[++i]).string());
         else if (!arg.empty() && arg[0] == '-')

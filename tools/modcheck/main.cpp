@@ -1,8 +1,10 @@
 // modcheck [DIR]: loads the mod whose "data/" folder lies in DIR (by default the
 // folder of this executable) without a window, and prints what it read: era,
 // tile geometry, HUD windows and every weapon, model, static item and
-// transporter it can resolve. Exits with 1 when the mod is invalid; the loader's
-// messages say why.
+// transporter it can resolve. Then it follows every reference it can reach (see
+// ModReferences.h) and exits with 1 when the mod is invalid or anything it names
+// does not resolve, listing the file and key of each miss.
+#include "ModReferences.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
@@ -115,9 +117,14 @@ void printTransporters(const TransporterSpecManager& transporters)
 int main(int argc, char** argv)
 {
     logger_initConsoleLogger(stderr);
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || argv[1][0] == '\0'))) {
-        std::fprintf(
-            stderr, "usage: modcheck [DIR]  (DIR holds the mod's data/ folder; default: beside modcheck)\n");
+    const char* const usage
+        = "usage: modcheck [DIR]  (DIR holds the mod's data/ folder; default: beside modcheck)\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && (argv[1][0] == '\0' || argv[1][0] == '-'))) {
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string root = argc == 2 ? argv[1] : t2d::utils::getExecutableDirectory();
@@ -149,6 +156,18 @@ int main(int argc, char** argv)
     printModels(models, root + "data/models/");
     StaticItemSpecManager items(files);
     printStaticItems(items, root + "data/static-item-specs/");
-    printTransporters(TransporterSpecManager(files));
+    TransporterSpecManager transporters(files);
+    printTransporters(transporters);
+
+    modcheck::ModSpecs specs { files, weapons, models, items, transporters };
+    const std::vector<std::string> misses = modcheck::findMisses(root, specs);
+    std::fflush(stdout);
+    for (const std::string& miss : misses)
+        std::fprintf(stderr, "modcheck: %s\n", miss.c_str());
+    if (!misses.empty()) {
+        std::fprintf(stderr, "modcheck: %zu references do not resolve\n", misses.size());
+        return 1;
+    }
+    fmt::print("All references resolve.\n");
     return 0;
 }

@@ -4,11 +4,15 @@
 // load. Exits with 0 only when both written texts are byte-identical and the
 // hashes equal: a state that does not survive a save and load is a broken
 // saved game waiting to happen. --bin also saves the reloaded state as a
-// ".bin" container at OUT.
+// ".bin" container at OUT. Before loading a state's text it reports unknown
+// top-level keys (warnings), entity ids given twice and blueprints no folder holds
+// (errors, exit status 1), each with its line.
+#include "StateScan.h"
 #include "app/HeadlessSimulation.h"
 #include "state/EntityManager.h"
 #include "state/StateBuilder.h"
 #include "state/StateWriter.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 #include <cstdio>
@@ -20,9 +24,11 @@
 namespace
 {
 
+const char* const USAGE = "usage: statecheck STATE [--bin OUT]  (STATE lies below a mod's data/ folder)\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: statecheck STATE [--bin OUT]  (STATE lies below a mod's data/ folder)\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -46,6 +52,10 @@ int main(int argc, char** argv)
     std::string statePath;
     std::string binPath;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc)
             binPath = argv[++i];
         else if (argv[i][0] != '-' && statePath.empty())
@@ -71,6 +81,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool savedGame = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".bin") == 0;
+    statecheck::StateFindings findings;
+    if (!savedGame)
+        findings = statecheck::scanState(t2d::utils::readTextFile(absolute), relative, root);
+    for (const std::string& warning : findings.warnings)
+        std::fprintf(stderr, "statecheck: warning: %s\n", warning.c_str());
+    for (const std::string& error : findings.errors)
+        std::fprintf(stderr, "statecheck: error: %s\n", error.c_str());
     if (!objects.loadFile(absolute, relative, !savedGame)) {
         std::fprintf(stderr, "statecheck: %s does not load\n", statePath.c_str());
         return 1;
@@ -88,7 +105,7 @@ int main(int argc, char** argv)
     fmt::print("reload {}: {} entities, hash {:016x}\n", relative, objects.entities().size(), reloadedHash);
     const std::string rewritten = objects.writeText();
 
-    int status = 0;
+    int status = findings.errors.empty() ? 0 : 1;
     if (written != rewritten) {
         size_t at = 0;
         while (at < written.size() && at < rewritten.size() && written[at] == rewritten[at])
@@ -107,6 +124,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     if (status == 0)
-        fmt::print("OK: {} bytes written twice alike\n", written.size());
+        fmt::print("OK: {} bytes written twice alike{}\n", written.size(),
+            findings.warnings.empty() ? "" : fmt::format(" ({} warnings above)", findings.warnings.size()));
     return status;
 }

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace t2d::utils
@@ -21,10 +24,15 @@ namespace
 {
 
 constexpr size_t LOG_NAME_LENGTH = 27;
+// "log-" + the 19 characters of the time.
+constexpr size_t LOG_TIME_END = 23;
+// Runs started in the same second get "-2", "-3", ... before ".txt".
+constexpr int MAX_LOGS_PER_SECOND = 1000;
 constexpr long MAX_LOG_FILE_SIZE = 1048576;
 constexpr unsigned char LOG_BACKUPS = 6;
 
-using LogDate = std::array<int, 6>;
+// The date in the name, then the run's number within its second (1 for the first).
+using LogDate = std::array<int, 7>;
 
 // As the standard string-to-int conversion: blanks, a sign, then digits up to
 // the first non-digit; nothing when there are no digits.
@@ -38,10 +46,11 @@ std::optional<int> leadingInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-// The date in a name "log-YYYY-MM-DD_hh-mm-ss.txt", or nothing for other names.
+// The date in a name "log-YYYY-MM-DD_hh-mm-ss.txt" or "log-YYYY-MM-DD_hh-mm-ss-N.txt",
+// or nothing for other names.
 std::optional<LogDate> logDate(const std::string& name)
 {
-    if (name.size() != LOG_NAME_LENGTH || !startsWith(name, "log-") || !endsWith(name, ".txt"))
+    if (name.size() < LOG_NAME_LENGTH || !startsWith(name, "log-") || !endsWith(name, ".txt"))
         return std::nullopt;
     const size_t positions[6] = { 4, 9, 12, 15, 18, 21 };
     const size_t lengths[6] = { 4, 2, 2, 2, 2, 2 };
@@ -52,7 +61,18 @@ std::optional<LogDate> logDate(const std::string& name)
             return std::nullopt;
         date[i] = *value;
     }
-    return date;
+    date[6] = 1;
+    if (name.size() == LOG_NAME_LENGTH)
+        return date;
+    // "-N" between the time and ".txt": digits only, 2 or more.
+    const std::string run = name.substr(LOG_TIME_END, name.size() - LOG_NAME_LENGTH);
+    if (run.size() < 2 || run.size() > 4 || run[0] != '-' || run[1] == '0')
+        return std::nullopt;
+    for (size_t i = 1; i < run.size(); ++i)
+        if (run[i] < '0' || run[i] > '9')
+            return std::nullopt;
+    date[6] = std::atoi(run.c_str() + 1);
+    return date.back() >= 2 ? std::optional<LogDate>(date) : std::nullopt;
 }
 
 } // namespace
@@ -64,6 +84,24 @@ std::string makeLogFileName(std::time_t time)
     char buffer[64];
     size_t n = std::strftime(buffer, sizeof buffer, "log-%Y-%m-%d_%H-%M-%S.txt", &local);
     return std::string(buffer, n);
+}
+
+std::string claimLogFileName(const std::string& dir, std::time_t time)
+{
+    const std::string first = makeLogFileName(time);
+    const std::string stem = first.substr(0, first.size() - 4);
+    for (int run = 1; run < MAX_LOGS_PER_SECOND; ++run) {
+        const std::string name = run == 1 ? first : stem + "-" + std::to_string(run) + ".txt";
+        // Created exclusively, so two processes never settle on the same name.
+        int fd = ::open((dir + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return first;
+    }
+    return first;
 }
 
 void pruneOldLogs(const std::string& dir, size_t keep)
@@ -82,18 +120,21 @@ void pruneOldLogs(const std::string& dir, size_t keep)
 void setupLogging(const engine::FileUtils& files, const core::LaunchOptions& options)
 {
     std::string name = options.logFileName();
-    bool timestamped = name.empty();
-    if (timestamped)
-        name = makeLogFileName(std::time(nullptr));
+    const bool timestamped = name.empty();
     std::string dir = getLibraryDirectory();
     // With its parents: a fresh desktop account may have no ~/.local/share yet.
     if (!isDirectory(dir))
         engine::FileUtils::createDirectory(dir);
-    std::string path = dir + name;
-    if (fileExists(files, path))
-        removeFile(path);
-    if (timestamped)
+    if (timestamped) {
         pruneOldLogs(dir, KEPT_LOG_FILES);
+        // A second start within the same second gets a name of its own instead of
+        // deleting the first one's log.
+        name = claimLogFileName(dir, std::time(nullptr));
+    }
+    std::string path = dir + name;
+    // A name the player chose on the command line starts afresh each run.
+    if (!timestamped && fileExists(files, path))
+        removeFile(path);
     installLogHistory(path);
     logger_initConsoleLogger(nullptr);
     if (!path.empty())

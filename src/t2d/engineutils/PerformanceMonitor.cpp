@@ -1,6 +1,7 @@
 #include "t2d/engineutils/PerformanceMonitor.h"
 
 #include "core/Config.h"
+#include "core/SettingsKeys.h"
 #include "engine/Clock.h"
 #include "t2d/utils/logger.h"
 
@@ -24,7 +25,7 @@ void PerformanceMonitor::startFrame()
 
 void PerformanceMonitor::endFrame()
 {
-    if (!settings_.getBool("show-fps"))
+    if (!settings_.getBool(core::SETTING_SHOW_FPS))
         return;
     const int64_t now = clock_.nowMilliseconds();
     previousFrameEnd_ = now;

@@ -1,6 +1,7 @@
 #include "t2d/utils/VersionNumber.h"
 
 #include "BuildInfo.h"
+#include "CommitInfo.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/TextUtils.h"
 
@@ -88,7 +89,7 @@ int VersionNumber::parseBuildNumber(const std::string& text)
 
 std::string VersionNumber::commitText()
 {
-    return ".";
+    return TESSEL_COMMIT;
 }
 
 } // namespace t2d::utils

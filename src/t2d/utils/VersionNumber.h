@@ -32,7 +32,8 @@ public:
     static int buildNumber();
     // The digits after the last "+" of a build text; INT_MIN when there are none.
     static int parseBuildNumber(const std::string& text);
-    // "." followed by the revision identifier, which is not recorded.
+    // The commit the build was made from, as the build recorded it ("unknown"
+    // when it was not built from a git checkout).
     static std::string commitText();
 
 private:

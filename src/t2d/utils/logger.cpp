@@ -2,14 +2,23 @@
 
 #include "t2d/utils/LogHistory.h"
 
+// With the console on standard output, warnings and worse go to standard error,
+// where users and scripts look for failures. The file is written out at once for
+// a warning or worse, within a second otherwise (a thread flushes lines that wait
+// while nothing else is logged), and at exit.
+
 #include <atomic>
 #include <cassert>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 
 namespace
 {
@@ -19,6 +28,9 @@ constexpr unsigned FILE_OUTPUT = 2;
 constexpr long DEFAULT_MAX_FILE_SIZE = 1048576;
 constexpr size_t FILE_NAME_SIZE = 256;
 constexpr size_t HISTORY_MESSAGE_SIZE = 2048;
+// Lines below a warning wait at most this long in the stream's buffer, so a
+// crash, a kill or a hang loses little of the log a user would send.
+constexpr auto FLUSH_INTERVAL = std::chrono::seconds(1);
 
 const char* const LEVEL_NAMES[] = { "trace", "debug", "info", "warning", "error", "fatal" };
 
@@ -35,6 +47,13 @@ struct LoggerState {
     // Set when reopening the log file failed: later lines only try to open it
     // again, they do not shift the backups once more (which would lose them all).
     bool reopenFailed = false;
+    // Lines written since the last flush, and when that was.
+    bool unflushed = false;
+    std::chrono::steady_clock::time_point lastFlush;
+    // Flushes lines that wait in the buffer while nothing else is logged.
+    std::thread flusher;
+    std::condition_variable wake;
+    bool stopping = false;
 };
 
 LoggerState& state()
@@ -56,6 +75,52 @@ long logger_writeLine(
     if (std::fputc('\n', stream) != EOF)
         written += 1;
     return written;
+}
+
+// With the lock held.
+void flushOutputs(LoggerState& s)
+{
+    if (s.file)
+        std::fflush(s.file);
+    if (s.console)
+        std::fflush(s.console);
+    s.unflushed = false;
+    s.lastFlush = std::chrono::steady_clock::now();
+}
+
+void runFlusher()
+{
+    LoggerState& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    while (!s.stopping) {
+        s.wake.wait_for(lock, FLUSH_INTERVAL);
+        if (s.unflushed)
+            flushOutputs(s);
+    }
+}
+
+// At exit, before the streams are closed: write what waits and stop the flusher.
+void stopFlusher()
+{
+    LoggerState& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.stopping = true;
+        flushOutputs(s);
+    }
+    s.wake.notify_all();
+    if (s.flusher.joinable())
+        s.flusher.join();
+}
+
+// With the lock held; once per process.
+void startFlusher(LoggerState& s)
+{
+    if (s.flusher.joinable() || s.stopping)
+        return;
+    s.lastFlush = std::chrono::steady_clock::now();
+    s.flusher = std::thread(runFlusher);
+    std::atexit(stopFlusher);
 }
 
 // With the lock held. Returns whether the file is open afterwards.
@@ -137,6 +202,7 @@ int logger_initFileLogger(const char* filename, long maxFileSize, unsigned char 
     s.maxBackupFiles = maxBackupFiles;
     s.reopenFailed = false;
     s.outputs |= FILE_OUTPUT;
+    startFlusher(s);
     return 1;
 }
 
@@ -189,8 +255,15 @@ void logger_log(unsigned level, const char* format, ...)
     std::lock_guard<std::mutex> lock(s.mutex);
     va_list args;
     if ((s.outputs & CONSOLE_OUTPUT) && s.console) {
+        // Warnings and errors go where a user or a script looks for failures;
+        // what stdout holds so far goes first, to keep the order on a terminal.
+        FILE* stream = s.console;
+        if (stream == stdout && level >= 3) {
+            std::fflush(stdout);
+            stream = stderr;
+        }
         va_start(args, format);
-        logger_writeLine(s.console, timestamp, levelName, format, args);
+        logger_writeLine(stream, timestamp, levelName, format, args);
         va_end(args);
     }
     if (s.outputs & FILE_OUTPUT) {
@@ -202,8 +275,11 @@ void logger_log(unsigned level, const char* format, ...)
             va_start(args, format);
             s.fileSize += logger_writeLine(s.file, timestamp, levelName, format, args);
             va_end(args);
+            s.unflushed = true;
         }
     }
+    if (s.unflushed && (level >= 3 || std::chrono::steady_clock::now() - s.lastFlush >= FLUSH_INTERVAL))
+        flushOutputs(s);
     if (minimumLevel <= 2) {
         if (t2d::utils::LogHistory* history = t2d::utils::getLogHistory()) {
             char message[HISTORY_MESSAGE_SIZE];

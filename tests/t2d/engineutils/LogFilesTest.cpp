@@ -133,3 +133,62 @@ TEST_F(LogFiles, ALogFileFromTheCommandLineReplacesItsOldFileAndPrunesNothing)
     EXPECT_EQ(text.find("earlier run"), std::string::npos);
     EXPECT_NE(text.find("this run"), std::string::npos);
 }
+
+TEST_F(LogFiles, StartsInTheSameSecondKeepEachOthersLogs)
+{
+    testsupport::TempDir tmp;
+    const std::string dir = tmp.str() + "/";
+    {
+        testsupport::ScopedEnv zone("TZ", "UTC");
+        tzset();
+        const std::time_t second = 1709647629;
+        EXPECT_EQ(t2d::utils::claimLogFileName(dir, second), "log-2024-03-05_14-07-09.txt");
+        testsupport::writeFile(tmp.path() / "log-2024-03-05_14-07-09.txt", "first run\n");
+        EXPECT_EQ(t2d::utils::claimLogFileName(dir, second), "log-2024-03-05_14-07-09-2.txt");
+        EXPECT_EQ(t2d::utils::claimLogFileName(dir, second), "log-2024-03-05_14-07-09-3.txt");
+    }
+    tzset();
+    EXPECT_EQ(testsupport::readFile(tmp.path() / "log-2024-03-05_14-07-09.txt"), "first run\n");
+    EXPECT_TRUE(fs::exists(tmp.path() / "log-2024-03-05_14-07-09-3.txt"));
+    EXPECT_EQ(testsupport::readFile(tmp.path() / "log-2024-03-05_14-07-09-3.txt"), "");
+}
+
+TEST_F(LogFiles, PruningCountsTheRunsOfOneSecondInTheirOrder)
+{
+    testsupport::TempDir tmp;
+    const std::vector<std::string> oldestFirst = { "log-2020-01-01_00-00-00.txt",
+        "log-2020-01-01_00-00-00-2.txt", "log-2020-01-01_00-00-00-10.txt", "log-2020-01-01_00-00-01.txt" };
+    for (const std::string& name : oldestFirst)
+        testsupport::writeFile(tmp.path() / name, "x");
+    // Not a run number: left alone.
+    const std::vector<std::string> unrelated = { "log-2020-01-01_00-00-00-0.txt",
+        "log-2020-01-01_00-00-00-x.txt", "log-2020-01-01_00-00-00-1.txt" };
+    for (const std::string& name : unrelated)
+        testsupport::writeFile(tmp.path() / name, "x");
+
+    t2d::utils::pruneOldLogs(tmp.str() + "/", 2);
+    std::vector<std::string> expected = { oldestFirst[2], oldestFirst[3] };
+    expected.insert(expected.end(), unrelated.begin(), unrelated.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(tmp.path()), expected);
+}
+
+TEST_F(LogFiles, TwoSetupsInOneSecondWriteTwoLogs)
+{
+    testsupport::TempDir tmp;
+    testsupport::ScopedEnv env("XDG_DATA_HOME", tmp.str().c_str());
+    engine::FileUtils files(tmp.str());
+    // Whatever the clock does between them, two logs exist afterwards with both lines.
+    t2d::utils::setupLogging(files, core::LaunchOptions());
+    logger_log(2, "first start");
+    t2d::utils::setupLogging(files, core::LaunchOptions());
+    logger_log(2, "second start");
+    logger_closeFileLogger();
+    std::vector<std::string> logs = names(tmp.path() / "tessel");
+    ASSERT_EQ(logs.size(), 2u);
+    std::string all;
+    for (const std::string& name : logs)
+        all += testsupport::readFile(tmp.path() / "tessel" / name);
+    EXPECT_NE(all.find(" info : first start\n"), std::string::npos) << all;
+    EXPECT_NE(all.find(" info : second start\n"), std::string::npos) << all;
+}

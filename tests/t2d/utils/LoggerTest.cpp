@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -174,4 +175,44 @@ TEST_F(Logger, FileLoggerRefusesNamesItCannotHold)
     EXPECT_EQ(std::string(backup), name);
     getBackupFileName(255, backup);
     EXPECT_EQ(std::string(backup), name + ".255");
+}
+
+// A crash, a kill or a hang must not leave an empty log: the file on disk holds a
+// warning as soon as it is logged, and lesser lines within about a second.
+TEST_F(Logger, LinesReachTheDiskWithoutAnExit)
+{
+    ASSERT_EQ(logger_initFileLogger(path("log.txt").c_str(), 0, 6), 1);
+    logger_log(2, "starting");
+    logger_log(3, "something is wrong");
+    // Read while the logger still holds the file open, as a crashed process would leave it.
+    std::string text = read("log.txt");
+    EXPECT_NE(text.find(" info : starting\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" warning : something is wrong\n"), std::string::npos) << text;
+
+    logger_log(2, "quiet afterwards");
+    bool written = false;
+    for (int i = 0; i < 100 && !written; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        written = read("log.txt").find(" info : quiet afterwards\n") != std::string::npos;
+    }
+    EXPECT_TRUE(written) << read("log.txt");
+}
+
+TEST_F(Logger, WarningsAndErrorsGoToStandardErrorTheRestToStandardOutput)
+{
+    logger_initConsoleLogger(stdout);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    logger_log(2, "an info line");
+    logger_log(3, "a warning line");
+    logger_log(4, "an error line");
+    logger_log(5, "a fatal line");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find(" info : an info line\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("line\n", out.find("an info line") + 10), std::string::npos) << out;
+    for (const char* line :
+        { " warning : a warning line\n", " error : an error line\n", " fatal : a fatal line\n" })
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("an info line"), std::string::npos) << err;
 }

@@ -60,5 +60,21 @@ TEST(VersionNumber, AppVersionComesFromTheBuildAndTheSampleBuildFile)
     EXPECT_EQ(VersionNumber::appVersion(), VersionNumber(TESSEL_VERSION_STRING));
     EXPECT_EQ(VersionNumber::appVersionString(),
         VersionNumber(TESSEL_VERSION_STRING).toString() + "+" + std::to_string(build));
-    EXPECT_EQ(VersionNumber::commitText(), ".");
+}
+
+TEST(VersionNumber, CommitTextIsTheCommitTheBuildRecorded)
+{
+    // The sources are a git checkout here, so the build found the commit.
+    const std::string commit = VersionNumber::commitText();
+    ASSERT_EQ(commit.size(), 12u) << commit;
+    EXPECT_EQ(commit.find_first_not_of("0123456789abcdef"), std::string::npos) << commit;
+    std::string head;
+    ASSERT_EQ(testsupport::runCommand(
+                  "git -C '" + testsupport::sourceDir().string() + "' rev-parse --short=12 HEAD", &head),
+        0);
+    // A commit made after the build names a newer head; the recorded one is its ancestor.
+    EXPECT_EQ(testsupport::runCommand("git -C '" + testsupport::sourceDir().string()
+                  + "' merge-base --is-ancestor " + commit + " HEAD"),
+        0)
+        << commit << " vs " << head;
 }

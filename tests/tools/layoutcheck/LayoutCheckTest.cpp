@@ -59,4 +59,9 @@ TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
     EXPECT_EQ(runLayoutCheck("", output), 0) << output;
     EXPECT_EQ(runLayoutCheck(data.str() + "/missing", output), 2);
     EXPECT_EQ(runLayoutCheck("--bogus", output), 2);
+    // Asking for help is no mistake: the usage goes to standard output.
+    std::string help;
+    ASSERT_EQ(
+        testsupport::runCommand((testsupport::binaryDir() / "layoutcheck").string() + " --help", &help), 0);
+    EXPECT_EQ(help, "usage: layoutcheck [--resources DIR] [DATA_DIR]\n");
 }

@@ -59,9 +59,67 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  house: layers statics/house-smoke.png, statics/house-roof.png, statics/house-base.png, "
              "secondary "
              "terrain Fields",
-             "  truck: capacity 2" })
+             "  truck: capacity 2", "All references resolve." })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+}
+
+TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
+{
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* miss;
+    };
+    for (const Case& c : {
+             Case { "blueprints/rifle-squad.json", "\"rifle\": 6", "\"rifel\": 6",
+                 "modcheck: data/blueprints/rifle-squad.json: components.Inventory.a.rifel: no weapon "
+                 "'rifel' in "
+                 "data/weapons/" },
+             Case { "blueprints/truck.json", "{ \"s\": \"truck\" }", "{ \"s\": \"lorry\" }",
+                 "modcheck: data/blueprints/truck.json: components.ModelDraw.s: no model 'lorry' in "
+                 "data/models/" },
+             Case { "blueprints/truck.json", "\"trs\": \"truck\"", "\"trs\": \"lorry\"",
+                 "modcheck: data/blueprints/truck.json: components.ChildLinks.trs: no transporter 'lorry' in "
+                 "data/transporter-specs/" },
+             Case { "blueprints/medium-tank.json", "\"0\": \"medium-tank-turret\"", "\"0\": \"tank-turret\"",
+                 "modcheck: data/blueprints/medium-tank.json: children.0: no blueprint 'tank-turret' (looked "
+                 "for "
+                 "tank-turret.json in data/blueprints/, data/blueprints/weapon-spawn/, "
+                 "data/blueprints/variants/)" },
+             Case { "scenarios/hill-112/state.json", "\"control-point\"", "\"contrl-point\"",
+                 "modcheck: data/scenarios/hill-112/state.json: entities[19].blueprint: no blueprint "
+                 "'contrl-point'" },
+             Case { "scenarios/crossroads/world.json", "\"spec\": \"house\"", "\"spec\": \"hut\"",
+                 "modcheck: data/scenarios/crossroads/world.json: staticitems[0].spec: no static item 'hut' "
+                 "in "
+                 "data/static-item-specs/" },
+             Case { "weapons/bayonet.json", "{", "{,",
+                 "modcheck: data/weapons/bayonet.json: line 1, column 2: Missing a name for object member." },
+             // The copy's mod.json is written compactly.
+             Case { "mod.json", "\"era\":\"WW2\"", "\"era\":\"WW9\"",
+                 "modcheck: data/mod.json: era: unknown era 'WW9' (known: " },
+             // A spawnable may be based on another spawnable of the state, but not on nothing.
+             Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
+                 "{\"blueprint\": \"reinforcement-sqad\"",
+                 "modcheck: data/scenarios/crossroads/state.json: spawnable.veteran-squad.blueprint: no "
+                 "blueprint "
+                 "'reinforcement-sqad'" },
+         }) {
+        ModCopy copy([](rapidjson::Document&) {}, true);
+        const fs::path path = fs::path(copy.str()) / "data" / c.file;
+        std::string text = testsupport::readFile(path);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.file << ": " << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        testsupport::writeFile(path, text);
+
+        std::string output;
+        EXPECT_EQ(runModcheck(copy.str(), output), 1) << c.miss << "\n" << output;
+        EXPECT_NE(output.find(c.miss), std::string::npos) << c.miss << "\n" << output;
+        EXPECT_NE(output.find(" references do not resolve"), std::string::npos) << output;
+    }
 }
 
 TEST(Modcheck, RefusesAModWithoutARequiredKey)
@@ -77,12 +135,14 @@ TEST(Modcheck, RefusesAModWithoutARequiredKey)
     }
 }
 
-TEST(Modcheck, FallsBackOnTheDefaultTileWithoutTheTerrainSheet)
+TEST(Modcheck, FailsWithoutTheTerrainSheetAfterShowingTheFallbackTile)
 {
     ModCopy copy([](rapidjson::Document&) {}, false);
     std::string output;
-    ASSERT_EQ(runModcheck(copy.str(), output), 0) << output;
+    ASSERT_EQ(runModcheck(copy.str(), output), 1) << output;
     for (const char* line : { "Mod: cannot find core-ingame-5551-green/core-ingame-5551-green.plist",
+             "modcheck: data/mod.json: defaultTerrainTileset: no terrain sheet "
+             "'core-ingame-5551-green/core-ingame-5551-green.plist' in the art folders",
              "Did not find a tile called core-ingame-5551-green/open01.png", "Tile size: 48 x 32",
              "Hex spacing: 41.56922 x 32", "Camera tilt: 0.6922681 rad (39.66 degrees), sine 0.6382848" })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
@@ -91,6 +151,10 @@ TEST(Modcheck, FallsBackOnTheDefaultTileWithoutTheTerrainSheet)
 TEST(Modcheck, Usage)
 {
     std::string output;
+    // Asking for help is no mistake: the usage goes to standard output.
+    ASSERT_EQ(
+        testsupport::runCommand((testsupport::binaryDir() / "modcheck").string() + " --help", &output), 0);
+    EXPECT_NE(output.find("usage: modcheck [DIR]"), std::string::npos) << output;
     EXPECT_EQ(runModcheck("a b", output), 2);
     EXPECT_NE(output.find("usage: modcheck [DIR]"), std::string::npos) << output;
     testsupport::TempDir empty;

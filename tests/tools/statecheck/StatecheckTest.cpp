@@ -2,6 +2,7 @@
 // scenario packs and its data packs, plus a state that does not load.
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <string>
@@ -59,6 +60,50 @@ TEST(Statecheck, WritesAContainerAndRefusesWhatDoesNotLoad)
     EXPECT_NE(output.find("does not lie below a data/ folder"), std::string::npos) << output;
     EXPECT_EQ(runStatecheck("", output), 2);
     EXPECT_NE(output.find("usage: statecheck"), std::string::npos) << output;
+    // Asking for help is no mistake: the usage goes to standard output.
+    std::string help;
+    ASSERT_EQ(
+        testsupport::runCommand((testsupport::binaryDir() / "statecheck").string() + " --help", &help), 0);
+    EXPECT_EQ(help.find("usage: statecheck"), 0u) << help;
+}
+
+TEST(Statecheck, NamesTheLineOfEachFindingInAState)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        int status;
+        const char* finding;
+    };
+    const std::string state = "data/scenarios/hill-112/state.json";
+    for (const Case& c :
+        {
+            // Read by no one: worth a warning, but the state still checks out.
+            Case { "    \"title\"", "    \"weather\": \"rain\",\n    \"title\"", 0,
+                "statecheck: warning: data/scenarios/hill-112/state.json: line 2: unknown top-level key "
+                "'weather' (no reader uses it)" },
+            Case { "\"control-point\"", "\"contrl-point\"", 1,
+                "statecheck: error: data/scenarios/hill-112/state.json: line 21: no blueprint 'contrl-point' "
+                "(looked for contrl-point.json in data/blueprints/, data/blueprints/weapon-spawn/, "
+                "data/blueprints/variants/)" },
+            Case { "        11, {", "        10, {", 1,
+                "statecheck: error: data/scenarios/hill-112/state.json: line 17: entity id 10 is given twice "
+                "(first at line 16)" },
+        }) {
+        testsupport::TempDir mod;
+        std::filesystem::copy(
+            testsupport::sourceDir() / "data", mod.path() / "data", std::filesystem::copy_options::recursive);
+        std::string text = testsupport::readFile(mod.path() / state);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        testsupport::writeFile(mod.path() / state, text);
+
+        std::string output;
+        EXPECT_EQ(runStatecheck((mod.path() / state).string(), output), c.status) << output;
+        EXPECT_NE(output.find(c.finding), std::string::npos) << output;
+        EXPECT_EQ(output.find("OK: ") != std::string::npos, c.status == 0) << output;
+    }
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "engine/PlatformInput.h"
 #include "engine/backend/window/KeyMapping.h"
+#include "engine/backend/window/WindowFit.h"
 #include "t2d/utils/logger.h"
 
 #include <SDL.h>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace engine
@@ -13,6 +15,15 @@ namespace engine
 
 namespace
 {
+
+const char* const NO_DISPLAY_MESSAGE
+    = "cannot open a display (set SDL_VIDEODRIVER=offscreen to run without one, or use --headless)";
+
+// SDL's drivers that show nothing: chosen by SDL itself they mean no display was found.
+bool isInvisibleDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 EventMouse::MouseButton buttonFromSdl(Uint8 button)
 {
@@ -45,11 +56,22 @@ bool WindowBackend::openView(const ViewOptions& options)
         logger_log(3, "WindowBackend: cannot open a window of %dx%d", options.width, options.height);
         return false;
     }
+    const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosenDriver && chosenDriver[0] != '\0';
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logger_log(4, "WindowBackend: cannot start SDL video: %s", SDL_GetError());
+        if (!driverChosen)
+            logger_log(4, "%s", NO_DISPLAY_MESSAGE);
         return false;
     }
     videoStarted_ = true;
+    // Without a display SDL falls back to a driver that shows nothing, and the game
+    // would run unseen; only a user who asked for such a driver gets it.
+    if (!driverChosen && isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        logger_log(4, "%s", NO_DISPLAY_MESSAGE);
+        closeView();
+        return false;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -67,6 +89,10 @@ bool WindowBackend::openView(const ViewOptions& options)
     SDL_GL_SetSwapInterval(1);
     // SDL starts with text entry on; the engine switches it on only for a text delegate.
     SDL_StopTextInput();
+
+    // The drivers without a screen have a made-up display: their windows keep their size.
+    if (!options.fullScreen && !isInvisibleDriver(SDL_GetCurrentVideoDriver()))
+        fitToDisplay();
 
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -87,8 +113,17 @@ bool WindowBackend::createWindowWithContext(const ViewOptions& options, bool ope
     // The desktop's own mode: no change of the display's resolution.
     if (options.fullScreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        options.width, options.height, flags);
+    int width = options.width;
+    int height = options.height;
+    SDL_Rect usable;
+    if (!options.fullScreen && !isInvisibleDriver(SDL_GetCurrentVideoDriver())
+        && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const WindowFit fit = fitWindowSize(width, height, usable.w, usable.h);
+        width = fit.width;
+        height = fit.height;
+    }
+    window_ = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         logger_log(4, "WindowBackend: cannot create the window: %s", SDL_GetError());
         return false;
@@ -105,6 +140,29 @@ bool WindowBackend::createWindowWithContext(const ViewOptions& options, bool ope
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
+}
+
+void WindowBackend::fitToDisplay()
+{
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0)
+        return;
+    // The frame (title bar and borders) is known once the window exists: the whole
+    // window, title bar included, must lie on the screen.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const WindowFit fit = fitWindowSize(width, height, usable.w - left - right, usable.h - top - bottom);
+    if (fit.width != width || fit.height != height) {
+        SDL_SetWindowSize(window_, fit.width, fit.height);
+        SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - fit.width) / 2,
+            usable.y + top + (usable.h - top - bottom - fit.height) / 2);
+    }
+    logger_log(2, "WindowBackend: window of %dx%d on a display with %dx%d usable", fit.width, fit.height,
+        usable.w, usable.h);
 }
 
 void WindowBackend::closeView()

@@ -41,6 +41,9 @@ public:
 
 private:
     bool createWindowWithContext(const ViewOptions& options, bool openGLES);
+    // Shrinks a window that does not fit on its display, frame included, keeping its
+    // shape, and logs the size used.
+    void fitToDisplay();
     void handleEvent(const SDL_Event& event, BackendHost& host);
     void handleFinger(const SDL_Event& event, BackendHost& host);
     // Window coordinates (points) to frame pixels.
