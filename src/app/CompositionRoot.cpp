@@ -4,11 +4,13 @@
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
+#include "art/MapCapture.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
+#include "core/ResourceManager.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
@@ -155,8 +157,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
 
     g.mapFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
     g.windowFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
-    g.artInfo = std::make_unique<art::ArtInfo>();
-    g.frameAnimations = std::make_unique<art::FrameAnimationManager>(*g.artInfo);
+    g.artInfo = std::make_unique<art::ArtInfo>(files);
+    g.frameAnimations
+        = std::make_unique<art::FrameAnimationManager>(*g.artInfo, files, *g.spriteFrames, *g.textures);
     // staticview::WorldRepresentationBuilder (mod, layers 1 and 6, map frames, art info, ...)
 
     g.systemManager = std::make_unique<systems::SystemManager>();
@@ -208,11 +211,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.mod->getSecondaryHexTerrainList(), g.mod->getHexSideTerrainList(), *g.positionInfo, *g.mod);
     g.airMovement = std::make_unique<gamerules::AirMovementAbility>(*g.positionInfo, *g.entityManager);
     g.seaMovement = std::make_unique<gamerules::SeaMovementAbility>(*g.entityManager, *g.positionInfo);
-    g.modelSpecs = std::make_unique<staticmodel::ModelSpecManager>(files);
+    g.modelSpecs = std::make_unique<staticmodel::ModelSpecManager>(files, *g.artInfo);
     g.modelResources
         = std::make_unique<art::ModelResourceManager>(*g.frameAnimations, *g.artInfo, *g.eventManager);
-    // core::ResourceManager (command manager, model-resource manager), stored at once in the
-    // application delegate so that memory warnings reach it
+    // Memory warnings reach it through the delegate from here on.
+    g.resourceManager = std::make_unique<core::ResourceManager>(
+        *g.commandManager, *g.modelResources, *g.spriteFrames, *g.textures);
     g.formationLayouts = std::make_unique<FormationLayoutManager>(files);
     // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
     g.behaviourTrees = std::make_unique<behaviours::BehaviourTreeLibrary>(files, *g.mod);
@@ -258,7 +262,13 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.stateWriter = std::make_unique<state::StateWriter>(
         *g.entityManager, *g.spawnableManager, *g.replaySystem, *g.playerManager);
     // menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
-    // art::MapCapture (map scene, the overlay layers 3, 4, 5, 8, 9, 12, 10, 11, 13, map camera, ...)
+    // Its other references (command interface, window manager, camera handler, ...) join
+    // when their owners exist.
+    g.mapCapture = std::make_unique<art::MapCapture>(*g.mapScene,
+        std::vector<engine::Node*> { &g.mapLayer(3), &g.mapLayer(4), &g.mapLayer(5), &g.mapLayer(8),
+            &g.mapLayer(9), &g.mapLayer(12), &g.mapLayer(10), &g.mapLayer(11), &g.mapLayer(13) },
+        *g.mapCamera);
+    g.mapCapture->init();
     // scripting::TestCommands (..., start-up messages, map camera, ...)
     // core::Session
     // The 22 systems, registered with the system manager in update order: MoveSystem,

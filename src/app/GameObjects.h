@@ -24,6 +24,7 @@ namespace art
 class ArtInfo;
 class Frames;
 class FrameAnimationManager;
+class MapCapture;
 class ModelResourceManager;
 } // namespace art
 class FormationLayoutManager;
@@ -32,6 +33,7 @@ namespace core
 {
 class Config;
 class PlayerManager;
+class ResourceManager;
 } // namespace core
 namespace engine
 {
@@ -182,6 +184,7 @@ struct GameObjects {
     std::unique_ptr<gamerules::SeaMovementAbility> seaMovement;
     std::unique_ptr<staticmodel::ModelSpecManager> modelSpecs;
     std::unique_ptr<art::ModelResourceManager> modelResources;
+    std::unique_ptr<core::ResourceManager> resourceManager;
     std::unique_ptr<FormationLayoutManager> formationLayouts;
     std::unique_ptr<behaviours::BehaviourTreeLibrary> behaviourTrees;
     std::unique_ptr<staticmodel::TransporterSpecManager> transporterSpecs;
@@ -196,6 +199,7 @@ struct GameObjects {
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<state::StateWriter> stateWriter;
+    std::unique_ptr<art::MapCapture> mapCapture;
     engine::RefPtr<engine::Node> mapRoot;
 };
 

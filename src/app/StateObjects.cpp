@@ -10,6 +10,8 @@
 #include "core/LaunchOptions.h"
 #include "core/PlayerManager.h"
 #include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
@@ -77,8 +79,10 @@ struct StateObjects::Objects {
     staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
     staticmodel::StaticItemSpecManager staticItems { files };
     staticmodel::WorldBuilder worldBuilder { mod, staticItems };
-    art::ArtInfo artInfo;
-    art::FrameAnimationManager animations { artInfo };
+    engine::TextureCache textures { files };
+    engine::SpriteFrameCache spriteFrames { files, textures };
+    art::ArtInfo artInfo { files };
+    art::FrameAnimationManager animations { artInfo, files, spriteFrames, textures };
     systems::SystemManager systems;
     state::EntityFactory entityFactory;
     state::EntityManager entities { systems, entityFactory };
@@ -111,7 +115,7 @@ struct StateObjects::Objects {
         mod.getHexSideTerrainList(), positions, mod };
     gamerules::AirMovementAbility airMovement { positions, entities };
     gamerules::SeaMovementAbility seaMovement { entities, positions };
-    staticmodel::ModelSpecManager models { files };
+    staticmodel::ModelSpecManager models { files, artInfo };
     art::ModelResourceManager modelResources { animations, artInfo, events };
     FormationLayoutManager layouts { files };
     behaviours::BehaviourTreeLibrary behaviourTrees { files, mod };

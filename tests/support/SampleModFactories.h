@@ -14,6 +14,8 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/SeaMovementAbility.h"
@@ -65,11 +67,13 @@ struct SampleModFactories : SampleModFiles {
     staticmodel::SideSpecList sides { files };
     staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
     staticmodel::WeaponSpecManager weapons { files };
-    staticmodel::ModelSpecManager models { files };
+    engine::TextureCache textures { files };
+    engine::SpriteFrameCache spriteFrames { files, textures };
+    art::ArtInfo artInfo { files };
+    staticmodel::ModelSpecManager models { files, artInfo };
     staticmodel::TransporterSpecManager transporterSpecs { files };
     FormationLayoutManager layouts { files };
-    art::ArtInfo artInfo;
-    art::FrameAnimationManager animations { artInfo };
+    art::FrameAnimationManager animations { artInfo, files, spriteFrames, textures };
     replay::GameLog gameLog;
     scripting::EventManager events { gameLog };
     art::ModelResourceManager modelResources { animations, artInfo, events };

@@ -3,6 +3,7 @@
 // tile geometry, HUD windows and every weapon, model, static item and
 // transporter it can resolve. Exits with 1 when the mod is invalid; the loader's
 // messages say why.
+#include "art/ArtInfo.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
@@ -145,7 +146,8 @@ int main(int argc, char** argv)
     printGeometry(mod);
     WeaponSpecManager weapons(files);
     printWeapons(weapons, root + "data/weapons/");
-    ModelSpecManager models(files);
+    const art::ArtInfo artInfo(files);
+    ModelSpecManager models(files, artInfo);
     printModels(models, root + "data/models/");
     StaticItemSpecManager items(files);
     printStaticItems(items, root + "data/static-item-specs/");
