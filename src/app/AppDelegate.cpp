@@ -5,6 +5,7 @@
 #include "app/StartupChoices.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
+#include "core/ResourceManager.h"
 #include "core/SettingsKeys.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
@@ -206,8 +207,9 @@ void AppDelegate::applicationWillEnterForeground(engine::Application& applicatio
 void AppDelegate::applicationDidReceiveMemoryWarning(engine::Application& application)
 {
     (void)application;
-    // core::ResourceManager::freeResources(true) frees unused art once the composition
-    // root builds the resource manager; until then a warning changes nothing.
+    // Before the composition root has built the resource manager a warning changes nothing.
+    if (game_ && game_->resourceManager)
+        game_->resourceManager->freeResources(core::ResourceManager::MemoryWarning);
 }
 
 } // namespace app

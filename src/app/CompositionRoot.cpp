@@ -1,6 +1,8 @@
 #include "app/CompositionRoot.h"
 
 #include "art/Frames.h"
+#include "art/MapCapture.h"
+#include "core/ResourceManager.h"
 #include "core/Config.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -90,7 +92,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.widgetResources->setContentScaleFactor(contentScale);
 
     g.mapScene = engine::Scene::create();
-    const SimulationContext context { files, settings, startup.hdMode, contentScale, startup.generalScale };
+    const SimulationContext context {
+        files, *g.textures, *g.spriteFrames, settings, startup.hdMode, contentScale, startup.generalScale
+    };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {
         logger_log(4, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
@@ -116,6 +120,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // need, in their own order; the objects below reach them through it.
     g.simulation = std::make_unique<SimulationObjects>(std::move(mod), context);
     SimulationObjects& sim = *g.simulation;
+    // Memory warnings reach it through the delegate from here on.
+    g.resourceManager = std::make_unique<core::ResourceManager>(
+        sim.commandManager, sim.modelResources, *g.spriteFrames, *g.textures);
 
     // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
@@ -151,7 +158,15 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // challenge's close time
     // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)
     // menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
-    // art::MapCapture (map scene, the nine overlay layers, map camera, ...)
+    // Its other references (command interface, window manager, camera handler, ...) join
+    // when their owners exist.
+    g.mapCapture = std::make_unique<art::MapCapture>(*g.mapScene,
+        std::vector<engine::Node*> { &g.mapLayer(MapLayer::HexMarks), &g.mapLayer(MapLayer::InGameLower),
+            &g.mapLayer(MapLayer::InGameMiddle), &g.mapLayer(MapLayer::Stats),
+            &g.mapLayer(MapLayer::FloatingItems), &g.mapLayer(MapLayer::InGameTop), &g.mapLayer(MapLayer::Facing),
+            &g.mapLayer(MapLayer::Plans), &g.mapLayer(MapLayer::Diagnostics) },
+        *g.mapCamera);
+    g.mapCapture->init();
     // scripting::TestCommands (..., start-up messages, map camera, ...)
     // core::Session
     // The drawing systems join the system manager in update order beside the

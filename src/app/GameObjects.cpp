@@ -1,6 +1,8 @@
 #include "app/GameObjects.h"
 
 #include "art/Frames.h"
+#include "art/MapCapture.h"
+#include "core/ResourceManager.h"
 #include "core/Config.h"
 #include "engine/Camera.h"
 #include "engine/FontCache.h"

@@ -17,11 +17,13 @@
 namespace art
 {
 class Frames;
-}
+class MapCapture;
+} // namespace art
 namespace core
 {
 class Config;
-}
+class ResourceManager;
+} // namespace core
 namespace engine
 {
 class Camera;
@@ -104,6 +106,7 @@ struct GameObjects {
     std::unique_ptr<art::Frames> windowFrames;
     // The rules, the entity store, the scripts, the state pipeline and the replay.
     std::unique_ptr<SimulationObjects> simulation;
+    std::unique_ptr<core::ResourceManager> resourceManager;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
     engine::RefPtr<engine::Node> mapWindowLayer;
@@ -112,6 +115,7 @@ struct GameObjects {
     engine::RefPtr<engine::Node> overlayLayer;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
+    std::unique_ptr<art::MapCapture> mapCapture;
     engine::RefPtr<engine::Node> mapRoot;
 };
 

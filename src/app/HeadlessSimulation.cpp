@@ -13,7 +13,7 @@ namespace app
 HeadlessSimulation::HeadlessSimulation(const std::string& root)
     : files_(root)
 {
-    const SimulationContext context { files_, settings_ };
+    const SimulationContext context { files_, textures_, spriteFrames_, settings_ };
     if (std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context))
         objects_ = std::make_unique<SimulationObjects>(std::move(mod), context);
 }

@@ -1,5 +1,5 @@
 // The simulation's object graph over a mod folder with headless collaborators
-// (its own file look-up, default settings, no window, no scene): what the state
+// (its own file look-up and engine caches, default settings, no window, no scene): what the state
 // checker, the tests, the fuzz targets and the benchmarks build, and the state
 // file chores they share: load a state or saved game, write it, hash it.
 #pragma once
@@ -8,6 +8,8 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,8 @@ public:
     SimulationObjects& objects() { return *objects_; }
     const SimulationObjects& objects() const { return *objects_; }
     engine::FileUtils& files() { return files_; }
+    engine::TextureCache& textures() { return textures_; }
+    engine::SpriteFrameCache& spriteFrames() { return spriteFrames_; }
     core::Config& settings() { return settings_; }
 
     // Loads a state document as a saved game or, with newScenario, as the start
@@ -70,6 +74,8 @@ private:
     SearchPaths searchPaths_ { files_ };
     core::LaunchOptions options_;
     core::Config settings_ { options_ };
+    engine::TextureCache textures_ { files_ };
+    engine::SpriteFrameCache spriteFrames_ { files_, textures_ };
     std::unique_ptr<SimulationObjects> objects_;
     std::unique_ptr<scripting::Script> script_;
     std::string originalState_;

@@ -66,15 +66,20 @@ class Config;
 namespace engine
 {
 class FileUtils;
-}
+class SpriteFrameCache;
+class TextureCache;
+} // namespace engine
 
 namespace app
 {
 
-// What the graph is built over: the start-up's file look-up and settings, and the
-// display's scales that the mod reads its sizes with.
+// What the graph is built over: the start-up's file look-up, the engine's caches the
+// frame animations load through, the settings, and the display's scales that the
+// mod reads its sizes with.
 struct SimulationContext {
     engine::FileUtils& files;
+    engine::TextureCache& textures;
+    engine::SpriteFrameCache& spriteFrames;
     core::Config& settings;
     bool hdMode = false;
     float contentScale = 1.0f;

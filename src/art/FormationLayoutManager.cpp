@@ -22,21 +22,22 @@ bool absentOr(const rapidjson::Value& object, const char* key, bool (rapidjson::
     return it == object.MemberEnd() || (it->value.*is)();
 }
 
-// False for a figure of another form.
-bool readFigure(const rapidjson::Value& value, FormationFigure& figure)
+// Null when the figure reads; else the key that is missing or of the wrong type.
+const char* readFigure(const rapidjson::Value& value, FormationFigure& figure)
 {
     if (!value.IsObject())
-        return false;
+        return "figure";
     auto pos = value.FindMember("pos");
     if (pos == value.MemberEnd() || !pos->value.IsArray() || pos->value.Size() < 3)
-        return false;
+        return "pos";
     for (rapidjson::SizeType i = 0; i < 3; ++i)
         if (!pos->value[i].IsNumber())
-            return false;
-    if (!absentOr(value, "rangedcombat", &rapidjson::Value::IsBool)
-        || !absentOr(value, "closecombat", &rapidjson::Value::IsBool)
-        || !absentOr(value, "facing", &rapidjson::Value::IsNumber))
-        return false;
+            return "pos";
+    for (const char* key : { "rangedcombat", "closecombat" })
+        if (!absentOr(value, key, &rapidjson::Value::IsBool))
+            return key;
+    if (!absentOr(value, "facing", &rapidjson::Value::IsNumber))
+        return "facing";
     figure.pos = engine::Vec3(static_cast<float>(pos->value[0].GetDouble()),
         static_cast<float>(pos->value[1].GetDouble()), static_cast<float>(pos->value[2].GetDouble()));
     if (value.HasMember("rangedcombat"))
@@ -45,7 +46,7 @@ bool readFigure(const rapidjson::Value& value, FormationFigure& figure)
         figure.closecombat = value["closecombat"].GetBool();
     if (value.HasMember("facing"))
         figure.facing = static_cast<float>(value["facing"].GetDouble());
-    return true;
+    return nullptr;
 }
 
 } // namespace
@@ -94,9 +95,9 @@ std::unique_ptr<FormationLayout> FormationLayoutManager::load(const std::string&
     bool usesFigureFacings = false;
     for (const rapidjson::Value& value : figuresMember->value.GetArray()) {
         FormationFigure figure;
-        if (!readFigure(value, figure)) {
-            logger_log(3, "%s: figure %zu of %s needs a 'pos' of three numbers and keys of the right type",
-                OWNER, figures.size(), path.c_str());
+        if (const char* key = readFigure(value, figure)) {
+            logger_log(3, "%s: figure %zu of %s: '%s' is missing or of the wrong type", OWNER, figures.size(),
+                path.c_str(), key);
             return nullptr;
         }
         if (std::fabs(figure.facing - kFormationForwardFacing) > kFacingTolerance)

@@ -19,8 +19,9 @@ const char* const FOLDER = "data/models/";
 
 } // namespace
 
-ModelSpecManager::ModelSpecManager(const engine::FileUtils& files)
+ModelSpecManager::ModelSpecManager(const engine::FileUtils& files, const art::ArtInfo& artInfo)
     : files_(files)
+    , artInfo_(artInfo)
 {
 }
 
@@ -33,7 +34,7 @@ const ModelSpec* ModelSpecManager::get(const std::string& name)
         return it->second.get();
     std::unique_ptr<ModelSpec> spec;
     if (!readModFile(files_, FOLDER, name, OWNER,
-            [&](const rapidjson::Value& root) { spec = std::make_unique<ModelSpec>(root, name); }))
+            [&](const rapidjson::Value& root) { spec = std::make_unique<ModelSpec>(root, name, artInfo_); }))
         return nullptr;
 
     bool clash = false;

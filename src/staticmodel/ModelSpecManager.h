@@ -13,6 +13,10 @@ namespace engine
 {
 class FileUtils;
 }
+namespace art
+{
+class ArtInfo;
+}
 
 namespace staticmodel
 {
@@ -20,8 +24,9 @@ namespace staticmodel
 class ModelSpecManager
 {
 public:
-    // files: where "data/models/" is looked up.
-    explicit ModelSpecManager(const engine::FileUtils& files);
+    // files: where "data/models/" is looked up; artInfo: the art catalogue the
+    // specifications take their door timings from.
+    ModelSpecManager(const engine::FileUtils& files, const art::ArtInfo& artInfo);
     ~ModelSpecManager();
     ModelSpecManager(const ModelSpecManager&) = delete;
     ModelSpecManager& operator=(const ModelSpecManager&) = delete;
@@ -34,6 +39,7 @@ public:
 
 private:
     const engine::FileUtils& files_;
+    const art::ArtInfo& artInfo_;
     // Ordered, so that clashes are reported in the same order everywhere.
     std::map<std::string, std::unique_ptr<ModelSpec>> specs_;
 };

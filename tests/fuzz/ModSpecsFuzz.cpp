@@ -1,6 +1,7 @@
 // Weapon, model, static item and transporter files are written by hand and
 // their names reach us from saved games: any JSON must build a spec or give a
 // ModDataError, never a crash. The same document feeds every spec kind.
+#include "art/ArtInfo.h"
 #include "fuzz/FuzzTarget.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/ModDataError.h"
@@ -36,7 +37,10 @@ TESSEL_FUZZ_TARGET(ModSpecs)
         CloseWeaponSpec spec(doc, "sword", "", "");
         spec.isFormationAvailable(spec.getStrength());
     });
-    attempt<ModDataError>([&] { ModelSpec(doc, "model").getBaseTextureName(); });
+    attempt<ModDataError>([&] {
+        const art::ArtInfo artInfo(rapidjson::Value(rapidjson::kObjectType), "artinfo.json");
+        ModelSpec(doc, "model", artInfo).getBaseTextureName();
+    });
     attempt<ModDataError>([&] { StaticItemSpec(doc, "item").getSecondaryHexTerrainType(); });
     attempt<ModDataError>([&] { TransporterSpec(doc, "truck").getForwardLoadingPoint(); });
     return 0;

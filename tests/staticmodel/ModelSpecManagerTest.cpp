@@ -2,6 +2,7 @@
 // unsafe names refused, and the sample models.
 #include "staticmodel/ModelSpecManager.h"
 
+#include "art/ArtInfo.h"
 #include "engine/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -18,7 +19,8 @@ TEST(ModelSpecManager, TwoModelsMayNotShareABaseTexture)
         testsupport::writeFile(dir.path() / "data" / "models" / (std::string(name) + ".json"),
             std::string(R"({"basetexturename": ")") + (name[1] == 'a' ? "tank" : "truck") + "\"}");
     engine::FileUtils files(dir.str() + "/");
-    ModelSpecManager models(files);
+    const art::ArtInfo artInfo(files);
+    ModelSpecManager models(files, artInfo);
 
     const ModelSpec* tank = models.get("tank");
     ASSERT_NE(tank, nullptr);
@@ -40,7 +42,8 @@ TEST(ModelSpecManager, FailedNamesAreReadAgain)
 {
     testsupport::TempDir dir;
     engine::FileUtils files(dir.str() + "/");
-    ModelSpecManager models(files);
+    const art::ArtInfo artInfo(files);
+    ModelSpecManager models(files, artInfo);
     const auto file = dir.path() / "data" / "models" / "jeep.json";
     for (int attempt = 0; attempt < 2; ++attempt) {
         LogCapture log;
@@ -64,7 +67,8 @@ TEST(ModelSpecManager, NamesThatAreNoPlainFileNamesAreRefused)
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "data" / "outside.json", R"({"basetexturename": "x"})");
     engine::FileUtils files(dir.str() + "/");
-    ModelSpecManager models(files);
+    const art::ArtInfo artInfo(files);
+    ModelSpecManager models(files, artInfo);
     for (const std::string& name :
         { std::string("../outside"), dir.str() + "/data/outside", std::string("") }) {
         LogCapture log;
@@ -77,7 +81,8 @@ TEST(ModelSpecManager, NamesThatAreNoPlainFileNamesAreRefused)
 TEST(ModelSpecManager, SampleModels)
 {
     engine::FileUtils files(testsupport::sourceDir().string() + "/");
-    ModelSpecManager models(files);
+    const art::ArtInfo artInfo(files);
+    ModelSpecManager models(files, artInfo);
     LogCapture log;
     for (const auto& [name, texture] :
         { std::pair { "rifle-squad", "infantry" }, { "medium-tank", "tank" }, { "truck", "truck" } }) {

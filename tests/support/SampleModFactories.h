@@ -26,6 +26,8 @@ struct SampleModFactories {
     app::SimulationObjects& graph = objectsOf(headless);
 
     engine::FileUtils& files = headless.files();
+    engine::TextureCache& textures = headless.textures();
+    engine::SpriteFrameCache& spriteFrames = headless.spriteFrames();
     core::Config& config = headless.settings();
     staticmodel::SideSpecList& sides = graph.sideSpecs;
     staticmodel::Mod& mod = graph.mod;

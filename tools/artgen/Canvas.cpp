@@ -31,8 +31,12 @@ void Canvas::fillPolygon(const std::vector<engine::Vec2>& points, Rgba color)
 
 void Canvas::fillCircle(const engine::Vec2& centre, float radius, Rgba color)
 {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - radius)) - 1);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(centre.x + radius)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - radius)) - 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(centre.y + radius)) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const int c = coverage(x, y, [&](float px, float py) {
                 const float dx = px - centre.x, dy = py - centre.y;
                 return dx * dx + dy * dy <= radius * radius;

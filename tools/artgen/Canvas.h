@@ -5,6 +5,8 @@
 #include "engine/Image.h"
 #include "engine/Math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -61,8 +63,22 @@ template <typename Inside> int Canvas::coverage(int x, int y, Inside inside) con
 
 template <typename Shade> void Canvas::fillPolygon(const std::vector<engine::Vec2>& points, Shade shade)
 {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
+    if (points.empty())
+        return;
+    // Only pixels within the polygon's bounds can hold a covered sample.
+    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const engine::Vec2& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(maxX)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(maxY)) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const int c = coverage(x, y, [&](float px, float py) { return insidePolygon(points, px, py); });
             if (c > 0)
                 blend(x, y, shade(x, y), c);

@@ -18,6 +18,12 @@ constexpr int TILE_HEIGHT = 56;
 bool writeTerrainSheet(const std::string& resolutionFolder, int scale);
 // "tank/tank_move-0": four frames of a tank turning, trimmed, taller ones stored turned.
 bool writeTankSheet(const std::string& resolutionFolder, int scale);
+// The sample models' animations, one sheet per action and facing as the art catalogue
+// lists them ("tank/tank_Walk-0.plist" with frames "tank_Walk-0/0000.png", ...), and
+// their standing frames ("tank/tank_standing.plist").
+bool writeModelSheets(const std::string& resolutionFolder, int scale);
+// The effects without a model: hit animations, the muzzle flash and the remnant tiles.
+bool writeEffectSheets(const std::string& resolutionFolder, int scale);
 // "Default/Button_Normal.png", "Default/Button_Press.png", "Default/Button_Disable.png":
 // the engine's own pictures for buttons built in code (image files, not a sheet).
 bool writeDefaultButtons(const std::string& resolutionFolder, int scale);

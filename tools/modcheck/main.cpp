@@ -5,6 +5,7 @@
 // ModReferences.h) and exits with 1 when the mod is invalid or anything it names
 // does not resolve, listing the file and key of each miss.
 #include "ModReferences.h"
+#include "art/ArtInfo.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
@@ -152,7 +153,8 @@ int main(int argc, char** argv)
     printGeometry(mod);
     WeaponSpecManager weapons(files);
     printWeapons(weapons, root + "data/weapons/");
-    ModelSpecManager models(files);
+    const art::ArtInfo artInfo(files);
+    ModelSpecManager models(files, artInfo);
     printModels(models, root + "data/models/");
     StaticItemSpecManager items(files);
     printStaticItems(items, root + "data/static-item-specs/");

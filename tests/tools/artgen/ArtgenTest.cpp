@@ -41,8 +41,16 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
     const auto first = readTree(a.path());
     const auto second = readTree(b.path());
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : first)
-        names.push_back(name);
+    for (const auto& [name, bytes] : first) {
+        // The model and effect sheets follow the art catalogue; the art tests check them.
+        const std::string folder = name.substr(3, name.find('/', 3) - 3);
+        const bool catalogued = (folder == "tank" && name.find("/tank_move-0.") == std::string::npos)
+            || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "hit-small"
+            || folder == "hit-large" || folder == "muzzle-flash" || folder == "remnants";
+        if (!catalogued)
+            names.push_back(name);
+    }
+    EXPECT_GT(first.size(), names.size() + 600);
     EXPECT_EQ(names,
         (std::vector<std::string> { "hd/Default/Button_Disable.png", "hd/Default/Button_Normal.png",
             "hd/Default/Button_Press.png", "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",

@@ -1,0 +1,241 @@
+// The sample models drawn from above: a hull (or a figure) turned to each facing, with a
+// little motion per action so that the frames of an animation differ. Frame counts and
+// facings follow data/artinfo.json.
+#include "Canvas.h"
+#include "SheetWriter.h"
+#include "Sheets.h"
+#include "engine/FileUtils.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <vector>
+
+namespace artgen
+{
+
+namespace
+{
+
+using engine::Vec2;
+
+constexpr float PI = 3.14159265f;
+// Pixels of one frame at scale 1.
+constexpr int FRAME_SIZE = 40;
+
+struct Action {
+    const char* name;
+    int frames;
+};
+constexpr Action ACTIONS[]
+    = { { "Idle", 4 }, { "Walk", 6 }, { "Shoot", 4 }, { "Reload", 6 }, { "Death", 8 }, { "TakenHit", 3 } };
+
+enum class Shape { Infantry, Tank, Turret, Truck };
+
+struct Model {
+    const char* base;
+    Shape shape;
+    int standingFrames;
+    Rgba body;
+};
+
+const Model MODELS[] = {
+    { "infantry", Shape::Infantry, 6, Rgba { 96, 110, 70, 255 } },
+    { "tank", Shape::Tank, 6, Rgba { 92, 104, 60, 255 } },
+    { "tank-turret", Shape::Turret, 24, Rgba { 80, 92, 52, 255 } },
+    { "truck", Shape::Truck, 6, Rgba { 110, 100, 70, 255 } },
+};
+
+int facingsOf(const Model& model, const Action& action)
+{
+    return model.shape == Shape::Tank && std::string(action.name) == "Walk" ? 12 : 6;
+}
+
+Rgba shade(Rgba c, float f)
+{
+    const auto ch = [f](uint8_t v) {
+        return static_cast<uint8_t>(std::clamp(static_cast<float>(v) * f, 0.0f, 255.0f));
+    };
+    return Rgba { ch(c.r), ch(c.g), ch(c.b), c.a };
+}
+
+// What varies over an action: t runs from 0 to 1 over its frames.
+struct Pose {
+    float shift = 0; // along the facing, in points
+    float sway = 0; // sideways
+    float flash = 0; // muzzle flash size, 0..1
+    float darken = 1; // body brightness
+    float shrink = 1;
+    bool hit = false;
+};
+
+Pose poseOf(const std::string& action, float t)
+{
+    Pose p;
+    if (action == "Idle")
+        p.sway = std::sin(t * 2 * PI) * 1.0f;
+    else if (action == "Walk")
+        p.shift = std::sin(t * 2 * PI) * 1.5f;
+    else if (action == "Shoot") {
+        p.flash = 1.0f - t;
+        p.shift = -2.0f * (1.0f - t);
+    } else if (action == "Reload")
+        p.sway = (t < 0.5f ? t : 1.0f - t) * 2.0f;
+    else if (action == "Death") {
+        p.darken = 1.0f - 0.6f * t;
+        p.shrink = 1.0f - 0.25f * t;
+    } else if (action == "TakenHit")
+        p.hit = true;
+    return p;
+}
+
+// One frame: the model facing `degrees` (counter-clockwise from +x, y up) in `pose`.
+engine::Image modelFrame(const Model& model, int scale, float degrees, const Pose& pose)
+{
+    const float s = static_cast<float>(scale);
+    const int size = FRAME_SIZE * scale;
+    Canvas canvas(size, size);
+    const float a = degrees * PI / 180.0f;
+    // Image y runs down: a facing up the screen has a negative y.
+    const Vec2 along(std::cos(a), -std::sin(a));
+    const Vec2 across(-along.y, along.x);
+    const Vec2 centre = Vec2(size * 0.5f, size * 0.5f) + along * (pose.shift * s) + across * (pose.sway * s);
+    const float k = pose.shrink * s;
+    const auto at = [&](float f, float c) { return centre + along * (f * k) + across * (c * k); };
+    const Rgba body = shade(model.body, pose.darken);
+    const Rgba dark = shade(body, 0.5f);
+    const Rgba rim { 30, 30, 24, 255 };
+    float muzzle = 0;
+    switch (model.shape) {
+    case Shape::Infantry:
+        for (float c : { -7.0f, 0.0f, 7.0f }) {
+            canvas.fillCircle(at(0, c), 3.5f * k, rim);
+            canvas.fillCircle(at(0, c), 2.7f * k, body);
+            canvas.drawLine(at(0, c), at(6, c), 1.2f * k, dark);
+        }
+        muzzle = 7;
+        break;
+    case Shape::Tank:
+        canvas.fillPolygon({ at(-15, -10), at(15, -10), at(15, 10), at(-15, 10) }, rim);
+        canvas.fillPolygon({ at(-14, -8), at(14, -8), at(14, 8), at(-14, 8) }, body);
+        canvas.fillPolygon({ at(-15, -10), at(15, -10), at(15, -7), at(-15, -7) }, dark);
+        canvas.fillPolygon({ at(-15, 7), at(15, 7), at(15, 10), at(-15, 10) }, dark);
+        canvas.fillPolygon({ at(10, -3), at(15, 0), at(10, 3) }, shade(body, 1.3f));
+        break;
+    case Shape::Turret:
+        canvas.drawLine(at(0, 0), at(17, 0), 2.5f * k, dark);
+        canvas.fillCircle(at(0, 0), 7.5f * k, rim);
+        canvas.fillCircle(at(0, 0), 6.5f * k, body);
+        muzzle = 17;
+        break;
+    case Shape::Truck:
+        canvas.fillPolygon({ at(-14, -7), at(8, -7), at(8, 7), at(-14, 7) }, rim);
+        canvas.fillPolygon({ at(-13, -6), at(7, -6), at(7, 6), at(-13, 6) }, body);
+        canvas.fillPolygon({ at(9, -6), at(15, -5), at(15, 5), at(9, 6) }, dark);
+        muzzle = 15;
+        break;
+    }
+    if (pose.flash > 0 && muzzle > 0)
+        canvas.fillCircle(at(muzzle + 2, 0), (1.5f + 2.5f * pose.flash) * s, Rgba { 255, 220, 90, 230 });
+    if (pose.hit)
+        canvas.fillCircle(at(-2, 3), 3.0f * s, Rgba { 230, 70, 40, 200 });
+    return canvas.toImage();
+}
+
+// Facing f of n points at 60 - 360 f / n degrees: with six, along the hex sides.
+float facingDegrees(int facing, int count)
+{
+    return 60.0f - 360.0f * static_cast<float>(facing) / static_cast<float>(count);
+}
+
+bool writeSheet(
+    const std::string& modelFolder, const std::string& animation, std::vector<engine::Image> frames)
+{
+    SheetWriter writer(true);
+    for (size_t i = 0; i < frames.size(); ++i)
+        writer.add(fmt::format("{}/{:04}.png", animation, i), std::move(frames[i]));
+    return writer.write(modelFolder, animation);
+}
+
+engine::Image burst(int scale, int frame, int frames, int radius, Rgba core, Rgba glow)
+{
+    const float s = static_cast<float>(scale);
+    const int size = (radius * 2 + 4) * scale;
+    Canvas canvas(size, size);
+    const float t = static_cast<float>(frame + 1) / static_cast<float>(frames);
+    const Vec2 centre(size * 0.5f, size * 0.5f);
+    canvas.fillCircle(centre, static_cast<float>(radius) * t * s, glow);
+    canvas.fillCircle(centre, static_cast<float>(radius) * t * 0.55f * s, core);
+    return canvas.toImage();
+}
+
+engine::Image wreck(int scale, Rgba ground)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(24 * scale, 16 * scale);
+    canvas.fillPolygon({ Vec2(2, 4) * s, Vec2(20, 2) * s, Vec2(22, 12) * s, Vec2(4, 14) * s }, ground);
+    canvas.fillPolygon(
+        { Vec2(6, 5) * s, Vec2(17, 4) * s, Vec2(18, 11) * s, Vec2(7, 12) * s }, Rgba { 40, 36, 30, 255 });
+    return canvas.toImage();
+}
+
+} // namespace
+
+bool writeModelSheets(const std::string& resolutionFolder, int scale)
+{
+    for (const Model& model : MODELS) {
+        const std::string folder = resolutionFolder + model.base + "/";
+        if (!engine::FileUtils::createDirectory(folder))
+            return false;
+        std::vector<engine::Image> standing;
+        for (int i = 0; i < model.standingFrames; ++i)
+            standing.push_back(modelFrame(model, scale, facingDegrees(i, model.standingFrames), Pose()));
+        if (!writeSheet(folder, std::string(model.base) + "_standing", std::move(standing)))
+            return false;
+        for (const Action& action : ACTIONS) {
+            const int facings = facingsOf(model, action);
+            for (int f = 0; f < facings; ++f) {
+                std::vector<engine::Image> frames;
+                for (int i = 0; i < action.frames; ++i)
+                    frames.push_back(modelFrame(model, scale, facingDegrees(f, facings),
+                        poseOf(action.name, static_cast<float>(i) / static_cast<float>(action.frames))));
+                if (!writeSheet(
+                        folder, fmt::format("{}_{}-{}", model.base, action.name, f), std::move(frames)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool writeEffectSheets(const std::string& resolutionFolder, int scale)
+{
+    struct Effect {
+        const char* name;
+        int frames;
+        int radius;
+        Rgba core;
+        Rgba glow;
+    };
+    for (const Effect& e :
+        { Effect { "hit-small", 6, 6, Rgba { 255, 240, 170, 255 }, Rgba { 200, 120, 40, 200 } },
+            Effect { "hit-large", 8, 12, Rgba { 255, 230, 150, 255 }, Rgba { 150, 70, 30, 210 } },
+            Effect { "muzzle-flash", 3, 5, Rgba { 255, 255, 210, 255 }, Rgba { 255, 200, 80, 220 } } }) {
+        const std::string folder = resolutionFolder + e.name + "/";
+        if (!engine::FileUtils::createDirectory(folder))
+            return false;
+        std::vector<engine::Image> frames;
+        for (int i = 0; i < e.frames; ++i)
+            frames.push_back(burst(scale, i, e.frames, e.radius, e.core, e.glow));
+        if (!writeSheet(folder, e.name, std::move(frames)))
+            return false;
+    }
+    const std::string folder = resolutionFolder + "remnants/";
+    if (!engine::FileUtils::createDirectory(folder))
+        return false;
+    SheetWriter writer(true);
+    writer.add("wreck01.png", wreck(scale, Rgba { 90, 80, 60, 255 }));
+    writer.add("wreck01-green.png", wreck(scale, Rgba { 70, 100, 50, 255 }));
+    return writer.write(folder, "remnants");
+}
+
+} // namespace artgen
