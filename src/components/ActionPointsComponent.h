@@ -16,8 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // The six fields.
+    // Every saved field (kFields): the six.
     bool equals(const Component& other) const override;
+
+    // s, p, i, l, sp, spt: what is saved and compared.
+    static const FieldTable<ActionPointsComponent> kFields;
 
     int32_t points = 0;
     int32_t basePoints = 0;

@@ -11,6 +11,9 @@
 namespace components
 {
 
+// The saved fields of a component type (components/FieldTable.h).
+template <class T> struct FieldTable;
+
 class Component
 {
 public:

@@ -10,13 +10,11 @@ namespace components
 namespace
 {
 
-constexpr std::array<const char*, kComponentTypeCount> kNames = { "Position", "Facing", "ModelDraw", "Move",
-    "Side", "Allegiance", "BehaviourTree", "Mobility", "Obstruction", "TurnCounter", "RangedWeapon",
-    "CloseWeapon", "HitPoints", "Projectile", "SightBlock", "ScriptUI", "Camera", "Objective",
-    "VictoryPoints", "Selectable", "ControlPoint", "Vision", "TankDefence", "Quality", "StaticDraw", "Cover",
-    "ChildLinks", "ParentLink", "Morphable", "Bridge", "Emitters", "Sound", "Remnant", "NapoleonicDefence",
-    "SpaceDefence", "Buff", "AI", "CoreForce", "ActionPoints", "MoralePoints", "ScenarioPoints", "Deployment",
-    "Inventory", "AncientDefence", "AirSupport", "SymbolDraw", "ElectronicWarfare", "Plan" };
+constexpr std::array<const char*, kComponentTypeCount> kNames = {
+#define TESSEL_COMPONENT_NAME(Type, Factory, member) #Type,
+    TESSEL_COMPONENT_TYPES(TESSEL_COMPONENT_NAME)
+#undef TESSEL_COMPONENT_NAME
+};
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // the entity store keeps per entity.
 #pragma once
 
+#include "components/ComponentTypeList.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,57 +13,13 @@
 namespace components
 {
 
-// The order is part of the saved-game format and of the state hash: never reorder.
+// In the order of TESSEL_COMPONENT_TYPES, which is part of the saved-game
+// format and of the state hash.
 enum class ComponentType : uint32_t {
-    Position,
-    Facing,
-    ModelDraw,
-    Move,
-    Side,
-    Allegiance,
-    BehaviourTree,
-    Mobility,
-    Obstruction,
-    TurnCounter,
-    RangedWeapon,
-    CloseWeapon,
-    HitPoints,
-    Projectile,
-    SightBlock,
-    ScriptUI,
-    Camera,
-    Objective,
-    VictoryPoints,
-    Selectable,
-    ControlPoint,
-    Vision,
-    TankDefence,
-    Quality,
-    StaticDraw,
-    Cover,
-    ChildLinks,
-    ParentLink,
-    Morphable,
-    Bridge,
-    Emitters,
-    Sound,
-    Remnant,
-    NapoleonicDefence,
-    SpaceDefence,
-    Buff,
-    AI,
-    CoreForce,
-    ActionPoints,
-    MoralePoints,
-    ScenarioPoints,
-    Deployment,
-    Inventory,
-    AncientDefence,
-    AirSupport,
-    SymbolDraw,
-    ElectronicWarfare,
-    Plan,
-    COUNT
+#define TESSEL_COMPONENT_ENUMERATOR(Type, Factory, member) Type,
+    TESSEL_COMPONENT_TYPES(TESSEL_COMPONENT_ENUMERATOR)
+#undef TESSEL_COMPONENT_ENUMERATOR
+        COUNT
 };
 
 constexpr size_t kComponentTypeCount = static_cast<size_t>(ComponentType::COUNT);

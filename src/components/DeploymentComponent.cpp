@@ -1,7 +1,38 @@
 #include "components/DeploymentComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = DeploymentComponent;
+
+constexpr uint32_t kFlagTokens = tokens(Token::Bool, Token::Uint);
+
+constexpr Field<C> kFieldList[] = {
+    uint32Field<&C::cost>("c", Written::Always),
+    // Kept as the number's bits, which the writer gives back unsigned.
+    bitsField<&C::turn>("t", Written::Always),
+    flagField<&C::mayDeploy>("md", Written::Always, FlagForm::Bool, kFlagTokens),
+    flagField<&C::deployed>("d", Written::Always, FlagForm::Bool, kFlagTokens),
+    nameField<&C::deploymentPointName>("ap"),
+    nameField<&C::armyArea>("aa"),
+    // Every chance but the default "none", a negative one too, so that it reads back.
+    int32Field<&C::returnChance>("ra", Written::UnlessDefault),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised String '{}'",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Bool), Refusal::say("Did not expect a bool here"))
+                    .with(tokens(Token::Uint, Token::String), Refusal::say("Did not expect {} here")),
+};
 
 std::unique_ptr<Component> DeploymentComponent::clone() const
 {
@@ -10,10 +41,7 @@ std::unique_ptr<Component> DeploymentComponent::clone() const
 
 bool DeploymentComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const DeploymentComponent&>(other);
-    return cost == o.cost && turn == o.turn && mayDeploy == o.mayDeploy && deployed == o.deployed
-        && returnChance == o.returnChance && deploymentPointName == o.deploymentPointName
-        && armyArea == o.armyArea;
+    return kFields.equal(*this, static_cast<const DeploymentComponent&>(other));
 }
 
 } // namespace components

@@ -20,8 +20,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // All seven fields; the names by handle.
+    // Every saved field (kFields): all seven, the names by handle.
     bool equals(const Component& other) const override;
+
+    // c, t, md, d, ap, aa, ra: what is saved and compared.
+    static const FieldTable<DeploymentComponent> kFields;
 
     uint32_t cost = 0;
     // 0: before play starts.

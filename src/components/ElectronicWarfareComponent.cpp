@@ -1,7 +1,26 @@
 #include "components/ElectronicWarfareComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = ElectronicWarfareComponent;
+
+constexpr Field<C> kFieldList[] = {
+    int32Field<&C::strength>("e", Written::Always),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Invalid value '{}'",
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
+};
 
 std::unique_ptr<Component> ElectronicWarfareComponent::clone() const
 {
@@ -10,7 +29,7 @@ std::unique_ptr<Component> ElectronicWarfareComponent::clone() const
 
 bool ElectronicWarfareComponent::equals(const Component& other) const
 {
-    return strength == static_cast<const ElectronicWarfareComponent&>(other).strength;
+    return kFields.equal(*this, static_cast<const ElectronicWarfareComponent&>(other));
 }
 
 } // namespace components

@@ -16,7 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
+
+    // e: what is saved and compared.
+    static const FieldTable<ElectronicWarfareComponent> kFields;
 
     int32_t strength = 1;
 };

@@ -1,23 +1,14 @@
-// Reads and writes ElectronicWarfare: {"e": strength}.
+// Reads and writes ElectronicWarfare: {"e": strength}, as its field table says.
 #pragma once
 
 #include "components/ElectronicWarfareComponent.h"
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-enum class ElectronicWarfareKey { None, E };
-
-class ElectronicWarfareComponentFactory
-    : public ObjectComponentFactory<ElectronicWarfareComponent, ElectronicWarfareKey>
+class ElectronicWarfareComponentFactory : public TableComponentFactory<ElectronicWarfareComponent>
 {
-public:
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Int(int value) override;
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
 };
 
 } // namespace components

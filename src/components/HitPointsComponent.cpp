@@ -1,7 +1,34 @@
 #include "components/HitPointsComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = HitPointsComponent;
+
+constexpr Field<C> kFieldList[] = {
+    // Current and full hit points are written as counts: the rules may take
+    // more than there is, and a negative count must read back as it was.
+    int32Field<&C::current>("c", Written::Always, IntForm::Count),
+    int32Field<&C::full>("f", Written::Always, IntForm::Count),
+    int32Field<&C::held>("m", Written::UnlessDefault),
+    flagField<&C::zoc>("zoc", Written::UnlessDefault, FlagForm::One, tokens(Token::Bool, Token::Uint)),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "HitPointsComponent unrecognised key {}",
+    // A text where a number belongs is passed over; the key still awaits its value.
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::String), Refusal::passOver())
+                    .with(tokens(Token::Bool, Token::Int), Refusal::silent()),
+};
 
 std::unique_ptr<Component> HitPointsComponent::clone() const
 {
@@ -10,8 +37,7 @@ std::unique_ptr<Component> HitPointsComponent::clone() const
 
 bool HitPointsComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const HitPointsComponent&>(other);
-    return current == o.current && full == o.full && held == o.held && zoc == o.zoc;
+    return kFields.equal(*this, static_cast<const HitPointsComponent&>(other));
 }
 
 } // namespace components

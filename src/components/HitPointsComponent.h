@@ -19,7 +19,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
+
+    // c, f, m, zoc: what is saved and compared.
+    static const FieldTable<HitPointsComponent> kFields;
 
     int32_t current = 0;
     int32_t full = 0;

@@ -1,26 +1,15 @@
-// Reads and writes HitPoints: {"c": current, "f": full, "m": held, "zoc": 1}.
+// Reads and writes HitPoints: {"c": current, "f": full, "m": held, "zoc": 1},
+// as its field table says.
 #pragma once
 
 #include "components/HitPointsComponent.h"
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-enum class HitPointsKey { None, C, F, M, Zoc };
-
-class HitPointsComponentFactory : public ObjectComponentFactory<HitPointsComponent, HitPointsKey>
+class HitPointsComponentFactory : public TableComponentFactory<HitPointsComponent>
 {
-public:
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Bool(bool value) override;
-    bool Int(int value) override;
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
-
-private:
-    bool store(int32_t value);
 };
 
 } // namespace components

@@ -1,7 +1,28 @@
 #include "components/MoralePointsComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = MoralePointsComponent;
+
+constexpr Field<C> kFieldList[] = {
+    uint32Field<&C::current>("c", Written::Always),
+    uint32Field<&C::full>("f", Written::Always),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised key '{}'",
+    // A text where a number belongs is passed over; the key still awaits its number.
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
+};
 
 std::unique_ptr<Component> MoralePointsComponent::clone() const
 {
@@ -10,8 +31,7 @@ std::unique_ptr<Component> MoralePointsComponent::clone() const
 
 bool MoralePointsComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const MoralePointsComponent&>(other);
-    return current == o.current && full == o.full;
+    return kFields.equal(*this, static_cast<const MoralePointsComponent&>(other));
 }
 
 } // namespace components

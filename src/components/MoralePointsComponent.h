@@ -16,8 +16,11 @@ public:
     ComponentType type() const override { return kType; }
     // Copies rallied too.
     std::unique_ptr<Component> clone() const override;
-    // Current and full; rallied is never saved.
+    // Every saved field (kFields); rallied is never saved, so never compared.
     bool equals(const Component& other) const override;
+
+    // c, f: what is saved and compared.
+    static const FieldTable<MoralePointsComponent> kFields;
 
     uint32_t current = 0;
     uint32_t full = 0;

@@ -1,22 +1,16 @@
 // Reads and writes MoralePoints: an object of the current ("c") and full
-// ("f") morale points. Whether the unit rallied this turn is never saved.
+// ("f") morale points, as its field table says. Whether the unit rallied this
+// turn is never saved.
 #pragma once
 
 #include "components/MoralePointsComponent.h"
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-enum class MoralePointsKey { None, C, F };
-
-class MoralePointsComponentFactory : public ObjectComponentFactory<MoralePointsComponent, MoralePointsKey>
+class MoralePointsComponentFactory : public TableComponentFactory<MoralePointsComponent>
 {
-public:
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
 };
 
 } // namespace components

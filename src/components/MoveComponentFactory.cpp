@@ -22,6 +22,22 @@ void writeVector(state::JsonWriter& writer, const char* key, const engine::Vec3&
     writer.Double(vector.z);
     writer.EndArray();
 }
+// The quotient can lie one float step from the quotient of its own written
+// product (799.97 reads as 0x1.fffb16p+3, whose product, written and read
+// again, gives 0x1.fffb18p+3), so a saved game would reload one step off.
+// Moves to the value that its written form reads back as; the written form
+// stays the same.
+void settle(float& field, float groundScale)
+{
+    for (int step = 0; step < 4; ++step) {
+        float again = 0.0f;
+        if (!toFloat32(static_cast<double>(field * groundScale) / static_cast<double>(groundScale), again)
+            || again == field)
+            return;
+        field = again;
+    }
+}
+
 } // namespace
 
 MoveComponentFactory::MoveComponentFactory(const staticmodel::Mod& mod)
@@ -116,6 +132,7 @@ bool MoveComponentFactory::number(double value, const char* token)
         if (!toFloat32(value / static_cast<double>(groundScale), field)
             || !std::isfinite(field * groundScale))
             return fail(outOfRangeMessage(key, value));
+        settle(field, groundScale);
         return true;
     }
     case Key::None:

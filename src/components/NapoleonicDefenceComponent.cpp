@@ -1,7 +1,36 @@
 #include "components/NapoleonicDefenceComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = NapoleonicDefenceComponent;
+
+constexpr Field<C> kFieldList[] = {
+    enumField<&C::troopType>("tt", Written::Always, staticmodel::kNapoleonicTroopTypeNames,
+        "NapoleonicTroopType", "Invalid troop type: '{}'"),
+    enumField<&C::formation>("f", Written::Always, kNapoleonicFormationNames, "NapoleonicFormation",
+        "Invalid formation type: '{}'"),
+    flagField<&C::tr>("tr", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    flagField<&C::tc>("tc", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    enumField<&C::affectedByFlankAttacks>("afa", Written::UnlessDefault, kAffectedByFlankAttacksNames,
+        "AffectedByFlankAttacks", "Invalid affected by flank attacks value: '{}'"),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised key '{}'",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Bool), Refusal::say("Did not expect a Boolean"))
+                    .with(tokens(Token::Uint), Refusal::silent())
+                    .with(tokens(Token::String), Refusal::sayWithText("Did not expect a string: '{}'")),
+};
 
 std::unique_ptr<Component> NapoleonicDefenceComponent::clone() const
 {
@@ -10,9 +39,7 @@ std::unique_ptr<Component> NapoleonicDefenceComponent::clone() const
 
 bool NapoleonicDefenceComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const NapoleonicDefenceComponent&>(other);
-    return troopType == o.troopType && formation == o.formation && tr == o.tr && tc == o.tc
-        && affectedByFlankAttacks == o.affectedByFlankAttacks;
+    return kFields.equal(*this, static_cast<const NapoleonicDefenceComponent&>(other));
 }
 
 } // namespace components

@@ -17,7 +17,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
+
+    // tt, f, tr, tc, afa: what is saved and compared.
+    static const FieldTable<NapoleonicDefenceComponent> kFields;
 
     staticmodel::NapoleonicTroopType troopType = staticmodel::NapoleonicTroopType::Infantry;
     NapoleonicFormation formation = NapoleonicFormation::Line;

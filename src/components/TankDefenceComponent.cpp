@@ -1,7 +1,32 @@
 #include "components/TankDefenceComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = TankDefenceComponent;
+
+constexpr Field<C> kFieldList[] = {
+    flagField<&C::armoured>("a", Written::Always, FlagForm::Bool, tokens(Token::Bool)),
+    floatField<&C::frontArmour>("fr", Written::Always, tokens(Token::Uint, Token::Double)),
+    floatField<&C::flankArmour>("fl", Written::Always, tokens(Token::Uint, Token::Double)),
+    flagField<&C::tr>("tr", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    enumField<&C::affectedByFlankAttacks>("afa", Written::UnlessDefault, kAffectedByFlankAttacksNames,
+        "AffectedByFlankAttacks", "Invalid affected by flank attacks value: '{}'"),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised String '{}'",
+    .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::Double, Token::String),
+        Refusal::say("Did not expect {} here")),
+};
 
 std::unique_ptr<Component> TankDefenceComponent::clone() const
 {
@@ -10,9 +35,7 @@ std::unique_ptr<Component> TankDefenceComponent::clone() const
 
 bool TankDefenceComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const TankDefenceComponent&>(other);
-    return armoured == o.armoured && tr == o.tr && frontArmour == o.frontArmour
-        && flankArmour == o.flankArmour && affectedByFlankAttacks == o.affectedByFlankAttacks;
+    return kFields.equal(*this, static_cast<const TankDefenceComponent&>(other));
 }
 
 } // namespace components

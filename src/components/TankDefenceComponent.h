@@ -15,8 +15,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Every field, tr included: a saved game must keep whatever differs from the blueprint.
+    // Every saved field (kFields), tr included: a saved game must keep whatever
+    // differs from the blueprint.
     bool equals(const Component& other) const override;
+
+    // a, fr, fl, tr, afa: what is saved and compared.
+    static const FieldTable<TankDefenceComponent> kFields;
 
     bool armoured = false;
     bool tr = false;

@@ -1,7 +1,34 @@
 #include "components/VisionComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = VisionComponent;
+
+constexpr Field<C> kFieldList[] = {
+    int32Field<&C::range>("r", Written::Always),
+    // Every extended range but "none" is written, so that a negative one read
+    // back is the same value and not "none".
+    int32Field<&C::extendedRange>("er", Written::UnlessDefault),
+    flagField<&C::observer>("o", Written::UnlessDefault),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Invalid value '{}'",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::String), Refusal::say("Did not expect a string here"))
+                    .with(tokens(Token::Bool), Refusal::silent()),
+    // The short form: the range alone.
+    .shortForm = 0,
+};
 
 std::unique_ptr<Component> VisionComponent::clone() const
 {
@@ -10,8 +37,7 @@ std::unique_ptr<Component> VisionComponent::clone() const
 
 bool VisionComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const VisionComponent&>(other);
-    return range == o.range && extendedRange == o.extendedRange && observer == o.observer;
+    return kFields.equal(*this, static_cast<const VisionComponent&>(other));
 }
 
 } // namespace components

@@ -18,7 +18,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
+
+    // r, er, o: what is saved and compared; a bare number is the range.
+    static const FieldTable<VisionComponent> kFields;
 
     int32_t range = 1;
     int32_t extendedRange = kNoExtendedRange;

@@ -1,8 +1,9 @@
 // The component factories of the game, one per component type, each built
 // with its collaborators and registered with the entity factory in
 // component-type order. The composition root builds one list before anything
-// is read; it lives for the whole run. A new component type adds its factory
-// as a member here and one registration in the constructor, at its type's place.
+// is read; it lives for the whole run. The members and their registrations
+// follow TESSEL_COMPONENT_TYPES; a new type adds its factory's include here and
+// its collaborators, if any, to the constructor.
 #pragma once
 
 #include "components/AIComponentFactory.h"
@@ -105,54 +106,10 @@ public:
     ComponentFactoryList& operator=(const ComponentFactoryList&) = delete;
 
 private:
-    components::PositionComponentFactory position_;
-    components::FacingComponentFactory facing_;
-    components::ModelDrawComponentFactory modelDraw_;
-    components::MoveComponentFactory move_;
-    components::SideComponentFactory side_;
-    components::AllegianceComponentFactory allegiance_;
-    components::BehaviourTreeComponentFactory behaviourTree_;
-    components::MobilityComponentFactory mobility_;
-    components::ObstructionComponentFactory obstruction_;
-    components::TurnCounterComponentFactory turnCounter_;
-    components::RangedWeaponComponentFactory rangedWeapon_;
-    components::CloseWeaponComponentFactory closeWeapon_;
-    components::HitPointsComponentFactory hitPoints_;
-    components::ProjectileComponentFactory projectile_;
-    components::SightBlockComponentFactory sightBlock_;
-    components::ScriptComponentFactory script_;
-    components::CameraComponentFactory camera_;
-    components::ObjectiveComponentFactory objective_;
-    components::VictoryPointsComponentFactory victoryPoints_;
-    components::SelectableComponentFactory selectable_;
-    components::ControlPointComponentFactory controlPoint_;
-    components::VisionComponentFactory vision_;
-    components::TankDefenceComponentFactory tankDefence_;
-    components::QualityComponentFactory quality_;
-    components::StaticDrawComponentFactory staticDraw_;
-    components::CoverComponentFactory cover_;
-    components::ChildLinksComponentFactory childLinks_;
-    components::ParentLinkComponentFactory parentLink_;
-    components::MorphableComponentFactory morphable_;
-    components::BridgeComponentFactory bridge_;
-    components::EmittersComponentFactory emitters_;
-    components::SoundComponentFactory sound_;
-    components::RemnantComponentFactory remnant_;
-    components::NapoleonicDefenceComponentFactory napoleonicDefence_;
-    components::SpaceDefenceComponentFactory spaceDefence_;
-    components::BuffComponentFactory buff_;
-    components::AIComponentFactory ai_;
-    components::CoreForceComponentFactory coreForce_;
-    components::ActionPointsComponentFactory actionPoints_;
-    components::MoralePointsComponentFactory moralePoints_;
-    components::ScenarioPointsComponentFactory scenarioPoints_;
-    components::DeploymentComponentFactory deployment_;
-    components::InventoryComponentFactory inventory_;
-    components::AncientDefenceComponentFactory ancientDefence_;
-    components::AirSupportComponentFactory airSupport_;
-    components::SymbolDrawComponentFactory symbolDraw_;
-    components::ElectronicWarfareComponentFactory electronicWarfare_;
-    components::PlanComponentFactory plan_;
+#define TESSEL_COMPONENT_FACTORY_MEMBER(Type, Factory, member)                                               \
+    components::Factory##ComponentFactory member##_;
+    TESSEL_COMPONENT_TYPES(TESSEL_COMPONENT_FACTORY_MEMBER)
+#undef TESSEL_COMPONENT_FACTORY_MEMBER
 };
 
 } // namespace state

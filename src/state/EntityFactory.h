@@ -3,18 +3,22 @@
 // component factories through which components are read, written, checked and
 // told of the world.
 //
-// Adding a component type touches no existing file but the registration list:
+// Adding a component type touches no existing file but the type list:
 //   1. src/components/<Name>Component.h/.cpp: the class, derived from
-//      components::Component, with `static constexpr ComponentType kType` and
-//      type(), clone() and equals() (the fields its equality compares).
-//   2. src/components/<Name>ComponentFactory.h/.cpp: derived from
-//      components::ComponentFactory; reads one value (start a fresh component at
-//      the value's first token, finish() when it is complete), writes the same
-//      keys, and overrides unique/validateAll/validate/setWorld/clearWorld only
-//      when the type needs it.
-//   3. Add the factory to state::ComponentFactoryList, which builds one of each
-//      and passes it to registerFactory; each goes to the slot of its own type,
-//      so the order of registration does not matter.
+//      components::Component, with `static constexpr ComponentType kType`,
+//      type(), clone() and equals(). A value that is an object of keyed fields
+//      gets a field table (`static const FieldTable<<Name>Component> kFields`,
+//      components/FieldTable.h) that equals() compares by.
+//   2. src/components/<Name>ComponentFactory.h: a TableComponentFactory of the
+//      class, or (for other forms) a .h/.cpp pair derived from
+//      components::ComponentFactory that reads one value (start a fresh
+//      component at the value's first token, finish() when it is complete) and
+//      writes the same keys. Either overrides
+//      unique/validateAll/validate/setWorld/clearWorld only when the type needs it.
+//   3. Add X(<Name>, <Name>, <member>) at the end of TESSEL_COMPONENT_TYPES
+//      (components/ComponentTypeList.h), which gives the enumerator, the name,
+//      the factory member of state::ComponentFactoryList and its registration;
+//      include the factory's header there and pass its collaborators, if any.
 //   4. tests/components/<Name>ComponentTest.cpp: read, write, read again and
 //      compare, plus the type's refusals.
 #pragma once

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,7 +205,10 @@ const std::vector<TypeKeys> kObjectTypes = {
         WrittenWhen::Always },
     { ComponentType::Move,
         { { "v", { "[1,2,3]", "[0.5]", "[]", "[-2,0.1,7]" } }, { "a", { "[1,2,3]", "[0,-0.25]", "[]" } },
-            { "ms", { "10", "0.1", "3", "1.66666666666667" } }, { "ma", { "4", "7.5", "0" } } } },
+            // Two-decimal maxima whose first quotient lies one float step
+            // from the quotient of its own written form.
+            { "ms", { "10", "0.1", "3", "1.66666666666667", "0.33", "799.97", "83.17" } },
+            { "ma", { "4", "7.5", "0", "0.51", "162.55" } } } },
     { ComponentType::Mobility,
         { { "m", { "\"No\"", "\"Normal\"", "\"Charge\"" } }, { "re", { "\"No\"", "\"Completed\"" } },
             { "a", { "1", "2.5", "0" } }, { "sa", { "0", "-1", "0.25", "1e-8" } },
@@ -272,8 +276,35 @@ std::vector<std::string> otherForms(Generator& generate, ComponentType type)
     return values;
 }
 
+template <class T>
+std::optional<bool> sameSavedBits(const components::Component& a, const components::Component& b)
+{
+    if constexpr (requires { T::kFields; })
+        return T::kFields.equal(static_cast<const T&>(a), static_cast<const T&>(b));
+    else
+        return std::nullopt;
+}
+
+// Whether the saved fields of a and b are the same bit for bit, for a type
+// with a field table (whatever its equality says); nothing for other types,
+// whose equality is the check.
+std::optional<bool> sameSavedBits(const components::Component& a, const components::Component& b)
+{
+    switch (a.type()) {
+#define TESSEL_SAME_SAVED_BITS(Type, Factory, member)                                                        \
+    case ComponentType::Type:                                                                                \
+        return sameSavedBits<components::Factory##Component>(a, b);
+        TESSEL_COMPONENT_TYPES(TESSEL_SAME_SAVED_BITS)
+#undef TESSEL_SAME_SAVED_BITS
+    case ComponentType::COUNT:
+        break;
+    }
+    return std::nullopt;
+}
+
 // Checks the properties on values, each against itself, against its own
-// written text, and against the next value as its blueprint.
+// written text, and against the next value as its blueprint; and that what is
+// read back from the written text is what was written, bit for bit.
 void checkProperties(state::EntityFactory& factory, ComponentType type,
     const std::vector<std::string>& values, WrittenWhen writtenWhen)
 {
@@ -282,6 +313,10 @@ void checkProperties(state::EntityFactory& factory, ComponentType type,
         ASSERT_TRUE(testsupport::roundTrips(factory, type, value, writtenWhen));
         auto component = testsupport::readComponent(factory, type, value);
         std::string written = testsupport::writeComponent(factory, *component);
+        auto readBack = testsupport::readComponent(factory, type, written);
+        ASSERT_NE(readBack, nullptr) << written;
+        ASSERT_NE(sameSavedBits(*component, *readBack), std::optional<bool>(false))
+            << value << " reads back from " << written << " as another value";
         for (const std::string& blueprint : { value, written, values[(i + 1) % values.size()] })
             ASSERT_TRUE(
                 testsupport::writtenExactlyWhenDifferent(factory, type, value, blueprint, writtenWhen));

@@ -13,7 +13,12 @@
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
+#include <bit>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <string>
 
 using components::ComponentType;
 using testsupport::expectRefused;
@@ -195,6 +200,30 @@ TEST_F(PlaceComponentsTest, MoveExchangesItsMaximaInGroundUnits)
     ASSERT_NE(defaults, nullptr);
     EXPECT_EQ(defaults->maxSpeed, static_cast<float>(1.66666666666667 / 50.0));
     EXPECT_TRUE(testsupport::roundTrips(factory, ComponentType::Move, "{}"));
+}
+
+TEST_F(PlaceComponentsTest, MoveMaximaReloadToTheSameBitsAndAreWrittenAsBefore)
+{
+    // Every two-decimal speed from 700.00 to 899.99 (799.97 among them): the
+    // value read from the written text is the one that was written, and the
+    // text is the product of the plain quotient, as it always was.
+    const float groundScale = sample.mod.getPhysicsGroundScale();
+    for (int hundredths = 70000; hundredths < 90000; ++hundredths) {
+        const std::string text = fmt::format("{}.{:02}", hundredths / 100, hundredths % 100);
+        auto move = readComponentAs<components::MoveComponent>(factory, R"({"ma":)" + text + "}");
+        ASSERT_NE(move, nullptr) << text;
+        rapidjson::StringBuffer buffer;
+        state::JsonWriter plain(buffer);
+        plain.Double(static_cast<float>(hundredths / 100.0 / groundScale) * groundScale);
+        const std::string written = testsupport::writeComponent(factory, *move);
+        ASSERT_NE(written.find(std::string(R"("ma":)") + buffer.GetString() + "}"), std::string::npos)
+            << text << " is written as " << written;
+        auto again = readComponentAs<components::MoveComponent>(factory, written);
+        ASSERT_NE(again, nullptr) << written;
+        ASSERT_EQ(
+            std::bit_cast<uint32_t>(again->maxAcceleration), std::bit_cast<uint32_t>(move->maxAcceleration))
+            << text << " reloads from " << written << " one step off";
+    }
 }
 
 TEST_F(PlaceComponentsTest, Mobility)

@@ -1,0 +1,414 @@
+// What a component saves, said once: one table per component type lists each
+// field's key, member, kind, when it is written and what a token it does not
+// take does. The table drives the reader (TableComponentFactory), the writer
+// and the component's equality, so a field cannot be read without being
+// written, written without being compared, or compared without being read.
+#pragma once
+
+#include "components/ComponentValues.h"
+#include "state/JsonWriter.h"
+#include "staticmodel/EnumNames.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace components
+{
+
+// The kinds of token a component's value is read from.
+enum class Token : uint8_t { Null, Bool, Int, Uint, Int64, Uint64, Double, String, Count };
+
+constexpr size_t kTokenCount = static_cast<size_t>(Token::Count);
+
+// The token's name in the reader's "Did not expect <token> here." messages.
+constexpr const char* tokenName(Token token)
+{
+    constexpr std::array<const char*, kTokenCount> kNames
+        = { "Null", "Bool", "Int", "Uint", "Int64", "Uint64", "Double", "String" };
+    return kNames[static_cast<size_t>(token)];
+}
+
+constexpr uint32_t tokenBit(Token token)
+{
+    return uint32_t { 1 } << static_cast<uint32_t>(token);
+}
+template <class... Tokens> constexpr uint32_t tokens(Tokens... list)
+{
+    return (uint32_t { 0 } | ... | tokenBit(list));
+}
+
+// One scalar token: integer holds Int, Uint and Int64 values, number the
+// Double's, flag the Bool's and text the String's characters (valid only
+// during the call).
+struct TokenValue {
+    Token token = Token::Null;
+    int64_t integer = 0;
+    double number = 0.0;
+    bool flag = false;
+    std::string_view text;
+};
+
+// What the reader does with a token that the awaited field does not take.
+struct Refusal {
+    enum class Kind : uint8_t {
+        // "Did not expect <token> here.", the reader's own refusal.
+        Unexpected,
+        // Refused with the reader's generic message only.
+        Silent,
+        // Passed over: the key still awaits its value.
+        PassOver,
+        // Refused with message; "{}" in it stands for the token's name.
+        Message,
+        // Refused with message; "{}" in it stands for the text of a String.
+        MessageWithText,
+    };
+    Kind kind = Kind::Unexpected;
+    const char* message = nullptr;
+
+    static constexpr Refusal unexpected() { return { Kind::Unexpected, nullptr }; }
+    static constexpr Refusal silent() { return { Kind::Silent, nullptr }; }
+    static constexpr Refusal passOver() { return { Kind::PassOver, nullptr }; }
+    static constexpr Refusal say(const char* text) { return { Kind::Message, text }; }
+    static constexpr Refusal sayWithText(const char* text) { return { Kind::MessageWithText, text }; }
+};
+
+// A refusal per token kind; every kind not named otherwise is refused as unexpected.
+struct TokenRules {
+    std::array<Refusal, kTokenCount> byToken {};
+
+    constexpr TokenRules with(uint32_t tokenSet, Refusal refusal) const
+    {
+        TokenRules rules = *this;
+        for (size_t t = 0; t < kTokenCount; ++t)
+            if (tokenSet & tokenBit(static_cast<Token>(t)))
+                rules.byToken[t] = refusal;
+        return rules;
+    }
+    constexpr const Refusal& operator[](Token token) const { return byToken[static_cast<size_t>(token)]; }
+};
+
+// When a field's key and value are written.
+enum class Written : uint8_t {
+    Always,
+    // Left out while it holds the value of a fresh component.
+    UnlessDefault,
+    // Written only while Field::isSet says so (a name that is not empty).
+    WhenSet,
+};
+
+// What reading a token into a field came to.
+enum class Stored : uint8_t {
+    Taken,
+    // The field takes no token of this kind: the table's mismatch rules decide.
+    NotTaken,
+    // "Value out of range for '<key>': <value>".
+    OutOfRange,
+    // The field's own refusal of the text (Field::invalid).
+    Invalid,
+};
+
+template <class T> struct Field {
+    const char* key;
+    // The tokens the field takes (tokens(...)); any other goes to the mismatch rules.
+    uint32_t accepts;
+    Written written;
+    Stored (*read)(const Field& field, T& component, const TokenValue& value);
+    // Writes the value; the caller has written the key.
+    void (*write)(const Field& field, const T& component, state::JsonWriter& writer);
+    // Bit for bit: a float that reads back one step off is a different value.
+    bool (*same)(const T& a, const T& b);
+    // An enumeration's names, in the order of its values.
+    std::span<const char* const> names {};
+    // An enumeration's name in "[Unknown <enumName>]".
+    const char* enumName = nullptr;
+    // The refusal of a text that names no value; "{}" stands for the text.
+    const char* invalid = nullptr;
+    // For Written::WhenSet.
+    bool (*isSet)(const T& component) = nullptr;
+};
+
+// The fields of T in the order they are written, and the factory's messages.
+template <class T> struct FieldTable {
+    std::span<const Field<T>> fields;
+    // The refusal of a key not in the table; "{}" stands for the key.
+    const char* unknownKey;
+    // A value token that the awaited field does not take. (In an object a key
+    // always comes before a value, so no rule is needed for a value without one.)
+    TokenRules mismatch;
+    // The field that a bare value stands for (the short form), or -1 for none.
+    int shortForm = -1;
+
+    int find(std::string_view key) const
+    {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (key == fields[i].key)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    bool equal(const T& a, const T& b) const
+    {
+        for (const Field<T>& field : fields)
+            if (!field.same(a, b))
+                return false;
+        return true;
+    }
+
+    void write(const T& component, state::JsonWriter& writer) const;
+};
+
+// The fresh component whose values UnlessDefault fields leave out.
+template <class T> const T& freshComponent()
+{
+    static const T fresh {};
+    return fresh;
+}
+
+template <class T> void FieldTable<T>::write(const T& component, state::JsonWriter& writer) const
+{
+    writer.StartObject();
+    for (const Field<T>& field : fields) {
+        if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
+            continue;
+        if (field.written == Written::WhenSet && !field.isSet(component))
+            continue;
+        writer.Key(field.key);
+        field.write(field, component, writer);
+    }
+    writer.EndObject();
+}
+
+namespace fields
+{
+
+template <class> struct MemberOf;
+template <class C, class V> struct MemberOf<V C::*> {
+    using Class = C;
+    using Value = V;
+};
+template <auto M> using ClassOf = typename MemberOf<decltype(M)>::Class;
+
+template <auto M> bool sameValue(const ClassOf<M>& a, const ClassOf<M>& b)
+{
+    return a.*M == b.*M;
+}
+
+template <auto M> bool sameFloat(const ClassOf<M>& a, const ClassOf<M>& b)
+{
+    return std::bit_cast<uint32_t>(a.*M) == std::bit_cast<uint32_t>(b.*M);
+}
+
+// --- i32 numbers: Uint above the i32 range is out of range; Int as it is.
+template <auto M> Stored readInt32(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token == Token::Int) {
+        c.*M = static_cast<int32_t>(value.integer);
+        return Stored::Taken;
+    }
+    if (value.token != Token::Uint)
+        return Stored::NotTaken;
+    return toInt32(static_cast<unsigned>(value.integer), c.*M) ? Stored::Taken : Stored::OutOfRange;
+}
+
+template <auto M> void writeSigned(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Int(c.*M);
+}
+
+// A count: unsigned, and signed only below zero, where the rules may take it.
+template <auto M> void writeCount(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    if (c.*M >= 0)
+        writer.Uint(static_cast<unsigned>(c.*M));
+    else
+        writer.Int(c.*M);
+}
+
+// --- u32 numbers.
+template <auto M> Stored readUint32(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::Uint)
+        return Stored::NotTaken;
+    c.*M = static_cast<uint32_t>(value.integer);
+    return Stored::Taken;
+}
+
+template <auto M> void writeUint32(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Uint(c.*M);
+}
+
+// --- flags: true and false, or a number that sets the flag exactly when it is 1.
+template <auto M> Stored readFlag(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token == Token::Bool)
+        c.*M = value.flag;
+    else if (value.token == Token::Int || value.token == Token::Uint)
+        c.*M = value.integer == 1;
+    else
+        return Stored::NotTaken;
+    return Stored::Taken;
+}
+
+template <auto M> void writeBool(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Bool(c.*M);
+}
+
+// A flag written as the number 1 (or 0).
+template <auto M> void writeOne(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Uint(c.*M ? 1 : 0);
+}
+
+// --- floats: any number that fits a float; a larger one is out of range.
+template <auto M> Stored readFloat(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    double number = 0.0;
+    if (value.token == Token::Double)
+        number = value.number;
+    else if (value.token == Token::Int || value.token == Token::Uint)
+        number = static_cast<double>(value.integer);
+    else
+        return Stored::NotTaken;
+    return toFloat32(number, c.*M) ? Stored::Taken : Stored::OutOfRange;
+}
+
+template <auto M> void writeFloat(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Double(c.*M);
+}
+
+// --- i32 numbers kept as the bits of an unsigned number, written back unsigned.
+template <auto M> Stored readBits(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::Uint)
+        return Stored::NotTaken;
+    c.*M = static_cast<int32_t>(static_cast<uint32_t>(value.integer));
+    return Stored::Taken;
+}
+
+template <auto M> void writeBits(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Uint(static_cast<uint32_t>(c.*M));
+}
+
+// --- interned names; the empty text is no name, as the writer leaves it out.
+template <auto M> Stored readName(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    c.*M = value.text.empty() ? t2d::utils::InternedString()
+                              : internToken(value.text.data(), value.text.size());
+    return Stored::Taken;
+}
+
+template <auto M>
+void writeNameValue(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writeName(writer, c.*M);
+}
+
+template <auto M> bool nameIsSet(const ClassOf<M>& c)
+{
+    return (c.*M) && !(c.*M).cell()->text->empty();
+}
+
+// --- enumerations, by their exact names.
+template <auto M> Stored readEnum(const Field<ClassOf<M>>& field, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    int index = staticmodel::findEnumName(field.names, value.text);
+    if (index < 0)
+        return Stored::Invalid;
+    c.*M = static_cast<typename MemberOf<decltype(M)>::Value>(index);
+    return Stored::Taken;
+}
+
+template <auto M>
+void writeEnum(const Field<ClassOf<M>>& field, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writeString(
+        writer, staticmodel::enumValueName(field.names, static_cast<long long>(c.*M), field.enumName));
+}
+
+} // namespace fields
+
+// How an i32 field is written.
+enum class IntForm : uint8_t {
+    Signed,
+    // Unsigned when not negative.
+    Count,
+};
+
+template <auto M>
+constexpr Field<fields::ClassOf<M>> int32Field(const char* key, Written written,
+    IntForm form = IntForm::Signed, uint32_t accepts = tokens(Token::Int, Token::Uint))
+{
+    return { key, accepts, written, &fields::readInt32<M>,
+        form == IntForm::Count ? &fields::writeCount<M> : &fields::writeSigned<M>, &fields::sameValue<M>, {},
+        nullptr, nullptr, nullptr };
+}
+
+template <auto M> constexpr Field<fields::ClassOf<M>> uint32Field(const char* key, Written written)
+{
+    return { key, tokens(Token::Uint), written, &fields::readUint32<M>, &fields::writeUint32<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, nullptr };
+}
+
+template <auto M>
+constexpr Field<fields::ClassOf<M>> floatField(
+    const char* key, Written written, uint32_t accepts = tokens(Token::Int, Token::Uint, Token::Double))
+{
+    return { key, accepts, written, &fields::readFloat<M>, &fields::writeFloat<M>, &fields::sameFloat<M>, {},
+        nullptr, nullptr, nullptr };
+}
+
+// An i32 read from and written as the bits of an unsigned number.
+template <auto M> constexpr Field<fields::ClassOf<M>> bitsField(const char* key, Written written)
+{
+    return { key, tokens(Token::Uint), written, &fields::readBits<M>, &fields::writeBits<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, nullptr };
+}
+
+// An interned name, written while it is set and not empty.
+template <auto M> constexpr Field<fields::ClassOf<M>> nameField(const char* key)
+{
+    return { key, tokens(Token::String), Written::WhenSet, &fields::readName<M>, &fields::writeNameValue<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, &fields::nameIsSet<M> };
+}
+
+// names: the enumeration's names in the order of its values; invalid: the
+// refusal of any other text, "{}" standing for it.
+template <auto M>
+constexpr Field<fields::ClassOf<M>> enumField(const char* key, Written written,
+    std::span<const char* const> names, const char* enumName, const char* invalid)
+{
+    return { key, tokens(Token::String), written, &fields::readEnum<M>, &fields::writeEnum<M>,
+        &fields::sameValue<M>, names, enumName, invalid, nullptr };
+}
+
+// How a flag is written.
+enum class FlagForm : uint8_t {
+    Bool,
+    // The number 1 or 0.
+    One,
+};
+
+template <auto M>
+constexpr Field<fields::ClassOf<M>> flagField(const char* key, Written written,
+    FlagForm form = FlagForm::Bool, uint32_t accepts = tokens(Token::Bool, Token::Int, Token::Uint))
+{
+    return { key, accepts, written, &fields::readFlag<M>,
+        form == FlagForm::One ? &fields::writeOne<M> : &fields::writeBool<M>, &fields::sameValue<M>, {},
+        nullptr, nullptr, nullptr };
+}
+
+} // namespace components

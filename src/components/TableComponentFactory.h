@@ -1,0 +1,173 @@
+// The reader and writer of a component type whose value is one JSON object of
+// keyed fields, driven by the type's field table (T::kFields): the object's
+// start makes a fresh component, a key names the field whose value comes
+// next, the object's end hands the component over. A bare value stands for
+// the table's short-form field, where it has one. Types with nested or odd
+// forms derive from it and add their hooks.
+#pragma once
+
+#include "components/ComponentFactory.h"
+#include "components/FieldTable.h"
+
+#include <fmt/format.h>
+#include <memory>
+
+namespace components
+{
+
+template <class T> class TableComponentFactory : public ComponentFactory
+{
+public:
+    void beginValue() override
+    {
+        current_.reset();
+        field_ = nullptr;
+    }
+    std::unique_ptr<Component> component() override { return std::move(current_); }
+    ComponentType type() const override { return T::kType; }
+
+    void write(const Component& component, state::JsonWriter& writer) override
+    {
+        T::kFields.write(static_cast<const T&>(component), writer);
+    }
+
+    bool StartObject() override
+    {
+        // Only the value's own object: a nested one would end the component early.
+        if (current_)
+            return unexpected("StartObject");
+        current_ = std::make_unique<T>();
+        field_ = nullptr;
+        return true;
+    }
+    bool EndObject(size_t) override
+    {
+        if (!current_)
+            return unexpected("EndObject");
+        field_ = nullptr;
+        finish();
+        return true;
+    }
+
+    bool Null() override { return value(of(Token::Null)); }
+    bool Bool(bool flag) override
+    {
+        TokenValue token = of(Token::Bool);
+        token.flag = flag;
+        return value(token);
+    }
+    bool Int(int number) override { return integer(Token::Int, number); }
+    bool Uint(unsigned number) override { return integer(Token::Uint, number); }
+    bool Int64(int64_t number) override { return integer(Token::Int64, number); }
+    // No field takes a number this large, so only its kind is passed on.
+    bool Uint64(uint64_t) override { return value(of(Token::Uint64)); }
+    bool Double(double number) override
+    {
+        TokenValue token = of(Token::Double);
+        token.number = number;
+        return value(token);
+    }
+    bool String(const char* text, size_t length, bool) override
+    {
+        TokenValue token = of(Token::String);
+        token.text = std::string_view(text, length);
+        return value(token);
+    }
+
+private:
+    static constexpr const FieldTable<T>& table() { return T::kFields; }
+
+    static TokenValue of(Token kind)
+    {
+        TokenValue token;
+        token.token = kind;
+        return token;
+    }
+    bool integer(Token kind, int64_t number)
+    {
+        TokenValue token = of(kind);
+        token.integer = number;
+        return value(token);
+    }
+
+    bool value(const TokenValue& token)
+    {
+        if (!current_)
+            return shortForm(token);
+        if (!field_) {
+            if (token.token == Token::String)
+                return key(token.text);
+            return unexpected(tokenName(token.token));
+        }
+        if (!(field_->accepts & tokenBit(token.token)))
+            return refuse(table().mismatch[token.token], token);
+        if (!store(*current_, *field_, token))
+            return false;
+        field_ = nullptr;
+        return true;
+    }
+
+    bool key(std::string_view text)
+    {
+        int index = table().find(text);
+        if (index < 0)
+            return fail(fmt::format(fmt::runtime(table().unknownKey), text));
+        field_ = &table().fields[static_cast<size_t>(index)];
+        return true;
+    }
+
+    bool shortForm(const TokenValue& token)
+    {
+        if (table().shortForm < 0)
+            return unexpected(tokenName(token.token));
+        const Field<T>& field = table().fields[static_cast<size_t>(table().shortForm)];
+        if (!(field.accepts & tokenBit(token.token)))
+            return unexpected(tokenName(token.token));
+        auto made = std::make_unique<T>();
+        if (!store(*made, field, token))
+            return false;
+        current_ = std::move(made);
+        finish();
+        return true;
+    }
+
+    bool store(T& component, const Field<T>& field, const TokenValue& token)
+    {
+        switch (field.read(field, component, token)) {
+        case Stored::Taken:
+            return true;
+        case Stored::Invalid:
+            return fail(fmt::format(fmt::runtime(field.invalid), token.text));
+        case Stored::OutOfRange:
+            return fail(outOfRangeMessage(
+                field.key, token.token == Token::Double ? token.number : static_cast<double>(token.integer)));
+        case Stored::NotTaken:
+            break;
+        }
+        return refuse(table().mismatch[token.token], token);
+    }
+
+    bool refuse(const Refusal& refusal, const TokenValue& token)
+    {
+        switch (refusal.kind) {
+        case Refusal::Kind::PassOver:
+            return true;
+        case Refusal::Kind::Silent:
+            return false;
+        case Refusal::Kind::Message:
+            return fail(fmt::format(fmt::runtime(refusal.message), tokenName(token.token)));
+        case Refusal::Kind::MessageWithText:
+            return fail(fmt::format(fmt::runtime(refusal.message), token.text));
+        case Refusal::Kind::Unexpected:
+            break;
+        }
+        return unexpected(tokenName(token.token));
+    }
+
+    // Null outside the value's object.
+    std::unique_ptr<T> current_;
+    // The field whose value comes next; null while a key is awaited.
+    const Field<T>* field_ = nullptr;
+};
+
+} // namespace components

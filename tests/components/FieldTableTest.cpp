@@ -1,0 +1,201 @@
+// The field tables that drive the component factories: a field added to a
+// table is read, written and compared with no other code, and each of the
+// table's rules (when a field is written, what a token it does not take does,
+// the short form) behaves as the factories rely on.
+#include "components/FieldTable.h"
+#include "components/TableComponentFactory.h"
+#include "state/EntityFactory.h"
+#include "support/ComponentRoundTrip.h"
+#include "support/LogCapture.h"
+#include "support/TestComponents.h"
+
+#include <bit>
+#include <gtest/gtest.h>
+#include <string>
+
+using components::ComponentType;
+using components::Field;
+using components::FieldTable;
+using components::Refusal;
+using components::Token;
+using components::TokenRules;
+using components::tokens;
+using components::Written;
+
+namespace
+{
+
+// A test-only component whose two tables differ by one field: Grown has
+// every field of Small and "lit".
+enum class Table { Small, Grown };
+
+template <Table Which> class Gauge : public components::Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Gauge>(*this); }
+    bool equals(const Component& other) const override
+    {
+        return kFields.equal(*this, static_cast<const Gauge&>(other));
+    }
+
+    int32_t level = 0;
+    int32_t limit = -1;
+    uint32_t count = 0;
+    bool lit = false;
+
+    static const FieldTable<Gauge> kFields;
+};
+
+using Small = Gauge<Table::Small>;
+using Grown = Gauge<Table::Grown>;
+
+constexpr Field<Small> kSmallFields[] = {
+    components::int32Field<&Small::level>("l", Written::Always, components::IntForm::Count),
+    components::int32Field<&Small::limit>("m", Written::UnlessDefault),
+    components::uint32Field<&Small::count>("n", Written::Always),
+};
+
+constexpr Field<Grown> kGrownFields[] = {
+    components::int32Field<&Grown::level>("l", Written::Always, components::IntForm::Count),
+    components::int32Field<&Grown::limit>("m", Written::UnlessDefault),
+    components::uint32Field<&Grown::count>("n", Written::Always),
+    components::flagField<&Grown::lit>("lit", Written::UnlessDefault),
+};
+
+// Each rule kind once: a text where a number belongs is passed over, a flag
+// is refused with a message naming the token, a double silently.
+constexpr TokenRules kMismatch = TokenRules {}
+                                     .with(tokens(Token::String), Refusal::passOver())
+                                     .with(tokens(Token::Bool), Refusal::say("No {} for this key"))
+                                     .with(tokens(Token::Double), Refusal::silent());
+
+template <>
+constinit const FieldTable<Small> Small::kFields { kSmallFields, "Unknown gauge key '{}'", kMismatch, 0 };
+template <>
+constinit const FieldTable<Grown> Grown::kFields { kGrownFields, "Unknown gauge key '{}'", kMismatch, 0 };
+
+template <class T> struct GaugeReader {
+    GaugeReader() { entities.registerFactory(factory); }
+
+    std::unique_ptr<T> read(const std::string& value)
+    {
+        components::DraftEntity draft;
+        if (!testsupport::readEntity(entities, draft, R"({"HitPoints":)" + value + "}"))
+            return nullptr;
+        return std::unique_ptr<T>(static_cast<T*>(draft[ComponentType::HitPoints].release()));
+    }
+    std::string write(const T& gauge) { return testsupport::writeComponent(entities, gauge); }
+
+    components::TableComponentFactory<T> factory;
+    state::EntityFactory entities;
+};
+
+} // namespace
+
+TEST(FieldTable, AFieldAddedToTheTableIsReadWrittenAndCompared)
+{
+    GaugeReader<Grown> grown;
+    std::unique_ptr<Grown> lit = grown.read(R"({"lit":true,"l":2})");
+    ASSERT_NE(lit, nullptr);
+    EXPECT_TRUE(lit->lit);
+    EXPECT_EQ(grown.write(*lit), R"({"l":2,"n":0,"lit":true})");
+    std::unique_ptr<Grown> dark = grown.read(R"({"l":2})");
+    ASSERT_NE(dark, nullptr);
+    EXPECT_FALSE(lit->equals(*dark));
+    EXPECT_TRUE(lit->equals(*grown.read(grown.write(*lit))));
+
+    // The table without the field neither reads, writes nor compares it.
+    GaugeReader<Small> small;
+    testsupport::LogCapture log;
+    EXPECT_EQ(small.read(R"({"lit":true,"l":2})"), nullptr);
+    EXPECT_TRUE(log.contains("HitPoints: Unknown gauge key 'lit'"));
+    std::unique_ptr<Small> a = small.read(R"({"l":2})");
+    ASSERT_NE(a, nullptr);
+    auto b = std::make_unique<Small>(*a);
+    b->lit = true;
+    EXPECT_TRUE(a->equals(*b));
+    EXPECT_EQ(small.write(*b), R"({"l":2,"n":0})");
+}
+
+TEST(FieldTable, WritesEachFieldByItsRuleAndReadsItBack)
+{
+    GaugeReader<Grown> grown;
+    const testsupport::WrittenCase cases[] = {
+        { "{}", R"({"l":0,"n":0})" },
+        // The short form: a bare number is the table's first field.
+        { "7", R"({"l":7,"n":0})" },
+        { "-7", R"({"l":-7,"n":0})" },
+        // A count below zero is written signed; the default limit is left out,
+        // any other is written, a negative one too.
+        { R"({"l":-3,"m":-1})", R"({"l":-3,"n":0})" },
+        { R"({"m":-4,"n":4294967295})", R"({"l":0,"m":-4,"n":4294967295})" },
+        // A flag is set by true or by the number 1 only.
+        { R"({"lit":1})", R"({"l":0,"n":0,"lit":true})" },
+        { R"({"lit":2})", R"({"l":0,"n":0})" },
+        { R"({"lit":false})", R"({"l":0,"n":0})" },
+        // A text where a number belongs is passed over: the key still awaits
+        // its value, and the next key is passed over as well.
+        { R"({"l":"x","n":5})", R"({"l":5,"n":0})" },
+    };
+    for (const testsupport::WrittenCase& c : cases) {
+        std::unique_ptr<Grown> gauge = grown.read(c.value);
+        ASSERT_NE(gauge, nullptr) << c.value;
+        std::string written = grown.write(*gauge);
+        EXPECT_EQ(written, c.written) << c.value;
+        std::unique_ptr<Grown> again = grown.read(written);
+        ASSERT_NE(again, nullptr) << written;
+        EXPECT_TRUE(gauge->equals(*again)) << c.value;
+        EXPECT_EQ(grown.write(*again), written);
+    }
+}
+
+TEST(FieldTable, RefusesByTheTablesRules)
+{
+    GaugeReader<Grown> grown;
+    const testsupport::RefusedCase cases[] = {
+        { R"({"x":1})", "HitPoints: Unknown gauge key 'x'" },
+        { R"({"l":true})", "HitPoints: No Bool for this key" },
+        { R"({"l":1.5})", testsupport::kRefusedSilently },
+        { R"({"l":null})", "HitPoints: Did not expect Null here." },
+        { R"({"n":-1})", "HitPoints: Did not expect Int here." },
+        { R"({"l":3000000000})", "HitPoints: Value out of range for 'l': 3000000000" },
+        { "3000000000", "HitPoints: Value out of range for 'l': 3000000000" },
+        { R"({"l":{}})", "HitPoints: Did not expect StartObject here." },
+        { R"({"l":[1]})", "HitPoints: Did not expect StartArray here." },
+        { "true", "HitPoints: Did not expect Bool here." },
+        { R"("l")", "HitPoints: Did not expect String here." },
+    };
+    for (const testsupport::RefusedCase& c : cases) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(grown.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+        // A refusal leaves nothing behind for the next value.
+        std::unique_ptr<Grown> next = grown.read(R"({"l":1})");
+        ASSERT_NE(next, nullptr) << "after " << c.value;
+        EXPECT_EQ(grown.write(*next), R"({"l":1,"n":0})") << "after " << c.value;
+    }
+}
+
+TEST(FieldTable, ComparesFloatsBitForBit)
+{
+    // A float that reads back one step off, or with the other sign of zero,
+    // is a different saved value even where == would say equal.
+    struct Dial : components::Component {
+        ComponentType type() const override { return ComponentType::HitPoints; }
+        std::unique_ptr<Component> clone() const override { return std::make_unique<Dial>(*this); }
+        bool equals(const Component&) const override { return false; }
+        float angle = 0.0f;
+    };
+    constexpr auto same = &components::fields::sameFloat<&Dial::angle>;
+    Dial a, b;
+    b.angle = -0.0f;
+    EXPECT_FALSE(same(a, b));
+    b.angle = 0.0f;
+    EXPECT_TRUE(same(a, b));
+    a.angle = std::bit_cast<float>(0x4179fb16u);
+    b.angle = std::bit_cast<float>(0x4179fb18u);
+    EXPECT_FALSE(same(a, b));
+}
