@@ -39,6 +39,7 @@ public:
     ScopedLineOfSightRule& operator=(const ScopedLineOfSightRule&) = delete;
 
     LineOfSightRule& operator*() const { return *rule_; }
+    LineOfSightRule* operator->() const { return rule_; }
     LineOfSightRule* get() const { return rule_; }
 
 private:

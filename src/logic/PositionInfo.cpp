@@ -57,11 +57,12 @@ void PositionInfo::invalidate()
 
 void PositionInfo::releaseLists()
 {
-    for (auto& list : hexLists_)
-        if (list) {
-            list->clear();
-            spareLists_.push_back(std::move(list));
-        }
+    for (int32_t index : occupied_) {
+        auto& list = hexLists_[static_cast<size_t>(index)];
+        list->clear();
+        spareLists_.push_back(std::move(list));
+    }
+    occupied_.clear();
 }
 
 void PositionInfo::append(int32_t hexIndex, uint32_t entity)
@@ -74,6 +75,7 @@ void PositionInfo::append(int32_t hexIndex, uint32_t entity)
         } else {
             slot = std::make_unique<std::vector<uint32_t>>();
         }
+        occupied_.push_back(hexIndex);
     }
     slot->push_back(entity);
 }
@@ -99,8 +101,11 @@ void PositionInfo::rebuild()
         hexLists_.clear();
         return;
     }
-    hexLists_.clear();
-    hexLists_.resize(static_cast<size_t>(world_->getHexCount()));
+    // Every slot is null again after the release; only a new map size reshapes the array.
+    if (hexLists_.size() != static_cast<size_t>(world_->getHexCount())) {
+        hexLists_.clear();
+        hexLists_.resize(static_cast<size_t>(world_->getHexCount()));
+    }
     // The Position map is ordered by id, so every list comes out in ascending id
     // order, and an obstruction's edge hexes never list it twice.
     for (const auto& [id, component] : entities_.getComponents(ComponentType::Position)) {

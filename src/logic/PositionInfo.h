@@ -108,6 +108,8 @@ private:
     bool stale_ = true;
     // One slot per hex index; null for an empty hex.
     std::vector<std::unique_ptr<std::vector<uint32_t>>> hexLists_;
+    // The slots that hold a list, so that a rebuild touches only those.
+    std::vector<int32_t> occupied_;
     // Emptied lists that the next rebuild reuses before allocating.
     std::vector<std::unique_ptr<std::vector<uint32_t>>> spareLists_;
 };
