@@ -16,6 +16,7 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -83,6 +84,15 @@ struct ThreeDMod {
     std::unique_ptr<staticmodel::Mod> mod;
 };
 
+// The mod logs what it misses (art); only errors matter here.
+struct QuietLogger {
+    QuietLogger()
+    {
+        logger_initConsoleLogger(stderr);
+        logger_setLevel(4);
+    }
+};
+
 struct Scene {
     Scene()
     {
@@ -106,6 +116,7 @@ struct Scene {
             : nullptr;
     }
 
+    QuietLogger quiet;
     engine::FileUtils files { t2d::utils::getExecutableDirectory() };
     core::LaunchOptions options;
     core::Config config { options };

@@ -17,6 +17,7 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -37,6 +38,15 @@ std::string flatWorld()
         json += i ? ", {}" : "{}";
     return json + "]}}";
 }
+
+// The mod logs what it misses (art); only errors matter here.
+struct QuietLogger {
+    QuietLogger()
+    {
+        logger_initConsoleLogger(stderr);
+        logger_setLevel(4);
+    }
+};
 
 struct Units {
     Units()
@@ -66,6 +76,7 @@ struct Units {
         }
     }
 
+    QuietLogger quiet;
     engine::FileUtils files { t2d::utils::getExecutableDirectory() };
     core::LaunchOptions options;
     core::Config config { options };

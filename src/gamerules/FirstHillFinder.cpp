@@ -46,7 +46,8 @@ LineOfSightRule* FirstHillFinder::begin(int32_t from, uint32_t, int32_t to, uint
     hillEnd_ = -1;
     visited_ = false;
     offMap_ = false;
-    reverse_.reset();
+    // The reverse finder is kept for reuse; it only counts once a hill makes it.
+    hasReverse_ = false;
     return nullptr;
 }
 
@@ -72,8 +73,7 @@ bool FirstHillFinder::visitHex(int32_t hex)
             } else {
                 // A viewer on high ground: the hill begins under the viewer.
                 startHill(elevation(hex) < fromElevation_ ? from_ : hex);
-                if (!reverse_)
-                    reverse_ = std::make_unique<ReverseHillFinder>(*world_);
+                makeReverse();
             }
         }
     } else if (low) {
@@ -127,17 +127,23 @@ bool FirstHillFinder::visitHexPair(int32_t a, int32_t b)
             startHill(a);
         } else {
             startHill(elevation(a) < fromElevation_ && elevation(b) < fromElevation_ ? from_ : a);
-            if (!reverse_)
-                reverse_ = std::make_unique<ReverseHillFinder>(*world_);
+            makeReverse();
         }
     }
     visited_ = true;
     return stop;
 }
 
+void FirstHillFinder::makeReverse()
+{
+    if (!reverse_)
+        reverse_ = std::make_unique<ReverseHillFinder>(*world_);
+    hasReverse_ = true;
+}
+
 LineOfSightRule* FirstHillFinder::getFollowUpRule()
 {
-    return hillTop_ < aboveBoth_ ? reverse_.get() : nullptr;
+    return hasReverse_ && hillTop_ < aboveBoth_ ? reverse_.get() : nullptr;
 }
 
 } // namespace gamerules

@@ -31,12 +31,14 @@ public:
     int32_t getHillEnd() const { return hillEnd_; }
     int32_t getHillTop() const { return hillTop_; }
     bool isOffMap() const { return offMap_; }
-    const ReverseHillFinder* getReverseFinder() const { return reverse_.get(); }
+    // The reverse finder of the current line; null when no hill started under the viewer.
+    const ReverseHillFinder* getReverseFinder() const { return hasReverse_ ? reverse_.get() : nullptr; }
 
 private:
     int32_t elevation(int32_t hex) const;
     bool isUnobstructed(int32_t hex) const;
     void startHill(int32_t hex);
+    void makeReverse();
 
     const std::vector<uint8_t>& hexFlags_;
     uint8_t lowBlockerBit_;
@@ -50,6 +52,7 @@ private:
     int32_t fromElevation_ = 0;
     int32_t hillTop_ = 0;
     std::unique_ptr<ReverseHillFinder> reverse_;
+    bool hasReverse_ = false;
     bool visited_ = false;
 };
 

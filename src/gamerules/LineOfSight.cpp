@@ -106,17 +106,31 @@ bool walkTwoHex(const staticmodel::World& world, int32_t from, int32_t to, int c
 }
 
 // The side of the current hex through which the line leaves it, among the three
-// that face the direction of travel; -1 when none (the line grazes a corner).
-int exitSide(const engine::Vec2& centre, const engine::Vec2& lineFrom, const engine::Vec2& lineTo, int base,
-    float widen)
+// that face the direction of travel: the first whose two corners lie on
+// different sides of the line. Neighbouring candidates share a corner, so four
+// corner tests serve the three sides. -1 when none qualifies (the line grazes
+// a corner).
+int exitSide(const engine::Vec2& centre, const engine::Vec2& lineFrom, const engine::Vec2& lineTo, int base)
+{
+    std::array<int, 4> side {};
+    for (int i = 0; i < 4; ++i)
+        side[static_cast<size_t>(i)] = staticmodel::orientation(
+            lineFrom, lineTo, centre + staticmodel::kCornerOffsets[static_cast<size_t>((base + 5 + i) % 6)]);
+    for (int i = 0; i < 3; ++i)
+        if (side[static_cast<size_t>(i)] != side[static_cast<size_t>(i + 1)])
+            return (base + 5 + i) % 6;
+    return -1;
+}
+
+// The same test with every candidate side widened by 1% beyond both corners.
+int exitSideWidened(
+    const engine::Vec2& centre, const engine::Vec2& lineFrom, const engine::Vec2& lineTo, int base)
 {
     for (int k : { (base + 5) % 6, base, (base + 1) % 6 }) {
         engine::Vec2 m = centre + staticmodel::kCornerOffsets[static_cast<size_t>(k)];
         engine::Vec2 o = centre + staticmodel::kCornerOffsets[static_cast<size_t>((k + 1) % 6)];
-        if (widen != 0.0f) {
-            m = m + (m - o) * widen;
-            o = o + (o - m) * widen;
-        }
+        m = m + (m - o) * 0.01f;
+        o = o + (o - m) * 0.01f;
         if (staticmodel::orientation(lineFrom, lineTo, m) != staticmodel::orientation(lineFrom, lineTo, o))
             return k;
     }
@@ -128,15 +142,16 @@ bool walkGeneral(const staticmodel::World& world, int32_t from, int32_t to, int 
     const staticmodel::HexGrid& grid = world.getGrid();
     const engine::Vec2 lineFrom = grid.getHexCentreByIndex(from);
     const engine::Vec2 lineTo = grid.getHexCentreByIndex(to);
-    int32_t current = from;
+    const staticmodel::Hex* current = world.getHex(from);
     bool reached = false;
     bool obscured = false;
     for (int step = 0;; ++step) {
-        const engine::Vec2 centre = grid.getHexCentreByIndex(current);
-        int side = exitSide(centre, lineFrom, lineTo, base, 0.0f);
+        const engine::Vec2 centre = grid.getHexCentreByIndex(current->getIndex());
+        int side = exitSide(centre, lineFrom, lineTo, base);
         if (side < 0)
-            side = exitSide(centre, lineFrom, lineTo, base, 0.01f);
-        const int32_t next = side < 0 ? -2 : neighbourIndex(world, current, side);
+            side = exitSideWidened(centre, lineFrom, lineTo, base);
+        const staticmodel::Hex* nextHex = side < 0 ? nullptr : current->getNeighbour(side);
+        const int32_t next = side < 0 ? -2 : nextHex ? nextHex->getIndex() : -1;
         const bool stop = rule.visitHex(next);
         if (next < 0)
             return false;
@@ -149,7 +164,7 @@ bool walkGeneral(const staticmodel::World& world, int32_t from, int32_t to, int 
         }
         if (stop)
             return reached && !obscured;
-        current = next;
+        current = nextHex;
     }
 }
 
