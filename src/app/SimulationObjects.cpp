@@ -57,6 +57,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , stateBuilder(entityFactory, entityManager,
           { files_, worldBuilder, blueprintManager, spawnableManager, spawner, replayBuilder, commandManager,
               eventManager, queryManager, gameLog })
+    , visionInfo(entityManager, positionInfo, mod, eventManager)
     , landMovement(
           entityManager, mod.getSecondaryHexTerrainList(), mod.getHexSideTerrainList(), positionInfo, mod)
     , airMovement(positionInfo, entityManager)
@@ -69,6 +70,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , componentFactories(entityFactory,
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
               { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
+    , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
 {
     systemManager.setEntityManager(entityManager);
@@ -97,6 +99,8 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     positionInfo.setWorld(*world_);
     entityFactory.setWorld(*world_);
     spawner.setWorld(world_.get());
+    visionInfo.setWorld(*world_);
+    limitedInformation.refresh();
 }
 
 void SimulationObjects::unloadWorld()
@@ -105,6 +109,7 @@ void SimulationObjects::unloadWorld()
     entityManager.clear();
     spawnableManager.clear();
     playerManager.clear();
+    visionInfo.clearWorld();
     spawner.setWorld(nullptr);
     entityFactory.clearWorld();
     positionInfo.clearWorld();

@@ -23,10 +23,12 @@
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
+#include "gamerules/LimitedInformation.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/VisionInfo.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
 #include "net/PlayerList.h"
@@ -110,8 +112,9 @@ public:
     SimulationObjects& operator=(const SimulationObjects&) = delete;
 
     // Takes the world a load produced and hands it to every holder: the entity
-    // store, the position index, the entity factory and the spawner. A world
-    // loaded before is unloaded first.
+    // store, the position index, the entity factory, the spawner and the vision
+    // queries; what the local player may be shown is taken anew. A world loaded
+    // before is unloaded first.
     void loadWorld(std::unique_ptr<staticmodel::World> world);
     // Takes the world away from every holder and frees it; the entities and the
     // loaded state go first (the state builder is reset, the store emptied).
@@ -158,6 +161,7 @@ public:
     armies::ArmyBuilderScenarioList armyBuilderScenarios;
     core::DataPackScenarioList dataPackScenarios;
     state::StateBuilder stateBuilder;
+    logic::VisionInfo visionInfo;
     gamerules::LandMovementAbility landMovement;
     gamerules::AirMovementAbility airMovement;
     gamerules::SeaMovementAbility seaMovement;
@@ -168,6 +172,7 @@ public:
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
     core::PlayerManager playerManager;
+    gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
 
 private:

@@ -1,5 +1,6 @@
 #include "art/ArtInfo.h"
 
+#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 

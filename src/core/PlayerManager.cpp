@@ -14,6 +14,7 @@ void PlayerManager::setPlayers(
 void PlayerManager::clear()
 {
     setPlayers({}, {}, {});
+    localPlayerId_ = kNoLocalPlayer;
 }
 
 std::string PlayerManager::getPlayerUserName(uint32_t side) const

@@ -14,6 +14,8 @@ namespace core
 class PlayerManager
 {
 public:
+    static constexpr uint32_t kNoLocalPlayer = 0xFFFFFFFFu;
+
     PlayerManager() = default;
     PlayerManager(const PlayerManager&) = delete;
     PlayerManager& operator=(const PlayerManager&) = delete;
@@ -29,10 +31,17 @@ public:
     std::string getPlayerUserName(uint32_t side) const;
     const std::string& getNetInstanceID() const { return netInstanceID_; }
 
+    // The side of the local human player; all ones when there is none (a game
+    // watched, or computer against computer). The game loop sets it when it
+    // hands a side to the local player; clear forgets it.
+    uint32_t getLocalPlayerId() const { return localPlayerId_; }
+    void setLocalPlayerId(uint32_t side) { localPlayerId_ = side; }
+
 private:
     std::map<uint32_t, uint32_t> aiSides_;
     std::map<uint32_t, std::string> netSides_;
     std::string netInstanceID_;
+    uint32_t localPlayerId_ = kNoLocalPlayer;
 };
 
 } // namespace core

@@ -14,8 +14,8 @@ AirMovementAbility::AirMovementAbility(logic::PositionInfo& positions, state::En
 
 // Aircraft fly over everything but the blocked edge of the map; over impassable
 // ground they may pass but not stay.
-MovePermission AirMovementAbility::canEnterHex(
-    const UnitMoveData&, int32_t hexIndex, const staticmodel::World& world, logic::PositionInfo&, int& entryCode) const
+MovePermission AirMovementAbility::canEnterHex(const UnitMoveData&, int32_t hexIndex,
+    const staticmodel::World& world, logic::PositionInfo&, int& entryCode) const
 {
     entryCode = 0;
     const staticmodel::Hex* hex = world.getHex(hexIndex);

@@ -1,6 +1,8 @@
 // The one seeded generator behind every die roll of the rules. Peers of a
 // network game must draw the same numbers, so its state travels in saved games
-// and network turns as decimal text and ends the game-state hash.
+// and network turns as decimal text and ends the game-state hash. Faces come
+// from the drawn value by integer remainders only, never through floating
+// point or a library distribution, so every machine maps a draw alike.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,20 @@ public:
     Die(const Die&) = delete;
     Die& operator=(const Die&) = delete;
 
+    // Each draw advances the state by one step and answers the new state.
+    uint32_t next();
+    // In (0, 1]: exactly 1 only for the largest state.
+    double uniform();
+    int32_t rollD3() { return static_cast<int32_t>(next() % 3u) + 1; }
+    int32_t rollD6() { return static_cast<int32_t>(next() % 6u) + 1; }
+    int32_t rollD10() { return static_cast<int32_t>(next() % 10u) + 1; }
+    int32_t rollD12() { return static_cast<int32_t>(next() % 12u) + 1; }
+
+    // Reseeds from the steady clock when a scenario starts anew; draws nothing.
+    void seedFromClock();
+    // The seeding rule for a clock reading in whole milliseconds.
+    void seedFromMilliseconds(int64_t milliseconds);
+
     uint32_t getState() const { return state_; }
     // The state as unsigned decimal digits.
     std::string getStateText() const;
@@ -30,5 +46,11 @@ public:
 private:
     uint32_t state_ = 1;
 };
+
+// The chance that two six-sided dice total at least n: the value for 2 below 2,
+// 0 above 12. Each entry is 0.027777780 added once per pair of faces, so the
+// entry for 2 comes to slightly above 1 (1.0000004); combat tables rely on
+// these exact values.
+float twoD6AtLeastProbability(int32_t n);
 
 } // namespace gamerules

@@ -110,7 +110,8 @@ MovePermission LandMovementAbility::canEnterHex(const UnitMoveData& mover, int32
         const auto* allegiance = entities_.get<components::AllegianceComponent>(other);
         if (allegiance && allegiance->side != components::kNoSide && allegiance->side != mover.side)
             return MovePermission::Blocked;
-        MovePermission p = interpenetrationPermission(obstruction->interpenetrationType, mover.interpenetrationType);
+        MovePermission p
+            = interpenetrationPermission(obstruction->interpenetrationType, mover.interpenetrationType);
         if (p != MovePermission::Blocked && p != MovePermission::PassThroughOnly
             && obstruction->endsMovement != staticmodel::TerrainEndsMovement::None)
             p = MovePermission::AllowedEndsMove;

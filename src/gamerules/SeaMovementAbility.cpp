@@ -26,11 +26,14 @@ MovePermission SeaMovementAbility::canEnterHex(const UnitMoveData&, int32_t hexI
 {
     entryCode = 0;
     const staticmodel::Hex* hex = world.getHex(hexIndex);
-    if (!hex || static_cast<staticmodel::HexTerrainType>(hex->getTerrainIndex()) != staticmodel::HexTerrainType::Water
+    if (!hex
+        || static_cast<staticmodel::HexTerrainType>(hex->getTerrainIndex())
+            != staticmodel::HexTerrainType::Water
         || hex->getSecondaryTerrainType() == staticmodel::SecondaryHexTerrainType::Impassable)
         return MovePermission::Blocked;
     std::vector<uint32_t> here;
-    positions.getEntitiesInHexIndex(hexIndex, components::componentMask(components::ComponentType::Obstruction), here);
+    positions.getEntitiesInHexIndex(
+        hexIndex, components::componentMask(components::ComponentType::Obstruction), here);
     for (uint32_t other : here) {
         const auto* parent = entities_.get<components::ParentLinkComponent>(other);
         if (parent && parent->parent != state::kNoEntity)

@@ -1,16 +1,24 @@
-// The per-hex index of the entities on the map. The entity store marks it stale
-// whenever positions may have changed, and the loaded world comes from the
-// simulation's one owner of it; the index is rebuilt from the Position
-// components when next asked.
+// The per-hex index of the entities on the map, and the conversions between an
+// entity and its hex, height level and map position. The entity store marks it
+// stale whenever positions may have changed, and the loaded world comes from the
+// simulation's one owner of it; the lists are rebuilt from the Position
+// components by the first query that needs them. Movement, path search, line of sight, combat, orders and the
+// AI ask it from inner loops, so a list query is a slot lookup and a mask test per entity.
 #pragma once
 
+#include "engine/Math.h"
+#include "logic/NapoleonicStackInfo.h"
 #include "state/EntityChangeListener.h"
 
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace staticmodel
 {
+class Hex;
+class HexGrid;
 class Mod;
 class World;
 } // namespace staticmodel
@@ -29,32 +37,82 @@ public:
     PositionInfo(state::EntityManager& entities, const staticmodel::Mod& mod);
     PositionInfo(const PositionInfo&) = delete;
     PositionInfo& operator=(const PositionInfo&) = delete;
+    ~PositionInfo();
 
     // Keeps the world; the lists are stale until rebuilt.
     void setWorld(const staticmodel::World& world);
     // Forgets the world and the lists.
     void clearWorld();
-    // The next query rebuilds the lists from the Position components.
+    // Empties the lists for a reload of the state on the same world.
+    void reset();
+    // The next list query rebuilds the lists from the Position components.
     void invalidate() override;
 
-    // Appends every entity on the hex that has all types of the mask, in ascending id order.
-    void getEntitiesInHexIndex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out);
-    bool hexHasEntityWith(int32_t hexIndex, uint64_t mask);
-    // The hex under the entity; -1 without a Position, outside the grid or without a world.
+    // Conversions; none of them needs the lists.
+    // The hex under the entity's (x, y); null without a Position, outside the grid or without a world.
+    const staticmodel::Hex* getHex(uint32_t entity) const;
+    // The hex as getHex; level is z in hill levels, rounded half to even (0 without a Position).
+    const staticmodel::Hex* getHexAndLevel(uint32_t entity, uint32_t& level) const;
+    // -1 when there is no such hex.
     int32_t getHexIndex(uint32_t entity) const;
+    // The zero vector without a Position.
+    engine::Vec3 getPosition(uint32_t entity) const;
+    engine::Vec2 getPosition2D(uint32_t entity) const;
+    // At least 0.2 world units above the ground under it.
+    bool isAirborne(uint32_t entity) const;
+    // Where a unit leaving the map goes: beyond the edge on the side where its own
+    // side's units stand, seen from the map's centre; (-1, -1) without a grid or a hex.
+    engine::Vec2 getMapEdgeExitPoint(uint32_t entity) const;
+
+    // List queries: each appends the listed entities that have every type of the
+    // mask (0 takes every existing one), in ascending id order per hex, and never
+    // clears what the caller passed in.
+    void getEntitiesInHexIndex(int32_t hexIndex, uint64_t mask, std::vector<uint32_t>& out);
+    void getEntitiesInHex(const staticmodel::Hex* hex, uint64_t mask, std::vector<uint32_t>& out);
+    void collectEntitiesInHex(const staticmodel::Hex* hex, uint64_t mask, std::set<uint32_t>& out);
+    // The hex's own entities, then those of neighbours 0 to 5.
+    void getEntitiesInHexAndNeighbours(
+        const staticmodel::Hex* hex, uint64_t mask, std::vector<uint32_t>& out);
+    void getEntitiesInNeighbours(const staticmodel::Hex* hex, uint64_t mask, std::vector<uint32_t>& out);
+    void collectEntitiesInNeighbours(const staticmodel::Hex* hex, uint64_t mask, std::set<uint32_t>& out);
+    // The ring of twelve hexes two steps away, reached through the existing neighbours only.
+    void collectEntitiesAtDistanceTwo(const staticmodel::Hex* hex, uint64_t mask, std::set<uint32_t>& out);
+    bool hexHasEntityWith(int32_t hexIndex, uint64_t mask);
+    bool hexContainsEntity(int32_t hexIndex, uint32_t entity);
+    // The entity's hex and the edge hexes its obstruction covers; false without a
+    // Position or outside the grid.
+    bool collectOccupiedHexes(uint32_t entity, std::set<int32_t>& out);
+    // The own hex of the first listed obstruction with edges; -1 when none.
+    int32_t findObstructionOwnerHex(const staticmodel::Hex* hex);
+    NapoleonicStackInfo getNapoleonicStackInfo(int32_t hexIndex);
 
     bool isStale() const { return stale_; }
     const staticmodel::World* getWorld() const { return world_; }
 
 private:
     void rebuild();
+    void ensureBuilt()
+    {
+        if (stale_)
+            rebuild();
+    }
+    void append(int32_t hexIndex, uint32_t entity);
+    void releaseLists();
+    const std::vector<uint32_t>* listAt(int32_t hexIndex) const;
+    // Calls f(hex index) for each edge hex an obstruction covers beside its own hex.
+    template <class F> void forEachEdgeHex(uint32_t entity, const staticmodel::Hex& own, F f) const;
 
     state::EntityManager& entities_;
-    [[maybe_unused]] const staticmodel::Mod& mod_;
+    const staticmodel::Mod& mod_;
     const staticmodel::World* world_ = nullptr;
+    const staticmodel::HexGrid* grid_ = nullptr;
     bool stale_ = true;
-    // One list of entity ids per hex, each in ascending id order.
-    std::vector<std::vector<uint32_t>> hexEntities_;
+    // One slot per hex index; null for an empty hex.
+    std::vector<std::unique_ptr<std::vector<uint32_t>>> hexLists_;
+    // The slots that hold a list, so that a rebuild touches only those.
+    std::vector<int32_t> occupied_;
+    // Emptied lists that the next rebuild reuses before allocating.
+    std::vector<std::unique_ptr<std::vector<uint32_t>>> spareLists_;
 };
 
 } // namespace logic

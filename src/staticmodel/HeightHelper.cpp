@@ -3,6 +3,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/World.h"
+#include "t2d/utils/DeterministicMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ float slopeLevel(
     const float fromRidge = (point - nearest).length();
     const float toTarget = (*target - nearest).length();
     const float along = (toTarget - HEX_HALF_WIDTH) / HEX_HALF_WIDTH;
-    const float g = std::sin(static_cast<float>(static_cast<double>(along) * PI - PI / 2.0));
+    const float g = t2d::utils::detSin(static_cast<float>(static_cast<double>(along) * PI - PI / 2.0));
     // The ridge is 0.3333 wide at the shared edge and HEX_HALF_WIDTH at the centre.
     const float width = 0.3333f + 0.24405026f * (g + 1.0f) * 0.5f;
     return level - fromRidge / width;
@@ -119,7 +120,9 @@ float getTerrainHeight(const HeightHelper& helper, bool inWorldUnits, float x, f
         }
     }
     const float eased = around.base
-        + (std::sin(static_cast<float>(static_cast<double>(d - around.base) * PI - PI / 2.0)) + 1.0f) * 0.5f;
+        + (t2d::utils::detSin(static_cast<float>(static_cast<double>(d - around.base) * PI - PI / 2.0))
+              + 1.0f)
+            * 0.5f;
     return inWorldUnits ? eased * helper.hillHeight : eased;
 }
 

@@ -1,5 +1,7 @@
 #include "staticmodel/HexGeometry.h"
 
+#include "t2d/utils/DeterministicMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,10 +16,11 @@ constexpr double PI = std::numbers::pi;
 
 // The angle of a vector measured from +y towards +x. The single-precision arc
 // tangent and the double-precision sum decide which side of a sector boundary a
-// vector falls on, so every machine must round here the same way.
+// vector falls on, so every machine must round here the same way: hence the
+// deterministic arc tangent.
 float angleFromPlusY(const engine::Vec2& v)
 {
-    float arc = std::atan2(-v.y, v.x);
+    float arc = t2d::utils::detAtan2(-v.y, v.x);
     return static_cast<float>(static_cast<double>(arc) + PI / 2.0);
 }
 
@@ -52,12 +55,12 @@ engine::Vec2 vectorFromFacing(int facing)
 {
     float quotient = (static_cast<float>(-facing) - 0.5f) / 6.0f;
     float angle = static_cast<float>(static_cast<double>(quotient) * 2.0 * PI + PI / 2.0);
-    return { std::cos(angle), std::sin(angle) };
+    return { t2d::utils::detCos(angle), t2d::utils::detSin(angle) };
 }
 
 engine::Vec2 vectorFromAngle(float radians)
 {
-    return { std::cos(radians), std::sin(radians) };
+    return { t2d::utils::detCos(radians), t2d::utils::detSin(radians) };
 }
 
 float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engine::Vec2& p)
@@ -68,7 +71,7 @@ float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engin
 
 float angleBetween(const engine::Vec2& u, const engine::Vec2& v)
 {
-    return std::acos(std::clamp(u.dot(v), -1.0f, 1.0f));
+    return t2d::utils::detAcos(std::clamp(u.dot(v), -1.0f, 1.0f));
 }
 
 int orientation(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2& r)

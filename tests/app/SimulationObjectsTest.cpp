@@ -28,7 +28,7 @@ std::string root()
 std::vector<const staticmodel::World*> holders(const app::SimulationObjects& graph)
 {
     return { graph.entityManager.getWorld(), graph.positionInfo.getWorld(), graph.entityFactory.getWorld(),
-        graph.spawner.getWorld() };
+        graph.spawner.getWorld(), graph.visionInfo.getWorld() };
 }
 
 // hex index -> the ids the index lists there, asked hex by hex.

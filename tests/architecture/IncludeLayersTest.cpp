@@ -29,7 +29,8 @@ struct Rule {
 
 // An include that breaks a rule on purpose, named with its reason.
 struct Exception {
-    // The including file, from src/ on, without its extension (".h" and ".cpp" alike).
+    // The including file, from src/ on, without its extension (".h" and ".cpp" alike),
+    // or a folder ending with "/" for every file in it.
     const char* file;
     // The included path's start.
     const char* include;
@@ -101,6 +102,15 @@ const std::vector<Exception>& exceptions()
         { "staticmodel/Mod", "gamerules/",
             "the mod reads the rule layer's modifier tables, which are plain data" },
         { "staticmodel/ModRules", "gamerules/", "the mod's rule record holds the modifier tables" },
+        { "staticmodel/ModelSpec", "art/ArtInfo.h",
+            "a model specification reads the art catalogue's animations" },
+        { "staticmodel/ModelSpecManager", "art/ArtInfo.h",
+            "hands the art catalogue to the model specifications" },
+        { "gamerules/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
+        { "logic/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
+        { "orders/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
+        { "behaviours/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
+        { "ai/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
         { "behaviours/BehaviourTreeLibrary", "t2d/engineutils/SearchPathFiles",
             "reads the mod's tree files through the search paths" },
         { "systems/DrawSystem", "", "draws the unit models" },
@@ -136,9 +146,12 @@ bool inFolder(const std::string& relative, const std::string& folder)
 
 bool excepted(const std::string& stem, const std::string& include)
 {
-    for (const Exception& e : exceptions())
-        if (stem == e.file && startsWith(include, e.include))
+    for (const Exception& e : exceptions()) {
+        const std::string file = e.file;
+        const bool matches = file.back() == '/' ? startsWith(stem, file) : stem == file;
+        if (matches && startsWith(include, e.include))
             return true;
+    }
     return false;
 }
 
@@ -251,6 +264,7 @@ TEST(IncludeLayers, AWrongWayIncludeIsFoundAndAnExceptionIsNot)
             Case { "gamerules/Rule.cpp", "#include \"gamerules/Die.h\"\n#include \"logic/PositionInfo.h\"\n",
                 0 },
             Case { "gamerules/Rule.cpp", "#include \"engine/Sprite.h\"\n", 1 },
+            Case { "gamerules/Rule.h", "#include \"engine/Math.h\"\n", 0 },
             Case { "logic/Query.h", "  #include \"net/Client.h\" // the server\n", 1 },
             Case { "state/Reader.cpp", "#include \"net/Challenge.h\"\n", 1 },
             Case { "t2d/utils/Helper.cpp", "#include \"engine/Math.h\"\n#include \"BuildInfo.h\"\n", 1 },
