@@ -2,19 +2,13 @@
 // mod beside the executable: random pairs of hexes 5 to 30 apart under both
 // rules (goal: under 3 microseconds a question), and one viewer against every
 // hex within 50 (goal: under 15 ms).
-#include "core/Config.h"
-#include "core/LaunchOptions.h"
+#include "app/HeadlessSimulation.h"
 #include "engine/FileUtils.h"
 #include "gamerules/LineOfSight.h"
 #include "logic/PositionInfo.h"
-#include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
-#include "staticmodel/SideSpecList.h"
-#include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/World.h"
-#include "staticmodel/WorldBuilder.h"
-#include "systems/SystemManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -96,40 +90,32 @@ struct QuietLogger {
 struct Scene {
     Scene()
     {
-        files.setSearchPaths({ "art/sd" });
-        if (!mod.isLoaded())
+        if (!sim.isModLoaded())
             return;
-        world = builder.build(generateWorld().c_str(), "generated.json");
-        if (world) {
-            entities.setWorld(*world);
-            positions.setWorld(*world);
-        }
+        app::SimulationObjects& graph = sim.objects();
+        graph.loadWorld(graph.worldBuilder.build(generateWorld().c_str(), "generated.json"));
+        world = graph.getWorld();
+        entities = &graph.entityManager;
+        positions = &graph.positionInfo;
     }
 
     // The rules of the standard or the three-dimensional mod; null when it did not load.
     const staticmodel::Mod* rules(bool threeD) const
     {
         if (!threeD)
-            return &mod;
+            return sim.isModLoaded() ? &sim.objects().mod : nullptr;
         return threeDMod.mod && threeDMod.mod->isLoaded() && threeDMod.mod->use3DLineOfSight()
             ? threeDMod.mod.get()
             : nullptr;
     }
 
     QuietLogger quiet;
-    engine::FileUtils files { t2d::utils::getExecutableDirectory() };
-    core::LaunchOptions options;
-    core::Config config { options };
-    staticmodel::SideSpecList sides { files };
-    staticmodel::Mod mod { files, sides, false, config, 1.0f, 1.0f };
+    // The simulation's graph over the sample mod, holding the generated world.
+    app::HeadlessSimulation sim { t2d::utils::getExecutableDirectory() };
     ThreeDMod threeDMod;
-    staticmodel::StaticItemSpecManager staticItems { files };
-    staticmodel::WorldBuilder builder { mod, staticItems };
-    systems::SystemManager systems;
-    state::EntityFactory factory;
-    state::EntityManager entities { systems, factory };
-    logic::PositionInfo positions { entities, mod };
-    std::unique_ptr<staticmodel::World> world;
+    const staticmodel::World* world = nullptr;
+    state::EntityManager* entities = nullptr;
+    logic::PositionInfo* positions = nullptr;
 };
 
 Scene& scene()
@@ -164,7 +150,7 @@ void BM_LineOfSightRandomPairs(benchmark::State& run)
         return;
     }
     const auto questions = pairs(*s.world);
-    gamerules::ScopedLineOfSightRule rule(*rules, *s.world, s.entities, s.positions, false, false);
+    gamerules::ScopedLineOfSightRule rule(*rules, *s.world, *s.entities, *s.positions, false, false);
     size_t i = 0;
     int64_t seen = 0;
     for (auto _ : run) {
@@ -195,7 +181,7 @@ void BM_ViewerAgainstEveryHexWithin50(benchmark::State& run)
         if (here.distanceTo(s.world->getHex(index)) <= 50)
             targets.push_back(index);
     for (auto _ : run) {
-        gamerules::ScopedLineOfSightRule rule(*rules, *s.world, s.entities, s.positions, true, true);
+        gamerules::ScopedLineOfSightRule rule(*rules, *s.world, *s.entities, *s.positions, true, true);
         int seen = 0;
         for (int32_t target : targets)
             seen += gamerules::hasLineOfSight(viewer, static_cast<uint32_t>(here.getElevation()), target,
