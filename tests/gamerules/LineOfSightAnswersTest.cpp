@@ -1,0 +1,126 @@
+// Every (viewer, target) pair on the "los" fixture and on a generated hilly,
+// wooded map, under both rules, against answers recorded from the plain walk
+// before the walk was made faster. Any change to a single answer (seen or not,
+// and whether the line touched smoke) shows up as a changed row of viewers.
+// TESSEL_RECORD_LOS_ANSWERS=<file> writes the table anew (only after a
+// deliberate change of the rules).
+#include "gamerules/LineOfSight.h"
+
+#include "gamerules/LosScenarioFixture.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using testsupport::LosScenario;
+
+namespace
+{
+
+#include "gamerules/LineOfSightAnswers.inc"
+
+constexpr int kSide = 20;
+
+// Rolling hills of levels 0 to 3 with woods and dense woods over a fifth of the map.
+std::string generateWorld()
+{
+    std::string json = R"({"map": {"baseterrain": "green", "cols": )" + std::to_string(kSide)
+        + R"(, "rows": )" + std::to_string(kSide) + R"(, "hexes": [)";
+    uint32_t seed = 4242;
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            seed = seed * 1103515245u + 12345u;
+            json += row + column ? ", {" : "{";
+            const int wave = (row / 3 + column / 4) % 6;
+            json += "\"e\": " + std::to_string(wave < 4 ? wave : 6 - wave);
+            if ((seed >> 16) % 5 == 0)
+                json += ", \"t2\": " + std::to_string(1 + (seed >> 20) % 2);
+            json += "}";
+        }
+    return json + "]}}";
+}
+
+// The answers of the viewers in one map row against every hex, folded into 64 bits (FNV-1a).
+std::string rowAnswers(
+    const staticmodel::World& world, gamerules::LineOfSightRule& rule, int32_t row, uint32_t levelBonus)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const int32_t columns = world.getColumns();
+    for (int32_t viewer = row * columns; viewer < (row + 1) * columns; ++viewer) {
+        const uint32_t viewerLevel = static_cast<uint32_t>(world.getHex(viewer)->getElevation()) + levelBonus;
+        for (int32_t target = 0; target < world.getHexCount(); ++target) {
+            const uint32_t targetLevel = static_cast<uint32_t>(world.getHex(target)->getElevation());
+            const bool seen = gamerules::hasLineOfSight(viewer, viewerLevel, target, targetLevel, rule);
+            hash ^= static_cast<uint64_t>((seen ? 1 : 0) | (rule.touchesRemnantHex() ? 2 : 0));
+            hash *= 1099511628211ull;
+        }
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+struct Answers {
+    std::vector<std::string> rows;
+    std::vector<std::string> labels;
+};
+
+void collect(Answers& out, const std::string& label, const staticmodel::Mod& mod,
+    const staticmodel::World& world, state::EntityManager& entities, logic::PositionInfo& positions)
+{
+    for (bool allBlockers : { false, true })
+        for (uint32_t levelBonus : { 0u, 2u }) {
+            gamerules::ScopedLineOfSightRule rule(mod, world, entities, positions, allBlockers, true);
+            for (int32_t row = 0; row < world.getRows(); ++row) {
+                out.rows.push_back(rowAnswers(world, *rule, row, levelBonus));
+                out.labels.push_back(label + (allBlockers ? ", all blockers" : "") + ", viewer level +"
+                    + std::to_string(levelBonus) + ", viewers of row " + std::to_string(row));
+            }
+        }
+}
+
+} // namespace
+
+TEST(LineOfSightAnswers, EveryPairMatchesTheRecordedWalk)
+{
+    Answers answers;
+    {
+        LosScenario standard;
+        LosScenario threeD("mod-3d.json");
+        ASSERT_TRUE(threeD.mod().use3DLineOfSight());
+        collect(answers, "fixture", standard.mod(), standard.world(), standard.entities(), standard.positions());
+        collect(answers, "fixture 3D", threeD.mod(), threeD.world(), threeD.entities(), threeD.positions());
+
+        testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
+        sample.graph.loadWorld(sample.graph.worldBuilder.build(generateWorld().c_str(), "generated.json"));
+        const staticmodel::World* world = sample.graph.getWorld();
+        ASSERT_NE(world, nullptr);
+        collect(answers, "generated", sample.mod, *world, sample.entities, sample.positions);
+        collect(answers, "generated 3D", threeD.mod(), *world, sample.entities, sample.positions);
+        gamerules::emptyLineOfSightRulePool();
+    }
+
+    if (const char* path = std::getenv("TESSEL_RECORD_LOS_ANSWERS")) {
+        std::ofstream out(path);
+        out << "// Recorded by LineOfSightAnswersTest (TESSEL_RECORD_LOS_ANSWERS).\n"
+               "const char* const kRecordedAnswers[] = {\n";
+        for (const std::string& row : answers.rows)
+            out << "    \"" << row << "\",\n";
+        out << "};\n";
+    }
+
+    ASSERT_EQ(answers.rows.size(), std::size(kRecordedAnswers));
+    int mismatches = 0;
+    for (size_t i = 0; i < answers.rows.size() && mismatches < 20; ++i)
+        if (answers.rows[i] != kRecordedAnswers[i]) {
+            ++mismatches;
+            ADD_FAILURE() << answers.labels[i] << " answers differently";
+        }
+}
