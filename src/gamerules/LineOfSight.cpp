@@ -1,5 +1,6 @@
 #include "gamerules/LineOfSight.h"
 
+#include "gamerules/LineOfSightGeometry.h"
 #include "gamerules/LineOfSightRule3D.h"
 #include "gamerules/StandardLineOfSightRule.h"
 #include "staticmodel/Hex.h"
@@ -114,7 +115,7 @@ int exitSide(const engine::Vec2& centre, const engine::Vec2& lineFrom, const eng
 {
     std::array<int, 4> side {};
     for (int i = 0; i < 4; ++i)
-        side[static_cast<size_t>(i)] = staticmodel::orientation(
+        side[static_cast<size_t>(i)] = sideOfLine(
             lineFrom, lineTo, centre + staticmodel::kCornerOffsets[static_cast<size_t>((base + 5 + i) % 6)]);
     for (int i = 0; i < 3; ++i)
         if (side[static_cast<size_t>(i)] != side[static_cast<size_t>(i + 1)])
@@ -131,22 +132,22 @@ int exitSideWidened(
         engine::Vec2 o = centre + staticmodel::kCornerOffsets[static_cast<size_t>((k + 1) % 6)];
         m = m + (m - o) * 0.01f;
         o = o + (o - m) * 0.01f;
-        if (staticmodel::orientation(lineFrom, lineTo, m) != staticmodel::orientation(lineFrom, lineTo, o))
+        if (sideOfLine(lineFrom, lineTo, m) != sideOfLine(lineFrom, lineTo, o))
             return k;
     }
     return -1;
 }
 
-bool walkGeneral(const staticmodel::World& world, int32_t from, int32_t to, int base, LineOfSightRule& rule)
+bool walkGeneral(const staticmodel::World& world, const LineOfSightCentres& centres, int32_t from, int32_t to,
+    int base, LineOfSightRule& rule)
 {
-    const staticmodel::HexGrid& grid = world.getGrid();
-    const engine::Vec2 lineFrom = grid.getHexCentreByIndex(from);
-    const engine::Vec2 lineTo = grid.getHexCentreByIndex(to);
+    const engine::Vec2 lineFrom = centres(from);
+    const engine::Vec2 lineTo = centres(to);
     const staticmodel::Hex* current = world.getHex(from);
     bool reached = false;
     bool obscured = false;
     for (int step = 0;; ++step) {
-        const engine::Vec2 centre = grid.getHexCentreByIndex(current->getIndex());
+        const engine::Vec2 centre = centres(current->getIndex());
         int side = exitSide(centre, lineFrom, lineTo, base);
         if (side < 0)
             side = exitSideWidened(centre, lineFrom, lineTo, base);
@@ -166,6 +167,47 @@ bool walkGeneral(const staticmodel::World& world, int32_t from, int32_t to, int 
             return reached && !obscured;
         current = nextHex;
     }
+}
+
+// The line's angle in whole degrees, offset so that a multiple of 60 is an exact hexside direction.
+int lineAngle(const LineOfSightCentres& centres, int32_t from, int32_t to)
+{
+    const engine::Vec2 f = centres(from);
+    const engine::Vec2 t = centres(to);
+    const float theta = t2d::utils::detAtan2(f.y - t.y, t.x - f.x) * kDegreesPerRadian;
+    return static_cast<int>(theta + 450.0f);
+}
+
+// knownAngle: the angle of the line from from to to when the caller has it, else -1.
+bool ask(
+    int32_t from, uint32_t fromLevel, int32_t to, uint32_t toLevel, LineOfSightRule& rule, int knownAngle)
+{
+    const staticmodel::World* world = rule.getWorld();
+    if (!world)
+        return false;
+    if (rule.kind() == LineOfSightRule::Kind::Standard
+        && (toLevel > fromLevel || (toLevel == fromLevel && to > from))) {
+        const int32_t swap = from;
+        from = to;
+        to = swap;
+        knownAngle = -1;
+    }
+    if (from == to)
+        return true;
+    if (from < 0 || to < 0 || !world->getHex(from) || !world->getHex(to))
+        return false;
+    const LineOfSightCentres centres(world->getGrid(), world->getHexCount());
+    // The first pre-pass walks the same line as the rule itself.
+    const int k = knownAngle >= 0 ? knownAngle : lineAngle(centres, from, to);
+    if (LineOfSightRule* pre = rule.begin(from, fromLevel, to, toLevel)) {
+        ask(from, 0, to, 0, *pre, pre->getWorld() == world ? k : -1);
+        if (LineOfSightRule* followUp = pre->getFollowUpRule())
+            ask(to, 0, from, 0, *followUp, -1);
+        rule.finishPrePass();
+    }
+    if (k % 60 == 0)
+        return walkTwoHex(*world, from, to, (k / 60) % 6, rule);
+    return walkGeneral(*world, centres, from, to, (k / 60) % 6, rule);
 }
 
 } // namespace
@@ -217,33 +259,7 @@ size_t getPooledLineOfSightRuleCount(LineOfSightRule::Kind kind)
 
 bool hasLineOfSight(int32_t from, uint32_t fromLevel, int32_t to, uint32_t toLevel, LineOfSightRule& rule)
 {
-    const staticmodel::World* world = rule.getWorld();
-    if (!world)
-        return false;
-    if (rule.kind() == LineOfSightRule::Kind::Standard
-        && (toLevel > fromLevel || (toLevel == fromLevel && to > from))) {
-        const int32_t swap = from;
-        from = to;
-        to = swap;
-    }
-    if (from == to)
-        return true;
-    if (from < 0 || to < 0 || !world->getHex(from) || !world->getHex(to))
-        return false;
-    if (LineOfSightRule* pre = rule.begin(from, fromLevel, to, toLevel)) {
-        hasLineOfSight(from, 0, to, 0, *pre);
-        if (LineOfSightRule* followUp = pre->getFollowUpRule())
-            hasLineOfSight(to, 0, from, 0, *followUp);
-        rule.finishPrePass();
-    }
-    const staticmodel::HexGrid& grid = world->getGrid();
-    const engine::Vec2 f = grid.getHexCentreByIndex(from);
-    const engine::Vec2 t = grid.getHexCentreByIndex(to);
-    const float theta = t2d::utils::detAtan2(f.y - t.y, t.x - f.x) * kDegreesPerRadian;
-    const int k = static_cast<int>(theta + 450.0f);
-    if (k % 60 == 0)
-        return walkTwoHex(*world, from, to, (k / 60) % 6, rule);
-    return walkGeneral(*world, from, to, (k / 60) % 6, rule);
+    return ask(from, fromLevel, to, toLevel, rule, -1);
 }
 
 } // namespace gamerules

@@ -3,20 +3,26 @@
 // before the walk was made faster. Any change to a single answer (seen or not,
 // and whether the line touched smoke) shows up as a changed row of viewers.
 // TESSEL_RECORD_LOS_ANSWERS=<file> writes the table anew (only after a
-// deliberate change of the rules).
+// deliberate change of the rules). The walk's own geometry is checked against
+// the grid's bit for bit.
 #include "gamerules/LineOfSight.h"
 
+#include "gamerules/LineOfSightGeometry.h"
 #include "gamerules/LosScenarioFixture.h"
+#include "staticmodel/HexGeometry.h"
+#include "staticmodel/HexGrid.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testsupport::LosScenario;
@@ -95,7 +101,8 @@ TEST(LineOfSightAnswers, EveryPairMatchesTheRecordedWalk)
         LosScenario standard;
         LosScenario threeD("mod-3d.json");
         ASSERT_TRUE(threeD.mod().use3DLineOfSight());
-        collect(answers, "fixture", standard.mod(), standard.world(), standard.entities(), standard.positions());
+        collect(
+            answers, "fixture", standard.mod(), standard.world(), standard.entities(), standard.positions());
         collect(answers, "fixture 3D", threeD.mod(), threeD.world(), threeD.entities(), threeD.positions());
 
         testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
@@ -123,4 +130,30 @@ TEST(LineOfSightAnswers, EveryPairMatchesTheRecordedWalk)
             ++mismatches;
             ADD_FAILURE() << answers.labels[i] << " answers differently";
         }
+}
+
+// The walk's centre table and side test give the grid's own bits, also when
+// grids of other widths take turns on the same thread and for hexes off the map.
+TEST(LineOfSightAnswers, TheWalksGeometryMatchesTheGrids)
+{
+    const auto same = [](const engine::Vec2& a, const engine::Vec2& b) {
+        return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0;
+    };
+    for (const auto& [columns, rows] : { std::pair { 13, 10 }, std::pair { 100, 100 }, std::pair { 13, 12 },
+             std::pair { 7, 3 }, std::pair { 100, 100 } }) {
+        const staticmodel::HexGrid grid(columns, rows);
+        const gamerules::LineOfSightCentres centres(grid, columns * rows);
+        for (int32_t index = -columns - 3; index < columns * rows + columns + 3; ++index)
+            EXPECT_TRUE(same(centres(index), grid.getHexCentreByIndex(index)))
+                << columns << " x " << rows << " hex " << index;
+    }
+
+    const engine::Vec2 points[] = { { 0.0f, 0.0f }, { 1.0f, 1.0f }, { 2.0f, 0.5f }, { -3.0f, 7.25f },
+        { 0.8660254f, 0.5f }, { 1e-4f, 1e-4f }, { 5.196152f, 3.0f }, { 5.196152f, 3.0000002f },
+        { 86.60254f, 50.0f }, { 0.28867513f, -0.5f } };
+    for (const engine::Vec2& p : points)
+        for (const engine::Vec2& q : points)
+            for (const engine::Vec2& r : points)
+                EXPECT_EQ(gamerules::sideOfLine(p, q, r), staticmodel::orientation(p, q, r))
+                    << p.x << "," << p.y << " " << q.x << "," << q.y << " " << r.x << "," << r.y;
 }
