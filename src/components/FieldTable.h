@@ -136,7 +136,8 @@ template <class T> struct Field {
 // The fields of T in the order they are written, and the factory's messages.
 template <class T> struct FieldTable {
     std::span<const Field<T>> fields;
-    // The refusal of a key not in the table; "{}" stands for the key.
+    // The refusal of a key not in the table; "{}" stands for the key. Null:
+    // refused with the reader's generic message only.
     const char* unknownKey;
     // A value token that the awaited field does not take. (In an object a key
     // always comes before a value, so no rule is needed for a value without one.)

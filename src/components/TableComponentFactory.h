@@ -111,7 +111,7 @@ private:
     {
         int index = table().find(text);
         if (index < 0)
-            return fail(fmt::format(fmt::runtime(table().unknownKey), text));
+            return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
         field_ = &table().fields[static_cast<size_t>(index)];
         return true;
     }
