@@ -121,6 +121,7 @@ template <class T> struct Field {
     // The tokens the field takes (tokens(...)); any other goes to the mismatch rules.
     uint32_t accepts;
     Written written;
+    // Null: the factory's own hook reads the field (TableComponentFactory::readField).
     Stored (*read)(const Field& field, T& component, const TokenValue& value);
     // Writes the value; the caller has written the key.
     void (*write)(const Field& field, const T& component, state::JsonWriter& writer);

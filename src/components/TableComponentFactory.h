@@ -75,6 +75,10 @@ public:
         return value(token);
     }
 
+protected:
+    // Reads a field whose value needs what only the factory holds.
+    virtual Stored readField(const Field<T>&, T&, const TokenValue&) { return Stored::NotTaken; }
+
 private:
     static constexpr const FieldTable<T>& table() { return T::kFields; }
 
@@ -140,7 +144,7 @@ private:
     // name: the field's name in an out-of-range refusal.
     bool store(T& component, const Field<T>& field, const TokenValue& token, const char* name)
     {
-        switch (field.read(field, component, token)) {
+        switch (field.read ? field.read(field, component, token) : readField(field, component, token)) {
         case Stored::Taken:
             return true;
         case Stored::Invalid:
