@@ -1,7 +1,30 @@
 #include "components/AirSupportComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = AirSupportComponent;
+
+constexpr Field<C> kFieldList[] = {
+    numberedEnumField<&C::availability>(
+        "f", Written::Always, kAirSupportAvailabilityNames, "Invalid value '{}'"),
+    // The countdown runs below zero in play, and is written so.
+    int32Field<&C::rc>("rc", Written::UnlessDefault),
+    flagField<&C::hasAttacked>("da", Written::UnlessDefault, FlagForm::One, tokens(Token::Uint)),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Invalid key '{}'",
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
+};
 
 std::unique_ptr<Component> AirSupportComponent::clone() const
 {
@@ -10,8 +33,7 @@ std::unique_ptr<Component> AirSupportComponent::clone() const
 
 bool AirSupportComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const AirSupportComponent&>(other);
-    return availability == o.availability && rc == o.rc && hasAttacked == o.hasAttacked;
+    return kFields.equal(*this, static_cast<const AirSupportComponent&>(other));
 }
 
 } // namespace components

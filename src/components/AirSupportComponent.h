@@ -17,7 +17,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
+
+    // f, rc, da: what is saved and compared.
+    static const FieldTable<AirSupportComponent> kFields;
 
     // A number read from JSON is kept as it is, also outside the names.
     AirSupportAvailability availability = AirSupportAvailability::Dedicated;

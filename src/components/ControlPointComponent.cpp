@@ -1,5 +1,6 @@
 #include "components/ControlPointComponent.h"
 
+#include "components/FieldTable.h"
 #include "staticmodel/SideSpec.h"
 
 namespace components
@@ -17,7 +18,46 @@ std::string holderName(
         name += "-" + holder->getCode();
     return name + suffix;
 }
+
+using C = ControlPointComponent;
+
+// A name read is kept even when empty, and written back whenever it is set.
+template <auto M> Stored readAnyName(const Field<C>&, C& point, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    point.*M = internToken(value.text.data(), value.text.size());
+    return Stored::Taken;
+}
+
+template <auto M> bool nameHeld(const C& point)
+{
+    return static_cast<bool>(point.*M);
+}
+
+template <auto M> constexpr Field<C> baseNameField(const char* key)
+{
+    return { key, tokens(Token::String), Written::WhenSet, &readAnyName<M>, &fields::writeNameValue<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, &nameHeld<M> };
+}
+
+constexpr Field<C> kFieldList[] = {
+    baseNameField<&C::baseModelName>("bmn"),
+    baseNameField<&C::baseImageName>("bsdn"),
+    baseNameField<&C::topLayerImageName>("btlsdn"),
+    flagField<&C::neutralWhenVacated>("nwv", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    flagField<&C::cannotBeTaken>("cbt", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+};
+
 } // namespace
+
+// A switch given anything but a flag, or a name anything but a text, is
+// refused without a message of its own, and so is an unknown key.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
+};
 
 std::unique_ptr<Component> ControlPointComponent::clone() const
 {

@@ -23,8 +23,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Always false: a control point is written in every saved state.
+    // Always false: a control point is written in every saved state. The
+    // table's equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
+
+    // bmn, bsdn, btlsdn, nwv, cbt: what is saved.
+    static const FieldTable<ControlPointComponent> kFields;
 
     // The art for a holder whose side entity has this specification (null when
     // no side entity holds the point): base + "-" + code, or the base alone;

@@ -63,6 +63,8 @@ struct Refusal {
         Silent,
         // Passed over: the key still awaits its value.
         PassOver,
+        // Taken as the key's value and dropped: the field keeps what it held.
+        Ignore,
         // Refused with message; "{}" in it stands for the token's name.
         Message,
         // Refused with message; "{}" in it stands for the text of a String.
@@ -74,6 +76,7 @@ struct Refusal {
     static constexpr Refusal unexpected() { return { Kind::Unexpected, nullptr }; }
     static constexpr Refusal silent() { return { Kind::Silent, nullptr }; }
     static constexpr Refusal passOver() { return { Kind::PassOver, nullptr }; }
+    static constexpr Refusal ignore() { return { Kind::Ignore, nullptr }; }
     static constexpr Refusal say(const char* text) { return { Kind::Message, text }; }
     static constexpr Refusal sayWithText(const char* text) { return { Kind::MessageWithText, text }; }
 };
@@ -118,6 +121,7 @@ template <class T> struct Field {
     // The tokens the field takes (tokens(...)); any other goes to the mismatch rules.
     uint32_t accepts;
     Written written;
+    // Null: the factory's own hook reads the field (TableComponentFactory::readField).
     Stored (*read)(const Field& field, T& component, const TokenValue& value);
     // Writes the value; the caller has written the key.
     void (*write)(const Field& field, const T& component, state::JsonWriter& writer);
@@ -136,13 +140,18 @@ template <class T> struct Field {
 // The fields of T in the order they are written, and the factory's messages.
 template <class T> struct FieldTable {
     std::span<const Field<T>> fields;
-    // The refusal of a key not in the table; "{}" stands for the key.
+    // The refusal of a key not in the table; "{}" stands for the key. Null:
+    // refused with the reader's generic message only.
     const char* unknownKey;
     // A value token that the awaited field does not take. (In an object a key
     // always comes before a value, so no rule is needed for a value without one.)
     TokenRules mismatch;
     // The field that a bare value stands for (the short form), or -1 for none.
     int shortForm = -1;
+    // The name in the short form's out-of-range refusal; null for the field's key.
+    const char* shortFormName = nullptr;
+    // A key not in the table is passed over with its whole value instead.
+    bool skipsUnknownKeys = false;
 
     int find(std::string_view key) const
     {
@@ -339,6 +348,45 @@ void writeEnum(const Field<ClassOf<M>>& field, const ClassOf<M>& c, state::JsonW
         writer, staticmodel::enumValueName(field.names, static_cast<long long>(c.*M), field.enumName));
 }
 
+// --- enumerations by name or by number, written as the number; a number is
+// kept as it is, inside the names or not.
+template <auto M>
+Stored readNumberedEnum(const Field<ClassOf<M>>& field, ClassOf<M>& c, const TokenValue& value)
+{
+    using Enum = typename MemberOf<decltype(M)>::Value;
+    if (value.token == Token::Uint) {
+        c.*M = static_cast<Enum>(static_cast<uint32_t>(value.integer));
+        return Stored::Taken;
+    }
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    int index = staticmodel::findEnumName(field.names, value.text);
+    if (index < 0)
+        return Stored::Invalid;
+    c.*M = static_cast<Enum>(index);
+    return Stored::Taken;
+}
+
+template <auto M>
+void writeEnumNumber(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.Uint(static_cast<uint32_t>(c.*M));
+}
+
+// --- texts, kept whole.
+template <auto M> Stored readText(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    (c.*M).assign(value.text);
+    return Stored::Taken;
+}
+
+template <auto M> void writeText(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writeString(writer, c.*M);
+}
+
 } // namespace fields
 
 // How an i32 field is written.
@@ -393,6 +441,23 @@ constexpr Field<fields::ClassOf<M>> enumField(const char* key, Written written,
 {
     return { key, tokens(Token::String), written, &fields::readEnum<M>, &fields::writeEnum<M>,
         &fields::sameValue<M>, names, enumName, invalid, nullptr };
+}
+
+// An enumeration read by name or by unsigned number and written as the number.
+template <auto M>
+constexpr Field<fields::ClassOf<M>> numberedEnumField(const char* key, Written written,
+    std::span<const char* const> names, const char* invalid,
+    uint32_t accepts = tokens(Token::Uint, Token::String))
+{
+    return { key, accepts, written, &fields::readNumberedEnum<M>, &fields::writeEnumNumber<M>,
+        &fields::sameValue<M>, names, nullptr, invalid, nullptr };
+}
+
+// A text, written whole.
+template <auto M> constexpr Field<fields::ClassOf<M>> textField(const char* key, Written written)
+{
+    return { key, tokens(Token::String), written, &fields::readText<M>, &fields::writeText<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, nullptr };
 }
 
 // How a flag is written.

@@ -1,5 +1,6 @@
 #include "components/ObjectiveComponent.h"
 
+#include "components/FieldTable.h"
 #include "staticmodel/EnumNames.h"
 
 #include <array>
@@ -10,7 +11,28 @@ namespace components
 namespace
 {
 constexpr std::array<const char*, 4> kStateNames = { "Blank", "Attained", "Failed", "Info" };
-}
+
+using C = ObjectiveComponent;
+
+// The state is read and written as its number only.
+constexpr Field<C> kFieldList[] = {
+    numberedEnumField<&C::state>("s", Written::Always, {}, nullptr, tokens(Token::Uint)),
+    textField<&C::text>("t", Written::Always),
+};
+
+} // namespace
+
+// A number for anything but the state is passed over with its key; a text
+// for the state is passed over, and the state still awaits its number. Other
+// keys are passed over with their values.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Uint), Refusal::ignore())
+                    .with(tokens(Token::String), Refusal::passOver()),
+    .skipsUnknownKeys = true,
+};
 
 std::string objectiveStateName(ObjectiveState state)
 {

@@ -22,8 +22,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Always false: an objective is written in every saved state.
+    // Always false: an objective is written in every saved state. The
+    // table's equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
+
+    // s, t: what is saved.
+    static const FieldTable<ObjectiveComponent> kFields;
 
     ObjectiveState state = ObjectiveState::Blank;
     std::string text;

@@ -1,7 +1,48 @@
 #include "components/ProjectileComponent.h"
 
+#include "components/FieldTable.h"
+#include "staticmodel/RangedWeaponSpec.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = ProjectileComponent;
+
+bool weaponSet(const C& projectile)
+{
+    return projectile.weaponSpec != nullptr;
+}
+
+void writeWeapon(const Field<C>&, const C& projectile, state::JsonWriter& writer)
+{
+    writeString(writer, projectile.weaponSpec->getName());
+}
+
+constexpr uint32_t kFlagTokens = tokens(Token::Bool, Token::Uint);
+
+constexpr Field<C> kFieldList[] = {
+    uint32Field<&C::attacker>("a", Written::Always),
+    uint32Field<&C::ia>("ia", Written::Always),
+    uint32Field<&C::target>("t", Written::Always),
+    // Read by the factory, which holds the weapons.
+    { "w", tokens(Token::String), Written::WhenSet, nullptr, &writeWeapon, &fields::sameValue<&C::weaponSpec>,
+        {}, nullptr, nullptr, &weaponSet },
+    nameField<&C::frame>("f"),
+    flagField<&C::animated>("anim", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
+    flagField<&C::s>("s", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
+};
+
+} // namespace
+
+// A value of a kind its key does not take is refused without a message of its own.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "ProjectileComponent unrecognised key {}",
+    .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::String), Refusal::silent()),
+};
 
 std::unique_ptr<Component> ProjectileComponent::clone() const
 {

@@ -23,8 +23,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Always false: a projectile is written in every saved game.
+    // Always false: a projectile is written in every saved game. The table's
+    // equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
+
+    // a, ia, t, w, f, anim, s: what is saved.
+    static const FieldTable<ProjectileComponent> kFields;
 
     uint32_t attacker = 0;
     // The entity whose ranged weapon fired: the attacker or one of its attached children.

@@ -1,9 +1,10 @@
 // Reads and writes Projectile: {"a": attacker, "ia": inner attacker, "t":
-// target, "w": weapon name, "anim", "f": frame, "s"}.
+// target, "w": weapon name, "f": frame, "anim", "s"}, as its field table says;
+// the weapon is looked up by its name.
 #pragma once
 
-#include "components/ObjectComponentFactory.h"
 #include "components/ProjectileComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace staticmodel
 {
@@ -13,22 +14,16 @@ class WeaponSpecManager;
 namespace components
 {
 
-enum class ProjectileKey { None, A, Ia, T, W, Anim, F, S };
-
-class ProjectileComponentFactory : public ObjectComponentFactory<ProjectileComponent, ProjectileKey>
+class ProjectileComponentFactory : public TableComponentFactory<ProjectileComponent>
 {
 public:
     explicit ProjectileComponentFactory(staticmodel::WeaponSpecManager& weapons);
 
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Bool(bool value) override;
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
+protected:
+    Stored readField(const Field<ProjectileComponent>& field, ProjectileComponent& projectile,
+        const TokenValue& value) override;
 
 private:
-    bool flag(bool value);
-
     staticmodel::WeaponSpecManager& weapons_;
 };
 

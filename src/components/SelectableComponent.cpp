@@ -1,7 +1,29 @@
 #include "components/SelectableComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = SelectableComponent;
+
+// An empty help name is written as none, so it is read as none.
+constexpr Field<C> kFieldList[] = {
+    textField<&C::name>("name", Written::Always),
+    nameField<&C::help>("help"),
+};
+
+} // namespace
+
+// An unknown key is refused without a message of its own.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = {},
+};
 
 std::unique_ptr<Component> SelectableComponent::clone() const
 {
@@ -10,8 +32,7 @@ std::unique_ptr<Component> SelectableComponent::clone() const
 
 bool SelectableComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const SelectableComponent&>(other);
-    return name == o.name && help == o.help;
+    return kFields.equal(*this, static_cast<const SelectableComponent&>(other));
 }
 
 } // namespace components

@@ -16,7 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
+
+    // name, help: what is saved and compared.
+    static const FieldTable<SelectableComponent> kFields;
 
     std::string name;
     // Null for none; never the empty text, which is written as none.

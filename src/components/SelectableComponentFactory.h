@@ -1,29 +1,15 @@
-// Reads and writes Selectable: {"name": shown name, "help": help entry}.
+// Reads and writes Selectable: {"name": shown name, "help": help entry}, as its
+// field table says.
 #pragma once
 
-#include "components/ComponentFactory.h"
 #include "components/SelectableComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class SelectableComponentFactory : public ComponentFactory
+class SelectableComponentFactory : public TableComponentFactory<SelectableComponent>
 {
-public:
-    void beginValue() override;
-    std::unique_ptr<Component> component() override;
-    ComponentType type() const override { return SelectableComponent::kType; }
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool String(const char* text, size_t length, bool copy) override;
-    bool StartObject() override;
-    bool EndObject(size_t memberCount) override;
-
-private:
-    enum class Key { None, Name, Help };
-
-    std::unique_ptr<SelectableComponent> current_;
-    Key key_ = Key::None;
 };
 
 } // namespace components

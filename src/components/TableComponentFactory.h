@@ -8,6 +8,7 @@
 
 #include "components/ComponentFactory.h"
 #include "components/FieldTable.h"
+#include "components/ValueSkipper.h"
 
 #include <fmt/format.h>
 #include <memory>
@@ -74,6 +75,10 @@ public:
         return value(token);
     }
 
+protected:
+    // Reads a field whose value needs what only the factory holds.
+    virtual Stored readField(const Field<T>&, T&, const TokenValue&) { return Stored::NotTaken; }
+
 private:
     static constexpr const FieldTable<T>& table() { return T::kFields; }
 
@@ -101,7 +106,7 @@ private:
         }
         if (!(field_->accepts & tokenBit(token.token)))
             return refuse(table().mismatch[token.token], token);
-        if (!store(*current_, *field_, token))
+        if (!store(*current_, *field_, token, field_->key))
             return false;
         field_ = nullptr;
         return true;
@@ -110,8 +115,13 @@ private:
     bool key(std::string_view text)
     {
         int index = table().find(text);
-        if (index < 0)
-            return fail(fmt::format(fmt::runtime(table().unknownKey), text));
+        if (index < 0) {
+            if (table().skipsUnknownKeys) {
+                skipper_.skipNextValue(*this);
+                return true;
+            }
+            return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
+        }
         field_ = &table().fields[static_cast<size_t>(index)];
         return true;
     }
@@ -124,23 +134,24 @@ private:
         if (!(field.accepts & tokenBit(token.token)))
             return unexpected(tokenName(token.token));
         auto made = std::make_unique<T>();
-        if (!store(*made, field, token))
+        if (!store(*made, field, token, table().shortFormName ? table().shortFormName : field.key))
             return false;
         current_ = std::move(made);
         finish();
         return true;
     }
 
-    bool store(T& component, const Field<T>& field, const TokenValue& token)
+    // name: the field's name in an out-of-range refusal.
+    bool store(T& component, const Field<T>& field, const TokenValue& token, const char* name)
     {
-        switch (field.read(field, component, token)) {
+        switch (field.read ? field.read(field, component, token) : readField(field, component, token)) {
         case Stored::Taken:
             return true;
         case Stored::Invalid:
             return fail(fmt::format(fmt::runtime(field.invalid), token.text));
         case Stored::OutOfRange:
             return fail(outOfRangeMessage(
-                field.key, token.token == Token::Double ? token.number : static_cast<double>(token.integer)));
+                name, token.token == Token::Double ? token.number : static_cast<double>(token.integer)));
         case Stored::NotTaken:
             break;
         }
@@ -151,6 +162,9 @@ private:
     {
         switch (refusal.kind) {
         case Refusal::Kind::PassOver:
+            return true;
+        case Refusal::Kind::Ignore:
+            field_ = nullptr;
             return true;
         case Refusal::Kind::Silent:
             return false;
@@ -168,6 +182,8 @@ private:
     std::unique_ptr<T> current_;
     // The field whose value comes next; null while a key is awaited.
     const Field<T>* field_ = nullptr;
+    // Takes the value of a key the table does not know, where it skips them.
+    ValueSkipper skipper_;
 };
 
 } // namespace components

@@ -1,7 +1,37 @@
 #include "components/VictoryPointsComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = VictoryPointsComponent;
+
+constexpr uint32_t kNumbers = tokens(Token::Uint, Token::Double);
+
+constexpr Field<C> kFieldList[] = {
+    floatField<&C::value>("v", Written::Always, kNumbers),
+    floatField<&C::mergedValue>("mv", Written::Always, kNumbers),
+    uint32Field<&C::mergedCount>("mc", Written::Always),
+    floatField<&C::armyPoints>("ap", Written::UnlessDefault, kNumbers),
+};
+
+} // namespace
+
+// A bare number is the value alone. Unknown keys are passed over with their values.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Double), Refusal::say("Unrecognised itemKey on receiving Double"))
+                    .with(tokens(Token::String), Refusal::say("itemKey was not none on receiving String")),
+    .shortForm = 0,
+    .shortFormName = "VictoryPoints",
+    .skipsUnknownKeys = true,
+};
 
 std::unique_ptr<Component> VictoryPointsComponent::clone() const
 {
@@ -10,9 +40,7 @@ std::unique_ptr<Component> VictoryPointsComponent::clone() const
 
 bool VictoryPointsComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const VictoryPointsComponent&>(other);
-    return value == o.value && mergedValue == o.mergedValue && mergedCount == o.mergedCount
-        && armyPoints == o.armyPoints;
+    return kFields.equal(*this, static_cast<const VictoryPointsComponent&>(other));
 }
 
 } // namespace components

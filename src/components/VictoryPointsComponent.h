@@ -16,8 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // The four fields, exactly.
+    // The four fields, exactly (kFields).
     bool equals(const Component& other) const override;
+
+    // v, mv, mc, ap: what is saved and compared.
+    static const FieldTable<VictoryPointsComponent> kFields;
 
     float value = 0;
     float mergedValue = 0;

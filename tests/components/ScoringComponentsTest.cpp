@@ -55,6 +55,7 @@ TEST_F(ScoringComponentsTest, VictoryPoints)
             { R"({"mc":2.0})", "VictoryPoints: Unrecognised itemKey on receiving Double" },
             { R"({"v":"x"})", "VictoryPoints: itemKey was not none on receiving String" },
             { R"({"v":1e39})", "VictoryPoints: Value out of range for 'v': 1e+39" },
+            { "1e39", "VictoryPoints: Value out of range for 'VictoryPoints': 1e+39" },
             { "-3", "VictoryPoints: Did not expect Int here." },
             { R"("x")", "VictoryPoints: Did not expect String here." },
         },
