@@ -73,8 +73,6 @@ enum class MapLayer : int {
 constexpr int kMapLayerCount = 13;
 
 struct GameObjects {
-    static constexpr int MAP_LAYER_COUNT = kMapLayerCount;
-
     explicit GameObjects(core::Config& settings);
     ~GameObjects();
     GameObjects(const GameObjects&) = delete;
