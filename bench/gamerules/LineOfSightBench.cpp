@@ -12,6 +12,8 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
+#include "support/HillyWorld.h"
+
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -26,23 +28,9 @@ namespace
 
 constexpr int kSide = 100;
 
-// Rolling hills of levels 0 to 3 with woods scattered over a fifth of the map.
 std::string generateWorld()
 {
-    std::string json = R"({"map": {"baseterrain": "green", "cols": )" + std::to_string(kSide)
-        + R"(, "rows": )" + std::to_string(kSide) + R"(, "hexes": [)";
-    uint32_t seed = 12345;
-    for (int row = 0; row < kSide; ++row)
-        for (int column = 0; column < kSide; ++column) {
-            seed = seed * 1103515245u + 12345u;
-            json += row + column ? ", {" : "{";
-            const int wave = (row / 6 + column / 8) % 6;
-            json += "\"e\": " + std::to_string(wave < 4 ? wave : 6 - wave);
-            if ((seed >> 16) % 5 == 0)
-                json += ", \"t2\": " + std::to_string(1 + (seed >> 20) % 2);
-            json += "}";
-        }
-    return json + "]}}";
+    return testsupport::hillyWorldJson(kSide, 12345, 6, 8);
 }
 
 // The sample mod's data with "use3DLineOfSight" switched on, in a folder of its own.

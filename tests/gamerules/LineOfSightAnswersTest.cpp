@@ -14,11 +14,13 @@
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
+#include "support/HillyWorld.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -34,23 +36,9 @@ namespace
 
 constexpr int kSide = 20;
 
-// Rolling hills of levels 0 to 3 with woods and dense woods over a fifth of the map.
 std::string generateWorld()
 {
-    std::string json = R"({"map": {"baseterrain": "green", "cols": )" + std::to_string(kSide)
-        + R"(, "rows": )" + std::to_string(kSide) + R"(, "hexes": [)";
-    uint32_t seed = 4242;
-    for (int row = 0; row < kSide; ++row)
-        for (int column = 0; column < kSide; ++column) {
-            seed = seed * 1103515245u + 12345u;
-            json += row + column ? ", {" : "{";
-            const int wave = (row / 3 + column / 4) % 6;
-            json += "\"e\": " + std::to_string(wave < 4 ? wave : 6 - wave);
-            if ((seed >> 16) % 5 == 0)
-                json += ", \"t2\": " + std::to_string(1 + (seed >> 20) % 2);
-            json += "}";
-        }
-    return json + "]}}";
+    return testsupport::hillyWorldJson(kSide, 4242, 3, 4);
 }
 
 // The answers of the viewers in one map row against every hex, folded into 64 bits (FNV-1a).
