@@ -130,6 +130,8 @@ bool AppDelegate::createView(engine::Application& application, const std::string
 bool AppDelegate::applicationDidFinishLaunching(engine::Application& application)
 {
     t2d::utils::setupLogging(files_, options_);
+    // What a run killed while it rewrote a file of the Library left behind.
+    t2d::utils::removeStaleTemporaries(t2d::utils::getLibraryDirectory());
     settings_ = std::make_unique<core::Config>(options_);
     startupMessages_.clear();
 

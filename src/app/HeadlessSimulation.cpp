@@ -64,9 +64,7 @@ bool HeadlessSimulation::loadFile(const std::string& path, const std::string& or
 {
     std::string text;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bin") == 0) {
-        std::optional<std::vector<char>> data = t2d::utils::readBinaryFile(path);
-        if (!data
-            || !state::unpackSavedGame(reinterpret_cast<const uint8_t*>(data->data()), data->size(), text))
+        if (!state::readSavedGame(path, text))
             return false;
     } else {
         text = t2d::utils::readTextFile(path);

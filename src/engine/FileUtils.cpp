@@ -316,12 +316,34 @@ std::string FileUtils::findInSearchPaths(const std::string& filename) const
     return isRegularFile(candidate) ? candidate : std::string();
 }
 
+bool FileUtils::isBelowSearchPaths(const std::string& path) const
+{
+    const auto below = [&path](const std::string& dir) {
+        return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0
+            && isPlainRelativePath(path.substr(dir.size()));
+    };
+    for (const std::string& dir : searchPaths_)
+        if (below(dir))
+            return true;
+    return below(resourceRoot_);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
 {
     if (filename.empty())
         return {};
-    if (isAbsolutePath(filename))
-        return filename;
+    // Names come from mods and layouts that players download: they may name nothing
+    // outside the folders searched.
+    if (isAbsolutePath(filename)) {
+        if (isBelowSearchPaths(filename))
+            return filename;
+        logger_log(3, "FileUtils: refused '%s': it lies outside the search paths", filename.c_str());
+        return {};
+    }
+    if (!isPlainRelativePath(filename)) {
+        logger_log(3, "FileUtils: refused the name '%s': not a plain relative path", filename.c_str());
+        return {};
+    }
     std::string found = findInSearchPaths(filename);
     if (found.empty() && popupNotify_)
         logger_log(3, "FileUtils: can't find '%s' in the search paths", filename.c_str());
@@ -378,22 +400,14 @@ bool FileUtils::removeFile(const std::string& path)
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const
 {
-    std::vector<uint8_t> bytes;
-    std::string path = fullPathForFilename(filename);
+    // An absolute path is the caller's own, built from checked names.
+    const std::string path = isAbsolutePath(filename) ? filename : fullPathForFilename(filename);
     if (path.empty())
-        return bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        bytes.clear();
-    return bytes;
+        return {};
+    std::optional<std::vector<char>> data = t2d::utils::readBinaryFile(path);
+    if (!data)
+        return {};
+    return std::vector<uint8_t>(data->begin(), data->end());
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const

@@ -74,8 +74,9 @@ public:
     void setPopupNotify(bool notify) { popupNotify_ = notify; }
     bool isPopupNotify() const { return popupNotify_; }
 
-    // The full path of a relative name found through the search paths, empty
-    // when none holds it; an absolute path is returned as it is.
+    // The full path of a plain relative name (isPlainRelativePath) found through the
+    // search paths, empty when none holds it; an absolute path is returned as it is
+    // only when it lies below a search path or the root. Other names are refused (logged).
     std::string fullPathForFilename(const std::string& filename) const;
     // Relative names through the search paths, absolute paths directly.
     bool isFileExist(const std::string& filename) const;
@@ -88,7 +89,8 @@ public:
     static bool createDirectory(const std::string& path);
     static bool removeFile(const std::string& path);
 
-    // The whole file found for the name; empty when it cannot be read.
+    // The whole file found for the name (an absolute path is read as it is); empty when
+    // it cannot be read, is no regular file or is larger than t2d::utils::kMaxDataFileSize.
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
     // The top-level dict of a property-list file; empty (and logged) when the
@@ -103,6 +105,7 @@ public:
 
 private:
     std::string findInSearchPaths(const std::string& filename) const;
+    bool isBelowSearchPaths(const std::string& path) const;
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

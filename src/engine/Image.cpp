@@ -3,10 +3,10 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <png.h>
 #include <webp/decode.h>
 #include <zlib.h>
 
@@ -27,11 +27,135 @@ bool isWebp(const uint8_t* data, size_t size)
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
-void appendBytes(void* context, void* data, int size)
+// Ancillary chunks (profiles, compressed texts) may take no more than this to read.
+constexpr png_alloc_size_t MAX_PNG_CHUNK_BYTES = 4u * 1024u * 1024u;
+
+bool tooManyPixels(uint64_t width, uint64_t height)
 {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
+    return width == 0 || height == 0 || width > static_cast<uint64_t>(Image::MAX_SIDE)
+        || height > static_cast<uint64_t>(Image::MAX_SIDE) || width * height > Image::MAX_PIXELS;
+}
+
+// What one PNG decode reads and makes; the library's callbacks reach it through its
+// io and error pointers, and it outlives every jump back to the decode.
+struct PngDecode {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
+    char error[256] = {};
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::vector<uint8_t> rgba;
+    std::vector<png_bytep> rows;
+};
+
+void pngError(png_structp png, png_const_charp message)
+{
+    auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
+    std::snprintf(decode->error, sizeof decode->error, "%s", message ? message : "damaged");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) { }
+
+void pngRead(png_structp png, png_bytep out, size_t length)
+{
+    auto* decode = static_cast<PngDecode*>(png_get_io_ptr(png));
+    if (length > decode->size - decode->offset)
+        png_error(png, "the data ends early");
+    std::memcpy(out, decode->data + decode->offset, length);
+    decode->offset += length;
+}
+
+// With the structures made: reads the header, refuses an image of more pixels than
+// allowed before anything is allocated for them, then decodes into RGBA.
+bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_user_limits(
+        png, static_cast<png_uint_32>(Image::MAX_SIDE), static_cast<png_uint_32>(Image::MAX_SIDE));
+    png_set_chunk_malloc_max(png, MAX_PNG_CHUNK_BYTES);
+    png_set_read_fn(png, &decode, pngRead);
+    png_read_info(png, info);
+    decode.width = png_get_image_width(png, info);
+    decode.height = png_get_image_height(png, info);
+    if (tooManyPixels(decode.width, decode.height))
+        png_error(png, "more pixels than allowed");
+    const int colorType = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA))
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(decode.width) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes)
+        png_error(png, "unexpected row size");
+    decode.rgba.resize(rowBytes * decode.height);
+    decode.rows.resize(decode.height);
+    for (png_uint_32 y = 0; y < decode.height; ++y)
+        decode.rows[y] = decode.rgba.data() + rowBytes * y;
+    png_read_image(png, decode.rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool decodePng(const uint8_t* data, size_t size, PngDecode& decode)
+{
+    decode.data = data;
+    decode.size = size;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode, pngError, pngWarning);
+    if (!png) {
+        std::snprintf(decode.error, sizeof decode.error, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    const bool decoded = info && runPngDecode(png, info, decode);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!decoded && !info)
+        std::snprintf(decode.error, sizeof decode.error, "out of memory");
+    return decoded;
+}
+
+struct PngEncode {
+    const Image* image = nullptr;
+    std::vector<uint8_t> out;
+    std::vector<png_bytep> rows;
+};
+
+void pngWrite(png_structp png, png_bytep data, size_t length)
+{
+    auto* encode = static_cast<PngEncode*>(png_get_io_ptr(png));
+    encode->out.insert(encode->out.end(), data, data + length);
+}
+
+void pngFlush(png_structp) { }
+
+void pngEncodeError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+bool runPngEncode(png_structp png, png_infop info, PngEncode& encode)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const Image& image = *encode.image;
+    png_set_write_fn(png, &encode, pngWrite, pngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.getWidth()),
+        static_cast<png_uint_32>(image.getHeight()), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(image.getWidth()) * 4;
+    encode.rows.resize(static_cast<size_t>(image.getHeight()));
+    for (size_t y = 0; y < encode.rows.size(); ++y)
+        encode.rows[y] = const_cast<png_bytep>(image.getData().data() + rowBytes * y);
+    png_write_image(png, encode.rows.data());
+    png_write_end(png, nullptr);
+    return true;
 }
 
 } // namespace
@@ -58,29 +182,33 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
     }
     int w = 0, h = 0;
     if (isPng(data, size)) {
-        if (size > static_cast<size_t>(INT32_MAX)) {
-            logger_log(3, "Image: '%s' is too large", source.c_str());
+        // The size stands in the header chunk that must come first: refused from there
+        // with a plain message, before the library allocates anything for the pixels.
+        if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+            const auto bigEndian = [](const uint8_t* p) {
+                return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+            };
+            const uint32_t width = bigEndian(data + 16), height = bigEndian(data + 20);
+            if (width > 0 && height > 0 && tooManyPixels(width, height)) {
+                logger_log(3, "Image: '%s' is %ux%u, larger than allowed", source.c_str(), width, height);
+                return false;
+            }
+        }
+        PngDecode decode;
+        if (!decodePng(data, size, decode)) {
+            logger_log(3, "Image: cannot read the PNG '%s': %s", source.c_str(), decode.error);
             return false;
         }
-        int channels = 0;
-        if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
-            logger_log(3, "Image: cannot read the PNG '%s': %s", source.c_str(), stbi_failure_reason());
-            return false;
-        }
-        if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
-            logger_log(3, "Image: '%s' is %dx%d, larger than allowed", source.c_str(), w, h);
-            return false;
-        }
-        stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-        if (!pixels) {
-            logger_log(3, "Image: cannot decode the PNG '%s': %s", source.c_str(), stbi_failure_reason());
-            return false;
-        }
-        rgba_.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-        stbi_image_free(pixels);
+        w = static_cast<int>(decode.width);
+        h = static_cast<int>(decode.height);
+        rgba_ = std::move(decode.rgba);
     } else if (isWebp(data, size)) {
-        if (!WebPGetInfo(data, size, &w, &h) || w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
+        if (!WebPGetInfo(data, size, &w, &h) || w <= 0 || h <= 0) {
             logger_log(3, "Image: cannot read the WebP '%s'", source.c_str());
+            return false;
+        }
+        if (tooManyPixels(static_cast<uint64_t>(w), static_cast<uint64_t>(h))) {
+            logger_log(3, "Image: '%s' is %dx%d, larger than allowed", source.c_str(), w, h);
             return false;
         }
         rgba_.resize(static_cast<size_t>(w) * h * 4);
@@ -120,12 +248,19 @@ uint32_t Image::getPixel(int x, int y) const
 
 std::vector<uint8_t> Image::encodePNG() const
 {
-    std::vector<uint8_t> out;
     if (isEmpty())
-        return out;
-    if (!stbi_write_png_to_func(appendBytes, &out, width_, height_, 4, rgba_.data(), width_ * 4))
-        out.clear();
-    return out;
+        return {};
+    PngEncode encode;
+    encode.image = this;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngEncodeError, pngWarning);
+    if (!png)
+        return {};
+    png_infop info = png_create_info_struct(png);
+    const bool encoded = info && runPngEncode(png, info, encode);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!encoded)
+        return {};
+    return std::move(encode.out);
 }
 
 bool Image::saveToPNG(const std::string& path) const

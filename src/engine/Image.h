@@ -17,7 +17,7 @@ public:
     Image(int width, int height, std::vector<uint8_t> rgba);
 
     // Decodes a PNG or WebP image (told apart by their signatures); false (logged with
-    // `source`) when the data is neither or is damaged.
+    // `source`) when the data is neither, is damaged or holds more than MAX_PIXELS.
     bool initWithImageData(const uint8_t* data, size_t size, const std::string& source);
     bool initWithImageFile(const std::string& path);
 
@@ -37,9 +37,11 @@ public:
     // Flips the rows in place (GL reads frames bottom up).
     void flipVertical();
 
-    // Largest side the decoders accept, so a damaged or hostile header cannot ask for
-    // gigabytes.
+    // Largest side and largest number of pixels (128 MiB of RGBA, e.g. 8192 x 4096) the
+    // decoders accept, checked from the header before decoding, so a damaged or hostile
+    // header cannot ask for gigabytes.
     static constexpr int MAX_SIDE = 16384;
+    static constexpr uint64_t MAX_PIXELS = uint64_t(1) << 25;
 
 private:
     int width_ = 0;

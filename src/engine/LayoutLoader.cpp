@@ -72,11 +72,32 @@ TextureResType imageType(LayoutNodeReader& in)
     return type == 1 ? TextureResType::LOCAL : TextureResType::PLIST;
 }
 
+// A file name from the layout: layouts are downloaded, so it must be a plain relative
+// path, looked up below the search paths.
+bool checkedFileName(LayoutNodeReader& in, const char* key, const std::string& name)
+{
+    if (FileUtils::isPlainRelativePath(name))
+        return true;
+    in.problem(fmt::format("refused the file name '{}' for '{}': not a plain relative path", name, key));
+    return false;
+}
+
+bool fileName(LayoutNodeReader& in, const char* key, std::string& out)
+{
+    std::string name;
+    if (!in.string(key, name) || !checkedFileName(in, key, name))
+        return false;
+    out = name;
+    return true;
+}
+
 // Loads one named picture through `load`; a name that finds nothing is a fault.
 template <typename Load> void picture(LayoutNodeReader& in, const char* key, TextureResType type, Load load)
 {
     std::string name;
     if (!in.string(key, name) || name.empty())
+        return;
+    if (type == TextureResType::LOCAL && !checkedFileName(in, key, name))
         return;
     if (!load(name, type))
         in.problem(fmt::format(
@@ -170,7 +191,7 @@ void readLayoutProperties(LayoutNodeReader& in, ui::Layout& layout)
 void readTextProperties(LayoutNodeReader& in, ui::Text& text)
 {
     std::string value;
-    if (in.string("font", value))
+    if (fileName(in, "font", value))
         text.setFontName(value);
     float size = 0;
     if (fontSize(in, "fontSize", size))
@@ -232,14 +253,17 @@ RefPtr<Node> LayoutLoader::loadWindow(const std::string& windowName)
 
 RefPtr<Node> LayoutLoader::loadFile(const std::string& fileName)
 {
-    const std::string path = resources_.getFiles().fullPathForFilename(fileName);
-    if (path.empty() || !resources_.getFiles().isFileExist(path)) {
+    // An absolute path is the caller's own (a tool's folder); names go through the search paths.
+    FileUtils& files = resources_.getFiles();
+    const std::string path
+        = FileUtils::isAbsolutePath(fileName) ? fileName : files.fullPathForFilename(fileName);
+    if (path.empty() || !files.isFileExist(path)) {
         source_ = fileName;
         problems_.clear();
         problem("", "the file does not exist");
         return nullptr;
     }
-    return loadFromText(resources_.getFiles().getStringFromFile(path), fileName);
+    return loadFromText(files.getStringFromFile(path), fileName);
 }
 
 void LayoutLoader::problem(const std::string& path, const std::string& text)
@@ -339,7 +363,7 @@ RefPtr<Node> LayoutLoader::build(const rapidjson::Value& value, const std::strin
             else
                 in.problem(fmt::format("missing frame '{}'", frame));
         }
-        if (in.string("file", frame)) {
+        if (fileName(in, "file", frame)) {
             if (Texture2D* texture = resources_.getTextures().addImage(frame))
                 sprite->setTexture(texture);
             else
@@ -366,7 +390,7 @@ RefPtr<Node> LayoutLoader::build(const rapidjson::Value& value, const std::strin
         if (in.rect("capInsets", insets))
             button->setCapInsets(insets);
         std::string text;
-        if (in.string("font", text))
+        if (fileName(in, "font", text))
             button->setTitleFontName(text);
         float size = 0;
         if (fontSize(in, "fontSize", size))
@@ -418,7 +442,7 @@ RefPtr<Node> LayoutLoader::build(const rapidjson::Value& value, const std::strin
     } else if (auto* caption = dynamic_cast<ui::TextBMFont*>(node.get())) {
         std::string font = caption->getFntFile();
         float size = caption->getFontSize();
-        const bool fontGiven = in.string("font", font);
+        const bool fontGiven = fileName(in, "font", font);
         if (fontSize(in, "fontSize", size) || fontGiven)
             caption->setFntFile(font, size);
         std::string value;
@@ -426,7 +450,7 @@ RefPtr<Node> LayoutLoader::build(const rapidjson::Value& value, const std::strin
             caption->setString(value);
     } else if (auto* field = dynamic_cast<ui::TextField*>(node.get())) {
         std::string value;
-        if (in.string("font", value))
+        if (fileName(in, "font", value))
             field->setFontName(value);
         float size = 0;
         if (fontSize(in, "fontSize", size))

@@ -1,6 +1,7 @@
 #include "state/SavedGameContainer.h"
 
 #include "t2d/utils/Compression.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 namespace state
@@ -71,6 +72,19 @@ bool unpackSavedGame(const uint8_t* data, size_t size, std::string& text)
     buffer.resize(length);
     text = std::move(buffer);
     return true;
+}
+
+bool readSavedGame(const std::string& path, std::string& text)
+{
+    text.clear();
+    const size_t largest = kLengthBytes
+        + static_cast<size_t>(t2d::utils::compressBufferBound(static_cast<int>(kMaxSavedGameTextSize)));
+    std::optional<std::vector<char>> data = t2d::utils::readRegularFile(path, largest);
+    if (!data) {
+        logger_log(3, "SavedGame: Can't read '%s'", path.c_str());
+        return false;
+    }
+    return unpackSavedGame(reinterpret_cast<const uint8_t*>(data->data()), data->size(), text);
 }
 
 } // namespace state

@@ -395,15 +395,75 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
     return true;
 }
 
+const Blueprint* Spawner::childSource(const Blueprint* blueprint)
+{
+    const Blueprint* named = blueprint ? blueprint->getNamedBlueprint() : nullptr;
+    if (named && named->getChildren().empty() && named->getBase() && !named->getBase()->getChildren().empty())
+        named = named->getBase();
+    return named;
+}
+
+std::string Spawner::walkChildTree(std::vector<const Blueprint*>& chain, size_t& total)
+{
+    const auto chainText = [&chain](const Blueprint* last) {
+        std::string text;
+        for (const Blueprint* b : chain)
+            text += b->getName() + " -> ";
+        return text + last->getName();
+    };
+    const Blueprint* source = childSource(chain.back());
+    if (!source)
+        return {};
+    for (const auto& [index, childName] : source->getChildren()) {
+        if (childName.empty())
+            continue;
+        const Blueprint* child = childSource(blueprints_.get(childName, false));
+        if (!child)
+            continue;
+        for (const Blueprint* above : chain)
+            if (above == child)
+                return "its child links form a cycle: " + chainText(child);
+        if (static_cast<int>(chain.size()) > kMaxChildDepth)
+            return "its child links nest deeper than " + std::to_string(kMaxChildDepth)
+                + " levels: " + chainText(child);
+        if (++total > kMaxChildrenPerSpawn)
+            return "one spawn would make more than " + std::to_string(kMaxChildrenPerSpawn) + " children ("
+                + chainText(child) + ")";
+        chain.push_back(child);
+        std::string fault = walkChildTree(chain, total);
+        chain.pop_back();
+        if (!fault.empty())
+            return fault;
+    }
+    return {};
+}
+
+std::string Spawner::checkChildTree(const Blueprint& blueprint)
+{
+    const Blueprint* source = childSource(&blueprint);
+    if (!source)
+        return {};
+    auto known = childTreeFaults_.find(source);
+    if (known != childTreeFaults_.end())
+        return known->second;
+    std::vector<const Blueprint*> chain { source };
+    size_t total = 0;
+    std::string fault = walkChildTree(chain, total);
+    if (!fault.empty())
+        logger_log(3, "Spawner: Refused the children of blueprint '%s': %s", source->getName().c_str(),
+            fault.c_str());
+    childTreeFaults_.emplace(source, fault);
+    return fault;
+}
+
 void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* blueprint)
 {
-    if (!blueprint)
-        return;
-    const Blueprint* named = blueprint->getNamedBlueprint();
+    const Blueprint* named = childSource(blueprint);
     if (!named)
         return;
-    if (named->getChildren().empty() && named->getBase() && !named->getBase()->getChildren().empty())
-        named = named->getBase();
+    // Children that name their ancestors would be spawned without end.
+    if (!named->getChildren().empty() && !checkChildTree(*named).empty())
+        return;
     engine::Vec3 place;
     if (const auto* at = entities_.get<components::PositionComponent>(parent))
         place = engine::Vec3(at->x, at->y, at->z);
@@ -470,6 +530,8 @@ void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* bl
 void Spawner::stateLoaded(bool fromSavedGame, const staticmodel::World& world)
 {
     world_ = &world;
+    // The blueprints may have been read again since the last load.
+    childTreeFaults_.clear();
     const SpawnType type = fromSavedGame ? SpawnType::GameLoad : SpawnType::ScenarioStart;
     // Walked by key, since the children made on the way join the same map.
     const auto& parents = entities_.getComponents(ComponentType::ChildLinks);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace components
 {
@@ -42,6 +44,10 @@ class Spawner
 public:
     // Placement searches no further than this many hexes from the wanted one.
     static constexpr int32_t kSearchRadius = 3;
+    // A blueprint's permanent children may have children of their own this many
+    // levels down, and one spawn makes at most this many entities below its own.
+    static constexpr int kMaxChildDepth = 4;
+    static constexpr size_t kMaxChildrenPerSpawn = 64;
 
     Spawner(EntityManager& entities, components::BlueprintManager& blueprints,
         scripting::EventManager& events, logic::PositionInfo& positions, logic::MoveInfo& moves,
@@ -65,6 +71,10 @@ public:
     // After a load: every entity's children, heights of covers, control points
     // and bridges, and the weapon groups of composite units.
     void stateLoaded(bool fromSavedGame, const staticmodel::World& world);
+    // Empty when the blueprint's child links may be spawned; otherwise why not, naming
+    // the chain of blueprints: a link back to a blueprint above it, links nested deeper
+    // than kMaxChildDepth, or more than kMaxChildrenPerSpawn children in all.
+    std::string checkChildTree(const components::Blueprint& blueprint);
 
 private:
     // Where the blueprint may stand: position in, the place found out; boarding
@@ -79,6 +89,10 @@ private:
     // Children of a unit with two weapon groups fire as the second group.
     void applyWeaponGroups(uint32_t entity);
     float terrainHeight(float x, float y) const;
+    // The blueprint whose "children" a spawn of this one makes, or null.
+    static const components::Blueprint* childSource(const components::Blueprint* blueprint);
+    // Walks the child links below the last of chain; counts the children met in total.
+    std::string walkChildTree(std::vector<const components::Blueprint*>& chain, size_t& total);
 
     EntityManager& entities_;
     components::BlueprintManager& blueprints_;
@@ -88,6 +102,8 @@ private:
     logic::CombatInfo& combat_;
     const staticmodel::Mod& mod_;
     const staticmodel::World* world_ = nullptr;
+    // checkChildTree's answers, so a refused blueprint is reported once per load.
+    std::unordered_map<const components::Blueprint*, std::string> childTreeFaults_;
 };
 
 } // namespace state

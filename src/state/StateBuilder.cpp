@@ -19,6 +19,7 @@
 #include "t2d/utils/logger.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 namespace state
 {
@@ -346,6 +347,13 @@ void StateBuilder::readScript(const std::string& value)
     }
     scriptFile_ = value;
     const std::string path = stateDirectory_ + value;
+    // A FIFO or a device in its place would hang the reader at every start.
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        logger_log(3, "StateBuilder: Refused script '%s': not a regular file", path.c_str());
+        success_ = false;
+        return;
+    }
     auto script = std::make_unique<scripting::Script>(
         path, with_.commands, with_.queries, entities_, value, with_.gameLog);
     // The event manager must never point at a script that is gone.

@@ -110,12 +110,12 @@ bool WorldBuilderHandler::integer(int64_t value)
     const bool natural = value >= 0;
     switch (state_) {
     case State::Map:
-        if (!natural)
-            break;
         if (key_ == WorldKey::Cols)
-            columns_ = static_cast<uint32_t>(value);
+            columns_ = value;
         else if (key_ == WorldKey::Rows)
-            rows_ = static_cast<uint32_t>(value);
+            rows_ = value;
+        else if (!natural)
+            break;
         else if (key_ == WorldKey::Hsttc)
             sideTypeCount_ = static_cast<uint32_t>(value);
         else if (key_ == WorldKey::Saf)
@@ -388,12 +388,12 @@ bool WorldBuilderHandler::startHexes()
     // of them, so a map whose size cannot hold that is refused here.
     if (hasGrid())
         return refuse("a second 'hexes' array");
-    if (columns_ == 0 || rows_ == 0 || columns_ > INT32_MAX || rows_ > INT32_MAX) {
+    if (columns_ <= 0 || rows_ <= 0 || columns_ > INT32_MAX || rows_ > INT32_MAX) {
         logger_log(3, "WorldBuilder: Invalid map dimensions.");
         return refuse(
             "'cols' " + std::to_string(columns_) + " and 'rows' " + std::to_string(rows_) + " give no map");
     }
-    if (static_cast<int64_t>(columns_) * rows_ > INT32_MAX)
+    if (columns_ * rows_ > INT32_MAX)
         return refuse("'cols' " + std::to_string(columns_) + " x 'rows' " + std::to_string(rows_)
             + " is too many hexes");
     contents_.grid.emplace(static_cast<int32_t>(columns_), static_cast<int32_t>(rows_));

@@ -114,8 +114,9 @@ private:
     int depth_ = 0;
     World::Contents contents_;
 
-    uint32_t columns_ = 0;
-    uint32_t rows_ = 0;
+    // As read, negative values too, so a refusal can name them.
+    int64_t columns_ = 0;
+    int64_t rows_ = 0;
     uint32_t sideTypeCount_ = 0;
 
     uint32_t terrain_ = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using core::Config;
@@ -166,6 +167,17 @@ TEST_F(ConfigTest, BrokenFilesGiveTheDefaultsAndAreKeptBeside)
         EXPECT_EQ(testsupport::readFile(libraryDir() / "config.json.bad"), c.file);
         EXPECT_NE(readConfig().find("\"game-speed\": \"3\""), std::string::npos);
     }
+}
+
+TEST_F(ConfigTest, AFifoInPlaceOfTheFileIsRefusedAtOnce)
+{
+    fs::create_directories(libraryDir());
+    ASSERT_EQ(::mkfifo(configFile().c_str(), 0600), 0);
+    testsupport::LogCapture log;
+    Config config(options());
+    EXPECT_EQ(config.getString("game-speed"), "2");
+    EXPECT_TRUE(log.contains("not a regular file"));
+    EXPECT_TRUE(log.contains("Config: can't read 'config.json'; the defaults apply"));
 }
 
 TEST_F(ConfigTest, ValuesOfTheWrongTypeAndUnknownKeysAreReportedWithTheirKey)

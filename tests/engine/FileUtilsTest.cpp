@@ -45,8 +45,9 @@ TEST(FileUtils, SearchPathsResolveUnderTheRootInOrder)
     // A directory is not a file.
     files.setPopupNotify(false);
     EXPECT_EQ(files.fullPathForFilename("data"), "");
-    // Absolute paths are taken as they are.
-    EXPECT_EQ(files.fullPathForFilename("/no/such/file"), "/no/such/file");
+    // An absolute path is taken as it is only below a search path or the root.
+    EXPECT_EQ(files.fullPathForFilename(tmp.str() + "/art/hd/unit.png"), tmp.str() + "/art/hd/unit.png");
+    EXPECT_EQ(files.fullPathForFilename(elsewhere.str() + "/extra.png"), elsewhere.str() + "/extra.png");
 
     EXPECT_TRUE(files.isFileExist("unit.png"));
     EXPECT_TRUE(files.isFileExist(elsewhere.str() + "/extra.png"));
@@ -62,6 +63,36 @@ TEST(FileUtils, SearchPathsResolveUnderTheRootInOrder)
     EXPECT_EQ(files.getStringFromFile("data/mod.json"), "{}");
     EXPECT_EQ(files.getDataFromFile("data/mod.json"), (std::vector<uint8_t> { '{', '}' }));
     EXPECT_TRUE(files.getDataFromFile("missing").empty());
+}
+
+TEST(FileUtils, NamesResolveOnlyBelowTheSearchPaths)
+{
+    testsupport::TempDir tmp;
+    testsupport::writeFile(tmp.path() / "art/unit.png", "png");
+    testsupport::writeFile(tmp.path() / "secret.txt", "secret");
+    FileUtils files(tmp.str() + "/art");
+    files.setSearchPaths({ "sd" });
+    struct Case {
+        std::string name;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { "/dev/zero", "it lies outside the search paths" },
+             Case { "/etc/passwd", "it lies outside the search paths" },
+             Case { tmp.str() + "/secret.txt", "it lies outside the search paths" },
+             Case { tmp.str() + "/art/../secret.txt", "it lies outside the search paths" },
+             Case { "../secret.txt", "not a plain relative path" },
+             Case { "sd/../../secret.txt", "not a plain relative path" },
+             Case { "./unit.png", "not a plain relative path" },
+         }) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(files.fullPathForFilename(c.name), "") << c.name;
+        EXPECT_TRUE(log.contains("FileUtils: refused")) << c.name;
+        EXPECT_TRUE(log.contains(c.message)) << c.name;
+    }
+    EXPECT_TRUE(files.getDataFromFile("../secret.txt").empty());
+    EXPECT_EQ(files.fullPathForFilename("unit.png"), tmp.str() + "/art/unit.png");
+    EXPECT_EQ(files.getStringFromFile("unit.png"), "png");
 }
 
 TEST(FileUtils, PopupNotifyWarnsAboutMissingFiles)

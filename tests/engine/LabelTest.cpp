@@ -58,11 +58,15 @@ TEST(Label, MeasuresLinesAndReportsAMissingFont)
     EXPECT_FALSE(Label::createWithTTF(f.fonts, "x", "fonts/NoSuchFont.ttf", 16));
     EXPECT_TRUE(log.contains("cannot load the font 'fonts/NoSuchFont.ttf'"));
     EXPECT_FALSE(Label::createWithTTF(f.fonts, "x", "fonts/DejaVuSans.ttf", 0));
-    // A file that is not a font.
+    // A file that is not a font, found through the search paths.
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "fake.ttf", "not a font");
-    EXPECT_FALSE(Label::createWithTTF(f.fonts, "x", (dir.path() / "fake.ttf").string(), 16));
+    f.files.addSearchPath(dir.str());
+    EXPECT_FALSE(Label::createWithTTF(f.fonts, "x", "fake.ttf", 16));
     EXPECT_TRUE(log.contains("is not a font"));
+    // A path outside the search paths is not read at all.
+    EXPECT_FALSE(Label::createWithTTF(f.fonts, "x", "/dev/zero", 16));
+    EXPECT_TRUE(log.contains("FileUtils: refused '/dev/zero'"));
 }
 
 TEST(Label, AlignsInAFixedWidthAndOutlinesInItsColour)

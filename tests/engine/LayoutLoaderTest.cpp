@@ -15,6 +15,7 @@
 #include "support/UiResources.h"
 #include "t2d/engineutils/WidgetUtils.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -188,4 +189,37 @@ TEST(LayoutLoader, ReportsValuesOfTheWrongKindAndKeepsTheRest)
     deep += "}";
     EXPECT_TRUE(res.loader.loadFromText(deep, "deep"));
     EXPECT_EQ(res.loader.getProblems().size(), 1u);
+}
+
+TEST(LayoutLoader, FileNamesThatCouldLeaveTheSearchPathsAreRefused)
+{
+    struct Case {
+        const char* node;
+        const char* problem;
+    };
+    for (const Case& c : {
+             Case { R"({"class": "Text", "name": "x", "font": "/dev/zero"})",
+                 "node 'r/x': refused the file name '/dev/zero' for 'font'" },
+             Case { R"({"class": "Button", "name": "x", "font": "../fonts/DejaVuSans.ttf", "title": "OK"})",
+                 "node 'r/x': refused the file name '../fonts/DejaVuSans.ttf' for 'font'" },
+             Case { R"({"class": "TextField", "name": "x", "font": "/usr/share/fonts/a.ttf"})",
+                 "node 'r/x': refused the file name '/usr/share/fonts/a.ttf' for 'font'" },
+             Case { R"({"class": "TextBMFont", "name": "x", "font": "fonts/../../a.fnt"})",
+                 "node 'r/x': refused the file name 'fonts/../../a.fnt' for 'font'" },
+             Case { R"({"class": "Sprite", "name": "x", "file": "/dev/zero"})",
+                 "node 'r/x': refused the file name '/dev/zero' for 'file'" },
+             Case { R"({"class": "ImageView", "name": "x", "imageType": "local", "image": "../../a.png"})",
+                 "node 'r/x': refused the file name '../../a.png' for 'image'" },
+         }) {
+        UiResources res;
+        LogCapture log;
+        const std::string text
+            = std::string(R"({"root": {"class": "Layout", "name": "r", "children": [)") + c.node + "]}}";
+        ASSERT_TRUE(res.loader.loadFromText(text, "inline"));
+        const std::vector<std::string>& problems = res.loader.getProblems();
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+            [&](const std::string& p) { return p.find(c.problem) != std::string::npos; }))
+            << c.node << "\n"
+            << (problems.empty() ? std::string() : problems.front());
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 using namespace engine;
 using testsupport::TempDir;
@@ -35,6 +36,56 @@ void writeWebp(const std::filesystem::path& path, const Image& image)
     ASSERT_GT(size, 0u);
     writeBytes(path, std::vector<uint8_t>(out, out + size));
     WebPFree(out);
+}
+
+void appendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
+{
+    const auto bigEndian = [&out](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    bigEndian(static_cast<uint32_t>(body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    bigEndian(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// A PNG whose header claims the size but whose data holds a single row's worth of zeros.
+std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType)
+{
+    std::vector<uint8_t> out = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    std::vector<uint8_t> header;
+    for (uint32_t v : { width, height })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<uint8_t>(v >> shift));
+    header.insert(header.end(), { bitDepth, colorType, 0, 0, 0 });
+    appendChunk(out, "IHDR", header);
+    const uint8_t zeros[16] = {};
+    std::vector<uint8_t> packed(compressBound(sizeof zeros));
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, zeros, sizeof zeros);
+    packed.resize(packedSize);
+    appendChunk(out, "IDAT", packed);
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
+// A lossless WebP header claiming the size, with no image data behind it.
+std::vector<uint8_t> webpLosslessHeaderOnly(uint32_t width, uint32_t height)
+{
+    const uint32_t bits = (width - 1) | ((height - 1) << 14);
+    std::vector<uint8_t> chunk = { 0x2F, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+        static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24), 0, 0, 0 };
+    std::vector<uint8_t> out = { 'R', 'I', 'F', 'F' };
+    const uint32_t riffSize = static_cast<uint32_t>(4 + 8 + chunk.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(riffSize >> shift));
+    out.insert(out.end(), { 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L' });
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(chunk.size() >> shift));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    return out;
 }
 
 } // namespace
@@ -108,15 +159,33 @@ TEST(TextureCache, KeepsTexturesInUseAndRefusesWhatDoesNotDecode)
 
 TEST(Image, RefusesHugeHeadersAndInflatesOnlyWholeStreams)
 {
-    // A PNG header claiming 17000 x 2 pixels is refused before decoding.
-    std::vector<uint8_t> png = sampleImage().encodePNG();
-    ASSERT_GT(png.size(), 24u);
-    png[16] = 0x00, png[17] = 0x00, png[18] = 0x42, png[19] = 0x68;
+    // Hostile headers of a few dozen bytes that ask for gigabytes, refused before decoding:
+    // a side over the limit, more pixels than the limit with sides below it, and both.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        { "17000 x 2 PNG", pngHeaderOnly(17000, 2, 8, 6) },
+        { "8192 x 8192 PNG", pngHeaderOnly(8192, 8192, 8, 6) },
+        { "16384 x 16384 16-bit PNG", pngHeaderOnly(16384, 16384, 16, 6) },
+        { "16384 x 16384 lossless WebP", webpLosslessHeaderOnly(16384, 16384) },
+        { "8193 x 4096 lossless WebP", webpLosslessHeaderOnly(8193, 4096) },
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size(), "huge")) << c.name;
+        EXPECT_TRUE(image.isEmpty());
+        EXPECT_TRUE(log.contains("larger than allowed")) << c.name;
+    }
+    // The largest allowed size passes the header check and fails only for want of pixels.
+    const std::vector<uint8_t> largest = pngHeaderOnly(8192, 4096, 8, 6);
     testsupport::LogCapture log;
     Image image;
-    EXPECT_FALSE(image.initWithImageData(png.data(), png.size(), "huge"));
-    EXPECT_TRUE(image.isEmpty());
-    EXPECT_TRUE(log.contains("larger than allowed"));
+    EXPECT_FALSE(image.initWithImageData(largest.data(), largest.size(), "largest"));
+    EXPECT_FALSE(log.contains("larger than allowed"));
+    EXPECT_TRUE(log.contains("cannot read the PNG 'largest'"));
 
     // The zlib stream of "abc", whole and cut short.
     const std::vector<uint8_t> stream = { 0x78, 0x9C, 0x4B, 0x4C, 0x4A, 0x06, 0x00, 0x02, 0x4D, 0x01, 0x27 };

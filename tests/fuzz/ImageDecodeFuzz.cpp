@@ -1,48 +1,26 @@
 // Textures come with mods that players download: any bytes decoded as PNG or WebP must
 // give pixels that match the size read or a logged refusal, never a crash or an
-// allocation beyond the size limit. Bytes that carry neither signature are also decoded
-// behind each one, so the decoders' inner parts see them too.
-#ifdef TESSEL_LIBFUZZER
-// The fuzzing build compiles the PNG decoder from its header, so that it is instrumented:
-// coverage then guides the fuzzer through it and the sanitizers see inside it. Its
-// definitions take the place of the shared library's.
-#define STB_IMAGE_IMPLEMENTATION
-#endif
+// allocation beyond the size limit. The decoders get exactly what the game gives them;
+// bytes that carry neither signature are also decoded behind each one, so the
+// decoders' inner parts see them too.
 #include "engine/Image.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <stb_image.h>
 #include <vector>
-#include <webp/decode.h>
 
 namespace
 {
 
-// Larger images only ask for a larger buffer, which under AddressSanitizer costs seconds
-// per input (it marks the whole allocation); the decoders' paths are the same.
-constexpr long long MAX_FUZZED_PIXELS = 2048 * 2048;
-
-bool declaresFewPixels(const uint8_t* data, size_t size)
-{
-    int w = 0, h = 0, channels = 0;
-    if (size <= INT32_MAX && stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
-        return static_cast<long long>(w) * h <= MAX_FUZZED_PIXELS;
-    if (WebPGetInfo(data, size, &w, &h))
-        return static_cast<long long>(w) * h <= MAX_FUZZED_PIXELS;
-    return true;
-}
-
 void decode(const uint8_t* data, size_t size)
 {
-    if (!declaresFewPixels(data, size))
-        return;
     engine::Image image;
     if (!image.initWithImageData(data, size, "fuzz"))
         return;
     const int w = image.getWidth(), h = image.getHeight();
     if (w <= 0 || h <= 0 || w > engine::Image::MAX_SIDE || h > engine::Image::MAX_SIDE
+        || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > engine::Image::MAX_PIXELS
         || image.getData().size() != static_cast<size_t>(w) * h * 4)
         std::abort();
     (void)image.getPixel(0, 0);

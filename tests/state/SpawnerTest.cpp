@@ -54,6 +54,34 @@ const char* const kBlueprints[][2] = {
         "children": {"0": "part", "1": "", "3": "part"}})" },
     { "scout", R"({"components": {"Position": [0, 0, 0], "Facing": [0, 1]}})" },
     { "post", R"({"components": {"Position": [0, 0, 0], "Cover": {"s": "Partial"}}})" },
+    // Child links that lead back up, nest too deep or fan out too wide.
+    { "loop", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "loop"}})" },
+    { "ping", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "pong"}})" },
+    { "pong", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "ping"}})" },
+    { "d0", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "d1"}})" },
+    { "d1", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "d2"}})" },
+    { "d2", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "d3"}})" },
+    { "d3", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "d4"}})" },
+    { "d4", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
+        "children": {"0": "d5"}})" },
+    { "d5", R"({"components": {"Position": [0, 0, 0]}})" },
+    { "fan",
+        R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true},
+        {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true},
+        {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true}]}},
+        "children": {"0": "d5", "1": "d5", "2": "d5", "3": "d5", "4": "d5", "5": "d5", "6": "d5", "7": "d5",
+        "8": "d5", "9": "d5"}})" },
+    { "fans",
+        R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true},
+        {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true}]}},
+        "children": {"0": "fan", "1": "fan", "2": "fan", "3": "fan", "4": "fan", "5": "fan"}})" },
 };
 
 class SpawnerTest : public testing::Test
@@ -448,4 +476,45 @@ TEST_F(SpawnerTest, AnAreaSpawnFacesLikeTheDeploymentPointsOnItsHex)
 
     const uint32_t plain = spawner.spawn(blueprint("scout"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide);
     EXPECT_FLOAT_EQ(entities.get<components::FacingComponent>(plain)->y, 1.0f);
+}
+
+TEST_F(SpawnerTest, ChildLinksThatCycleNestTooDeepOrFanOutTooWideAreRefusedAfterALoad)
+{
+    useWorld(4, 4);
+    struct Case {
+        const char* root;
+        // Entities below the root after the load; 0 when the blueprint is refused.
+        size_t made;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "loop", 0, "Refused the children of blueprint 'loop': its child links form a cycle: loop -> loop" },
+        { "ping", 0,
+            "Refused the children of blueprint 'ping': its child links form a cycle: ping -> pong -> ping" },
+        { "d0", 0,
+            "Refused the children of blueprint 'd0': its child links nest deeper than 4 levels: d0 -> d1 -> "
+            "d2 -> "
+            "d3 -> d4 -> d5" },
+        // 6 + 60 children: past the cap.
+        { "fans", 0, "Refused the children of blueprint 'fans': one spawn would make more than 64 children" },
+        // Four levels, or ten children, stay within the limits.
+        { "d1", 4, nullptr },
+        { "fan", 10, nullptr },
+    };
+    uint32_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        const uint32_t root = place(c.root, id, *hexAt(1, 1));
+        id += 1000;
+        const size_t before = entities.size();
+        testsupport::LogCapture log;
+        spawner.stateLoaded(false, *world);
+        EXPECT_EQ(entities.size() - before, c.made);
+        if (c.message) {
+            EXPECT_TRUE(log.contains(c.message));
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+        entities.destroyEntity(root, state::RemovalReason::RuleRemoved);
+    }
 }

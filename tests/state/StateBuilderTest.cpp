@@ -12,7 +12,9 @@
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -99,6 +101,17 @@ TEST_F(StateBuilderTest, NamesThatLeaveTheDataAreRefused)
     EXPECT_TRUE(
         load(savedGame(R"("originalstate":"data/scenarios/crossroads/state.json","world":"world.json",)"
                        R"("script":"main.script",)")));
+}
+
+TEST_F(StateBuilderTest, AFifoAsTheScriptIsRefusedAtOnce)
+{
+    testsupport::TempDir scenario;
+    std::filesystem::copy_file(folder() + "world.json", scenario.path() / "world.json");
+    ASSERT_EQ(::mkfifo((scenario.str() + "/main.script").c_str(), 0600), 0);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(objects.loadText(savedGame(R"("world":"world.json","script":"main.script",)"),
+        "test-state.json", kCrossroads, scenario.str() + "/", false));
+    EXPECT_TRUE(log.contains("main.script': not a regular file"));
 }
 
 TEST_F(StateBuilderTest, ADieStateOutsideTheGeneratorsRangeRefusesTheSavedGame)

@@ -92,6 +92,37 @@ TEST(SavedGameContainer, TheReaderRefusesLengthsItWouldNotHaveWritten)
     EXPECT_TRUE(state::packSavedGame(std::string(state::kMaxSavedGameTextSize, ' '), packed));
 }
 
+TEST(SavedGameContainer, BytesAfterTheStreamAndOversizedFilesAreRefused)
+{
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(state::packSavedGame("{\"a\":1}", packed));
+    testsupport::TempDir dir;
+    const auto writeBin = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) {
+        testsupport::writeFile(dir.path() / name, std::string(bytes.begin(), bytes.end()));
+        return dir.str() + "/" + name;
+    };
+    std::string text;
+    ASSERT_TRUE(state::readSavedGame(writeBin("good.bin", packed), text));
+    EXPECT_EQ(text, "{\"a\":1}");
+
+    std::vector<uint8_t> trailing = packed;
+    trailing.push_back(0);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(state::unpackSavedGame(trailing.data(), trailing.size(), text));
+    EXPECT_FALSE(state::readSavedGame(writeBin("trailing.bin", trailing), text));
+    EXPECT_TRUE(text.empty());
+    // A second stream behind the first is no part of the game either.
+    std::vector<uint8_t> twice = packed;
+    twice.insert(twice.end(), packed.begin() + 4, packed.end());
+    EXPECT_FALSE(state::readSavedGame(writeBin("twice.bin", twice), text));
+
+    // Larger than the largest text packs to: refused before it is read.
+    std::vector<uint8_t> huge = packed;
+    huge.resize(8u * 1024u * 1024u, 0);
+    EXPECT_FALSE(state::readSavedGame(writeBin("huge.bin", huge), text));
+    EXPECT_TRUE(log.contains("more than the"));
+}
+
 TEST(StateWriterPath, APackedStateGoesBesideThePathWithBin)
 {
     EXPECT_EQ(state::StateWriter::compressedPath("/a/b/x.json"), "/a/b/x.bin");

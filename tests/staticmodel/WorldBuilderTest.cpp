@@ -124,6 +124,8 @@ TEST(WorldBuilder, MapsThatCannotBeLinkedAreRefused)
              Case { "world-hsttc-beyond-side-terrains.json",
                  "'hsttc' 15 is more than the 14 hex-side terrain types" },
              Case { "world-dimensions-after-hexes.json", "'cols' 0 and 'rows' 0 give no map" },
+             // The value read is named, not what it became.
+             Case { "world-negative-cols.json", "'cols' -20 and 'rows' 2 give no map" },
              Case { "world-second-hexes-array.json", "a second 'hexes' array" },
          }) {
         LogCapture log;

@@ -73,14 +73,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::vector<std::string> layouts;
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             dataDir, std::filesystem::directory_options::follow_directory_symlink, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        if (it->is_regular_file(error)
-            && t2d::utils::endsWith(it->path().filename().string(), engine::LAYOUT_EXTENSION))
-            layouts.push_back(it->path().string());
-    std::sort(layouts.begin(), layouts.end());
+    std::vector<std::string> refused;
+    const std::vector<std::string> layouts
+        = t2d::utils::listFilesBelow(dataDir, engine::LAYOUT_EXTENSION, &refused);
 
     engine::FileUtils files(resources);
     files.setSearchPaths({ "art/sd/" });
@@ -88,7 +83,9 @@ int main(int argc, char** argv)
     engine::SpriteFrameCache frames(files, textures);
     engine::FontCache fonts(files);
     engine::ui::WidgetResources widgets(files, textures, frames, fonts);
-    size_t problems = 0;
+    size_t problems = refused.size();
+    for (const std::string& path : refused)
+        std::printf("Layout '%s': refused: a symlink that leads out of the folder\n", path.c_str());
     for (const std::string& path : layouts) {
         engine::LayoutLoader loader(widgets);
         loader.loadFile(path);

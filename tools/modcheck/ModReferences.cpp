@@ -74,13 +74,8 @@ private:
     void loadAll()
     {
         std::vector<std::string> files;
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(
-                 root_ + "data", fs::directory_options::follow_directory_symlink, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error))
-            if (it->path().extension() == ".json" && it->is_regular_file(error))
-                files.push_back(it->path().lexically_relative(root_).generic_string());
-        std::sort(files.begin(), files.end());
+        for (const std::string& path : t2d::utils::listFilesBelow(root_ + "data", ".json"))
+            files.push_back(fs::path(path).lexically_relative(root_).generic_string());
         for (const std::string& file : files) {
             const std::string text = t2d::utils::readTextFile(root_ + file);
             rapidjson::Document document;

@@ -46,9 +46,12 @@ int uncompressBuffer(const void* src, int srcLength, void* dst, int dstCapacity)
     if (srcLength < 0 || dstCapacity < 0 || (!src && srcLength > 0) || !dst)
         return -1;
     uLongf length = static_cast<uLongf>(dstCapacity);
-    int result = uncompress(
-        static_cast<Bytef*>(dst), &length, static_cast<const Bytef*>(src), static_cast<uLong>(srcLength));
-    return result == Z_OK ? static_cast<int>(length) : -1;
+    uLong consumed = static_cast<uLong>(srcLength);
+    int result = uncompress2(static_cast<Bytef*>(dst), &length, static_cast<const Bytef*>(src), &consumed);
+    // Bytes after the end of the stream are no part of it: the data is refused.
+    if (result != Z_OK || consumed != static_cast<uLong>(srcLength))
+        return -1;
+    return static_cast<int>(length);
 }
 
 bool gzipFile(const std::string& src, const std::string& dst)

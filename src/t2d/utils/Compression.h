@@ -13,8 +13,8 @@ namespace t2d::utils
 int compressBufferBound(int n);
 // One zlib stream at the default level; the compressed length, or -1.
 int compressBuffer(const void* src, int srcLength, void* dst, int dstCapacity);
-// Inflates one complete zlib stream; the uncompressed length, or -1 when the
-// stream is broken or does not fit.
+// Inflates one complete zlib stream that fills src to its end; the uncompressed
+// length, or -1 when the stream is broken, does not fit or has bytes after it.
 int uncompressBuffer(const void* src, int srcLength, void* dst, int dstCapacity);
 // Writes src as a gzip file at dst; logs and returns false on any failure.
 bool gzipFile(const std::string& src, const std::string& dst);

@@ -3,12 +3,16 @@
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -138,6 +142,39 @@ std::vector<std::string> listJsonFileNames(const std::string& dir)
     return names;
 }
 
+std::vector<std::string> listFilesBelow(
+    const std::string& root, const std::string& suffix, std::vector<std::string>* refused)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> found;
+    std::error_code error;
+    const fs::path base = fs::canonical(root, error);
+    if (error)
+        return found;
+    for (auto it
+         = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const std::string path = it->path().string();
+        std::error_code ignored;
+        if (!endsWith(path, suffix) || !it->is_regular_file(ignored))
+            continue;
+        if (it->is_symlink(ignored)) {
+            const fs::path target = fs::canonical(it->path(), ignored);
+            const auto [end, unused] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+            if (ignored || end != base.end()) {
+                logger_log(
+                    3, "Files: refused '%s': a symlink that leads out of '%s'", path.c_str(), root.c_str());
+                if (refused)
+                    refused->push_back(path);
+                continue;
+            }
+        }
+        found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 bool isDirectory(const std::string& path)
 {
     struct stat status;
@@ -196,29 +233,116 @@ std::string readTextFile(const std::string& path)
 
 std::optional<std::vector<char>> readBinaryFile(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    return readRegularFile(path, kMaxDataFileSize);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t maxSize)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
     struct stat status;
-    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
         return std::nullopt;
     }
-    std::vector<char> data(static_cast<size_t>(status.st_size));
-    const bool read = std::fread(data.data(), 1, data.size(), file) == data.size();
-    std::fclose(file);
-    if (!read)
+    if (!S_ISREG(status.st_mode)) {
+        // Directories are looked at by mistake often enough; only a special file is news.
+        if (!S_ISDIR(status.st_mode))
+            logger_log(3, "Files: refused '%s': not a regular file", path.c_str());
+        ::close(fd);
         return std::nullopt;
+    }
+    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > maxSize) {
+        logger_log(3, "Files: refused '%s': %lld bytes, more than the %zu allowed", path.c_str(),
+            static_cast<long long>(status.st_size), maxSize);
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read to the end, but never past the cap: the file may grow while it is read.
+    std::vector<char> data(static_cast<size_t>(status.st_size));
+    size_t used = 0;
+    bool failed = false;
+    for (;;) {
+        if (used == data.size()) {
+            if (data.size() >= maxSize + 1)
+                break;
+            data.resize(std::min(maxSize + 1, std::max<size_t>(data.size() * 2, 4096)));
+        }
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    if (used > maxSize) {
+        logger_log(3, "Files: refused '%s': it grew past the %zu bytes allowed", path.c_str(), maxSize);
+        return std::nullopt;
+    }
+    data.resize(used);
     return data;
+}
+
+bool isStaleTemporaryName(const std::string& name)
+{
+    const std::string prefix = ".tmp-";
+    if (name.size() != prefix.size() + 6 || !startsWith(name, prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+size_t removeStaleTemporaries(const std::string& dir)
+{
+    const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    DIR* handle = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!handle)
+        return 0;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(handle)) {
+        const std::string name = entry->d_name;
+        struct stat status;
+        if (isStaleTemporaryName(name) && ::lstat((folder + name).c_str(), &status) == 0
+            && S_ISREG(status.st_mode))
+            stale.push_back(name);
+    }
+    ::closedir(handle);
+    size_t removed = 0;
+    for (const std::string& name : stale)
+        if (::unlink((folder + name).c_str()) == 0)
+            ++removed;
+    if (removed > 0)
+        logger_log(
+            2, "Files: removed %zu temporary files left in '%s' by an earlier run", removed, folder.c_str());
+    return removed;
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size)
 {
+    // Past a file-size limit the write must fail and be reported, not end the process.
+    static const bool fileSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)fileSizeSignalIgnored;
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    // Hidden, so a temporary file left by a crash never shows in a listing.
+    // Hidden, so a temporary file left by a crash never shows in a listing; created
+    // exclusively (never through a planted symlink). removeStaleTemporaries knows the pattern.
     std::string temporary = dir + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         logger_log(
             3, "Files: can't create a temporary file for '%s': %s", path.c_str(), std::strerror(errno));
@@ -244,6 +368,12 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
         ::unlink(temporary.c_str());
         logger_log(3, "Files: can't %s '%s': %s", failedStep, path.c_str(), std::strerror(savedErrno));
         return false;
+    }
+    // The rename itself reaches the disk only with the folder.
+    const int folder = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -45,6 +45,12 @@ std::vector<DirectoryEntry> listDirectory(const std::string& dir);
 // The names of the JSON files of a directory, each without ".json", in listing order:
 // entries that are no directories and end with ".json" after at least one character.
 std::vector<std::string> listJsonFileNames(const std::string& dir);
+// The regular files below root (at any depth) whose names end with suffix, as full
+// paths in name order. Directory symlinks are not followed, so links that loop cannot
+// trap the walk; a file reached through a symlink that leads out of root is left out
+// with a warning and added to refused when given.
+std::vector<std::string> listFilesBelow(
+    const std::string& root, const std::string& suffix, std::vector<std::string>* refused = nullptr);
 bool isDirectory(const std::string& path);
 int64_t getFileSize(const std::string& path);
 int64_t getModificationTime(const std::string& path);
@@ -54,16 +60,29 @@ bool removeFile(const std::string& path);
 // 0 on success, as rename.
 int renameFile(const std::string& from, const std::string& to);
 
+// The largest file readBinaryFile and readTextFile read: data files, textures, fonts.
+constexpr size_t kMaxDataFileSize = 64u * 1024u * 1024u;
+
+// The one way files from data or the Library are read: opened without waiting (a FIFO
+// or a device never blocks the reader), then read only when it is a regular file of
+// at most maxSize bytes. Nothing (logged for a special file or one too large) otherwise.
+std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t maxSize);
+// True when the path names a regular file (after symlinks).
+bool isRegularFile(const std::string& path);
 // Empty when the file cannot be read.
 std::string readTextFile(const std::string& path);
 // The file's bytes (empty for an empty file); nothing when it cannot be read.
 std::optional<std::vector<char>> readBinaryFile(const std::string& path);
 
-// Writes the bytes to a temporary file beside path and renames it over path, so
-// a reader never sees half a file and a failed write leaves the old one intact.
-// Logs and returns false when any step fails.
+// Writes the bytes to a temporary file beside path (".tmp-" and six letters or digits)
+// and renames it over path, then flushes the folder, so a reader never sees half a file
+// and a failed write leaves the old one intact. Logs and returns false when any step
+// fails, a file-size limit included (the process ignores SIGXFSZ from the first call).
 bool writeFileAtomically(const std::string& path, const void* data, size_t size);
 bool writeFileAtomically(const std::string& path, const std::string& text);
+// Removes the temporary files a killed writeFileAtomically left in the folder (regular
+// files of its pattern only); how many were removed.
+size_t removeStaleTemporaries(const std::string& dir);
 
 // Reads and parses a JSON file; owner names the caller in the messages.
 bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std::string& owner);

@@ -9,16 +9,20 @@
 
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -28,6 +32,9 @@ constexpr unsigned FILE_OUTPUT = 2;
 constexpr long DEFAULT_MAX_FILE_SIZE = 1048576;
 constexpr size_t FILE_NAME_SIZE = 256;
 constexpr size_t HISTORY_MESSAGE_SIZE = 2048;
+// A longer message is cut here, with a note of how much was cut, so a huge text in a
+// data file cannot fill the disk with a few lines.
+constexpr size_t MAX_LINE_BYTES = 4096;
 // Lines below a warning wait at most this long in the stream's buffer, so a
 // crash, a kill or a hang loses little of the log a user would send.
 constexpr auto FLUSH_INTERVAL = std::chrono::seconds(1);
@@ -47,6 +54,8 @@ struct LoggerState {
     // Set when reopening the log file failed: later lines only try to open it
     // again, they do not shift the backups once more (which would lose them all).
     bool reopenFailed = false;
+    // Set once a write to the log file failed (a full disk), so it is told once.
+    bool writeFailed = false;
     // Lines written since the last flush, and when that was.
     bool unflushed = false;
     std::chrono::steady_clock::time_point lastFlush;
@@ -62,26 +71,73 @@ LoggerState& state()
     return instance;
 }
 
-long logger_writeLine(
-    FILE* stream, const char* timestamp, const char* levelName, const char* format, va_list args)
+long logger_writeLine(FILE* stream, const char* timestamp, const char* levelName, const char* message)
 {
-    long written = 0;
-    int n = std::fprintf(stream, "%s %s : ", timestamp, levelName);
-    if (n > 0)
-        written += n;
-    n = std::vfprintf(stream, format, args);
-    if (n > 0)
-        written += n;
-    if (std::fputc('\n', stream) != EOF)
-        written += 1;
-    return written;
+    int n = std::fprintf(stream, "%s %s : %s\n", timestamp, levelName, message);
+    return n > 0 ? n : 0;
+}
+
+// The message, cut at MAX_LINE_BYTES (on a character boundary) with a note of the
+// bytes left out.
+std::string formatMessage(const char* format, va_list args)
+{
+    // One byte past the cut is kept, to tell whether the cut splits a character.
+    std::string message(MAX_LINE_BYTES + 2, '\0');
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(message.data(), message.size(), format, copy);
+    va_end(copy);
+    if (n < 0)
+        return "(a message that could not be formatted)";
+    const auto length = static_cast<size_t>(n);
+    if (length <= MAX_LINE_BYTES) {
+        message.resize(length);
+        return message;
+    }
+    size_t kept = MAX_LINE_BYTES;
+    while (kept > 0 && (static_cast<unsigned char>(message[kept]) & 0xC0) == 0x80)
+        --kept;
+    message.resize(kept);
+    message += " [" + std::to_string(length - kept) + " more bytes cut]";
+    return message;
+}
+
+// Appends only to a regular file the name itself points at: a symlink planted in its
+// place must not send the log elsewhere.
+FILE* openForAppend(const char* name)
+{
+    const int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "a");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+// With the lock held: a write error of the log file goes to standard error, once.
+void checkFileError(LoggerState& s)
+{
+    if (!s.file || !std::ferror(s.file) || s.writeFailed)
+        return;
+    s.writeFailed = true;
+    std::fprintf(
+        stderr, "ERROR: logger: can't write the log file `%s`: %s\n", s.fileName, std::strerror(errno));
 }
 
 // With the lock held.
 void flushOutputs(LoggerState& s)
 {
-    if (s.file)
+    if (s.file) {
         std::fflush(s.file);
+        checkFileError(s);
+    }
     if (s.console)
         std::fflush(s.console);
     s.unflushed = false;
@@ -126,7 +182,7 @@ void startFlusher(LoggerState& s)
 // With the lock held. Returns whether the file is open afterwards.
 bool openLogFile(LoggerState& s)
 {
-    s.file = std::fopen(s.fileName, "a");
+    s.file = openForAppend(s.fileName);
     if (!s.file) {
         if (!s.reopenFailed)
             std::fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", s.fileName);
@@ -189,9 +245,10 @@ int logger_initFileLogger(const char* filename, long maxFileSize, unsigned char 
         std::fclose(s.file);
         s.file = nullptr;
     }
-    FILE* file = std::fopen(filename, "a");
+    FILE* file = openForAppend(filename);
     if (!file) {
-        std::fprintf(stderr, "ERROR: logger: Failed to open file: `%s`\n", filename);
+        std::fprintf(
+            stderr, "ERROR: logger: Failed to open file: `%s`: %s\n", filename, std::strerror(errno));
         s.outputs &= ~FILE_OUTPUT;
         return 0;
     }
@@ -201,6 +258,7 @@ int logger_initFileLogger(const char* filename, long maxFileSize, unsigned char 
     s.maxFileSize = maxFileSize > 0 ? maxFileSize : DEFAULT_MAX_FILE_SIZE;
     s.maxBackupFiles = maxBackupFiles;
     s.reopenFailed = false;
+    s.writeFailed = false;
     s.outputs |= FILE_OUTPUT;
     startFlusher(s);
     return 1;
@@ -252,8 +310,12 @@ void logger_log(unsigned level, const char* format, ...)
         timestamp + length, sizeof timestamp - length, ".%03ld", static_cast<long>(now.tv_usec / 1000));
     const char* levelName = logger_getLevelName(level);
 
-    std::lock_guard<std::mutex> lock(s.mutex);
     va_list args;
+    va_start(args, format);
+    const std::string message = formatMessage(format, args);
+    va_end(args);
+
+    std::lock_guard<std::mutex> lock(s.mutex);
     if ((s.outputs & CONSOLE_OUTPUT) && s.console) {
         // Warnings and errors go where a user or a script looks for failures;
         // what stdout holds so far goes first, to keep the order on a terminal.
@@ -262,9 +324,7 @@ void logger_log(unsigned level, const char* format, ...)
             std::fflush(stdout);
             stream = stderr;
         }
-        va_start(args, format);
-        logger_writeLine(stream, timestamp, levelName, format, args);
-        va_end(args);
+        logger_writeLine(stream, timestamp, levelName, message.c_str());
     }
     if (s.outputs & FILE_OUTPUT) {
         if (!s.file)
@@ -272,24 +332,16 @@ void logger_log(unsigned level, const char* format, ...)
         else if (s.fileSize >= s.maxFileSize)
             rotate(s);
         if (s.file) {
-            va_start(args, format);
-            s.fileSize += logger_writeLine(s.file, timestamp, levelName, format, args);
-            va_end(args);
+            s.fileSize += logger_writeLine(s.file, timestamp, levelName, message.c_str());
             s.unflushed = true;
+            checkFileError(s);
         }
     }
     if (s.unflushed && (level >= 3 || std::chrono::steady_clock::now() - s.lastFlush >= FLUSH_INTERVAL))
         flushOutputs(s);
-    if (minimumLevel <= 2) {
-        if (t2d::utils::LogHistory* history = t2d::utils::getLogHistory()) {
-            char message[HISTORY_MESSAGE_SIZE];
-            va_start(args, format);
-            int n = std::vsnprintf(message, sizeof message, format, args);
-            va_end(args);
-            if (n > 0 && n < static_cast<int>(sizeof message))
-                history->add(message, static_cast<int>(level));
-        }
-    }
+    if (minimumLevel <= 2 && !message.empty() && message.size() < HISTORY_MESSAGE_SIZE)
+        if (t2d::utils::LogHistory* history = t2d::utils::getLogHistory())
+            history->add(message.c_str(), static_cast<int>(level));
 }
 
 void getBackupFileName(unsigned char index, char* out)

@@ -72,6 +72,10 @@ TEST(Compression, BrokenInputFails)
     packed[z / 2] ^= 0x55;
     EXPECT_EQ(uncompressBuffer(packed.data(), z, out.data(), 1000), -1); // corrupted
     EXPECT_EQ(uncompressBuffer("not zlib", 8, out.data(), 1000), -1);
+    packed[z / 2] ^= 0x55;
+    ASSERT_EQ(uncompressBuffer(packed.data(), z, out.data(), 1000), 1000);
+    packed[z] = 0;
+    EXPECT_EQ(uncompressBuffer(packed.data(), z + 1, out.data(), 1000), -1); // bytes after the stream
     // No data compresses to 8 bytes, more than its bound allows.
     EXPECT_EQ(compressBuffer("", 0, packed.data(), compressBufferBound(0)), -1);
     EXPECT_EQ(compressBuffer(text.data(), 1000, packed.data(), 10), -1);

@@ -7,10 +7,14 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace t2d::utils;
 namespace fs = std::filesystem;
@@ -126,6 +130,43 @@ TEST(Files, WholeFileReads)
     EXPECT_EQ(readTextFile(tmp.str() + "/missing"), "");
 }
 
+TEST(Files, OnlyRegularFilesWithinTheCapAreRead)
+{
+    testsupport::TempDir tmp;
+    const std::string fifo = tmp.str() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::writeFile(tmp.path() / "ten", "0123456789");
+    fs::create_symlink(tmp.path() / "ten", tmp.path() / "link");
+    struct Case {
+        std::string path;
+        size_t cap;
+        bool read;
+        const char* message;
+    };
+    for (const Case& c : {
+             // Neither waits for a writer nor reads without end.
+             Case { fifo, kMaxDataFileSize, false, "not a regular file" },
+             Case { "/dev/zero", kMaxDataFileSize, false, "not a regular file" },
+             Case { tmp.str() + "/ten", 9, false, "10 bytes, more than the 9 allowed" },
+             Case { tmp.str() + "/ten", 10, true, nullptr },
+             Case { tmp.str() + "/link", 10, true, nullptr },
+         }) {
+        testsupport::LogCapture log;
+        std::optional<std::vector<char>> data = readRegularFile(c.path, c.cap);
+        EXPECT_EQ(data.has_value(), c.read) << c.path;
+        if (c.message) {
+            EXPECT_TRUE(log.contains(c.message)) << c.path;
+        } else if (data) {
+            EXPECT_EQ(std::string(data->data(), data->size()), "0123456789");
+        }
+    }
+    EXPECT_FALSE(readBinaryFile(fifo).has_value());
+    EXPECT_EQ(readTextFile("/dev/zero"), "");
+    EXPECT_TRUE(isRegularFile(tmp.str() + "/link"));
+    EXPECT_FALSE(isRegularFile(fifo));
+    EXPECT_FALSE(isRegularFile(tmp.str()));
+}
+
 TEST(Files, WriteFileAtomicallyReplacesTheWholeFile)
 {
     testsupport::TempDir tmp;
@@ -158,6 +199,48 @@ TEST(Files, WriteFileAtomicallyReportsFailuresAndKeepsTheOldFile)
     testsupport::LogCapture log;
     EXPECT_FALSE(writeFileAtomically(tmp.str() + "/missing-dir/save.json", std::string("x")));
     EXPECT_TRUE(log.contains("missing-dir/save.json"));
+}
+
+TEST(Files, StaleTemporariesOfTheWritersPatternAreRemoved)
+{
+    testsupport::TempDir tmp;
+    testsupport::TempDir outside;
+    // What a write killed before its rename leaves: the writer's own pattern.
+    std::string left = tmp.str() + "/.tmp-XXXXXX";
+    const int fd = ::mkstemp(left.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    testsupport::writeFile(tmp.path() / ".tmp-a1B2c3", "also left");
+    for (const char* kept : { ".tmp-abc12", ".tmp-abc1234", ".tmp-ab-123", "tmp-abc123", "config.json" })
+        testsupport::writeFile(tmp.path() / kept, "kept");
+    fs::create_directory(tmp.path() / ".tmp-dir123");
+    testsupport::writeFile(outside.path() / "target", "target");
+    fs::create_symlink(outside.path() / "target", tmp.path() / ".tmp-lnk123");
+
+    EXPECT_EQ(removeStaleTemporaries(tmp.str()), 2u);
+    EXPECT_EQ(allNames(tmp.path()),
+        (std::vector<std::string> { ".tmp-ab-123", ".tmp-abc12", ".tmp-abc1234", ".tmp-dir123", ".tmp-lnk123",
+            "config.json", "tmp-abc123" }));
+    EXPECT_EQ(testsupport::readFile(outside.path() / "target"), "target");
+    EXPECT_EQ(removeStaleTemporaries(tmp.str() + "/missing"), 0u);
+}
+
+TEST(Files, WriteFileAtomicallyPastAFileSizeLimitReportsInsteadOfDying)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempDir tmp;
+    const std::string path = tmp.str() + "/save.json";
+    // The default action of SIGXFSZ ends the process; the writer must fail and say so.
+    const auto writeUnderALimit = [&path]() {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 10;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // Told by the exit code: standard error is a file under the same limit.
+        std::_Exit(writeFileAtomically(path, std::string(100, 'x')) ? 1 : 3);
+    };
+    EXPECT_EXIT(writeUnderALimit(), testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(Files, ParseJsonFileReportsWhereTheErrorIs)

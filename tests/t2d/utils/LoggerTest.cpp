@@ -216,3 +216,59 @@ TEST_F(Logger, WarningsAndErrorsGoToStandardErrorTheRestToStandardOutput)
         EXPECT_NE(err.find(line), std::string::npos) << err;
     EXPECT_EQ(err.find("an info line"), std::string::npos) << err;
 }
+
+TEST_F(Logger, ALongLineIsCutWithANoteOfHowMuchWasCut)
+{
+    ASSERT_EQ(logger_initFileLogger(path("log.txt").c_str(), 0, 6), 1);
+    const std::string huge(200000, 'u');
+    logger_log(3, "Unknown string '%s' in the world", huge.c_str());
+    // A cut never splits a character: "é" is two bytes, the second at the cut.
+    logger_log(3, "%s", (std::string(4095, 'a') + "\xC3\xA9" + "tail").c_str());
+    logger_log(3, "short");
+    logger_closeFileLogger();
+    std::vector<std::string> got = lines("log.txt");
+    ASSERT_EQ(got.size(), 3u);
+    const std::string note = " ["
+        + std::to_string(std::string("Unknown string '").size() + 200000 + 14 - 4096) + " more bytes cut]";
+    EXPECT_EQ(got[0].substr(24), "warning : Unknown string '" + std::string(4096 - 16, 'u') + note);
+    EXPECT_EQ(got[1].substr(24), "warning : " + std::string(4095, 'a') + " [6 more bytes cut]");
+    EXPECT_EQ(got[2].substr(24), "warning : short");
+}
+
+TEST_F(Logger, ASymlinkPlantedAsTheLogFileIsNotFollowed)
+{
+    testsupport::TempDir outside;
+    testsupport::writeFile(outside.path() / "victim", "untouched");
+    std::filesystem::create_symlink(outside.path() / "victim", path("log.txt"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(logger_initFileLogger(path("log.txt").c_str(), 0, 6), 0);
+    logger_log(3, "where does this go");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("logger: Failed to open file"), std::string::npos) << err;
+    EXPECT_EQ(testsupport::readFile(outside.path() / "victim"), "untouched");
+
+    // The file logger stays off; the console still has the line.
+    EXPECT_NE(err.find("where does this go"), std::string::npos) << err;
+}
+
+TEST_F(Logger, AFailedWriteOfTheLogReachesStandardErrorOnce)
+{
+    // The limit below holds for every file the process writes, the captured standard
+    // error too: a log already this large leaves room for what the test captures.
+    testsupport::writeFile(path("log.txt"), std::string(100000, 'x') + "\n");
+    ASSERT_EQ(logger_initFileLogger(path("log.txt").c_str(), 0, 6), 1);
+    logger_log(3, "before the disk fills");
+    testing::internal::CaptureStderr();
+    {
+        // A full disk: every later write of the file fails.
+        testsupport::ResourceLimit limit(RLIMIT_FSIZE, static_cast<rlim_t>(read("log.txt").size()));
+        ASSERT_TRUE(limit.ok());
+        logger_log(3, "lost one");
+        logger_log(3, "lost two");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string notice = "logger: can't write the log file";
+    const size_t first = err.find(notice);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(notice, first + 1), std::string::npos) << err;
+}

@@ -65,3 +65,26 @@ TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
         testsupport::runCommand((testsupport::binaryDir() / "layoutcheck").string() + " --help", &help), 0);
     EXPECT_EQ(help, "usage: layoutcheck [--resources DIR] [DATA_DIR]\n");
 }
+
+TEST(LayoutCheck, WalksLoopingLinksOnceAndRefusesLinksOutOfTheFolder)
+{
+    TempDir data;
+    TempDir outside;
+    copyLayout("test-window", data.path() / "test-window.layout.json");
+    copyLayout("test-window", outside.path() / "elsewhere.layout.json");
+    std::filesystem::create_directory_symlink(".", data.path() / "x");
+    std::filesystem::create_directory_symlink(".", data.path() / "y");
+    std::filesystem::create_symlink(
+        outside.path() / "elsewhere.layout.json", data.path() / "out.layout.json");
+    std::filesystem::create_symlink(data.path() / "test-window.layout.json", data.path() / "in.layout.json");
+    std::string output;
+    // Two links to "." would keep a walk that follows them busy for ever.
+    EXPECT_EQ(testsupport::runCommand("timeout 60 " + (testsupport::binaryDir() / "layoutcheck").string()
+                      + " " + data.str() + " 2>/dev/null",
+                  &output),
+        1);
+    EXPECT_EQ(output,
+        "Layout '" + data.str()
+            + "/out.layout.json': refused: a symlink that leads out of the folder\n"
+              "layoutcheck: 2 layouts, 1 problems\n");
+}
