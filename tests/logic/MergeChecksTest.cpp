@@ -141,4 +141,34 @@ TEST_F(MergeChecksTest, ADescribedUnitMergesOnlyWithTheSameRootCategoryAndQualit
     EXPECT_TRUE(under7.info.canMergeWith(description, 1));
     description.troopCategory = logic::kTroopCavalry;
     EXPECT_FALSE(under7.info.canMergeWith(description, 1));
+
+    // A veteran variant shares the root of its base, but not its quality.
+    description.troopCategory = logic::kTroopInfantry;
+    description.blueprint = under7.blueprint("infantry-veteran");
+    description.quality = &veteran;
+    EXPECT_FALSE(under7.info.canMergeWith(description, 1));
+    components::QualityComponent average;
+    description.quality = &average;
+    EXPECT_TRUE(under7.info.canMergeWith(description, 1));
+}
+
+TEST_F(MergeChecksTest, CavalryOfDifferentRootsAndArtilleryLimits)
+{
+    unit(1, NapoleonicTroopType::Lancers, 2);
+    rules.entities.setBlueprint(1, under7.blueprint("lancers"));
+    logic::MergeDescription description;
+    description.troopCategory = logic::kTroopCavalry;
+    description.strength = 2;
+    description.side = 1;
+    EXPECT_TRUE(under7.info.canMergeWith(description, 1));
+    description.blueprint = under7.blueprint("light-cavalry");
+    EXPECT_FALSE(under7.info.canMergeWith(description, 1));
+
+    // The fixture's artillery limit is 5.
+    unit(2, NapoleonicTroopType::Artillery, 4);
+    unit(3, NapoleonicTroopType::Artillery, 1);
+    EXPECT_TRUE(under7.info.isBelowMergeStrength(2));
+    EXPECT_TRUE(under7.info.canMerge(3, 2));
+    rules.entities.get<components::HitPointsComponent>(3)->current = 2;
+    EXPECT_FALSE(under7.info.canMerge(3, 2));
 }
