@@ -4,6 +4,8 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
@@ -342,4 +344,20 @@ TEST(CombatInfo, DifficultyNamesCoverTheThreeDifficultiesOnly)
     EXPECT_EQ(logic::difficultyName(components::AIDifficulty::Casual), "Casual");
     EXPECT_EQ(logic::difficultyName(components::AIDifficulty::Hard), "Hard");
     EXPECT_EQ(logic::difficultyName(static_cast<components::AIDifficulty>(3)), "");
+}
+
+TEST_F(CombatInfoTest, TheSampleModsObserverObservesWhatItsVisionReaches)
+{
+    const components::Blueprint* observer = rules.graph.blueprintManager.get("observer", true);
+    ASSERT_NE(observer, nullptr);
+    const auto* vision = static_cast<const components::VisionComponent*>(
+        observer->getComponent(components::ComponentType::Vision));
+    ASSERT_NE(vision, nullptr);
+    EXPECT_TRUE(vision->observer);
+    // A unit with that vision observes for its side.
+    rules.unit(1);
+    rules.entities.addComponent(vision->clone(), 1);
+    rules.place(1, rules.hex(2, 2));
+    rules.add<components::AllegianceComponent>(1).side = 4;
+    EXPECT_TRUE(combat().isHexObserved(4, rules.hex(5, 2)));
 }

@@ -383,3 +383,36 @@ TEST(EntityInfo, UnsubscribesWhenDestroyed)
     rules.graph.eventManager.raise(scripting::EventArgsU(scripting::EventId::Morph, 3));
     rules.graph.eventManager.raise(scripting::EventArgsU(scripting::EventId::EntityRemoved, 3));
 }
+
+TEST_F(EntityInfoTest, WeaponsByMorphStateFollowTheCycleElseTheUnitItself)
+{
+    const Blueprint* a = queries.blueprint("cycle-a");
+    const Blueprint* b = queries.blueprint("cycle-b");
+    const Blueprint* gun = queries.blueprint("cycle-gun");
+    auto weaponsOf = [](const Blueprint* blueprint) {
+        return static_cast<const components::RangedWeaponComponent*>(
+            blueprint->getComponent(components::ComponentType::RangedWeapon));
+    };
+    morphing(1, "cycle-a");
+    std::vector<logic::MorphStateWeapons> out;
+    queries.combat.getRangedWeaponsByMorphState(1, out);
+    EXPECT_EQ(out,
+        (std::vector<logic::MorphStateWeapons> { { NapoleonicFormation::Line, weaponsOf(a), 1, a },
+            { NapoleonicFormation::OpenOrder, weaponsOf(gun), 1, b } }));
+
+    // Without a cycle: the unit's own weapons and its attached children's.
+    rules.unit(2);
+    rules.add<components::NapoleonicDefenceComponent>(2).formation = NapoleonicFormation::Square;
+    auto& own = rules.add<components::RangedWeaponComponent>(2);
+    auto& links = rules.add<components::ChildLinksComponent>(2);
+    components::ChildLink child;
+    child.entity = 3;
+    links.links.push_back(child);
+    rules.unit(3);
+    auto& childWeapons = rules.add<components::RangedWeaponComponent>(3);
+    out.clear();
+    queries.combat.getRangedWeaponsByMorphState(2, out);
+    EXPECT_EQ(out,
+        (std::vector<logic::MorphStateWeapons> { { NapoleonicFormation::Square, &own, 2, nullptr },
+            { NapoleonicFormation::Square, &childWeapons, 3, nullptr } }));
+}
