@@ -13,6 +13,7 @@
 #include "components/MorphableComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
@@ -415,4 +416,44 @@ TEST_F(EntityInfoTest, WeaponsByMorphStateFollowTheCycleElseTheUnitItself)
     EXPECT_EQ(out,
         (std::vector<logic::MorphStateWeapons> { { NapoleonicFormation::Square, &own, 2, nullptr },
             { NapoleonicFormation::Square, &childWeapons, 3, nullptr } }));
+}
+
+TEST_F(EntityInfoTest, WhatAUnitCarriesIsToldApartFromWhatIsAttached)
+{
+    rules.unit(1);
+    auto& links = rules.add<components::ChildLinksComponent>(1);
+    for (auto [child, attached] : { std::pair { 2u, true }, std::pair { 3u, false } }) {
+        components::ChildLink link;
+        link.entity = child;
+        link.permanent = attached;
+        links.links.push_back(link);
+        rules.unit(child);
+        rules.add<components::ParentLinkComponent>(child).parent = 1;
+        rules.add<components::QualityComponent>(child).leader = true;
+        rules.add<components::NapoleonicDefenceComponent>(child).formation = NapoleonicFormation::Artillery;
+    }
+    EXPECT_TRUE(info().carriesLeader(1));
+    EXPECT_TRUE(info().carriesArtillery(1));
+    uint32_t carrier = 0;
+    EXPECT_EQ(info().getCarrierTransporterSpec(3, carrier), nullptr);
+    EXPECT_EQ(carrier, 1u);
+    // The attached leader alone is no cargo.
+    links.links.pop_back();
+    EXPECT_FALSE(info().carriesLeader(1));
+    EXPECT_FALSE(info().carriesArtillery(1));
+    ASSERT_TRUE(rules.graph.mod.usesActionPoints());
+    EXPECT_FALSE(info().hasAttachedLeader(1));
+    links.leader = 2;
+    EXPECT_TRUE(info().hasAttachedLeader(1));
+}
+
+TEST_F(EntityInfoTest, LimberedArtilleryIsAVehicleWhoseNextFormIsArtillery)
+{
+    morphing(1, "guns-artillery");
+    rules.add<components::NapoleonicDefenceComponent>(1).formation = NapoleonicFormation::Vehicle;
+    EXPECT_TRUE(info().isLimberedArtillery(1));
+    rules.entities.get<components::MorphableComponent>(1)->blueprint = t2d::utils::internString("line");
+    EXPECT_FALSE(info().isLimberedArtillery(1));
+    rules.entities.get<components::NapoleonicDefenceComponent>(1)->formation = NapoleonicFormation::Line;
+    EXPECT_FALSE(info().isLimberedArtillery(1));
 }
