@@ -26,6 +26,7 @@
 #include "logic/AttachedChildren.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/TreeQueries.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/AncientTroopList.h"
@@ -257,11 +258,10 @@ bool EntityInfo::hasMorphedThisTurn(uint32_t entity) const
     return false;
 }
 
-bool EntityInfo::canMakeBombingRuns(uint32_t) const
+bool EntityInfo::canMakeBombingRuns(uint32_t entity) const
 {
-    // Answered from the tree's nodes once behaviour trees have them; until then no
-    // tree holds a bombing-run node.
-    return false;
+    const auto* tree = entities_.get<components::BehaviourTreeComponent>(entity);
+    return tree && hasNodeType(tree->tree, behaviours::NodeType::BombingRun);
 }
 
 bool EntityInfo::belongsToPhasingSide(uint32_t entity) const

@@ -17,6 +17,7 @@
 #include "logic/AttachedChildren.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/TreeQueries.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
@@ -380,8 +381,10 @@ int32_t MoveInfo::getCloseAssaultMode(uint32_t entity) const
     const auto* space = entities_.get<components::SpaceDefenceComponent>(entity);
     if (!space || !space->armoured)
         return kCloseAssaultBlocked;
-    // An armoured unit may assault when it can charge; behaviour trees tell which
-    // orders they accept once they have nodes, and until then none takes a charge.
+    const auto* tree = entities_.get<components::BehaviourTreeComponent>(entity);
+    if (entities_.get<components::CloseWeaponComponent>(entity) && tree
+        && acceptsOrderType(tree->tree, kOrderTypeCharge))
+        return kCloseAssaultBlocked;
     return kCloseAssaultNone;
 }
 
