@@ -58,6 +58,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           { files_, worldBuilder, blueprintManager, spawnableManager, spawner, replayBuilder, commandManager,
               eventManager, queryManager, gameLog })
     , visionInfo(entityManager, positionInfo, mod, eventManager)
+    , entityInfo(entityManager, replaySystem, combatInfo, positionInfo, mod, blueprintManager, eventManager,
+          visionInfo)
     , landMovement(
           entityManager, mod.getSecondaryHexTerrainList(), mod.getHexSideTerrainList(), positionInfo, mod)
     , airMovement(positionInfo, entityManager)
@@ -78,6 +80,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     // since the settings outlive the graph.
     settings_.setCommandManager(commandManager);
     entityManager.setPositionInfo(positionInfo);
+    combatInfo.setEntityInfo(entityInfo);
+    moveInfo.setEntityInfo(entityInfo);
     // The systems, in update order, as each comes to exist.
     systemManager.addSystem(replaySystem);
 }
@@ -100,6 +104,9 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     entityFactory.setWorld(*world_);
     spawner.setWorld(world_.get());
     visionInfo.setWorld(*world_);
+    combatInfo.setWorld(*world_);
+    entityInfo.setWorld(*world_);
+    moveInfo.setWorld(*world_);
     limitedInformation.refresh();
 }
 
@@ -109,6 +116,9 @@ void SimulationObjects::unloadWorld()
     entityManager.clear();
     spawnableManager.clear();
     playerManager.clear();
+    moveInfo.clearWorld();
+    entityInfo.clearWorld();
+    combatInfo.clearWorld();
     visionInfo.clearWorld();
     spawner.setWorld(nullptr);
     entityFactory.clearWorld();

@@ -26,6 +26,7 @@
 #include "gamerules/LimitedInformation.h"
 #include "gamerules/SeaMovementAbility.h"
 #include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "logic/VisionInfo.h"
@@ -162,6 +163,7 @@ public:
     core::DataPackScenarioList dataPackScenarios;
     state::StateBuilder stateBuilder;
     logic::VisionInfo visionInfo;
+    logic::EntityInfo entityInfo;
     gamerules::LandMovementAbility landMovement;
     gamerules::AirMovementAbility airMovement;
     gamerules::SeaMovementAbility seaMovement;

@@ -1,86 +1,421 @@
 #include "logic/MoveInfo.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
+#include "components/ChildLinksComponent.h"
+#include "components/CloseWeaponComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/MorphableComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
-#include "components/PositionComponent.h"
 #include "components/SideComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "gamerules/LandMovementAbility.h"
+#include "logic/AttachedChildren.h"
+#include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/TreeQueries.h"
+#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
-#include "staticmodel/HeightHelper.h"
+#include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/World.h"
 
 namespace logic
 {
 
+using components::ComponentType;
+using components::MorphTo;
+using components::NapoleonicFormation;
+using staticmodel::HexSideTerrainType;
+
 namespace
 {
 
-// Units this far above the ground are in the air and hold no zone.
-constexpr float kGroundTolerance = 0.2f;
+constexpr uint64_t kObstructionMask = components::componentMask(ComponentType::Obstruction);
 
-bool isNeighbour(const staticmodel::Hex& hex, int32_t index)
+bool isDisorderingGround(const staticmodel::Hex& hex)
 {
-    for (int d = 0; d < 6; ++d) {
-        const staticmodel::Hex* next = hex.getNeighbour(d);
-        if (next && next->getIndex() == index)
+    return hex.getSecondaryTerrain().isDisordering()
+        || hex.hasSideTerrainOnAnySide(static_cast<int>(HexSideTerrainType::Stream))
+        || hex.hasSideTerrainOnAnySide(static_cast<int>(HexSideTerrainType::Ditch));
+}
+
+bool isRoadSide(const staticmodel::Hex& hex, int side)
+{
+    for (HexSideTerrainType road : { HexSideTerrainType::Road, HexSideTerrainType::PavedRoad,
+             HexSideTerrainType::Trail, HexSideTerrainType::Motorway })
+        if (hex.hasSideTerrain(side, static_cast<int>(road)))
             return true;
-    }
     return false;
+}
+
+bool inOpenOrderOrUnformed(NapoleonicFormation formation)
+{
+    return formation == NapoleonicFormation::OpenOrder || formation == NapoleonicFormation::Unformed;
 }
 
 } // namespace
 
 MoveInfo::MoveInfo(state::EntityManager& entities, PositionInfo& positions, scripting::EventManager& events,
-    staticmodel::Mod& mod)
+    const staticmodel::Mod& mod)
     : entities_(entities)
     , positions_(positions)
     , events_(events)
     , mod_(mod)
 {
+    events_.subscribe(scripting::EventId::ActionCompleted, this, [this] { rebuild(); });
+}
+
+MoveInfo::~MoveInfo()
+{
+    events_.unsubscribe(scripting::EventId::ActionCompleted, this);
+}
+
+void MoveInfo::setEntityInfo(EntityInfo& entityInfo)
+{
+    if (!entityInfo_)
+        entityInfo_ = &entityInfo;
+}
+
+void MoveInfo::setWorld(const staticmodel::World& world)
+{
+    world_ = &world;
+    zones_.clear();
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::Side))
+        zones_.emplace(id, SideZoneOfControl(world, id));
+    rebuild();
+}
+
+void MoveInfo::reset()
+{
+    rebuild();
+}
+
+void MoveInfo::clearWorld()
+{
+    world_ = nullptr;
+    zones_.clear();
+    fixedObstacles_.clear();
+    minefieldHexes_.clear();
+}
+
+void MoveInfo::rebuild()
+{
+    if (!world_)
+        return;
+    fixedObstacles_.assign(static_cast<size_t>(std::max(world_->getHexCount(), 0)), nullptr);
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::Obstruction)) {
+        if (entities_.hasAnyComponent(
+                id, components::componentMask(ComponentType::Move, ComponentType::HitPoints)))
+            continue;
+        if (const staticmodel::Hex* hex = positions_.getHex(id))
+            fixedObstacles_[static_cast<size_t>(hex->getIndex())]
+                = static_cast<const components::ObstructionComponent&>(*component).interpenetrationType;
+    }
+
+    minefieldHexes_.clear();
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::CloseWeapon)) {
+        const auto& close = static_cast<const components::CloseWeaponComponent&>(*component);
+        if (!close.weaponSpec || !close.weaponSpec->isMinefield())
+            continue;
+        if (const staticmodel::Hex* hex = positions_.getHex(id))
+            minefieldHexes_.insert(hex->getIndex());
+    }
+
+    for (auto& [side, zone] : zones_)
+        zone.clear();
+    if (zones_.empty())
+        return;
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::HitPoints)) {
+        const auto& hitPoints = static_cast<const components::HitPointsComponent&>(*component);
+        if (!hitPoints.zoc || hitPoints.current <= 0)
+            continue;
+        const auto* allegiance = entities_.get<components::AllegianceComponent>(id);
+        if (!allegiance)
+            continue;
+        const auto zone = zones_.find(allegiance->side);
+        if (zone == zones_.end())
+            continue;
+        // Carried units and units in the air hold no zone.
+        const auto* parent = entities_.get<components::ParentLinkComponent>(id);
+        if (parent && parent->parent != state::kNoEntity)
+            continue;
+        const staticmodel::Hex* hex = positions_.getHex(id);
+        if (!hex || positions_.isAirborne(id))
+            continue;
+        const auto* obstruction = entities_.get<components::ObstructionComponent>(id);
+        zone->second.exertFrom(*hex, obstruction ? obstruction->occupiedNeighbours : 0);
+    }
+}
+
+const SideZoneOfControl* MoveInfo::getSideZoneOfControl(uint32_t side) const
+{
+    const auto found = zones_.find(side);
+    return found == zones_.end() ? nullptr : &found->second;
 }
 
 bool MoveInfo::isHexInEnemyZoneOfControl(uint32_t side, int32_t hexIndex) const
 {
-    const staticmodel::World* world = positions_.getWorld();
-    if (!world || !world->getHex(hexIndex))
+    if (!world_)
         return false;
-    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::HitPoints)) {
-        const auto& hitPoints = static_cast<const components::HitPointsComponent&>(*component);
-        const auto* allegiance = entities_.get<components::AllegianceComponent>(id);
-        const auto* position = entities_.get<components::PositionComponent>(id);
-        if (!hitPoints.zoc || hitPoints.current <= 0 || !allegiance || !position || allegiance->side == side
-            || allegiance->side == components::kNoSide)
+    for (const auto& [other, zone] : zones_)
+        if (other != side && zone.isInZone(hexIndex))
+            return true;
+    return false;
+}
+
+bool MoveInfo::isHexInVisibleEnemyZoneOfControl(uint32_t side, int32_t hexIndex) const
+{
+    if (!world_)
+        return false;
+    const staticmodel::Hex* hex = world_->getHex(hexIndex);
+    if (!hex)
+        return false;
+    const auto* viewer = entities_.get<components::SideComponent>(side);
+    auto sees = [&](int32_t index) {
+        return viewer && index >= 0 && static_cast<size_t>(index) < viewer->visibility.size()
+            && viewer->visibility[static_cast<size_t>(index)];
+    };
+    for (const auto& [other, zone] : zones_) {
+        if (other == side || !zone.isInZone(hexIndex))
             continue;
-        const auto* parent = entities_.get<components::ParentLinkComponent>(id);
-        if (parent && parent->parent != state::kNoEntity)
-            continue;
-        const staticmodel::Hex* at = world->getHexAt({ position->x, position->y });
-        if (!at
-            || position->z >= staticmodel::getTerrainHeight(world->getHeightHelper(), true, position->x, position->y)
-                    + kGroundTolerance)
-            continue;
-        const auto* obstruction = entities_.get<components::ObstructionComponent>(id);
-        if (!obstruction || obstruction->occupiedNeighbours == 0) {
-            if (isNeighbour(*at, hexIndex))
+        for (int direction = 0; direction < 6; ++direction) {
+            const staticmodel::Hex* next = hex->getNeighbour(direction);
+            if (next && zone.isOccupied(next->getIndex()) && sees(next->getIndex()))
                 return true;
-            continue;
-        }
-        // A unit that covers its neighbours holds the ring two hexes out.
-        for (int d = 0; d < 6; ++d) {
-            const staticmodel::Hex* around = at->getNeighbour(d);
-            if (!around)
-                continue;
-            for (int k : { d, (d + 1) % 6 }) {
-                const staticmodel::Hex* ring = around->getNeighbour(k);
-                if (ring && ring->getIndex() == hexIndex)
-                    return true;
-            }
         }
     }
     return false;
+}
+
+bool MoveInfo::isNeighbourInEnemyZoneOfControl(uint32_t side, int32_t hexIndex) const
+{
+    const staticmodel::Hex* hex = world_ ? world_->getHex(hexIndex) : nullptr;
+    if (!hex)
+        return false;
+    for (int direction = 0; direction < 6; ++direction) {
+        const staticmodel::Hex* next = hex->getNeighbour(direction);
+        if (next && isHexInEnemyZoneOfControl(side, next->getIndex()))
+            return true;
+    }
+    return false;
+}
+
+bool MoveInfo::isNeighbourInVisibleEnemyZoneOfControl(uint32_t side, int32_t hexIndex) const
+{
+    const staticmodel::Hex* hex = world_ ? world_->getHex(hexIndex) : nullptr;
+    if (!hex)
+        return false;
+    for (int direction = 0; direction < 6; ++direction) {
+        const staticmodel::Hex* next = hex->getNeighbour(direction);
+        if (next && isHexInVisibleEnemyZoneOfControl(side, next->getIndex()))
+            return true;
+    }
+    return false;
+}
+
+bool MoveInfo::isEntityInEnemyZoneOfControl(uint32_t entity) const
+{
+    const auto* allegiance = entities_.get<components::AllegianceComponent>(entity);
+    const staticmodel::Hex* hex = world_ ? positions_.getHex(entity) : nullptr;
+    if (!allegiance || !hex)
+        return false;
+    if (isHexInEnemyZoneOfControl(allegiance->side, hex->getIndex()))
+        return true;
+    const auto* obstruction = entities_.get<components::ObstructionComponent>(entity);
+    return obstruction && obstruction->occupiedNeighbours != 0
+        && isNeighbourInEnemyZoneOfControl(allegiance->side, hex->getIndex());
+}
+
+const staticmodel::InterpenetrationType* MoveInfo::getFixedObstacle(int32_t hexIndex) const
+{
+    if (hexIndex < 0 || static_cast<size_t>(hexIndex) >= fixedObstacles_.size())
+        return nullptr;
+    return fixedObstacles_[static_cast<size_t>(hexIndex)];
+}
+
+bool MoveInfo::getEntryMorph(
+    uint32_t entity, const staticmodel::Hex* from, const staticmodel::Hex* to, MorphTo& out) const
+{
+    out = MorphTo::Standard;
+    const auto* morphable = entities_.get<components::MorphableComponent>(entity);
+    if (!world_ || !to || !morphable || morphable->morphType == components::MorphType::Dismount)
+        return false;
+    const auto* defence = entities_.get<components::NapoleonicDefenceComponent>(entity);
+    bool change = false;
+
+    if (isDisorderingGround(*to) && !(defence && inOpenOrderOrUnformed(defence->formation))) {
+        change = true;
+        out = entityInfo_ && entityInfo_->morphCycleHasFormation(entity, NapoleonicFormation::OpenOrder)
+            ? MorphTo::OpenOrder
+            : MorphTo::Unformed;
+    }
+
+    const int direction = from ? from->getDirectionOf(to) : -1;
+    const auto* mobility = entities_.get<components::MobilityComponent>(entity);
+    const bool onRoadExempt = direction >= 0 && isRoadSide(*from, direction) && mobility && mobility->rpu;
+
+    std::vector<uint32_t> obstructions;
+    positions_.getEntitiesInHex(to, kObstructionMask, obstructions);
+    for (uint32_t id : obstructions) {
+        const auto& obstruction = *entities_.get<components::ObstructionComponent>(id);
+        if (obstruction.morphTo == MorphTo::Standard)
+            continue;
+        out = obstruction.morphTo;
+        if (!defence) {
+            change = true;
+            continue;
+        }
+        const NapoleonicFormation formation = defence->formation;
+        if ((formation == NapoleonicFormation::Column && obstruction.morphToAlternative == MorphTo::Column)
+            || (formation == NapoleonicFormation::Unformed
+                && obstruction.morphToAlternative == MorphTo::Unformed))
+            continue;
+        switch (obstruction.morphTo) {
+        case MorphTo::Unformed:
+            change = change || (!inOpenOrderOrUnformed(formation) && !onRoadExempt);
+            break;
+        case MorphTo::Column:
+            change = change || formation != NapoleonicFormation::Column;
+            break;
+        case MorphTo::Line:
+            change = change || formation != NapoleonicFormation::Line;
+            break;
+        default:
+            break;
+        }
+    }
+    return change;
+}
+
+bool MoveInfo::formationAllowed(NapoleonicFormation formation, const staticmodel::Hex& hex,
+    const std::vector<uint32_t>& obstructions) const
+{
+    const bool closeOrder = formation == NapoleonicFormation::Line || formation == NapoleonicFormation::Column
+        || formation == NapoleonicFormation::Square;
+    if (closeOrder && isDisorderingGround(hex))
+        return false;
+    for (uint32_t id : obstructions) {
+        switch (entities_.get<components::ObstructionComponent>(id)->morphTo) {
+        case MorphTo::Unformed:
+            if (closeOrder)
+                return false;
+            break;
+        case MorphTo::Line:
+            if (formation == NapoleonicFormation::Column || formation == NapoleonicFormation::Square
+                || formation == NapoleonicFormation::Unformed)
+                return false;
+            break;
+        case MorphTo::Column:
+            if (formation == NapoleonicFormation::Line || formation == NapoleonicFormation::Square
+                || formation == NapoleonicFormation::Unformed)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool MoveInfo::isFormationAllowedInHex(
+    const components::Blueprint* blueprint, const staticmodel::Hex* hex) const
+{
+    if (!world_ || !hex || !blueprint)
+        return true;
+    const auto* defence = static_cast<const components::NapoleonicDefenceComponent*>(
+        blueprint->getComponent(ComponentType::NapoleonicDefence));
+    if (!defence)
+        return true;
+    std::vector<uint32_t> obstructions;
+    positions_.getEntitiesInHex(hex, kObstructionMask, obstructions);
+    return formationAllowed(defence->formation, *hex, obstructions);
+}
+
+void MoveInfo::removeBlueprintsNotAllowedInHex(
+    std::vector<const components::Blueprint*>& blueprints, const staticmodel::Hex* hex, uint32_t entity)
+{
+    if (!world_ || !hex)
+        return;
+    std::vector<uint32_t> obstructions;
+    positions_.getEntitiesInHex(hex, kObstructionMask, obstructions);
+    std::vector<uint32_t> others;
+    for (uint32_t id : obstructions) {
+        const bool ownPart = id == entity
+            || forEachAttachedChild(entities_, entity, [&](uint32_t child, int32_t) { return child == id; });
+        if (!ownPart)
+            others.push_back(id);
+    }
+    for (size_t i = blueprints.size(); i-- > 0;) {
+        const components::Blueprint* blueprint = blueprints[i];
+        const auto* defence = blueprint ? static_cast<const components::NapoleonicDefenceComponent*>(
+                                  blueprint->getComponent(ComponentType::NapoleonicDefence))
+                                        : nullptr;
+        if (!defence)
+            continue;
+        bool allowed = formationAllowed(defence->formation, *hex, obstructions);
+        const auto* own = static_cast<const components::ObstructionComponent*>(
+            blueprint->getComponent(ComponentType::Obstruction));
+        for (size_t k = 0; allowed && k < others.size(); ++k) {
+            const gamerules::MovePermission permission = gamerules::interpenetrationPermission(
+                entities_.get<components::ObstructionComponent>(others[k])->interpenetrationType,
+                own ? own->interpenetrationType : nullptr);
+            allowed = permission != gamerules::MovePermission::Blocked
+                && permission != gamerules::MovePermission::PassThroughOnly;
+        }
+        if (!allowed)
+            blueprints.erase(blueprints.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+int32_t MoveInfo::getCloseAssaultMode(uint32_t entity) const
+{
+    if (mod_.getEra() == staticmodel::Era::Modern)
+        return kCloseAssaultEndsMove;
+    const auto* space = entities_.get<components::SpaceDefenceComponent>(entity);
+    if (!space || !space->armoured)
+        return kCloseAssaultBlocked;
+    const auto* tree = entities_.get<components::BehaviourTreeComponent>(entity);
+    if (entities_.get<components::CloseWeaponComponent>(entity) && tree
+        && acceptsOrderType(tree->tree, kOrderTypeCharge))
+        return kCloseAssaultBlocked;
+    return kCloseAssaultNone;
+}
+
+bool MoveInfo::followsLeaderAssistedMove(uint32_t) const
+{
+    // Move orders come with the order model; until then no unit follows one.
+    return false;
+}
+
+float MoveInfo::getMovementAllowance(uint32_t entity) const
+{
+    const auto* mobility = entities_.get<components::MobilityComponent>(entity);
+    if (!mobility)
+        return 0.0f;
+    float allowance = mobility->allowance;
+    const auto* parent = entities_.get<components::ParentLinkComponent>(entity);
+    if (parent && parent->parent != state::kNoEntity) {
+        const auto* links = entities_.get<components::ChildLinksComponent>(parent->parent);
+        const auto* carrier = entities_.get<components::MobilityComponent>(parent->parent);
+        // A unit at sea goes where its ship goes, and a ship covers at least two hexes.
+        if (links && links->transporter && carrier
+            && carrier->getMovementAbilityType() == components::MovementAbilityType::Sea
+            && allowance > 1.1754944e-38f && allowance < 1.9999999f)
+            allowance = 2.0f;
+    }
+    if (mod_.usesActionPoints() && allowance == mobility->allowance && mobility->forceMarched)
+        allowance = mobility->allowance + 1.0f;
+    if (mod_.usesActionPoints() && allowance == mobility->allowance
+        && entities_.get<components::BehaviourTreeComponent>(entity) && followsLeaderAssistedMove(entity))
+        allowance = mobility->allowance + 1.0f;
+    return allowance;
 }
 
 } // namespace logic

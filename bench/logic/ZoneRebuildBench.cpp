@@ -1,0 +1,105 @@
+// Rebuilding the zones of control, minefields and fixed obstacles after an action
+// with 500 units of two sides on a 100 x 100 map (goal: under 200 microseconds), a
+// tenth of them units that cover their neighbour hexes.
+#include "app/HeadlessSimulation.h"
+#include "components/AllegianceComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "logic/MoveInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr int kSide = 100;
+constexpr uint32_t kUnits = 500;
+constexpr uint32_t kFirstUnit = 10;
+
+std::string flatWorld()
+{
+    std::string json = R"({"map": {"baseterrain": "green", "cols": )" + std::to_string(kSide)
+        + R"(, "rows": )" + std::to_string(kSide) + R"(, "hexes": [)";
+    for (int i = 0; i < kSide * kSide; ++i)
+        json += i ? ", {}" : "{}";
+    return json + "]}}";
+}
+
+// The mod logs what it misses (art); only errors matter here.
+struct QuietLogger {
+    QuietLogger()
+    {
+        logger_initConsoleLogger(stderr);
+        logger_setLevel(4);
+    }
+};
+
+struct Armies {
+    Armies()
+    {
+        if (!sim.isModLoaded())
+            return;
+        app::SimulationObjects& graph = sim.objects();
+        state::EntityManager& entities = graph.entityManager;
+        for (uint32_t side : { 1u, 2u }) {
+            entities.createEntity(side, state::SpawnType::ScenarioStart);
+            entities.addComponent(std::make_unique<components::SideComponent>(), side);
+        }
+        graph.loadWorld(graph.worldBuilder.build(flatWorld().c_str(), "generated.json"));
+        world = graph.getWorld();
+        if (!world)
+            return;
+        uint32_t seed = 11;
+        for (uint32_t id = kFirstUnit; id < kFirstUnit + kUnits; ++id) {
+            seed = seed * 1664525u + 1013904223u;
+            const int32_t hex = static_cast<int32_t>((seed >> 8) % (kSide * kSide));
+            const engine::Vec2 centre = world->getHex(hex)->getPosition();
+            entities.createEntity(id, state::SpawnType::ScenarioStart);
+            entities.addComponent(
+                std::make_unique<components::PositionComponent>(centre.x, centre.y, 0.0f), id);
+            auto allegiance = std::make_unique<components::AllegianceComponent>();
+            allegiance->side = 1 + id % 2;
+            entities.addComponent(std::move(allegiance), id);
+            auto hitPoints = std::make_unique<components::HitPointsComponent>();
+            hitPoints->current = 3;
+            hitPoints->zoc = true;
+            entities.addComponent(std::move(hitPoints), id);
+            if (id % 10 == 0) {
+                auto obstruction = std::make_unique<components::ObstructionComponent>();
+                obstruction->occupiedNeighbours = 1;
+                entities.addComponent(std::move(obstruction), id);
+            }
+        }
+        moves = &graph.moveInfo;
+    }
+
+    QuietLogger quiet;
+    // The simulation's graph over the sample mod, holding the generated world.
+    app::HeadlessSimulation sim { t2d::utils::getExecutableDirectory() };
+    const staticmodel::World* world = nullptr;
+    logic::MoveInfo* moves = nullptr;
+};
+
+void BM_ZoneOfControlRebuild500Units(benchmark::State& run)
+{
+    static Armies armies;
+    if (!armies.moves) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    for (auto _ : run) {
+        armies.moves->reset();
+        benchmark::DoNotOptimize(armies.moves->isHexInEnemyZoneOfControl(1, kSide * kSide / 2));
+    }
+}
+BENCHMARK(BM_ZoneOfControlRebuild500Units);
+
+} // namespace
