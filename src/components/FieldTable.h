@@ -137,6 +137,14 @@ template <class T> struct Field {
     bool (*isSet)(const T& component) = nullptr;
 };
 
+// How a component's value appears in the JSON.
+enum class ValueForm : uint8_t {
+    // An object of keyed fields, or a bare value for the short form where the table has one.
+    Object,
+    // The short-form field's value alone, read and written bare; an object is refused.
+    Bare,
+};
+
 // The fields of T in the order they are written, and the factory's messages.
 template <class T> struct FieldTable {
     std::span<const Field<T>> fields;
@@ -152,6 +160,7 @@ template <class T> struct FieldTable {
     const char* shortFormName = nullptr;
     // A key not in the table is passed over with its whole value instead.
     bool skipsUnknownKeys = false;
+    ValueForm form = ValueForm::Object;
 
     int find(std::string_view key) const
     {
@@ -181,6 +190,11 @@ template <class T> const T& freshComponent()
 
 template <class T> void FieldTable<T>::write(const T& component, state::JsonWriter& writer) const
 {
+    if (form == ValueForm::Bare) {
+        const Field<T>& field = fields[static_cast<size_t>(shortForm)];
+        field.write(field, component, writer);
+        return;
+    }
     writer.StartObject();
     for (const Field<T>& field : fields) {
         if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
@@ -394,6 +408,8 @@ enum class IntForm : uint8_t {
     Signed,
     // Unsigned when not negative.
     Count,
+    // The bits of an unsigned number, also when negative.
+    Bits,
 };
 
 template <auto M>
@@ -401,8 +417,10 @@ constexpr Field<fields::ClassOf<M>> int32Field(const char* key, Written written,
     IntForm form = IntForm::Signed, uint32_t accepts = tokens(Token::Int, Token::Uint))
 {
     return { key, accepts, written, &fields::readInt32<M>,
-        form == IntForm::Count ? &fields::writeCount<M> : &fields::writeSigned<M>, &fields::sameValue<M>, {},
-        nullptr, nullptr, nullptr };
+        form == IntForm::Count      ? &fields::writeCount<M>
+            : form == IntForm::Bits ? &fields::writeBits<M>
+                                    : &fields::writeSigned<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, nullptr };
 }
 
 template <auto M> constexpr Field<fields::ClassOf<M>> uint32Field(const char* key, Written written)

@@ -35,7 +35,7 @@ public:
     bool StartObject() override
     {
         // Only the value's own object: a nested one would end the component early.
-        if (current_)
+        if (current_ || table().form == ValueForm::Bare)
             return unexpected("StartObject");
         current_ = std::make_unique<T>();
         field_ = nullptr;
