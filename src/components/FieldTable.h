@@ -145,6 +145,9 @@ enum class ValueForm : uint8_t {
     Bare,
 };
 
+// Compares one member of two components.
+template <class T> using Comparison = bool (*)(const T& a, const T& b);
+
 // The fields of T in the order they are written, and the factory's messages.
 template <class T> struct FieldTable {
     std::span<const Field<T>> fields;
@@ -160,7 +163,15 @@ template <class T> struct FieldTable {
     const char* shortFormName = nullptr;
     // A key not in the table is passed over with its whole value instead.
     bool skipsUnknownKeys = false;
+    // Members that equality compares beside the fields though they are never
+    // saved: state a component holds while the rules or the drawing use it.
+    std::span<const Comparison<T>> alsoCompared {};
     ValueForm form = ValueForm::Object;
+    // A value token where a key belongs (after a key that was dropped).
+    TokenRules withoutKey {};
+    // A key not in the table is dropped, and the next token is again taken
+    // where a key belongs: a text there is read as a key.
+    bool dropsUnknownKeys = false;
 
     int find(std::string_view key) const
     {
@@ -174,6 +185,9 @@ template <class T> struct FieldTable {
     {
         for (const Field<T>& field : fields)
             if (!field.same(a, b))
+                return false;
+        for (Comparison<T> same : alsoCompared)
+            if (!same(a, b))
                 return false;
         return true;
     }

@@ -102,7 +102,7 @@ private:
         if (!field_) {
             if (token.token == Token::String)
                 return key(token.text);
-            return unexpected(tokenName(token.token));
+            return refuse(table().withoutKey[token.token], token);
         }
         if (!(field_->accepts & tokenBit(token.token)))
             return refuse(table().mismatch[token.token], token);
@@ -120,6 +120,8 @@ private:
                 skipper_.skipNextValue(*this);
                 return true;
             }
+            if (table().dropsUnknownKeys)
+                return true;
             return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
         }
         field_ = &table().fields[static_cast<size_t>(index)];
