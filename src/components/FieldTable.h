@@ -114,6 +114,8 @@ enum class Stored : uint8_t {
     OutOfRange,
     // The field's own refusal of the text (Field::invalid).
     Invalid,
+    // The field's own refusal of the number (Field::invalidNumber).
+    InvalidNumber,
 };
 
 template <class T> struct Field {
@@ -135,6 +137,8 @@ template <class T> struct Field {
     const char* invalid = nullptr;
     // For Written::WhenSet.
     bool (*isSet)(const T& component) = nullptr;
+    // The refusal of a number that names no value.
+    const char* invalidNumber = nullptr;
 };
 
 // How a component's value appears in the JSON.
@@ -172,6 +176,8 @@ template <class T> struct FieldTable {
     // A key not in the table is dropped, and the next token is again taken
     // where a key belongs: a text there is read as a key.
     bool dropsUnknownKeys = false;
+    // The field that a key not in the table names, or -1 for none.
+    int unknownKeyField = -1;
 
     int find(std::string_view key) const
     {

@@ -122,6 +122,10 @@ private:
             }
             if (table().dropsUnknownKeys)
                 return true;
+            if (table().unknownKeyField >= 0) {
+                field_ = &table().fields[static_cast<size_t>(table().unknownKeyField)];
+                return true;
+            }
             return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
         }
         field_ = &table().fields[static_cast<size_t>(index)];
@@ -151,6 +155,8 @@ private:
             return true;
         case Stored::Invalid:
             return fail(fmt::format(fmt::runtime(field.invalid), token.text));
+        case Stored::InvalidNumber:
+            return fail(field.invalidNumber);
         case Stored::OutOfRange:
             return fail(outOfRangeMessage(
                 name, token.token == Token::Double ? token.number : static_cast<double>(token.integer)));
