@@ -69,6 +69,8 @@ struct Refusal {
         Message,
         // Refused with message; "{}" in it stands for the text of a String.
         MessageWithText,
+        // A String is read as the next key, though a value was awaited.
+        Key,
     };
     Kind kind = Kind::Unexpected;
     const char* message = nullptr;
@@ -79,6 +81,7 @@ struct Refusal {
     static constexpr Refusal ignore() { return { Kind::Ignore, nullptr }; }
     static constexpr Refusal say(const char* text) { return { Kind::Message, text }; }
     static constexpr Refusal sayWithText(const char* text) { return { Kind::MessageWithText, text }; }
+    static constexpr Refusal asKey() { return { Kind::Key, nullptr }; }
 };
 
 // A refusal per token kind; every kind not named otherwise is refused as unexpected.

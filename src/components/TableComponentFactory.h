@@ -180,6 +180,9 @@ private:
             return fail(fmt::format(fmt::runtime(refusal.message), tokenName(token.token)));
         case Refusal::Kind::MessageWithText:
             return fail(fmt::format(fmt::runtime(refusal.message), token.text));
+        case Refusal::Kind::Key:
+            field_ = nullptr;
+            return key(token.text);
         case Refusal::Kind::Unexpected:
             break;
         }
