@@ -46,6 +46,10 @@ public:
         if (!current_)
             return unexpected("EndObject");
         field_ = nullptr;
+        if (!completes(*current_)) {
+            current_.reset();
+            return false;
+        }
         finish();
         return true;
     }
@@ -78,6 +82,8 @@ public:
 protected:
     // Reads a field whose value needs what only the factory holds.
     virtual Stored readField(const Field<T>&, T&, const TokenValue&) { return Stored::NotTaken; }
+    // Completes the object just read; false refuses it, the hook saying why.
+    virtual bool completes(T&) { return true; }
 
 private:
     static constexpr const FieldTable<T>& table() { return T::kFields; }
