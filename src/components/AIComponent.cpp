@@ -1,7 +1,45 @@
 #include "components/AIComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = AIComponent;
+
+// A stance by name, or by its number among the names.
+Stored readStance(const Field<C>& field, C& ai, const TokenValue& value)
+{
+    if (value.token != Token::Uint)
+        return fields::readEnum<&C::stance>(field, ai, value);
+    if (static_cast<uint64_t>(value.integer) >= kAIStanceNames.size())
+        return Stored::InvalidNumber;
+    ai.stance = static_cast<AIStance>(value.integer);
+    return Stored::Taken;
+}
+
+constexpr Field<C> kFieldList[] = {
+    { "s", tokens(Token::Uint, Token::String), Written::UnlessDefault, &readStance,
+        &fields::writeEnum<&C::stance>, &fields::sameValue<&C::stance>, kAIStanceNames, "AIStance",
+        "Invalid string value for stance: '{}'", nullptr, "Invalid Uint value for stance" },
+    nameField<&C::destinationArea>("da"),
+    nameField<&C::avoidArea>("aa"),
+    flagField<&C::destinationPriority>("dp", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised key '{}'",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Uint), Refusal::say("Did not expect a Uint here"))
+                    .with(tokens(Token::Bool), Refusal::say("Did not expect a bool here"))
+                    .with(tokens(Token::String), Refusal::say("Did not expect a string here")),
+};
 
 std::unique_ptr<Component> AIComponent::clone() const
 {
@@ -10,9 +48,7 @@ std::unique_ptr<Component> AIComponent::clone() const
 
 bool AIComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const AIComponent&>(other);
-    return stance == o.stance && destinationArea == o.destinationArea && avoidArea == o.avoidArea
-        && destinationPriority == o.destinationPriority;
+    return kFields.equal(*this, static_cast<const AIComponent&>(other));
 }
 
 } // namespace components

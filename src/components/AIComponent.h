@@ -23,8 +23,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // All four fields, the area names by handle.
+    // All four fields, the area names by handle (kFields).
     bool equals(const Component& other) const override;
+
+    // s, da, aa, dp: what is saved and compared.
+    static const FieldTable<AIComponent> kFields;
 
     AIStance stance = AIStance::Default;
     // Names of scripting areas; null for none.

@@ -1,7 +1,56 @@
 #include "components/AncientDefenceComponent.h"
 
+#include "components/FieldTable.h"
+
+#include <algorithm>
+
 namespace components
 {
+
+namespace
+{
+
+using C = AncientDefenceComponent;
+
+// Fanaticism above the greatest is the greatest.
+Stored readFanaticism(const Field<C>&, C& d, const TokenValue& value)
+{
+    if (value.token != Token::Uint)
+        return Stored::NotTaken;
+    d.fanaticism = static_cast<int32_t>(std::min(value.integer, int64_t { C::kMaxFanaticism }));
+    return Stored::Taken;
+}
+
+constexpr Field<C> kFieldList[] = {
+    enumField<&C::troopType>("tt", Written::Always, staticmodel::kAncientTroopTypeNames, "AncientTroopType",
+        "Invalid troop type: '{}'"),
+    enumField<&C::armour>(
+        "a", Written::UnlessDefault, kArmourTypeNames, "ArmourType", "Invalid armour type: '{}'"),
+    enumField<&C::phalanx>(
+        "p", Written::UnlessDefault, kPhalanxTypeNames, "PhalanxType", "Invalid phalanx type: '{}'"),
+    enumField<&C::fragile>(
+        "f", Written::UnlessDefault, kFragileTypeNames, "FragileType", "Invalid fragile type: '{}'"),
+    { "fan", tokens(Token::Uint), Written::UnlessDefault, &readFanaticism,
+        &fields::writeSigned<&C::fanaticism>, &fields::sameValue<&C::fanaticism>, {}, nullptr, nullptr,
+        nullptr },
+};
+
+// The flags the combat rules set while they resolve are compared though never saved.
+constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::tr>, &fields::sameValue<&C::tc> };
+
+} // namespace
+
+// A number where a name belongs, or a text where a number does, is refused
+// without a message of its own. An unknown key is dropped without its value,
+// so a text after it is read as a key and a number is refused.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::Uint, Token::String), Refusal::silent()),
+    .alsoCompared = kAlsoCompared,
+    .withoutKey = TokenRules {}.with(tokens(Token::Uint), Refusal::silent()),
+    .dropsUnknownKeys = true,
+};
 
 std::unique_ptr<Component> AncientDefenceComponent::clone() const
 {
@@ -10,9 +59,7 @@ std::unique_ptr<Component> AncientDefenceComponent::clone() const
 
 bool AncientDefenceComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const AncientDefenceComponent&>(other);
-    return troopType == o.troopType && tc == o.tc && tr == o.tr && armour == o.armour && phalanx == o.phalanx
-        && fragile == o.fragile && fanaticism == o.fanaticism;
+    return kFields.equal(*this, static_cast<const AncientDefenceComponent&>(other));
 }
 
 } // namespace components

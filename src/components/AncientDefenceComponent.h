@@ -20,7 +20,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The saved fields and tr and tc (kFields).
     bool equals(const Component& other) const override;
+
+    // tt, a, p, f, fan: what is saved; tr and tc are compared too.
+    static const FieldTable<AncientDefenceComponent> kFields;
 
     staticmodel::AncientTroopType troopType = staticmodel::AncientTroopType::None;
     ArmourType armour = ArmourType::None;

@@ -1,27 +1,16 @@
 // Reads and writes AncientDefence: {"tt": troop type, "a": armour, "p":
-// phalanx, "f": fragility (names), "fan": fanaticism 0 to 2}. Other keys are
-// passed over.
+// phalanx, "f": fragility (names), "fan": fanaticism 0 to 2}, as its field
+// table says. Other keys are dropped.
 #pragma once
 
 #include "components/AncientDefenceComponent.h"
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-enum class AncientDefenceKey { None, Tt, A, P, F, Fan };
-
-class AncientDefenceComponentFactory
-    : public ObjectComponentFactory<AncientDefenceComponent, AncientDefenceKey>
+class AncientDefenceComponentFactory : public TableComponentFactory<AncientDefenceComponent>
 {
-public:
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
-
-private:
-    bool name(std::string_view text);
 };
 
 } // namespace components

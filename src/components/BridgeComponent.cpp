@@ -1,7 +1,30 @@
 #include "components/BridgeComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = BridgeComponent;
+
+// A number above the i32 range is refused, so what is written always reads back.
+constexpr Field<C> kFieldList[] = {
+    int32Field<&C::direction>("direction", Written::Always, IntForm::Bits, tokens(Token::Uint)),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .shortForm = 0,
+    .shortFormName = "Bridge",
+    .form = ValueForm::Bare,
+};
 
 std::unique_ptr<Component> BridgeComponent::clone() const
 {
@@ -10,7 +33,7 @@ std::unique_ptr<Component> BridgeComponent::clone() const
 
 bool BridgeComponent::equals(const Component& other) const
 {
-    return direction == static_cast<const BridgeComponent&>(other).direction;
+    return kFields.equal(*this, static_cast<const BridgeComponent&>(other));
 }
 
 } // namespace components

@@ -16,7 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The direction, as saved (kFields).
     bool equals(const Component& other) const override;
+
+    // The direction, saved bare as an unsigned number.
+    static const FieldTable<BridgeComponent> kFields;
 
     // The hex direction of the axis.
     int32_t direction = 0;

@@ -1,13 +1,13 @@
-// Reads and writes Bridge: one unsigned integer.
+// Reads and writes Bridge: one unsigned integer, as its field table says.
 #pragma once
 
 #include "components/BridgeComponent.h"
-#include "components/IntValueComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class BridgeComponentFactory : public IntValueComponentFactory<BridgeComponent, &BridgeComponent::direction>
+class BridgeComponentFactory : public TableComponentFactory<BridgeComponent>
 {
 };
 

@@ -1,7 +1,29 @@
 #include "components/CameraComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = CameraComponent;
+
+constexpr Field<C> kFieldList[] = {
+    floatField<&C::value>("value", Written::Always),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .shortForm = 0,
+    .shortFormName = "Camera",
+    .form = ValueForm::Bare,
+};
 
 std::unique_ptr<Component> CameraComponent::clone() const
 {
@@ -10,7 +32,7 @@ std::unique_ptr<Component> CameraComponent::clone() const
 
 bool CameraComponent::equals(const Component& other) const
 {
-    return value == static_cast<const CameraComponent&>(other).value;
+    return kFields.equal(*this, static_cast<const CameraComponent&>(other));
 }
 
 } // namespace components

@@ -15,7 +15,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The value, bit for bit (kFields).
     bool equals(const Component& other) const override;
+
+    // The value, saved bare.
+    static const FieldTable<CameraComponent> kFields;
 
     float value = 0.0f;
 };

@@ -1,7 +1,50 @@
 #include "components/CloseWeaponComponent.h"
 
+#include "components/FieldTable.h"
+#include "staticmodel/CloseWeaponSpec.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = CloseWeaponComponent;
+
+// Without a weapon there is no name that reads back as none; "w" is left out.
+bool weaponSet(const C& close)
+{
+    return close.weaponSpec != nullptr;
+}
+
+void writeWeapon(const Field<C>&, const C& close, state::JsonWriter& writer)
+{
+    writeString(writer, close.weaponSpec->getName());
+}
+
+constexpr Field<C> kFieldList[] = {
+    // Read by the factory, which holds the weapons.
+    { "w", tokens(Token::String), Written::WhenSet, nullptr, &writeWeapon, &fields::sameValue<&C::weaponSpec>,
+        {}, nullptr, "CloseWeaponComponent missing weapon {}", &weaponSet },
+    flagField<&C::attacked>("a", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    // Negative values are what the writer gives for a strength or "at" below zero.
+    int32Field<&C::strength>("st", Written::UnlessDefault),
+    int32Field<&C::at>("at", Written::UnlessDefault),
+    // Written when set, so that a reload gives it back.
+    int32Field<&C::ws>("ws", Written::UnlessDefault),
+};
+
+} // namespace
+
+// A text where a number or flag belongs is passed over; the key still awaits its value.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "CloseWeaponComponent unrecognised key {}",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Uint), Refusal::say("Did not expect Uint here"))
+                    .with(tokens(Token::Bool), Refusal::say("Did not expect bool here"))
+                    .with(tokens(Token::String), Refusal::passOver()),
+};
 
 std::unique_ptr<Component> CloseWeaponComponent::clone() const
 {
@@ -10,9 +53,7 @@ std::unique_ptr<Component> CloseWeaponComponent::clone() const
 
 bool CloseWeaponComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const CloseWeaponComponent&>(other);
-    return weaponSpec == o.weaponSpec && attacked == o.attacked && ws == o.ws && strength == o.strength
-        && at == o.at;
+    return kFields.equal(*this, static_cast<const CloseWeaponComponent&>(other));
 }
 
 } // namespace components

@@ -22,8 +22,11 @@ public:
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
     // Every field, attacked and strength included: a saved game must keep
-    // whatever differs from the blueprint.
+    // whatever differs from the blueprint (kFields).
     bool equals(const Component& other) const override;
+
+    // w, a, st, at, ws: what is saved and compared.
+    static const FieldTable<CloseWeaponComponent> kFields;
 
     // Not owned; null when the JSON named none.
     const staticmodel::CloseWeaponSpec* weaponSpec = nullptr;

@@ -1,9 +1,10 @@
 // Reads and writes CloseWeapon: {"w": weapon name, "a": attacked, "ws", "st":
-// strength, "at"}. Weapons are resolved by name through the weapon specifications.
+// strength, "at"}, as its field table says. Weapons are resolved by name
+// through the weapon specifications.
 #pragma once
 
 #include "components/CloseWeaponComponent.h"
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace staticmodel
 {
@@ -13,23 +14,16 @@ class WeaponSpecManager;
 namespace components
 {
 
-enum class CloseWeaponKey { None, W, A, Ws, St, At };
-
-class CloseWeaponComponentFactory : public ObjectComponentFactory<CloseWeaponComponent, CloseWeaponKey>
+class CloseWeaponComponentFactory : public TableComponentFactory<CloseWeaponComponent>
 {
 public:
     explicit CloseWeaponComponentFactory(staticmodel::WeaponSpecManager& weapons);
 
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Bool(bool value) override;
-    bool Int(int value) override;
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
+protected:
+    Stored readField(const Field<CloseWeaponComponent>& field, CloseWeaponComponent& close,
+        const TokenValue& value) override;
 
 private:
-    int32_t* number();
-
     staticmodel::WeaponSpecManager& weapons_;
 };
 

@@ -1,7 +1,37 @@
 #include "components/CoverComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = CoverComponent;
+
+constexpr Field<C> kFieldList[] = {
+    numberedEnumField<&C::s>(
+        "s", Written::Always, staticmodel::kTerrainCoverNames, "Invalid value in CoverComponent: '{}'"),
+    numberedEnumField<&C::h>(
+        "h", Written::Always, staticmodel::kTerrainCoverNames, "Invalid value in CoverComponent: '{}'"),
+    flagField<&C::ch>("ch", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool, Token::Uint)),
+};
+
+} // namespace
+
+// The reader passes over what it does not know instead of refusing it: a flag
+// or text for a key that does not take it (the key goes on waiting), a number
+// or flag where a key belongs, and an unknown key, after which a text is read
+// as the next key.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::passOver()),
+    .withoutKey
+    = TokenRules {}.with(tokens(Token::Bool, Token::Int, Token::Uint, Token::Double), Refusal::passOver()),
+    .dropsUnknownKeys = true,
+};
 
 std::unique_ptr<Component> CoverComponent::clone() const
 {
@@ -10,8 +40,7 @@ std::unique_ptr<Component> CoverComponent::clone() const
 
 bool CoverComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const CoverComponent&>(other);
-    return s == o.s && h == o.h && ch == o.ch;
+    return kFields.equal(*this, static_cast<const CoverComponent&>(other));
 }
 
 } // namespace components

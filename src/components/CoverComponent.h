@@ -15,7 +15,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // s, h and ch (kFields).
     bool equals(const Component& other) const override;
+
+    // s, h, ch: what is saved and compared.
+    static const FieldTable<CoverComponent> kFields;
 
     // A number read for either level is kept as it is, inside the table or not.
     staticmodel::TerrainCover s = staticmodel::TerrainCover::None;

@@ -69,6 +69,8 @@ struct Refusal {
         Message,
         // Refused with message; "{}" in it stands for the text of a String.
         MessageWithText,
+        // A String is read as the next key, though a value was awaited.
+        Key,
     };
     Kind kind = Kind::Unexpected;
     const char* message = nullptr;
@@ -79,6 +81,7 @@ struct Refusal {
     static constexpr Refusal ignore() { return { Kind::Ignore, nullptr }; }
     static constexpr Refusal say(const char* text) { return { Kind::Message, text }; }
     static constexpr Refusal sayWithText(const char* text) { return { Kind::MessageWithText, text }; }
+    static constexpr Refusal asKey() { return { Kind::Key, nullptr }; }
 };
 
 // A refusal per token kind; every kind not named otherwise is refused as unexpected.
@@ -114,6 +117,8 @@ enum class Stored : uint8_t {
     OutOfRange,
     // The field's own refusal of the text (Field::invalid).
     Invalid,
+    // The field's own refusal of the number (Field::invalidNumber).
+    InvalidNumber,
 };
 
 template <class T> struct Field {
@@ -135,7 +140,20 @@ template <class T> struct Field {
     const char* invalid = nullptr;
     // For Written::WhenSet.
     bool (*isSet)(const T& component) = nullptr;
+    // The refusal of a number that names no value.
+    const char* invalidNumber = nullptr;
 };
+
+// How a component's value appears in the JSON.
+enum class ValueForm : uint8_t {
+    // An object of keyed fields, or a bare value for the short form where the table has one.
+    Object,
+    // The short-form field's value alone, read and written bare; an object is refused.
+    Bare,
+};
+
+// Compares one member of two components.
+template <class T> using Comparison = bool (*)(const T& a, const T& b);
 
 // The fields of T in the order they are written, and the factory's messages.
 template <class T> struct FieldTable {
@@ -152,6 +170,17 @@ template <class T> struct FieldTable {
     const char* shortFormName = nullptr;
     // A key not in the table is passed over with its whole value instead.
     bool skipsUnknownKeys = false;
+    // Members that equality compares beside the fields though they are never
+    // saved: state a component holds while the rules or the drawing use it.
+    std::span<const Comparison<T>> alsoCompared {};
+    ValueForm form = ValueForm::Object;
+    // A value token where a key belongs (after a key that was dropped).
+    TokenRules withoutKey {};
+    // A key not in the table is dropped, and the next token is again taken
+    // where a key belongs: a text there is read as a key.
+    bool dropsUnknownKeys = false;
+    // The field that a key not in the table names, or -1 for none.
+    int unknownKeyField = -1;
 
     int find(std::string_view key) const
     {
@@ -165,6 +194,9 @@ template <class T> struct FieldTable {
     {
         for (const Field<T>& field : fields)
             if (!field.same(a, b))
+                return false;
+        for (Comparison<T> same : alsoCompared)
+            if (!same(a, b))
                 return false;
         return true;
     }
@@ -181,6 +213,11 @@ template <class T> const T& freshComponent()
 
 template <class T> void FieldTable<T>::write(const T& component, state::JsonWriter& writer) const
 {
+    if (form == ValueForm::Bare) {
+        const Field<T>& field = fields[static_cast<size_t>(shortForm)];
+        field.write(field, component, writer);
+        return;
+    }
     writer.StartObject();
     for (const Field<T>& field : fields) {
         if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
@@ -394,6 +431,8 @@ enum class IntForm : uint8_t {
     Signed,
     // Unsigned when not negative.
     Count,
+    // The bits of an unsigned number, also when negative.
+    Bits,
 };
 
 template <auto M>
@@ -401,8 +440,10 @@ constexpr Field<fields::ClassOf<M>> int32Field(const char* key, Written written,
     IntForm form = IntForm::Signed, uint32_t accepts = tokens(Token::Int, Token::Uint))
 {
     return { key, accepts, written, &fields::readInt32<M>,
-        form == IntForm::Count ? &fields::writeCount<M> : &fields::writeSigned<M>, &fields::sameValue<M>, {},
-        nullptr, nullptr, nullptr };
+        form == IntForm::Count      ? &fields::writeCount<M>
+            : form == IntForm::Bits ? &fields::writeBits<M>
+                                    : &fields::writeSigned<M>,
+        &fields::sameValue<M>, {}, nullptr, nullptr, nullptr };
 }
 
 template <auto M> constexpr Field<fields::ClassOf<M>> uint32Field(const char* key, Written written)

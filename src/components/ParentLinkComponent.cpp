@@ -1,7 +1,28 @@
 #include "components/ParentLinkComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = ParentLinkComponent;
+
+constexpr Field<C> kFieldList[] = {
+    uint32Field<&C::parent>("parent", Written::Always),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .shortForm = 0,
+    .form = ValueForm::Bare,
+};
 
 std::unique_ptr<Component> ParentLinkComponent::clone() const
 {
@@ -10,7 +31,7 @@ std::unique_ptr<Component> ParentLinkComponent::clone() const
 
 bool ParentLinkComponent::equals(const Component& other) const
 {
-    return parent == static_cast<const ParentLinkComponent&>(other).parent;
+    return kFields.equal(*this, static_cast<const ParentLinkComponent&>(other));
 }
 
 } // namespace components

@@ -16,7 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The parent, as saved (kFields).
     bool equals(const Component& other) const override;
+
+    // The parent's id, saved bare.
+    static const FieldTable<ParentLinkComponent> kFields;
 
     // 4294967295 for none.
     uint32_t parent = 0xFFFFFFFFu;

@@ -1,7 +1,29 @@
 #include "components/ScenarioPointsComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = ScenarioPointsComponent;
+
+constexpr Field<C> kFieldList[] = {
+    uint32Field<&C::value>("v", Written::Always),
+};
+
+} // namespace
+
+// Whatever the key, its number is the value, and a text where the number
+// belongs is dropped.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::ignore()),
+    .unknownKeyField = 0,
+};
 
 std::unique_ptr<Component> ScenarioPointsComponent::clone() const
 {
@@ -10,7 +32,7 @@ std::unique_ptr<Component> ScenarioPointsComponent::clone() const
 
 bool ScenarioPointsComponent::equals(const Component& other) const
 {
-    return value == static_cast<const ScenarioPointsComponent&>(other).value;
+    return kFields.equal(*this, static_cast<const ScenarioPointsComponent&>(other));
 }
 
 } // namespace components

@@ -15,7 +15,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The value (kFields).
     bool equals(const Component& other) const override;
+
+    // v: what is saved and compared.
+    static const FieldTable<ScenarioPointsComponent> kFields;
 
     uint32_t value = 0;
 };

@@ -1,24 +1,15 @@
 // Reads and writes ScenarioPoints: an object whose unsigned number, under
-// whatever key, is the value; written as {"v": value}.
+// whatever key, is the value; written as {"v": value}, as its field table says.
 #pragma once
 
-#include "components/ObjectComponentFactory.h"
 #include "components/ScenarioPointsComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-// The factory awaits no key: every number is the value.
-enum class ScenarioPointsKey { None };
-
-class ScenarioPointsComponentFactory
-    : public ObjectComponentFactory<ScenarioPointsComponent, ScenarioPointsKey>
+class ScenarioPointsComponentFactory : public TableComponentFactory<ScenarioPointsComponent>
 {
-public:
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Uint(unsigned value) override;
-    bool String(const char* text, size_t length, bool copy) override;
 };
 
 } // namespace components

@@ -25,7 +25,8 @@ constexpr uint32_t kNoSide = 0xFFFFFFFFu;
 enum class AIDifficulty : uint32_t { Casual, Standard, Hard, COUNT };
 enum class HomeEdge : uint32_t { Unset, North, South, COUNT };
 
-// "COUNT" just past the table, "[Unknown AIDifficulty]" / "[Unknown HomeEdge]" beyond.
+// "COUNT" just past the table, "[Unknown AIDifficulty]" / "[Unknown HomeEdge]"
+// beyond.
 std::string aiDifficultyName(AIDifficulty difficulty);
 std::string homeEdgeName(HomeEdge edge);
 // Exact, case-sensitive; false for "COUNT" and any other text.
@@ -39,8 +40,13 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Always false: a side is written in every saved state.
+    // Always false: a side is written in every saved state. The table's
+    // equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
+
+    // iuc, iuvp, lc, lvp, suc, suvp, euvp, ahvp, code, aid, lll, s, sc, al, h,
+    // vis: what is saved; dn is read and dropped.
+    static const FieldTable<SideComponent> kFields;
 
     int32_t initialUnitCount = 0;
     int32_t initialUnitVictoryPoints = 0;

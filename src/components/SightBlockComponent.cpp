@@ -1,7 +1,30 @@
 #include "components/SightBlockComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = SightBlockComponent;
+
+// A number above the i32 range is refused, so what is written always reads back.
+constexpr Field<C> kFieldList[] = {
+    int32Field<&C::value>("value", Written::Always, IntForm::Bits, tokens(Token::Uint)),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .shortForm = 0,
+    .shortFormName = "SightBlock",
+    .form = ValueForm::Bare,
+};
 
 std::unique_ptr<Component> SightBlockComponent::clone() const
 {
@@ -10,7 +33,7 @@ std::unique_ptr<Component> SightBlockComponent::clone() const
 
 bool SightBlockComponent::equals(const Component& other) const
 {
-    return value == static_cast<const SightBlockComponent&>(other).value;
+    return kFields.equal(*this, static_cast<const SightBlockComponent&>(other));
 }
 
 } // namespace components

@@ -15,7 +15,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The value, as saved (kFields).
     bool equals(const Component& other) const override;
+
+    // The value, saved bare as an unsigned number.
+    static const FieldTable<SightBlockComponent> kFields;
 
     int32_t value = 0;
 };

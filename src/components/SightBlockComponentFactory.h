@@ -1,14 +1,13 @@
-// Reads and writes SightBlock: one unsigned integer.
+// Reads and writes SightBlock: one unsigned integer, as its field table says.
 #pragma once
 
-#include "components/IntValueComponentFactory.h"
 #include "components/SightBlockComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class SightBlockComponentFactory
-    : public IntValueComponentFactory<SightBlockComponent, &SightBlockComponent::value>
+class SightBlockComponentFactory : public TableComponentFactory<SightBlockComponent>
 {
 };
 

@@ -18,8 +18,13 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Every field, tr and uhp included: a saved game must keep whatever differs from the blueprint.
+    // Every field, tr and uhp included: a saved game must keep whatever differs
+    // from the blueprint (kFields).
     bool equals(const Component& other) const override;
+
+    // a, fr, fl, re, ah, frh, flh, reh, tr, t, uhp, is, sh, r, ot, d, oaa: what
+    // is saved and compared.
+    static const FieldTable<SpaceDefenceComponent> kFields;
 
     bool armoured = false;
     bool tr = false;

@@ -1,7 +1,32 @@
 #include "components/SymbolDrawComponent.h"
 
+#include "components/FieldTable.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = SymbolDrawComponent;
+
+constexpr Field<C> kFieldList[] = {
+    textField<&C::symbol>("s", Written::Always),
+};
+
+// A component the symbol-draw system has still to redraw differs from one it has drawn.
+constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::changed> };
+
+} // namespace
+
+// A flag is dropped wherever it comes, also in place of the symbol.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "SymbolDrawComponent: Unrecognised key '{}'",
+    .mismatch = TokenRules {}.with(tokens(Token::Bool), Refusal::ignore()),
+    .alsoCompared = kAlsoCompared,
+    .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::passOver()),
+};
 
 std::unique_ptr<Component> SymbolDrawComponent::clone() const
 {
@@ -10,8 +35,7 @@ std::unique_ptr<Component> SymbolDrawComponent::clone() const
 
 bool SymbolDrawComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const SymbolDrawComponent&>(other);
-    return symbol == o.symbol && changed == o.changed;
+    return kFields.equal(*this, static_cast<const SymbolDrawComponent&>(other));
 }
 
 } // namespace components

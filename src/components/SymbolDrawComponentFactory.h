@@ -1,28 +1,14 @@
-// Reads and writes SymbolDraw: {"s": symbol name}.
+// Reads and writes SymbolDraw: {"s": symbol name}, as its field table says.
 #pragma once
 
-#include "components/ComponentFactory.h"
 #include "components/SymbolDrawComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class SymbolDrawComponentFactory : public ComponentFactory
+class SymbolDrawComponentFactory : public TableComponentFactory<SymbolDrawComponent>
 {
-public:
-    void beginValue() override;
-    std::unique_ptr<Component> component() override;
-    ComponentType type() const override { return SymbolDrawComponent::kType; }
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool Bool(bool value) override;
-    bool String(const char* text, size_t length, bool copy) override;
-    bool StartObject() override;
-    bool EndObject(size_t memberCount) override;
-
-private:
-    std::unique_ptr<SymbolDrawComponent> current_;
-    bool symbolAwaited_ = false;
 };
 
 } // namespace components

@@ -35,7 +35,7 @@ public:
     bool StartObject() override
     {
         // Only the value's own object: a nested one would end the component early.
-        if (current_)
+        if (current_ || table().form == ValueForm::Bare)
             return unexpected("StartObject");
         current_ = std::make_unique<T>();
         field_ = nullptr;
@@ -46,6 +46,10 @@ public:
         if (!current_)
             return unexpected("EndObject");
         field_ = nullptr;
+        if (!completes(*current_)) {
+            current_.reset();
+            return false;
+        }
         finish();
         return true;
     }
@@ -78,6 +82,8 @@ public:
 protected:
     // Reads a field whose value needs what only the factory holds.
     virtual Stored readField(const Field<T>&, T&, const TokenValue&) { return Stored::NotTaken; }
+    // Completes the object just read; false refuses it, the hook saying why.
+    virtual bool completes(T&) { return true; }
 
 private:
     static constexpr const FieldTable<T>& table() { return T::kFields; }
@@ -102,7 +108,7 @@ private:
         if (!field_) {
             if (token.token == Token::String)
                 return key(token.text);
-            return unexpected(tokenName(token.token));
+            return refuse(table().withoutKey[token.token], token);
         }
         if (!(field_->accepts & tokenBit(token.token)))
             return refuse(table().mismatch[token.token], token);
@@ -118,6 +124,12 @@ private:
         if (index < 0) {
             if (table().skipsUnknownKeys) {
                 skipper_.skipNextValue(*this);
+                return true;
+            }
+            if (table().dropsUnknownKeys)
+                return true;
+            if (table().unknownKeyField >= 0) {
+                field_ = &table().fields[static_cast<size_t>(table().unknownKeyField)];
                 return true;
             }
             return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
@@ -149,6 +161,8 @@ private:
             return true;
         case Stored::Invalid:
             return fail(fmt::format(fmt::runtime(field.invalid), token.text));
+        case Stored::InvalidNumber:
+            return fail(field.invalidNumber);
         case Stored::OutOfRange:
             return fail(outOfRangeMessage(
                 name, token.token == Token::Double ? token.number : static_cast<double>(token.integer)));
@@ -172,6 +186,9 @@ private:
             return fail(fmt::format(fmt::runtime(refusal.message), tokenName(token.token)));
         case Refusal::Kind::MessageWithText:
             return fail(fmt::format(fmt::runtime(refusal.message), token.text));
+        case Refusal::Kind::Key:
+            field_ = nullptr;
+            return key(token.text);
         case Refusal::Kind::Unexpected:
             break;
         }

@@ -29,8 +29,12 @@ public:
     ComponentType type() const override { return kType; }
     // Copies every field, the two entity sets included.
     std::unique_ptr<Component> clone() const override;
-    // Always false: the turn counter is written in every saved state.
+    // Always false: the turn counter is written in every saved state. The
+    // table's equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
+
+    // gt, ps, st, wi, sr, dls, c, dnc, rp, si, d, ds, fs: what is saved.
+    static const FieldTable<TurnCounterComponent> kFields;
 
     int32_t gameTurn = 0;
     // Actions started so far.

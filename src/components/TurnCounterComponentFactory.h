@@ -1,10 +1,11 @@
 // Reads and writes TurnCounter: an object of the turn, step, phasing, first
-// and winning side, stage and rule switches. Exactly one entity of a state
-// has it, and its phasing side must exist. A stage read while the open network
-// challenge is complete becomes Over: the game was resigned elsewhere.
+// and winning side, stage and rule switches, as its field table says. Exactly
+// one entity of a state has it, and its phasing side must exist. A stage read
+// while the open network challenge is complete becomes Over: the game was
+// resigned elsewhere.
 #pragma once
 
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 #include "components/TurnCounterComponent.h"
 
 namespace state
@@ -15,27 +16,19 @@ class ChallengeStatus;
 namespace components
 {
 
-// In the order of the factory's key table, from Gt on.
-enum class TurnCounterKey { None, Gt, Si, Dnc, Ds, Sr, Ps, Fs, Wi, St, Dls, D, C, Rp };
-
-class TurnCounterComponentFactory : public ObjectComponentFactory<TurnCounterComponent, TurnCounterKey>
+class TurnCounterComponentFactory : public TableComponentFactory<TurnCounterComponent>
 {
 public:
     explicit TurnCounterComponentFactory(state::ChallengeStatus& challenge);
 
-    void write(const Component& component, state::JsonWriter& writer) override;
     bool unique() const override { return true; }
     bool validateAll(state::EntityManager& entities) override;
 
-    bool Bool(bool value) override;
-    bool Int(int value) override;
-    bool Uint(unsigned value) override;
-    bool Double(double value) override;
-    bool String(const char* text, size_t length, bool copy) override;
+protected:
+    Stored readField(const Field<TurnCounterComponent>& field, TurnCounterComponent& counter,
+        const TokenValue& value) override;
 
 private:
-    void readStage(unsigned value);
-
     state::ChallengeStatus& challenge_;
 };
 

@@ -25,9 +25,9 @@ using components::Written;
 namespace
 {
 
-// A test-only component whose two tables differ by one field: Grown has
-// every field of Small and "lit".
-enum class Table { Small, Grown };
+// A test-only component and its tables: Grown has every field of Small and
+// "lit"; Marked and Bare follow below.
+enum class Table { Small, Grown, Marked, Bare };
 
 template <Table Which> class Gauge : public components::Component
 {
@@ -76,6 +76,38 @@ template <>
 constinit const FieldTable<Small> Small::kFields { kSmallFields, "Unknown gauge key '{}'", kMismatch, 0 };
 template <>
 constinit const FieldTable<Grown> Grown::kFields { kGrownFields, "Unknown gauge key '{}'", kMismatch, 0 };
+
+// Small's fields with the flag compared though never saved (Marked); and
+// Small's first field alone, saved bare (Bare).
+using Marked = Gauge<Table::Marked>;
+using Bare = Gauge<Table::Bare>;
+
+constexpr Field<Marked> kMarkedFields[] = {
+    components::int32Field<&Marked::level>("l", Written::Always, components::IntForm::Count),
+    components::int32Field<&Marked::limit>("m", Written::UnlessDefault),
+    components::uint32Field<&Marked::count>("n", Written::Always),
+};
+constexpr components::Comparison<Marked> kMarkedAlso[] = { &components::fields::sameValue<&Marked::lit> };
+
+constexpr Field<Bare> kBareFields[] = {
+    components::int32Field<&Bare::level>("l", Written::Always, components::IntForm::Count),
+};
+
+template <>
+constinit const FieldTable<Marked> Marked::kFields {
+    .fields = kMarkedFields,
+    .unknownKey = "Unknown gauge key '{}'",
+    .mismatch = kMismatch,
+    .alsoCompared = kMarkedAlso,
+};
+template <>
+constinit const FieldTable<Bare> Bare::kFields {
+    .fields = kBareFields,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .shortForm = 0,
+    .form = components::ValueForm::Bare,
+};
 
 template <class T> struct GaugeReader {
     GaugeReader() { entities.registerFactory(factory); }
@@ -198,4 +230,42 @@ TEST(FieldTable, ComparesFloatsBitForBit)
     a.angle = std::bit_cast<float>(0x4179fb16u);
     b.angle = std::bit_cast<float>(0x4179fb18u);
     EXPECT_FALSE(same(a, b));
+}
+
+TEST(FieldTable, AMemberComparedTooIsComparedButNeitherReadNorWritten)
+{
+    GaugeReader<Marked> marked;
+    std::unique_ptr<Marked> a = marked.read(R"({"l":2})");
+    ASSERT_NE(a, nullptr);
+    auto b = std::make_unique<Marked>(*a);
+    EXPECT_TRUE(a->equals(*b));
+    b->lit = true;
+    EXPECT_FALSE(a->equals(*b));
+    EXPECT_FALSE(b->equals(*a));
+    EXPECT_EQ(marked.write(*b), marked.write(*a));
+    EXPECT_EQ(marked.write(*b), R"({"l":2,"n":0})");
+    testsupport::LogCapture log;
+    EXPECT_EQ(marked.read(R"({"lit":true})"), nullptr);
+    EXPECT_TRUE(log.contains("HitPoints: Unknown gauge key 'lit'"));
+}
+
+TEST(FieldTable, ABareFormIsReadAndWrittenWithoutAnObject)
+{
+    GaugeReader<Bare> bare;
+    std::unique_ptr<Bare> gauge = bare.read("7");
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->level, 7);
+    EXPECT_EQ(bare.write(*gauge), "7");
+    EXPECT_TRUE(gauge->equals(*bare.read(bare.write(*gauge))));
+    const testsupport::RefusedCase cases[] = {
+        { R"({"l":7})", "HitPoints: Did not expect StartObject here." },
+        { "{}", "HitPoints: Did not expect StartObject here." },
+        { "true", "HitPoints: Did not expect Bool here." },
+        { "3000000000", "HitPoints: Value out of range for 'l': 3000000000" },
+    };
+    for (const testsupport::RefusedCase& c : cases) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(bare.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+    }
 }
