@@ -2,6 +2,7 @@
 // ground tile for every hex by the tile-name rules, hex-side terrain, trees and static
 // items on their layers; the sprite sheets a load collects; a pre-rendered background
 // in place of the terrain; and the small worlds that show the edge cases.
+#include "art/FrameAnimation.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
@@ -366,6 +367,46 @@ TEST(WorldRepresentationBuilder, WithoutASetOfTheBaseTerrainTheFirstSetServes)
     const auto representation = builder.build(*plain, "data/scenarios/plain/state.json");
     // The identity set finds no green tile under the plain names: every hex logs its miss.
     EXPECT_EQ(name(representation->getGroundTile(0)).rfind("core-ingame-5551/open", 0), 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(WorldRepresentationBuilder, AnimatedStaticItemsPlayFromARandomPointWithTheirPause)
+{
+    MapTestBed bed;
+    WorldSketch sketch(3, 3);
+    const auto world = bed.test.build(
+        sketch.json("", R"("staticitems": [{"spec": "windmill", "pos": [1.1547005, 1, 0]}], )"));
+    ASSERT_TRUE(world);
+    ASSERT_EQ(world->getStaticItemCount(), 1u);
+    testsupport::LogCapture log;
+    const auto representation = bed.builder.build(*world, "data/scenarios/windmill/state.json");
+    EXPECT_TRUE(log.empty()) << log.lines()[0];
+
+    // The sails (the middle level) turn on the upper layer, from frame 0, at a random
+    // point of their animation, with the item's delay of 60 frames as the pause.
+    ASSERT_EQ(representation->getAnimatedStatics().size(), 1u);
+    const staticview::AnimatedStatic& sails = representation->getAnimatedStatics()[0];
+    ASSERT_NE(sails.animation, nullptr);
+    EXPECT_EQ(sails.animation->getName(), "windmill_sails/");
+    EXPECT_EQ(sails.sprite->getParent(), bed.upper.get());
+    EXPECT_EQ(sails.sprite->getSpriteFrame(), sails.animation->getFrame(0));
+    EXPECT_GE(sails.time, 0.0f);
+    EXPECT_LT(sails.time, sails.animation->getDuration());
+    EXPECT_FLOAT_EQ(sails.pause, 2.0f);
+    // The base is a plain sprite on the terrain layer; the windmill gives its hex no terrain.
+    ASSERT_EQ(representation->getOtherSprites()->size(), 1u);
+    const auto& base = (*representation->getOtherSprites())[0];
+    EXPECT_EQ(base->getSpriteFrame(), bed.spriteFrames.getSpriteFrameByName("statics/windmill-base.png"));
+    EXPECT_EQ(base->getParent(), bed.terrain.get());
+    EXPECT_FALSE(representation->getStaticItemTile(4));
+    // Both stand where the item does.
+    const engine::Vec2 spacing = bed.mod.getHexSpacing();
+    EXPECT_NEAR(base->getPositionX(), spacing.x * 1.1547005f, 1.0f);
+    EXPECT_NEAR(sails.sprite->getPositionY(), base->getPositionY(), 1.0f);
 }
 
 } // namespace

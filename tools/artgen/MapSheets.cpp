@@ -50,10 +50,12 @@ uint8_t clampChannel(int value)
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
-// Coverage (0..16) of the hex for every pixel of a tile, computed once per scale.
+// Coverage (0..16) of the hex and the distance (scale-1 pixels) to each side's line for
+// every pixel of a tile, computed once per scale: every ground tile reads them.
 struct HexCoverage {
     int w = 0, h = 0;
     std::vector<uint8_t> coverage;
+    std::vector<std::array<float, 6>> sideDistance;
 };
 
 const HexCoverage& hexCoverage(int scale)
@@ -64,10 +66,12 @@ const HexCoverage& hexCoverage(int scale)
         return c;
     c.w = TILE_WIDTH * scale;
     c.h = TILE_HEIGHT * scale;
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
     std::vector<Vec2> outline;
     for (int k = 0; k < 6; ++k)
-        outline.push_back(tileCorner(k, static_cast<float>(c.w), static_cast<float>(c.h)));
+        outline.push_back(tileCorner(k, w, h));
     c.coverage.resize(static_cast<size_t>(c.w) * c.h);
+    c.sideDistance.resize(c.coverage.size());
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             int n = 0;
@@ -75,7 +79,13 @@ const HexCoverage& hexCoverage(int scale)
                 for (int sx = 0; sx < 4; ++sx)
                     n += insidePolygon(outline, static_cast<float>(x) + (sx + 0.5f) / 4,
                         static_cast<float>(y) + (sy + 0.5f) / 4);
-            c.coverage[static_cast<size_t>(y) * c.w + x] = static_cast<uint8_t>(n);
+            const size_t i = static_cast<size_t>(y) * c.w + x;
+            c.coverage[i] = static_cast<uint8_t>(n);
+            const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            for (int side = 0; side < 6; ++side)
+                c.sideDistance[i][static_cast<size_t>(side)]
+                    = distanceToSegment(p, tileCorner(side, w, h), tileCorner(side + 1, w, h))
+                    / static_cast<float>(scale);
         }
     return c;
 }
@@ -85,19 +95,19 @@ const HexCoverage& hexCoverage(int scale)
 engine::Image groundTile(int scale, Rgba base, int seed, uint32_t joins, uint32_t slopes, int stripes)
 {
     const HexCoverage& hex = hexCoverage(scale);
-    const float w = static_cast<float>(hex.w), h = static_cast<float>(hex.h), s = static_cast<float>(scale);
+    // The side distances were measured once per scale.
     std::vector<uint8_t> pixels(static_cast<size_t>(hex.w) * hex.h * 4, 0);
     for (int y = 0; y < hex.h; ++y)
         for (int x = 0; x < hex.w; ++x) {
             const int cover = hex.coverage[static_cast<size_t>(y) * hex.w + x];
             if (!cover)
                 continue;
-            const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             int shade = Canvas::noise(x / scale, y / scale, seed) * 24 / 255 - 12;
             if (stripes && ((x / scale + stripes * (y / scale)) / 4) % 2 == 0)
                 shade -= 14;
+            const std::array<float, 6>& distance = hex.sideDistance[static_cast<size_t>(y) * hex.w + x];
             for (int side = 0; side < 6; ++side) {
-                const float d = distanceToSegment(p, tileCorner(side, w, h), tileCorner(side + 1, w, h)) / s;
+                const float d = distance[static_cast<size_t>(side)];
                 if (!(joins & maskBit(side)) && d < 2.5f)
                     shade -= 34;
                 if (slopes & maskBit(side) && d < 10.0f)
@@ -280,6 +290,28 @@ engine::Image sails(int scale, int frame, int frames)
     return canvas.toImage();
 }
 
+// A hills tile: the ground tile raised by one level (`rise` pixels at scale 1) over a
+// slope face down to the level of its anchor, so that a hill's plateau stands above
+// the hexes around it. The picture keeps the hex centred: `rise` rows of air on top.
+engine::Image hillsTile(int scale, Rgba base, uint32_t notLower, int rise)
+{
+    const engine::Image top = groundTile(scale, base, 4, 63, 63 & ~notLower, 0);
+    const int w = top.getWidth(), h = top.getHeight(), r = rise * scale;
+    Canvas canvas(w, h + 2 * r);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h), fr = static_cast<float>(r);
+    const Vec2 down(0, fr);
+    canvas.fillPolygon({ tileCorner(1, fw, fh), tileCorner(2, fw, fh) + down, tileCorner(3, fw, fh) + down,
+                           tileCorner(4, fw, fh) + down, tileCorner(5, fw, fh) },
+        Rgba { clampChannel(base.r - 50), clampChannel(base.g - 50), clampChannel(base.b - 40), 255 });
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &top.getData()[(static_cast<size_t>(y) * w + x) * 4];
+            if (p[3])
+                canvas.blend(x, y, Rgba { p[0], p[1], p[2], 255 }, (p[3] * 16 + 127) / 255);
+        }
+    return canvas.toImage();
+}
+
 bool writeParts(const std::string& folder, const std::string& sheet,
     std::vector<std::pair<std::string, engine::Image>>& tiles, int scale, bool trim)
 {
@@ -301,8 +333,8 @@ void addGreenGroundTiles(int scale, std::vector<std::pair<std::string, engine::I
             fmt::format("open{:02}.png", mask), groundTile(scale, Rgba { 104, 140, 64, 255 }, 1, mask, 0, 0));
         tiles.emplace_back(
             fmt::format("water{:02}.png", mask), groundTile(scale, Rgba { 46, 96, 176, 255 }, 3, mask, 0, 0));
-        tiles.emplace_back(fmt::format("hills{:02}.png", mask),
-            groundTile(scale, Rgba { 128, 146, 70, 255 }, 4, 63, 63 & ~mask, 0));
+        tiles.emplace_back(
+            fmt::format("hills{:02}.png", mask), hillsTile(scale, Rgba { 128, 146, 70, 255 }, mask, 7));
         tiles.emplace_back(fmt::format("fields-a{:02}.png", mask),
             groundTile(scale, Rgba { 184, 168, 84, 255 }, 5, mask, 0, 1));
         tiles.emplace_back(fmt::format("fields-b{:02}.png", mask),
