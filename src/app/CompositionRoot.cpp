@@ -13,6 +13,8 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
+#include "staticview/WorldRepresentationBuilder.h"
+#include "systems/StaticDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
 #include "t2d/engineutils/PerformanceMonitor.h"
@@ -114,12 +116,14 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
 
     g.mapFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
     g.windowFrames = std::make_unique<art::Frames>(*g.spriteFrames, contentScale, startup.generalScale);
-    // staticview::WorldRepresentationBuilder (mod, layers Terrain and Units, map frames, art info, ...)
 
     // Everything the rules, the store, the scripts, the state pipeline and the replay
     // need, in their own order; the objects below reach them through it.
     g.simulation = std::make_unique<SimulationObjects>(std::move(mod), context);
     SimulationObjects& sim = *g.simulation;
+    g.worldRepresentationBuilder = std::make_unique<staticview::WorldRepresentationBuilder>(sim.mod,
+        g.mapLayer(MapLayer::Terrain), g.mapLayer(MapLayer::Units), *g.mapFrames, sim.artInfo,
+        sim.frameAnimations, startup.hdMode, settings, files, *g.textures);
     // Memory warnings reach it through the delegate from here on.
     g.resourceManager = std::make_unique<core::ResourceManager>(
         sim.commandManager, sim.modelResources, *g.spriteFrames, *g.textures);
@@ -167,11 +171,17 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             &g.mapLayer(MapLayer::Plans), &g.mapLayer(MapLayer::Diagnostics) },
         *g.mapCamera);
     g.mapCapture->init();
+    g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
     // scripting::TestCommands (..., start-up messages, map camera, ...)
     // core::Session
     // The drawing systems join the system manager in update order beside the
     // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
     // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
+    g.staticDrawSystem = std::make_unique<systems::StaticDrawSystem>(sim.entityManager, sim.mod,
+        g.mapLayer(MapLayer::Ground), g.mapLayer(MapLayer::Units), g.mapLayer(MapLayer::StaticTops),
+        sim.artInfo, *g.mapFrames, sim.playerManager, sim.eventManager);
+    // Today's simulation registers only its own systems; this one joins after them.
+    g.staticDrawRegistration = SystemRegistration(sim.systemManager, *g.staticDrawSystem);
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory

@@ -8,10 +8,13 @@
 
 #include "app/SimulationObjects.h"
 #include "engine/Ref.h"
+#include "staticview/WorldRepresentationBuilder.h"
+#include "systems/StaticDrawSystem.h"
 
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace art
@@ -19,6 +22,7 @@ namespace art
 class Frames;
 class MapCapture;
 } // namespace art
+
 namespace core
 {
 class Config;
@@ -72,6 +76,44 @@ enum class MapLayer : int {
 };
 constexpr int kMapLayerCount = 13;
 
+// Keeps a drawing system registered with the simulation's system manager while it lives:
+// the manager outlives the drawing systems and still tells its systems when the entities
+// are cleared at teardown.
+class SystemRegistration
+{
+public:
+    SystemRegistration() = default;
+    SystemRegistration(systems::SystemManager& manager, systems::System& system)
+        : manager_(&manager)
+        , system_(&system)
+    {
+        manager.addSystem(system);
+    }
+    SystemRegistration(SystemRegistration&& other) noexcept
+        : manager_(std::exchange(other.manager_, nullptr))
+        , system_(other.system_)
+    {
+    }
+    SystemRegistration& operator=(SystemRegistration&& other) noexcept
+    {
+        reset();
+        manager_ = std::exchange(other.manager_, nullptr);
+        system_ = other.system_;
+        return *this;
+    }
+    ~SystemRegistration() { reset(); }
+    void reset()
+    {
+        if (manager_)
+            manager_->removeSystem(*system_);
+        manager_ = nullptr;
+    }
+
+private:
+    systems::SystemManager* manager_ = nullptr;
+    systems::System* system_ = nullptr;
+};
+
 struct GameObjects {
     explicit GameObjects(core::Config& settings);
     ~GameObjects();
@@ -104,6 +146,9 @@ struct GameObjects {
     std::unique_ptr<art::Frames> windowFrames;
     // The rules, the entity store, the scripts, the state pipeline and the replay.
     std::unique_ptr<SimulationObjects> simulation;
+    // Draws the loaded world on the terrain and unit layers; reads the art catalogue,
+    // which the simulation holds.
+    std::unique_ptr<staticview::WorldRepresentationBuilder> worldRepresentationBuilder;
     std::unique_ptr<core::ResourceManager> resourceManager;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
@@ -114,6 +159,8 @@ struct GameObjects {
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
+    std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
+    SystemRegistration staticDrawRegistration;
     engine::RefPtr<engine::Node> mapRoot;
 };
 

@@ -32,12 +32,12 @@ inline constexpr const char* SETTING_SHOW_TERRAIN_VIEW = "show-terrain-view";
 inline constexpr const char* SETTING_GAME_SPEED = "game-speed";
 inline constexpr const char* SETTING_SYMBOL_VIEW = "symbol-view";
 inline constexpr const char* SETTING_DETAILED_VIEW_THRESHOLD = "detailed-view-threshold";
+inline constexpr const char* SETTING_AUTO_MAP_CAPTURE = "auto-map-capture";
 
 // Keys without a default: absent until first written.
 inline constexpr const char* SETTING_USERNAME = "username";
 inline constexpr const char* SETTING_ARMIES_RECENT_SAVES = "armies-recent-saves";
 inline constexpr const char* SETTING_SHOW_FPS = "show-fps";
-inline constexpr const char* SETTING_AUTO_MAP_CAPTURE = "auto-map-capture";
 inline constexpr const char* SETTING_LATEST_ID = "latest_id";
 inline constexpr const char* SETTING_POPUP_ID = "popup_id";
 // Key bindings: the prefix followed by the binding's name.

@@ -10,6 +10,11 @@ void SystemManager::addSystem(System& system)
     systems_.push_back(&system);
 }
 
+void SystemManager::removeSystem(System& system)
+{
+    std::erase(systems_, &system);
+}
+
 void SystemManager::setEntityManager(state::EntityManager& entities)
 {
     entities_ = &entities;

@@ -26,6 +26,8 @@ public:
 
     // Not owned; a system registered twice hears everything twice.
     void addSystem(System& system);
+    // Forgets every registration of the system: for a system that goes before the manager.
+    void removeSystem(System& system);
     void setEntityManager(state::EntityManager& entities);
 
     void entitiesCleared();

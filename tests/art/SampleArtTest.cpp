@@ -58,7 +58,7 @@ TEST(SampleArt, EveryCataloguedAnimationHasItsFramesInBothResolutions)
         hd.animations.freeAnimation(name);
         ++checked;
     }
-    EXPECT_EQ(checked, 157);
+    EXPECT_EQ(checked, 158);
     EXPECT_EQ(sd.textures.getTextureCount(), 0u);
     EXPECT_TRUE(log.empty());
 

@@ -126,6 +126,12 @@ bool writeTerrainSheet(const std::string& resolutionFolder, int scale)
     tiles.push_back({ "open01.png", terrainTile(scale, Rgba { 104, 140, 64, 255 }, 28, 1), 0 });
     tiles.push_back({ "open63.png", terrainTile(scale, Rgba { 96, 132, 58, 255 }, 36, 2), 0 });
     tiles.push_back({ "water63.png", waterTile(scale), 1 });
+    // Every other join mask of the map's ground; the water tiles go with the second part.
+    std::vector<std::pair<std::string, engine::Image>> ground;
+    addGreenGroundTiles(scale, ground);
+    for (auto& [name, picture] : ground)
+        if (name != "open01.png" && name != "open63.png" && name != "water63.png")
+            tiles.push_back({ name.c_str(), std::move(picture), name.rfind("water", 0) == 0 ? 1 : 0 });
     if (scale == 1) {
         SheetWriter writer(false);
         for (Tile& t : tiles)

@@ -3,7 +3,11 @@
 // when a file cannot be written. New sheets get a function here and a line in main.
 #pragma once
 
+#include "engine/Image.h"
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace artgen
 {
@@ -30,5 +34,15 @@ bool writeDefaultButtons(const std::string& resolutionFolder, int scale);
 // "ui-sample/ui-sample": the pictures of the sample windows and the widget tests:
 // button states, a panel, a row highlight, check box and slider parts.
 bool writeWidgetSheet(const std::string& resolutionFolder, int scale);
+// The green ground tiles of "core-ingame-5551-green" for every join mask: open, water,
+// hills (a band where the neighbour is lower), fields a and b; added to that sheet.
+void addGreenGroundTiles(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
+// "core-ingame-4444-green": fence variations and defensive-wall corners.
+bool writeGreenOverlaySheet(const std::string& resolutionFolder, int scale);
+// "core-ingame-4444": road and railway overlays, hedges, stream pieces, trees a to d,
+// the statics' levels, the minefield and the deployment marker.
+bool writeOverlaySheet(const std::string& resolutionFolder, int scale);
+// "windmill/windmill_sails": the turning sails of the windmill static item.
+bool writeWindmillSheet(const std::string& resolutionFolder, int scale);
 
 } // namespace artgen

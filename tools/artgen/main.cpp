@@ -27,7 +27,9 @@ int main(int argc, char** argv)
         const std::string folder = root + r.folder;
         if (!artgen::writeTerrainSheet(folder, r.scale) || !artgen::writeTankSheet(folder, r.scale)
             || !artgen::writeModelSheets(folder, r.scale) || !artgen::writeEffectSheets(folder, r.scale)
-            || !artgen::writeDefaultButtons(folder, r.scale) || !artgen::writeWidgetSheet(folder, r.scale)) {
+            || !artgen::writeDefaultButtons(folder, r.scale) || !artgen::writeWidgetSheet(folder, r.scale)
+            || !artgen::writeGreenOverlaySheet(folder, r.scale) || !artgen::writeOverlaySheet(folder, r.scale)
+            || !artgen::writeWindmillSheet(folder, r.scale)) {
             std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
             return 1;
         }

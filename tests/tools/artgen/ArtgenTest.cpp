@@ -46,20 +46,25 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
         const std::string folder = name.substr(3, name.find('/', 3) - 3);
         const bool catalogued = (folder == "tank" && name.find("/tank_move-0.") == std::string::npos)
             || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "hit-small"
-            || folder == "hit-large" || folder == "muzzle-flash" || folder == "remnants";
+            || folder == "hit-large" || folder == "muzzle-flash" || folder == "remnants"
+            || folder == "windmill";
         if (!catalogued)
             names.push_back(name);
     }
     EXPECT_GT(first.size(), names.size() + 600);
     EXPECT_EQ(names,
         (std::vector<std::string> { "hd/Default/Button_Disable.png", "hd/Default/Button_Normal.png",
-            "hd/Default/Button_Press.png", "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
+            "hd/Default/Button_Press.png", "hd/core-ingame-4444-green/core-ingame-4444-green.plist",
+            "hd/core-ingame-4444-green/core-ingame-4444-green.png", "hd/core-ingame-4444/core-ingame-4444.plist",
+            "hd/core-ingame-4444/core-ingame-4444.png", "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
             "hd/core-ingame-5551-green/core-ingame-5551-green0.png",
             "hd/core-ingame-5551-green/core-ingame-5551-green1.plist",
             "hd/core-ingame-5551-green/core-ingame-5551-green1.png", "hd/tank/tank_move-0.plist",
             "hd/tank/tank_move-0.png", "hd/ui-sample/ui-sample.plist", "hd/ui-sample/ui-sample.png",
             "sd/Default/Button_Disable.png", "sd/Default/Button_Normal.png", "sd/Default/Button_Press.png",
-            "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
+            "sd/core-ingame-4444-green/core-ingame-4444-green.plist",
+            "sd/core-ingame-4444-green/core-ingame-4444-green.png", "sd/core-ingame-4444/core-ingame-4444.plist",
+            "sd/core-ingame-4444/core-ingame-4444.png", "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
             "sd/core-ingame-5551-green/core-ingame-5551-green.png", "sd/tank/tank_move-0.plist",
             "sd/tank/tank_move-0.png", "sd/ui-sample/ui-sample.plist", "sd/ui-sample/ui-sample.png" }));
     EXPECT_TRUE(first == second) << "byte for byte";

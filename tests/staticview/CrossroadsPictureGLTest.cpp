@@ -1,0 +1,78 @@
+// A picture of the crossroads as the map builder draws it, offscreen at 1280 x 800 with
+// a seeded presentation source: ground tiles by their joins, the river, roads, the
+// stream, hedges, the fence, woods and houses. A headless build with the same seed
+// chooses the same tiles.
+#include "engine/Application.h"
+#include "engine/Scene.h"
+#include "engine/backend/window/WindowBackend.h"
+#include "staticmodel/World.h"
+#include "staticview/MapTestBed.h"
+#include "support/PictureCompare.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 800;
+
+TEST(CrossroadsPicture, TheMapDrawnOffscreen)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto owned = std::make_unique<engine::WindowBackend>();
+    engine::WindowBackend& backend = *owned;
+    engine::Application app(std::move(owned));
+    ASSERT_TRUE(app.createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT }));
+    app.getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
+    backend.getGLRenderer()->setClearColor(engine::Color4F(0.1f, 0.1f, 0.1f, 1.0f));
+
+    {
+        maptest::MapTestBed bed;
+        const auto world = bed.test.build(
+            testsupport::readFile(testsupport::sourceDir() / "data/scenarios/crossroads/world.json"));
+        ASSERT_TRUE(world);
+        engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+        engine::RefPtr<engine::Node> map = engine::Node::create();
+        // The map spans about -64 .. 1250 across and -28 .. 620 up: framed with a margin below.
+        map->setPosition(40, 100);
+        scene->addChild(map.get());
+        map->addChild(bed.terrain.get());
+        map->addChild(bed.upper.get());
+        t2d::utils::presentationRandom().setSeed(29);
+        auto representation = bed.builder.build(*world, "data/scenarios/crossroads/state.json");
+
+        app.getDirector().runWithScene(scene);
+        app.getDirector().startAnimation();
+        app.getDirector().mainLoop();
+        engine::Image frame;
+        ASSERT_TRUE(app.getDirector().captureFrame(frame));
+        const std::string actualPath = (testsupport::binaryDir() / "crossroads-actual.png").string();
+        ASSERT_TRUE(app.getDirector().saveFrameToPng(actualPath));
+
+        // The same seed headless: the same tiles.
+        maptest::MapTestBed headless;
+        t2d::utils::presentationRandom().setSeed(29);
+        const auto again = headless.builder.build(*world, "data/scenarios/crossroads/state.json");
+        for (int i = 0; i < world->getHexCount(); ++i)
+            EXPECT_EQ(representation->getGroundTile(i), again->getGroundTile(i)) << i;
+        ASSERT_EQ(representation->getOtherSprites()->size(), again->getOtherSprites()->size());
+        for (size_t i = 0; i < again->getOtherSprites()->size(); ++i)
+            EXPECT_EQ((*representation->getOtherSprites())[i]->getPosition(),
+                (*again->getOtherSprites())[i]->getPosition());
+
+        engine::Image expected;
+        ASSERT_TRUE(
+            expected.initWithImageFile(testsupport::fixturePath("staticview/crossroads.png").string()))
+            << "compare " << actualPath
+            << " by eye before checking it in as tests/fixtures/staticview/crossroads.png";
+        const testsupport::PictureDifference d = testsupport::comparePictures(frame, expected);
+        EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
+        EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
+        representation.reset();
+        app.getDirector().mainLoop();
+    }
+}
+
+} // namespace
