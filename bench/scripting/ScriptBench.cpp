@@ -35,6 +35,7 @@ public:
     {
         addQuery("gameTurn", [this] { return static_cast<double>(turn); });
         addQuery("control", [](uint32_t point) { return static_cast<double>(point % 3); });
+        addQuery("score", [](float side) { return static_cast<double>(side) * 10; });
     }
     uint32_t turn = 5;
 };
