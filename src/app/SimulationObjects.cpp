@@ -36,6 +36,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , positionInfo(entityManager, mod)
     , combatInfo(entityManager, blueprintManager, mod, positionInfo)
     , queryManager(entityManager, settings_, positionInfo, die, combatInfo, mod)
+    , scriptMethodFactory(queryManager)
     , commandManager(scriptMethodFactory)
     , blueprintHelp(files_)
     , timer(commandManager)

@@ -1,6 +1,14 @@
-// What an expression is evaluated against: the event being handled and its type. Command strings run
-// from windows, keys, timers and code get an empty context.
+// What an expression is evaluated against: the event being handled and its type, and the variables of
+// the running trigger. Command strings run from windows, keys, timers and code get an empty context.
 #pragma once
+
+#include <optional>
+#include <string>
+
+namespace components
+{
+class ScriptComponent;
+}
 
 namespace scripting
 {
@@ -11,6 +19,16 @@ class EventType;
 struct EvaluationContext {
     const EventData* event = nullptr;
     const EventType* eventType = nullptr;
+    const components::ScriptComponent* triggerVariables = nullptr;
+    std::string triggerName;
+
+    // The running trigger's variable of that name, else the event's parameter of that name as text;
+    // nothing when neither has it.
+    std::optional<std::string> getText(const std::string& name) const;
+    // The leading number of the text, 0 when there is none.
+    double getNumber(const std::string& name) const;
+    // True when the text's number lies within 1e-5 of 1.
+    bool getBool(const std::string& name) const;
 };
 
 } // namespace scripting

@@ -1,15 +1,20 @@
-// Expression trees of command arguments. Every node answers as a truth value, a number and a text; the
-// command manager asks by the letter of the command's signature. For now the nodes are the literals
-// of command strings: numbers and quoted texts.
+// Expression trees of trigger conditions, if conditions and command arguments. Values carry no type:
+// every node answers as a truth value, a number and a text, and the caller picks the view it needs.
+// A tree owns its children, never changes once built and may be evaluated any number of times; its
+// only effects are those of the queries it calls.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace scripting
 {
 
 struct EvaluationContext;
+class Query;
 
 class Expr
 {
@@ -18,7 +23,14 @@ public:
     virtual bool evaluateBool(const EvaluationContext& context) const = 0;
     virtual double evaluateNumber(const EvaluationContext& context) const = 0;
     virtual std::string evaluateString(const EvaluationContext& context) const = 0;
+    virtual size_t getChildCount() const { return 0; }
+    // Null for an index past the end.
+    virtual const Expr* getChild(size_t) const { return nullptr; }
+    // A text literal, or a sum that joins texts; variables and queries never count.
+    virtual bool isString() const { return false; }
 };
+
+using ExprPtr = std::unique_ptr<Expr>;
 
 // A number literal, whole or not.
 class FloatExpr : public Expr
@@ -32,12 +44,13 @@ public:
     double evaluateNumber(const EvaluationContext& context) const override;
     // Six decimals, as 3 gives "3.000000".
     std::string evaluateString(const EvaluationContext& context) const override;
+    double getValue() const { return value_; }
 
 private:
     double value_;
 };
 
-// A text literal, already unescaped. As a number it is 0.
+// A text literal, already unescaped. As a number it is 0, as a truth value false.
 class StringExpr : public Expr
 {
 public:
@@ -48,9 +61,135 @@ public:
     bool evaluateBool(const EvaluationContext& context) const override;
     double evaluateNumber(const EvaluationContext& context) const override;
     std::string evaluateString(const EvaluationContext& context) const override;
+    bool isString() const override { return true; }
+    const std::string& getValue() const { return value_; }
 
 private:
     std::string value_;
 };
+
+// A name: a variable of the running trigger or a parameter of the event; as a text, the name itself
+// when neither holds it.
+class VariableExpr : public Expr
+{
+public:
+    explicit VariableExpr(std::string name)
+        : name_(std::move(name))
+    {
+    }
+    bool evaluateBool(const EvaluationContext& context) const override;
+    double evaluateNumber(const EvaluationContext& context) const override;
+    std::string evaluateString(const EvaluationContext& context) const override;
+    const std::string& getName() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// A query call; the query belongs to the query manager, the arguments to the node.
+class FunctionExpr : public Expr
+{
+public:
+    FunctionExpr(const Query& query, std::vector<ExprPtr> arguments)
+        : query_(query)
+        , arguments_(std::move(arguments))
+    {
+    }
+    bool evaluateBool(const EvaluationContext& context) const override;
+    // The query's result; 0 with a warning when the call has fewer arguments than the query takes.
+    double evaluateNumber(const EvaluationContext& context) const override;
+    // A whole result as a whole number ("3"), any other with six decimals.
+    std::string evaluateString(const EvaluationContext& context) const override;
+    size_t getChildCount() const override { return arguments_.size(); }
+    const Expr* getChild(size_t k) const override
+    {
+        return k < arguments_.size() ? arguments_[k].get() : nullptr;
+    }
+    const Query& getQuery() const { return query_; }
+
+private:
+    const Query& query_;
+    std::vector<ExprPtr> arguments_;
+};
+
+class NegativeExpr : public Expr
+{
+public:
+    explicit NegativeExpr(ExprPtr operand)
+        : operand_(std::move(operand))
+    {
+    }
+    bool evaluateBool(const EvaluationContext& context) const override;
+    double evaluateNumber(const EvaluationContext& context) const override;
+    std::string evaluateString(const EvaluationContext& context) const override;
+    size_t getChildCount() const override { return 1; }
+    const Expr* getChild(size_t k) const override { return k == 0 ? operand_.get() : nullptr; }
+
+private:
+    ExprPtr operand_;
+};
+
+// The two-operand nodes; the left operand is always evaluated before the right one.
+class BinaryExpr : public Expr
+{
+public:
+    BinaryExpr(ExprPtr left, ExprPtr right)
+        : left_(std::move(left))
+        , right_(std::move(right))
+    {
+    }
+    size_t getChildCount() const override { return 2; }
+    const Expr* getChild(size_t k) const override
+    {
+        return k == 0 ? left_.get() : k == 1 ? right_.get() : nullptr;
+    }
+
+protected:
+    ExprPtr left_;
+    ExprPtr right_;
+};
+
+// A sum of numbers, or the texts joined when either operand is a text.
+class SumExpr : public BinaryExpr
+{
+public:
+    SumExpr(ExprPtr left, ExprPtr right)
+        : BinaryExpr(std::move(left), std::move(right))
+        , textSum_(left_->isString() || right_->isString())
+    {
+    }
+    bool evaluateBool(const EvaluationContext& context) const override;
+    double evaluateNumber(const EvaluationContext& context) const override;
+    std::string evaluateString(const EvaluationContext& context) const override;
+    bool isString() const override { return textSum_; }
+
+private:
+    bool textSum_;
+};
+
+#define TESSEL_SCRIPT_BINARY_EXPR(Name)                                                                      \
+    class Name : public BinaryExpr                                                                           \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using BinaryExpr::BinaryExpr;                                                                        \
+        bool evaluateBool(const EvaluationContext& context) const override;                                  \
+        double evaluateNumber(const EvaluationContext& context) const override;                              \
+        std::string evaluateString(const EvaluationContext& context) const override;                         \
+    };
+
+TESSEL_SCRIPT_BINARY_EXPR(DifferenceExpr)
+TESSEL_SCRIPT_BINARY_EXPR(ProductExpr)
+TESSEL_SCRIPT_BINARY_EXPR(QuotientExpr)
+// IEEE remainder as fmod: by zero it is NaN, not an error.
+TESSEL_SCRIPT_BINARY_EXPR(RemainderExpr)
+// Compares as numbers when either side's text reads as one, else as texts.
+TESSEL_SCRIPT_BINARY_EXPR(EqualExpr)
+TESSEL_SCRIPT_BINARY_EXPR(NotEqualExpr)
+TESSEL_SCRIPT_BINARY_EXPR(LessThanExpr)
+TESSEL_SCRIPT_BINARY_EXPR(GreaterThanExpr)
+TESSEL_SCRIPT_BINARY_EXPR(LessThanOrEqualExpr)
+TESSEL_SCRIPT_BINARY_EXPR(GreaterThanOrEqualExpr)
+
+#undef TESSEL_SCRIPT_BINARY_EXPR
 
 } // namespace scripting

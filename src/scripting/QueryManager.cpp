@@ -3,15 +3,28 @@
 namespace scripting
 {
 
-QueryManager::QueryManager(state::EntityManager& entities, core::Config& settings, logic::PositionInfo& positions,
-    gamerules::Die& die, logic::CombatInfo& combat, const staticmodel::Mod& mod)
-    : entities_(entities)
+QueryManager::QueryManager(state::EntityManager& entities, core::Config& settings,
+    logic::PositionInfo& positions, gamerules::Die& die, logic::CombatInfo& combat,
+    const staticmodel::Mod& mod)
+    : mod_(mod)
+    , entities_(entities)
     , settings_(settings)
-    , positions_(positions)
     , die_(die)
+    , positions_(positions)
     , combat_(combat)
-    , mod_(mod)
 {
+}
+
+const Query* QueryManager::getQuery(const std::string& name) const
+{
+    auto found = queries_.find(name);
+    return found == queries_.end() ? nullptr : found->second.get();
+}
+
+void QueryManager::setPlayerManagerAndEntityInfo(core::PlayerManager* players, logic::EntityInfo* entityInfo)
+{
+    players_ = players;
+    entityInfo_ = entityInfo;
 }
 
 } // namespace scripting

@@ -1,12 +1,19 @@
-// The named queries through which scripts and expressions read the game state.
-// Until the script language is built it holds only the collaborators its
-// queries will read; scripts are built with it.
+// The registry of the named queries that script expressions call like functions (gameTurn(),
+// hitPoints(unit)). The expression parser looks a name up once; evaluation then calls the stored
+// query directly. Built once by the composition root; the queries it hands out live as long as it.
 #pragma once
+
+#include "scripting/Query.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace core
 {
 class Config;
-}
+class PlayerManager;
+} // namespace core
 namespace gamerules
 {
 class Die;
@@ -14,6 +21,7 @@ class Die;
 namespace logic
 {
 class CombatInfo;
+class EntityInfo;
 class PositionInfo;
 } // namespace logic
 namespace state
@@ -23,7 +31,8 @@ class EntityManager;
 namespace staticmodel
 {
 class Mod;
-}
+class World;
+} // namespace staticmodel
 
 namespace scripting
 {
@@ -35,15 +44,46 @@ public:
         gamerules::Die& die, logic::CombatInfo& combat, const staticmodel::Mod& mod);
     QueryManager(const QueryManager&) = delete;
     QueryManager& operator=(const QueryManager&) = delete;
+    virtual ~QueryManager() = default;
+
+    // The query registered under exactly this name (case-sensitive), or null.
+    const Query* getQuery(const std::string& name) const;
+
+    // Late links, set once both exist; until then the queries that need them answer 0.
+    void setPlayerManagerAndEntityInfo(core::PlayerManager* players, logic::EntityInfo* entityInfo);
+    // The loaded world, for the area and map queries; they answer 0 while there is none.
+    void setWorld(const staticmodel::World* world) { world_ = world; }
+    void clearWorld() { world_ = nullptr; }
+    const staticmodel::World* getWorld() const { return world_; }
+
+protected:
+    // Registers a query under a name; its parameter list gives its code and must be one of (),
+    // (unsigned), (float), (string), (string, unsigned), (unsigned, string), (string, string),
+    // (unsigned, unsigned). A name registered again keeps its first query. The registry is filled by
+    // the constructor and never changes afterwards; a derived registry (tests) may add its own.
+    template <class F> void addQuery(const std::string& name, F callable)
+    {
+        using Function = typename QueryCallable<F>::Function;
+        static_assert(
+            std::is_constructible_v<Query::Function, Function>, "no query takes this parameter list");
+        if (!queries_.contains(name))
+            queries_.emplace(
+                name, std::make_unique<Query>(name, Query::Function(Function(std::move(callable)))));
+    }
 
 private:
-    // What the queries will read.
-    [[maybe_unused]] state::EntityManager& entities_;
-    [[maybe_unused]] core::Config& settings_;
-    [[maybe_unused]] logic::PositionInfo& positions_;
-    [[maybe_unused]] gamerules::Die& die_;
-    [[maybe_unused]] logic::CombatInfo& combat_;
+    // What the queries read.
     [[maybe_unused]] const staticmodel::Mod& mod_;
+    [[maybe_unused]] state::EntityManager& entities_;
+    [[maybe_unused]] core::PlayerManager* players_ = nullptr;
+    // Owned one by one so that the pointers handed out never move.
+    std::unordered_map<std::string, std::unique_ptr<Query>> queries_;
+    [[maybe_unused]] core::Config& settings_;
+    [[maybe_unused]] gamerules::Die& die_;
+    const staticmodel::World* world_ = nullptr;
+    [[maybe_unused]] logic::PositionInfo& positions_;
+    [[maybe_unused]] logic::CombatInfo& combat_;
+    [[maybe_unused]] logic::EntityInfo* entityInfo_ = nullptr;
 };
 
 } // namespace scripting

@@ -1,17 +1,62 @@
 #include "scripting/Script.h"
 
-#include <fstream>
+#include "scripting/ScriptFileParser.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace scripting
 {
 
-Script::Script(const std::string& path, CommandManager&, QueryManager&, state::EntityManager&,
-    const std::string& name, replay::GameLog&)
-    : name_(name)
+Script::Script(const std::string& path, CommandManager& commands, QueryManager& queries,
+    state::EntityManager& entities, const std::string& name, replay::GameLog& gameLog)
+    : Script(path, getGlobalScriptPath(), commands, queries, entities, name, &gameLog)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        parseError_ = "Can't open script file '" + name + "'";
+}
+
+Script::Script(const std::string& path, const std::string& globalPath, CommandManager& commands,
+    const QueryManager& queries, state::EntityManager& entities, const std::string& name,
+    replay::GameLog* gameLog)
+    : name_(name)
+    , gameLog_(gameLog)
+{
+    std::optional<std::vector<char>> scenario = t2d::utils::readBinaryFile(path);
+    if (!scenario) {
+        parseError_ = "Can't open file: " + path;
+        return;
+    }
+    ScriptFileParser parser(&queries, commands, entities);
+    if (parser.read(std::string_view(scenario->data(), scenario->size())) && !globalPath.empty()) {
+        std::error_code error;
+        if (!std::filesystem::exists(globalPath, error)) {
+            logger_log(3, "Missing file: %s", globalPath.c_str());
+        } else if (std::optional<std::vector<char>> global = t2d::utils::readBinaryFile(globalPath)) {
+            parser.read(std::string_view(global->data(), global->size()));
+        } else {
+            logger_log(3, "Can't open: %s", globalPath.c_str());
+        }
+    }
+    parser.finish();
+    parseError_ = parser.getError();
+    triggers_ = parser.takeTriggers();
+    for (const auto& trigger : triggers_)
+        for (EventId event : trigger->getEvents())
+            eventTriggers_[static_cast<size_t>(event)].push_back(trigger.get());
+}
+
+std::string Script::getGlobalScriptPath()
+{
+    return t2d::utils::getExecutableDirectory() + "data/scripts/global.script";
+}
+
+const std::vector<Trigger*>& Script::getTriggersFor(EventId event) const
+{
+    static const std::vector<Trigger*> kNone;
+    const auto index = static_cast<size_t>(event);
+    return index < eventTriggers_.size() ? eventTriggers_[index] : kNone;
 }
 
 void Script::handleEvent(const EventData&, const EventType&) { }

@@ -1,11 +1,17 @@
-// A scenario's script as the event manager sees it: the trigger hook that
-// receives every raised event after the typed subscribers. Until the script
-// language is built a script is read from its file but holds no triggers; the
-// parsed scenario script takes its place behind the same construction and hook.
+// A scenario's script: the triggers of the scenario's script file followed by those of the global
+// script, and for each event type the triggers that wait for it. The event manager hands it every
+// raised event after the typed subscribers. Built by the state builder; a script with a parse error
+// is never installed.
 #pragma once
 
+#include "scripting/EventData.h"
+#include "scripting/Trigger.h"
+
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace replay
 {
@@ -22,30 +28,46 @@ namespace scripting
 class CommandManager;
 class EventType;
 class QueryManager;
-struct EventData;
 
 class Script
 {
 public:
     // A script without triggers.
     Script() = default;
-    // Reads the script file at path; name stands for it in messages.
-    Script(const std::string& path, CommandManager& commands, QueryManager& queries, state::EntityManager& entities,
-        const std::string& name, replay::GameLog& gameLog);
+    // Reads the scenario's script file at path, then the global script beside the executable
+    // ("data/scripts/global.script"); name is the state's "script" value, saved back with the game.
+    // Never throws: a fault is in getParseError.
+    Script(const std::string& path, CommandManager& commands, QueryManager& queries,
+        state::EntityManager& entities, const std::string& name, replay::GameLog& gameLog);
+    // The same with the global script's path given; an empty globalPath reads none.
+    Script(const std::string& path, const std::string& globalPath, CommandManager& commands,
+        const QueryManager& queries, state::EntityManager& entities, const std::string& name,
+        replay::GameLog* gameLog);
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
     virtual ~Script() = default;
 
-    // The reason the script could not be read, or null when it was.
+    // Where the game reads the global script.
+    static std::string getGlobalScriptPath();
+
+    // The reason the script could not be read, or null when both files parsed.
     const std::string* getParseError() const { return parseError_ ? &*parseError_ : nullptr; }
     const std::string& getName() const { return name_; }
 
-    // Runs the script's triggers for the event; a script without triggers does nothing.
+    // Every trigger read, scenario file first; those read before a parse error stay.
+    const std::vector<std::unique_ptr<Trigger>>& getTriggers() const { return triggers_; }
+    // The triggers of one event in reading order, a trigger once for each time its header names it.
+    const std::vector<Trigger*>& getTriggersFor(EventId event) const;
+
+    // Runs the script's triggers for the event.
     virtual void handleEvent(const EventData& event, const EventType& type);
 
 private:
     std::string name_;
     std::optional<std::string> parseError_;
+    std::vector<std::unique_ptr<Trigger>> triggers_;
+    std::array<std::vector<Trigger*>, kEventTypeCount> eventTriggers_;
+    [[maybe_unused]] replay::GameLog* gameLog_ = nullptr;
 };
 
 } // namespace scripting

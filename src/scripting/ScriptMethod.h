@@ -1,7 +1,9 @@
-// One parsed command call (its name and argument expressions) and one step of a parsed command list.
+// One parsed command call (its name and argument expressions) and one step of a parsed command list:
+// what command strings and the action blocks of script files are compiled to.
 #pragma once
 
 #include "scripting/Expr.h"
+#include "scripting/Token.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,8 @@
 namespace scripting
 {
 
+class QueryManager;
+
 class ScriptMethod
 {
 public:
@@ -19,6 +23,10 @@ public:
         , arguments_(std::move(arguments))
     {
     }
+    // One command from its tokens: a name, optionally followed by "(" arguments ")". On a fault error
+    // receives the message (the last one when there are several) and the object must be dropped;
+    // error is left untouched otherwise. A "spawn" given two arguments gets a third, 0.
+    ScriptMethod(std::vector<Token>& tokens, const QueryManager* queries, std::string& error);
 
     const std::string& getName() const { return name_; }
     size_t getArgumentCount() const { return arguments_.size(); }
@@ -30,7 +38,8 @@ private:
     std::vector<std::unique_ptr<Expr>> arguments_;
 };
 
-// A parsed command string is a list of command steps {no condition, no target, command}.
+// One step: an optional condition, the index of the step to go on with when the condition does not
+// hold (-1 for none) and an optional command. A parsed command string is a list of command steps.
 struct ScriptStep {
     std::unique_ptr<Expr> condition;
     int64_t target = -1;

@@ -1,5 +1,7 @@
 // Command strings come from window layouts, key bindings and mod data: any text must parse or be
-// refused without harm, and whatever parses runs through the command manager.
+// refused without harm, and whatever parses runs through the command manager. Arguments are whole
+// expressions, query calls of every signature included.
+#include "FuzzQueries.h"
 #include "fuzz/FuzzTarget.h"
 #include "scripting/CommandManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -8,7 +10,8 @@
 
 TESSEL_FUZZ_TARGET(CommandString)
 {
-    scripting::ScriptMethodFactory factory;
+    fuzzsupport::QuietLog quiet;
+    scripting::ScriptMethodFactory factory(fuzzsupport::scriptFuzzObjects().queries);
     scripting::CommandManager commands(factory);
     size_t total = 0;
     commands.addCommand("fps", [&] { ++total; });

@@ -48,36 +48,46 @@ TEST(ScriptMethodFactory, ParsesCallsAndReportsFaults)
         const char* error;
     };
     ScriptMethodFactory factory;
-    for (const Case& c : {
-             Case { "fps;", "fps()", "" },
-             Case { "fps();", "fps()", "" },
-             Case { ";; fps ;;", "fps()", "" },
-             Case { "", "", "" },
-             Case { "f(,)", "f(\"\")", "" },
-             Case { "f(1,,2)", "f(1.000000|\"\"|2.000000)", "" },
-             Case { "f(1,)", "f(1.000000)", "" },
-             Case { "f(-60.0, 0.5, \"x\")", "f(-60.000000|0.500000|\"x\")", "" },
-             Case { "a(1); b(2)", "a(1.000000) b(2.000000)", "" },
-             Case { "f(1", "", "Line 1, col 3: Command: not enough closing parentheses." },
-             Case { "f(1) 2", "", "Line 1, col 6: Command: had token INTNUMBER after the end." },
-             Case { "f x", "", "Line 1, col 3: Command: Expected ( after identifier" },
-             Case {
-                 "\"s\"()", "", "Line 1, col 5: Command: first token was QUOTEDSTRING, not an identifier." },
-             Case { "a(1); b(", "a(1.000000)", "Line 1, col 8: Command: not enough closing parentheses." },
-             Case { "a();\n  b(", "a()", "Line 2, col 4: Command: not enough closing parentheses." },
-             Case { "a(1 + 2)", "",
-                 "Line 1, col 8: While parsing Command: Can't parse expression: only number and text "
-                 "literals are read "
-                 "here" },
-             // An unclosed quote is a token of its own.
-             Case { "a(\"open)", "",
-                 "Line 1, col 8: While parsing Command: Can't parse expression: only number and text "
-                 "literals are read "
-                 "here" },
-             Case { "my_var()", "", "Line 1, col 8: Command: Expected ( after identifier" },
-             // Later faults replace earlier ones.
-             Case { "f x; g(", "", "Line 1, col 7: Command: not enough closing parentheses." },
-         }) {
+    for (const Case& c :
+        {
+            Case { "fps;", "fps()", "" },
+            Case { "fps();", "fps()", "" },
+            Case { ";; fps ;;", "fps()", "" },
+            Case { "", "", "" },
+            Case { "f(,)", "f(\"\")", "" },
+            Case { "f(1,,2)", "f(1.000000|\"\"|2.000000)", "" },
+            Case { "f(1,)", "f(1.000000)", "" },
+            Case { "f(-60.0, 0.5, \"x\")", "f(-60.000000|0.500000|\"x\")", "" },
+            Case { "a(1); b(2)", "a(1.000000) b(2.000000)", "" },
+            Case { "f(1", "", "Line 1, col 3: Command: not enough closing parentheses." },
+            Case { "f(1) 2", "", "Line 1, col 6: Command: had token INTNUMBER after the end." },
+            Case { "f x", "", "Line 1, col 3: Command: Expected ( after identifier" },
+            Case {
+                "\"s\"()", "", "Line 1, col 5: Command: first token was QUOTEDSTRING, not an identifier." },
+            Case { "a(1); b(", "a(1.000000)", "Line 1, col 8: Command: not enough closing parentheses." },
+            Case { "a();\n  b(", "a()", "Line 2, col 4: Command: not enough closing parentheses." },
+            // Arguments are whole expressions.
+            Case { "a(1 + 2, -x, \"t\" + 1, (2) * 3)", "a(3.000000|-0.000000|t1.000000|6.000000)", "" },
+            Case { "a(1 +)", "",
+                "Line 1, col 6: While parsing Command: Can't parse expression: too few input values." },
+            Case { "a(b(1))", "",
+                "Line 1, col 7: While parsing Command: Can't parse expression: unrecognised identifier b" },
+            // An unclosed quote is a token of its own.
+            Case { "a(\"open)", "",
+                "Line 1, col 8: While parsing Command: Can't parse expression: unexpected operator invalid" },
+            // A bare name is a variable: in the empty context of a command string, its own name.
+            Case { "showWindow(objectives)", "showWindow(\"objectives\")", "" },
+            Case { "f(a,,b)", "f(\"a\"|\"\"|\"b\")", "" },
+            // spawn always has a third argument.
+            Case { "spawn(x, y)", "spawn(\"x\"|\"y\"|0.000000)", "" },
+            Case { "spawn(x, y, z)", "spawn(\"x\"|\"y\"|\"z\")", "" },
+            Case { "spawn(x)", "spawn(\"x\")", "" },
+            Case { "spawn", "spawn()", "" },
+            Case { "f(2,3", "", "Line 1, col 5: Command: not enough closing parentheses." },
+            Case { "my_var()", "", "Line 1, col 8: Command: Expected ( after identifier" },
+            // Later faults replace earlier ones.
+            Case { "f x; g(", "", "Line 1, col 7: Command: not enough closing parentheses." },
+        }) {
         std::string error = "stale";
         ScriptStepList steps = factory.parse(c.text, error);
         EXPECT_EQ(describe(steps), c.calls) << c.text;

@@ -1,0 +1,78 @@
+// Reads the triggers of script files: the scenario's file and then the global one, as one token
+// stream (a scenario file that ends inside a trigger is continued by the global file). Compiles the
+// if / else if / else chains of action blocks into steps with jump targets. Used by the script.
+#pragma once
+
+#include "scripting/EventData.h"
+#include "scripting/ScriptScanner.h"
+#include "scripting/Trigger.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scripting
+{
+
+class QueryManager;
+
+class ScriptFileParser
+{
+public:
+    ScriptFileParser(const QueryManager* queries, CommandManager& commands, state::EntityManager& entities);
+
+    // Reads one file's text (lines count from 1 again); false once a fault is set, after which
+    // nothing more is read.
+    bool read(std::string_view text);
+    // After the last file: a trigger left open is the fault "Error: Premature end of file.".
+    void finish();
+
+    const std::optional<std::string>& getError() const { return error_; }
+    // The triggers completed so far, in the order they were read.
+    std::vector<std::unique_ptr<Trigger>> takeTriggers() { return std::move(triggers_); }
+
+private:
+    enum class State { TopLevel, TriggerEvents, ConditionTokens, AfterConditions, ActionTokens };
+    enum class BlockKind { If, ElseIf, Else };
+
+    void handle(TokenType type);
+    void handleAction(TokenType type);
+    void beginBlock();
+    void addCommand();
+    void closeBlock();
+    void endTrigger();
+    void resetTrigger();
+    void fail(const std::string& message);
+    std::string invalidTokenMessage() const;
+
+    const QueryManager* queries_;
+    CommandManager& commands_;
+    state::EntityManager& entities_;
+    ScriptScanner scanner_;
+    std::optional<std::string> error_;
+    std::vector<std::unique_ptr<Trigger>> triggers_;
+
+    State state_ = State::TopLevel;
+    // The trigger being built.
+    std::string name_;
+    std::vector<EventId> events_;
+    std::vector<ExprPtr> conditions_;
+    ScriptStepList steps_;
+    // The tokens of the condition or command being read.
+    std::vector<Token> collected_;
+    // Within the actions.
+    int parenDepth_ = 0;
+    int blockDepth_ = 0;
+    ExprPtr pendingCondition_;
+    bool pendingElse_ = false;
+    int64_t blockFirstStep_ = -1;
+    std::vector<size_t> exitSteps_;
+    BlockKind blockKind_ = BlockKind::If;
+    size_t blockCommands_ = 0;
+    // An if or else-if block has just closed, so an else may follow.
+    bool chainOpen_ = false;
+};
+
+} // namespace scripting

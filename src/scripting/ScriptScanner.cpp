@@ -1,0 +1,412 @@
+#include "scripting/ScriptScanner.h"
+
+#include "scripting/ScriptNumbers.h"
+#include "t2d/utils/logger.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace scripting
+{
+
+namespace
+{
+
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool startsWith(const std::string& text, size_t pos, const char* word)
+{
+    size_t length = std::strlen(word);
+    return text.size() - pos >= length && text.compare(pos, length, word) == 0;
+}
+
+} // namespace
+
+void ScriptScanner::beginText(std::string_view text)
+{
+    Source source;
+    source.text.assign(text.data(), text.size());
+    sources_.push_back(std::move(source));
+    matched_.clear();
+}
+
+void ScriptScanner::endText()
+{
+    if (!sources_.empty())
+        sources_.pop_back();
+}
+
+int ScriptScanner::getLine() const
+{
+    return sources_.empty() ? 1 : sources_.back().line;
+}
+
+int ScriptScanner::getColumn() const
+{
+    return sources_.empty() ? 0 : sources_.back().column;
+}
+
+ScriptScanner::State ScriptScanner::getState() const
+{
+    return sources_.empty() ? State::Normal : sources_.back().state;
+}
+
+void ScriptScanner::consume(Source& s, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (s.text[s.pos + i] == '\n') {
+            ++s.line;
+            s.column = 0;
+        } else {
+            ++s.column;
+        }
+    }
+    matched_.assign(s.text, s.pos, count);
+    s.pos += count;
+}
+
+size_t ScriptScanner::identifierLength(const std::string& text, size_t pos)
+{
+    if (pos >= text.size() || !isLetter(text[pos]))
+        return 0;
+    size_t end = pos + 1;
+    while (end < text.size() && (isLetter(text[end]) || isDigit(text[end])))
+        ++end;
+    return end - pos;
+}
+
+size_t ScriptScanner::quotedLength(const std::string& text, size_t pos)
+{
+    // The longest run from this quote to a later one in which every quote between is escaped: every
+    // quote is a possible end, and only one directly after a backslash lets the run go on.
+    size_t end = 0;
+    for (size_t i = pos + 1; i < text.size(); ++i) {
+        if (text[i] != '"')
+            continue;
+        end = i + 1;
+        if (text[i - 1] != '\\' || i - 1 == pos)
+            break;
+    }
+    return end == 0 ? 0 : end - pos;
+}
+
+TokenType ScriptScanner::nextToken()
+{
+    matched_.clear();
+    if (sources_.empty())
+        return TokenType::End;
+    Source& s = sources_.back();
+    for (;;) {
+        TokenType token = TokenType::End;
+        bool produced = false;
+        if (!scanOne(s, token, produced))
+            return TokenType::End;
+        if (produced)
+            return token;
+    }
+}
+
+bool ScriptScanner::scanOne(Source& s, TokenType& token, bool& produced)
+{
+    const std::string& t = s.text;
+    if (s.pos >= t.size()) {
+        matched_.clear();
+        return false;
+    }
+    const char c = t[s.pos];
+
+    if (s.state == State::LineComment) {
+        consume(s, 1);
+        if (c == '\n')
+            s.state = s.remembered;
+        return true;
+    }
+    if (s.state == State::BlockComment) {
+        if (startsWith(t, s.pos, "*/")) {
+            consume(s, 2);
+            s.state = s.remembered;
+        } else {
+            consume(s, 1);
+        }
+        return true;
+    }
+    if (isWhitespace(c)) {
+        consume(s, 1);
+        return true;
+    }
+    if (startsWith(t, s.pos, "//") || startsWith(t, s.pos, "/*")) {
+        s.remembered = s.state;
+        s.state = t[s.pos + 1] == '/' ? State::LineComment : State::BlockComment;
+        consume(s, 2);
+        return true;
+    }
+
+    auto structural = [&](char wanted, State next) {
+        if (c != wanted)
+            return false;
+        consume(s, 1);
+        s.state = next;
+        return true;
+    };
+    auto keyword = [&](const char* word, State next, TokenType type) {
+        if (!startsWith(t, s.pos, word))
+            return false;
+        consume(s, std::strlen(word));
+        s.state = next;
+        token = type;
+        produced = type != TokenType::End;
+        return true;
+    };
+
+    bool matched = false;
+    switch (s.state) {
+    case State::Normal:
+    case State::Condition:
+    case State::Actions:
+        return scanCode(s, token, produced);
+    case State::TriggerOpen:
+        matched = structural('(', State::TriggerName);
+        break;
+    case State::TriggerName:
+        if (c == '"') {
+            if (size_t length = quotedLength(t, s.pos)) {
+                consume(s, length);
+                token = TokenType::TriggerName;
+                produced = true;
+                return true;
+            }
+        }
+        matched = structural(',', State::EventName);
+        break;
+    case State::EventName:
+        if (size_t length = identifierLength(t, s.pos)) {
+            consume(s, length);
+            s.state = State::EventSeparator;
+            token = TokenType::EventIdentifier;
+            produced = true;
+            return true;
+        }
+        break;
+    case State::EventSeparator:
+        matched = structural(',', State::EventName) || structural(')', State::TriggerBodyOpen);
+        break;
+    case State::TriggerBodyOpen:
+        matched = structural('{', State::TriggerBody);
+        break;
+    case State::TriggerBody:
+        matched = keyword("conditions", State::ConditionsEquals, TokenType::Conditions)
+            || keyword("actions", State::ActionsEquals, TokenType::Actions)
+            || keyword("}", State::Normal, TokenType::RCParen);
+        break;
+    case State::ConditionsEquals:
+        matched = structural('=', State::ConditionsOpen);
+        break;
+    case State::ConditionsOpen:
+        matched = structural('{', State::ConditionsReturn);
+        break;
+    case State::ConditionsReturn:
+        matched = keyword("return", State::Condition, TokenType::End);
+        break;
+    case State::ActionsEquals:
+        matched = structural('=', State::ActionsOpen);
+        break;
+    case State::ActionsOpen:
+        matched = structural('{', State::Actions);
+        if (matched)
+            s.braceDepth = 0;
+        break;
+    case State::LineComment:
+    case State::BlockComment:
+        break;
+    }
+    if (!matched) {
+        consume(s, 1);
+        token = TokenType::Invalid;
+        produced = true;
+    }
+    return true;
+}
+
+bool ScriptScanner::scanCode(Source& s, TokenType& token, bool& produced)
+{
+    const std::string& t = s.text;
+    const char c = t[s.pos];
+    produced = true;
+    if (size_t length = identifierLength(t, s.pos)) {
+        consume(s, length);
+        if (matched_ == "trigger") {
+            s.state = State::TriggerOpen;
+            produced = false;
+        } else {
+            token = TokenType::Identifier;
+        }
+        return true;
+    }
+    if (isDigit(c)) {
+        size_t end = s.pos;
+        while (end < t.size() && isDigit(t[end]))
+            ++end;
+        token = TokenType::IntNumber;
+        if (end + 1 < t.size() && t[end] == '.' && isDigit(t[end + 1])) {
+            end += 2;
+            while (end < t.size() && isDigit(t[end]))
+                ++end;
+            token = TokenType::FloatNumber;
+        }
+        consume(s, end - s.pos);
+        return true;
+    }
+    if (c == '"') {
+        size_t length = quotedLength(t, s.pos);
+        consume(s, length ? length : 1);
+        token = length ? TokenType::QuotedString : TokenType::Invalid;
+        return true;
+    }
+    static const struct {
+        const char* text;
+        TokenType type;
+    } kOperators[] = {
+        { "==", TokenType::DoubleEqual },
+        { "!=", TokenType::NEqual },
+        { "<=", TokenType::Leq },
+        { ">=", TokenType::Geq },
+        { "&&", TokenType::DoubleAnd },
+        { "+", TokenType::Plus },
+        { "-", TokenType::Minus },
+        { "*", TokenType::Times },
+        { "/", TokenType::Slash },
+        { "%", TokenType::Percent },
+        { "(", TokenType::LParen },
+        { ")", TokenType::RParen },
+        { ";", TokenType::Semicolon },
+        { ",", TokenType::Comma },
+        { ".", TokenType::Period },
+        { "=", TokenType::Equal },
+        { "<", TokenType::Less },
+        { ">", TokenType::Greater },
+        { ":", TokenType::Colon },
+        { "{", TokenType::LCParen },
+        { "}", TokenType::RCParen },
+    };
+    for (const auto& op : kOperators) {
+        if (!startsWith(t, s.pos, op.text))
+            continue;
+        consume(s, std::strlen(op.text));
+        token = op.type;
+        if (s.state == State::Condition && token == TokenType::RCParen) {
+            s.state = State::TriggerBody;
+            produced = false;
+        } else if (s.state == State::Actions && token == TokenType::LCParen) {
+            ++s.braceDepth;
+        } else if (s.state == State::Actions && token == TokenType::RCParen) {
+            if (s.braceDepth > 0) {
+                --s.braceDepth;
+            } else {
+                s.state = State::TriggerBody;
+                produced = false;
+            }
+        }
+        return true;
+    }
+    consume(s, 1);
+    token = TokenType::Invalid;
+    return true;
+}
+
+Token ScriptScanner::makeToken(TokenType type) const
+{
+    Token token;
+    token.type = type;
+    switch (type) {
+    case TokenType::Identifier:
+    case TokenType::EventIdentifier:
+        token.text = matched_;
+        break;
+    case TokenType::QuotedString:
+    case TokenType::TriggerName:
+        token.text = unescapeStringLiteral(matched_);
+        break;
+    case TokenType::FloatNumber:
+        token.number = leadingNumberOf(matched_);
+        break;
+    case TokenType::IntNumber: {
+        long long whole = 0;
+        auto result = std::from_chars(matched_.data(), matched_.data() + matched_.size(), whole);
+        // Too many digits saturate, as the C library's reading does.
+        if (result.ec == std::errc::result_out_of_range)
+            whole = std::numeric_limits<long long>::max();
+        token.number = static_cast<double>(whole);
+        break;
+    }
+    default:
+        break;
+    }
+    return token;
+}
+
+std::string unescapeStringLiteral(std::string_view quoted)
+{
+    std::string value;
+    if (quoted.size() <= 2)
+        return value;
+    std::string_view inner = quoted.substr(1, quoted.size() - 2);
+    for (size_t i = 0; i < inner.size(); ++i) {
+        char c = inner[i];
+        if (c != '\\') {
+            value += c;
+            continue;
+        }
+        if (++i >= inner.size())
+            break;
+        switch (inner[i]) {
+        case '"':
+            value += '"';
+            break;
+        case '\\':
+            value += '\\';
+            break;
+        case 'a':
+            value += '\a';
+            break;
+        case 'b':
+            value += '\b';
+            break;
+        case 'f':
+            value += '\f';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 't':
+            value += '\t';
+            break;
+        case 'v':
+            value += '\v';
+            break;
+        default:
+            logger_log(3, "Unrecognised escape character %c", inner[i]);
+            break;
+        }
+    }
+    return value;
+}
+
+} // namespace scripting

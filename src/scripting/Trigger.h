@@ -1,0 +1,56 @@
+// One trigger of a script: its name, the events it waits for, the conditions that must all hold and
+// its compiled actions (steps with conditions and jump targets). Built by the script file parser;
+// the script runs it for each of its events.
+#pragma once
+
+#include "scripting/EventData.h"
+#include "scripting/Expr.h"
+#include "scripting/ScriptMethod.h"
+
+#include <string>
+#include <vector>
+
+namespace state
+{
+class EntityManager;
+}
+
+namespace scripting
+{
+
+class CommandManager;
+
+class Trigger
+{
+public:
+    Trigger(std::string name, std::vector<EventId> events, std::vector<ExprPtr> conditions,
+        ScriptStepList steps, CommandManager& commands, state::EntityManager& entities)
+        : name_(std::move(name))
+        , events_(std::move(events))
+        , conditions_(std::move(conditions))
+        , steps_(std::move(steps))
+        , commands_(commands)
+        , entities_(entities)
+    {
+    }
+    Trigger(const Trigger&) = delete;
+    Trigger& operator=(const Trigger&) = delete;
+
+    const std::string& getName() const { return name_; }
+    // As the header names them, repeats included.
+    const std::vector<EventId>& getEvents() const { return events_; }
+    const std::vector<ExprPtr>& getConditions() const { return conditions_; }
+    const ScriptStepList& getSteps() const { return steps_; }
+    CommandManager& getCommandManager() const { return commands_; }
+    state::EntityManager& getEntityManager() const { return entities_; }
+
+private:
+    std::string name_;
+    std::vector<EventId> events_;
+    std::vector<ExprPtr> conditions_;
+    ScriptStepList steps_;
+    CommandManager& commands_;
+    state::EntityManager& entities_;
+};
+
+} // namespace scripting

@@ -1,0 +1,115 @@
+#include "scripting/Script.h"
+
+#include "TestQueries.h"
+#include "support/ConsoleCapture.h"
+#include "t2d/utils/Files.h"
+
+#include <gtest/gtest.h>
+
+using namespace scripting;
+using testsupport::fixturePath;
+
+namespace
+{
+
+std::vector<std::string> names(const std::vector<Trigger*>& triggers)
+{
+    std::vector<std::string> out;
+    for (const Trigger* t : triggers)
+        out.push_back(t->getName());
+    return out;
+}
+
+class ScriptTest : public testing::Test
+{
+protected:
+    std::unique_ptr<Script> read(const std::string& scenario, const std::string& global)
+    {
+        return std::make_unique<Script>(
+            scenario, global, sample.commands, queries, sample.entities, "main.script", &sample.gameLog);
+    }
+
+    testsupport::SampleModFactories sample { testsupport::sampleRoot() };
+    testsupport::TestQueries queries { sample };
+};
+
+} // namespace
+
+TEST_F(ScriptTest, ScenarioThenGlobalFile)
+{
+    auto script = read(fixturePath("scripts/scenario-ends-inside-trigger.script").string(),
+        fixturePath("scripts/global-continues-trigger.script").string());
+    ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
+    EXPECT_EQ(script->getName(), "main.script");
+    ASSERT_EQ(script->getTriggers().size(), 2u);
+    EXPECT_EQ(names(script->getTriggersFor(EventId::StartGame)),
+        std::vector<std::string> { "Begun in the scenario" });
+    EXPECT_EQ(names(script->getTriggersFor(EventId::GameOver)), std::vector<std::string> { "Global" });
+    EXPECT_TRUE(script->getTriggersFor(EventId::Fire).empty());
+
+    // A trigger is listed once for every time its header names the event, in reading order.
+    testsupport::TempDir folder;
+    testsupport::writeFile(folder.path() / "twice.script",
+        "trigger(\"A\", Fire, Miss, Fire) { actions = { } }\ntrigger(\"B\", Fire) { actions = { } }");
+    script = read(
+        (folder.path() / "twice.script").string(), fixturePath("scripts/if-else-chain.script").string());
+    ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
+    EXPECT_EQ(names(script->getTriggersFor(EventId::Fire)), (std::vector<std::string> { "A", "A", "B" }));
+    EXPECT_EQ(names(script->getTriggersFor(EventId::Miss)), std::vector<std::string> { "A" });
+    EXPECT_EQ(names(script->getTriggersFor(EventId::StartTurn)), std::vector<std::string> { "Chain" });
+    EXPECT_EQ(names(script->getTriggersFor(EventId::EndTurn)), std::vector<std::string> { "Plain if" });
+}
+
+TEST_F(ScriptTest, MissingFiles)
+{
+    testsupport::TempDir folder;
+    const std::string missing = (folder.path() / "none.script").string();
+    const std::string bridge = fixturePath("scripts/hold-the-bridge.script").string();
+
+    // No scenario file: nothing more is read.
+    auto script = read(missing, bridge);
+    ASSERT_NE(script->getParseError(), nullptr);
+    EXPECT_EQ(*script->getParseError(), "Can't open file: " + missing);
+    EXPECT_TRUE(script->getTriggers().empty());
+
+    // No global file, or one that cannot be read: a warning, and the scenario's triggers stand.
+    for (const std::string& global : { missing, folder.str() }) {
+        testsupport::ConsoleCapture capture;
+        script = read(bridge, global);
+        EXPECT_EQ(script->getParseError(), nullptr) << global;
+        EXPECT_EQ(script->getTriggers().size(), 1u) << global;
+        EXPECT_TRUE(capture.contains((global == missing ? "Missing file: " : "Can't open: ") + global))
+            << capture.text();
+    }
+
+    // A scenario file that ends inside a trigger needs the global file to finish it.
+    script = read(fixturePath("scripts/scenario-ends-inside-trigger.script").string(), missing);
+    ASSERT_NE(script->getParseError(), nullptr);
+    EXPECT_EQ(*script->getParseError(), "Error: Premature end of file.");
+}
+
+TEST_F(ScriptTest, TheGameReadsTheGlobalScriptBesideTheExecutable)
+{
+    EXPECT_EQ(
+        Script::getGlobalScriptPath(), t2d::utils::getExecutableDirectory() + "data/scripts/global.script");
+    Script script(fixturePath("scripts/hold-the-bridge.script").string(), sample.commands, queries,
+        sample.entities, "main.script", sample.gameLog);
+    ASSERT_EQ(script.getParseError(), nullptr) << *script.getParseError();
+    ASSERT_EQ(script.getTriggers().size(), 2u);
+    EXPECT_EQ(script.getTriggers()[0]->getName(), "Hold the bridge");
+    EXPECT_EQ(names(script.getTriggersFor(EventId::ActionCompleted)),
+        std::vector<std::string> { "Autosave after every action" });
+}
+
+TEST_F(ScriptTest, ParseErrorKeepsTheTriggersReadBefore)
+{
+    testsupport::TempDir folder;
+    testsupport::writeFile(
+        folder.path() / "broken.script", "trigger(\"A\", Fire) { actions = { } }\ntrigger(\"B\", Nope) { }");
+    auto script = read(
+        (folder.path() / "broken.script").string(), fixturePath("scripts/if-else-chain.script").string());
+    ASSERT_NE(script->getParseError(), nullptr);
+    EXPECT_EQ(*script->getParseError(), "Line 2, col 17: Unrecognised event 'Nope'");
+    ASSERT_EQ(script->getTriggers().size(), 1u);
+    EXPECT_EQ(names(script->getTriggersFor(EventId::Fire)), std::vector<std::string> { "A" });
+}
