@@ -507,3 +507,53 @@ TEST_F(EntityManagerTest, ManyRemovalsLeaveTheCountersAndTheTextRight)
     EXPECT_EQ(written().find("," + std::to_string(ids[1]) + ",{}," + std::to_string(ids[3]) + ","),
         std::to_string(ids[0]).size() + 4);
 }
+
+TEST_F(EntityManagerTest, InheritedComponentsBecomeTheEntitysOwnWhenReached)
+{
+    components::DraftEntity parts;
+    parts[ComponentType::Facing] = std::make_unique<FacingNumber>(2);
+    parts[ComponentType::Position] = std::make_unique<PositionNumber>(7);
+    components::Blueprint squad("squad", true, nullptr, std::move(parts), {});
+    const auto& blueprintFacing
+        = static_cast<const FacingNumber&>(*squad.getComponent(ComponentType::Facing));
+
+    for (uint32_t id : { 1u, 2u, 3u }) {
+        entities.createEntity(id, SpawnType::GameLoad);
+        entities.setBlueprint(id, &squad);
+    }
+    // What the entity has of its own stays its own.
+    entities.addComponent(std::make_unique<FacingNumber>(5), 3);
+    for (uint32_t id : { 1u, 2u, 3u })
+        entities.inheritComponents(id, squad);
+    EXPECT_TRUE(entities.hasComponents(1, kFacing | kPosition));
+    EXPECT_EQ(written(),
+        R"([1,{"blueprint":"squad"},2,{"blueprint":"squad"},3,{"blueprint":"squad","Facing":5.0}])");
+
+    // Reached, a component is the entity's own copy, the same on every look-up;
+    // a change to it touches neither the blueprint nor the other entities.
+    auto* facing = entities.get<FacingNumber>(1);
+    ASSERT_NE(facing, nullptr);
+    EXPECT_NE(facing, &blueprintFacing);
+    EXPECT_EQ(entities.get<FacingNumber>(1), facing);
+    facing->value = 9;
+    // A walk hands out copies too.
+    for (const auto& [id, component] : entities.getComponents(ComponentType::Position)) {
+        EXPECT_NE(component.get(), squad.getComponent(ComponentType::Position)) << id;
+        static_cast<PositionNumber&>(*component).value += id;
+    }
+    EXPECT_EQ(blueprintFacing.value, 2);
+    EXPECT_EQ(static_cast<const PositionNumber&>(*squad.getComponent(ComponentType::Position)).value, 7);
+    EXPECT_EQ(written(),
+        R"([1,{"blueprint":"squad","Position":8.0,"Facing":9.0},2,{"blueprint":"squad","Position":9.0},)"
+        R"(3,{"blueprint":"squad","Position":10.0,"Facing":5.0}])");
+
+    // Removing a shared component, the entity or everything frees only the store's own.
+    entities.removeComponent(2, ComponentType::Facing);
+    EXPECT_FALSE(entities.hasComponents(2, kFacing));
+    entities.destroyEntity(1, RemovalReason::Destroyed);
+    entities.inheritComponents(4, squad);
+    EXPECT_TRUE(entities.hasComponents(4, kFacing | kPosition));
+    entities.clear();
+    EXPECT_EQ(blueprintFacing.value, 2);
+    EXPECT_EQ(static_cast<const PositionNumber&>(*squad.getComponent(ComponentType::Position)).value, 7);
+}
