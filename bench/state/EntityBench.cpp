@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <malloc.h>
 #include <memory>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
@@ -103,19 +104,24 @@ void BM_LoadFresh(benchmark::State& run)
     if (!sized.ready(run))
         return;
     Ratio ratio;
+    double heap = 0;
     for (auto _ : run) {
         sized.objects.unload();
+        const size_t before = mallinfo2().uordblks;
         const Clock::time_point start = Clock::now();
         const bool loaded = sized.load();
         const double seconds = since(start);
         if (!loaded)
             run.SkipWithError("the generated state does not load");
+        heap = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
         run.SetIterationTime(seconds);
         ratio.step += seconds;
         ratio.parse += timeParse(sized.text);
     }
     ratio.report(run, sized);
     run.counters["bytes"] = static_cast<double>(sized.text.size());
+    // The heap a loaded state holds, per entity (the world and script included).
+    run.counters["heap_per_entity"] = heap / sized.entities;
 }
 BENCHMARK(BM_LoadFresh)
     ->Arg(1000)
@@ -207,7 +213,7 @@ void BM_StateWrite(benchmark::State& run)
     // rapidjson's own writer writing the same bytes from a parsed document.
     const std::string expected = sized.objects.writeText();
     rapidjson::Document document;
-    document.Parse(expected.c_str());
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(expected.c_str());
     Ratio ratio;
     double plain = 0;
     size_t bytes = 0;
