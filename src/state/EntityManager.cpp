@@ -9,14 +9,34 @@
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
+#include <bit>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <string>
 
 namespace state
 {
 
 using components::Component;
 using components::ComponentType;
+
+namespace
+{
+// Removed records are squeezed out once there are more holes than this and than records.
+constexpr size_t kMinHolesToCompact = 64;
+
+// The keys the writer gives each type, made once.
+const std::string& typeKey(size_t t)
+{
+    static const auto keys = [] {
+        std::array<std::string, components::kComponentTypeCount> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = components::componentTypeName(static_cast<ComponentType>(i));
+        return names;
+    }();
+    return keys[t];
+}
+} // namespace
 
 EntityManager::EntityManager(systems::SystemManager& systems, EntityFactory& factory)
     : systems_(systems)
@@ -31,33 +51,55 @@ void EntityManager::setPositionInfo(EntityChangeListener& positions)
     positions_ = &positions;
 }
 
+size_t EntityManager::recordIndex(uint32_t id) const
+{
+    if (records_.empty() || records_.back().id < id)
+        return records_.size();
+    return static_cast<size_t>(std::lower_bound(records_.begin(), records_.end(), id,
+                                   [](const RecordSlot& slot, uint32_t value) { return slot.id < value; })
+        - records_.begin());
+}
+
+const EntityRecord* EntityManager::findRecord(uint32_t id) const
+{
+    const size_t index = recordIndex(id);
+    return index < records_.size() && records_[index].id == id && records_[index].alive
+        ? &records_[index].record
+        : nullptr;
+}
+
+EntityRecord* EntityManager::findRecord(uint32_t id)
+{
+    return const_cast<EntityRecord*>(static_cast<const EntityManager&>(*this).findRecord(id));
+}
+
 bool EntityManager::exists(uint32_t id) const
 {
-    return records_.find(id) != records_.end();
+    return findRecord(id) != nullptr;
 }
 
 bool EntityManager::hasComponents(uint32_t id, uint64_t mask) const
 {
-    auto found = records_.find(id);
-    return found != records_.end() && (found->second.componentMask & mask) == mask;
+    const EntityRecord* record = findRecord(id);
+    return record && (record->componentMask & mask) == mask;
 }
 
 bool EntityManager::hasAnyComponent(uint32_t id, uint64_t mask) const
 {
-    auto found = records_.find(id);
-    return found != records_.end() && (found->second.componentMask & mask) != 0;
+    const EntityRecord* record = findRecord(id);
+    return record && (record->componentMask & mask) != 0;
 }
 
 bool EntityManager::lacksComponents(uint32_t id, uint64_t mask) const
 {
-    auto found = records_.find(id);
-    return found == records_.end() || (found->second.componentMask & mask) == 0;
+    const EntityRecord* record = findRecord(id);
+    return !record || (record->componentMask & mask) == 0;
 }
 
 uint64_t EntityManager::getComponentMask(uint32_t id) const
 {
-    auto found = records_.find(id);
-    return found == records_.end() ? 0 : found->second.componentMask;
+    const EntityRecord* record = findRecord(id);
+    return record ? record->componentMask : 0;
 }
 
 Component* EntityManager::getComponent(uint32_t id, ComponentType type) const
@@ -65,8 +107,7 @@ Component* EntityManager::getComponent(uint32_t id, ComponentType type) const
     size_t t = components::typeIndex(type);
     if (t >= components_.size())
         return nullptr;
-    auto found = components_[t].find(id);
-    return found == components_[t].end() ? nullptr : found->second.get();
+    return components_[t].get(id);
 }
 
 const EntityManager::ComponentMap& EntityManager::getComponents(ComponentType type) const
@@ -78,20 +119,52 @@ const EntityManager::ComponentMap& EntityManager::getComponents(ComponentType ty
 
 const components::Blueprint* EntityManager::getBlueprint(uint32_t id) const
 {
-    auto found = records_.find(id);
-    return found == records_.end() ? nullptr : found->second.blueprint;
+    const EntityRecord* record = findRecord(id);
+    return record ? record->blueprint : nullptr;
 }
 
 void EntityManager::setBlueprint(uint32_t id, const components::Blueprint* blueprint)
 {
-    auto found = records_.find(id);
-    if (found != records_.end())
-        found->second.blueprint = blueprint ? blueprint->getNamedBlueprint() : nullptr;
+    if (EntityRecord* record = findRecord(id))
+        record->blueprint = blueprint ? blueprint->getNamedBlueprint() : nullptr;
 }
 
-void EntityManager::createRecord(uint32_t id)
+EntityRecord& EntityManager::createRecord(uint32_t id)
 {
-    records_.emplace(id, EntityRecord {});
+    // Loads and automatic ids come in ascending order: the common case appends.
+    size_t index = recordIndex(id);
+    if (index == records_.size())
+        records_.push_back({ id, true, EntityRecord {} });
+    else if (records_[index].id == id) {
+        if (records_[index].alive)
+            return records_[index].record;
+        records_[index] = { id, true, EntityRecord {} };
+    } else
+        records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(index), { id, true, EntityRecord {} });
+    ++liveRecords_;
+    return records_[index].record;
+}
+
+void EntityManager::eraseRecord(uint32_t id)
+{
+    const size_t index = recordIndex(id);
+    if (index >= records_.size() || records_[index].id != id || !records_[index].alive)
+        return;
+    records_[index].alive = false;
+    --liveRecords_;
+    const size_t holes = records_.size() - liveRecords_;
+    if (holes >= kMinHolesToCompact && holes > liveRecords_)
+        records_.erase(std::remove_if(records_.begin(), records_.end(),
+                           [](const RecordSlot& slot) { return !slot.alive; }),
+            records_.end());
+}
+
+uint32_t EntityManager::highestIdBelow(uint32_t limit) const
+{
+    for (size_t index = recordIndex(limit); index > 0; --index)
+        if (records_[index - 1].alive)
+            return records_[index - 1].id;
+    return kNoEntity;
 }
 
 bool EntityManager::createEntity(uint32_t id, SpawnType spawnType)
@@ -160,12 +233,9 @@ void EntityManager::addComponent(std::unique_ptr<Component> component, uint32_t 
         logger_log(3, "Entity %u can't take a %s", id, components::componentTypeName(type).c_str());
         return;
     }
-    auto [slot, inserted] = components_[t].try_emplace(id);
-    if (inserted)
-        slot->second = std::move(component);
-    else
+    if (!components_[t].insert(id, component))
         logger_log(3, "Entity %u already has a %s", id, components::componentTypeName(type).c_str());
-    records_[id].componentMask |= components::componentMask(type);
+    createRecord(id).componentMask |= components::componentMask(type);
     if (type == ComponentType::Position)
         invalidatePositions();
 }
@@ -177,20 +247,36 @@ void EntityManager::addComponents(components::DraftEntity& draft, uint32_t id)
             addComponent(std::move(slot), id);
 }
 
+void EntityManager::inheritComponents(uint32_t id, const components::Blueprint& blueprint)
+{
+    if (id == kNoEntity)
+        return;
+    EntityRecord& record = createRecord(id);
+    for (size_t t = 0; t < components_.size(); ++t) {
+        const auto type = static_cast<ComponentType>(t);
+        const uint64_t bit = components::componentMask(type);
+        if (record.componentMask & bit)
+            continue;
+        const Component* inherited = blueprint.getComponent(type);
+        if (!inherited || !components_[t].share(id, *inherited))
+            continue;
+        record.componentMask |= bit;
+        if (type == ComponentType::Position)
+            invalidatePositions();
+    }
+}
+
 void EntityManager::removeComponent(uint32_t id, ComponentType type)
 {
     size_t t = components::typeIndex(type);
     if (t >= components_.size())
         return;
-    auto found = components_[t].find(id);
-    if (found == components_[t].end())
+    // Out of the table before it is destroyed, so a destructor never sees it listed.
+    std::unique_ptr<Component> removed;
+    if (!components_[t].take(id, removed))
         return;
-    // Out of the map before it is destroyed, so a destructor never sees it listed.
-    std::unique_ptr<Component> removed = std::move(found->second);
-    components_[t].erase(found);
-    auto record = records_.find(id);
-    if (record != records_.end())
-        record->second.componentMask &= ~components::componentMask(type);
+    if (EntityRecord* record = findRecord(id))
+        record->componentMask &= ~components::componentMask(type);
     if (type == ComponentType::Position)
         invalidatePositions();
 }
@@ -216,14 +302,14 @@ void EntityManager::destroyEntity(uint32_t id, RemovalReason reason)
     }
 
     systems_.entityWillBeRemoved(id, reason);
-    for (ComponentMap& map : components_) {
-        auto found = map.find(id);
-        if (found != map.end()) {
-            std::unique_ptr<Component> removed = std::move(found->second);
-            map.erase(found);
-        }
+    // The record's mask names every table that holds one of the entity's components.
+    const EntityRecord* record = findRecord(id);
+    for (uint64_t mask = record ? record->componentMask : 0; mask != 0; mask &= mask - 1) {
+        const auto t = static_cast<size_t>(std::countr_zero(mask));
+        std::unique_ptr<Component> removed;
+        components_[t].take(id, removed);
     }
-    records_.erase(id);
+    eraseRecord(id);
     shrinkCounters(id);
     invalidatePositions();
     unmarkBeingDestroyed(id);
@@ -235,15 +321,16 @@ void EntityManager::shrinkCounters(uint32_t removedId)
     if (removedId >= kNormalIdShrinkWindow && removedId < kFirstTransientId
         && removedId == nextNormalId_ - 1) {
         // The highest normal id still in use, if any.
-        auto above = records_.lower_bound(kFirstTransientId);
-        if (above != records_.begin() && std::prev(above)->first >= kFirstNormalId)
-            nextNormalId_ = std::prev(above)->first + 1;
+        const uint32_t below = highestIdBelow(kFirstTransientId);
+        if (below != kNoEntity && below >= kFirstNormalId)
+            nextNormalId_ = below + 1;
         else
             nextNormalId_ = kFirstNormalId;
     } else if (removedId >= kFirstTransientId && removedId == nextTransientId_ - 1) {
-        auto last = records_.empty() ? records_.end() : std::prev(records_.end());
-        if (last != records_.end() && last->first >= kFirstTransientId)
-            nextTransientId_ = last->first + 1;
+        // kNoEntity is never an id, so every id lies below it.
+        const uint32_t last = highestIdBelow(kNoEntity);
+        if (last != kNoEntity && last >= kFirstTransientId)
+            nextTransientId_ = last + 1;
         else
             nextTransientId_ = kFirstTransientId;
     }
@@ -252,12 +339,12 @@ void EntityManager::shrinkCounters(uint32_t removedId)
 void EntityManager::clear()
 {
     systems_.entitiesCleared();
-    for (ComponentMap& map : components_) {
-        // Emptied before the components die, so no destructor sees a half-cleared map.
-        ComponentMap doomed;
-        doomed.swap(map);
-    }
+    // Each table is emptied before its components die, so no destructor sees a
+    // half-cleared table; then they go in one sweep per type.
+    for (ComponentTable& table : components_)
+        table.clear();
     records_.clear();
+    liveRecords_ = 0;
     invalidatePositions();
     nextNormalId_ = kFirstNormalId;
     nextTransientId_ = kFirstTransientId;
@@ -292,8 +379,15 @@ bool EntityManager::checkUnique(ComponentType type) const
 
 void EntityManager::writeEntities(JsonWriter& writer) const
 {
-    // The records are ordered by id: ascending unsigned order, as peers and the hash expect.
-    for (const auto& [id, record] : records_) {
+    // The records and tables are ordered by id: ascending unsigned order, as peers
+    // and the hash expect. One cursor per table walks along with the records, so
+    // each component is reached without a look-up.
+    std::array<size_t, components::kComponentTypeCount> cursors {};
+    for (const RecordSlot& slot : records_) {
+        if (!slot.alive)
+            continue;
+        const uint32_t id = slot.id;
+        const EntityRecord& record = slot.record;
         writer.Uint(id);
         writer.StartObject();
         if (record.blueprint) {
@@ -301,17 +395,21 @@ void EntityManager::writeEntities(JsonWriter& writer) const
             const std::string& name = record.blueprint->getName();
             writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
         }
-        for (size_t t = 0; t < components_.size(); ++t) {
-            if (!(record.componentMask & (uint64_t { 1 } << t)))
+        for (uint64_t mask = record.componentMask; mask != 0; mask &= mask - 1) {
+            const auto t = static_cast<size_t>(std::countr_zero(mask));
+            const auto& entries = components_[t].entries_;
+            size_t& at = cursors[t];
+            while (at < entries.size() && entries[at].id < id)
+                ++at;
+            if (at == entries.size() || entries[at].id != id || !entries[at].component)
                 continue;
-            const Component* component = getComponent(id, static_cast<ComponentType>(t));
-            if (!component)
-                continue;
+            // Read where it lies: a component shared with the blueprint is not copied to be written.
+            const Component* component = entries[at].component;
             const Component* inherited
                 = record.blueprint ? record.blueprint->getComponent(static_cast<ComponentType>(t)) : nullptr;
             if (inherited && component->equals(*inherited))
                 continue;
-            std::string key = components::componentTypeName(static_cast<ComponentType>(t));
+            const std::string& key = typeKey(t);
             writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
             factory_.writeComponent(*component, writer);
         }

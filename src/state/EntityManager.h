@@ -1,17 +1,20 @@
 // The store of every entity of the running game: ids, the set of component
-// types each entity has, its blueprint, and one map per component type from id
-// to the owned component. Creates and destroys entities, tells the systems and
-// the position index, and writes all entities for the state writer.
+// types each entity has, its blueprint, and one table per component type from
+// id to the owned component. Creates and destroys entities, tells the systems
+// and the position index, and writes all entities for the state writer.
 //
-// Every map is ordered by entity id, so a walk over a type's components visits
-// them in ascending id order on every machine, whatever the history of
-// insertions and removals; rules that pick the first or last match therefore
-// agree between the peers of a network game.
+// The records and every table are arrays sorted by entity id, so a walk over a
+// type's components visits them in ascending id order on every machine,
+// whatever the history of insertions and removals; rules that pick the first
+// or last match therefore agree between the peers of a network game. Loads
+// and automatic ids arrive in ascending order and append; a removal leaves a
+// hole that is squeezed out later.
 #pragma once
 
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "components/DraftEntity.h"
+#include "state/ComponentTable.h"
 #include "state/EntityChangeListener.h"
 #include "state/JsonWriter.h"
 #include "state/RemovalReason.h"
@@ -19,7 +22,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,7 +64,8 @@ struct EntityRecord {
 class EntityManager
 {
 public:
-    using ComponentMap = std::map<uint32_t, std::unique_ptr<components::Component>>;
+    // Walked like a map from id to component: for (const auto& [id, component] : ...).
+    using ComponentMap = ComponentTable;
 
     EntityManager(systems::SystemManager& systems, EntityFactory& factory);
     EntityManager(const EntityManager&) = delete;
@@ -97,12 +100,17 @@ public:
     void addComponent(std::unique_ptr<components::Component> component, uint32_t id);
     // Moves every filled slot into the store, in type order; the slots end up empty.
     void addComponents(components::DraftEntity& draft, uint32_t id);
+    // Gives the entity the blueprint's components of the types it lacks, shared
+    // with the blueprint until anything reaches them through the store (which
+    // then hands out the entity's own copy). The blueprint must outlive the
+    // entity, as the blueprint manager's do.
+    void inheritComponents(uint32_t id, const components::Blueprint& blueprint);
     void removeComponent(uint32_t id, components::ComponentType type);
     // Removes the entity after the children its ChildLinks name, telling the
     // systems before and after each removal.
     void destroyEntity(uint32_t id, RemovalReason reason);
     void clear();
-    size_t size() const { return records_.size(); }
+    size_t size() const { return liveRecords_; }
 
     // The loaded world, handed over by the one owner of the loaded world.
     void setWorld(const staticmodel::World& world);
@@ -129,7 +137,20 @@ public:
     uint32_t getNextTransientId() const { return nextTransientId_; }
 
 private:
-    void createRecord(uint32_t id);
+    struct RecordSlot {
+        uint32_t id;
+        // False once the entity is removed: a hole until the records are squeezed.
+        bool alive;
+        EntityRecord record;
+    };
+
+    size_t recordIndex(uint32_t id) const;
+    const EntityRecord* findRecord(uint32_t id) const;
+    EntityRecord* findRecord(uint32_t id);
+    EntityRecord& createRecord(uint32_t id);
+    void eraseRecord(uint32_t id);
+    // The highest id in use below limit, or kNoEntity.
+    uint32_t highestIdBelow(uint32_t limit) const;
     void invalidatePositions();
     void shrinkCounters(uint32_t removedId);
 
@@ -138,7 +159,9 @@ private:
     EntityChangeListener* positions_ = nullptr;
     const staticmodel::World* world_ = nullptr;
 
-    std::map<uint32_t, EntityRecord> records_;
+    // Sorted by id.
+    std::vector<RecordSlot> records_;
+    size_t liveRecords_ = 0;
     std::array<ComponentMap, components::kComponentTypeCount> components_;
     uint32_t nextNormalId_ = kFirstNormalId;
     uint32_t nextTransientId_ = kFirstTransientId;

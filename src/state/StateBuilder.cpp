@@ -412,20 +412,20 @@ void StateBuilder::finishEntity()
     }
     // A copy: loading the blueprint reads its files through the same entity factory.
     const std::string blueprintName = entityFactory_.blueprintName();
+    const components::Blueprint* blueprint = nullptr;
     if (!blueprintName.empty()) {
-        if (const components::Blueprint* blueprint = with_.blueprints.get(blueprintName, true)) {
-            for (size_t t = 0; t < components::kComponentTypeCount; ++t) {
-                const auto type = static_cast<components::ComponentType>(t);
-                if (!draft_.slots[t])
-                    if (const components::Component* inherited = blueprint->getComponent(type))
-                        draft_.slots[t] = inherited->clone();
-            }
+        blueprint = with_.blueprints.get(blueprintName, true);
+        if (blueprint)
             entities_.setBlueprint(id, blueprint);
-        } else
+        else
             logger_log(3, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
     }
     entities_.addComponents(draft_, id);
     draft_.clear();
+    // What the entity object leaves out is the blueprint's, shared with it
+    // until the store hands the entity a copy to change.
+    if (blueprint)
+        entities_.inheritComponents(id, *blueprint);
     if (auto* side = entities_.get<components::SideComponent>(id)) {
         const size_t hexes = static_cast<size_t>(world->getHexCount());
         if (side->visibility.size() != hexes)

@@ -15,6 +15,8 @@
 #include "t2d/utils/TextUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <utility>
@@ -27,12 +29,57 @@ namespace state
 namespace
 {
 
-void writeString(JsonWriter& writer, const std::string& text)
+using components::ComponentType;
+using state::ComponentTable;
+
+// A rapidjson output stream that feeds XXH64 as the text is written, so the
+// digest needs no copy of the text.
+class HashStream
+{
+public:
+    using Ch = char;
+
+    HashStream()
+        : state_(XXH64_createState(), &XXH64_freeState)
+    {
+        XXH64_reset(state_.get(), 0);
+    }
+
+    void Put(char c)
+    {
+        if (used_ == buffer_.size())
+            drain();
+        buffer_[used_++] = c;
+    }
+    void Flush() { }
+    uint64_t digest()
+    {
+        drain();
+        return XXH64_digest(state_.get());
+    }
+
+private:
+    void drain()
+    {
+        XXH64_update(state_.get(), buffer_.data(), used_);
+        used_ = 0;
+    }
+
+    std::unique_ptr<XXH64_state_t, decltype(&XXH64_freeState)> state_;
+    std::array<char, 16384> buffer_;
+    size_t used_ = 0;
+};
+
+// The compact writer with the same arguments as JsonWriter, over the digest.
+using HashWriter
+    = rapidjson::Writer<HashStream, rapidjson::UTF8<char>, rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
+
+template <class Writer> void writeString(Writer& writer, const std::string& text)
 {
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writeTurnCounter(JsonWriter& writer, const EntityManager& entities)
+template <class Writer> void writeTurnCounter(Writer& writer, const EntityManager& entities)
 {
     const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
     // A loaded state has exactly one; without one the text starts with the units.
@@ -52,8 +99,32 @@ void writeTurnCounter(JsonWriter& writer, const EntityManager& entities)
     writer.Int(static_cast<int32_t>(counter.dayNightCycle));
 }
 
-void writeUnit(JsonWriter& writer, const EntityManager& entities, const staticmodel::HexGrid& grid,
-    uint32_t id, uint32_t side, const components::HitPointsComponent& hitPoints)
+// The tables a walk of the units reads, each with its cursor: the units come in
+// ascending id order, so one pass over each table finds every unit's component.
+struct UnitTables {
+    explicit UnitTables(const EntityManager& entities)
+        : objectives(entities.getComponents(ComponentType::Objective))
+        , hitPoints(entities.getComponents(ComponentType::HitPoints))
+        , positions(entities.getComponents(ComponentType::Position))
+        , points(entities.getComponents(ComponentType::VictoryPoints))
+        , buffs(entities.getComponents(ComponentType::Buff))
+        , inventories(entities.getComponents(ComponentType::Inventory))
+    {
+    }
+
+    ComponentTable::Cursor objectives;
+    ComponentTable::Cursor hitPoints;
+    ComponentTable::Cursor positions;
+    ComponentTable::Cursor points;
+    ComponentTable::Cursor buffs;
+    ComponentTable::Cursor inventories;
+    // Reused from unit to unit.
+    std::vector<std::pair<int32_t, int32_t>> sortedBuffs;
+};
+
+template <class Writer>
+void writeUnit(Writer& writer, const EntityManager& entities, const staticmodel::HexGrid& grid, uint32_t id,
+    uint32_t side, const components::HitPointsComponent& hitPoints, UnitTables& tables)
 {
     writer.Uint(side);
     writer.Int(static_cast<int32_t>(side));
@@ -62,9 +133,9 @@ void writeUnit(JsonWriter& writer, const EntityManager& entities, const staticmo
     writer.Int(hitPoints.held);
     const components::Blueprint* blueprint = entities.getBlueprint(id);
     writeString(writer, blueprint ? blueprint->getName() : std::string());
-    const auto* position = entities.get<components::PositionComponent>(id);
+    const auto* position = static_cast<const components::PositionComponent*>(tables.positions.seek(id));
     writer.Int(position ? grid.getHexIndexAt(engine::Vec2(position->x, position->y)) : -2);
-    if (const auto* points = entities.get<components::VictoryPointsComponent>(id)) {
+    if (const auto* points = static_cast<const components::VictoryPointsComponent*>(tables.points.seek(id))) {
         writer.Double(points->value);
         writer.Double(points->mergedValue);
         writer.Int(static_cast<int32_t>(points->mergedCount));
@@ -75,8 +146,9 @@ void writeUnit(JsonWriter& writer, const EntityManager& entities, const staticmo
         writer.Int(0);
         writer.Double(0.0);
     }
-    std::vector<std::pair<int32_t, int32_t>> buffs;
-    if (const auto* buff = entities.get<components::BuffComponent>(id))
+    std::vector<std::pair<int32_t, int32_t>>& buffs = tables.sortedBuffs;
+    buffs.clear();
+    if (const auto* buff = static_cast<const components::BuffComponent*>(tables.buffs.seek(id)))
         for (const components::Buff& entry : buff->getBuffs())
             buffs.emplace_back(entry.type, entry.value);
     std::sort(buffs.begin(), buffs.end());
@@ -85,18 +157,53 @@ void writeUnit(JsonWriter& writer, const EntityManager& entities, const staticmo
         writer.Int(type);
         writer.Int(value);
     }
-    if (const auto* inventory = entities.get<components::InventoryComponent>(id)) {
+    if (const auto* inventory
+        = static_cast<const components::InventoryComponent*>(tables.inventories.seek(id))) {
         // The map is already ordered by name, and names are unique.
-        std::vector<std::pair<std::string, int32_t>> items;
+        int32_t items = 0;
         for (const auto& [name, count] : inventory->ammunition)
-            if (count != 0)
-                items.emplace_back(name, count);
-        writer.Int(static_cast<int32_t>(items.size()));
-        for (const auto& [name, count] : items) {
-            writeString(writer, name);
-            writer.Int(count);
-        }
+            items += count != 0;
+        writer.Int(items);
+        for (const auto& [name, count] : inventory->ammunition)
+            if (count != 0) {
+                writeString(writer, name);
+                writer.Int(count);
+            }
     }
+}
+
+template <class Writer>
+void writeHashText(Writer& writer, const EntityManager& entities, const staticmodel::HexGrid& grid,
+    const gamerules::Die& die)
+{
+    writer.StartObject();
+    writer.Key("e");
+    writer.StartArray();
+    writeTurnCounter(writer, entities);
+    // The store walks each type in ascending id order, the order the text needs.
+    UnitTables tables(entities);
+    entities.getComponents(ComponentType::Allegiance)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto* allegiance = static_cast<const components::AllegianceComponent*>(&component);
+            const auto* hitPoints
+                = static_cast<const components::HitPointsComponent*>(tables.hitPoints.seek(id));
+            if (const auto* objective
+                = static_cast<const components::ObjectiveComponent*>(tables.objectives.seek(id))) {
+                writer.Uint(id);
+                writer.StartArray();
+                writer.Uint(allegiance->side);
+                writer.Int(static_cast<int32_t>(objective->state));
+                writer.EndArray();
+            } else if (hitPoints) {
+                writer.Uint(id);
+                writer.StartArray();
+                writeUnit(writer, entities, grid, id, allegiance->side, *hitPoints, tables);
+                writer.EndArray();
+            }
+        });
+    writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
+    writer.EndArray();
+    writer.EndObject();
 }
 
 } // namespace
@@ -106,40 +213,17 @@ std::string writeStateHashText(
 {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("e");
-    writer.StartArray();
-    writeTurnCounter(writer, entities);
-    // The store's maps are ordered by id already; the hash must not depend on that.
-    std::vector<std::pair<uint32_t, const components::AllegianceComponent*>> members;
-    for (const auto& [id, component] : entities.getComponents(components::ComponentType::Allegiance))
-        members.emplace_back(id, static_cast<const components::AllegianceComponent*>(component.get()));
-    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [id, allegiance] : members) {
-        if (const auto* objective = entities.get<components::ObjectiveComponent>(id)) {
-            writer.Uint(id);
-            writer.StartArray();
-            writer.Uint(allegiance->side);
-            writer.Int(static_cast<int32_t>(objective->state));
-            writer.EndArray();
-        } else if (const auto* hitPoints = entities.get<components::HitPointsComponent>(id)) {
-            writer.Uint(id);
-            writer.StartArray();
-            writeUnit(writer, entities, grid, id, allegiance->side, *hitPoints);
-            writer.EndArray();
-        }
-    }
-    writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
-    writer.EndArray();
-    writer.EndObject();
+    writeHashText(writer, entities, grid, die);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 uint64_t computeStateHash(
     const EntityManager& entities, const staticmodel::HexGrid& grid, const gamerules::Die& die)
 {
-    const std::string text = writeStateHashText(entities, grid, die);
-    return XXH64(text.data(), text.size(), 0);
+    HashStream stream;
+    HashWriter writer(stream);
+    writeHashText(writer, entities, grid, die);
+    return stream.digest();
 }
 
 } // namespace state

@@ -10,6 +10,7 @@
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using components::ChildLinksComponent;
 using components::ComponentType;
@@ -386,4 +387,173 @@ TEST(EntityManagerWiring, DraftsAndUniqueTypesGoThroughTheFactoriesButNotTheWorl
     EXPECT_EQ(entities.getWorld(), nullptr);
     // The entities stay.
     EXPECT_TRUE(entities.exists(id));
+}
+
+TEST_F(EntityManagerTest, RandomCreationsAndRemovalsKeepWalksAscendingAndLookUpsRight)
+{
+    // The store against a plain ordered model, through the holes removals leave
+    // and the squeezes that follow them: ids out of order, ids used again,
+    // entities and single components removed.
+    std::map<uint32_t, double> facings;
+    std::map<uint32_t, bool> alive;
+    uint64_t s = 12345;
+    auto next = [&s](uint32_t below) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>((s >> 33) % below);
+    };
+    for (int step = 0; step < 6000; ++step) {
+        // Mostly a rising id, as loads and automatic ids come, sometimes any.
+        const uint32_t id = next(4) ? static_cast<uint32_t>(step / 4 + next(30)) : next(2000);
+        switch (next(5)) {
+        case 0:
+        case 1:
+            if (!alive[id]) {
+                entityWithFacing(id, step);
+                alive[id] = true;
+                facings[id] = step;
+            }
+            break;
+        case 2:
+        case 3:
+            entities.destroyEntity(id, RemovalReason::Destroyed);
+            alive[id] = false;
+            facings.erase(id);
+            break;
+        default:
+            entities.removeComponent(id, ComponentType::Facing);
+            facings.erase(id);
+        }
+        if (step % 250 != 0)
+            continue;
+        const auto& walked = entities.getComponents(ComponentType::Facing);
+        ASSERT_EQ(walked.size(), facings.size()) << step;
+        auto model = facings.begin();
+        for (const auto& [walkedId, component] : walked) {
+            ASSERT_NE(model, facings.end()) << step;
+            EXPECT_EQ(walkedId, model->first) << step;
+            EXPECT_EQ(static_cast<const FacingNumber&>(*component).value, model->second) << step;
+            ++model;
+        }
+        size_t living = 0;
+        for (const auto& [modelId, isAlive] : alive) {
+            living += isAlive;
+            EXPECT_EQ(entities.exists(modelId), isAlive) << modelId << " at " << step;
+            EXPECT_EQ(entities.hasComponents(modelId, kFacing), facings.count(modelId) == 1) << modelId;
+            EXPECT_EQ(walked.count(modelId), facings.count(modelId)) << modelId;
+        }
+        EXPECT_EQ(entities.size(), living) << step;
+        for (uint32_t probe : { 0u, 7u, 500u, 1999u }) {
+            auto lower = walked.lower_bound(probe);
+            auto expected = facings.lower_bound(probe);
+            if (expected == facings.end())
+                EXPECT_TRUE(lower == walked.end()) << probe;
+            else {
+                ASSERT_TRUE(lower != walked.end()) << probe;
+                EXPECT_EQ(lower->first, expected->first) << probe;
+            }
+        }
+    }
+}
+
+TEST_F(EntityManagerTest, AWalkGoesOnAsOverAMapWhileItsBodyChangesTheStore)
+{
+    for (uint32_t id = 10; id <= 100; id += 10)
+        entityWithFacing(id, id);
+    std::vector<uint32_t> visited;
+    for (const auto& [id, component] : entities.getComponents(ComponentType::Facing)) {
+        if (id == 30) {
+            // Before the walk's place: not visited; after it: visited.
+            entityWithFacing(25, 25);
+            entityWithFacing(35, 35);
+            // Gone before the walk gets there: not visited.
+            entities.destroyEntity(40, RemovalReason::Destroyed);
+            entities.removeComponent(50, ComponentType::Facing);
+            // Enough appends to move the table, and enough removals to squeeze it.
+            for (uint32_t more = 1000; more < 1400; ++more)
+                entityWithFacing(more, more);
+            for (uint32_t more = 1000; more < 1390; ++more)
+                entities.destroyEntity(more, RemovalReason::Destroyed);
+        }
+        // What the walk shows is still the entity's own, after all that.
+        EXPECT_EQ(static_cast<const FacingNumber&>(*component).value, id);
+        visited.push_back(id);
+    }
+    const std::vector<uint32_t> expected
+        = { 10, 20, 30, 35, 60, 70, 80, 90, 100, 1390, 1391, 1392, 1393, 1394, 1395, 1396, 1397, 1398, 1399 };
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(entities.size(), 21u);
+    EXPECT_EQ(entities.getComponents(ComponentType::Facing).size(), 20u);
+}
+
+TEST_F(EntityManagerTest, ManyRemovalsLeaveTheCountersAndTheTextRight)
+{
+    // Removals squeeze the records; the automatic counters and the written
+    // entities still see exactly the entities left.
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(entities.allocateEntityId(false));
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (i % 3 != 0)
+            entities.destroyEntity(ids[i], RemovalReason::Destroyed);
+    EXPECT_EQ(entities.size(), 100u);
+    EXPECT_EQ(entities.getNextNormalId(), ids.back() + 1);
+    std::string expected = "[";
+    for (size_t i = 0; i < ids.size(); i += 3)
+        expected += (i ? "," : "") + std::to_string(ids[i]) + ",{}";
+    EXPECT_EQ(written(), expected + "]");
+    // A removed id may come back as data from a load, and is written in its place.
+    entities.createEntity(ids[1], SpawnType::GameLoad);
+    EXPECT_TRUE(entities.exists(ids[1]));
+    EXPECT_EQ(written().find("," + std::to_string(ids[1]) + ",{}," + std::to_string(ids[3]) + ","),
+        std::to_string(ids[0]).size() + 4);
+}
+
+TEST_F(EntityManagerTest, InheritedComponentsBecomeTheEntitysOwnWhenReached)
+{
+    components::DraftEntity parts;
+    parts[ComponentType::Facing] = std::make_unique<FacingNumber>(2);
+    parts[ComponentType::Position] = std::make_unique<PositionNumber>(7);
+    components::Blueprint squad("squad", true, nullptr, std::move(parts), {});
+    const auto& blueprintFacing
+        = static_cast<const FacingNumber&>(*squad.getComponent(ComponentType::Facing));
+
+    for (uint32_t id : { 1u, 2u, 3u }) {
+        entities.createEntity(id, SpawnType::GameLoad);
+        entities.setBlueprint(id, &squad);
+    }
+    // What the entity has of its own stays its own.
+    entities.addComponent(std::make_unique<FacingNumber>(5), 3);
+    for (uint32_t id : { 1u, 2u, 3u })
+        entities.inheritComponents(id, squad);
+    EXPECT_TRUE(entities.hasComponents(1, kFacing | kPosition));
+    EXPECT_EQ(written(),
+        R"([1,{"blueprint":"squad"},2,{"blueprint":"squad"},3,{"blueprint":"squad","Facing":5.0}])");
+
+    // Reached, a component is the entity's own copy, the same on every look-up;
+    // a change to it touches neither the blueprint nor the other entities.
+    auto* facing = entities.get<FacingNumber>(1);
+    ASSERT_NE(facing, nullptr);
+    EXPECT_NE(facing, &blueprintFacing);
+    EXPECT_EQ(entities.get<FacingNumber>(1), facing);
+    facing->value = 9;
+    // A walk hands out copies too.
+    for (const auto& [id, component] : entities.getComponents(ComponentType::Position)) {
+        EXPECT_NE(component.get(), squad.getComponent(ComponentType::Position)) << id;
+        static_cast<PositionNumber&>(*component).value += id;
+    }
+    EXPECT_EQ(blueprintFacing.value, 2);
+    EXPECT_EQ(static_cast<const PositionNumber&>(*squad.getComponent(ComponentType::Position)).value, 7);
+    EXPECT_EQ(written(),
+        R"([1,{"blueprint":"squad","Position":8.0,"Facing":9.0},2,{"blueprint":"squad","Position":9.0},)"
+        R"(3,{"blueprint":"squad","Position":10.0,"Facing":5.0}])");
+
+    // Removing a shared component, the entity or everything frees only the store's own.
+    entities.removeComponent(2, ComponentType::Facing);
+    EXPECT_FALSE(entities.hasComponents(2, kFacing));
+    entities.destroyEntity(1, RemovalReason::Destroyed);
+    entities.inheritComponents(4, squad);
+    EXPECT_TRUE(entities.hasComponents(4, kFacing | kPosition));
+    entities.clear();
+    EXPECT_EQ(blueprintFacing.value, 2);
+    EXPECT_EQ(static_cast<const PositionNumber&>(*squad.getComponent(ComponentType::Position)).value, 7);
 }

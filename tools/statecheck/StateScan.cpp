@@ -89,19 +89,22 @@ private:
         pendingKey_.clear();
         return true;
     }
-    int line() const
+    int line() const { return lineAt(stream_.Tell()); }
+    int lineAt(size_t offset) const
     {
         int line = 0, column = 0;
-        t2d::utils::getLineAndColumn(text_.data(), text_.size(), stream_.Tell(), line, column);
+        t2d::utils::getLineAndColumn(text_.data(), text_.size(), offset, line, column);
         return line;
     }
     void entityId(unsigned id)
     {
-        auto [first, added] = idLines_.emplace(id, line());
+        // The offset, not the line: counting lines from the start for every id
+        // made a large state's scan quadratic.
+        auto [first, added] = idOffsets_.emplace(id, stream_.Tell());
         if (!added)
             findings_.errors.push_back(
                 fmt::format("{}: line {}: entity id {} is given twice (first at line {})", shown_, line(), id,
-                    first->second));
+                    lineAt(first->second)));
     }
     void blueprint(const std::string& name)
     {
@@ -121,7 +124,7 @@ private:
     int depth_ = 0;
     bool inEntities_ = false;
     std::string pendingKey_;
-    std::map<unsigned, int> idLines_;
+    std::map<unsigned, size_t> idOffsets_;
 };
 
 } // namespace

@@ -1,0 +1,201 @@
+#include "state/ComponentTable.h"
+
+#include <algorithm>
+
+namespace state
+{
+
+using components::Component;
+
+namespace
+{
+// Holes are squeezed out once there are more of them than this and than components.
+constexpr size_t kMinHolesToCompact = 64;
+} // namespace
+
+ComponentTable::const_iterator::const_iterator(const ComponentTable* table, size_t index)
+    : table_(table)
+    , index_(index)
+    , version_(table->version_)
+{
+    if (index_ != kEnd)
+        settle();
+}
+
+void ComponentTable::const_iterator::settle()
+{
+    const auto& entries = table_->entries_;
+    while (index_ < entries.size() && !entries[index_].component)
+        ++index_;
+    if (index_ < entries.size())
+        current_ = { entries[index_].id, ComponentRef(table_->own(index_)) };
+    else
+        index_ = kEnd;
+}
+
+void ComponentTable::const_iterator::sync() const
+{
+    if (!table_ || version_ == table_->version_)
+        return;
+    version_ = table_->version_;
+    if (index_ != kEnd)
+        index_ = table_->lowerIndex(current_.first);
+}
+
+void ComponentTable::const_iterator::refresh() const
+{
+    sync();
+    const auto& entries = table_->entries_;
+    if (index_ < entries.size() && entries[index_].id == current_.first)
+        current_.second = ComponentRef(table_->own(index_));
+}
+
+bool ComponentTable::const_iterator::atEnd() const
+{
+    sync();
+    return !table_ || index_ >= table_->entries_.size();
+}
+
+ComponentTable::const_iterator& ComponentTable::const_iterator::operator++()
+{
+    sync();
+    const auto& entries = table_->entries_;
+    if (index_ >= entries.size())
+        return *this;
+    // After a reorder the walk may already stand on the next entry.
+    if (entries[index_].id == current_.first)
+        ++index_;
+    settle();
+    return *this;
+}
+
+bool operator==(const ComponentTable::const_iterator& a, const ComponentTable::const_iterator& b)
+{
+    const bool aEnd = a.atEnd();
+    const bool bEnd = b.atEnd();
+    if (aEnd || bEnd)
+        return aEnd == bEnd;
+    return a.table_ == b.table_ && a.index_ == b.index_;
+}
+
+ComponentTable::~ComponentTable()
+{
+    clear();
+}
+
+size_t ComponentTable::lowerIndex(uint32_t id) const
+{
+    if (entries_.empty() || entries_.back().id < id)
+        return entries_.size();
+    return static_cast<size_t>(std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry& e, uint32_t v) { return e.id < v; })
+        - entries_.begin());
+}
+
+Component* ComponentTable::own(size_t index) const
+{
+    Entry& entry = entries_[index];
+    if (entry.component && !entry.owned) {
+        entry.component = entry.component->clone().release();
+        entry.owned = true;
+    }
+    return entry.component;
+}
+
+ComponentTable::const_iterator ComponentTable::find(uint32_t id) const
+{
+    const size_t index = lowerIndex(id);
+    if (index < entries_.size() && entries_[index].id == id && entries_[index].component)
+        return const_iterator(this, index);
+    return end();
+}
+
+Component* ComponentTable::get(uint32_t id) const
+{
+    const size_t index = lowerIndex(id);
+    return index < entries_.size() && entries_[index].id == id ? own(index) : nullptr;
+}
+
+bool ComponentTable::place(uint32_t id, Component* component, bool owned)
+{
+    // Loads and automatic ids come in ascending order: the common case appends.
+    if (entries_.empty() || entries_.back().id < id) {
+        entries_.push_back({ id, owned, component });
+        ++live_;
+        return true;
+    }
+    const size_t index = lowerIndex(id);
+    if (entries_[index].id == id) {
+        if (entries_[index].component)
+            return false;
+        entries_[index] = { id, owned, component };
+        ++live_;
+        return true;
+    }
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), Entry { id, owned, component });
+    ++live_;
+    ++version_;
+    return true;
+}
+
+bool ComponentTable::insert(uint32_t id, std::unique_ptr<Component>& component)
+{
+    if (!place(id, component.get(), true))
+        return false;
+    component.release();
+    return true;
+}
+
+bool ComponentTable::share(uint32_t id, const Component& component)
+{
+    // Never changed through the entry: it is copied before anyone outside can reach it.
+    return place(id, const_cast<Component*>(&component), false);
+}
+
+bool ComponentTable::take(uint32_t id, std::unique_ptr<Component>& out)
+{
+    const size_t index = lowerIndex(id);
+    if (index >= entries_.size() || entries_[index].id != id || !entries_[index].component)
+        return false;
+    Entry& entry = entries_[index];
+    if (entry.owned)
+        out.reset(entry.component);
+    entry.component = nullptr;
+    entry.owned = false;
+    --live_;
+    compactIfSparse();
+    return true;
+}
+
+void ComponentTable::compactIfSparse()
+{
+    const size_t holes = entries_.size() - live_;
+    if (holes < kMinHolesToCompact || holes <= live_)
+        return;
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component; }),
+        entries_.end());
+    ++version_;
+}
+
+void ComponentTable::clear()
+{
+    // Out of the table before they die, so no destructor sees a half-freed table.
+    std::vector<Entry> doomed;
+    doomed.swap(entries_);
+    live_ = 0;
+    ++version_;
+    for (const Entry& entry : doomed)
+        if (entry.owned)
+            delete entry.component;
+}
+
+const Component* ComponentTable::Cursor::seek(uint32_t id)
+{
+    const auto& entries = table_.entries_;
+    while (index_ < entries.size() && entries[index_].id < id)
+        ++index_;
+    return index_ < entries.size() && entries[index_].id == id ? entries[index_].component : nullptr;
+}
+
+} // namespace state

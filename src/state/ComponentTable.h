@@ -1,0 +1,196 @@
+// The components of one type in the entity store: one array of (id, component)
+// sorted by id, without a node per entry. A walk visits the components in
+// ascending id order, as every rule that picks the first or last match and
+// everything that is saved, hashed or sent needs.
+//
+// A walk behaves as one over an ordered map does: a component added or removed
+// while it runs does not upset it (one with a higher id is still visited), and
+// the pair it shows lives in the iterator, so it stays valid while the body of
+// a loop adds components. Removal leaves a hole that walks skip; the holes are
+// squeezed out once they outnumber the components.
+//
+// An entity made from a blueprint may share the blueprint's component of a
+// type instead of holding a copy. Everything that can reach a component for
+// writing (get, a walk, find) first gives the entity its own copy, so a shared
+// component is never seen, let alone changed, from outside; only the read-only
+// paths (Cursor, visit) read it where it lies.
+#pragma once
+
+#include "components/Component.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace state
+{
+
+class EntityManager;
+
+// A component of the store as a walk shows it; the store keeps the ownership.
+class ComponentRef
+{
+public:
+    ComponentRef() = default;
+    explicit ComponentRef(components::Component* component)
+        : component_(component)
+    {
+    }
+
+    components::Component* get() const { return component_; }
+    components::Component& operator*() const { return *component_; }
+    components::Component* operator->() const { return component_; }
+    explicit operator bool() const { return component_ != nullptr; }
+    friend bool operator==(const ComponentRef& a, const ComponentRef& b)
+    {
+        return a.component_ == b.component_;
+    }
+    friend bool operator==(const ComponentRef& a, std::nullptr_t) { return a.component_ == nullptr; }
+
+private:
+    components::Component* component_ = nullptr;
+};
+
+class ComponentTable
+{
+public:
+    using key_type = uint32_t;
+    using value_type = std::pair<uint32_t, ComponentRef>;
+    using size_type = size_t;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ComponentTable::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+
+        reference operator*() const
+        {
+            refresh();
+            return current_;
+        }
+        pointer operator->() const
+        {
+            refresh();
+            return &current_;
+        }
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b);
+
+    private:
+        friend class ComponentTable;
+        static constexpr size_t kEnd = static_cast<size_t>(-1);
+
+        const_iterator(const ComponentTable* table, size_t index);
+        // Finds the entry again after the table was reordered under the walk.
+        void sync() const;
+        void refresh() const;
+        bool atEnd() const;
+        void settle();
+
+        const ComponentTable* table_ = nullptr;
+        mutable size_t index_ = kEnd;
+        mutable uint64_t version_ = 0;
+        mutable value_type current_ {};
+    };
+    using iterator = const_iterator;
+
+    ComponentTable() = default;
+    ComponentTable(const ComponentTable&) = delete;
+    ComponentTable& operator=(const ComponentTable&) = delete;
+    ~ComponentTable();
+
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, const_iterator::kEnd); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    size_t size() const { return live_; }
+    bool empty() const { return live_ == 0; }
+
+    // The entity's component, or end().
+    const_iterator find(uint32_t id) const;
+    size_t count(uint32_t id) const { return get(id) ? 1 : 0; }
+    bool contains(uint32_t id) const { return get(id) != nullptr; }
+    // The first component of an id at or above id, or end().
+    const_iterator lower_bound(uint32_t id) const { return const_iterator(this, lowerIndex(id)); }
+    const_iterator upper_bound(uint32_t id) const
+    {
+        return id == UINT32_MAX ? end() : const_iterator(this, lowerIndex(id + 1));
+    }
+
+    // The entity's component, or null.
+    components::Component* get(uint32_t id) const;
+
+    // Calls visit(id, component) for every component in ascending id order,
+    // reading shared ones where they lie; visit must not change the table.
+    template <class Visit> void visit(Visit&& visit) const
+    {
+        for (const Entry& entry : entries_)
+            if (entry.component)
+                visit(entry.id, static_cast<const components::Component&>(*entry.component));
+    }
+
+    // A walk over ascending ids that looks components up in passing: each
+    // call must name an id at or above the one before. Costs one pass over the
+    // table for a whole walk of the store.
+    class Cursor
+    {
+    public:
+        explicit Cursor(const ComponentTable& table)
+            : table_(table)
+        {
+        }
+        const components::Component* seek(uint32_t id);
+
+    private:
+        const ComponentTable& table_;
+        size_t index_ = 0;
+    };
+
+private:
+    friend class EntityManager;
+
+    struct Entry {
+        uint32_t id;
+        // False while the component is a blueprint's, shared.
+        bool owned;
+        // Null once removed: a hole that walks skip.
+        components::Component* component;
+    };
+
+    size_t lowerIndex(uint32_t id) const;
+    // The entry's own copy of a shared component.
+    components::Component* own(size_t index) const;
+    // False, keeping the one held, when the entity already has a component here.
+    bool insert(uint32_t id, std::unique_ptr<components::Component>& component);
+    // Shares a blueprint's component, which must outlive the entry; false as insert.
+    bool share(uint32_t id, const components::Component& component);
+    // False when the entity has none; out receives the component when it was the entity's own.
+    bool take(uint32_t id, std::unique_ptr<components::Component>& out);
+    // Empties the table, then frees the components it held.
+    void clear();
+    void compactIfSparse();
+    bool place(uint32_t id, components::Component* component, bool owned);
+
+    // Mutable: a shared component is replaced by a copy when it is first reached.
+    mutable std::vector<Entry> entries_;
+    size_t live_ = 0;
+    // Moves on whenever entries change places, so that running walks find theirs again.
+    uint64_t version_ = 0;
+};
+
+} // namespace state

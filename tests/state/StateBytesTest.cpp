@@ -1,0 +1,191 @@
+// The bytes a state is written as and the digest the peers compare are part of
+// the saved-game and network formats: whatever the store does inside, the
+// sample states, the fuzz corpus and large generated states must still write
+// and hash exactly as they were recorded. The recorded texts are kept as their
+// length and XXH64 digest; set TESSEL_PRINT_STATE_BYTES=1 to print the table.
+#include "app/HeadlessSimulation.h"
+#include "state/GeneratedStates.h"
+#include "state/StateHash.h"
+#include "staticmodel/World.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <xxhash.h>
+
+namespace
+{
+
+struct Recorded {
+    std::string name;
+    // False for a text the loader refuses; nothing else is compared then.
+    bool loads;
+    size_t bytes;
+    uint64_t textDigest;
+    uint64_t hashTextDigest;
+    uint64_t stateHash;
+};
+
+// Recorded from the store as it was before it kept its components in arrays.
+const std::vector<Recorded> kRecorded = {
+    { "data/scenarios/crossroads/state.json", true, 3510, 0x54c843994365ebe0ull, 0x65bc66e6923fe040ull,
+        0x65bc66e6923fe040ull },
+    { "data/scenarios/hill-112/state.json", true, 1868, 0xf03e726f6f6b0658ull, 0x1a4c430692745e46ull,
+        0x1a4c430692745e46ull },
+    { "data/campaigns/breakout/day1/state.json", true, 1592, 0xfe7257ae20d6ae3eull, 0x54f8ba646345497eull,
+        0x54f8ba646345497eull },
+    { "data/campaigns/breakout/day2/state.json", true, 1745, 0x1546ce1c3b2c4f08ull, 0xc762afb8b85fa8c3ull,
+        0xc762afb8b85fa8c3ull },
+    { "data/campaigns/training/basics/state.json", true, 1182, 0x9223800340af4a20ull, 0x37b48e6bd1cc91e4ull,
+        0x37b48e6bd1cc91e4ull },
+    { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1055,
+        0x16adfafd7a6409faull, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
+    { "corpus/bad-names.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
+        0x0000000000000000ull },
+    { "corpus/no-script.json", true, 825, 0x9ad4938e8f518c50ull, 0x9fd8bb76202812bdull,
+        0x9fd8bb76202812bdull },
+    { "corpus/no-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "corpus/saved-game.json", true, 1232, 0x8e3efa8f86c820f5ull, 0x8ca6901c2b43c450ull,
+        0x8ca6901c2b43c450ull },
+    { "corpus/scenario-start.json", true, 937, 0xc72479bc002db302ull, 0xd6f8a6102f279e66ull,
+        0xd6f8a6102f279e66ull },
+    { "corpus/stale-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
+        0x0000000000000000ull },
+    { "corpus/template-before-its-base.json", true, 1012, 0xd135933c875a321full, 0x1492132bda518567ull,
+        0x1492132bda518567ull },
+    { "corpus/two-counters.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
+        0x0000000000000000ull },
+    { "generated/300/seed-1", true, 41937, 0xca1869c98a8f161full, 0xfd99fd0aa8679283ull,
+        0xfd99fd0aa8679283ull },
+    { "generated/2000/seed-47", true, 287023, 0xda72bbda65e1a0f4ull, 0x4633d3f123890a60ull,
+        0x4633d3f123890a60ull },
+    { "generated/80000/seed-20261214", true, 11562442, 0x78f6ba498fe48468ull, 0x7bd222eedf9a199full,
+        0x7bd222eedf9a199full },
+    { "uniform/20000", true, 2573236, 0xd2cca02a03ce8c9bull, 0xe3bff19128585f23ull, 0xe3bff19128585f23ull },
+};
+
+struct Observed {
+    bool loads = false;
+    size_t bytes = 0;
+    uint64_t textDigest = 0;
+    uint64_t hashTextDigest = 0;
+    uint64_t stateHash = 0;
+};
+
+class StateBytesTest : public ::testing::Test
+{
+protected:
+    std::string root() const { return testsupport::binaryDir().string() + "/"; }
+
+    // Loads as the game does: a scenario start, or a saved game over the crossroads map.
+    Observed observe(const std::string& text, const std::string& sourceName, const std::string& originalState,
+        const std::string& folder, bool newScenario)
+    {
+        Observed seen;
+        if (!objects.loadText(text, sourceName, originalState, folder, newScenario))
+            return seen;
+        seen.loads = true;
+        const std::string written = objects.writeText();
+        seen.bytes = written.size();
+        seen.textDigest = XXH64(written.data(), written.size(), 0);
+        const std::string hashText
+            = state::writeStateHashText(objects.entities(), objects.world()->getGrid(), objects.die());
+        seen.hashTextDigest = XXH64(hashText.data(), hashText.size(), 0);
+        seen.stateHash = objects.stateHash();
+        // What was written loads back to the same bytes and digest.
+        EXPECT_TRUE(objects.loadText(written, "written.json", objects.originalState(), folder, false))
+            << sourceName;
+        EXPECT_EQ(objects.writeText(), written) << sourceName;
+        EXPECT_EQ(objects.stateHash(), seen.stateHash) << sourceName;
+        objects.unload();
+        return seen;
+    }
+
+    void compare(const std::string& name, const Observed& seen)
+    {
+        if (std::getenv("TESSEL_PRINT_STATE_BYTES"))
+            std::printf("    { \"%s\", %s, %zu, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
+                        "ull },\n",
+                name.c_str(), seen.loads ? "true" : "false", seen.bytes, seen.textDigest, seen.hashTextDigest,
+                seen.stateHash);
+        ++compared;
+        for (const Recorded& recorded : kRecorded) {
+            if (recorded.name != name)
+                continue;
+            EXPECT_EQ(seen.loads, recorded.loads) << name;
+            if (!recorded.loads)
+                return;
+            EXPECT_EQ(seen.bytes, recorded.bytes) << name;
+            EXPECT_EQ(seen.textDigest, recorded.textDigest) << name;
+            EXPECT_EQ(seen.hashTextDigest, recorded.hashTextDigest) << name;
+            EXPECT_EQ(seen.stateHash, recorded.stateHash) << name;
+            return;
+        }
+        ADD_FAILURE() << "nothing was recorded for " << name;
+    }
+
+    app::HeadlessSimulation objects { root() };
+    size_t compared = 0;
+};
+
+TEST_F(StateBytesTest, SampleStatesWriteAndHashAsRecorded)
+{
+    ASSERT_TRUE(objects.isModLoaded());
+    const std::vector<std::string> samples = { "data/scenarios/crossroads/state.json",
+        "data/scenarios/hill-112/state.json", "data/campaigns/breakout/day1/state.json",
+        "data/campaigns/breakout/day2/state.json", "data/campaigns/training/basics/state.json",
+        "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json" };
+    for (const std::string& sample : samples) {
+        const std::filesystem::path path = root() + sample;
+        const std::string text = testsupport::readFile(path);
+        ASSERT_FALSE(text.empty()) << sample;
+        compare(sample, observe(text, sample, sample, path.parent_path().string() + "/", true));
+    }
+    EXPECT_EQ(compared, samples.size());
+}
+
+TEST_F(StateBytesTest, FuzzCorpusStatesWriteAndHashAsRecorded)
+{
+    ASSERT_TRUE(objects.isModLoaded());
+    const std::filesystem::path dir = testsupport::sourceDir() / "tests" / "fuzz" / "corpus" / "StateLoader";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files)
+        compare("corpus/" + file.filename().string(),
+            observe(testsupport::readFile(file), file.filename().string(), teststate::kCrossroads,
+                root() + teststate::kCrossroadsFolder, false));
+    EXPECT_EQ(compared, files.size());
+}
+
+TEST_F(StateBytesTest, GeneratedStatesWriteAndHashAsRecorded)
+{
+    ASSERT_TRUE(objects.isModLoaded());
+    const std::string folder = root() + teststate::kCrossroadsFolder;
+    // Two small draws and the largest size the store is measured at.
+    const struct {
+        int entities;
+        uint64_t seed;
+    } draws[] = { { 300, 1 }, { 2000, 47 }, { 80000, 20261214 } };
+    for (const auto& draw : draws) {
+        const std::string name
+            = "generated/" + std::to_string(draw.entities) + "/seed-" + std::to_string(draw.seed);
+        const Observed seen = observe(
+            teststate::seededState(draw.entities, draw.seed), name, teststate::kCrossroads, folder, false);
+        EXPECT_TRUE(seen.loads) << name;
+        compare(name, seen);
+    }
+    // The benchmarks' uniform state, as a scenario start.
+    compare("uniform/20000",
+        observe(teststate::uniformState(20000), "uniform", teststate::kCrossroads, folder, true));
+}
+
+} // namespace
