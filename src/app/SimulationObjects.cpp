@@ -83,6 +83,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     entityManager.setPositionInfo(positionInfo);
     combatInfo.setEntityInfo(entityInfo);
     moveInfo.setEntityInfo(entityInfo);
+    queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
     // The systems, in update order, as each comes to exist.
     systemManager.addSystem(replaySystem);
 }
@@ -108,6 +109,7 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     combatInfo.setWorld(*world_);
     entityInfo.setWorld(*world_);
     moveInfo.setWorld(*world_);
+    queryManager.setWorld(world_.get());
     limitedInformation.refresh();
 }
 
@@ -117,6 +119,7 @@ void SimulationObjects::unloadWorld()
     entityManager.clear();
     spawnableManager.clear();
     playerManager.clear();
+    queryManager.clearWorld();
     moveInfo.clearWorld();
     entityInfo.clearWorld();
     combatInfo.clearWorld();

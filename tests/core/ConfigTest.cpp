@@ -62,6 +62,7 @@ struct Recorder {
 
 const char* const kDefaultFile = R"({
     "auto-load-test": "0",
+    "auto-map-capture": "0",
     "auto-start-next-scenario": "0",
     "combat-analysis-enabled": "1",
     "combat-analysis-show-text": "1",

@@ -32,9 +32,10 @@ struct Recorded {
     uint64_t stateHash;
 };
 
-// Recorded from the store as it was before it kept its components in arrays.
+// Recorded from the store as it was before it kept its components in arrays
+// (crossroads again after it gained its minefields and marker).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 3510, 0x54c843994365ebe0ull, 0x65bc66e6923fe040ull,
+    { "data/scenarios/crossroads/state.json", true, 3825, 0xcc993714a1e1f5e3ull, 0x65bc66e6923fe040ull,
         0x65bc66e6923fe040ull },
     { "data/scenarios/hill-112/state.json", true, 1868, 0xf03e726f6f6b0658ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
