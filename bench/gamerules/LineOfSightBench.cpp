@@ -2,6 +2,7 @@
 // mod beside the executable: random pairs of hexes 5 to 30 apart under both
 // rules (goal: under 3 microseconds a question), and one viewer against every
 // hex within 50 (goal: under 15 ms).
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "engine/FileUtils.h"
 #include "gamerules/LineOfSight.h"
@@ -12,7 +13,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
-#include "support/HillyWorld.h"
+#include "support/GeneratedWorlds.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -66,14 +67,7 @@ struct ThreeDMod {
     std::unique_ptr<staticmodel::Mod> mod;
 };
 
-// The mod logs what it misses (art); only errors matter here.
-struct QuietLogger {
-    QuietLogger()
-    {
-        logger_initConsoleLogger(stderr);
-        logger_setLevel(4);
-    }
-};
+using benchsupport::QuietLogger;
 
 struct Scene {
     Scene()

@@ -1,6 +1,7 @@
 // Rebuilding the position index after a move with 500 units on a 100 x 100
 // map (goal: under 20 microseconds), a tenth of them obstructions that also
 // cover a neighbouring hex, and the list query that follows it.
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "components/FacingComponent.h"
 #include "components/ObstructionComponent.h"
@@ -10,6 +11,8 @@
 #include "staticmodel/World.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
+
+#include "support/GeneratedWorlds.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -22,23 +25,7 @@ namespace
 constexpr int kSide = 100;
 constexpr uint32_t kUnits = 500;
 
-std::string flatWorld()
-{
-    std::string json = R"({"map": {"baseterrain": "green", "cols": )" + std::to_string(kSide)
-        + R"(, "rows": )" + std::to_string(kSide) + R"(, "hexes": [)";
-    for (int i = 0; i < kSide * kSide; ++i)
-        json += i ? ", {}" : "{}";
-    return json + "]}}";
-}
-
-// The mod logs what it misses (art); only errors matter here.
-struct QuietLogger {
-    QuietLogger()
-    {
-        logger_initConsoleLogger(stderr);
-        logger_setLevel(4);
-    }
-};
+using benchsupport::QuietLogger;
 
 struct Units {
     Units()
@@ -46,7 +33,8 @@ struct Units {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        graph.loadWorld(graph.worldBuilder.build(flatWorld().c_str(), "generated.json"));
+        graph.loadWorld(
+            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "generated.json"));
         world = graph.getWorld();
         if (!world)
             return;

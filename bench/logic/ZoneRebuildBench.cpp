@@ -1,6 +1,7 @@
 // Rebuilding the zones of control, minefields and fixed obstacles after an action
 // with 500 units of two sides on a 100 x 100 map (goal: under 200 microseconds), a
 // tenth of them units that cover their neighbour hexes.
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
 #include "components/HitPointsComponent.h"
@@ -13,6 +14,8 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
+#include "support/GeneratedWorlds.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -24,23 +27,7 @@ constexpr int kSide = 100;
 constexpr uint32_t kUnits = 500;
 constexpr uint32_t kFirstUnit = 10;
 
-std::string flatWorld()
-{
-    std::string json = R"({"map": {"baseterrain": "green", "cols": )" + std::to_string(kSide)
-        + R"(, "rows": )" + std::to_string(kSide) + R"(, "hexes": [)";
-    for (int i = 0; i < kSide * kSide; ++i)
-        json += i ? ", {}" : "{}";
-    return json + "]}}";
-}
-
-// The mod logs what it misses (art); only errors matter here.
-struct QuietLogger {
-    QuietLogger()
-    {
-        logger_initConsoleLogger(stderr);
-        logger_setLevel(4);
-    }
-};
+using benchsupport::QuietLogger;
 
 struct Armies {
     Armies()
@@ -53,7 +40,8 @@ struct Armies {
             entities.createEntity(side, state::SpawnType::ScenarioStart);
             entities.addComponent(std::make_unique<components::SideComponent>(), side);
         }
-        graph.loadWorld(graph.worldBuilder.build(flatWorld().c_str(), "generated.json"));
+        graph.loadWorld(
+            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "generated.json"));
         world = graph.getWorld();
         if (!world)
             return;

@@ -1,5 +1,6 @@
 // Parsing a generated 5,000-line scenario script (goal: under 20 ms) and evaluating a trigger
 // condition that compares two query results with "==" (goal: under 1 microsecond).
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ExpressionParser.h"
@@ -17,14 +18,7 @@
 namespace
 {
 
-// The mod logs what it misses (art); only errors matter here.
-struct QuietLogger {
-    QuietLogger()
-    {
-        logger_initConsoleLogger(stderr);
-        logger_setLevel(4);
-    }
-};
+using benchsupport::QuietLogger;
 
 class BenchQueries : public scripting::QueryManager
 {

@@ -4,6 +4,8 @@
 #include "app/HeadlessSimulation.h"
 #include "t2d/utils/Files.h"
 
+#include "state/GeneratedStates.h"
+
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -15,18 +17,7 @@ const std::string kCrossroads = "data/scenarios/crossroads/state.json";
 
 std::string generatedState()
 {
-    std::string text
-        = R"({"world":"world.json","script":"main.script","aiSides":[1],"entities":[)"
-          R"(0,{"Side":{"code":"blue"}},1,{"Side":{"code":"red"}},{"TurnCounter":{"ps":0}},{"ScriptUI":{}})";
-    for (int i = 0; i < kEntities - 4; ++i) {
-        const int column = i % 20;
-        const int row = (i / 20) % 15;
-        const double x = (2 * column - row % 2) * 0.57735026;
-        text += "," + std::to_string(10 + i) + R"(,{"blueprint":")" + (i % 5 ? "rifle-squad" : "truck")
-            + R"(","Position":[)" + std::to_string(x) + "," + std::to_string(row)
-            + R"(,0.0],"Allegiance":{"s":)" + std::to_string(i % 2) + "}}";
-    }
-    return text + "]}";
+    return teststate::uniformState(kEntities);
 }
 
 struct Fixture {

@@ -15,7 +15,7 @@
 #include "engine/backend/window/WindowBackend.h"
 #include "staticmodel/World.h"
 #include "staticview/WorldRepresentationBuilder.h"
-#include "support/HillyWorld.h"
+#include "support/GeneratedWorlds.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/PresentationRandom.h"
 #include "t2d/utils/logger.h"

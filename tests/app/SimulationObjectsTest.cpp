@@ -28,8 +28,8 @@ std::string root()
 std::vector<const staticmodel::World*> holders(const app::SimulationObjects& graph)
 {
     return { graph.entityManager.getWorld(), graph.positionInfo.getWorld(), graph.entityFactory.getWorld(),
-        graph.spawner.getWorld(), graph.visionInfo.getWorld(), graph.combatInfo.getWorld(), graph.entityInfo.getWorld(),
-        graph.moveInfo.getWorld(), graph.queryManager.getWorld() };
+        graph.spawner.getWorld(), graph.visionInfo.getWorld(), graph.combatInfo.getWorld(),
+        graph.entityInfo.getWorld(), graph.moveInfo.getWorld(), graph.queryManager.getWorld() };
 }
 
 // hex index -> the ids the index lists there, asked hex by hex.

@@ -14,7 +14,7 @@
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
-#include "support/HillyWorld.h"
+#include "support/GeneratedWorlds.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
+#include "support/GeneratedWorlds.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
@@ -20,23 +21,6 @@
 
 namespace testsupport
 {
-
-// columns x rows hexes of open ground; extras: hex index -> members added to that
-// hex ("t2" secondary terrain, "s" side terrain over four types: Road, DefensiveWall,
-// Palisade, Stream).
-inline std::string flatWorldJson(int columns, int rows, const std::map<int, std::string>& extras = {})
-{
-    std::string json = R"({"map": {"baseterrain": "green", "hsttc": 4, "cols": )" + std::to_string(columns)
-        + R"(, "rows": )" + std::to_string(rows) + R"(, "hexes": [)";
-    for (int i = 0; i < columns * rows; ++i) {
-        const auto extra = extras.find(i);
-        json += i ? ", {" : "{";
-        if (extra != extras.end())
-            json += extra->second;
-        json += "}";
-    }
-    return json + "]}}";
-}
 
 class RulesFixture
 {
