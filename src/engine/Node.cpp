@@ -92,7 +92,9 @@ void Node::removeChild(Node* child, bool)
 {
     if (!child || child->parent_ != this)
         return;
-    for (size_t i = 0; i < children_.size(); ++i)
+    // From the back: owners tear down what they added in reverse, which makes each
+    // removal from a layer of thousands of sprites cost nothing.
+    for (size_t i = children_.size(); i-- > 0;)
         if (children_[i].get() == child) {
             detachChild(i);
             return;
@@ -105,11 +107,11 @@ void Node::detachChild(size_t index)
     if (child->running_)
         child->onExit();
     // The exit callbacks may have moved things around: find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end() || child->parent_ != this)
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it == children_.rend() || child->parent_ != this)
         return;
     child->parent_ = nullptr;
-    children_.erase(it);
+    children_.erase(std::next(it).base());
 }
 
 void Node::removeFromParent()

@@ -24,9 +24,9 @@ void removeAll(const std::unique_ptr<SpriteList>& sprites)
 {
     if (!sprites)
         return;
-    for (const auto& sprite : *sprites)
-        if (sprite)
-            sprite->removeFromParentAndCleanup(true);
+    for (auto it = sprites->rbegin(); it != sprites->rend(); ++it)
+        if (*it)
+            (*it)->removeFromParentAndCleanup(true);
 }
 
 } // namespace
@@ -38,13 +38,14 @@ WorldRepresentation::WorldRepresentation(Contents contents)
 
 WorldRepresentation::~WorldRepresentation()
 {
-    removeAll(c_.groundSprites);
+    // In the reverse of the order they were added: each leaves its layer from the end.
+    for (auto it = c_.outlineNodes.rbegin(); it != c_.outlineNodes.rend(); ++it)
+        (*it)->removeFromParentAndCleanup(true);
+    for (auto it = c_.animatedStatics.rbegin(); it != c_.animatedStatics.rend(); ++it)
+        if (it->sprite)
+            it->sprite->removeFromParentAndCleanup(true);
     removeAll(c_.otherSprites);
-    for (const AnimatedStatic& item : c_.animatedStatics)
-        if (item.sprite)
-            item.sprite->removeFromParentAndCleanup(true);
-    for (const auto& node : c_.outlineNodes)
-        node->removeFromParentAndCleanup(true);
+    removeAll(c_.groundSprites);
 }
 
 engine::Sprite* WorldRepresentation::getGroundSprite(int hexIndex) const

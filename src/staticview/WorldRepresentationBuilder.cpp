@@ -530,7 +530,8 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
     const staticmodel::HexGrid& grid = world.getGrid();
     const engine::Vec2 spacing = mod_.getHexSpacing();
     const float projection = mod_.getHeightProjection();
-    std::unordered_map<int32_t, std::vector<engine::Vec2>> positions;
+    // The trees placed so far, per hex: every try looks at its hex and the six around it.
+    std::vector<std::vector<engine::Vec2>> positions(static_cast<size_t>(hexCount));
     t2d::utils::PresentationRandom& random = t2d::utils::presentationRandom();
 
     for (int32_t k = 0; k < hexCount; ++k) {
@@ -577,10 +578,7 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
                 bool far = true;
                 bool middle = false;
                 const auto test = [&](int32_t index) {
-                    const auto it = positions.find(index);
-                    if (it == positions.end())
-                        return;
-                    for (const engine::Vec2& q : it->second) {
+                    for (const engine::Vec2& q : positions[static_cast<size_t>(index)]) {
                         const float distance = p.distance(q);
                         far = far && distance >= m;
                         middle = middle || (distance > lo && distance < hi);
@@ -612,7 +610,7 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
                     break;
                 // After the last try the last candidate stands.
             }
-            positions[k].push_back(p);
+            positions[static_cast<size_t>(k)].push_back(p);
 
             const size_t index = static_cast<size_t>(random.next()) % group->frames.size();
             engine::SpriteFrame* frame = group->frames[index];
