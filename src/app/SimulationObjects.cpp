@@ -61,8 +61,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , visionInfo(entityManager, positionInfo, mod, eventManager)
     , entityInfo(entityManager, replaySystem, combatInfo, positionInfo, mod, blueprintManager, eventManager,
           visionInfo)
-    , landMovement(
-          entityManager, mod.getSecondaryHexTerrainList(), mod.getHexSideTerrainList(), positionInfo, mod)
+    , landMovement(mod.getHexSideTerrainList(), entityManager, mod.getSecondaryHexTerrainList(), moveInfo,
+          positionInfo, entityInfo, combatInfo, mod)
     , airMovement(positionInfo, entityManager)
     , seaMovement(entityManager, positionInfo)
     , modelSpecs(files_, artInfo)

@@ -1,10 +1,19 @@
 #include "gamerules/AirMovementAbility.h"
 
+#include "components/MobilityComponent.h"
+#include "components/ObstructionComponent.h"
+#include "gamerules/LandMovementAbility.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexTerrain.h"
 #include "staticmodel/World.h"
 
 namespace gamerules
 {
+
+using components::ComponentType;
+using staticmodel::HexTerrainType;
 
 AirMovementAbility::AirMovementAbility(logic::PositionInfo& positions, state::EntityManager& entities)
     : positions_(positions)
@@ -12,23 +21,52 @@ AirMovementAbility::AirMovementAbility(logic::PositionInfo& positions, state::En
 {
 }
 
-// Aircraft fly over everything but the blocked edge of the map; over impassable
-// ground they may pass but not stay.
-MovePermission AirMovementAbility::canEnterHex(const UnitMoveData&, int32_t hexIndex,
-    const staticmodel::World& world, logic::PositionInfo&, int& entryCode) const
+MovePermission AirMovementAbility::evaluateMove(
+    const MoverRecord& mover, int32_t, int32_t to, const staticmodel::World& world, int, MoveKind& kind) const
 {
-    entryCode = 0;
-    const staticmodel::Hex* hex = world.getHex(hexIndex);
-    if (!hex)
+    kind = MoveKind::Normal;
+    const staticmodel::Hex* target = world.getHex(to);
+    if (!target)
         return MovePermission::Blocked;
-    switch (static_cast<staticmodel::HexTerrainType>(hex->getTerrainIndex())) {
-    case staticmodel::HexTerrainType::Blocked:
+    const auto terrain = static_cast<HexTerrainType>(target->getTerrainIndex());
+    if (terrain == HexTerrainType::Blocked)
         return MovePermission::Blocked;
-    case staticmodel::HexTerrainType::Impassable:
-        return MovePermission::PassThroughOnly;
-    default:
-        return MovePermission::Allowed;
+    if (mover.interpenetrationType) {
+        MovePermission c = MovePermission::Allowed;
+        scratch_.clear();
+        positions_.getEntitiesInHex(target, components::componentMask(ComponentType::Obstruction), scratch_);
+        bool any = false;
+        for (uint32_t id : scratch_) {
+            if (id == mover.entity)
+                continue;
+            any = true;
+            const MovePermission p = interpenetrationPermission(
+                entities_.get<components::ObstructionComponent>(id)->interpenetrationType,
+                mover.interpenetrationType);
+            if (p != MovePermission::Allowed && isKnownTo(mover, entities_, id, to))
+                c = combineMovePermission(c, p);
+        }
+        if (!any && mover.edgeMask != 0) {
+            // Wide aircraft keep a hex between each other.
+            scratch_.clear();
+            positions_.getEntitiesInNeighbours(target,
+                components::componentMask(ComponentType::Mobility, ComponentType::Obstruction), scratch_);
+            for (uint32_t id : scratch_)
+                if (id != mover.entity
+                    && entities_.get<components::MobilityComponent>(id)->getMovementAbilityType()
+                        == components::MovementAbilityType::Air)
+                    c = MovePermission::Blocked;
+        }
+        if (c == MovePermission::Blocked || c == MovePermission::PassThroughOnly)
+            return MovePermission::PassThroughOnly;
     }
+    return terrain == HexTerrainType::Impassable ? MovePermission::PassThroughOnly : MovePermission::Allowed;
+}
+
+MovePermission AirMovementAbility::evaluateTerrainStep(const staticmodel::InterpenetrationType*, int32_t,
+    int32_t, const staticmodel::World&, bool, const components::ChildLinksComponent*) const
+{
+    return MovePermission::Allowed;
 }
 
 } // namespace gamerules

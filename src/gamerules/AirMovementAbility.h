@@ -1,9 +1,9 @@
 // The movement rules of aircraft, which fly over terrain and ground units.
-// Until the movement rules are built it answers its kind and whether it may be
-// placed in a hex.
 #pragma once
 
 #include "gamerules/MovementAbility.h"
+
+#include <vector>
 
 namespace logic
 {
@@ -22,14 +22,18 @@ class AirMovementAbility : public MovementAbility
 public:
     AirMovementAbility(logic::PositionInfo& positions, state::EntityManager& entities);
 
-    MovePermission canEnterHex(const UnitMoveData& mover, int32_t hexIndex, const staticmodel::World& world,
-        logic::PositionInfo& positions, int& entryCode) const override;
+    MovePermission evaluateMove(const MoverRecord& mover, int32_t from, int32_t to,
+        const staticmodel::World& world, int facing, MoveKind& kind) const override;
+    // Flight is never stopped by terrain.
+    MovePermission evaluateTerrainStep(const staticmodel::InterpenetrationType* moverType, int32_t from,
+        int32_t to, const staticmodel::World& world, bool hasEdges,
+        const components::ChildLinksComponent* childLinks) const override;
     components::MovementAbilityType getKind() const override { return components::MovementAbilityType::Air; }
 
 private:
-    // What the movement rules will read.
-    [[maybe_unused]] logic::PositionInfo& positions_;
-    [[maybe_unused]] state::EntityManager& entities_;
+    logic::PositionInfo& positions_;
+    state::EntityManager& entities_;
+    mutable std::vector<uint32_t> scratch_;
 };
 
 } // namespace gamerules

@@ -1,20 +1,27 @@
-// The movement rules of land units: terrain, hex sides, bridges, other units.
-// Until the movement rules are built it answers only whether a unit may be
-// placed in a hex: terrain, the units already there and boarding transporters.
+// The movement rules of land units: terrain, hex sides, bridges, other units,
+// transports, zones of control, and the special moves (joining a leader,
+// boarding a transport, attaching artillery, merging).
 #pragma once
 
 #include "gamerules/MovementAbility.h"
+#include "staticmodel/TerrainTypes.h"
+
+#include <vector>
 
 namespace logic
 {
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
 class PositionInfo;
-}
+} // namespace logic
 namespace state
 {
 class EntityManager;
 }
 namespace staticmodel
 {
+class Hex;
 class HexSideTerrainList;
 class Mod;
 class SecondaryHexTerrainList;
@@ -28,28 +35,52 @@ namespace gamerules
 MovePermission interpenetrationPermission(
     const staticmodel::InterpenetrationType* thing, const staticmodel::InterpenetrationType* mover);
 
+// Whether the mover's side can know of the entity standing in the hex: always
+// unless onlyKnown is set; then when it is drawn statically, shown in the fog,
+// or its hex is in the side's sight.
+bool isKnownTo(
+    const MoverRecord& mover, const state::EntityManager& entities, uint32_t entity, int32_t hexIndex);
+
 class LandMovementAbility : public MovementAbility
 {
 public:
-    LandMovementAbility(state::EntityManager& entities,
-        const staticmodel::SecondaryHexTerrainList& secondaryTerrains,
-        const staticmodel::HexSideTerrainList& sideTerrains, logic::PositionInfo& positions,
+    LandMovementAbility(const staticmodel::HexSideTerrainList& sideTerrains, state::EntityManager& entities,
+        const staticmodel::SecondaryHexTerrainList& secondaryTerrains, logic::MoveInfo& moves,
+        logic::PositionInfo& positions, logic::EntityInfo& entityInfo, logic::CombatInfo& combat,
         const staticmodel::Mod& mod);
 
-    MovePermission canEnterHex(const UnitMoveData& mover, int32_t hexIndex, const staticmodel::World& world,
-        logic::PositionInfo& positions, int& entryCode) const override;
+    MovePermission evaluateMove(const MoverRecord& mover, int32_t from, int32_t to,
+        const staticmodel::World& world, int facing, MoveKind& kind) const override;
+    MovePermission evaluateTerrainStep(const staticmodel::InterpenetrationType* moverType, int32_t from,
+        int32_t to, const staticmodel::World& world, bool hasEdges,
+        const components::ChildLinksComponent* childLinks) const override;
     components::MovementAbilityType getKind() const override { return components::MovementAbilityType::Land; }
 
 private:
-    // A transporter on the hex that the mover may board: its side, a free link.
-    bool canBoard(const UnitMoveData& mover, uint32_t transporter) const;
+    struct Bridges {
+        bool any = false;
+        bool anyAligned = false;
+        bool allAligned = true;
+    };
+    Bridges bridgesIn(const staticmodel::Hex& hex, int direction) const;
+    const staticmodel::InterpenetrationType* sideTerrainType(int type) const;
+    staticmodel::TerrainEndsMovement sideTerrainEffect(int type) const;
+    uint32_t sideOf(uint32_t entity) const;
+    bool isLeader(uint32_t entity) const;
+    bool canBoard(const MoverRecord& mover, uint32_t transport, MoveKind kind) const;
+    bool isSeaTransport(uint32_t entity) const;
 
+    const staticmodel::HexSideTerrainList& sideTerrains_;
     state::EntityManager& entities_;
-    // What the movement rules will read.
     [[maybe_unused]] const staticmodel::SecondaryHexTerrainList& secondaryTerrains_;
-    [[maybe_unused]] const staticmodel::HexSideTerrainList& sideTerrains_;
-    [[maybe_unused]] logic::PositionInfo& positions_;
-    [[maybe_unused]] const staticmodel::Mod& mod_;
+    logic::MoveInfo& moves_;
+    logic::PositionInfo& positions_;
+    logic::EntityInfo& entityInfo_;
+    logic::CombatInfo& combat_;
+    const staticmodel::Mod& mod_;
+    // Scratch lists of one call; the rules run on one thread.
+    mutable std::vector<uint32_t> scratch_;
+    mutable std::vector<uint32_t> others_;
 };
 
 } // namespace gamerules

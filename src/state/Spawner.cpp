@@ -82,7 +82,7 @@ gamerules::UnitMoveData describeMover(
     mover.sideRecord = entities.get<components::SideComponent>(side);
     if (const auto* obstruction = part<components::ObstructionComponent>(blueprint)) {
         mover.interpenetrationType = obstruction->interpenetrationType;
-        mover.hasEdges = obstruction->occupiedNeighbours != 0;
+        mover.edgeMask = obstruction->occupiedNeighbours;
         mover.canBoard = obstruction->lt;
     }
     mover.childLinks = part<components::ChildLinksComponent>(blueprint);
@@ -331,13 +331,16 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
     const gamerules::MovementAbility& ability = *mobility->movementAbility;
     const gamerules::UnitMoveData mover = describeMover(blueprint, side, entities_);
     int entryCode = 0;
-    if (isYes(ability.canEnterHex(mover, start->getIndex(), *world_, positions_, entryCode))) {
+    if (isYes(gamerules::canEnterHex(
+            ability, mover, start->getIndex(), *world_, positions_, entities_, entryCode))) {
         boarding = entryCode == gamerules::kEntryBoardTransport;
         return true;
     }
     for (int32_t index : candidates) {
         const Hex* hex = world_->getHex(index);
-        if (hex && isYes(ability.canEnterHex(mover, index, *world_, positions_, entryCode))) {
+        if (hex
+            && isYes(
+                gamerules::canEnterHex(ability, mover, index, *world_, positions_, entities_, entryCode))) {
             boarding = entryCode == gamerules::kEntryBoardTransport;
             position = engine::Vec3(hex->getPosition().x, hex->getPosition().y, hex->getHeight());
             return true;
@@ -352,7 +355,8 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
     auto acceptable = [&](const Hex& hex) {
         if (terrainOf(hex) != HexTerrainType::Water) {
             int ignored = 0;
-            return isYes(ability.canEnterHex(mover, hex.getIndex(), *world_, positions_, ignored));
+            return isYes(gamerules::canEnterHex(
+                ability, mover, hex.getIndex(), *world_, positions_, entities_, ignored));
         }
         bool shore = false;
         for (int d = 0; d < 6 && !shore; ++d) {
