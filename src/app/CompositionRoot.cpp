@@ -2,8 +2,8 @@
 
 #include "art/Frames.h"
 #include "art/MapCapture.h"
-#include "core/ResourceManager.h"
 #include "core/Config.h"
+#include "core/ResourceManager.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
@@ -94,9 +94,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.widgetResources->setContentScaleFactor(contentScale);
 
     g.mapScene = engine::Scene::create();
-    const SimulationContext context {
-        files, *g.textures, *g.spriteFrames, settings, startup.hdMode, contentScale, startup.generalScale
-    };
+    const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, startup.hdMode,
+        contentScale, startup.generalScale };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {
         logger_log(4, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
@@ -167,8 +166,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.mapCapture = std::make_unique<art::MapCapture>(*g.mapScene,
         std::vector<engine::Node*> { &g.mapLayer(MapLayer::HexMarks), &g.mapLayer(MapLayer::InGameLower),
             &g.mapLayer(MapLayer::InGameMiddle), &g.mapLayer(MapLayer::Stats),
-            &g.mapLayer(MapLayer::FloatingItems), &g.mapLayer(MapLayer::InGameTop), &g.mapLayer(MapLayer::Facing),
-            &g.mapLayer(MapLayer::Plans), &g.mapLayer(MapLayer::Diagnostics) },
+            &g.mapLayer(MapLayer::FloatingItems), &g.mapLayer(MapLayer::InGameTop),
+            &g.mapLayer(MapLayer::Facing), &g.mapLayer(MapLayer::Plans), &g.mapLayer(MapLayer::Diagnostics) },
         *g.mapCamera);
     g.mapCapture->init();
     g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
