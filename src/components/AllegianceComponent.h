@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 
@@ -22,8 +23,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // All four fields; the nation by pointer.
+    // All four fields (kFields); the nation by pointer.
     bool equals(const Component& other) const override;
+
+    // s, n, i, iic: what is saved and compared; "c" is read and dropped.
+    static const FieldTable<AllegianceComponent> kFields;
 
     // kNoSide for a neutral entity.
     uint32_t side = 0;

@@ -5,6 +5,7 @@
 
 #include "behaviours/NodeData.h"
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 #include <map>
@@ -34,6 +35,9 @@ public:
     std::unique_ptr<Component> clone() const override;
     // Always false, so the component is written in every saved state.
     bool equals(const Component& other) const override;
+
+    // t, po: what is saved (and what the round trip compares).
+    static const FieldTable<BehaviourTreeComponent> kFields;
 
     // Drops the order and every node record.
     void reset();

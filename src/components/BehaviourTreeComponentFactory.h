@@ -1,14 +1,16 @@
-// Reads and writes BehaviourTree: {"t": tree name, "po": orders disabled}. The
-// tree comes from the behaviour-tree library, which loads it on first use.
+// Reads and writes BehaviourTree: {"t": tree name, "po": orders disabled}, as
+// its field table says. The tree comes from the behaviour-tree library, which
+// loads it on first use; a value without a tree is refused.
 #pragma once
 
 #include "components/BehaviourTreeComponent.h"
-#include "components/ObjectComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace behaviours
 {
 class BehaviourTreeLibrary;
 }
+
 namespace staticmodel
 {
 class Mod;
@@ -17,20 +19,18 @@ class Mod;
 namespace components
 {
 
-enum class BehaviourTreeKey { None, T, Po };
-
-class BehaviourTreeComponentFactory : public ObjectComponentFactory<BehaviourTreeComponent, BehaviourTreeKey>
+class BehaviourTreeComponentFactory : public TableComponentFactory<BehaviourTreeComponent>
 {
 public:
     BehaviourTreeComponentFactory(behaviours::BehaviourTreeLibrary& library, const staticmodel::Mod& mod);
 
-    void write(const Component& component, state::JsonWriter& writer) override;
     void setWorld(const staticmodel::World& world) override;
     void clearWorld() override;
 
-    bool Bool(bool value) override;
-    bool String(const char* text, size_t length, bool copy) override;
-    bool EndObject(size_t memberCount) override;
+protected:
+    Stored readField(const Field<BehaviourTreeComponent>& field, BehaviourTreeComponent& behaviour,
+        const TokenValue& value) override;
+    bool completes(BehaviourTreeComponent& behaviour) override;
 
 private:
     behaviours::BehaviourTreeLibrary& library_;

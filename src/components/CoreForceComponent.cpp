@@ -3,6 +3,36 @@
 namespace components
 {
 
+namespace
+{
+
+using C = CoreForceComponent;
+
+// No name is written as the empty text, which reads back as no name.
+void writeForceName(const Field<C>&, const C& c, state::JsonWriter& writer)
+{
+    if (c.name)
+        writeName(writer, c.name);
+    else
+        writeString(writer, "");
+}
+
+constexpr Field<C> kFieldList[] = {
+    { "p", tokens(Token::String), Written::Always, &fields::readName<&C::name>, &writeForceName,
+        &fields::sameValue<&C::name>, {}, nullptr, nullptr, nullptr },
+};
+
+} // namespace
+
+// A bare text is no core force: it is passed over, and the entity's other
+// keys are read as usual.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised string '{}'",
+    .mismatch = TokenRules {},
+    .bare = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
+};
+
 std::unique_ptr<Component> CoreForceComponent::clone() const
 {
     return std::make_unique<CoreForceComponent>(*this);
@@ -10,7 +40,7 @@ std::unique_ptr<Component> CoreForceComponent::clone() const
 
 bool CoreForceComponent::equals(const Component& other) const
 {
-    return name == static_cast<const CoreForceComponent&>(other).name;
+    return kFields.equal(*this, static_cast<const CoreForceComponent&>(other));
 }
 
 } // namespace components

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
 namespace components
@@ -15,8 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Compares the name handles.
+    // Compares the name handles (kFields).
     bool equals(const Component& other) const override;
+
+    // p: what is saved and compared.
+    static const FieldTable<CoreForceComponent> kFields;
 
     t2d::utils::InternedString name;
 };

@@ -1,29 +1,20 @@
-// Reads and writes CoreForce: {"p": the force's name}; a unit without a name
-// is written with the empty text, which reads back as no name.
+// Reads and writes CoreForce: {"p": the force's name}, as its field table
+// says; a unit without a name is written with the empty text, which reads
+// back as no name. A bare text is no core force and is passed over.
 #pragma once
 
-#include "components/ComponentFactory.h"
 #include "components/CoreForceComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class CoreForceComponentFactory : public ComponentFactory
+class CoreForceComponentFactory : public TableComponentFactory<CoreForceComponent>
 {
 public:
-    void beginValue() override;
-    std::unique_ptr<Component> component() override;
-    ComponentType type() const override { return CoreForceComponent::kType; }
-    void write(const Component& component, state::JsonWriter& writer) override;
-
-    bool String(const char* text, size_t length, bool copy) override;
+    // The messages of an object inside the value and of an end without one are its own.
     bool StartObject() override;
     bool EndObject(size_t memberCount) override;
-
-private:
-    std::unique_ptr<CoreForceComponent> current_;
-    bool inObject_ = false;
-    bool nameAwaited_ = false;
 };
 
 } // namespace components

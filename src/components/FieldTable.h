@@ -106,6 +106,9 @@ enum class Written : uint8_t {
     UnlessDefault,
     // Written only while Field::isSet says so (a name that is not empty).
     WhenSet,
+    // Never written nor compared: a key that older files hold, whose value
+    // is read and dropped.
+    Dropped,
 };
 
 // What reading a token into a field came to.
@@ -142,6 +145,12 @@ template <class T> struct Field {
     bool (*isSet)(const T& component) = nullptr;
     // The refusal of a number that names no value.
     const char* invalidNumber = nullptr;
+    // The field's own out-of-range refusal; "{}" stands for the number. Null:
+    // "Value out of range for '<key>': <value>".
+    const char* outOfRange = nullptr;
+    // What equality counts as the same where it is looser than the saved bits
+    // (a timer within a rounding step); null: the bits.
+    bool (*alike)(const T& a, const T& b) = nullptr;
 };
 
 // How a component's value appears in the JSON.
@@ -181,6 +190,16 @@ template <class T> struct FieldTable {
     bool dropsUnknownKeys = false;
     // The field that a key not in the table names, or -1 for none.
     int unknownKeyField = -1;
+    // The tokens the value of a key not in the table may be; it is passed
+    // over. 0: such a key is refused (unknownKey).
+    uint32_t unknownKeyValue = 0;
+    // The field that a key not in the table is read into, as a text, before
+    // its value is passed over; a key that field refuses is refused
+    // (unknownKey). -1 for none.
+    int keyAsValue = -1;
+    // A bare value that the short form does not take, or any bare value where
+    // there is none; PassOver ends the value without a component.
+    TokenRules bare {};
 
     int find(std::string_view key) const
     {
@@ -193,10 +212,20 @@ template <class T> struct FieldTable {
     bool equal(const T& a, const T& b) const
     {
         for (const Field<T>& field : fields)
-            if (!field.same(a, b))
+            if (field.written != Written::Dropped && !(field.alike ? field.alike(a, b) : field.same(a, b)))
                 return false;
         for (Comparison<T> same : alsoCompared)
             if (!same(a, b))
+                return false;
+        return true;
+    }
+
+    // Every saved field bit for bit, whatever equality counts as the same:
+    // what a saved value must reload to.
+    bool sameSaved(const T& a, const T& b) const
+    {
+        for (const Field<T>& field : fields)
+            if (field.written != Written::Dropped && !field.same(a, b))
                 return false;
         return true;
     }
@@ -223,6 +252,8 @@ template <class T> void FieldTable<T>::write(const T& component, state::JsonWrit
         if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
             continue;
         if (field.written == Written::WhenSet && !field.isSet(component))
+            continue;
+        if (field.written == Written::Dropped)
             continue;
         writer.Key(field.key);
         field.write(field, component, writer);
@@ -361,6 +392,20 @@ void writeNameValue(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWr
     writeName(writer, c.*M);
 }
 
+// An interned name of any text, the empty one too.
+template <auto M> Stored readAnyName(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    c.*M = internToken(value.text.data(), value.text.size());
+    return Stored::Taken;
+}
+
+template <auto M> bool nameIsHeld(const ClassOf<M>& c)
+{
+    return static_cast<bool>(c.*M);
+}
+
 template <auto M> bool nameIsSet(const ClassOf<M>& c)
 {
     return (c.*M) && !(c.*M).cell()->text->empty();
@@ -426,6 +471,21 @@ template <auto M> void writeText(const Field<ClassOf<M>>&, const ClassOf<M>& c, 
 
 } // namespace fields
 
+namespace fields
+{
+template <class T> Stored dropValue(const Field<T>&, T&, const TokenValue&)
+{
+    return Stored::Taken;
+}
+} // namespace fields
+
+// A key whose value is read and dropped; accepts: the tokens it may be.
+template <class T> constexpr Field<T> droppedField(const char* key, uint32_t accepts)
+{
+    return { key, accepts, Written::Dropped, &fields::dropValue<T>, nullptr, nullptr, {}, nullptr, nullptr,
+        nullptr };
+}
+
 // How an i32 field is written.
 enum class IntForm : uint8_t {
     Signed,
@@ -472,6 +532,13 @@ template <auto M> constexpr Field<fields::ClassOf<M>> nameField(const char* key)
 {
     return { key, tokens(Token::String), Written::WhenSet, &fields::readName<M>, &fields::writeNameValue<M>,
         &fields::sameValue<M>, {}, nullptr, nullptr, &fields::nameIsSet<M> };
+}
+
+// An interned name of any text, the empty one too, written while one is held.
+template <auto M> constexpr Field<fields::ClassOf<M>> heldNameField(const char* key)
+{
+    return { key, tokens(Token::String), Written::WhenSet, &fields::readAnyName<M>,
+        &fields::writeNameValue<M>, &fields::sameValue<M>, {}, nullptr, nullptr, &fields::nameIsHeld<M> };
 }
 
 // names: the enumeration's names in the order of its values; invalid: the

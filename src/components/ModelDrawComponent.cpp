@@ -1,7 +1,52 @@
 #include "components/ModelDrawComponent.h"
 
+#include "art/ModelResources.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = ModelDrawComponent;
+
+// No model is written as the empty text, which reads back as no model.
+void writeModel(const Field<C>&, const C& c, state::JsonWriter& writer)
+{
+    if (c.model)
+        writeString(writer, c.model->getName());
+    else
+        writer.String("");
+}
+
+bool sameDrawFlag(const C& a, const C& b)
+{
+    return a.drawState.flag == b.drawState.flag;
+}
+
+constexpr Field<C> kFieldList[] = {
+    // Read by the factory, which holds the models.
+    { "s", tokens(Token::String), Written::Always, nullptr, &writeModel, &fields::sameValue<&C::model>, {},
+        nullptr, "Could not get model resource for {}", nullptr },
+    flagField<&C::visibleInFog>("vfow", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+};
+
+constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::modelChanged>, &sameDrawFlag };
+
+} // namespace
+
+// A flag is taken where a key or the model's name belongs, and dropped. The
+// refusal of a text after "vfow" names the reader's state, 2.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "ModelDrawComponent: Unrecognised key '{}'",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Bool), Refusal::ignore())
+                    .with(tokens(Token::String),
+                        Refusal::say("ModelDrawComponent: Did not expect a string after key 2")),
+    .alsoCompared = kAlsoCompared,
+    .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::passOver()),
+};
 
 std::unique_ptr<Component> ModelDrawComponent::clone() const
 {
@@ -10,9 +55,7 @@ std::unique_ptr<Component> ModelDrawComponent::clone() const
 
 bool ModelDrawComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const ModelDrawComponent&>(other);
-    return model == o.model && visibleInFog == o.visibleInFog && modelChanged == o.modelChanged
-        && drawState.flag == o.drawState.flag;
+    return kFields.equal(*this, static_cast<const ModelDrawComponent&>(other));
 }
 
 } // namespace components

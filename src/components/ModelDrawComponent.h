@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "engine/Math.h"
 
 #include <cstdint>
@@ -32,8 +33,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // model, visibleInFog, modelChanged and the draw state's flag.
+    // model, visibleInFog, modelChanged and the draw state's flag (kFields).
     bool equals(const Component& other) const override;
+
+    // s, vfow: what is saved; equality compares modelChanged and the draw
+    // state's flag too.
+    static const FieldTable<ModelDrawComponent> kFields;
 
     // Not owned; null when the entity has no model.
     const art::ModelResources* model = nullptr;

@@ -9,8 +9,61 @@ namespace components
 
 namespace
 {
+
 constexpr std::array<const char*, 5> kNames = { "Levy", "Raw", "Average", "Veteran", "Elite" };
+
+using C = QualityComponent;
+
+// A number is kept as its unsigned bits, inside the names or not; a text must name a quality.
+Stored readQuality(const Field<C>&, C& c, const TokenValue& value)
+{
+    if (value.token == Token::Int || value.token == Token::Uint) {
+        c.quality = static_cast<TroopQuality>(static_cast<uint32_t>(value.integer));
+        return Stored::Taken;
+    }
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    return findTroopQuality(value.text, c.quality) ? Stored::Taken : Stored::Invalid;
 }
+
+// Any number, kept as its i32 bits.
+Stored readCv(const Field<C>&, C& c, const TokenValue& value)
+{
+    if (value.token != Token::Int && value.token != Token::Uint)
+        return Stored::NotTaken;
+    c.cv = static_cast<int32_t>(value.integer);
+    return Stored::Taken;
+}
+
+constexpr Field<C> kFieldList[] = {
+    { "q", tokens(Token::Int, Token::Uint, Token::String), Written::Always, &readQuality,
+        &fields::writeEnumNumber<&C::quality>, &fields::sameValue<&C::quality>, {}, nullptr,
+        "Invalid value '{}'", nullptr },
+    flagField<&C::leader>("l", Written::UnlessDefault, FlagForm::One),
+    // Any value but 0, a negative one too, so that it reads back.
+    { "cv", tokens(Token::Int, Token::Uint), Written::UnlessDefault, &readCv, &fields::writeSigned<&C::cv>,
+        &fields::sameValue<&C::cv>, {}, nullptr, nullptr, nullptr },
+};
+
+constexpr const char* kBoolHere = "Did not expect a bool here";
+
+} // namespace
+
+// A bare number or name is the quality. A quality name where a key belongs
+// sets the quality, and the value after it is passed over: neither the
+// component nor the rest of the object is lost.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Invalid value '{}'",
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Bool), Refusal::say(kBoolHere))
+                    .with(tokens(Token::String), Refusal::say("Did not expect a string here")),
+    .shortForm = 0,
+    .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::say(kBoolHere)),
+    .unknownKeyValue = tokens(Token::Int, Token::Uint, Token::Bool, Token::String),
+    .keyAsValue = 0,
+    .bare = TokenRules {}.with(tokens(Token::Bool), Refusal::say(kBoolHere)),
+};
 
 std::string troopQualityName(TroopQuality quality)
 {
@@ -29,8 +82,7 @@ std::unique_ptr<Component> QualityComponent::clone() const
 
 bool QualityComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const QualityComponent&>(other);
-    return quality == o.quality && leader == o.leader && cv == o.cv;
+    return kFields.equal(*this, static_cast<const QualityComponent&>(other));
 }
 
 } // namespace components

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 #include <string>
@@ -25,9 +26,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // All three fields: each is written, so a difference in cv alone must
-    // reach a saved game too.
+    // All three fields (kFields): each is written, so a difference in cv
+    // alone must reach a saved game too.
     bool equals(const Component& other) const override;
+
+    // q, l, cv: what is saved and compared.
+    static const FieldTable<QualityComponent> kFields;
 
     TroopQuality quality = TroopQuality::Average;
     bool leader = false;

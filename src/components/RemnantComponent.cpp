@@ -5,6 +5,50 @@
 namespace components
 {
 
+namespace
+{
+
+using C = RemnantComponent;
+
+// A timer that counts down by float steps is the same within one rounding step.
+bool nearTimer(const C& a, const C& b)
+{
+    return std::fabs(a.timer - b.timer) <= 1.1920929e-7f;
+}
+
+constexpr Field<C> timerField()
+{
+    Field<C> field = floatField<&C::timer>("c", Written::Always, tokens(Token::Double));
+    field.outOfRange = "Timer {} is out of range";
+    field.alike = &nearTimer;
+    return field;
+}
+
+constexpr Field<C> kFieldList[] = {
+    timerField(),
+    flagField<&C::permanent>("s", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+};
+
+constexpr const char* kBoolHere = "Unrecognised itemKey on receiving Bool";
+constexpr const char* kDoubleHere = "Unrecognised itemKey on receiving Double";
+
+} // namespace
+
+// A bare fraction number is the timer. An unknown key's plain value is passed over.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Bool), Refusal::say(kBoolHere))
+                    .with(tokens(Token::Double), Refusal::say(kDoubleHere))
+                    .with(tokens(Token::String), Refusal::say("itemKey was not none on receiving String")),
+    .shortForm = 0,
+    .withoutKey = TokenRules {}
+                      .with(tokens(Token::Bool), Refusal::say(kBoolHere))
+                      .with(tokens(Token::Double), Refusal::say(kDoubleHere)),
+    .unknownKeyValue = tokens(Token::Bool, Token::Int, Token::Uint, Token::Double, Token::String),
+};
+
 std::unique_ptr<Component> RemnantComponent::clone() const
 {
     return std::make_unique<RemnantComponent>(*this);
@@ -12,8 +56,7 @@ std::unique_ptr<Component> RemnantComponent::clone() const
 
 bool RemnantComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const RemnantComponent&>(other);
-    return std::fabs(timer - o.timer) <= 1.1920929e-7f && permanent == o.permanent;
+    return kFields.equal(*this, static_cast<const RemnantComponent&>(other));
 }
 
 } // namespace components

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 namespace components
 {
@@ -14,8 +15,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // timer within 1.1920929e-7, permanent exactly.
+    // timer within 1.1920929e-7, permanent exactly (kFields).
     bool equals(const Component& other) const override;
+
+    // c, s: what is saved and compared.
+    static const FieldTable<RemnantComponent> kFields;
 
     float timer = 0.0f;
     // The remnant system leaves the timer alone.

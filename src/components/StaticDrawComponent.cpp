@@ -3,6 +3,32 @@
 namespace components
 {
 
+namespace
+{
+
+using C = StaticDrawComponent;
+
+// An image named by the empty text is still an image, written as "".
+constexpr Field<C> kFieldList[] = {
+    heldNameField<&C::bottomImage>("b"),
+    heldNameField<&C::middleImage>("m"),
+    heldNameField<&C::topImage>("t"),
+    flagField<&C::hidden>("h", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+};
+
+} // namespace
+
+// A flag or text that a key does not take, or a flag where a key belongs, is
+// refused without a message of its own; an unknown key takes a text value
+// only, which is passed over.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
+    .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::silent()),
+    .unknownKeyValue = tokens(Token::String),
+};
+
 std::unique_ptr<Component> StaticDrawComponent::clone() const
 {
     return std::make_unique<StaticDrawComponent>(*this);
@@ -10,9 +36,7 @@ std::unique_ptr<Component> StaticDrawComponent::clone() const
 
 bool StaticDrawComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const StaticDrawComponent&>(other);
-    return bottomImage == o.bottomImage && middleImage == o.middleImage && topImage == o.topImage
-        && hidden == o.hidden;
+    return kFields.equal(*this, static_cast<const StaticDrawComponent&>(other));
 }
 
 } // namespace components

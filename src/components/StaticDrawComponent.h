@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
 namespace components
@@ -15,8 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // The three images and hidden.
+    // The three images and hidden (kFields); not changed.
     bool equals(const Component& other) const override;
+
+    // b, m, t, h: what is saved and compared.
+    static const FieldTable<StaticDrawComponent> kFields;
 
     // The static-draw system rebuilds the images while it is set.
     bool changed = true;

@@ -80,6 +80,8 @@ public:
     }
 
 protected:
+    // Inside the value's object (or a bare value being read).
+    bool reading() const { return current_ != nullptr; }
     // Reads a field whose value needs what only the factory holds.
     virtual Stored readField(const Field<T>&, T&, const TokenValue&) { return Stored::NotTaken; }
     // Completes the object just read; false refuses it, the hook saying why.
@@ -132,40 +134,67 @@ private:
                 field_ = &table().fields[static_cast<size_t>(table().unknownKeyField)];
                 return true;
             }
+            if (table().unknownKeyValue != 0 && keyTakenAsValue(text)) {
+                passed_.accepts = table().unknownKeyValue;
+                field_ = &passed_;
+                return true;
+            }
             return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
         }
         field_ = &table().fields[static_cast<size_t>(index)];
         return true;
     }
 
+    // A key not in the table read as the value of the table's keyAsValue field, where it has one.
+    bool keyTakenAsValue(std::string_view text)
+    {
+        if (table().keyAsValue < 0)
+            return true;
+        const Field<T>& field = table().fields[static_cast<size_t>(table().keyAsValue)];
+        TokenValue token = of(Token::String);
+        token.text = text;
+        return read(field, *current_, token) == Stored::Taken;
+    }
+
     bool shortForm(const TokenValue& token)
     {
-        if (table().shortForm < 0)
-            return unexpected(tokenName(token.token));
-        const Field<T>& field = table().fields[static_cast<size_t>(table().shortForm)];
-        if (!(field.accepts & tokenBit(token.token)))
-            return unexpected(tokenName(token.token));
+        const Field<T>* field
+            = table().shortForm < 0 ? nullptr : &table().fields[static_cast<size_t>(table().shortForm)];
+        if (!field || !(field->accepts & tokenBit(token.token))) {
+            const Refusal& refusal = table().bare[token.token];
+            if (refusal.kind != Refusal::Kind::PassOver)
+                return refuse(refusal, token);
+            finish();
+            return true;
+        }
         auto made = std::make_unique<T>();
-        if (!store(*made, field, token, table().shortFormName ? table().shortFormName : field.key))
+        if (!store(*made, *field, token, table().shortFormName ? table().shortFormName : field->key))
             return false;
         current_ = std::move(made);
         finish();
         return true;
     }
 
+    Stored read(const Field<T>& field, T& component, const TokenValue& token)
+    {
+        return field.read ? field.read(field, component, token) : readField(field, component, token);
+    }
+
     // name: the field's name in an out-of-range refusal.
     bool store(T& component, const Field<T>& field, const TokenValue& token, const char* name)
     {
-        switch (field.read ? field.read(field, component, token) : readField(field, component, token)) {
+        switch (read(field, component, token)) {
         case Stored::Taken:
             return true;
         case Stored::Invalid:
             return fail(fmt::format(fmt::runtime(field.invalid), token.text));
         case Stored::InvalidNumber:
             return fail(field.invalidNumber);
-        case Stored::OutOfRange:
-            return fail(outOfRangeMessage(
-                name, token.token == Token::Double ? token.number : static_cast<double>(token.integer)));
+        case Stored::OutOfRange: {
+            double number = token.token == Token::Double ? token.number : static_cast<double>(token.integer);
+            return fail(field.outOfRange ? fmt::format(fmt::runtime(field.outOfRange), number)
+                                         : outOfRangeMessage(name, number));
+        }
         case Stored::NotTaken:
             break;
         }
@@ -201,6 +230,8 @@ private:
     const Field<T>* field_ = nullptr;
     // Takes the value of a key the table does not know, where it skips them.
     ValueSkipper skipper_;
+    // The value of a key the table does not know, where it passes over one token.
+    Field<T> passed_ = droppedField<T>("", 0);
 };
 
 } // namespace components

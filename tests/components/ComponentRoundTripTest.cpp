@@ -280,7 +280,7 @@ template <class T>
 std::optional<bool> sameSavedBits(const components::Component& a, const components::Component& b)
 {
     if constexpr (requires { T::kFields; })
-        return T::kFields.equal(static_cast<const T&>(a), static_cast<const T&>(b));
+        return T::kFields.sameSaved(static_cast<const T&>(a), static_cast<const T&>(b));
     else
         return std::nullopt;
 }

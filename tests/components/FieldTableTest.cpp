@@ -26,8 +26,8 @@ namespace
 {
 
 // A test-only component and its tables: Grown has every field of Small and
-// "lit"; Marked and Bare follow below.
-enum class Table { Small, Grown, Marked, Bare };
+// "lit"; Marked, Bare and Loose follow below.
+enum class Table { Small, Grown, Marked, Bare, Loose };
 
 template <Table Which> class Gauge : public components::Component
 {
@@ -45,6 +45,7 @@ public:
     int32_t limit = -1;
     uint32_t count = 0;
     bool lit = false;
+    float dial = 0.0f;
 
     static const FieldTable<Gauge> kFields;
 };
@@ -107,6 +108,57 @@ constinit const FieldTable<Bare> Bare::kFields {
     .mismatch = TokenRules {},
     .shortForm = 0,
     .form = components::ValueForm::Bare,
+};
+
+// The rules of the older forms: a key not in the table may name the level,
+// whose value is then passed over; a bare text is no gauge; the dial has its
+// own range message and equality counts dials within 0.5 as the same; "old"
+// is read and dropped.
+using Loose = Gauge<Table::Loose>;
+
+components::Stored readLevel(const Field<Loose>&, Loose& gauge, const components::TokenValue& value)
+{
+    if (value.token == Token::Uint) {
+        gauge.level = static_cast<int32_t>(value.integer);
+        return components::Stored::Taken;
+    }
+    if (value.token != Token::String)
+        return components::Stored::NotTaken;
+    if (value.text != "lo" && value.text != "hi")
+        return components::Stored::Invalid;
+    gauge.level = value.text == "lo" ? 1 : 2;
+    return components::Stored::Taken;
+}
+
+bool nearDial(const Loose& a, const Loose& b)
+{
+    return a.dial - b.dial <= 0.5f && b.dial - a.dial <= 0.5f;
+}
+
+constexpr Field<Loose> dialField()
+{
+    Field<Loose> field = components::floatField<&Loose::dial>("d", Written::Always);
+    field.outOfRange = "Dial {} is out of range";
+    field.alike = &nearDial;
+    return field;
+}
+
+constexpr Field<Loose> kLooseFields[] = {
+    { "l", tokens(Token::Uint, Token::String), Written::Always, &readLevel,
+        &components::fields::writeSigned<&Loose::level>, &components::fields::sameValue<&Loose::level>, {},
+        nullptr, "No level '{}'", nullptr },
+    dialField(),
+    components::droppedField<Loose>("old", tokens(Token::Uint)),
+};
+
+template <>
+constinit const FieldTable<Loose> Loose::kFields {
+    .fields = kLooseFields,
+    .unknownKey = "Unknown gauge key '{}'",
+    .mismatch = TokenRules {},
+    .unknownKeyValue = tokens(Token::Uint, Token::String),
+    .keyAsValue = 0,
+    .bare = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
 };
 
 template <class T> struct GaugeReader {
@@ -268,4 +320,50 @@ TEST(FieldTable, ABareFormIsReadAndWrittenWithoutAnObject)
         EXPECT_EQ(bare.read(c.value), nullptr) << c.value;
         EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
     }
+}
+
+TEST(FieldTable, OlderFormsKeepTheirOwnRules)
+{
+    GaugeReader<Loose> loose;
+    const testsupport::WrittenCase cases[] = {
+        { "{}", R"({"l":0,"d":0.0})" },
+        // A level's name where a key belongs is the level; its value is passed over.
+        { R"({"hi":5,"d":1.5})", R"({"l":2,"d":1.5})" },
+        { R"({"lo":"x","l":"hi"})", R"({"l":2,"d":0.0})" },
+        // A dropped key is read, never written.
+        { R"({"old":7,"l":3})", R"({"l":3,"d":0.0})" },
+    };
+    for (const testsupport::WrittenCase& c : cases) {
+        std::unique_ptr<Loose> gauge = loose.read(c.value);
+        ASSERT_NE(gauge, nullptr) << c.value;
+        EXPECT_EQ(loose.write(*gauge), c.written) << c.value;
+    }
+
+    const testsupport::RefusedCase refused[] = {
+        { R"({"zz":1})", "HitPoints: Unknown gauge key 'zz'" },
+        { R"({"hi":true})", "HitPoints: Did not expect Bool here." },
+        { R"({"l":"mid"})", "HitPoints: No level 'mid'" },
+        { R"({"d":1e300})", "HitPoints: Dial 1e+300 is out of range" },
+        { R"({"old":"x"})", "HitPoints: Did not expect String here." },
+        { "5", "HitPoints: Did not expect Uint here." },
+    };
+    for (const testsupport::RefusedCase& c : refused) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(loose.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+    }
+
+    // A bare text ends the value without a gauge, and the entity reads on.
+    components::DraftEntity draft;
+    EXPECT_TRUE(testsupport::readEntity(loose.entities, draft, R"({"HitPoints":"text"})"));
+    EXPECT_EQ(draft[ComponentType::HitPoints], nullptr);
+
+    // Equality counts the dials alike; the saved bits still differ.
+    Loose a, b;
+    a.dial = 1.0f;
+    b.dial = 1.25f;
+    EXPECT_TRUE(a.equals(b));
+    EXPECT_FALSE(Loose::kFields.sameSaved(a, b));
+    b.dial = 2.0f;
+    EXPECT_FALSE(a.equals(b));
 }
