@@ -13,7 +13,6 @@ find_package(Threads REQUIRED)
 find_package(RapidJSON QUIET CONFIG)
 find_path(RAPIDJSON_HEADER_DIR rapidjson/document.h REQUIRED)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
@@ -33,7 +32,7 @@ target_compile_definitions(tessel_deps INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 target_link_libraries(tessel_deps INTERFACE
   fmt::fmt flatbuffers::flatbuffers_shared tinyxml2::tinyxml2 ZLIB::ZLIB PNG::PNG CURL::libcurl
   OpenSSL::Crypto OpenAL::OpenAL Freetype::Freetype Threads::Threads
-  PkgConfig::XXHASH PkgConfig::STB PkgConfig::WEBP PkgConfig::SNDFILE PkgConfig::SECRET)
+  PkgConfig::XXHASH PkgConfig::WEBP PkgConfig::SNDFILE PkgConfig::SECRET)
 
 # What only the backends and the executable use.
 find_package(SDL2 REQUIRED)
