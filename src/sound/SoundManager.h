@@ -1,0 +1,106 @@
+// Plays every sound effect through OpenAL: reads the sound definitions once, loads a
+// sound's samples into a buffer the first time it is asked for, and lends eight real
+// sources to pooled virtual sources while they play. Interface sounds go through
+// playSound (also the command "playSound"); positional unit sounds through virtual
+// sources. Built once by the composition root over the process's audio device; main
+// thread only.
+#pragma once
+
+#include "engine/Math.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundDefinition.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core
+{
+class Config;
+}
+namespace platform
+{
+class AudioDevice;
+}
+namespace scripting
+{
+class CommandManager;
+}
+
+namespace sound
+{
+
+class VirtualSource;
+
+class SoundManager
+{
+public:
+    static constexpr int kRealSourceCount = 8;
+
+    // Registers "playSound", then, when the device is open, sets up the listener and the
+    // real sources and reads the definitions below resourceDirectory ("art/sounds/", else
+    // "sounds/"). A device that is not open logs "Cannot open audio device." at info when
+    // silentAudioFailure is set (and undefined sounds are then not reported), else at
+    // warning. Reads "sound-enabled" and listens to it.
+    SoundManager(core::Config& settings, scripting::CommandManager& commands, platform::AudioDevice& device,
+        bool silentAudioFailure, std::string resourceDirectory);
+    ~SoundManager();
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    // Plays the sound without position, cutting off the previous interface sound.
+    void playSound(const std::string& name);
+    void setListenerPosition(const engine::Vec3& position);
+
+    // A virtual source for the caller's use until releaseSource.
+    VirtualSource* acquireSource();
+    // Stops it and takes it back; one not handed out is reported and left alone.
+    void releaseSource(VirtualSource* source);
+
+    // The loaded sound, loading it on first use; null for an undefined name (reported at
+    // every request) or one whose samples failed to load (reported once).
+    const SoundBuffer* getBuffer(const std::string& name);
+    bool isSoundEnabled() const { return soundEnabled_; }
+
+    // The real-source pool, for the virtual sources: the first free source in slot order
+    // (ok false when all are in use or there is no device), giving one back, and
+    // replacing one OpenAL lost (returns the new name, kept in the same slot).
+    uint32_t acquireRealSource(bool& ok);
+    void releaseRealSource(uint32_t source);
+    uint32_t regenerateRealSource(uint32_t source);
+
+    void onConfigChanged(std::string_view key);
+
+    const std::map<std::string, SoundDefinition>& getDefinitions() const { return definitions_; }
+    // How many real sources are lent out now.
+    int getRealSourcesInUse() const;
+
+private:
+    bool MyGetOpenALAudioData(const SoundDefinition& definition);
+    std::string getSoundsDirectory() const;
+
+    platform::AudioDevice& device_;
+    std::string resourceDirectory_;
+    std::map<std::string, SoundDefinition> definitions_;
+    std::map<std::string, SoundBuffer> buffers_;
+    bool soundEnabled_ = true;
+    std::array<uint32_t, kRealSourceCount> realSources_ {};
+    std::array<bool, kRealSourceCount> realSourceInUse_ {};
+    bool hasRealSources_ = false;
+    // Every virtual source made, for the whole run; each is on one of the two lists.
+    std::vector<std::unique_ptr<VirtualSource>> virtualSources_;
+    std::vector<VirtualSource*> freeSources_;
+    std::vector<VirtualSource*> activeSources_;
+    VirtualSource* interfaceSource_ = nullptr;
+    core::Config& settings_;
+    scripting::CommandManager& commands_;
+    std::set<std::string> failedSounds_;
+    bool reportMissingSounds_ = true;
+};
+
+} // namespace sound
