@@ -1,7 +1,8 @@
 // artgen: writes the sample mod's art (sprite sheets as PNG and property list) into the
-// folder given, under "sd/" and "hd/". The build runs it into the build folder's "art/".
-// The output is the same, byte for byte, on every run.
+// folder given, under "sd/" and "hd/", and its sounds and music under "sounds/" and "music/". The build runs
+// it into the build folder's "art/". The output is the same, byte for byte, on every run.
 #include "Sheets.h"
+#include "Sounds.h"
 #include "t2d/utils/logger.h"
 
 #include <cstdio>
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
             return 1;
         }
+    }
+    if (!artgen::writeSounds(root) || !artgen::writeMusic(root)) {
+        std::fprintf(stderr, "artgen: cannot write the sounds into %s\n", root.c_str());
+        return 1;
     }
     return 0;
 }

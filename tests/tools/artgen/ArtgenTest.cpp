@@ -42,6 +42,9 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
     const auto second = readTree(b.path());
     std::vector<std::string> names;
     for (const auto& [name, bytes] : first) {
+        // The sounds and the music: the sound tests check them.
+        if (name.compare(0, 3, "sd/") != 0 && name.compare(0, 3, "hd/") != 0)
+            continue;
         // The model and effect sheets follow the art catalogue; the art tests check them.
         const std::string folder = name.substr(3, name.find('/', 3) - 3);
         const bool catalogued = (folder == "tank" && name.find("/tank_move-0.") == std::string::npos)
