@@ -13,6 +13,10 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
+#include "platform/AudioDevice.h"
+#include "platform/StreamedTrackOutput.h"
+#include "sound/MusicPlayer.h"
+#include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
 #include "systems/StaticDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
@@ -22,6 +26,8 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
+
+#include <string_view>
 
 namespace app
 {
@@ -142,7 +148,17 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.consoleLayer = engine::Node::create();
     g.overlayLayer = engine::Node::create();
 
-    // menuui::KeyHandler; sound::MusicPlayer; sound::SoundManager; t2d::utils::KeyDescriptions
+    // menuui::KeyHandler
+    // A run without a window plays no sound: it opens no device and says so at info.
+    const bool headless = std::string_view(startup.application.getBackend().getName()) == "headless";
+    g.audioDevice = std::make_unique<platform::AudioDevice>(
+        headless ? platform::AudioDevice::Kind::None : platform::AudioDevice::Kind::Default);
+    g.musicOutput = std::make_unique<platform::StreamedTrackOutput>(*g.audioDevice, director.getScheduler());
+    const std::string resources = t2d::utils::getExecutableDirectory();
+    g.musicPlayer = std::make_unique<sound::MusicPlayer>(settings, *g.musicOutput, resources);
+    g.soundManager = std::make_unique<sound::SoundManager>(
+        settings, sim.commandManager, *g.audioDevice, headless, resources);
+    // t2d::utils::KeyDescriptions
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
     // gameui::CameraHandler
     g.onMapDiagnostics

@@ -41,6 +41,16 @@ namespace ui
 class WidgetResources;
 }
 } // namespace engine
+namespace platform
+{
+class AudioDevice;
+class StreamedTrackOutput;
+} // namespace platform
+namespace sound
+{
+class MusicPlayer;
+class SoundManager;
+} // namespace sound
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -156,6 +166,12 @@ struct GameObjects {
     engine::RefPtr<engine::Node> menuWindowLayer;
     engine::RefPtr<engine::Node> consoleLayer;
     engine::RefPtr<engine::Node> overlayLayer;
+    // The one audio output (none with --headless), the music's stream on it, then the
+    // music and the sound effects.
+    std::unique_ptr<platform::AudioDevice> audioDevice;
+    std::unique_ptr<platform::StreamedTrackOutput> musicOutput;
+    std::unique_ptr<sound::MusicPlayer> musicPlayer;
+    std::unique_ptr<sound::SoundManager> soundManager;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
