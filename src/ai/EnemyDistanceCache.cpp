@@ -21,30 +21,48 @@ EnemyDistanceCache::EnemyDistanceCache(
     , allSeeing_(allSeeing)
     , side_(side)
 {
-    memo_.max_load_factor(1.0f);
 }
 
 int32_t EnemyDistanceCache::getDistance(int32_t hexIndex)
 {
-    const auto found = memo_.find(hexIndex);
-    if (found != memo_.end())
-        return found->second;
-    const int32_t distance = compute(hexIndex);
-    memo_.emplace(hexIndex, distance);
-    return distance;
-}
-
-int32_t EnemyDistanceCache::compute(int32_t hexIndex) const
-{
     const staticmodel::Hex* target = world_.getHex(hexIndex);
     if (!target)
         return kNoEnemy;
+    const auto index = static_cast<size_t>(hexIndex);
+    if (stamps_.size() <= index) {
+        stamps_.resize(static_cast<size_t>(world_.getHexCount()), 0);
+        answers_.resize(stamps_.size(), kNoEnemy);
+    }
+    if (stamps_[index] == generation_)
+        return answers_[index];
+    if (!collected_)
+        collectEnemies();
+    answers_[index] = compute(*target);
+    stamps_[index] = generation_;
+    return answers_[index];
+}
+
+void EnemyDistanceCache::reset()
+{
+    collected_ = false;
+    enemyHexes_.clear();
+    if (++generation_ == 0) {
+        // After a wrap-around an old stamp could match again.
+        std::fill(stamps_.begin(), stamps_.end(), 0u);
+        generation_ = 1;
+    }
+}
+
+void EnemyDistanceCache::collectEnemies()
+{
+    collected_ = true;
+    enemyHexes_.clear();
+    sideComponent_ = entities_.get<components::SideComponent>(side_);
     // A side without its record sees nothing, so only an all-seeing cache finds enemies for it.
     if (!allSeeing_ && !sideComponent_)
-        return kNoEnemy;
+        return;
     const uint64_t needed = components::componentMask(
         components::ComponentType::Position, components::ComponentType::HitPoints);
-    int32_t best = kNoEnemy;
     for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Allegiance)) {
         if (!entities_.hasComponents(id, needed))
             continue;
@@ -60,7 +78,21 @@ int32_t EnemyDistanceCache::compute(int32_t hexIndex) const
             if (index >= seen.size() || !seen[index])
                 continue;
         }
-        best = std::min(best, at->distanceTo(target));
+        enemyHexes_.push_back(at);
+    }
+    const auto byIndex
+        = [](const staticmodel::Hex* a, const staticmodel::Hex* b) { return a->getIndex() < b->getIndex(); };
+    std::sort(enemyHexes_.begin(), enemyHexes_.end(), byIndex);
+    enemyHexes_.erase(std::unique(enemyHexes_.begin(), enemyHexes_.end()), enemyHexes_.end());
+}
+
+int32_t EnemyDistanceCache::compute(const staticmodel::Hex& target) const
+{
+    int32_t best = kNoEnemy;
+    for (const staticmodel::Hex* enemy : enemyHexes_) {
+        best = std::min(best, enemy->distanceTo(&target));
+        if (best == 0)
+            break;
     }
     return best;
 }

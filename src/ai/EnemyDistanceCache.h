@@ -1,12 +1,13 @@
 // How far a hex is from the nearest enemy unit one side knows of, memoised per
-// hex for the length of one decision or one path search. Built where it is
-// needed and dropped afterwards; answers never change once given, even when
-// units move, appear or die later.
+// hex for the length of one decision or one path search. The enemies are taken
+// at the first question; answers never change once given, even when units
+// move, appear or die later, until the owner resets the cache for its next
+// decision (the storage is kept, so a reused cache allocates nothing).
 #pragma once
 
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 namespace components
 {
@@ -18,8 +19,9 @@ class EntityManager;
 }
 namespace staticmodel
 {
+class Hex;
 class World;
-}
+} // namespace staticmodel
 
 namespace ai
 {
@@ -38,19 +40,28 @@ public:
     // there is none or the index lies off the map.
     int32_t getDistance(int32_t hexIndex);
 
+    // Forgets every answer and the enemies taken; the next question looks at the units anew.
+    void reset();
+
     bool isAllSeeing() const { return allSeeing_; }
     uint32_t getSide() const { return side_; }
 
 private:
-    int32_t compute(int32_t hexIndex) const;
+    void collectEnemies();
+    int32_t compute(const staticmodel::Hex& target) const;
 
     const components::SideComponent* sideComponent_;
     const state::EntityManager& entities_;
     const staticmodel::World& world_;
     bool allSeeing_;
     uint32_t side_;
-    // Looked up by key only, never walked, so its order cannot reach the state.
-    std::unordered_map<int32_t, int32_t> memo_;
+    bool collected_ = false;
+    // The distinct hexes holding an enemy that counts, in hex index order.
+    std::vector<const staticmodel::Hex*> enemyHexes_;
+    // Per hex index: the answer, valid while its stamp equals the generation.
+    std::vector<int32_t> answers_;
+    std::vector<uint32_t> stamps_;
+    uint32_t generation_ = 1;
 };
 
 } // namespace ai

@@ -110,6 +110,7 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     entityInfo.setWorld(*world_);
     moveInfo.setWorld(*world_);
     queryManager.setWorld(world_.get());
+    sharedAICache.setWorld(world_.get());
     limitedInformation.refresh();
 }
 
@@ -119,6 +120,7 @@ void SimulationObjects::unloadWorld()
     entityManager.clear();
     spawnableManager.clear();
     playerManager.clear();
+    sharedAICache.clear();
     queryManager.clearWorld();
     moveInfo.clearWorld();
     entityInfo.clearWorld();

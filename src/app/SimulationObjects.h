@@ -10,6 +10,7 @@
 // anything that must see the loaded world joins loadWorld and unloadWorld.
 #pragma once
 
+#include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "art/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
@@ -173,6 +174,7 @@ public:
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
+    ai::SharedAICache sharedAICache;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;

@@ -1,0 +1,320 @@
+// Hex path searches and region partitions on a generated 100 x 100 hilly, wooded
+// world with 200 units of two sides, under the sample mod beside the executable:
+// every path of an infantry unit with 6 points and a strategic allowance of 6
+// (goal: under 0.3 ms), the path to a goal hex (goal: under 0.1 ms), and the land
+// regions of the whole map (goal: under 2 ms). Each search reuses one context;
+// "allocations" counts what a search allocates after the warm-up (goal: none).
+#include "BenchSupport.h"
+#include "ai/EnemyDistanceCache.h"
+#include "ai/HexRegionPartition.h"
+#include "app/HeadlessSimulation.h"
+#include "components/AllegianceComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "gamerules/HexPathQuery.h"
+#include "gamerules/HexPathSearch.h"
+#include "logic/MoveInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/InterpenetrationTypeList.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/Files.h"
+
+#include "support/GeneratedWorlds.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Every allocation of the process, so a benchmark can tell what its loop allocated.
+std::atomic<size_t> allocations { 0 };
+
+} // namespace
+
+[[gnu::noinline]] void* operator new(size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+// Kept out of line, so the compiler never sees a free of what the counting new returned.
+[[gnu::noinline]] void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace
+{
+
+constexpr int kSide = 100;
+constexpr uint32_t kUnits = 200;
+constexpr uint32_t kFirstUnit = 10;
+
+using benchsupport::QuietLogger;
+
+uint32_t nextSeed(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+struct Battlefield {
+    Battlefield()
+    {
+        if (!sim.isModLoaded())
+            return;
+        app::SimulationObjects& graph = sim.objects();
+        state::EntityManager& entities = graph.entityManager;
+        graph.loadWorld(graph.worldBuilder.build(
+            testsupport::hillyWorldJson(kSide, 4242, 6, 8).c_str(), "generated.json"));
+        world = graph.getWorld();
+        if (!world)
+            return;
+        const int32_t hexCount = world->getHexCount();
+        for (uint32_t side : { 1u, 2u }) {
+            entities.createEntity(side, state::SpawnType::ScenarioStart);
+            auto record = std::make_unique<components::SideComponent>();
+            // Each side sees its own half of the map.
+            record->visibility.assign(static_cast<size_t>(hexCount), false);
+            for (int32_t hex = 0; hex < hexCount; ++hex)
+                record->visibility[static_cast<size_t>(hex)]
+                    = (hex % kSide < kSide / 2) == (side == 1) || hex % 3 == 0;
+            entities.addComponent(std::move(record), side);
+        }
+        infantry = graph.mod.getInterpenetrationTypeList().get("infantry");
+        uint32_t seed = 7;
+        for (uint32_t id = kFirstUnit; id < kFirstUnit + kUnits; ++id) {
+            const auto hex = static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(hexCount));
+            const engine::Vec2 centre = world->getHex(hex)->getPosition();
+            entities.createEntity(id, state::SpawnType::ScenarioStart);
+            entities.addComponent(
+                std::make_unique<components::PositionComponent>(centre.x, centre.y, 0.0f), id);
+            auto allegiance = std::make_unique<components::AllegianceComponent>();
+            allegiance->side = 1 + id % 2;
+            entities.addComponent(std::move(allegiance), id);
+            auto hitPoints = std::make_unique<components::HitPointsComponent>();
+            hitPoints->current = 3;
+            hitPoints->zoc = true;
+            entities.addComponent(std::move(hitPoints), id);
+            auto obstruction = std::make_unique<components::ObstructionComponent>();
+            obstruction->interpenetrationType = infantry;
+            entities.addComponent(std::move(obstruction), id);
+        }
+        graph.moveInfo.reset();
+        for (int i = 0; i < 256; ++i) {
+            starts.push_back(static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(hexCount)));
+            goals.push_back(static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(hexCount)));
+        }
+        sideTerrains = gamerules::sideTerrainTypesOf(graph.mod.getHexSideTerrainList());
+        ready = true;
+    }
+
+    gamerules::MoverRecord mover() const
+    {
+        gamerules::MoverRecord record;
+        record.side = 1;
+        record.sideRecord = sim.objects().entityManager.get<components::SideComponent>(1);
+        record.interpenetrationType = infantry;
+        record.closeAssaultMode = 2;
+        record.onlyKnown = true;
+        return record;
+    }
+
+    QuietLogger quiet;
+    app::HeadlessSimulation sim { t2d::utils::getExecutableDirectory() };
+    const staticmodel::World* world = nullptr;
+    const staticmodel::InterpenetrationType* infantry = nullptr;
+    gamerules::SideTerrainTypes sideTerrains {};
+    components::MobilityComponent mobility;
+    std::vector<int32_t> starts;
+    std::vector<int32_t> goals;
+    bool ready = false;
+};
+
+Battlefield& battlefield()
+{
+    static Battlefield field;
+    return field;
+}
+
+// Runs the search over the starts in turn; the first pass over them is the warm-up.
+template <class Search> void runSearches(benchmark::State& run, Search search)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    for (size_t i = 0; i < field.starts.size(); ++i)
+        search(i);
+    size_t index = 0;
+    size_t searches = 0;
+    const size_t before = allocations.load();
+    for (auto _ : run) {
+        search(index);
+        index = (index + 1) % field.starts.size();
+        ++searches;
+    }
+    run.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before) / static_cast<double>(searches));
+}
+
+// One threat-distance cache for the side, as one decision of the computer player keeps it.
+void BM_FindAllHexPathsAllowance6Strategic6(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
+    gamerules::StandardHexPathContext context;
+    size_t reached = 0;
+    runSearches(run, [&](size_t i) {
+        gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
+            distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+        query.allowance = 6.0f;
+        query.strategicAllowance = 6.0f;
+        query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
+        const auto& paths = gamerules::findAllHexPaths(
+            context, gamerules::StandardHexPath(field.starts[i], query), *field.world);
+        reached += paths.getReachedHexes().size();
+    });
+    run.counters["hexes"]
+        = benchmark::Counter(static_cast<double>(reached), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FindAllHexPathsAllowance6Strategic6)->Unit(benchmark::kMicrosecond);
+
+// The same with the threat distances forgotten before every search.
+void BM_FindAllHexPathsFreshThreatDistances(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
+    gamerules::StandardHexPathContext context;
+    runSearches(run, [&](size_t i) {
+        distances.reset();
+        gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
+            distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+        query.allowance = 6.0f;
+        query.strategicAllowance = 6.0f;
+        query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
+        benchmark::DoNotOptimize(gamerules::findAllHexPaths(
+            context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
+                                     .getReachedHexes()
+                                     .size());
+    });
+}
+BENCHMARK(BM_FindAllHexPathsFreshThreatDistances)->Unit(benchmark::kMicrosecond);
+
+// Between random hexes of the map, with unlimited points (argument 0) or with 6
+// points and 6 strategic (argument 1, where most goals are out of reach).
+void BM_FindHexPathToGoal(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
+    gamerules::StandardHexPathContext context;
+    gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility, distances,
+        field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+    const bool limited = run.range(0) == 1;
+    query.allowance = limited ? 6.0f : -1.0f;
+    query.strategicAllowance = limited ? 6.0f : 0.0f;
+    size_t found = 0;
+    runSearches(run, [&](size_t i) {
+        query.clearGoals();
+        query.addGoal(field.goals[i]);
+        found += gamerules::findHexPathToGoal(
+                     context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
+            ? 1
+            : 0;
+    });
+    run.counters["found"]
+        = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FindHexPathToGoal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Goals 3 to 10 hexes from the start, with unlimited points: an approach to a nearby objective.
+void BM_FindHexPathToNearGoal(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
+    gamerules::StandardHexPathContext context;
+    gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility, distances,
+        field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+    query.allowance = -1.0f;
+    std::vector<int32_t> near;
+    uint32_t seed = 99;
+    for (int32_t start : field.starts) {
+        const staticmodel::Hex* from = field.world->getHex(start);
+        int32_t goal = start;
+        for (int tries = 0; tries < 1000; ++tries) {
+            const auto candidate
+                = static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(field.world->getHexCount()));
+            const int32_t distance = from->distanceTo(field.world->getHex(candidate));
+            if (distance >= 3 && distance <= 10) {
+                goal = candidate;
+                break;
+            }
+        }
+        near.push_back(goal);
+    }
+    runSearches(run, [&](size_t i) {
+        query.clearGoals();
+        query.addGoal(near[i]);
+        benchmark::DoNotOptimize(gamerules::findHexPathToGoal(
+            context, gamerules::StandardHexPath(field.starts[i], query), *field.world));
+    });
+}
+BENCHMARK(BM_FindHexPathToNearGoal)->Unit(benchmark::kMicrosecond);
+
+void BM_RegionPartition100x100(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::HexRegionPartition::FillBuffers buffers;
+    int32_t regions = 0;
+    for (auto _ : run) {
+        const ai::HexRegionPartition partition(
+            graph.landMovement, field.infantry, nullptr, *field.world, buffers);
+        regions = partition.getRegionCount();
+        benchmark::DoNotOptimize(regions);
+    }
+    run.counters["regions"] = regions;
+}
+BENCHMARK(BM_RegionPartition100x100)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,54 @@
+// The regions of a map for one kind of mover: two hexes share a region when steps
+// the mover's terrain test allows lead from one to the other. The computer
+// opponent asks it whether a destination can be reached at all before it
+// searches for a path. Built once per mover kind, type and avoided area; never
+// changes afterwards.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gamerules
+{
+class MovementAbility;
+}
+namespace staticmodel
+{
+struct Area;
+class InterpenetrationType;
+class World;
+} // namespace staticmodel
+
+namespace ai
+{
+
+class HexRegionPartition
+{
+public:
+    // Scratch storage of the flood fill, reused from one build to the next.
+    struct FillBuffers {
+        std::vector<int32_t> queue;
+        std::vector<bool> avoided;
+    };
+
+    // An empty partition: no hex is in any region.
+    HexRegionPartition() = default;
+    // moverType may be null (terrain alone decides); avoid may be null.
+    HexRegionPartition(const gamerules::MovementAbility& ability,
+        const staticmodel::InterpenetrationType* moverType, const staticmodel::Area* avoid,
+        const staticmodel::World& world, FillBuffers& buffers);
+
+    // Whether a mover in hex a can reach hex b. A mover standing where no region
+    // is (an impassable hex) counts as able to reach every region.
+    bool isSameRegion(int32_t a, int32_t b) const;
+    // The hex's region number, -1 for none (or an index off the map).
+    int32_t getRegion(int32_t hexIndex) const;
+    int32_t getRegionCount() const { return count_; }
+
+private:
+    // Region numbers by hex index, in the order the regions were found.
+    std::vector<int32_t> regions_;
+    int32_t count_ = 0;
+};
+
+} // namespace ai

@@ -1,0 +1,34 @@
+// The hex path searches: uniform cost over the six neighbours, no estimate. The
+// open list takes the cheapest entry and, among equal costs, the one added last;
+// that order decides which of two equal paths wins and which goal is found first.
+// Per hex the search keeps the best node that may stop there and, when it is
+// better still, the best one that may only pass through, so a cheaper pass never
+// hides a legal stop.
+#pragma once
+
+#include "gamerules/HexPathContext.h"
+#include "gamerules/RoutEvadeHexPath.h"
+#include "gamerules/StandardHexPath.h"
+
+namespace gamerules
+{
+
+using StandardHexPathContext = HexPathContext<StandardHexPath>;
+using RoutPathContext = HexPathContext<RoutEvadeHexPath>;
+
+// Every hex the mover can reach from the start node, each with its best node
+// (the context's getPath and getReachedHexes; the start hex is not among them).
+// The nodes stay valid until the context's next search.
+const StandardHexPathContext& findAllHexPaths(
+    StandardHexPathContext& context, const StandardHexPath& start, const staticmodel::World& world);
+
+// The first node reached in a goal hex of the query, which need not be the
+// cheapest path to a goal; null when no goal is reached.
+const StandardHexPath* findHexPathToGoal(
+    StandardHexPathContext& context, const StandardHexPath& start, const staticmodel::World& world);
+
+// The first node of a rout or evade move that is safe to end in; null when none is.
+const RoutEvadeHexPath* findRoutPath(
+    RoutPathContext& context, const RoutEvadeHexPath& start, const staticmodel::World& world);
+
+} // namespace gamerules

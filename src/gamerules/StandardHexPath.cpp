@@ -1,0 +1,138 @@
+#include "gamerules/StandardHexPath.h"
+
+#include "ai/EnemyDistanceCache.h"
+#include "gamerules/HexPathQuery.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/InterpenetrationType.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/World.h"
+
+#include <algorithm>
+
+namespace gamerules
+{
+
+namespace
+{
+
+using staticmodel::HexSideTerrainType;
+
+constexpr int kRoad = static_cast<int>(HexSideTerrainType::Road);
+constexpr int kPavedRoad = static_cast<int>(HexSideTerrainType::PavedRoad);
+constexpr int kMotorway = static_cast<int>(HexSideTerrainType::Motorway);
+
+// The side terrains whose crossing costs extra: every type that is not a path.
+constexpr int kCrossingCosts[] = { 1, 2, 3, 4, 5, 6, 9, 10, 11 };
+
+static_assert(std::tuple_size_v<SideTerrainTypes> == staticmodel::Hex::SIDE_TERRAIN_TYPES);
+
+// The limit of the path's cost: the allowance, plus the strategic allowance while far from the enemy.
+float limitOf(const HexPathQuery& query, bool near)
+{
+    if (near || query.allowance <= 0.001f)
+        return query.allowance;
+    return query.allowance + query.strategicAllowance;
+}
+
+} // namespace
+
+StandardHexPath::StandardHexPath(int32_t hexIndex, HexPathQuery& query)
+    : hex_(hexIndex)
+    , query_(&query)
+    , goal_(query.isGoal(hexIndex))
+{
+    nearEnemy_ = query.strategicAllowance <= HexPathQuery::kTinyAllowance
+        || query.enemyDistances.getDistance(hexIndex) < query.strategicEnemyDistance;
+}
+
+StandardHexPath::StandardHexPath(const StandardHexPath& from, int32_t hexIndex, float cost)
+    : hex_(hexIndex)
+    , previous_(&from)
+    , cost_(cost)
+    , query_(from.query_)
+    , goal_(from.query_->isGoal(hexIndex))
+{
+}
+
+float StandardHexPath::stepCost(
+    const HexPathQuery& query, const staticmodel::Hex& from, const staticmodel::Hex& to)
+{
+    float cost = to.getSecondaryTerrain().getCost();
+    const int k = from.getDirectionOf(&to);
+    if (from.hasSideTerrain(k, kRoad)) {
+        cost = std::min(cost, query.roadCost);
+    } else if (from.hasSideTerrain(k, kPavedRoad) || from.hasSideTerrain(k, kMotorway)) {
+        cost = std::min(cost, query.pavedRoadCost);
+    } else if (k >= 0 && query.mover.interpenetrationType) {
+        const int32_t moverIndex = query.mover.interpenetrationType->getIndex();
+        for (int type : kCrossingCosts) {
+            const staticmodel::InterpenetrationType* crossed
+                = query.sideTerrainTypes[static_cast<size_t>(type)];
+            if (crossed && from.hasSideTerrainEitherSideUnchecked(type, k))
+                cost += crossed->getMoveCost(moverIndex);
+        }
+    }
+    if (to.getElevation() > from.getElevation())
+        cost += query.uphillCost;
+    else if (to.getElevation() < from.getElevation())
+        cost += query.downhillCost;
+    // A step that gave points back would let the search go round a loop for ever.
+    return std::max(cost, 0.0f);
+}
+
+std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
+{
+    if (ends_)
+        return std::nullopt;
+    HexPathQuery& query = *query_;
+    const staticmodel::Hex* from = query.world.getHex(hex_);
+    const staticmodel::Hex* to = query.world.getHex(hexIndex);
+    if (!from || !to)
+        return std::nullopt;
+    MoveKind kind = MoveKind::Normal;
+    const MovePermission verdict = query.ability.evaluateMove(
+        query.mover, hex_, hexIndex, query.world, from->getFacingTowards(to), kind);
+    if (verdict == MovePermission::Blocked)
+        return std::nullopt;
+
+    const float cost = cost_ + stepCost(query, *from, *to);
+    const bool near = nearEnemy_ || query.enemyDistances.getDistance(hexIndex) < query.strategicEnemyDistance;
+    const float limit = limitOf(query, near);
+    const bool unlimited = query.allowance < 0.0f;
+    // A unit with any points may always take its first step, whatever it costs.
+    if (!unlimited && cost > limit && !(limit > HexPathQuery::kTinyAllowance && !previous_))
+        return std::nullopt;
+
+    StandardHexPath next(*this, hexIndex, cost);
+    // An unlimited search runs out of points nowhere.
+    next.ends_ = (!unlimited && cost >= limit) || verdict == MovePermission::AllowedEndsMove;
+    next.canEndHere_ = verdict != MovePermission::PassThroughOnly;
+    next.nearEnemy_ = near;
+    next.moveKind_ = kind;
+    return next;
+}
+
+int32_t StandardHexPath::getLength() const
+{
+    int32_t length = 0;
+    for (const StandardHexPath* node = this; node; node = node->previous_)
+        ++length;
+    return length;
+}
+
+std::vector<int32_t> StandardHexPath::getHexIndices() const
+{
+    std::vector<int32_t> hexes;
+    getHexIndices(hexes);
+    return hexes;
+}
+
+void StandardHexPath::getHexIndices(std::vector<int32_t>& out) const
+{
+    out.assign(static_cast<size_t>(getLength()), 0);
+    size_t at = out.size();
+    for (const StandardHexPath* node = this; node; node = node->previous_)
+        out[--at] = node->hex_;
+}
+
+} // namespace gamerules
