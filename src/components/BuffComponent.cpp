@@ -14,7 +14,36 @@ namespace
 {
 constexpr std::array<const char*, 7> kTypeNames
     = { "Immobilised", "WeaponDestroyed", "CrewStunned", "Cautious", "Suppressed", "Alert", "Encamped" };
-}
+
+// The type is kept as the number's bits, which are written back unsigned. The
+// value is written signed, so a negative one is refused: a larger one would
+// not read back.
+constexpr Field<Buff> kBuffFields[] = {
+    bitsField<&Buff::type>("t", Written::Always),
+    int32Field<&Buff::value>("v", Written::Always, IntForm::Signed, tokens(Token::Uint)),
+};
+
+} // namespace
+
+constinit const FieldTable<Buff> Buff::kFields {
+    .fields = kBuffFields,
+    .unknownKey = "Unrecognised key '{}'",
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect String here")),
+};
+
+constinit const Field<BuffComponent> BuffComponent::kFieldList[1] = {
+    entryListField<&BuffComponent::buffs_>("", Written::Always),
+};
+
+// A number where an entry belongs is passed over.
+constinit const FieldTable<BuffComponent> BuffComponent::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::Uint), Refusal::passOver()),
+    .shortForm = 0,
+    .form = ValueForm::List,
+    .arrayRefused = "Did not expect StartArray here",
+};
 
 std::string buffTypeName(BuffType type)
 {
@@ -28,7 +57,7 @@ std::unique_ptr<Component> BuffComponent::clone() const
 
 bool BuffComponent::equals(const Component& other) const
 {
-    return buffs_ == static_cast<const BuffComponent&>(other).buffs_;
+    return kFields.equal(*this, static_cast<const BuffComponent&>(other));
 }
 
 bool BuffComponent::hasBuff(int32_t type) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ struct Buff {
     int32_t type = 0;
     int32_t value = 0;
     friend bool operator==(const Buff&, const Buff&) = default;
+
+    // t, v: what an entry saves and compares.
+    static const FieldTable<Buff> kFields;
 };
 
 class BuffComponent : public Component
@@ -45,7 +49,7 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // The same entries in the same order.
+    // The same entries in the same order (kFields).
     bool equals(const Component& other) const override;
 
     bool hasBuff(int32_t type) const;
@@ -58,8 +62,13 @@ public:
 
     const std::vector<Buff>& getBuffs() const { return buffs_; }
 
+    // The list of entries, read and written bare.
+    static const FieldTable<BuffComponent> kFields;
+
 private:
     friend class BuffComponentFactory;
+
+    static const Field<BuffComponent> kFieldList[1];
 
     std::vector<Buff> buffs_;
 };

@@ -3,6 +3,25 @@
 namespace components
 {
 
+namespace
+{
+
+using C = FacingComponent;
+
+constexpr Field<C> kFieldList[] = {
+    floatField<&C::x>("x", Written::Always),
+    floatField<&C::y>("y", Written::Always),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .form = ValueForm::Array,
+};
+
 std::unique_ptr<Component> FacingComponent::clone() const
 {
     return std::make_unique<FacingComponent>(*this);
@@ -10,8 +29,7 @@ std::unique_ptr<Component> FacingComponent::clone() const
 
 bool FacingComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const FacingComponent&>(other);
-    return x == o.x && y == o.y;
+    return kFields.equal(*this, static_cast<const FacingComponent&>(other));
 }
 
 void FacingComponent::setElements(const std::array<float, 2>& values)

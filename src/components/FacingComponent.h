@@ -2,6 +2,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <array>
 
@@ -15,7 +16,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field, bit for bit (kFields).
     bool equals(const Component& other) const override;
+
+    // x, y: the array's elements, in order.
+    static const FieldTable<FacingComponent> kFields;
 
     // x, y: the order of the JSON array.
     std::array<float, 2> elements() const { return { x, y }; }

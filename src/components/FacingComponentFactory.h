@@ -1,13 +1,14 @@
-// Reads and writes Facing: [x, y].
+// Reads and writes Facing: [x, y], as its field table says; missing elements
+// are 0.
 #pragma once
 
 #include "components/FacingComponent.h"
-#include "components/FloatArrayComponentFactory.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class FacingComponentFactory : public FloatArrayComponentFactory<FacingComponent, 2>
+class FacingComponentFactory : public TableComponentFactory<FacingComponent>
 {
 };
 

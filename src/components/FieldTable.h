@@ -12,11 +12,13 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <fmt/format.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace components
 {
@@ -52,6 +54,9 @@ struct TokenValue {
     double number = 0.0;
     bool flag = false;
     std::string_view text;
+    // The token's place in the array of an array field; -1 for a value that is
+    // no element.
+    int element = -1;
 };
 
 // What the reader does with a token that the awaited field does not take.
@@ -124,6 +129,8 @@ enum class Stored : uint8_t {
     InvalidNumber,
 };
 
+template <class T> class EntryList;
+
 template <class T> struct Field {
     const char* key;
     // The tokens the field takes (tokens(...)); any other goes to the mismatch rules.
@@ -151,7 +158,20 @@ template <class T> struct Field {
     // What equality counts as the same where it is looser than the saved bits
     // (a timer within a rounding step); null: the bits.
     bool (*alike)(const T& a, const T& b) = nullptr;
+    // A field whose value is an array: the most elements it holds, or
+    // kAnyCount; 0 for a scalar. read takes each element, TokenValue::element
+    // giving its place, and also a scalar in place of the array.
+    int elements = 0;
+    // Called at the start of the field's array (a vector that starts over);
+    // null: the elements are added to what the field holds.
+    void (*beginArray)(T& component) = nullptr;
+    // A list whose elements are objects, each an entry read by its own field
+    // table (entryListField); null for any other field.
+    const EntryList<T>* entries = nullptr;
 };
+
+// Field::elements of a list of any length.
+inline constexpr int kAnyCount = -1;
 
 // How a component's value appears in the JSON.
 enum class ValueForm : uint8_t {
@@ -159,6 +179,49 @@ enum class ValueForm : uint8_t {
     Object,
     // The short-form field's value alone, read and written bare; an object is refused.
     Bare,
+    // One array of the fields' values in their order, without keys; the
+    // elements left out keep the fresh component's values.
+    Array,
+    // The array of the short-form field, a list, alone.
+    List,
+};
+
+// Where an entry's reader reports a refusal: the factory reading the value.
+class EntryReporter
+{
+public:
+    virtual bool refuseWith(const std::string& message) = 0;
+    // "Did not expect <token> here."
+    virtual bool unexpectedToken(Token token) = 0;
+
+protected:
+    ~EntryReporter() = default;
+};
+
+// The entries of a list field of T whose elements are objects: each is read
+// into an entry appended to the list, by the entry type's field table.
+template <class T> class EntryList
+{
+public:
+    // Appends a fresh entry, which the next keys and values fill.
+    virtual void add(T& component) const = 0;
+    // A key of the entry: field is the entry's field whose value comes next.
+    virtual bool key(std::string_view text, int& field, EntryReporter& reporter) const = 0;
+    // The value of the entry's field, into the last entry.
+    virtual bool value(T& component, int field, const TokenValue& token, EntryReporter& reporter) const = 0;
+
+protected:
+    ~EntryList() = default;
+};
+
+// Writes the fields whose Field::write is null: the factory, which holds what they need.
+template <class T> class FieldWriter
+{
+public:
+    virtual void writeField(const Field<T>& field, const T& component, state::JsonWriter& writer) const = 0;
+
+protected:
+    ~FieldWriter() = default;
 };
 
 // Compares one member of two components.
@@ -200,6 +263,9 @@ template <class T> struct FieldTable {
     // A bare value that the short form does not take, or any bare value where
     // there is none; PassOver ends the value without a component.
     TokenRules bare {};
+    // The refusal of an array inside the value where none belongs; null: the
+    // reader's own ("Did not expect StartArray here.").
+    const char* arrayRefused = nullptr;
 
     int find(std::string_view key) const
     {
@@ -230,7 +296,8 @@ template <class T> struct FieldTable {
         return true;
     }
 
-    void write(const T& component, state::JsonWriter& writer) const;
+    // hook: writes the fields without a write of their own.
+    void write(const T& component, state::JsonWriter& writer, const FieldWriter<T>* hook = nullptr) const;
 };
 
 // The fresh component whose values UnlessDefault fields leave out.
@@ -240,23 +307,38 @@ template <class T> const T& freshComponent()
     return fresh;
 }
 
-template <class T> void FieldTable<T>::write(const T& component, state::JsonWriter& writer) const
+template <class T>
+void FieldTable<T>::write(const T& component, state::JsonWriter& writer, const FieldWriter<T>* hook) const
 {
-    if (form == ValueForm::Bare) {
-        const Field<T>& field = fields[static_cast<size_t>(shortForm)];
-        field.write(field, component, writer);
+    auto value = [&](const Field<T>& field) {
+        if (field.write)
+            field.write(field, component, writer);
+        else
+            hook->writeField(field, component, writer);
+    };
+    if (form == ValueForm::Bare || form == ValueForm::List) {
+        value(fields[static_cast<size_t>(shortForm)]);
+        return;
+    }
+    if (form == ValueForm::Array) {
+        writer.StartArray();
+        for (const Field<T>& field : fields)
+            value(field);
+        writer.EndArray();
         return;
     }
     writer.StartObject();
     for (const Field<T>& field : fields) {
-        if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
-            continue;
+        if constexpr (std::is_default_constructible_v<T>) {
+            if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
+                continue;
+        }
         if (field.written == Written::WhenSet && !field.isSet(component))
             continue;
         if (field.written == Written::Dropped)
             continue;
         writer.Key(field.key);
-        field.write(field, component, writer);
+        value(field);
     }
     writer.EndObject();
 }
@@ -469,6 +551,26 @@ template <auto M> void writeText(const Field<ClassOf<M>>&, const ClassOf<M>& c, 
     writeString(writer, c.*M);
 }
 
+// --- lists of interned names: each element is appended; a name outside the
+// array is refused (Field::invalid).
+template <auto M> Stored readNameElement(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    if (value.element < 0)
+        return Stored::Invalid;
+    (c.*M).push_back(internToken(value.text.data(), value.text.size()));
+    return Stored::Taken;
+}
+
+template <auto M> void writeNameList(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.StartArray();
+    for (t2d::utils::InternedString name : c.*M)
+        writeName(writer, name);
+    writer.EndArray();
+}
+
 } // namespace fields
 
 namespace fields
@@ -566,6 +668,117 @@ template <auto M> constexpr Field<fields::ClassOf<M>> textField(const char* key,
 {
     return { key, tokens(Token::String), written, &fields::readText<M>, &fields::writeText<M>,
         &fields::sameValue<M>, {}, nullptr, nullptr, nullptr };
+}
+
+// A list of interned names, its array's elements appended to what it holds;
+// written while it holds any. bare: the refusal of a name outside the array.
+template <auto M> constexpr Field<fields::ClassOf<M>> nameListField(const char* key, const char* bare)
+{
+    Field<fields::ClassOf<M>> field { key, tokens(Token::String), Written::UnlessDefault,
+        &fields::readNameElement<M>, &fields::writeNameList<M>, &fields::sameValue<M>, {}, nullptr, bare,
+        nullptr };
+    field.elements = kAnyCount;
+    return field;
+}
+
+namespace fields
+{
+
+template <auto M> using EntryOf = typename MemberOf<decltype(M)>::Value::value_type;
+
+template <auto M> void writeEntries(const Field<ClassOf<M>>&, const ClassOf<M>& c, state::JsonWriter& writer)
+{
+    writer.StartArray();
+    for (const EntryOf<M>& entry : c.*M)
+        EntryOf<M>::kFields.write(entry, writer);
+    writer.EndArray();
+}
+
+// The same entries in the same order, each by its table's equality.
+template <auto M> bool sameEntries(const ClassOf<M>& a, const ClassOf<M>& b)
+{
+    const auto& u = a.*M;
+    const auto& v = b.*M;
+    if (u.size() != v.size())
+        return false;
+    for (size_t i = 0; i < u.size(); ++i)
+        if (!EntryOf<M>::kFields.equal(u[i], v[i]))
+            return false;
+    return true;
+}
+
+// The list member M's entries, read by the entry type's table (E::kFields):
+// its keys, its fields' readers and messages, its unknown-key message and
+// its mismatch rules (a rule that passes a token over refuses it here).
+template <auto M> class EntriesOf final : public EntryList<ClassOf<M>>
+{
+    using T = ClassOf<M>;
+    using E = EntryOf<M>;
+
+public:
+    constexpr EntriesOf() = default;
+
+    void add(T& component) const override { (component.*M).emplace_back(); }
+
+    bool key(std::string_view text, int& field, EntryReporter& reporter) const override
+    {
+        field = E::kFields.find(text);
+        if (field >= 0)
+            return true;
+        return E::kFields.unknownKey
+            && reporter.refuseWith(fmt::format(fmt::runtime(E::kFields.unknownKey), text));
+    }
+
+    bool value(T& component, int index, const TokenValue& token, EntryReporter& reporter) const override
+    {
+        const Field<E>& field = E::kFields.fields[static_cast<size_t>(index)];
+        const Stored stored = (field.accepts & tokenBit(token.token))
+            ? field.read(field, (component.*M).back(), token)
+            : Stored::NotTaken;
+        switch (stored) {
+        case Stored::Taken:
+            return true;
+        case Stored::Invalid:
+            return reporter.refuseWith(fmt::format(fmt::runtime(field.invalid), token.text));
+        case Stored::InvalidNumber:
+            return reporter.refuseWith(field.invalidNumber);
+        case Stored::OutOfRange: {
+            double number = token.token == Token::Double ? token.number : static_cast<double>(token.integer);
+            return reporter.refuseWith(field.outOfRange ? fmt::format(fmt::runtime(field.outOfRange), number)
+                                                        : outOfRangeMessage(field.key, number));
+        }
+        case Stored::NotTaken:
+            break;
+        }
+        const Refusal& refusal = E::kFields.mismatch[token.token];
+        switch (refusal.kind) {
+        case Refusal::Kind::Silent:
+            return false;
+        case Refusal::Kind::Message:
+            return reporter.refuseWith(fmt::format(fmt::runtime(refusal.message), tokenName(token.token)));
+        case Refusal::Kind::MessageWithText:
+            return reporter.refuseWith(fmt::format(fmt::runtime(refusal.message), token.text));
+        default:
+            return reporter.unexpectedToken(token.token);
+        }
+    }
+};
+
+template <auto M> inline constexpr EntriesOf<M> kEntriesOf {};
+
+} // namespace fields
+
+// A list of entries, each an object that the entry type's own field table
+// (E::kFields) reads, writes and compares; accepts: the scalar elements
+// that the table's mismatch rules take instead of an entry.
+template <auto M>
+constexpr Field<fields::ClassOf<M>> entryListField(const char* key, Written written, uint32_t accepts = 0)
+{
+    Field<fields::ClassOf<M>> field { key, accepts, written, nullptr, &fields::writeEntries<M>,
+        &fields::sameEntries<M>, {}, nullptr, nullptr, nullptr };
+    field.elements = kAnyCount;
+    field.entries = &fields::kEntriesOf<M>;
+    return field;
 }
 
 // How a flag is written.

@@ -1,7 +1,44 @@
 #include "components/InventoryComponent.h"
 
+#include "components/ComponentValues.h"
+
 namespace components
 {
+
+namespace
+{
+
+using C = InventoryComponent;
+
+// Counts of 0 and below are written too: a reload must give back an empty or
+// overdrawn store as it was, not drop its entry. No name is ever empty.
+void writeAmmunition(const Field<C>&, const C& c, state::JsonWriter& writer)
+{
+    writer.StartObject();
+    for (const auto& [name, amount] : c.ammunition) {
+        if (name.empty())
+            continue;
+        writeString(writer, name);
+        writer.Int(amount);
+    }
+    writer.EndObject();
+}
+
+constexpr Field<C> kFieldList[] = {
+    // The names object is read by the factory.
+    { "a", 0, Written::Always, nullptr, &writeAmmunition, &fields::sameValue<&C::ammunition>, {}, nullptr,
+        nullptr, nullptr },
+};
+
+} // namespace
+
+// Other keys are passed over with their values, whatever they hold.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}.with(tokens(Token::Int, Token::Uint), Refusal::silent()),
+    .skipsUnknownKeys = true,
+};
 
 std::unique_ptr<Component> InventoryComponent::clone() const
 {
@@ -10,7 +47,7 @@ std::unique_ptr<Component> InventoryComponent::clone() const
 
 bool InventoryComponent::equals(const Component& other) const
 {
-    return ammunition == static_cast<const InventoryComponent&>(other).ammunition;
+    return kFields.equal(*this, static_cast<const InventoryComponent&>(other));
 }
 
 } // namespace components

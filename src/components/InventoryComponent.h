@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 #include <map>
@@ -18,7 +19,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // The counts by name (kFields).
     bool equals(const Component& other) const override;
+
+    // a: what is saved and compared.
+    static const FieldTable<InventoryComponent> kFields;
 
     // Ordered by name, so that a saved game lists them the same way every time.
     std::map<std::string, int32_t> ammunition;

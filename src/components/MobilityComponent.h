@@ -5,6 +5,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "components/MovementEnums.h"
 
 #include <cstdint>
@@ -28,8 +29,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Every field, the ability by pointer.
+    // Every field, the ability by pointer (kFields).
     bool equals(const Component& other) const override;
+
+    // m, a, sa, ma, re, rc, prc, al, fie, fm, fmr, mr, rpu, aac, da, aa, fwom:
+    // what is saved and compared; the factory reads ma and da.
+    static const FieldTable<MobilityComponent> kFields;
 
     // The kind of movementAbility; Land when it has none.
     MovementAbilityType getMovementAbilityType() const;

@@ -1,6 +1,7 @@
 #include "components/MorphableComponent.h"
 
 #include "staticmodel/EnumNames.h"
+#include "t2d/utils/logger.h"
 
 #include <array>
 
@@ -13,7 +14,86 @@ constexpr std::array<const char*, 6> kTypeNames
     = { "Mount", "Dismount", "Formation", "MergeUnmerge", "Move", "Scripting" };
 constexpr std::array<const char*, 3> kLockNames = { "Never", "OnTurnEnd", "Locked" };
 
+using C = MorphableComponent;
+
+// No blueprint is written as the empty text; a value without "b" is refused.
+void writeBlueprint(const Field<C>&, const C& c, state::JsonWriter& writer)
+{
+    if (c.blueprint)
+        writeName(writer, c.blueprint);
+    else
+        writer.String("");
+}
+
+// The older "m": true for Mount, false for Dismount.
+Stored readMounted(const Field<C>&, C& c, const TokenValue& value)
+{
+    if (value.token != Token::Bool)
+        return Stored::NotTaken;
+    c.morphType = value.flag ? MorphType::Mount : MorphType::Dismount;
+    return Stored::Taken;
+}
+
+// Each "mtd" adds a kind to the set.
+Stored readDone(const Field<C>&, C& c, const TokenValue& value)
+{
+    if (value.token != Token::String)
+        return Stored::NotTaken;
+    MorphType done;
+    if (!findMorphType(value.text, done))
+        return Stored::Invalid;
+    c.morphTypesDone.insert(done);
+    return Stored::Taken;
+}
+
+bool anyDone(const C& c)
+{
+    return !c.morphTypesDone.empty() && *c.morphTypesDone.begin() < MorphType::COUNT;
+}
+
+// One "mtd" key per kind, in ascending order; a kind past the table is logged
+// and left out rather than written unreadably.
+void writeDone(const Field<C>& field, const C& c, state::JsonWriter& writer)
+{
+    bool first = true;
+    for (MorphType done : c.morphTypesDone) {
+        if (done >= MorphType::COUNT) {
+            logger_log(3, "Encountered invalid mtd: %d", static_cast<int>(done));
+            continue;
+        }
+        if (!first)
+            writer.Key(field.key);
+        first = false;
+        writeString(writer, morphTypeName(done));
+    }
+}
+
+constexpr const char* kTypeInvalid = "Unrecognised morph type '{}'";
+
+constexpr Field<C> kFieldList[] = {
+    { "b", tokens(Token::String), Written::Always, &fields::readAnyName<&C::blueprint>, &writeBlueprint,
+        &fields::sameValue<&C::blueprint>, {}, nullptr, nullptr, nullptr },
+    enumField<&C::morphType>("mt", Written::Always, kTypeNames, "MorphType", kTypeInvalid),
+    flagField<&C::ps>("ps", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    { "mtd", tokens(Token::String), Written::WhenSet, &readDone, &writeDone,
+        &fields::sameValue<&C::morphTypesDone>, {}, nullptr, kTypeInvalid, &anyDone },
+    flagField<&C::dv>("dv", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    enumField<&C::morphLock>(
+        "ml", Written::UnlessDefault, kLockNames, "MorphLock", "Unrecognised morph lock '{}'"),
+    { "m", tokens(Token::Bool), Written::Dropped, &readMounted, nullptr, nullptr, {}, nullptr, nullptr,
+        nullptr },
+};
+
 } // namespace
+
+// A key not in the table is refused with the reader's own message.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::Bool), Refusal::say("Did not expect bool"))
+                    .with(tokens(Token::String), Refusal::say("Did not expect string")),
+};
 
 std::string morphTypeName(MorphType type)
 {
@@ -42,9 +122,7 @@ std::unique_ptr<Component> MorphableComponent::clone() const
 
 bool MorphableComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const MorphableComponent&>(other);
-    return morphType == o.morphType && blueprint == o.blueprint && ps == o.ps
-        && morphTypesDone == o.morphTypesDone && dv == o.dv && morphLock == o.morphLock;
+    return kFields.equal(*this, static_cast<const MorphableComponent&>(other));
 }
 
 bool MorphableComponent::hasMorphedThisTurn() const

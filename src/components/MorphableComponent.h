@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
 #include <cstdint>
@@ -30,10 +31,14 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Leaves out lastMorphWasMove, which is never written.
+    // Leaves out lastMorphWasMove, which is never written (kFields).
     bool equals(const Component& other) const override;
     // Made a morph this turn of a kind other than MergeUnmerge and Scripting.
     bool hasMorphedThisTurn() const;
+
+    // b, mt, ps, mtd (one key per kind), dv, ml: what is saved and compared;
+    // "m", an older form of mt, is read only.
+    static const FieldTable<MorphableComponent> kFields;
 
     // The blueprint the entity turns into: following these names gives its morph cycle.
     t2d::utils::InternedString blueprint;

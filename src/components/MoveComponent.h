@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "engine/Math.h"
 
 namespace components
@@ -18,7 +19,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field, bit for bit (kFields).
     bool equals(const Component& other) const override;
+
+    // a, v, ms, ma: what is saved and compared; the factory reads and writes
+    // the maxima, in ground units.
+    static const FieldTable<MoveComponent> kFields;
 
     engine::Vec3 velocity;
     engine::Vec3 acceleration;

@@ -3,6 +3,74 @@
 namespace components
 {
 
+namespace
+{
+
+using C = ObstructionComponent;
+
+// The neighbours' bits: the number's low 8 bits, a negative number's too.
+Stored readNeighbours(const Field<C>&, C& c, const TokenValue& value)
+{
+    if (value.token != Token::Int && value.token != Token::Uint)
+        return Stored::NotTaken;
+    c.occupiedNeighbours = static_cast<uint8_t>(static_cast<uint32_t>(value.integer) & 0xFFu);
+    return Stored::Taken;
+}
+
+void writeNeighbours(const Field<C>&, const C& c, state::JsonWriter& writer)
+{
+    writer.Uint(c.occupiedNeighbours);
+}
+
+// The older "l": true or 1 for all six neighbours, anything else for none.
+Stored readAllNeighbours(const Field<C>&, C& c, const TokenValue& value)
+{
+    bool all = false;
+    if (value.token == Token::Bool)
+        all = value.flag;
+    else if (value.token == Token::Int || value.token == Token::Uint)
+        all = value.integer == 1;
+    else
+        return Stored::NotTaken;
+    c.occupiedNeighbours = all ? C::kAllNeighbours : 0;
+    return Stored::Taken;
+}
+
+constexpr Field<C> kFieldList[] = {
+    // Read and written by the factory, which holds the types; no type is the empty text.
+    { "it", tokens(Token::String), Written::Always, nullptr, nullptr,
+        &fields::sameValue<&C::interpenetrationType>, {}, nullptr, "Unrecognised InterpenetrationType '{}'",
+        nullptr },
+    enumField<&C::morphTo>(
+        "fe", Written::UnlessDefault, kMorphToNames, "MorphTo", "Unrecognised MorphTo '{}'"),
+    enumField<&C::morphToAlternative>(
+        "fee", Written::UnlessDefault, kMorphToNames, "MorphTo", "Unrecognised MorphTo '{}'"),
+    { "no", tokens(Token::Int, Token::Uint), Written::UnlessDefault, &readNeighbours, &writeNeighbours,
+        &fields::sameValue<&C::occupiedNeighbours>, {}, nullptr, nullptr, nullptr },
+    enumField<&C::endsMovement>("em", Written::UnlessDefault, staticmodel::kTerrainEndsMovementNames,
+        "TerrainEndsMovement", "Unrecognised EndsMovement '{}'"),
+    flagField<&C::lt>("lt", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    flagField<&C::ro>("ro", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    { "l", tokens(Token::Bool, Token::Int, Token::Uint), Written::Dropped, &readAllNeighbours, nullptr,
+        nullptr, {}, nullptr, nullptr, nullptr },
+};
+
+constexpr const char* kTokenHere = "Did not expect {} here";
+constexpr uint32_t kScalars = tokens(Token::Bool, Token::Int, Token::Uint);
+
+} // namespace
+
+// A bare name is the type.
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = "Unrecognised string '{}'",
+    .mismatch = TokenRules {}
+                    .with(kScalars, Refusal::say(kTokenHere))
+                    .with(tokens(Token::String), Refusal::sayWithText("Unrecognised string '{}'")),
+    .shortForm = 0,
+    .bare = TokenRules {}.with(kScalars, Refusal::say(kTokenHere)),
+};
+
 std::unique_ptr<Component> ObstructionComponent::clone() const
 {
     return std::make_unique<ObstructionComponent>(*this);
@@ -10,10 +78,7 @@ std::unique_ptr<Component> ObstructionComponent::clone() const
 
 bool ObstructionComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const ObstructionComponent&>(other);
-    return interpenetrationType == o.interpenetrationType && morphTo == o.morphTo
-        && morphToAlternative == o.morphToAlternative && occupiedNeighbours == o.occupiedNeighbours
-        && lt == o.lt && endsMovement == o.endsMovement && ro == o.ro;
+    return kFields.equal(*this, static_cast<const ObstructionComponent&>(other));
 }
 
 } // namespace components

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "staticmodel/TerrainTypes.h"
 
 #include <array>
@@ -44,8 +45,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // All seven fields, the type by pointer.
+    // All seven fields, the type by pointer (kFields).
     bool equals(const Component& other) const override;
+
+    // it, fe, fee, no, em, lt, ro: what is saved and compared; "l", an older
+    // form of "no", is read only.
+    static const FieldTable<ObstructionComponent> kFields;
 
     // The mod's, not owned; null for none.
     const staticmodel::InterpenetrationType* interpenetrationType = nullptr;

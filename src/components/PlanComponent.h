@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ struct PlanEntry {
     int32_t turn = 0;
     // Index in the world's hex order.
     int32_t hex = 0;
+
+    // t, h: what an entry saves and compares.
+    static const FieldTable<PlanEntry> kFields;
 };
 
 class PlanComponent : public Component
@@ -25,8 +29,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // The entries in order, and the lead.
+    // The entries in order, and the lead (kFields).
     bool equals(const Component& other) const override;
+
+    // a, p: what is saved and compared.
+    static const FieldTable<PlanComponent> kFields;
 
     // The hex of the first entry for the turn; kNoHex when there is none.
     int32_t getHexForTurn(int32_t turn) const;

@@ -3,6 +3,26 @@
 namespace components
 {
 
+namespace
+{
+
+using C = PositionComponent;
+
+constexpr Field<C> kFieldList[] = {
+    floatField<&C::x>("x", Written::Always),
+    floatField<&C::y>("y", Written::Always),
+    floatField<&C::z>("z", Written::Always),
+};
+
+} // namespace
+
+constinit const FieldTable<C> C::kFields {
+    .fields = kFieldList,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .form = ValueForm::Array,
+};
+
 std::unique_ptr<Component> PositionComponent::clone() const
 {
     return std::make_unique<PositionComponent>(*this);
@@ -10,8 +30,7 @@ std::unique_ptr<Component> PositionComponent::clone() const
 
 bool PositionComponent::equals(const Component& other) const
 {
-    const auto& o = static_cast<const PositionComponent&>(other);
-    return x == o.x && y == o.y && z == o.z;
+    return kFields.equal(*this, static_cast<const PositionComponent&>(other));
 }
 
 void PositionComponent::setElements(const std::array<float, 3>& values)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <array>
 
@@ -24,7 +25,11 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
+    // Every saved field, bit for bit (kFields).
     bool equals(const Component& other) const override;
+
+    // x, y, z: the array's elements, in order.
+    static const FieldTable<PositionComponent> kFields;
 
     // x, y, z: the order of the JSON array.
     std::array<float, 3> elements() const { return { x, y, z }; }

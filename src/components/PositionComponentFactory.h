@@ -1,13 +1,14 @@
-// Reads and writes Position: [x, y, z].
+// Reads and writes Position: [x, y, z], as its field table says; missing
+// elements are 0.
 #pragma once
 
-#include "components/FloatArrayComponentFactory.h"
 #include "components/PositionComponent.h"
+#include "components/TableComponentFactory.h"
 
 namespace components
 {
 
-class PositionComponentFactory : public FloatArrayComponentFactory<PositionComponent, 3>
+class PositionComponentFactory : public TableComponentFactory<PositionComponent>
 {
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
 #include <vector>
@@ -20,6 +21,9 @@ public:
     std::unique_ptr<Component> clone() const override;
     // The lists name by name, vm and mt, and moveSoundEndDelay within 1.1920929e-7.
     bool equals(const Component& other) const override;
+
+    // move, lturn, dest, t-hit, vm, mt, msed: what is saved and compared.
+    static const FieldTable<SoundComponent> kFields;
 
     std::vector<t2d::utils::InternedString> moveSounds;
     std::vector<t2d::utils::InternedString> lturnSounds;

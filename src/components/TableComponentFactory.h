@@ -2,8 +2,10 @@
 // keyed fields, driven by the type's field table (T::kFields): the object's
 // start makes a fresh component, a key names the field whose value comes
 // next, the object's end hands the component over. A bare value stands for
-// the table's short-form field, where it has one. Types with nested or odd
-// forms derive from it and add their hooks.
+// the table's short-form field, where it has one; an array field's value is
+// an array of elements; a table of the array form reads one array of the
+// fields' values in order. Types with nested or odd forms derive from it and
+// add their hooks.
 #pragma once
 
 #include "components/ComponentFactory.h"
@@ -12,46 +14,91 @@
 
 #include <fmt/format.h>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace components
 {
 
-template <class T> class TableComponentFactory : public ComponentFactory
+template <class T>
+class TableComponentFactory : public ComponentFactory, private FieldWriter<T>, private EntryReporter
 {
 public:
     void beginValue() override
     {
         current_.reset();
         field_ = nullptr;
+        inArray_ = false;
+        inEntry_ = false;
     }
     std::unique_ptr<Component> component() override { return std::move(current_); }
     ComponentType type() const override { return T::kType; }
 
     void write(const Component& component, state::JsonWriter& writer) override
     {
-        T::kFields.write(static_cast<const T&>(component), writer);
+        T::kFields.write(static_cast<const T&>(component), writer, this);
     }
 
     bool StartObject() override
     {
+        if (inArray_ && !inEntry_ && field_ && field_->entries) {
+            field_->entries->add(*current_);
+            inEntry_ = true;
+            entryField_ = -1;
+            return true;
+        }
         // Only the value's own object: a nested one would end the component early.
-        if (current_ || table().form == ValueForm::Bare)
+        if (current_ || table().form != ValueForm::Object)
             return unexpected("StartObject");
-        current_ = std::make_unique<T>();
+        current_ = make();
         field_ = nullptr;
         return true;
     }
     bool EndObject(size_t) override
     {
-        if (!current_)
+        if (inEntry_) {
+            inEntry_ = false;
+            return true;
+        }
+        if (!current_ || inArray_ || table().form != ValueForm::Object)
             return unexpected("EndObject");
         field_ = nullptr;
-        if (!completes(*current_)) {
-            current_.reset();
-            return false;
+        return complete();
+    }
+    bool StartArray() override
+    {
+        if (!current_ && table().form == ValueForm::Array) {
+            current_ = make();
+            field_ = nullptr;
+            startArray();
+            return true;
         }
-        finish();
+        if (!current_ && table().form == ValueForm::List) {
+            current_ = make();
+            field_ = &table().fields[static_cast<size_t>(table().shortForm)];
+            startArray();
+            return true;
+        }
+        if (!current_)
+            return unexpected("StartArray");
+        // Only an array field's own array: none nests in another.
+        if (inArray_ || !field_ || field_->elements == 0)
+            return table().arrayRefused ? fail(table().arrayRefused) : unexpected("StartArray");
+        startArray();
+        if (field_->beginArray)
+            field_->beginArray(*current_);
         return true;
+    }
+    bool EndArray(size_t) override
+    {
+        if (!inArray_ || inEntry_)
+            return unexpected("EndArray");
+        inArray_ = false;
+        if (field_ && table().form != ValueForm::List) {
+            field_ = nullptr;
+            return true;
+        }
+        return complete();
     }
 
     bool Null() override { return value(of(Token::Null)); }
@@ -82,10 +129,31 @@ public:
 protected:
     // Inside the value's object (or a bare value being read).
     bool reading() const { return current_ != nullptr; }
+    // The component being read; null outside the value.
+    T* current() const { return current_.get(); }
     // Reads a field whose value needs what only the factory holds.
     virtual Stored readField(const Field<T>&, T&, const TokenValue&) { return Stored::NotTaken; }
+    // Inside an array field's array (or the array of the whole value).
+    bool inArray() const { return inArray_; }
+    // Inside an entry of a list of entries.
+    bool inEntry() const { return inEntry_; }
+    // The field whose value comes next; null while a key is awaited.
+    const Field<T>* awaited() const { return field_; }
+    // The awaited value was read by the factory's own handlers: a key comes next.
+    void valueTaken() { field_ = nullptr; }
     // Completes the object just read; false refuses it, the hook saying why.
     virtual bool completes(T&) { return true; }
+    // A fresh component, before its first field is read; a type made from
+    // what only its factory holds has the factory make it.
+    virtual std::unique_ptr<T> make() const
+    {
+        if constexpr (std::is_default_constructible_v<T>)
+            return std::make_unique<T>();
+        else
+            return nullptr;
+    }
+    // Writes a field whose value needs what only the factory holds.
+    void writeField(const Field<T>&, const T&, state::JsonWriter&) const override { }
 
 private:
     static constexpr const FieldTable<T>& table() { return T::kFields; }
@@ -103,10 +171,30 @@ private:
         return value(token);
     }
 
+    void startArray()
+    {
+        inArray_ = true;
+        element_ = 0;
+    }
+
+    bool complete()
+    {
+        if (!completes(*current_)) {
+            current_.reset();
+            return false;
+        }
+        finish();
+        return true;
+    }
+
     bool value(const TokenValue& token)
     {
         if (!current_)
             return shortForm(token);
+        if (inEntry_)
+            return entryToken(token);
+        if (inArray_)
+            return element(token);
         if (!field_) {
             if (token.token == Token::String)
                 return key(token.text);
@@ -145,6 +233,53 @@ private:
         return true;
     }
 
+    // An element of an array field, or of the array that is the whole value.
+    bool element(TokenValue token)
+    {
+        // The whole value's array names the type in its messages, a field's array its key.
+        const bool whole = field_ == nullptr;
+        const size_t count = whole ? table().fields.size() : static_cast<size_t>(field_->elements);
+        if ((whole || field_->elements != kAnyCount) && static_cast<size_t>(element_) >= count)
+            return fail(surplusElementMessage(whole ? name() : std::string(field_->key), count));
+        const Field<T>& field = whole ? table().fields[static_cast<size_t>(element_)] : *field_;
+        token.element = element_;
+        if (!(field.accepts & tokenBit(token.token)))
+            return refuseElement(token);
+        const Stored stored = read(field, *current_, token);
+        if (stored == Stored::Taken) {
+            ++element_;
+            return true;
+        }
+        if (stored == Stored::NotTaken)
+            return refuseElement(token);
+        return report(stored, field, token, whole ? name().c_str() : field.key);
+    }
+
+    // No token inside an array is taken as a key.
+    bool refuseElement(const TokenValue& token)
+    {
+        const Refusal& refusal = table().mismatch[token.token];
+        if (refusal.kind == Refusal::Kind::Key)
+            return unexpected(tokenName(token.token));
+        return refuse(refusal, token);
+    }
+
+    // A key or a value inside an entry.
+    bool entryToken(const TokenValue& token)
+    {
+        if (entryField_ < 0) {
+            if (token.token != Token::String)
+                return unexpected(tokenName(token.token));
+            return field_->entries->key(token.text, entryField_, *this);
+        }
+        const int field = entryField_;
+        entryField_ = -1;
+        return field_->entries->value(*current_, field, token, *this);
+    }
+
+    bool unexpectedToken(Token token) override { return unexpected(tokenName(token)); }
+    bool refuseWith(const std::string& message) override { return fail(message); }
+
     // A key not in the table read as the value of the table's keyAsValue field, where it has one.
     bool keyTakenAsValue(std::string_view text)
     {
@@ -167,7 +302,7 @@ private:
             finish();
             return true;
         }
-        auto made = std::make_unique<T>();
+        std::unique_ptr<T> made = make();
         if (!store(*made, *field, token, table().shortFormName ? table().shortFormName : field->key))
             return false;
         current_ = std::move(made);
@@ -183,7 +318,13 @@ private:
     // name: the field's name in an out-of-range refusal.
     bool store(T& component, const Field<T>& field, const TokenValue& token, const char* name)
     {
-        switch (read(field, component, token)) {
+        return report(read(field, component, token), field, token, name);
+    }
+
+    // What reading the token came to: true when it was taken, else refused.
+    bool report(Stored stored, const Field<T>& field, const TokenValue& token, const char* name)
+    {
+        switch (stored) {
         case Stored::Taken:
             return true;
         case Stored::Invalid:
@@ -224,8 +365,16 @@ private:
         return unexpected(tokenName(token.token));
     }
 
-    // Null outside the value's object.
+    // Null outside the value's object (or array).
     std::unique_ptr<T> current_;
+    // Inside an array field's array (field_ the field), or the array of the whole value.
+    bool inArray_ = false;
+    // The place of the array's next element.
+    int element_ = 0;
+    // Inside an entry of field_'s list.
+    bool inEntry_ = false;
+    // The entry's field whose value comes next; -1 while a key is awaited.
+    int entryField_ = -1;
     // The field whose value comes next; null while a key is awaited.
     const Field<T>* field_ = nullptr;
     // Takes the value of a key the table does not know, where it skips them.

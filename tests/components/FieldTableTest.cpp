@@ -12,6 +12,7 @@
 #include <bit>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using components::ComponentType;
 using components::Field;
@@ -159,6 +160,90 @@ constinit const FieldTable<Loose> Loose::kFields {
     .unknownKeyValue = tokens(Token::Uint, Token::String),
     .keyAsValue = 0,
     .bare = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
+};
+
+// A list of entries, each read, written and compared by the entry's own table.
+struct Notch {
+    int32_t mark = 0;
+    float weight = 0.0f;
+
+    static const FieldTable<Notch> kFields;
+};
+
+constexpr Field<Notch> kNotchFields[] = {
+    components::int32Field<&Notch::mark>("m", Written::Always),
+    components::floatField<&Notch::weight>("w", Written::UnlessDefault),
+};
+
+constinit const FieldTable<Notch> Notch::kFields {
+    .fields = kNotchFields,
+    .unknownKey = "Unknown notch key '{}'",
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("No {} in a notch")),
+};
+
+// A number, a list of names and a list of notches.
+class Rack : public components::Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Rack>(*this); }
+    bool equals(const Component& other) const override
+    {
+        return kFields.equal(*this, static_cast<const Rack&>(other));
+    }
+
+    int32_t level = 0;
+    std::vector<t2d::utils::InternedString> tags;
+    std::vector<Notch> notches;
+
+    static const FieldTable<Rack> kFields;
+};
+
+constexpr Field<Rack> kRackFields[] = {
+    components::int32Field<&Rack::level>("l", Written::Always),
+    components::nameListField<&Rack::tags>("tags", "Tags come in an array"),
+    components::entryListField<&Rack::notches>("n", Written::Always),
+};
+
+constinit const FieldTable<Rack> Rack::kFields {
+    .fields = kRackFields,
+    .unknownKey = "Unknown rack key '{}'",
+    .mismatch = TokenRules {},
+};
+
+// Three numbers saved as one array, without keys.
+class Triple : public components::Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Triple>(*this); }
+    bool equals(const Component& other) const override
+    {
+        return kFields.equal(*this, static_cast<const Triple&>(other));
+    }
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    static const FieldTable<Triple> kFields;
+};
+
+constexpr Field<Triple> kTripleFields[] = {
+    components::floatField<&Triple::x>("x", Written::Always),
+    components::floatField<&Triple::y>("y", Written::Always),
+    components::floatField<&Triple::z>("z", Written::Always),
+};
+
+constinit const FieldTable<Triple> Triple::kFields {
+    .fields = kTripleFields,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .form = components::ValueForm::Array,
 };
 
 template <class T> struct GaugeReader {
@@ -366,4 +451,71 @@ TEST(FieldTable, OlderFormsKeepTheirOwnRules)
     EXPECT_FALSE(Loose::kFields.sameSaved(a, b));
     b.dial = 2.0f;
     EXPECT_FALSE(a.equals(b));
+}
+
+TEST(FieldTable, ListsAndArraysAreReadWrittenAndComparedByTheirTables)
+{
+    GaugeReader<Rack> rack;
+    const testsupport::WrittenCase written[] = {
+        { "{}", R"({"l":0,"n":[]})" },
+        // Two arrays of one list both append; an entry's fields follow its own table.
+        { R"({"tags":["a","b"],"tags":["c"],"n":[{"m":1},{"w":0.5,"m":-2},{}]})",
+            R"({"l":0,"tags":["a","b","c"],"n":[{"m":1},{"m":-2,"w":0.5},{"m":0}]})" },
+    };
+    for (const testsupport::WrittenCase& c : written) {
+        std::unique_ptr<Rack> read = rack.read(c.value);
+        ASSERT_NE(read, nullptr) << c.value;
+        EXPECT_EQ(rack.write(*read), c.written) << c.value;
+        std::unique_ptr<Rack> again = rack.read(c.written);
+        ASSERT_NE(again, nullptr) << c.written;
+        EXPECT_TRUE(read->equals(*again)) << c.value;
+    }
+    const testsupport::RefusedCase refused[] = {
+        { R"({"n":[{"x":1}]})", "HitPoints: Unknown notch key 'x'" },
+        { R"({"n":[{"m":"x"}]})", "HitPoints: No String in a notch" },
+        { R"({"n":[{"m":3000000000}]})", "HitPoints: Value out of range for 'm': 3000000000" },
+        { R"({"n":[[]]})", "HitPoints: Did not expect StartArray here." },
+        { R"({"n":[{"m":{}}]})", "HitPoints: Did not expect StartObject here." },
+        { R"({"n":[1]})", "HitPoints: Did not expect Uint here." },
+        { R"({"tags":"a"})", "HitPoints: Tags come in an array" },
+        { R"({"tags":[1]})", "HitPoints: Did not expect Uint here." },
+        { R"({"l":[1]})", "HitPoints: Did not expect StartArray here." },
+        { "[]", "HitPoints: Did not expect StartArray here." },
+    };
+    for (const testsupport::RefusedCase& c : refused) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(rack.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+        std::unique_ptr<Rack> next = rack.read(R"({"n":[{"m":1}]})");
+        ASSERT_NE(next, nullptr) << "after " << c.value;
+        EXPECT_EQ(rack.write(*next), R"({"l":0,"n":[{"m":1}]})") << "after " << c.value;
+    }
+
+    // Entries are compared in order, each field bit for bit.
+    std::unique_ptr<Rack> a = rack.read(R"({"n":[{"m":1},{"m":2}]})");
+    ASSERT_NE(a, nullptr);
+    for (const char* other : { R"({"n":[{"m":2},{"m":1}]})", R"({"n":[{"m":1}]})",
+             R"({"n":[{"m":1},{"m":2,"w":-0.0}]})", R"({"tags":["a"],"n":[{"m":1},{"m":2}]})" }) {
+        std::unique_ptr<Rack> b = rack.read(other);
+        ASSERT_NE(b, nullptr) << other;
+        EXPECT_FALSE(a->equals(*b)) << other;
+    }
+
+    GaugeReader<Triple> triple;
+    std::unique_ptr<Triple> point = triple.read("[1,2.5]");
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(triple.write(*point), "[1.0,2.5,0.0]");
+    EXPECT_TRUE(point->equals(*triple.read(triple.write(*point))));
+    const testsupport::RefusedCase arrays[] = {
+        { "[1,2,3,4]", "HitPoints: More than 3 numbers in 'HitPoints'" },
+        { "[1e39]", "HitPoints: Value out of range for 'HitPoints': 1e+39" },
+        { "[1,[2]]", "HitPoints: Did not expect StartArray here." },
+        { "{}", "HitPoints: Did not expect StartObject here." },
+        { "1", "HitPoints: Did not expect Uint here." },
+    };
+    for (const testsupport::RefusedCase& c : arrays) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(triple.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+    }
 }
