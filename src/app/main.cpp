@@ -6,6 +6,7 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/window/WindowBackend.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
         break;
     }
     const core::LaunchOptions& options = parser.options();
+    // Past a file-size limit a write fails and is reported as on a full disk, instead of
+    // the signal ending the run before it can tell.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The window turns these into a close of the window; without one they would kill
     // the run with its log unwritten and its teardown skipped.
     if (options.headless())

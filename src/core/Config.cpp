@@ -492,12 +492,22 @@ bool Config::save()
     writer.EndObject();
 
     std::string directory = t2d::utils::getLibraryDirectory();
+    std::string error = "can't create its folder";
     bool written = (t2d::utils::isDirectory(directory) || engine::FileUtils::createDirectory(directory))
-        && t2d::utils::writeFileAtomically(path_, buffer.GetString(), buffer.GetSize());
-    if (!written)
-        logger_log(3, "Config: can't save the settings to '%s'; they stay in memory until the next change",
-            path_.c_str());
-    return written;
+        && t2d::utils::writeFileAtomically(path_, buffer.GetString(), buffer.GetSize(), &error);
+    if (written) {
+        if (saveFailed_)
+            logger_log(2, "Config: the settings are saved again to '%s'", path_.c_str());
+        saveFailed_ = false;
+        return true;
+    }
+    // A full disk fails every change: the player is told once, until a save succeeds.
+    logger_log(saveFailed_ ? 1 : 3,
+        "Config: can't save the settings to '%s' (%s); the file keeps its earlier values and the "
+        "changes stay in memory until a save succeeds",
+        path_.c_str(), error.c_str());
+    saveFailed_ = true;
+    return false;
 }
 
 } // namespace core

@@ -76,8 +76,9 @@ public:
     void getKeysWithPrefix(const std::string& prefix, std::vector<std::string>& out) const;
 
     // Rewrites "config.json" (every stored key, sorted, pretty-printed; never a
-    // launch option's override). A failure is
-    // logged and the values stay in memory for the next save.
+    // launch option's override). A failure leaves the old file as it was, is reported
+    // as an error once until a save succeeds again, and the values stay in memory for
+    // the next save.
     bool save();
     const std::string& getPath() const { return path_; }
     // The "set" command's help text: the command and the keys that have defaults.
@@ -112,6 +113,8 @@ private:
     uint64_t nextListenerId_ = 1;
     scripting::CommandManager* commands_ = nullptr;
     std::string setHelpText_;
+    // The last save failed and was reported.
+    bool saveFailed_ = false;
 };
 
 } // namespace core

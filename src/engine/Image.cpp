@@ -211,12 +211,17 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
             logger_log(3, "Image: '%s' is %dx%d, larger than allowed", source.c_str(), w, h);
             return false;
         }
-        rgba_.resize(static_cast<size_t>(w) * h * 4);
-        if (!WebPDecodeRGBAInto(data, size, rgba_.data(), rgba_.size(), w * 4)) {
+        // The library's own buffer is touched only as the stream decodes: a few bytes
+        // claiming a large image fail before any memory is filled for it.
+        int decodedWidth = 0, decodedHeight = 0;
+        uint8_t* pixels = WebPDecodeRGBA(data, size, &decodedWidth, &decodedHeight);
+        if (!pixels || decodedWidth != w || decodedHeight != h) {
+            WebPFree(pixels);
             logger_log(3, "Image: cannot decode the WebP '%s'", source.c_str());
-            rgba_.clear();
             return false;
         }
+        rgba_.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+        WebPFree(pixels);
     } else {
         logger_log(3, "Image: '%s' is neither PNG nor WebP", source.c_str());
         return false;

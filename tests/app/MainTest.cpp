@@ -228,3 +228,54 @@ TEST(Main, AHeadlessRunEndsCleanlyOnSigtermAndSigint)
         EXPECT_NE(text.find(" info : Stopping: signal "), std::string::npos) << signal << "\n" << text;
     }
 }
+
+// A full Library disk, as a file-size limit of 0 gives it (every write to a file fails;
+// standard error stays a pipe): the run goes on, tells each failed write once on
+// standard error and leaves the settings file as it was.
+TEST(Main, AFullLibraryDiskIsToldOnceOnStandardErrorAndLosesNoSettings)
+{
+    struct Case {
+        const char* name;
+        const char* config; // the settings file before the run; null: none yet
+    };
+    // An unknown texture resolution makes the start-up save the settings.
+    for (const Case& c : { Case { "first start", nullptr },
+             Case { "settings to rewrite", R"({"screen-res": "800x600", "texture-res": "ultra"})" } }) {
+        testsupport::TempDir home;
+        const fs::path library = home.path() / "tessel";
+        fs::create_directories(library);
+        if (c.config)
+            testsupport::writeFile(library / "config.json", c.config);
+        std::string err;
+        const int status = testsupport::runCommand("XDG_DATA_HOME='" + home.str()
+                + "' sh -c 'ulimit -f 0 && exec \"$0\" "
+                  "--headless --frames 5 2>&1 >/dev/null' '"
+                + (testsupport::binaryDir() / "tessel").string() + "'",
+            &err);
+        EXPECT_EQ(status, 0) << c.name << "\n" << err;
+        const auto count = [&err](const std::string& text) {
+            size_t n = 0;
+            for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("can't write the log file"), 1u) << c.name << "\n" << err;
+        EXPECT_EQ(count("config.json"), 1u) << c.name << "\n" << err;
+        EXPECT_EQ(count(" warning : Config: can't save the settings to '" + (library / "config.json").string()
+                      + "' (can't write it: File too large)"),
+            1u)
+            << c.name << "\n"
+            << err;
+        if (c.config) {
+            EXPECT_EQ(testsupport::readFile(library / "config.json"), c.config) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(library / "config.json")) << c.name;
+        }
+        // Neither a temporary file nor anything else but the empty log is left.
+        for (const fs::directory_entry& entry : fs::directory_iterator(library)) {
+            if (entry.path().filename() != "config.json") {
+                EXPECT_EQ(fs::file_size(entry.path()), 0u) << c.name << ": " << entry.path();
+            }
+        }
+    }
+}

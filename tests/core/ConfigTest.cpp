@@ -4,12 +4,15 @@
 #include "scripting/CommandManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "support/LogCapture.h"
+#include "support/ResourceLimit.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -471,4 +474,47 @@ TEST_F(ConfigTest, AFailedSaveIsReportedAndKeptForTheNextOne)
     EXPECT_NE(readConfig().find("\"game-speed\": \"3\""), std::string::npos);
     // The failed attempt left no temporary file behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(libraryDir()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigTest, AFullDiskIsToldOnceWithItsReasonAndTheFileKeepsItsValues)
+{
+    Config config(options());
+    ASSERT_TRUE(config.save());
+    const std::string saved = readConfig();
+    const auto saveErrors = [](const testsupport::LogCapture& log) {
+        const std::vector<std::string> lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("can't save the settings") != std::string::npos;
+        });
+    };
+    {
+        // Writes past 10 bytes fail as on a full disk.
+        testsupport::ResourceLimit limit(RLIMIT_FSIZE, 10);
+        ASSERT_TRUE(limit.ok());
+        testsupport::LogCapture log;
+        config.setString("game-speed", "3");
+        config.setBool("music-enabled", false);
+        EXPECT_FALSE(config.save());
+        // One notice for the three failed saves, naming the file and the reason, and no
+        // second line about the same write.
+        EXPECT_EQ(saveErrors(log), 1) << testing::PrintToString(log.lines());
+        EXPECT_TRUE(log.contains(
+            "can't save the settings to '" + configFile().string() + "' (can't write it: File too large)"))
+            << testing::PrintToString(log.lines());
+        EXPECT_FALSE(log.contains("Files: ")) << testing::PrintToString(log.lines());
+        EXPECT_EQ(readConfig(), saved);
+        EXPECT_EQ(config.getInt("game-speed"), 3);
+    }
+    testsupport::LogCapture log;
+    config.setString("game-speed", "1");
+    EXPECT_TRUE(log.contains("the settings are saved again"));
+    EXPECT_NE(readConfig().find("\"game-speed\": \"1\""), std::string::npos);
+    EXPECT_NE(readConfig().find("\"music-enabled\": \"0\""), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(libraryDir()), fs::directory_iterator()), 1);
+
+    // After a save that worked, the next failure is told again.
+    testsupport::ResourceLimit limit(RLIMIT_FSIZE, 10);
+    ASSERT_TRUE(limit.ok());
+    config.setString("game-speed", "0");
+    EXPECT_EQ(saveErrors(log), 1) << testing::PrintToString(log.lines());
 }

@@ -332,7 +332,7 @@ size_t removeStaleTemporaries(const std::string& dir)
     return removed;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size)
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
 {
     // Past a file-size limit the write must fail and be reported, not end the process.
     static const bool fileSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
@@ -344,8 +344,11 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
     std::string temporary = dir + ".tmp-XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        logger_log(
-            3, "Files: can't create a temporary file for '%s': %s", path.c_str(), std::strerror(errno));
+        if (error)
+            *error = std::string("can't create a temporary file beside it: ") + std::strerror(errno);
+        else
+            logger_log(
+                3, "Files: can't create a temporary file for '%s': %s", path.c_str(), std::strerror(errno));
         return false;
     }
     const char* failedStep = nullptr;
@@ -366,7 +369,10 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
     }
     if (failedStep) {
         ::unlink(temporary.c_str());
-        logger_log(3, "Files: can't %s '%s': %s", failedStep, path.c_str(), std::strerror(savedErrno));
+        if (error)
+            *error = std::string("can't ") + failedStep + " it: " + std::strerror(savedErrno);
+        else
+            logger_log(3, "Files: can't %s '%s': %s", failedStep, path.c_str(), std::strerror(savedErrno));
         return false;
     }
     // The rename itself reaches the disk only with the folder.

@@ -78,7 +78,10 @@ std::optional<std::vector<char>> readBinaryFile(const std::string& path);
 // and renames it over path, then flushes the folder, so a reader never sees half a file
 // and a failed write leaves the old one intact. Logs and returns false when any step
 // fails, a file-size limit included (the process ignores SIGXFSZ from the first call).
-bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+// With error given, a failure is not logged: *error says which step failed and why, for
+// a caller that tells the user in one message of its own.
+bool writeFileAtomically(
+    const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 bool writeFileAtomically(const std::string& path, const std::string& text);
 // Removes the temporary files a killed writeFileAtomically left in the folder (regular
 // files of its pattern only); how many were removed.
