@@ -74,6 +74,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
               { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
     , speedController(systemManager, timer, settings_)
+    , playerManager(entityManager, commandManager, client)
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
 {
