@@ -74,6 +74,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
               { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
     , speedController(systemManager, timer, settings_)
+    , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
     , playerManager(entityManager, commandManager, client)
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
@@ -88,6 +89,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
     // The systems, each at its place in the update order.
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
+    systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
 }
 
 SimulationObjects::~SimulationObjects()

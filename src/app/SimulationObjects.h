@@ -58,6 +58,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+#include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 
@@ -175,6 +176,7 @@ public:
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
     core::SpeedController speedController;
+    systems::OffMapEntitySystem offMapEntities;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
