@@ -21,6 +21,7 @@
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "core/PlayerManager.h"
+#include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
@@ -58,6 +59,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+#include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 
@@ -174,6 +176,8 @@ public:
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
+    core::SpeedController speedController;
+    systems::OffMapEntitySystem offMapEntities;
     ai::SharedAICache sharedAICache;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;

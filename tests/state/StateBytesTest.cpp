@@ -33,10 +33,10 @@ struct Recorded {
 };
 
 // Recorded from the store as it was before it kept its components in arrays
-// (crossroads again after it gained its minefields and marker).
+// (crossroads again after it gained its minefields and marker, and its off-map artillery).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 3825, 0xcc993714a1e1f5e3ull, 0x65bc66e6923fe040ull,
-        0x65bc66e6923fe040ull },
+    { "data/scenarios/crossroads/state.json", true, 3943, 0x00f369de32d4a32aull, 0xd7ec17e613bcf7afull,
+        0xd7ec17e613bcf7afull },
     { "data/scenarios/hill-112/state.json", true, 1868, 0xf03e726f6f6b0658ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
     { "data/campaigns/breakout/day1/state.json", true, 1592, 0xfe7257ae20d6ae3eull, 0x54f8ba646345497eull,

@@ -161,7 +161,7 @@ TEST(WeaponSpecManager, SampleWeapons)
     WeaponSpecManager weapons(files);
     std::vector<std::string> names = weapons.listWeaponNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> { "bayonet", "minefield", "rifle", "tank-gun" }));
+    EXPECT_EQ(names, (std::vector<std::string> { "bayonet", "howitzer", "minefield", "rifle", "tank-gun" }));
 
     LogCapture log;
     const RangedWeaponSpec* rifle = weapons.getRangedWeaponSpec("rifle");

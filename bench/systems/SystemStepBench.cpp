@@ -1,0 +1,50 @@
+// The cost of the step loop itself: a frame of 16 steps (the fastest speed with
+// the computer's fast mode) over the game's 22 systems doing nothing, with the
+// step and frame timers ticked as in the game. What is left per step is the
+// manager's loop and one virtual call per system.
+#include "core/Config.h"
+#include "core/LaunchOptions.h"
+#include "core/SettingsKeys.h"
+#include "core/SpeedController.h"
+#include "scripting/CommandManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "systems/System.h"
+#include "systems/SystemManager.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+class EmptySystem : public systems::System
+{
+public:
+    void update(bool, float) override { }
+    void entitiesCleared() override { }
+    void entityRemoved(uint32_t) override { }
+};
+
+void BM_FrameOf16StepsOver22EmptySystems(benchmark::State& state)
+{
+    core::LaunchOptions options;
+    core::Config settings(options);
+    scripting::ScriptMethodFactory factory;
+    scripting::CommandManager commands(factory);
+    scripting::Timer timer(commands);
+    systems::SystemManager manager;
+    std::array<EmptySystem, systems::kGameSystemCount> empty;
+    for (size_t i = 0; i < empty.size(); ++i)
+        manager.addSystem(empty[i], static_cast<systems::SystemSlot>(i));
+    settings.setInt(core::SETTING_GAME_SPEED, 3);
+    core::SpeedController speed(manager, timer, settings);
+    speed.setAccelerated(true);
+    for (auto _ : state)
+        speed.update(true);
+    // One item per step: the rate shown is steps per second.
+    state.SetItemsProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_FrameOf16StepsOver22EmptySystems);
+
+} // namespace
