@@ -129,7 +129,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
 
     // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
-    // core::SpeedController (system manager, timer, settings)
+    // The speed controller is the simulation's; it steps while a game is loaded.
+    g.stepUpdate
+        = std::make_unique<ScheduledUpdate>(director.getScheduler(), &sim.speedController, 0, [&sim](float) {
+              if (sim.getWorld())
+                  sim.speedController.update(true);
+          });
     // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (FloatingItems layer)
     // orders::OrderDispatcher
     // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
@@ -179,8 +184,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.staticDrawSystem = std::make_unique<systems::StaticDrawSystem>(sim.entityManager, sim.mod,
         g.mapLayer(MapLayer::Ground), g.mapLayer(MapLayer::Units), g.mapLayer(MapLayer::StaticTops),
         sim.artInfo, *g.mapFrames, sim.playerManager, sim.eventManager);
-    // Today's simulation registers only its own systems; this one joins after them.
-    g.staticDrawRegistration = SystemRegistration(sim.systemManager, *g.staticDrawSystem);
+    // It joins at its place among the simulation's systems.
+    g.staticDrawRegistration
+        = SystemRegistration(sim.systemManager, *g.staticDrawSystem, systems::SystemSlot::StaticDraw);
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory

@@ -8,6 +8,7 @@
 
 #include "app/SimulationObjects.h"
 #include "engine/Ref.h"
+#include "engine/Scheduler.h"
 #include "staticview/WorldRepresentationBuilder.h"
 #include "systems/StaticDrawSystem.h"
 
@@ -83,11 +84,11 @@ class SystemRegistration
 {
 public:
     SystemRegistration() = default;
-    SystemRegistration(systems::SystemManager& manager, systems::System& system)
+    SystemRegistration(systems::SystemManager& manager, systems::System& system, systems::SystemSlot slot)
         : manager_(&manager)
         , system_(&system)
     {
-        manager.addSystem(system);
+        manager.addSystem(system, slot);
     }
     SystemRegistration(SystemRegistration&& other) noexcept
         : manager_(std::exchange(other.manager_, nullptr))
@@ -112,6 +113,32 @@ public:
 private:
     systems::SystemManager* manager_ = nullptr;
     systems::System* system_ = nullptr;
+};
+
+// Keeps a per-frame update scheduled while it lives: the scheduler outlives the
+// game's objects, whose updates must not run after them.
+class ScheduledUpdate
+{
+public:
+    ScheduledUpdate() = default;
+    ScheduledUpdate(engine::Scheduler& scheduler, const void* owner, int priority,
+        engine::Scheduler::UpdateCallback callback)
+        : scheduler_(&scheduler)
+        , owner_(owner)
+    {
+        scheduler.scheduleUpdate(owner, priority, std::move(callback));
+    }
+    ScheduledUpdate(const ScheduledUpdate&) = delete;
+    ScheduledUpdate& operator=(const ScheduledUpdate&) = delete;
+    ~ScheduledUpdate()
+    {
+        if (scheduler_)
+            scheduler_->unscheduleAllForTarget(owner_);
+    }
+
+private:
+    engine::Scheduler* scheduler_ = nullptr;
+    const void* owner_ = nullptr;
 };
 
 struct GameObjects {
@@ -151,6 +178,9 @@ struct GameObjects {
     std::unique_ptr<staticview::WorldRepresentationBuilder> worldRepresentationBuilder;
     std::unique_ptr<core::ResourceManager> resourceManager;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
+    // Steps the simulation once per frame while a game is loaded, until the
+    // in-game input handler takes this over.
+    std::unique_ptr<ScheduledUpdate> stepUpdate;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
     engine::RefPtr<engine::Node> mapWindowLayer;
     engine::RefPtr<engine::Node> menuWindowLayer;

@@ -73,6 +73,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , componentFactories(entityFactory,
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
               { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
+    , speedController(systemManager, timer, settings_)
+    , playerManager(entityManager, commandManager, client)
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
 {
@@ -84,8 +86,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     combatInfo.setEntityInfo(entityInfo);
     moveInfo.setEntityInfo(entityInfo);
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
-    // The systems, in update order, as each comes to exist.
-    systemManager.addSystem(replaySystem);
+    // The systems, each at its place in the update order.
+    systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
 }
 
 SimulationObjects::~SimulationObjects()
@@ -115,6 +117,9 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
 
 void SimulationObjects::unloadWorld()
 {
+    // The systems keep the world until they hear that it goes.
+    if (world_)
+        systemManager.unloaded();
     stateBuilder.reset();
     entityManager.clear();
     spawnableManager.clear();

@@ -20,6 +20,7 @@
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "core/PlayerManager.h"
+#include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
 #include "gamerules/LandMovementAbility.h"
@@ -173,6 +174,7 @@ public:
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
+    core::SpeedController speedController;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;

@@ -1,26 +1,163 @@
 #include "core/PlayerManager.h"
 
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "net/Client.h"
+#include "scripting/CommandManager.h"
+#include "state/EntityManager.h"
+#include "t2d/utils/logger.h"
+
+#include <vector>
+
 namespace core
 {
 
-void PlayerManager::setPlayers(
-    std::map<uint32_t, uint32_t> aiSides, std::map<uint32_t, std::string> netSides, std::string netInstanceID)
+using components::ComponentType;
+
+namespace
 {
-    aiSides_ = std::move(aiSides);
-    netSides_ = std::move(netSides);
+
+constexpr uint32_t kCasual = static_cast<uint32_t>(components::AIDifficulty::Casual);
+constexpr uint32_t kHard = static_cast<uint32_t>(components::AIDifficulty::Hard);
+
+} // namespace
+
+PlayerManager::PlayerManager(
+    state::EntityManager& entities, scripting::CommandManager& commands, net::Client& client)
+    : entities_(entities)
+    , commands_(commands)
+    , client_(client)
+{
+    commands_.addCommand(
+        "toggleAITest", [this] { toggleAITest(kHard); }, "", this);
+    commands_.addCommand(
+        "toggleAITestCasual", [this] { toggleAITest(kCasual); }, "", this);
+}
+
+PlayerManager::~PlayerManager()
+{
+    commands_.removeCommands(this);
+}
+
+void PlayerManager::scenarioLoaded(const staticmodel::World* world,
+    const std::map<uint32_t, uint32_t>& aiSides, const std::map<uint32_t, std::string>& netSides,
+    std::string netInstanceID)
+{
+    // What a previous game left goes first: a load never mixes two games' players.
+    aiPlayers_.clear();
+    testAIPlayers_.clear();
+    players_.clear();
+    netUserNames_.clear();
+
+    world_ = world;
     netInstanceID_ = std::move(netInstanceID);
+    for (const auto& [side, component] : entities_.getComponents(ComponentType::Side))
+        players_.insert(side);
+    netUserNames_ = netSides;
+    for (const auto& [side, difficulty] : aiSides) {
+        if (!players_.count(side)) {
+            logger_log(3, "Have AI difficulty for player %u, but no such player", side);
+            continue;
+        }
+        aiPlayers_[side] = aiPlayerFactory_ ? aiPlayerFactory_(side) : nullptr;
+    }
+    // In ascending side order, so that the computer players subscribe to
+    // events in the same order on every machine.
+    for (auto& [side, player] : aiPlayers_)
+        if (player)
+            player->scenarioLoaded();
+    if (aiTestMode_)
+        createTestAIPlayers();
+}
+
+void PlayerManager::setPlayers(const std::map<uint32_t, uint32_t>& aiSides,
+    const std::map<uint32_t, std::string>& netSides, std::string netInstanceID)
+{
+    scenarioLoaded(entities_.getWorld(), aiSides, netSides, std::move(netInstanceID));
 }
 
 void PlayerManager::clear()
 {
-    setPlayers({}, {}, {});
-    localPlayerId_ = kNoLocalPlayer;
+    world_ = nullptr;
+    aiPlayers_.clear();
+    testAIPlayers_.clear();
+    players_.clear();
+    netUserNames_.clear();
+    fixedLocalPlayer_ = kNoLocalPlayer;
+}
+
+uint32_t PlayerManager::getLocalPlayerId() const
+{
+    if (fixedLocalPlayer_ != kNoLocalPlayer)
+        return fixedLocalPlayer_;
+    if (!aiPlayers_.empty()) {
+        for (uint32_t side : players_)
+            if (!aiPlayers_.count(side))
+                return side;
+        return kNoLocalPlayer;
+    }
+    if (isNetworkGame()) {
+        const std::string& userName = client_.getUserName();
+        for (const auto& [side, name] : netUserNames_)
+            if (name == userName && players_.count(side))
+                return side;
+        return kNoLocalPlayer;
+    }
+    const auto& counters = entities_.getComponents(ComponentType::TurnCounter);
+    if (counters.begin() == counters.end())
+        return kNoLocalPlayer;
+    const uint32_t phasing
+        = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
+    return players_.count(phasing) ? phasing : kNoLocalPlayer;
 }
 
 std::string PlayerManager::getPlayerUserName(uint32_t side) const
 {
-    auto found = netSides_.find(side);
-    return found == netSides_.end() ? std::string() : found->second;
+    auto found = netUserNames_.find(side);
+    return found == netUserNames_.end() ? std::string() : found->second;
+}
+
+bool PlayerManager::isRemotePlayer(uint32_t side) const
+{
+    if (isAIPlayer(side))
+        return false;
+    auto found = netUserNames_.find(side);
+    if (found == netUserNames_.end() || found->second.empty())
+        return false;
+    return found->second != client_.getUserName();
+}
+
+void PlayerManager::toggleAITest(uint32_t difficulty)
+{
+    aiTestMode_ = !aiTestMode_;
+    aiTestDifficulty_ = difficulty;
+    if (!world_)
+        return;
+    if (aiTestMode_)
+        createTestAIPlayers();
+    else
+        testAIPlayers_.clear();
+}
+
+void PlayerManager::createTestAIPlayers()
+{
+    std::vector<uint32_t> sides;
+    for (const auto& [side, component] : entities_.getComponents(ComponentType::Side))
+        sides.push_back(side);
+    const uint32_t localPlayer = getLocalPlayerId();
+    for (uint32_t side : sides) {
+        if (isRemotePlayer(side))
+            continue;
+        if (isNetworkGame() || side == localPlayer)
+            entities_.get<components::SideComponent>(side)->aiDifficulty
+                = static_cast<components::AIDifficulty>(aiTestDifficulty_);
+        if (!players_.count(side) || aiPlayers_.count(side) || testAIPlayers_.count(side))
+            continue;
+        testAIPlayers_[side] = aiPlayerFactory_ ? aiPlayerFactory_(side) : nullptr;
+    }
+    for (auto& [side, player] : testAIPlayers_)
+        if (player)
+            player->scenarioLoaded();
 }
 
 } // namespace core

@@ -1,12 +1,35 @@
-// The players of the running game: which sides the computer plays, which are
-// played over the network and under which user name, and the network game's
-// identity. Until the game loop is built it keeps only what a loaded state
-// hands it and what the state writer asks back.
+// Who plays each side of the loaded game: one set of possible orders per side,
+// a computer player per computer side, the network user name of each side of a
+// network game and the game's network instance id; and which side is the
+// local player. The game session fills it on every full load and empties it on
+// unload; the interface, the drawing systems and the replay ask it for the
+// local player. Sides are kept by ascending id, so that every answer and the
+// order in which computer players start is the same on every machine.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+
+namespace net
+{
+class Client;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class World;
+}
 
 namespace core
 {
@@ -16,32 +39,83 @@ class PlayerManager
 public:
     static constexpr uint32_t kNoLocalPlayer = 0xFFFFFFFFu;
 
-    PlayerManager() = default;
+    // What the player manager asks of a computer player; the computer opponent
+    // supplies them through its factory.
+    class AIPlayer
+    {
+    public:
+        virtual ~AIPlayer() = default;
+        // Everything of the new game is in place: subscribe and start playing.
+        virtual void scenarioLoaded() = 0;
+    };
+    // Makes the computer player of a side; null is allowed (nothing plays it).
+    using AIPlayerFactory = std::function<std::unique_ptr<AIPlayer>(uint32_t side)>;
+
+    // Registers "toggleAITest" and "toggleAITestCasual".
+    PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands, net::Client& client);
+    ~PlayerManager();
     PlayerManager(const PlayerManager&) = delete;
     PlayerManager& operator=(const PlayerManager&) = delete;
 
-    // The side lists of a loaded state: side -> AI difficulty, side -> user name.
-    void setPlayers(std::map<uint32_t, uint32_t> aiSides, std::map<uint32_t, std::string> netSides,
-        std::string netInstanceID);
-    // Forgets every player when a game is closed.
+    // The computer opponent's factory; until it is set, computer sides are
+    // still recorded, with nobody playing them.
+    void setAIPlayerFactory(AIPlayerFactory factory) { aiPlayerFactory_ = std::move(factory); }
+
+    // A full load completed: a player for every side entity, the computer
+    // sides (side -> difficulty, which the side's component holds anyway), the
+    // network sides (side -> user name) and the network instance id.
+    void scenarioLoaded(const staticmodel::World* world, const std::map<uint32_t, uint32_t>& aiSides,
+        const std::map<uint32_t, std::string>& netSides, std::string netInstanceID);
+    // The same over the world the entity store holds.
+    void setPlayers(const std::map<uint32_t, uint32_t>& aiSides,
+        const std::map<uint32_t, std::string>& netSides, std::string netInstanceID);
+    // Forgets every player when a game is closed; the instance id stays until
+    // the next load.
     void clear();
 
-    bool isAIPlayer(uint32_t side) const { return aiSides_.count(side) != 0; }
+    // The side of the local human player; all ones when there is none (every
+    // side a computer's, or no side logged in). Among several candidates the
+    // lowest side id.
+    uint32_t getLocalPlayerId() const;
+    // Fixes the local player, for a tool or test that views the game as one
+    // side; clear forgets it.
+    void setLocalPlayerId(uint32_t side) { fixedLocalPlayer_ = side; }
+
+    bool hasPlayer(uint32_t side) const { return players_.count(side) != 0; }
+    // Computer sides named by the loaded game; the AI-test players do not count.
+    bool isAIPlayer(uint32_t side) const { return aiPlayers_.count(side) != 0; }
+    bool isTestAIPlayer(uint32_t side) const { return testAIPlayers_.count(side) != 0; }
     // Empty when the side is not played over the network.
     std::string getPlayerUserName(uint32_t side) const;
+    // Played over the network by someone other than the logged-in user.
+    bool isRemotePlayer(uint32_t side) const;
+    bool isNetworkGame() const { return !netUserNames_.empty(); }
     const std::string& getNetInstanceID() const { return netInstanceID_; }
+    const staticmodel::World* getWorld() const { return world_; }
 
-    // The side of the local human player; all ones when there is none (a game
-    // watched, or computer against computer). The game loop sets it when it
-    // hands a side to the local player; clear forgets it.
-    uint32_t getLocalPlayerId() const { return localPlayerId_; }
-    void setLocalPlayerId(uint32_t side) { localPlayerId_ = side; }
+    // The developer mode in which the computer plays the local sides too:
+    // flips it, and with a game loaded adds or removes those players.
+    void toggleAITest(uint32_t difficulty);
+    bool isAITestMode() const { return aiTestMode_; }
+    // A computer player for every side that is not remote and has none; the
+    // local side (every side of a network game) takes the test difficulty.
+    void createTestAIPlayers();
 
 private:
-    std::map<uint32_t, uint32_t> aiSides_;
-    std::map<uint32_t, std::string> netSides_;
+    state::EntityManager& entities_;
+    scripting::CommandManager& commands_;
+    net::Client& client_;
+    AIPlayerFactory aiPlayerFactory_;
+
+    std::set<uint32_t> players_;
+    std::map<uint32_t, std::unique_ptr<AIPlayer>> aiPlayers_;
+    std::map<uint32_t, std::unique_ptr<AIPlayer>> testAIPlayers_;
+    std::map<uint32_t, std::string> netUserNames_;
+    bool aiTestMode_ = false;
+    uint32_t aiTestDifficulty_ = 2;
+    const staticmodel::World* world_ = nullptr;
     std::string netInstanceID_;
-    uint32_t localPlayerId_ = kNoLocalPlayer;
+    uint32_t fixedLocalPlayer_ = kNoLocalPlayer;
 };
 
 } // namespace core

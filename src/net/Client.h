@@ -53,6 +53,10 @@ public:
     void setCurrentChallenge(const Challenge* challenge) { currentChallenge_ = challenge; }
     const Challenge* getCurrentChallenge() const { return currentChallenge_; }
 
+    // The logged-in user name; empty while logged out. The log-in sets it.
+    const std::string& getUserName() const { return userName_; }
+    void setUserName(std::string userName) { userName_ = std::move(userName); }
+
     // What the state readers ask of the current challenge.
     bool isChallengeComplete() const override;
     bool hasSideResigned(uint32_t side) const override;
@@ -71,6 +75,7 @@ private:
     [[maybe_unused]] scripting::Timer& timer_;
     [[maybe_unused]] PlayerList& players_;
     const Challenge* currentChallenge_ = nullptr;
+    std::string userName_;
 };
 
 } // namespace net

@@ -49,6 +49,16 @@ void ReplaySystem::resetForLoad()
     lastRangedAttackerInner_ = kNoEntity;
     lastRangedDefender_ = kNoEntity;
     lastRangedWeaponGroup_ = 0;
+    caughtUp_ = false;
+}
+
+int ReplaySystem::getReplayMode() const
+{
+    if (replayingRemoteTurn_)
+        return 2;
+    if (caughtUp_)
+        return 0;
+    return isNetworkGame() ? 1 : 0;
 }
 
 void ReplaySystem::restoreLastMorph(

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace components
@@ -47,7 +48,8 @@ class EntityManager;
 namespace staticmodel
 {
 class WeaponSpecManager;
-}
+class World;
+} // namespace staticmodel
 
 namespace systems
 {
@@ -62,8 +64,23 @@ public:
     ReplaySystem(const ReplaySystem&) = delete;
     ReplaySystem& operator=(const ReplaySystem&) = delete;
 
+    void update(bool, float) override { }
     void entitiesCleared() override { }
+    void entityWillBeRemoved(uint32_t, state::RemovalReason) override { }
     void entityRemoved(uint32_t) override { }
+    void scenarioLoaded(const staticmodel::World&) override { }
+    void stateOnlyLoaded() override { }
+    void unloaded() override { }
+    void collectSpriteSheets(std::set<std::string>&) override { }
+    void entityMorphed(uint32_t) override { }
+
+    // 2 while a remote turn is being replayed; 0 once the remote steps received
+    // have been replayed to their end; otherwise 1 in a network game, 0 in any
+    // other. Orders are taken only at 0.
+    int getReplayMode() const;
+    // Kept by the replay of remote turns; a load clears the catching up.
+    void setReplayingRemoteTurn(bool replaying) { replayingRemoteTurn_ = replaying; }
+    void setCaughtUp(bool caughtUp) { caughtUp_ = caughtUp; }
 
     // Forgets what a saved game's replay record restores: the pre-morph record
     // (destroying its components) and the last ranged attack; "loa" stays.
@@ -123,6 +140,8 @@ private:
     int32_t lastRangedWeaponGroup_ = 0;
     uint32_t loaEntity_;
     std::set<int32_t> loaHexes_;
+    bool replayingRemoteTurn_ = false;
+    bool caughtUp_ = false;
 };
 
 } // namespace systems

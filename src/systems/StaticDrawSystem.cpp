@@ -14,6 +14,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "staticview/WorldRepresentation.h"
+#include "systems/SystemManager.h"
 
 #include <cmath>
 
@@ -166,6 +167,16 @@ void StaticDrawSystem::update(bool, float dt)
     }
     if (representation_)
         representation_->updateAnimatedStatics(dt);
+}
+
+StaticDrawSystem* asStaticDrawSystem(System& system)
+{
+    return dynamic_cast<StaticDrawSystem*>(&system);
+}
+
+void handOverRepresentation(StaticDrawSystem& system, staticview::WorldRepresentation* representation)
+{
+    system.setWorldRepresentation(representation);
 }
 
 } // namespace systems

@@ -60,19 +60,20 @@ public:
     ~StaticDrawSystem();
 
     // Draws new and changed StaticDraw entities, then advances the map's animated statics.
-    void update(bool moreStepsFollow, float dt);
+    void update(bool moreStepsFollow, float dt) override;
     void entitiesCleared() override;
     void entityWillBeRemoved(uint32_t id, state::RemovalReason reason) override;
     void entityRemoved(uint32_t) override { }
-    void scenarioLoaded(const staticmodel::World& world);
-    void stateOnlyLoaded() { }
-    void unloaded();
-    void collectSpriteSheets(std::set<std::string>&) { }
+    void scenarioLoaded(const staticmodel::World& world) override;
+    void stateOnlyLoaded() override { }
+    void unloaded() override;
+    void collectSpriteSheets(std::set<std::string>&) override { }
     // The map drawn for the loaded world; not owned, forgotten by unloaded.
     void setWorldRepresentation(staticview::WorldRepresentation* representation)
     {
         representation_ = representation;
     }
+    staticview::WorldRepresentation* getWorldRepresentation() const { return representation_; }
 
     // Minefields are redrawn for the player whose turn starts.
     void onStartTurn();
