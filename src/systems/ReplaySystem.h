@@ -6,12 +6,14 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "orders/OrderMessage.h"
 #include "state/JsonWriter.h"
 #include "systems/System.h"
 
 #include <cstdint>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace components
 {
@@ -28,6 +30,10 @@ class CombatInfo;
 namespace net
 {
 class Client;
+}
+namespace orders
+{
+class Order;
 }
 namespace replay
 {
@@ -98,11 +104,19 @@ public:
     // warning, when the text holds no valid state.
     bool setDieState(std::string_view text);
 
+    // Called by the order dispatcher for every order it gives to a unit, before
+    // the order changes anything: keeps the order's message, whose header is
+    // the state hash taken now. A replayed order is not recorded again; without
+    // a loaded world nothing is recorded.
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    // Every message recorded so far, oldest first.
+    const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
+
 private:
     // A network game is under way while the server client has its challenge open.
     bool isNetworkGame() const;
 
-    [[maybe_unused]] state::EntityManager& entities_;
+    state::EntityManager& entities_;
     state::EntityFactory& entityFactory_;
     [[maybe_unused]] staticmodel::WeaponSpecManager& weapons_;
     [[maybe_unused]] logic::CombatInfo& combat_;
@@ -123,6 +137,7 @@ private:
     int32_t lastRangedWeaponGroup_ = 0;
     uint32_t loaEntity_;
     std::set<int32_t> loaHexes_;
+    std::vector<orders::OrderMessage> recordedMessages_;
 };
 
 } // namespace systems
