@@ -134,7 +134,7 @@ TEST_F(SpeedControllerTest, StepTimersTickAfterEveryStepAndFrameTimersEveryFrame
     core::SpeedController speed(systems, timer, config);
     watchTimers();
     speed.update(true);
-    EXPECT_EQ(trace, "StSt|");
+    EXPECT_EQ(trace, "Stst|");
 
     // No steps: the frame timers still count, the steps' do not.
     trace.clear();
