@@ -68,16 +68,21 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , modelSpecs(files_, artInfo)
     , modelResources(frameAnimations, artInfo, eventManager)
     , formationLayouts(files_)
-    , behaviourTrees(files_, mod)
+    , behaviourTrees(files_, blueprintManager, replaySystem, mod, eventManager, weaponSpecs, entityManager,
+          combatInfo, spawner, die, gameLog)
     , transporterSpecs(files_)
     , componentFactories(entityFactory,
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
               { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
     , speedController(systemManager, timer, settings_)
+    , aiAccelerator(entityManager, positionInfo, speedController, eventManager)
+    , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
     , playerManager(entityManager, commandManager, client)
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
+    , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,
+          behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
 {
     systemManager.setEntityManager(entityManager);
     // The settings register their script commands; the destructor takes them back,
@@ -87,9 +92,14 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     combatInfo.setEntityInfo(entityInfo);
     moveInfo.setEntityInfo(entityInfo);
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
+    behaviourTrees.setPlayerManager(&playerManager);
+    aiAccelerator.setPlayerManager(&playerManager);
+    // The game's camera joins when the map is built.
+    orderDispatcher.setPlayerManager(nullptr, &playerManager);
     // The systems, each at its place in the update order.
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
+    systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
 }
 
 SimulationObjects::~SimulationObjects()
@@ -115,6 +125,7 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     moveInfo.setWorld(*world_);
     queryManager.setWorld(world_.get());
     sharedAICache.setWorld(world_.get());
+    orderDispatcher.scenarioLoaded(*world_);
     limitedInformation.refresh();
 }
 
@@ -123,6 +134,7 @@ void SimulationObjects::unloadWorld()
     // The systems keep the world until they hear that it goes.
     if (world_)
         systemManager.unloaded();
+    orderDispatcher.unloaded();
     stateBuilder.reset();
     entityManager.clear();
     spawnableManager.clear();

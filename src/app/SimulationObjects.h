@@ -35,6 +35,8 @@
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
 #include "net/PlayerList.h"
+#include "orders/AIAccelerator.h"
+#include "orders/OrderDispatcher.h"
 #include "replay/GameLog.h"
 #include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
@@ -59,6 +61,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+#include "systems/BehaviourTreeSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
@@ -177,11 +180,14 @@ public:
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
     core::SpeedController speedController;
+    orders::AIAccelerator aiAccelerator;
+    orders::OrderDispatcher orderDispatcher;
     systems::OffMapEntitySystem offMapEntities;
     ai::SharedAICache sharedAICache;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
+    systems::BehaviourTreeSystem behaviourTreeSystem;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.

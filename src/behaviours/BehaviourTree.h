@@ -1,7 +1,12 @@
 // One behaviour tree of the mod, shared by every unit that runs it and owned
-// by the behaviour-tree library; units name it by the name it was loaded under.
+// by the behaviour-tree library, with the node types and event types found
+// under its root; units name it by the name it was loaded under.
 #pragma once
 
+#include "behaviours/BehaviourNode.h"
+#include "orders/OrderType.h"
+
+#include <set>
 #include <string>
 
 namespace behaviours
@@ -10,15 +15,35 @@ namespace behaviours
 class BehaviourTree
 {
 public:
-    explicit BehaviourTree(std::string name);
+    // The nodes are the library's. The arrival root (may be null) adds nothing
+    // to the event and node types.
+    BehaviourTree(const BehaviourNode* root, const BehaviourNode* arrivalRoot, std::string name);
     BehaviourTree(const BehaviourTree&) = delete;
     BehaviourTree& operator=(const BehaviourTree&) = delete;
 
     // The file name without folder and extension.
     const std::string& getName() const { return name_; }
+    const BehaviourNode* getRoot() const { return root_; }
+    // Run once for a unit that has just arrived; may be null.
+    const BehaviourNode* getArrivalRoot() const { return arrivalRoot_; }
+    const std::set<int32_t>& getEventTypes() const { return eventTypes_; }
+
+    // Some node under the root is of that type; never a selector's own type.
+    bool hasNodeType(NodeType type) const;
+    // Passes the event to the root when some node listens to its type.
+    void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& component,
+        BehaviourContext& context, uint32_t entity) const;
 
 private:
+    const BehaviourNode* root_;
+    const BehaviourNode* arrivalRoot_;
     std::string name_;
+    std::set<int32_t> eventTypes_;
+    NodeTypeSet nodeTypes_;
 };
+
+// Some node strictly below node is a HaveOrder condition for that type: the
+// unit can take such an order at all. A HaveOrder root alone accepts nothing.
+bool acceptsOrderType(const BehaviourNode* node, orders::OrderType type);
 
 } // namespace behaviours

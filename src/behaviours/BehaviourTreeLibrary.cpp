@@ -1,6 +1,13 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
+#include "behaviours/AttackingWithTurretCondition.h"
+#include "behaviours/HaveOrderCondition.h"
 #include "behaviours/NodeType.h"
+#include "behaviours/PlaceholderAction.h"
+#include "behaviours/PrioritySelector.h"
+#include "behaviours/ScriptCondition.h"
+#include "behaviours/SequenceSelector.h"
+#include "orders/OrderType.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
 #include "t2d/engineutils/SearchPathFiles.h"
@@ -39,107 +46,231 @@ constexpr NodeMember kNodeMembers[] = {
     { NodeType::DoorOpenClose, "open", true, true },
 };
 
+std::string text(const rapidjson::Value& value)
+{
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+void readFlag(const rapidjson::Value& node, const char* key, bool& out)
+{
+    if (node.HasMember(key))
+        out = node[key].GetBool();
+}
+
+// The members were checked against kNodeMembers before.
+BehaviourTreeLibrary::NodeOptions readOptions(const rapidjson::Value& node)
+{
+    BehaviourTreeLibrary::NodeOptions options;
+    readFlag(node, "ignoreChildSequenceFailure", options.ignoreChildSequenceFailure);
+    readFlag(node, "turret", options.turret);
+    readFlag(node, "minesweeper", options.minesweeper);
+    readFlag(node, "unformed", options.unformed);
+    readFlag(node, "recoil", options.recoil);
+    readFlag(node, "acceptDisrupted", options.acceptDisrupted);
+    readFlag(node, "airSupport", options.airSupport);
+    readFlag(node, "open", options.open);
+    if (node.HasMember("command") && node["command"].IsString())
+        options.command = text(node["command"]);
+    return options;
+}
+
+// Types the library builds itself; builders from outside serve the actions.
+bool isBuiltIn(NodeType type)
+{
+    return type == NodeType::Priority || type == NodeType::Sequence || type == NodeType::HaveOrder
+        || type == NodeType::Script || type == NodeType::AttackingWithTurret;
+}
+
 } // namespace
 
-BehaviourTreeLibrary::BehaviourTreeLibrary(const engine::FileUtils& files, const staticmodel::Mod& mod)
+// One tree file's build: numbers the nodes in pre-order over the root and
+// then the arrival root, and keeps them until the tree stands.
+class BehaviourTreeLibrary::Build
+{
+public:
+    enum class Result { Built, LeftOut, Refused };
+
+    Build(BehaviourTreeLibrary& library, std::vector<std::unique_ptr<BehaviourNode>>& nodes)
+        : library_(library)
+        , nodes_(nodes)
+    {
+    }
+
+    Result node(const rapidjson::Value& object, int depth, BehaviourNode*& out)
+    {
+        out = nullptr;
+        if (depth > kMaxDepth)
+            return refuse("nodes are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (!object.IsObject())
+            return refuse("a node is not an object");
+        if (!object.HasMember("type") || !object["type"].IsString())
+            return refuse("a node has no type name");
+        const std::string typeName = text(object["type"]);
+        if (typeName == "COUNT") {
+            // Left out with its children.
+            logger_log(3, "%s: unrecognised node type %d", OWNER, static_cast<int>(NodeType::COUNT));
+            return Result::LeftOut;
+        }
+        NodeType type = NodeType::COUNT;
+        if (!staticmodel::findEnumValue(kNodeTypeNames, typeName, type))
+            return refuse("unknown node type '" + typeName + "'");
+
+        for (const NodeMember& member : kNodeMembers) {
+            if (member.type != type)
+                continue;
+            if (!object.HasMember(member.key)) {
+                if (!member.required)
+                    continue;
+            } else if (member.isBool ? object[member.key].IsBool() : object[member.key].IsString())
+                continue;
+            return refuse("a " + nodeTypeName(type) + " node needs "
+                + (member.isBool ? "a true or false '" : "a text '") + member.key + "'");
+        }
+        orders::OrderType orderType = orders::OrderType::COUNT;
+        if (type == NodeType::HaveOrder && !orders::findOrderType(text(object["order"]), orderType))
+            return refuse("unknown order type '" + text(object["order"]) + "'");
+        if (type == NodeType::GoDisrupted && !library_.mod_.unitsBecomeDisrupted())
+            logger_log(3,
+                "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false.");
+        if (object.HasMember("children") && !object["children"].IsArray())
+            return refuse("the children of a " + nodeTypeName(type) + " node are not an array");
+
+        nodes_.push_back(make(type, nextId_++, readOptions(object), orderType));
+        BehaviourNode* built = nodes_.back().get();
+        if (object.HasMember("children"))
+            for (const rapidjson::Value& child : object["children"].GetArray()) {
+                // Elements that are not objects are passed over.
+                if (!child.IsObject())
+                    continue;
+                BehaviourNode* childNode = nullptr;
+                const Result result = node(child, depth + 1, childNode);
+                if (result == Result::Refused)
+                    return result;
+                if (result == Result::Built)
+                    built->addChild(childNode);
+            }
+        out = built;
+        return Result::Built;
+    }
+
+    Result refuse(std::string why)
+    {
+        problem_ = std::move(why);
+        return Result::Refused;
+    }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::unique_ptr<BehaviourNode> make(
+        NodeType type, int32_t id, const NodeOptions& options, orders::OrderType orderType)
+    {
+        switch (type) {
+        case NodeType::Priority:
+            return std::make_unique<PrioritySelector>(id);
+        case NodeType::Sequence:
+            return std::make_unique<SequenceSelector>(id, options.ignoreChildSequenceFailure);
+        case NodeType::HaveOrder:
+            return std::make_unique<HaveOrderCondition>(id, orderType);
+        case NodeType::Script:
+            return std::make_unique<ScriptCondition>(id, options.command);
+        case NodeType::AttackingWithTurret:
+            return std::make_unique<AttackingWithTurretCondition>(id, options.turret);
+        default:
+            break;
+        }
+        const NodeBuilder& builder = library_.builders_[static_cast<size_t>(type)];
+        if (builder)
+            if (std::unique_ptr<BehaviourNode> node = builder(id, options))
+                return node;
+        return std::make_unique<PlaceholderAction>(id, type, library_.reportedPlaceholders_);
+    }
+
+    BehaviourTreeLibrary& library_;
+    std::vector<std::unique_ptr<BehaviourNode>>& nodes_;
+    int32_t nextId_ = 0;
+    std::string problem_;
+};
+
+BehaviourTreeLibrary::BehaviourTreeLibrary(const engine::FileUtils& files,
+    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, const staticmodel::Mod& mod,
+    scripting::EventManager& events, staticmodel::WeaponSpecManager& weaponSpecs,
+    state::EntityManager& entities, logic::CombatInfo& combatInfo, state::Spawner& spawner,
+    gamerules::Die& die, replay::GameLog& gameLog)
     : files_(files)
+    , blueprints_(blueprints)
+    , replay_(replay)
     , mod_(mod)
+    , events_(events)
+    , weaponSpecs_(weaponSpecs)
+    , entities_(entities)
+    , combatInfo_(combatInfo)
+    , spawner_(spawner)
+    , die_(die)
+    , gameLog_(gameLog)
 {
 }
 
 BehaviourTreeLibrary::~BehaviourTreeLibrary() = default;
 
+void BehaviourTreeLibrary::setNodeBuilder(NodeType type, NodeBuilder builder)
+{
+    const auto index = static_cast<size_t>(type);
+    if (index >= builders_.size() || isBuiltIn(type)) {
+        logger_log(3, "%s: node type %s is built by the library itself", OWNER, nodeTypeName(type).c_str());
+        return;
+    }
+    builders_[index] = std::move(builder);
+}
+
 const BehaviourTree* BehaviourTreeLibrary::getTree(const std::string& name)
 {
     auto cached = cache_.find(name);
     if (cached != cache_.end())
-        return cached->second.get();
+        return cached->second.tree.get();
     // Names come from states, saved games and the network: only a plain file
     // name inside the behaviours folder reaches a path.
-    std::unique_ptr<BehaviourTree> tree = t2d::utils::checkPlainFileName(OWNER, name) ? load(name) : nullptr;
-    return cache_.emplace(name, std::move(tree)).first->second.get();
+    Loaded loaded = t2d::utils::checkPlainFileName(OWNER, name) ? load(name) : Loaded {};
+    if (!loaded.tree)
+        loaded.nodes.clear();
+    else
+        eventTypes_.insert(loaded.tree->getEventTypes().begin(), loaded.tree->getEventTypes().end());
+    return cache_.emplace(name, std::move(loaded)).first->second.tree.get();
 }
 
-std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::load(const std::string& name)
+BehaviourTreeLibrary::Loaded BehaviourTreeLibrary::load(const std::string& name)
 {
+    Loaded loaded;
+    const std::string path = std::string(FOLDER) + name + ".json";
     rapidjson::Document document;
-    if (!t2d::utils::loadJsonFile(files_, document, std::string(FOLDER) + name + ".json", OWNER))
-        return nullptr;
+    if (!t2d::utils::loadJsonFile(files_, document, path, OWNER))
+        return loaded;
     if (!document.IsObject()) {
-        logger_log(3, "%s: Refused behaviour tree '%s': not an object", OWNER, name.c_str());
-        return nullptr;
+        logger_log(
+            3, "%s: Refused behaviour tree '%s': not an object (%s)", OWNER, name.c_str(), path.c_str());
+        return loaded;
     }
-    std::string problem;
-    NodeCheck root = NodeCheck::Malformed;
+    Build build(*this, loaded.nodes);
+    BehaviourNode* root = nullptr;
+    BehaviourNode* arrival = nullptr;
+    Build::Result result = Build::Result::Refused;
     if (!document.HasMember("root"))
         // The file is the root node itself; an "arrival" member is then one of its own.
-        root = checkNode(document, problem);
+        result = build.node(document, 1, root);
     else {
-        root = checkNode(document["root"], problem);
-        if (root == NodeCheck::Kept && document.HasMember("arrival")
-            && checkNode(document["arrival"], problem) == NodeCheck::Malformed)
-            root = NodeCheck::Malformed;
+        result = build.node(document["root"], 1, root);
+        if (result == Build::Result::Built && document.HasMember("arrival")
+            && build.node(document["arrival"], 1, arrival) == Build::Result::Refused)
+            result = Build::Result::Refused;
     }
-    if (root == NodeCheck::Malformed) {
+    if (result == Build::Result::Refused) {
         // A tree that is half there would leave units without the behaviour they need.
-        logger_log(3, "%s: Refused behaviour tree '%s': %s", OWNER, name.c_str(), problem.c_str());
-        return nullptr;
+        logger_log(3, "%s: Refused behaviour tree '%s': %s (%s)", OWNER, name.c_str(),
+            build.problem().c_str(), path.c_str());
+        return loaded;
     }
-    if (root == NodeCheck::LeftOut)
-        return nullptr;
-    return std::make_unique<BehaviourTree>(name);
-}
-
-BehaviourTreeLibrary::NodeCheck BehaviourTreeLibrary::checkNode(
-    const rapidjson::Value& node, std::string& problem) const
-{
-    if (!node.IsObject()) {
-        problem = "a node is not an object";
-        return NodeCheck::Malformed;
-    }
-    if (!node.HasMember("type") || !node["type"].IsString()) {
-        problem = "a node has no type name";
-        return NodeCheck::Malformed;
-    }
-    const rapidjson::Value& typeValue = node["type"];
-    const std::string typeName(typeValue.GetString(), typeValue.GetStringLength());
-    if (typeName == "COUNT") {
-        // Left out with its children.
-        logger_log(3, "%s: unrecognised node type %d", OWNER, static_cast<int>(NodeType::COUNT));
-        return NodeCheck::LeftOut;
-    }
-    // A name that is no node type gives a priority selector.
-    NodeType type = NodeType::Priority;
-    staticmodel::findEnumValue(kNodeTypeNames, typeName, type);
-
-    for (const NodeMember& member : kNodeMembers) {
-        if (member.type != type)
-            continue;
-        if (!node.HasMember(member.key)) {
-            if (!member.required)
-                continue;
-        } else if (member.isBool ? node[member.key].IsBool() : node[member.key].IsString())
-            continue;
-        problem = "a " + nodeTypeName(type) + " node needs "
-            + (member.isBool ? "a true or false '" : "a text '") + member.key + "'";
-        return NodeCheck::Malformed;
-    }
-    if (type == NodeType::GoDisrupted && !mod_.unitsBecomeDisrupted())
-        logger_log(
-            3, "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false.");
-
-    if (!node.HasMember("children"))
-        return NodeCheck::Kept;
-    const rapidjson::Value& children = node["children"];
-    if (!children.IsArray()) {
-        problem = "the children of a " + nodeTypeName(type) + " node are not an array";
-        return NodeCheck::Malformed;
-    }
-    for (const rapidjson::Value& child : children.GetArray())
-        // Elements that are not objects are passed over.
-        if (child.IsObject() && checkNode(child, problem) == NodeCheck::Malformed)
-            return NodeCheck::Malformed;
-    return NodeCheck::Kept;
+    if (root)
+        loaded.tree = std::make_unique<BehaviourTree>(root, arrival, name);
+    return loaded;
 }
 
 } // namespace behaviours

@@ -1,22 +1,67 @@
 // The behaviour trees of the mod, each read from "data/behaviours/<name>.json"
-// on its first request and kept, with the names that failed, for the whole
-// run. Units' behaviour-tree components point at the trees it hands out.
+// on its first request, built once and kept, with the names that failed, for
+// the whole run. Units' behaviour-tree components point at the trees it hands
+// out; the behaviour-tree system asks it which event types any tree hears.
+//
+// A tree file is refused whole (with a warning naming the file and what is
+// wrong) rather than built in part: a node without a type or with a type or
+// order name that names nothing, a required member missing, a flag that is not
+// true or false, children that are not an array, nesting deeper than 64 levels.
 #pragma once
 
+#include "behaviours/BehaviourNode.h"
 #include "behaviours/BehaviourTree.h"
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <rapidjson/fwd.h>
+#include <set>
 #include <string>
+#include <vector>
 
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class PlayerManager;
+}
 namespace engine
 {
 class FileUtils;
 }
+namespace gamerules
+{
+class Die;
+}
+namespace logic
+{
+class CombatInfo;
+}
+namespace replay
+{
+class GameLog;
+}
+namespace scripting
+{
+class EventManager;
+}
+namespace state
+{
+class EntityManager;
+class Spawner;
+} // namespace state
 namespace staticmodel
 {
 class Mod;
+class WeaponSpecManager;
+} // namespace staticmodel
+namespace systems
+{
+class ReplaySystem;
 }
 
 namespace behaviours
@@ -26,27 +71,75 @@ class BehaviourTreeLibrary
 {
 public:
     static constexpr const char* FOLDER = "data/behaviours/";
+    // Deeper trees are refused: the build recurses once per level.
+    static constexpr int kMaxDepth = 64;
 
-    BehaviourTreeLibrary(const engine::FileUtils& files, const staticmodel::Mod& mod);
+    // The optional members of a node object, read with their defaults.
+    struct NodeOptions {
+        bool ignoreChildSequenceFailure = false;
+        bool turret = false;
+        bool minesweeper = false;
+        bool unformed = false;
+        bool recoil = true;
+        bool acceptDisrupted = false;
+        bool airSupport = false;
+        bool open = false;
+        std::string command;
+    };
+    // Builds the node of an action type from its id and its members.
+    using NodeBuilder = std::function<std::unique_ptr<BehaviourNode>(int32_t id, const NodeOptions& options)>;
+
+    BehaviourTreeLibrary(const engine::FileUtils& files, components::BlueprintManager& blueprints,
+        systems::ReplaySystem& replay, const staticmodel::Mod& mod, scripting::EventManager& events,
+        staticmodel::WeaponSpecManager& weaponSpecs, state::EntityManager& entities,
+        logic::CombatInfo& combatInfo, state::Spawner& spawner, gamerules::Die& die,
+        replay::GameLog& gameLog);
     BehaviourTreeLibrary(const BehaviourTreeLibrary&) = delete;
     BehaviourTreeLibrary& operator=(const BehaviourTreeLibrary&) = delete;
     ~BehaviourTreeLibrary();
 
-    // The tree of that name; null when its file cannot be read or gives no
-    // root node, or the name is not a plain file name. Either answer is kept.
+    // The nodes of trees loaded afterwards get it.
+    void setPlayerManager(core::PlayerManager* players) { players_ = players; }
+
+    // The tree of that name; null when its file cannot be read, is refused or
+    // gives no root node, or the name is not a plain file name. Either answer
+    // is kept.
     const BehaviourTree* getTree(const std::string& name);
+    // Some loaded tree listens to the event type.
+    bool listensTo(int32_t eventType) const { return eventTypes_.count(eventType) != 0; }
+
+    // Nodes of an action type are built by the builder from now on, in place
+    // of the node the library would build.
+    void setNodeBuilder(NodeType type, NodeBuilder builder);
 
 private:
-    // How a node object of a tree file reads.
-    enum class NodeCheck { Kept, LeftOut, Malformed };
+    struct Loaded {
+        std::unique_ptr<BehaviourTree> tree;
+        std::vector<std::unique_ptr<BehaviourNode>> nodes;
+    };
+    class Build;
 
-    std::unique_ptr<BehaviourTree> load(const std::string& name);
-    NodeCheck checkNode(const rapidjson::Value& node, std::string& problem) const;
+    Loaded load(const std::string& name);
 
     const engine::FileUtils& files_;
+    [[maybe_unused]] components::BlueprintManager& blueprints_;
+    [[maybe_unused]] systems::ReplaySystem& replay_;
     const staticmodel::Mod& mod_;
-    // Null for a name that failed.
-    std::map<std::string, std::unique_ptr<BehaviourTree>> cache_;
+    [[maybe_unused]] scripting::EventManager& events_;
+    [[maybe_unused]] staticmodel::WeaponSpecManager& weaponSpecs_;
+    [[maybe_unused]] state::EntityManager& entities_;
+    [[maybe_unused]] logic::CombatInfo& combatInfo_;
+    [[maybe_unused]] state::Spawner& spawner_;
+    [[maybe_unused]] gamerules::Die& die_;
+    [[maybe_unused]] replay::GameLog& gameLog_;
+    [[maybe_unused]] core::PlayerManager* players_ = nullptr;
+
+    // A failed name keeps an entry without a tree.
+    std::map<std::string, Loaded> cache_;
+    std::set<int32_t> eventTypes_;
+    std::array<NodeBuilder, static_cast<size_t>(NodeType::COUNT)> builders_;
+    // The action types whose stand-in node has said that it cannot run yet.
+    NodeTypeSet reportedPlaceholders_;
 };
 
 } // namespace behaviours

@@ -1,32 +1,28 @@
 // What a unit's behaviour tree lets it do, as the queries of the rules ask it.
-// Trees have no nodes yet, so no tree accepts an order or holds a node; these
-// answers move to the trees themselves when their nodes exist.
 #pragma once
 
+#include "behaviours/BehaviourTree.h"
 #include "behaviours/NodeType.h"
+#include "orders/OrderType.h"
 
 #include <cstdint>
-
-namespace behaviours
-{
-class BehaviourTree;
-}
 
 namespace logic
 {
 
 // Order types the rules ask about.
-inline constexpr int32_t kOrderTypeMove = 0;
-inline constexpr int32_t kOrderTypeCharge = 4;
+inline constexpr int32_t kOrderTypeMove = static_cast<int32_t>(orders::OrderType::Move);
+inline constexpr int32_t kOrderTypeCharge = static_cast<int32_t>(orders::OrderType::Charge);
 
-inline bool acceptsOrderType(const behaviours::BehaviourTree*, int32_t)
+// The tree has a HaveOrder condition for the type below its root.
+inline bool acceptsOrderType(const behaviours::BehaviourTree* tree, int32_t orderType)
 {
-    return false;
+    return tree && behaviours::acceptsOrderType(tree->getRoot(), static_cast<orders::OrderType>(orderType));
 }
 
-inline bool hasNodeType(const behaviours::BehaviourTree*, behaviours::NodeType)
+inline bool hasNodeType(const behaviours::BehaviourTree* tree, behaviours::NodeType type)
 {
-    return false;
+    return tree && tree->hasNodeType(type);
 }
 
 } // namespace logic

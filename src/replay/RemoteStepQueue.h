@@ -3,6 +3,12 @@
 // composition root and handed to the replay system.
 #pragma once
 
+#include "orders/OrderMessage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
 namespace staticmodel
 {
 class WeaponSpecManager;
@@ -19,8 +25,17 @@ public:
     RemoteStepQueue(const RemoteStepQueue&) = delete;
     RemoteStepQueue& operator=(const RemoteStepQueue&) = delete;
 
+    // Decodes one step's bytes and keeps the message under its index; a step
+    // received again replaces the stored one. False, with a warning naming the
+    // step and nothing kept, when the bytes hold no valid order message.
+    bool store(int32_t step, const uint8_t* bytes, size_t size);
+    // The step's message, or null. Valid until the step is replaced or the queue cleared.
+    const orders::OrderMessage* find(int32_t step) const;
+    void clear();
+
 private:
-    [[maybe_unused]] staticmodel::WeaponSpecManager& weapons_;
+    staticmodel::WeaponSpecManager& weapons_;
+    std::map<int32_t, orders::OrderMessage> steps_;
 };
 
 } // namespace replay

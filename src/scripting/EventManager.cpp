@@ -246,14 +246,33 @@ void EventManager::endDispatch()
 {
     if (--dispatchDepth_ > 0 || !purgePending_)
         return;
+    purgeRemoved();
+}
+
+void EventManager::purgeRemoved()
+{
     purgePending_ = false;
     for (auto& list : subscribers_)
         std::erase_if(list, [](const std::unique_ptr<EventSubscriber>& s) { return s->removed; });
+    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
 }
 
-void EventManager::addListener(std::function<void(const EventData&)> listener)
+void EventManager::addListener(std::function<void(const EventData&)> listener, const void* owner)
 {
-    listeners_.push_back(std::move(listener));
+    listeners_.push_back({ owner, std::move(listener) });
+}
+
+void EventManager::removeListener(const void* owner)
+{
+    if (!owner)
+        return;
+    for (Listener& listener : listeners_)
+        if (listener.owner == owner) {
+            listener.removed = true;
+            purgePending_ = true;
+        }
+    if (dispatchDepth_ == 0)
+        purgeRemoved();
 }
 
 void EventManager::setScriptHandler(Script* script)
@@ -323,7 +342,8 @@ void EventManager::raise(const EventData& event)
     if (script_)
         script_->handleEvent(event, type);
     for (size_t i = 0; i < listenerCount; ++i)
-        listeners_[i](event);
+        if (!listeners_[i].removed)
+            listeners_[i].call(event);
 }
 
 } // namespace scripting

@@ -62,7 +62,11 @@ public:
     // Removes every subscription of the owner to that one event type.
     void unsubscribe(EventId type, const void* owner);
 
-    void addListener(std::function<void(const EventData&)> listener);
+    // Hears every event after the subscribers and the script. The owner only
+    // serves to remove the listener again.
+    void addListener(std::function<void(const EventData&)> listener, const void* owner = nullptr);
+    // Removes every listener of the owner (not null); one removed during a raise is no longer called.
+    void removeListener(const void* owner);
     void setScriptHandler(Script* script);
     Script* getScriptHandler() const { return script_; }
     void addEventReportListener(std::function<void(const gamerules::EventReport&)> listener);
@@ -97,6 +101,7 @@ private:
         EventId type, const void* owner, Signature signature, std::function<void(const EventData&)> invoke);
     void logRaise(uint32_t index, const EventData& event, bool hasSubscribers) const;
     void endDispatch();
+    void purgeRemoved();
 
     class DispatchGuard;
 
@@ -104,8 +109,13 @@ private:
     EventTypeTable table_ {};
     std::array<std::vector<std::unique_ptr<EventSubscriber>>, kEventTypeCount> subscribers_;
     Script* script_ = nullptr;
+    struct Listener {
+        const void* owner;
+        std::function<void(const EventData&)> call;
+        bool removed = false; // removed while a raise was walking the list
+    };
     // Deques keep every element in place while one is being called and another is appended.
-    std::deque<std::function<void(const EventData&)>> listeners_;
+    std::deque<Listener> listeners_;
     std::deque<std::function<void(const gamerules::EventReport&)>> reportListeners_;
     // While a raise walks a list, removed subscribers are only marked; they are destroyed once the
     // outermost raise has finished, so no callable is destroyed while it runs.

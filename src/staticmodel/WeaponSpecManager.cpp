@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "staticmodel/ModDataError.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>
 
@@ -34,6 +35,29 @@ const RangedWeaponSpec* WeaponSpecManager::getRangedWeaponSpecQuiet(const std::s
     return findRangedWeaponSpec(name, true);
 }
 
+const RangedWeaponSpec* WeaponSpecManager::getListedRangedWeaponSpec(const std::string& name)
+{
+    if (!listed_) {
+        const std::vector<std::string> names = listWeaponNames();
+        listed_.emplace(names.begin(), names.end());
+    }
+    if (!listed_->contains(name) || listedUnusable_.contains(name))
+        return nullptr;
+    const RangedWeaponSpec* spec = getRangedWeaponSpec(name);
+    if (!spec)
+        listedUnusable_.insert(name);
+    return spec;
+}
+
+bool WeaponSpecManager::checkNotSmokeName(const std::string& name)
+{
+    if (!name.ends_with(SMOKE_SUFFIX))
+        return true;
+    logger_log(3, "%s: refused the name '%s': the suffix '%s' marks smoke rounds", OWNER, name.c_str(),
+        SMOKE_SUFFIX);
+    return false;
+}
+
 const RangedWeaponSpec* WeaponSpecManager::findRangedWeaponSpec(const std::string& name, bool quiet)
 {
     if (name == NO_WEAPON)
@@ -44,6 +68,8 @@ const RangedWeaponSpec* WeaponSpecManager::findRangedWeaponSpec(const std::strin
 
 const RangedWeaponSpec* WeaponSpecManager::loadRangedWeaponSpec(const std::string& name, bool quiet)
 {
+    if (!checkNotSmokeName(name))
+        return nullptr;
     std::unique_ptr<RangedWeaponSpec> spec;
     if (!readModFile(files_, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
             spec = std::make_unique<RangedWeaponSpec>(root, name, quiet);
@@ -63,6 +89,8 @@ const CloseWeaponSpec* WeaponSpecManager::getCloseWeaponSpec(const std::string& 
     auto it = close_.find(name);
     if (it != close_.end())
         return it->second.get();
+    if (!checkNotSmokeName(name))
+        return nullptr;
     std::unique_ptr<CloseWeaponSpec> spec;
     if (!readModFile(files_, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
             spec = std::make_unique<CloseWeaponSpec>(root, name, optionalString(root, "buttonimage", "", ""),

@@ -4,8 +4,11 @@
 #include "components/ComponentValues.h"
 #include "gamerules/Die.h"
 #include "net/Client.h"
+#include "orders/Order.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
+#include "state/StateHash.h"
+#include "staticmodel/World.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -77,6 +80,18 @@ bool ReplaySystem::setDieState(std::string_view text)
         return true;
     logger_log(3, "ReplaySystem: Can't read the die state '%s'", std::string(text).c_str());
     return false;
+}
+
+void ReplaySystem::recordOrder(const orders::Order& order, uint32_t, bool replayed)
+{
+    const staticmodel::World* world = entities_.getWorld();
+    if (!world) {
+        logger_log(3, "ReplaySystem: Trying to dispatch order when no scenario loaded.");
+        return;
+    }
+    if (replayed)
+        return;
+    recordedMessages_.emplace_back(order, state::computeStateHash(entities_, world->getGrid(), die_));
 }
 
 bool ReplaySystem::isNetworkGame() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "orders/OrderMessage.h"
 #include "state/JsonWriter.h"
 #include "systems/System.h"
 
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace components
 {
@@ -29,6 +31,10 @@ class CombatInfo;
 namespace net
 {
 class Client;
+}
+namespace orders
+{
+class Order;
 }
 namespace replay
 {
@@ -115,11 +121,19 @@ public:
     // warning, when the text holds no valid state.
     bool setDieState(std::string_view text);
 
+    // Called by the order dispatcher for every order it gives to a unit, before
+    // the order changes anything: keeps the order's message, whose header is
+    // the state hash taken now. A replayed order is not recorded again; without
+    // a loaded world nothing is recorded.
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    // Every message recorded so far, oldest first.
+    const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
+
 private:
     // A network game is under way while the server client has its challenge open.
     bool isNetworkGame() const;
 
-    [[maybe_unused]] state::EntityManager& entities_;
+    state::EntityManager& entities_;
     state::EntityFactory& entityFactory_;
     [[maybe_unused]] staticmodel::WeaponSpecManager& weapons_;
     [[maybe_unused]] logic::CombatInfo& combat_;
@@ -142,6 +156,7 @@ private:
     std::set<int32_t> loaHexes_;
     bool replayingRemoteTurn_ = false;
     bool caughtUp_ = false;
+    std::vector<orders::OrderMessage> recordedMessages_;
 };
 
 } // namespace systems

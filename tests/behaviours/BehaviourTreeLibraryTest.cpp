@@ -1,27 +1,47 @@
 // The behaviour-tree library: which tree files give a tree, which are refused
-// and with what message, that every answer is kept, and that names from saved
-// games never lead outside the behaviours folder.
+// and with what message, how the nodes are numbered and built, that every
+// answer is kept, and that names from saved games never lead outside the
+// behaviours folder.
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "engine/FileUtils.h"
-#include "support/LoadedMod.h"
+#include "behaviours/BehaviourTestSupport.h"
+#include "behaviours/HaveOrderCondition.h"
+#include "behaviours/ScriptCondition.h"
+#include "behaviours/SequenceSelector.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
+using behaviours::BehaviourNode;
 using behaviours::BehaviourTree;
 using behaviours::BehaviourTreeLibrary;
+using behaviours::NodeType;
 
 namespace
 {
 
-class BehaviourTreeLibraryTest : public testing::Test
+class BehaviourTreeLibraryTest : public testing::Test, protected testbehaviours::FixtureLibrary
 {
-protected:
-    testsupport::LoadedMod mod { testsupport::requiredKeysOnly() };
-    engine::FileUtils fixtures { testsupport::fixturePath("behaviour-trees").string() + "/" };
-    BehaviourTreeLibrary library { fixtures, *mod };
 };
+
+// The nodes of a subtree in pre-order.
+void preOrder(const BehaviourNode* node, std::vector<const BehaviourNode*>& out)
+{
+    out.push_back(node);
+    if (node->children())
+        for (const BehaviourNode* child : *node->children())
+            preOrder(child, out);
+}
+
+BehaviourTreeLibrary makeLibrary(app::SimulationObjects& graph, const engine::FileUtils& files)
+{
+    return BehaviourTreeLibrary(files, graph.blueprintManager, graph.replaySystem, graph.mod,
+        graph.eventManager, graph.weaponSpecs, graph.entityManager, graph.combatInfo, graph.spawner,
+        graph.die, graph.gameLog);
+}
 
 } // namespace
 
@@ -36,13 +56,12 @@ TEST_F(BehaviourTreeLibraryTest, WhichFilesGiveATree)
         {
             // The file is the root itself, and its "arrival" is just a member of that node.
             Case { "rootless-with-arrival-member", true, nullptr },
-            Case { "unknown-type", true, nullptr },
             // A "COUNT" child is left out with a warning; the rest of the tree stands.
             Case { "count-child", true, "BehaviourTreeLibrary: unrecognised node type 44" },
             Case { "count-root", false, "BehaviourTreeLibrary: unrecognised node type 44" },
             Case { "go-disrupted", true,
                 "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false." },
-            // A tree that would be half built is refused as a whole.
+            // A tree that would be half built, or built other than written, is refused as a whole.
             Case { "node-without-type", false,
                 "BehaviourTreeLibrary: Refused behaviour tree 'node-without-type': a node has no type name" },
             Case { "have-order-without-order", false,
@@ -55,6 +74,16 @@ TEST_F(BehaviourTreeLibraryTest, WhichFilesGiveATree)
                 "array" },
             Case { "malformed-arrival", false,
                 "Refused behaviour tree 'malformed-arrival': a Script node needs a text 'command'" },
+            // Unknown names would otherwise become a priority selector or a condition on moves.
+            Case { "unknown-type", false,
+                "Refused behaviour tree 'unknown-type': unknown node type 'Dance' "
+                "(data/behaviours/unknown-type.json)" },
+            Case { "unknown-order", false,
+                "Refused behaviour tree 'unknown-order': unknown order type 'Dance' "
+                "(data/behaviours/unknown-order.json)" },
+            Case { "order-count", false, "Refused behaviour tree 'order-count': unknown order type 'COUNT'" },
+            Case { "nested-100-levels", false,
+                "Refused behaviour tree 'nested-100-levels': nodes are nested deeper than 64 levels" },
             Case { "unclosed", false, "BehaviourTreeLibrary: Error parsing" },
             Case { "absent", false, "BehaviourTreeLibrary: cannot find 'data/behaviours/absent.json'" },
         }) {
@@ -72,6 +101,121 @@ TEST_F(BehaviourTreeLibraryTest, WhichFilesGiveATree)
     }
 }
 
+TEST(BehaviourTreeLibrary, NestingUpTo64LevelsIsBuilt)
+{
+    testbehaviours::SampleGraph sample;
+    testsupport::TempDir dir;
+    auto nested = [](int levels) {
+        std::string text = R"({ "type": "EndTurn" })";
+        for (int i = 1; i < levels; ++i)
+            text = R"({ "type": "Sequence", "children": [)" + text + "] }";
+        return R"({ "root": )" + text + " }";
+    };
+    testsupport::writeFile(dir.path() / "data" / "behaviours" / "deep-64.json", nested(64));
+    testsupport::writeFile(dir.path() / "data" / "behaviours" / "deep-65.json", nested(65));
+    engine::FileUtils files(dir.str() + "/");
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+
+    const BehaviourTree* deepest = library.getTree("deep-64");
+    ASSERT_NE(deepest, nullptr);
+    std::vector<const BehaviourNode*> nodes;
+    preOrder(deepest->getRoot(), nodes);
+    EXPECT_EQ(nodes.size(), 64u);
+    EXPECT_EQ(nodes.back()->nodeType(), NodeType::EndTurn);
+    EXPECT_EQ(library.getTree("deep-65"), nullptr);
+}
+
+TEST_F(BehaviourTreeLibraryTest, NodesAreNumberedInPreOrderOverRootThenArrival)
+{
+    const BehaviourTree* tree = library.getTree("root-and-arrival");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->getArrivalRoot(), nullptr);
+    std::vector<const BehaviourNode*> nodes;
+    preOrder(tree->getRoot(), nodes);
+    preOrder(tree->getArrivalRoot(), nodes);
+    const std::vector<NodeType> types = { NodeType::Priority, NodeType::Sequence, NodeType::HaveOrder,
+        NodeType::PathMove, NodeType::Sequence, NodeType::HaveOrder, NodeType::FaceTarget, NodeType::Sequence,
+        NodeType::FaceAttacker, NodeType::Script };
+    ASSERT_EQ(nodes.size(), types.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i]->id(), static_cast<int32_t>(i));
+        EXPECT_EQ(nodes[i]->nodeType(), types[i]) << i;
+    }
+    EXPECT_EQ(
+        static_cast<const behaviours::HaveOrderCondition*>(nodes[5])->orderType(), orders::OrderType::Face);
+    EXPECT_EQ(static_cast<const behaviours::ScriptCondition*>(nodes[9])->flag(), "x");
+
+    // The arrival tree adds nothing to the node types; the selectors never mark their own.
+    EXPECT_TRUE(tree->hasNodeType(NodeType::PathMove));
+    EXPECT_TRUE(tree->hasNodeType(NodeType::HaveOrder));
+    for (NodeType absent : { NodeType::FaceAttacker, NodeType::Script, NodeType::Priority, NodeType::Sequence,
+             NodeType::COUNT, static_cast<NodeType>(200) })
+        EXPECT_FALSE(tree->hasNodeType(absent)) << behaviours::nodeTypeName(absent);
+}
+
+TEST_F(BehaviourTreeLibraryTest, ARootlessFileIsItsOwnRootAndItsArrivalMemberIsNoNode)
+{
+    const BehaviourTree* tree = library.getTree("rootless-with-arrival-member");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->getArrivalRoot(), nullptr);
+    ASSERT_NE(tree->getRoot()->children(), nullptr);
+    // The number 7 among the children is passed over.
+    EXPECT_EQ(tree->getRoot()->children()->size(), 2u);
+    EXPECT_EQ(tree->getRoot()->nodeType(), NodeType::Sequence);
+
+    const BehaviourTree* withCount = library.getTree("count-child");
+    ASSERT_NE(withCount, nullptr);
+    ASSERT_EQ(withCount->getRoot()->children()->size(), 1u);
+    EXPECT_EQ(withCount->getRoot()->children()->front()->nodeType(), NodeType::EndTurn);
+    // The left-out node takes no id.
+    EXPECT_EQ(withCount->getRoot()->children()->front()->id(), 1);
+}
+
+TEST_F(BehaviourTreeLibraryTest, OptionalMembersReachTheNodesWithTheirDefaults)
+{
+    std::map<NodeType, std::vector<BehaviourTreeLibrary::NodeOptions>> seen;
+    for (NodeType type : { NodeType::AdvanceOrRecoil, NodeType::PathMove, NodeType::Morph,
+             NodeType::GoUnformed, NodeType::RemoveByAir, NodeType::DoorOpenClose })
+        library.setNodeBuilder(
+            type, [&seen, type](int32_t id, const BehaviourTreeLibrary::NodeOptions& options) {
+                seen[type].push_back(options);
+                return std::make_unique<testbehaviours::FixedNode>(id, behaviours::NodeStatus::Failed, type);
+            });
+    ASSERT_NE(library.getTree("optional-members"), nullptr);
+
+    ASSERT_EQ(seen[NodeType::AdvanceOrRecoil].size(), 2u);
+    EXPECT_TRUE(seen[NodeType::AdvanceOrRecoil][0].recoil) << "recoil is on unless the file says otherwise";
+    EXPECT_FALSE(seen[NodeType::AdvanceOrRecoil][1].recoil);
+    ASSERT_EQ(seen[NodeType::PathMove].size(), 2u);
+    EXPECT_FALSE(seen[NodeType::PathMove][0].minesweeper);
+    EXPECT_TRUE(seen[NodeType::PathMove][1].minesweeper);
+    EXPECT_FALSE(seen[NodeType::Morph].at(0).unformed);
+    EXPECT_FALSE(seen[NodeType::GoUnformed].at(0).acceptDisrupted);
+    EXPECT_FALSE(seen[NodeType::RemoveByAir].at(0).airSupport);
+    EXPECT_TRUE(seen[NodeType::DoorOpenClose].at(0).open);
+
+    const BehaviourTree* ground = library.getTree("root-and-arrival");
+    ASSERT_NE(ground, nullptr);
+    const auto* sequence
+        = static_cast<const behaviours::SequenceSelector*>(ground->getRoot()->children()->at(0));
+    EXPECT_FALSE(sequence->ignoresChildSequenceFailure());
+}
+
+TEST_F(BehaviourTreeLibraryTest, TheLibraryKeepsItsOwnNodeTypesAndEventTypes)
+{
+    testsupport::LogCapture log;
+    library.setNodeBuilder(NodeType::Sequence, [](int32_t id, const BehaviourTreeLibrary::NodeOptions&) {
+        return std::make_unique<testbehaviours::FixedNode>(id, behaviours::NodeStatus::Failed);
+    });
+    EXPECT_TRUE(log.contains("node type Sequence is built by the library itself"));
+    const BehaviourTree* tree = library.getTree("root-and-arrival");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->getRoot()->children()->at(0)->nodeType(), NodeType::Sequence);
+    // No node of the conditions and selectors listens to events.
+    EXPECT_TRUE(tree->getEventTypes().empty());
+    EXPECT_FALSE(library.listensTo(static_cast<int32_t>(scripting::EventId::EntitySpawned)));
+}
+
 TEST_F(BehaviourTreeLibraryTest, NamesThatAreNoPlainFileNamesAreRefused)
 {
     for (const char* name :
@@ -85,34 +229,44 @@ TEST_F(BehaviourTreeLibraryTest, NamesThatAreNoPlainFileNamesAreRefused)
 
 TEST(BehaviourTreeLibrary, EveryAnswerIsKeptForTheRun)
 {
-    testsupport::LoadedMod mod { testsupport::requiredKeysOnly() };
+    testbehaviours::SampleGraph sample;
     testsupport::TempDir dir;
     const auto folder = dir.path() / "data" / "behaviours";
     testsupport::writeFile(folder / "kept.json", R"({"root":{"type":"EndTurn"}})");
+    testsupport::writeFile(folder / "refused.json", R"({"root":{"type":"Dance"}})");
     engine::FileUtils files(dir.str() + "/");
-    BehaviourTreeLibrary library(files, *mod);
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
 
     const BehaviourTree* kept = library.getTree("kept");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(library.getTree("missing"), nullptr);
+    EXPECT_EQ(library.getTree("refused"), nullptr);
 
-    // Neither name is read again: the kept tree survives its file, the missing one its late arrival.
+    // No name is read again: the kept tree survives its file, the failed ones their mending.
     std::filesystem::remove(folder / "kept.json");
     testsupport::writeFile(folder / "missing.json", R"({"root":{"type":"EndTurn"}})");
+    testsupport::writeFile(folder / "refused.json", R"({"root":{"type":"EndTurn"}})");
     testsupport::LogCapture log;
     EXPECT_EQ(library.getTree("kept"), kept);
     EXPECT_EQ(library.getTree("missing"), nullptr);
+    EXPECT_EQ(library.getTree("refused"), nullptr);
     EXPECT_TRUE(log.empty()) << log.lines()[0];
 }
 
 TEST(BehaviourTreeLibrary, TheSampleTreeLoadsWithoutAWord)
 {
-    testsupport::LoadedMod mod { testsupport::requiredKeysOnly() };
+    testbehaviours::SampleGraph sample;
     engine::FileUtils files(testsupport::sourceDir().string() + "/");
-    BehaviourTreeLibrary library(files, *mod);
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
     testsupport::LogCapture log;
     const BehaviourTree* tree = library.getTree("ground-unit");
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->getName(), "ground-unit");
     EXPECT_TRUE(log.empty()) << log.lines()[0];
+    for (orders::OrderType type : { orders::OrderType::EndTurn, orders::OrderType::Move,
+             orders::OrderType::RangedAttack, orders::OrderType::Face })
+        EXPECT_TRUE(behaviours::acceptsOrderType(tree->getRoot(), type)) << orders::orderTypeName(type);
+    EXPECT_FALSE(behaviours::acceptsOrderType(tree->getRoot(), orders::OrderType::Charge));
+    EXPECT_TRUE(tree->hasNodeType(NodeType::AimTurret));
+    EXPECT_FALSE(tree->hasNodeType(NodeType::FaceAttacker)) << "only the arrival tree has it";
 }

@@ -6,7 +6,7 @@
 #include "components/AIComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/PlanComponent.h"
-#include "orders/Order.h"
+#include "orders/EndTurnOrder.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
@@ -23,10 +23,6 @@ namespace
 {
 
 using SteeringComponentsTest = testsupport::SampleFactoriesTest;
-
-class TestOrder : public orders::Order
-{
-};
 
 // Counts its destructions, so a test sees that the component let go of it.
 class CountedNodeData : public behaviours::NodeData
@@ -152,7 +148,7 @@ TEST_F(SteeringComponentsTest, ABehaviourTreeCopyStartsAfreshAndResetDropsTheRun
         = readComponentAs<components::BehaviourTreeComponent>(factory, R"({"t":"ground-unit","po":true})");
     ASSERT_NE(behaviour, nullptr);
     int destroyed = 0;
-    auto order = std::make_shared<TestOrder>();
+    auto order = std::make_shared<orders::EndTurnOrder>(1);
     behaviour->order = order;
     behaviour->nodeData[3] = std::make_unique<CountedNodeData>(destroyed);
     behaviour->nodeTypeData[6] = std::make_unique<CountedNodeData>(destroyed);

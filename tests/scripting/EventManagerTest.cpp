@@ -303,6 +303,32 @@ TEST(EventManager, SubscriberRemovingItselfOrAnotherDuringRaise)
     EXPECT_EQ(got, (std::vector<std::string> { "self 4 still here", "bystander", "bystander" }));
 }
 
+TEST(EventManager, ListenersAreRemovedByOwnerAlsoDuringARaise)
+{
+    replay::GameLog log;
+    EventManager events(log);
+    int first = 0, second = 0;
+    std::vector<std::string> got;
+    auto state = std::make_shared<std::string>("alive");
+    events.addListener(
+        [&events, &got, &second, state](const EventData&) {
+            events.removeListener(&second);
+            got.push_back("first " + *state);
+        },
+        &first);
+    events.addListener([&](const EventData&) { got.push_back("second"); }, &second);
+    events.addListener([&](const EventData&) { got.push_back("ownerless"); });
+    state.reset();
+
+    events.raise(EventData(EventId::ActionStarted));
+    EXPECT_EQ(got, (std::vector<std::string> { "first alive", "ownerless" })) << "removed during the raise";
+    events.removeListener(&first);
+    events.removeListener(nullptr);
+    got.clear();
+    events.raise(EventData(EventId::ActionStarted));
+    EXPECT_EQ(got, (std::vector<std::string> { "ownerless" }));
+}
+
 TEST(EventManager, SubscriberReSubscribingItselfRunsOncePerRaise)
 {
     replay::GameLog log;

@@ -1,5 +1,6 @@
 // The weapon cache: "none", files read on demand, failed names read again,
-// unsafe names refused, and the weapon list.
+// unsafe and smoke-marked names refused, the weapon list, and the look-up of
+// received names among the listed files only.
 #include "staticmodel/WeaponSpecManager.h"
 
 #include "engine/FileUtils.h"
@@ -161,7 +162,8 @@ TEST(WeaponSpecManager, SampleWeapons)
     WeaponSpecManager weapons(files);
     std::vector<std::string> names = weapons.listWeaponNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> { "bayonet", "howitzer", "minefield", "rifle", "tank-gun" }));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "bayonet", "bridge-layer", "howitzer", "minefield", "mortar", "rifle", "tank-gun" }));
 
     LogCapture log;
     const RangedWeaponSpec* rifle = weapons.getRangedWeaponSpec("rifle");
@@ -181,5 +183,75 @@ TEST(WeaponSpecManager, SampleWeapons)
     EXPECT_FALSE(bayonet->isFormationAvailable(1));
     EXPECT_EQ(weapons.getRangedWeaponSpecQuiet("bayonet"), nullptr);
     EXPECT_EQ(weapons.getCloseWeaponSpec("rifle"), nullptr);
+    const RangedWeaponSpec* mortar = weapons.getRangedWeaponSpec("mortar");
+    ASSERT_NE(mortar, nullptr);
+    EXPECT_EQ(mortar->getDisplayName(), "Mortar");
+    EXPECT_EQ(mortar->getIndirectFire(), IndirectFireType::OverEverything);
+    EXPECT_EQ(mortar->getSharedAmmo(), "mortar-bomb");
+    EXPECT_FALSE(mortar->isSpawning());
+    const RangedWeaponSpec* bridgeLayer = weapons.getRangedWeaponSpec("bridge-layer");
+    ASSERT_NE(bridgeLayer, nullptr);
+    EXPECT_EQ(bridgeLayer->getDisplayName(), "Bridge layer");
+    EXPECT_TRUE(bridgeLayer->isSpawning());
     EXPECT_TRUE(log.empty()) << log.lines()[0];
+}
+
+TEST(WeaponSpecManager, NamesEndingWithTheSmokeSuffixAreRefused)
+{
+    // Such a file would make a plain attack-hex order read back as a smoke round.
+    WeaponFolder folder;
+    folder.write("gun__s.json", VALID_GUN);
+    folder.write("gun.json", VALID_GUN);
+    folder.write("sword__s.json", SWORD);
+    WeaponSpecManager weapons(folder.files());
+    for (const char* name : { "gun__s", "sword__s", "__s" }) {
+        LogCapture log;
+        EXPECT_EQ(weapons.getRangedWeaponSpec(name), nullptr) << name;
+        EXPECT_EQ(weapons.getRangedWeaponSpecQuiet(name), nullptr) << name;
+        EXPECT_EQ(weapons.loadRangedWeaponSpec(name, true), nullptr) << name;
+        EXPECT_EQ(weapons.getCloseWeaponSpec(name), nullptr) << name;
+        EXPECT_EQ(weapons.getListedRangedWeaponSpec(name), nullptr) << name;
+        EXPECT_TRUE(log.contains(std::string("WeaponSpecManager: refused the name '") + name
+            + "': the suffix '__s' marks smoke rounds"))
+            << name;
+    }
+    // Only the end counts.
+    folder.write("a__sb.json", VALID_GUN);
+    EXPECT_NE(weapons.getRangedWeaponSpec("a__sb"), nullptr);
+    EXPECT_NE(weapons.getRangedWeaponSpec("gun"), nullptr);
+}
+
+TEST(WeaponSpecManager, ReceivedNamesAreLookedUpAmongTheListedFilesOnly)
+{
+    WeaponFolder folder;
+    folder.write("gun.json", VALID_GUN);
+    folder.write("sword.json", SWORD);
+    WeaponSpecManager weapons(folder.files());
+    const RangedWeaponSpec* gun = weapons.getListedRangedWeaponSpec("gun");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(weapons.getRangedWeaponSpec("gun"), gun);
+
+    // A file written after the listing is not read for a received name, though
+    // the plain look-up still finds it.
+    folder.write("cannon.json", VALID_GUN);
+    {
+        testsupport::ConsoleCapture console;
+        EXPECT_EQ(weapons.getListedRangedWeaponSpec("cannon"), nullptr);
+        EXPECT_EQ(weapons.getListedRangedWeaponSpec("missing"), nullptr);
+        EXPECT_EQ(weapons.getListedRangedWeaponSpec("../gun"), nullptr);
+        EXPECT_EQ(console.text(), "");
+    }
+    EXPECT_NE(weapons.getRangedWeaponSpec("cannon"), nullptr);
+
+    // A listed file that gives no ranged weapon is read once: the close-only
+    // sword says so the first time only, and mending the file later does not
+    // make a received name read it again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        testsupport::ConsoleCapture console;
+        EXPECT_EQ(weapons.getListedRangedWeaponSpec("sword"), nullptr);
+        EXPECT_EQ(console.count("RangedWeapon 'sword': missing key 'attacks'"), attempt == 0 ? 1u : 0u)
+            << attempt;
+    }
+    folder.write("sword.json", VALID_GUN);
+    EXPECT_EQ(weapons.getListedRangedWeaponSpec("sword"), nullptr);
 }

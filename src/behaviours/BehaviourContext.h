@@ -1,0 +1,93 @@
+// What every behaviour node receives: the rule queries, the world, the event
+// hub, the behaviour-tree and replay systems, the eight request queues and the
+// script flags. The behaviour-tree system owns it and hands it to each update
+// and event of a tree.
+#pragma once
+
+#include "behaviours/RequestQueue.h"
+#include "behaviours/Requests.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+namespace components
+{
+class BehaviourTreeComponent;
+}
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
+namespace scripting
+{
+class EventManager;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class World;
+}
+namespace systems
+{
+class BehaviourTreeSystem;
+class ReplaySystem;
+} // namespace systems
+
+namespace behaviours
+{
+
+class BehaviourContext
+{
+public:
+    BehaviourContext(state::EntityManager& entities, logic::PositionInfo& positionInfo,
+        logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo, logic::MoveInfo& moveInfo,
+        scripting::EventManager& events, systems::BehaviourTreeSystem* system, systems::ReplaySystem& replay);
+    BehaviourContext(const BehaviourContext&) = delete;
+    BehaviourContext& operator=(const BehaviourContext&) = delete;
+
+    // The entity still exists and still holds that very component: an update
+    // may destroy its own entity or morph it, and a node writes its records
+    // back only while this holds.
+    bool holds(uint32_t entity, const components::BehaviourTreeComponent& component) const;
+
+    // The first five queues (not drift and vertical speed), emptied when the
+    // game moves on under the actions' feet.
+    void clearActionQueues();
+    // Lets each queue log a dropped request again.
+    void startStep();
+
+    state::EntityManager& entities;
+    logic::PositionInfo& positionInfo;
+    logic::EntityInfo& entityInfo;
+    logic::CombatInfo& combatInfo;
+    logic::MoveInfo& moveInfo;
+    // Null while no scenario is loaded.
+    const staticmodel::World* world = nullptr;
+    scripting::EventManager& events;
+    // Null for nodes run outside the system (the tests of single nodes).
+    systems::BehaviourTreeSystem* system;
+    systems::ReplaySystem& replay;
+
+    RequestQueue<TurnRequest> turnRequests { "turn" };
+    RequestQueue<ChildRotationRequest> childRotationRequests { "child rotation" };
+    RequestQueue<MoveRequest> moveRequests { "move" };
+    RequestQueue<RangedFireRequest> rangedFireRequests { "ranged fire" };
+    RequestQueue<CloseAttackRequest> closeAttackRequests { "close attack" };
+    RequestQueue<CloseAttackRequest> closeAnnouncementRequests { "close announcement" };
+    RequestQueue<DriftRequest> driftRequests { "drift" };
+    RequestQueue<VerticalSpeedRequest> verticalSpeedRequests { "vertical speed" };
+
+    // Flag name -> the entities it is raised for; a Script condition consumes
+    // its entity's flag. Ordered, so every machine walks them alike.
+    std::map<std::string, std::set<uint32_t>> scriptFlags;
+};
+
+} // namespace behaviours

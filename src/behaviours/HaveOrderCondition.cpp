@@ -1,0 +1,16 @@
+#include "behaviours/HaveOrderCondition.h"
+
+#include "components/BehaviourTreeComponent.h"
+#include "orders/Order.h"
+
+namespace behaviours
+{
+
+NodeStatus HaveOrderCondition::update(
+    components::BehaviourTreeComponent& component, BehaviourContext&, uint32_t, float) const
+{
+    return component.order && component.order->type() == orderType_ ? NodeStatus::Succeeded
+                                                                    : NodeStatus::Failed;
+}
+
+} // namespace behaviours

@@ -1,0 +1,46 @@
+#include "behaviours/SequenceSelector.h"
+
+#include "behaviours/BehaviourContext.h"
+#include "components/BehaviourTreeComponent.h"
+
+namespace behaviours
+{
+
+NodeStatus SequenceSelector::update(
+    components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    int32_t start = 0;
+    auto record = component.nodeData.find(static_cast<uint32_t>(id()));
+    if (record != component.nodeData.end() && record->second) {
+        const int32_t stored = static_cast<const SequenceSelectorData&>(*record->second).childIndex;
+        start = stored < 0 ? 0 : stored;
+    }
+
+    NodeStatus status = NodeStatus::Failed;
+    int32_t next = -1;
+    const auto count = static_cast<int32_t>(children_.size());
+    for (int32_t i = start; i < count; ++i) {
+        const BehaviourNode& child = *children_[static_cast<size_t>(i)];
+        status = child.update(component, context, entity, dt);
+        trace(entity, child, status);
+        if (status == NodeStatus::Running) {
+            next = i;
+            break;
+        }
+        if (status == NodeStatus::Succeeded)
+            continue;
+        if (status == NodeStatus::Failed && ignoreChildSequenceFailure_
+            && child.nodeType() == NodeType::Sequence)
+            continue;
+        break;
+    }
+    // A stored index past the children (a tree changed under a saved index) fails and starts over.
+
+    // The update may have destroyed the entity, and its component with it.
+    if (context.holds(entity, component))
+        findOrAddNodeData<SequenceSelectorData>(component.nodeData, static_cast<uint32_t>(id())).childIndex
+            = next;
+    return status;
+}
+
+} // namespace behaviours

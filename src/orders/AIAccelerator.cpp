@@ -1,0 +1,103 @@
+#include "orders/AIAccelerator.h"
+
+#include "components/SideComponent.h"
+#include "core/PlayerManager.h"
+#include "core/SpeedController.h"
+#include "logic/PositionInfo.h"
+#include "orders/OrderHexes.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+
+namespace orders
+{
+
+AIAccelerator::AIAccelerator(state::EntityManager& entities, logic::PositionInfo& positionInfo,
+    core::SpeedController& speed, scripting::EventManager& events)
+    : entities_(entities)
+    , positionInfo_(positionInfo)
+    , speed_(speed)
+    , events_(events)
+{
+    events_.subscribe(scripting::EventId::ActionCompleted, this, [this]() {
+        speed_.setAccelerated(false);
+        trackedEntity_ = 0xFFFFFFFFu;
+        tracking_ = false;
+    });
+    events_.subscribe(scripting::EventId::ChangeHexes, this,
+        [this](unsigned entity, int oldHex, int newHex) { checkHex(entity, oldHex, newHex); });
+}
+
+AIAccelerator::~AIAccelerator()
+{
+    events_.unsubscribe(scripting::EventId::ActionCompleted, this);
+    events_.unsubscribe(scripting::EventId::ChangeHexes, this);
+}
+
+bool AIAccelerator::seenByOtherSide(int32_t hex, uint32_t side) const
+{
+    if (hex < 0)
+        return false;
+    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Side)) {
+        if (id == side)
+            continue;
+        const auto& visibility = static_cast<const components::SideComponent&>(*component).visibility;
+        if (static_cast<size_t>(hex) < visibility.size() && visibility[static_cast<size_t>(hex)])
+            return true;
+    }
+    return false;
+}
+
+void AIAccelerator::orderDispatched(const Order& order, uint32_t side)
+{
+    if (!players_ || !(players_->isAIPlayer(side) || players_->isRemotePlayer(side)))
+        return;
+    if (order.type() != OrderType::Move && order.type() != OrderType::PathMove)
+        return;
+    trackedEntity_ = order.entity();
+    trackedSide_ = side;
+    tracking_ = false;
+    const int32_t start = positionInfo_.getHexIndex(trackedEntity_);
+    const int32_t destination = destinationHex(order);
+    if (start < 0 || destination < 0)
+        return;
+
+    bool seenAtAll = false;
+    bool seenBoth = false;
+    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Side)) {
+        if (id == side)
+            continue;
+        const auto& visibility = static_cast<const components::SideComponent&>(*component).visibility;
+        auto sees = [&visibility](int32_t hex) {
+            return static_cast<size_t>(hex) < visibility.size() && visibility[static_cast<size_t>(hex)];
+        };
+        seenAtAll = seenAtAll || sees(start) || sees(destination);
+        seenBoth = seenBoth || (sees(start) && sees(destination));
+    }
+    if (!seenAtAll) {
+        speed_.setAccelerated(true);
+        return;
+    }
+    // Watched from start to end: nothing to hide, nothing to follow.
+    if (seenBoth)
+        return;
+    tracking_ = true;
+    checkHex(trackedEntity_, start, start);
+}
+
+void AIAccelerator::checkHex(uint32_t entity, int32_t oldHex, int32_t newHex)
+{
+    if (!tracking_ || entity != trackedEntity_ || !world_)
+        return;
+    const staticmodel::Hex* hex = world_->getHex(newHex);
+    if (!hex)
+        return;
+    bool seen = seenByOtherSide(oldHex, trackedSide_) || seenByOtherSide(newHex, trackedSide_);
+    for (int direction = 0; direction < 6 && !seen; ++direction)
+        if (const staticmodel::Hex* neighbour = hex->getNeighbour(direction))
+            seen = seenByOtherSide(neighbour->getIndex(), trackedSide_);
+    speed_.setAccelerated(!seen);
+}
+
+} // namespace orders

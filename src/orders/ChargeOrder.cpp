@@ -1,0 +1,43 @@
+#include "orders/ChargeOrder.h"
+
+#include "OrderMessage_generated.h"
+
+#include <fmt/format.h>
+
+namespace orders
+{
+
+ChargeOrder::ChargeOrder(uint32_t entity, uint32_t chargeHex, uint32_t enemyHex, uint32_t target)
+    : entity_(entity)
+    , target_(target)
+    , chargeHex_(chargeHex)
+    , enemyHex_(enemyHex)
+{
+}
+
+std::string ChargeOrder::describe() const
+{
+    return fmt::format("Charge {} to hex {}, attack enemy in hex {}", entity_, chargeHex_, enemyHex_);
+}
+
+bool ChargeOrder::equals(const Order& other) const
+{
+    const auto* o = dynamic_cast<const ChargeOrder*>(&other);
+    return o && entity_ == o->entity_ && target_ == o->target_ && chargeHex_ == o->chargeHex_
+        && enemyHex_ == o->enemyHex_;
+}
+
+std::shared_ptr<Order> ChargeOrder::clone() const
+{
+    return std::make_shared<ChargeOrder>(*this);
+}
+
+uint32_t ChargeOrder::serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionCode) const
+{
+    unionCode = static_cast<uint8_t>(wire::Body::Charge);
+    return wire::CreateCharge(
+        builder, entity_, static_cast<int32_t>(chargeHex_), static_cast<int32_t>(enemyHex_), target_)
+        .o;
+}
+
+} // namespace orders

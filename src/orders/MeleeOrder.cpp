@@ -1,0 +1,46 @@
+#include "orders/MeleeOrder.h"
+
+#include "OrderMessage_generated.h"
+
+#include <fmt/format.h>
+
+namespace orders
+{
+
+MeleeOrder::MeleeOrder(uint32_t entity, uint32_t target)
+    : entity_(entity)
+    , target_(target)
+    , actionPoints_(2)
+{
+}
+
+MeleeOrder::MeleeOrder(uint32_t entity, uint32_t target, uint32_t actionPoints)
+    : entity_(entity)
+    , target_(target)
+    , actionPoints_(actionPoints)
+{
+}
+
+std::string MeleeOrder::describe() const
+{
+    return fmt::format("Melee attack {} with {}", target_, entity_);
+}
+
+bool MeleeOrder::equals(const Order& other) const
+{
+    const auto* o = dynamic_cast<const MeleeOrder*>(&other);
+    return o && entity_ == o->entity_ && target_ == o->target_ && actionPoints_ == o->actionPoints_;
+}
+
+std::shared_ptr<Order> MeleeOrder::clone() const
+{
+    return std::make_shared<MeleeOrder>(*this);
+}
+
+uint32_t MeleeOrder::serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionCode) const
+{
+    unionCode = static_cast<uint8_t>(wire::Body::Melee);
+    return wire::CreateMelee(builder, entity_, target_, static_cast<uint8_t>(actionPoints_)).o;
+}
+
+} // namespace orders

@@ -1,0 +1,303 @@
+#include "systems/BehaviourTreeSystem.h"
+
+#include "behaviours/BehaviourNode.h"
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BlueprintManager.h"
+#include "components/EntityDestruction.h"
+#include "components/MoveComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "logic/EntityInfo.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "state/SpawnType.h"
+#include "staticmodel/Mod.h"
+#include "t2d/utils/logger.h"
+
+#include <utility>
+
+namespace systems
+{
+
+namespace
+{
+
+using behaviours::NodeStatus;
+using components::BehaviourTreeComponent;
+using scripting::EventId;
+
+bool isArrival(uint32_t spawnType)
+{
+    using state::SpawnType;
+    return spawnType == static_cast<uint32_t>(SpawnType::ScriptSpawn)
+        || spawnType == static_cast<uint32_t>(SpawnType::ScriptSpawnUncounted)
+        || spawnType == static_cast<uint32_t>(SpawnType::ScriptSpawnAtEntity);
+}
+
+} // namespace
+
+BehaviourTreeSystem::BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
+    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+    logic::MoveInfo& moveInfo, behaviours::BehaviourTreeLibrary& library, ReplaySystem& replay,
+    scripting::CommandManager& commands, components::BlueprintManager& blueprints, state::Spawner& spawner,
+    const staticmodel::Mod& mod)
+    : entities_(entities)
+    , events_(events)
+    , library_(library)
+    , commands_(commands)
+    , blueprints_(blueprints)
+    , spawner_(spawner)
+    , mod_(mod)
+    , context_(entities, positionInfo, entityInfo, combatInfo, moveInfo, events, this, replay)
+{
+    commands_.addCommand(
+        "removeByAir", [this](unsigned entity) { context_.scriptFlags["removeByAir"].insert(entity); }, {},
+        this);
+    events_.addListener([this](const scripting::EventData& event) { onEvent(event); }, this);
+}
+
+BehaviourTreeSystem::~BehaviourTreeSystem()
+{
+    events_.removeListener(this);
+    commands_.removeCommands(this);
+}
+
+components::TurnCounterComponent* BehaviourTreeSystem::findTurnCounter() const
+{
+    const auto& counters = entities_.getComponents(components::ComponentType::TurnCounter);
+    if (counters.empty())
+        return nullptr;
+    return static_cast<components::TurnCounterComponent*>(counters.begin()->second.get());
+}
+
+void BehaviourTreeSystem::onEvent(const scripting::EventData& event)
+{
+    if (library_.listensTo(static_cast<int32_t>(event.type)))
+        for (const auto& [id, component] :
+            entities_.getComponents(components::ComponentType::BehaviourTree)) {
+            auto& tree = static_cast<BehaviourTreeComponent&>(*component);
+            if (tree.tree)
+                tree.tree->onEvent(event, tree, context_, id);
+        }
+    if (event.type == EventId::EntitySpawned) {
+        const auto& spawned = static_cast<const scripting::EventArgsUU&>(event);
+        // Into the set the update does not read now: a unit spawned during an
+        // update arrives at the next one, one spawned between updates at the one after.
+        if (isArrival(spawned.arg1))
+            arrivals_[1 - readArrivals_].insert(spawned.arg0);
+    }
+}
+
+void BehaviourTreeSystem::update(bool, float dt)
+{
+    const double limit = mod_.getActionDurationLimit();
+    components::TurnCounterComponent* counter = findTurnCounter();
+    if (!counter)
+        return;
+    context_.startStep();
+
+    if (completionCountdown_ > 0 && --completionCountdown_ == 0 && counter->activeEntities.empty()) {
+        events_.raise(scripting::EventData(EventId::ActionCompleted));
+        if (!(counter = findTurnCounter()))
+            return;
+    }
+
+    // The table walks in ascending id; the snapshot keeps units added by the trees for the next step.
+    std::vector<uint32_t> ids;
+    const auto& trees = entities_.getComponents(components::ComponentType::BehaviourTree);
+    ids.reserve(trees.size());
+    for (const auto& entry : trees)
+        ids.push_back(entry.first);
+    const std::set<uint32_t>& arrivals = arrivals_[readArrivals_];
+
+    for (uint32_t id : ids) {
+        auto* component = entities_.get<BehaviourTreeComponent>(id);
+        if (!component || !component->tree)
+            continue;
+        const behaviours::BehaviourNode* arrival = component->tree->getArrivalRoot();
+        if (arrival && arrivals.count(id)) {
+            arrival->update(*component, context_, id, dt);
+            component = entities_.get<BehaviourTreeComponent>(id);
+            if (!component || !component->tree)
+                continue;
+        }
+        const NodeStatus status = component->tree->getRoot()->update(*component, context_, id, dt);
+        if (!(counter = findTurnCounter()))
+            return;
+
+        std::set<uint32_t>& active = counter->activeEntities;
+        const bool wasEmpty = active.empty();
+        const bool keeps
+            = entities_.exists(id) && (status == NodeStatus::Running || status == NodeStatus::Succeeded);
+        if (keeps && active.insert(id).second)
+            logger_log(2, "Entity %u became active", id);
+        else if (!keeps && active.erase(id)) {
+            logger_log(2, "Entity %u became inactive", id);
+            if (active.empty())
+                completionCountdown_ = 1;
+            continue;
+        }
+        if (wasEmpty && !active.empty()) {
+            ++counter->stepIndex;
+            events_.raise(scripting::EventData(EventId::ActionStarted));
+            if (!(counter = findTurnCounter()))
+                return;
+        } else if (!wasEmpty && active.empty())
+            completionCountdown_ = 1;
+    }
+
+    if (!counter->activeEntities.empty()) {
+        actionTime_ += dt;
+        if (actionTime_ > limit)
+            cutOffActions(*counter, limit);
+    } else
+        actionTime_ = 0;
+
+    replacePendingTrees(counter->activeEntities);
+    destroyPending();
+    raisePending();
+
+    arrivals_[readArrivals_].clear();
+    readArrivals_ = 1 - readArrivals_;
+
+    if (!(counter = findTurnCounter()))
+        return;
+    std::set<uint32_t>& active = counter->activeEntities;
+    const bool wasEmpty = active.empty();
+    for (uint32_t id : counter->entitiesToDeactivate)
+        active.erase(id);
+    if (!wasEmpty && active.empty())
+        completionCountdown_ = 1;
+    counter->entitiesToDeactivate.clear();
+}
+
+void BehaviourTreeSystem::cutOffActions(components::TurnCounterComponent& counter, double limit)
+{
+    std::string ids;
+    for (uint32_t id : counter.activeEntities)
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    logger_log(3, "Action duration limit %f exceeded, active: %s", limit, ids.c_str());
+    for (uint32_t id : counter.activeEntities) {
+        if (auto* component = entities_.get<BehaviourTreeComponent>(id))
+            component->reset();
+        if (auto* move = entities_.get<components::MoveComponent>(id)) {
+            move->acceleration = {};
+            move->velocity = {};
+        }
+    }
+    context_.clearActionQueues();
+    counter.activeEntities.clear();
+    completionCountdown_ = 1;
+}
+
+void BehaviourTreeSystem::replacePendingTrees(const std::set<uint32_t>& active)
+{
+    for (auto entry = pendingTrees_.begin(); entry != pendingTrees_.end();) {
+        const uint32_t id = entry->first;
+        if (!entities_.exists(id)) {
+            entry = pendingTrees_.erase(entry);
+            continue;
+        }
+        // An entity still acting keeps its tree until it is done.
+        if (active.count(id)) {
+            ++entry;
+            continue;
+        }
+        entities_.removeComponent(id, components::ComponentType::BehaviourTree);
+        entities_.addComponent(std::move(entry->second), id);
+        logger_log(2, "Replaced the BehaviourTreeComponent for %u", id);
+        entry = pendingTrees_.erase(entry);
+    }
+}
+
+void BehaviourTreeSystem::destroyPending()
+{
+    // Destruction raises events whose handlers may schedule more: those wait for the next step.
+    std::map<uint32_t, uint32_t> pending;
+    pending.swap(pendingDestructions_);
+    for (const auto& [entity, destroyer] : pending)
+        if (entities_.exists(entity))
+            components::destroyEntityWithChildren(entity, destroyer, entities_, events_, false);
+}
+
+void BehaviourTreeSystem::raisePending()
+{
+    std::vector<std::shared_ptr<const scripting::EventData>> pending;
+    pending.swap(pendingEvents_);
+    for (const auto& event : pending)
+        events_.raise(*event);
+}
+
+void BehaviourTreeSystem::entitiesCleared()
+{
+    pendingTrees_.clear();
+    pendingDestructions_.clear();
+    pendingEvents_.clear();
+    arrivals_[0].clear();
+    arrivals_[1].clear();
+    actionTime_ = 0;
+    completionCountdown_ = 0;
+}
+
+void BehaviourTreeSystem::entityRemoved(uint32_t id)
+{
+    components::TurnCounterComponent* counter = findTurnCounter();
+    if (!counter || counter->entitiesToDeactivate.count(id))
+        return;
+    if (counter->activeEntities.erase(id) && counter->activeEntities.empty())
+        completionCountdown_ = 1;
+}
+
+void BehaviourTreeSystem::scenarioLoaded(const staticmodel::World& world)
+{
+    context_.world = &world;
+}
+
+void BehaviourTreeSystem::stateOnlyLoaded()
+{
+    context_.clearActionQueues();
+}
+
+void BehaviourTreeSystem::unloaded()
+{
+    context_.world = nullptr;
+    context_.clearActionQueues();
+}
+
+void BehaviourTreeSystem::replaceTree(uint32_t entity, std::unique_ptr<BehaviourTreeComponent> component)
+{
+    auto& slot = pendingTrees_[entity];
+    if (slot.get() != component.get())
+        slot = std::move(component);
+    else
+        component.release();
+}
+
+void BehaviourTreeSystem::scheduleDestroy(uint32_t entity, uint32_t destroyer)
+{
+    pendingDestructions_[entity] = destroyer;
+}
+
+void BehaviourTreeSystem::queueEvent(std::shared_ptr<const scripting::EventData> event)
+{
+    if (event)
+        pendingEvents_.push_back(std::move(event));
+}
+
+bool BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& blueprintName)
+{
+    if (!entities_.get<BehaviourTreeComponent>(entity))
+        return false;
+    const components::Blueprint* blueprint = blueprints_.get(blueprintName, true);
+    if (!blueprint)
+        return false;
+    const components::Blueprint* variant = context_.entityInfo.getDefaultVariantBlueprint(*blueprint);
+    logger_log(3, "BehaviourTreeSystem: can't morph %u into '%s', the morph action is not built yet", entity,
+        (variant ? variant : blueprint)->getName().c_str());
+    return false;
+}
+
+} // namespace systems

@@ -1,0 +1,141 @@
+// Runs the behaviour tree of every unit once per simulation step, in ascending
+// id, and keeps the set of units whose action is still running: ActionStarted
+// when the first one starts, ActionCompleted one step after the last one has
+// stopped. Cuts off actions that run past the mod's time limit, carries out
+// the tree replacements, destructions and events that actions leave for the
+// end of the step, and hands every raised event to the trees that listen to
+// it. Owns the context that every node receives, with the request queues that
+// the move and weapon systems drain.
+#pragma once
+
+#include "behaviours/BehaviourContext.h"
+#include "systems/System.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace behaviours
+{
+class BehaviourTreeLibrary;
+}
+namespace components
+{
+class BehaviourTreeComponent;
+class BlueprintManager;
+class TurnCounterComponent;
+} // namespace components
+namespace scripting
+{
+class CommandManager;
+struct EventData;
+} // namespace scripting
+namespace state
+{
+class Spawner;
+}
+namespace staticmodel
+{
+class Mod;
+}
+
+namespace systems
+{
+
+class ReplaySystem;
+
+class BehaviourTreeSystem : public System
+{
+public:
+    BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
+        logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo,
+        logic::MoveInfo& moveInfo, behaviours::BehaviourTreeLibrary& library, ReplaySystem& replay,
+        scripting::CommandManager& commands, components::BlueprintManager& blueprints,
+        state::Spawner& spawner, const staticmodel::Mod& mod);
+    ~BehaviourTreeSystem();
+    BehaviourTreeSystem(const BehaviourTreeSystem&) = delete;
+    BehaviourTreeSystem& operator=(const BehaviourTreeSystem&) = delete;
+
+    void update(bool moreStepsFollow, float dt) override;
+    // Forgets what waits for the end of a step: it belongs to entities that are gone.
+    void entitiesCleared() override;
+    // A unit that goes while active leaves the set; the last one starts the countdown.
+    void entityRemoved(uint32_t id) override;
+    void scenarioLoaded(const staticmodel::World& world) override;
+    // The first five queues are emptied; drift and vertical speed are left.
+    void stateOnlyLoaded() override;
+    void unloaded() override;
+
+    // The component replaces the entity's at the end of the first step in
+    // which the entity is not active; a different one scheduled before is dropped.
+    void replaceTree(uint32_t entity, std::unique_ptr<components::BehaviourTreeComponent> component);
+    // Destroys the entity with its children at the end of the step.
+    void scheduleDestroy(uint32_t entity, uint32_t destroyer);
+    // Raises the event at the end of the step. Shared, so that the record of
+    // its own type is freed (events have no virtual destructor).
+    void queueEvent(std::shared_ptr<const scripting::EventData> event);
+    // Morphs the entity at once into the blueprint (its default variant when
+    // it has one); false when there is nothing to morph or no way yet to do it.
+    bool morphEntity(uint32_t entity, const std::string& blueprintName);
+
+    behaviours::BehaviourContext& getContext() { return context_; }
+    // The queues, for the systems that carry the requests out.
+    behaviours::RequestQueue<behaviours::TurnRequest>& getTurnQueue() { return context_.turnRequests; }
+    behaviours::RequestQueue<behaviours::ChildRotationRequest>& getChildRotationQueue()
+    {
+        return context_.childRotationRequests;
+    }
+    behaviours::RequestQueue<behaviours::MoveRequest>& getMoveQueue() { return context_.moveRequests; }
+    behaviours::RequestQueue<behaviours::RangedFireRequest>& getRangedFireQueue()
+    {
+        return context_.rangedFireRequests;
+    }
+    behaviours::RequestQueue<behaviours::CloseAttackRequest>& getCloseAttackQueue()
+    {
+        return context_.closeAttackRequests;
+    }
+    behaviours::RequestQueue<behaviours::CloseAttackRequest>& getCloseAnnouncementQueue()
+    {
+        return context_.closeAnnouncementRequests;
+    }
+    behaviours::RequestQueue<behaviours::DriftRequest>& getDriftQueue() { return context_.driftRequests; }
+    behaviours::RequestQueue<behaviours::VerticalSpeedRequest>& getVerticalSpeedQueue()
+    {
+        return context_.verticalSpeedRequests;
+    }
+
+    // How long the current set of active units has been running.
+    float getActionTime() const { return actionTime_; }
+
+private:
+    void onEvent(const scripting::EventData& event);
+    components::TurnCounterComponent* findTurnCounter() const;
+    void cutOffActions(components::TurnCounterComponent& counter, double limit);
+    void replacePendingTrees(const std::set<uint32_t>& active);
+    void destroyPending();
+    void raisePending();
+
+    state::EntityManager& entities_;
+    scripting::EventManager& events_;
+    behaviours::BehaviourTreeLibrary& library_;
+    scripting::CommandManager& commands_;
+    components::BlueprintManager& blueprints_;
+    [[maybe_unused]] state::Spawner& spawner_;
+    const staticmodel::Mod& mod_;
+    behaviours::BehaviourContext context_;
+
+    float actionTime_ = 0;
+    int completionCountdown_ = 0;
+    // The update reads arrivals_[readArrivals_]; the listener writes the other.
+    std::set<uint32_t> arrivals_[2];
+    int readArrivals_ = 0;
+    // Ordered by id: destruction raises events and counts losses in this order.
+    std::map<uint32_t, std::unique_ptr<components::BehaviourTreeComponent>> pendingTrees_;
+    std::map<uint32_t, uint32_t> pendingDestructions_;
+    std::vector<std::shared_ptr<const scripting::EventData>> pendingEvents_;
+};
+
+} // namespace systems
