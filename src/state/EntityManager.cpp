@@ -55,6 +55,9 @@ size_t EntityManager::recordIndex(uint32_t id) const
 {
     if (records_.empty() || records_.back().id < id)
         return records_.size();
+    // The entity a load is filling in is the newest.
+    if (records_.back().id == id)
+        return records_.size() - 1;
     return static_cast<size_t>(std::lower_bound(records_.begin(), records_.end(), id,
                                    [](const RecordSlot& slot, uint32_t value) { return slot.id < value; })
         - records_.begin());
@@ -108,6 +111,12 @@ Component* EntityManager::getComponent(uint32_t id, ComponentType type) const
     if (t >= components_.size())
         return nullptr;
     return components_[t].get(id);
+}
+
+const Component* EntityManager::peekComponent(uint32_t id, ComponentType type) const
+{
+    size_t t = components::typeIndex(type);
+    return t < components_.size() ? components_[t].peek(id) : nullptr;
 }
 
 const EntityManager::ComponentMap& EntityManager::getComponents(ComponentType type) const

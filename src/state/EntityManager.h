@@ -86,6 +86,13 @@ public:
     components::Component* getComponent(uint32_t id, components::ComponentType type) const;
     // The typed form: get<components::QualityComponent>(id).
     template <class T> T* get(uint32_t id) const { return static_cast<T*>(getComponent(id, T::kType)); }
+    // The component to read only: one the entity shares with its blueprint is
+    // read where it lies instead of being copied for the entity first.
+    const components::Component* peekComponent(uint32_t id, components::ComponentType type) const;
+    template <class T> const T* peek(uint32_t id) const
+    {
+        return static_cast<const T*>(peekComponent(id, T::kType));
+    }
     // Every component of a type, in ascending id order.
     const ComponentMap& getComponents(components::ComponentType type) const;
 
