@@ -70,6 +70,18 @@ public:
         if (rapidjson::internal::Double(value).IsNanOrInf())
             return false;
         char* at = reserve(25);
+        // A whole number of at most nine digits comes out of the conversion as
+        // its digits and ".0"; written so directly (minus zero keeps its sign).
+        if (value > -1e9 && value < 1e9 && value != 0.0) {
+            const auto whole = static_cast<int32_t>(value);
+            if (static_cast<double>(whole) == value) {
+                char* end = rapidjson::internal::i32toa(whole, at);
+                end[0] = '.';
+                end[1] = '0';
+                used_ += static_cast<size_t>(end + 2 - at);
+                return true;
+            }
+        }
         used_ += static_cast<size_t>(rapidjson::internal::dtoa(value, at) - at);
         return true;
     }

@@ -132,6 +132,16 @@ const components::Blueprint* EntityManager::getBlueprint(uint32_t id) const
     return record ? record->blueprint : nullptr;
 }
 
+const components::Blueprint* EntityManager::BlueprintCursor::seek(uint32_t id)
+{
+    const auto& records = entities_.records_;
+    while (index_ < records.size() && records[index_].id < id)
+        ++index_;
+    return index_ < records.size() && records[index_].id == id && records[index_].alive
+        ? records[index_].record.blueprint
+        : nullptr;
+}
+
 void EntityManager::setBlueprint(uint32_t id, const components::Blueprint* blueprint)
 {
     if (EntityRecord* record = findRecord(id))

@@ -97,6 +97,21 @@ public:
     const ComponentMap& getComponents(components::ComponentType type) const;
 
     const components::Blueprint* getBlueprint(uint32_t id) const;
+    // Blueprints looked up along ascending ids: each call must name an id at or
+    // above the one before, so a walk of the store costs one pass over the records.
+    class BlueprintCursor
+    {
+    public:
+        explicit BlueprintCursor(const EntityManager& entities)
+            : entities_(entities)
+        {
+        }
+        const components::Blueprint* seek(uint32_t id);
+
+    private:
+        const EntityManager& entities_;
+        size_t index_ = 0;
+    };
     // Keeps the nearest named blueprint of the one given.
     void setBlueprint(uint32_t id, const components::Blueprint* blueprint);
 

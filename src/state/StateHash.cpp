@@ -83,6 +83,7 @@ struct UnitTables {
         , points(entities.getComponents(ComponentType::VictoryPoints))
         , buffs(entities.getComponents(ComponentType::Buff))
         , inventories(entities.getComponents(ComponentType::Inventory))
+        , blueprints(entities)
     {
     }
 
@@ -92,21 +93,23 @@ struct UnitTables {
     ComponentTable::Cursor points;
     ComponentTable::Cursor buffs;
     ComponentTable::Cursor inventories;
+    EntityManager::BlueprintCursor blueprints;
     // Reused from unit to unit.
     std::vector<std::pair<int32_t, int32_t>> sortedBuffs;
 };
 
 template <class Writer>
-void writeUnit(Writer& writer, const EntityManager& entities, const staticmodel::HexGrid& grid, uint32_t id,
-    uint32_t side, const components::HitPointsComponent& hitPoints, UnitTables& tables)
+void writeUnit(Writer& writer, const staticmodel::HexGrid& grid, uint32_t id, uint32_t side,
+    const components::HitPointsComponent& hitPoints, UnitTables& tables)
 {
     writer.Uint(side);
     writer.Int(static_cast<int32_t>(side));
     writer.Int(hitPoints.current);
     writer.Int(hitPoints.full);
     writer.Int(hitPoints.held);
-    const components::Blueprint* blueprint = entities.getBlueprint(id);
-    writeString(writer, blueprint ? blueprint->getName() : std::string());
+    static const std::string none;
+    const components::Blueprint* blueprint = tables.blueprints.seek(id);
+    writeString(writer, blueprint ? blueprint->getName() : none);
     const auto* position = static_cast<const components::PositionComponent*>(tables.positions.seek(id));
     writer.Int(position ? grid.getHexIndexAt(engine::Vec2(position->x, position->y)) : -2);
     if (const auto* points = static_cast<const components::VictoryPointsComponent*>(tables.points.seek(id))) {
@@ -171,7 +174,7 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
             } else if (hitPoints) {
                 writer.Uint(id);
                 writer.StartArray();
-                writeUnit(writer, entities, grid, id, allegiance->side, *hitPoints, tables);
+                writeUnit(writer, grid, id, allegiance->side, *hitPoints, tables);
                 writer.EndArray();
             }
         });
