@@ -196,7 +196,7 @@ private:
     }
 
     Drain drain_;
-    std::array<char, 16384> buffer_;
+    std::array<char, 16384> buffer_ {};
     size_t used_ = 0;
     std::array<Level, kMaxDepth> levels_ {};
     size_t depth_ = 0;
