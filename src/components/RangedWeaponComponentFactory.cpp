@@ -413,8 +413,9 @@ bool RangedWeaponComponentFactory::storeNumber(double value)
 bool RangedWeaponComponentFactory::validateAll(state::EntityManager& entities)
 {
     bool valid = true;
-    for (const auto& [id, component] : entities.getComponents(type())) {
-        const auto& ranged = static_cast<const RangedWeaponComponent&>(*component);
+    // Read where they lie: a weapon shared with the blueprint is not copied to be checked.
+    entities.getComponents(type()).visit([&](uint32_t id, const Component& component) {
+        const auto& ranged = static_cast<const RangedWeaponComponent&>(component);
         if (ranged.links.empty()) {
             logger_log(3, "ranged weapon component with no links for entity %u", id);
             valid = false;
@@ -428,7 +429,7 @@ bool RangedWeaponComponentFactory::validateAll(state::EntityManager& entities)
             } else if (mod_.getEra() == staticmodel::Era::Modern)
                 checkPostMoveRateOfFire(entityName, link);
         }
-    }
+    });
     return valid;
 }
 

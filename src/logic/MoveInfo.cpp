@@ -110,48 +110,53 @@ void MoveInfo::rebuild()
     if (!world_)
         return;
     fixedObstacles_.assign(static_cast<size_t>(std::max(world_->getHexCount(), 0)), nullptr);
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::Obstruction)) {
-        if (entities_.hasAnyComponent(
-                id, components::componentMask(ComponentType::Move, ComponentType::HitPoints)))
-            continue;
-        if (const staticmodel::Hex* hex = positions_.getHex(id))
-            fixedObstacles_[static_cast<size_t>(hex->getIndex())]
-                = static_cast<const components::ObstructionComponent&>(*component).interpenetrationType;
-    }
+    // Read-only walks: components an entity shares with its blueprint are read
+    // where they lie instead of being copied for it.
+    entities_.getComponents(ComponentType::Obstruction)
+        .visit([this](uint32_t id, const components::Component& component) {
+            if (entities_.hasAnyComponent(
+                    id, components::componentMask(ComponentType::Move, ComponentType::HitPoints)))
+                return;
+            if (const staticmodel::Hex* hex = positions_.getHex(id))
+                fixedObstacles_[static_cast<size_t>(hex->getIndex())]
+                    = static_cast<const components::ObstructionComponent&>(component).interpenetrationType;
+        });
 
     minefieldHexes_.clear();
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::CloseWeapon)) {
-        const auto& close = static_cast<const components::CloseWeaponComponent&>(*component);
-        if (!close.weaponSpec || !close.weaponSpec->isMinefield())
-            continue;
-        if (const staticmodel::Hex* hex = positions_.getHex(id))
-            minefieldHexes_.insert(hex->getIndex());
-    }
+    entities_.getComponents(ComponentType::CloseWeapon)
+        .visit([this](uint32_t id, const components::Component& component) {
+            const auto& close = static_cast<const components::CloseWeaponComponent&>(component);
+            if (!close.weaponSpec || !close.weaponSpec->isMinefield())
+                return;
+            if (const staticmodel::Hex* hex = positions_.getHex(id))
+                minefieldHexes_.insert(hex->getIndex());
+        });
 
     for (auto& [side, zone] : zones_)
         zone.clear();
     if (zones_.empty())
         return;
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::HitPoints)) {
-        const auto& hitPoints = static_cast<const components::HitPointsComponent&>(*component);
-        if (!hitPoints.zoc || hitPoints.current <= 0)
-            continue;
-        const auto* allegiance = entities_.get<components::AllegianceComponent>(id);
-        if (!allegiance)
-            continue;
-        const auto zone = zones_.find(allegiance->side);
-        if (zone == zones_.end())
-            continue;
-        // Carried units and units in the air hold no zone.
-        const auto* parent = entities_.get<components::ParentLinkComponent>(id);
-        if (parent && parent->parent != state::kNoEntity)
-            continue;
-        const staticmodel::Hex* hex = positions_.getHex(id);
-        if (!hex || positions_.isAirborne(id))
-            continue;
-        const auto* obstruction = entities_.get<components::ObstructionComponent>(id);
-        zone->second.exertFrom(*hex, obstruction ? obstruction->occupiedNeighbours : 0);
-    }
+    entities_.getComponents(ComponentType::HitPoints)
+        .visit([this](uint32_t id, const components::Component& component) {
+            const auto& hitPoints = static_cast<const components::HitPointsComponent&>(component);
+            if (!hitPoints.zoc || hitPoints.current <= 0)
+                return;
+            const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
+            if (!allegiance)
+                return;
+            const auto zone = zones_.find(allegiance->side);
+            if (zone == zones_.end())
+                return;
+            // Carried units and units in the air hold no zone.
+            const auto* parent = entities_.peek<components::ParentLinkComponent>(id);
+            if (parent && parent->parent != state::kNoEntity)
+                return;
+            const staticmodel::Hex* hex = positions_.getHex(id);
+            if (!hex || positions_.isAirborne(id))
+                return;
+            const auto* obstruction = entities_.peek<components::ObstructionComponent>(id);
+            zone->second.exertFrom(*hex, obstruction ? obstruction->occupiedNeighbours : 0);
+        });
 }
 
 const SideZoneOfControl* MoveInfo::getSideZoneOfControl(uint32_t side) const

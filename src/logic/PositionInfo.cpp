@@ -82,10 +82,10 @@ void PositionInfo::append(int32_t hexIndex, uint32_t entity)
 
 template <class F> void PositionInfo::forEachEdgeHex(uint32_t entity, const staticmodel::Hex& own, F f) const
 {
-    const auto* obstruction = entities_.get<components::ObstructionComponent>(entity);
+    const auto* obstruction = entities_.peek<components::ObstructionComponent>(entity);
     if (!obstruction || obstruction->occupiedNeighbours == 0)
         return;
-    const auto* facing = entities_.get<components::FacingComponent>(entity);
+    const auto* facing = entities_.peek<components::FacingComponent>(entity);
     const int f0 = facing ? staticmodel::facingFromVector({ facing->x, facing->y }) : 0;
     for (int i = 0; i < staticmodel::DIRECTION_COUNT; ++i)
         if (obstruction->occupiedNeighbours & (1u << i))
@@ -129,7 +129,7 @@ const std::vector<uint32_t>* PositionInfo::listAt(int32_t hexIndex) const
 
 const staticmodel::Hex* PositionInfo::getHex(uint32_t entity) const
 {
-    const auto* position = entities_.get<components::PositionComponent>(entity);
+    const auto* position = entities_.peek<components::PositionComponent>(entity);
     if (!position || !world_)
         return nullptr;
     return world_->getHex(grid_->getHexIndexAt({ position->x, position->y }));
@@ -137,7 +137,7 @@ const staticmodel::Hex* PositionInfo::getHex(uint32_t entity) const
 
 const staticmodel::Hex* PositionInfo::getHexAndLevel(uint32_t entity, uint32_t& level) const
 {
-    const auto* position = entities_.get<components::PositionComponent>(entity);
+    const auto* position = entities_.peek<components::PositionComponent>(entity);
     level = position ? static_cast<uint32_t>(mod_.heightToLevel(position->z)) : 0u;
     return getHex(entity);
 }
@@ -150,19 +150,19 @@ int32_t PositionInfo::getHexIndex(uint32_t entity) const
 
 engine::Vec3 PositionInfo::getPosition(uint32_t entity) const
 {
-    const auto* position = entities_.get<components::PositionComponent>(entity);
+    const auto* position = entities_.peek<components::PositionComponent>(entity);
     return position ? engine::Vec3(position->x, position->y, position->z) : engine::Vec3(0.0f, 0.0f, 0.0f);
 }
 
 engine::Vec2 PositionInfo::getPosition2D(uint32_t entity) const
 {
-    const auto* position = entities_.get<components::PositionComponent>(entity);
+    const auto* position = entities_.peek<components::PositionComponent>(entity);
     return position ? engine::Vec2(position->x, position->y) : engine::Vec2(0.0f, 0.0f);
 }
 
 bool PositionInfo::isAirborne(uint32_t entity) const
 {
-    const auto* position = entities_.get<components::PositionComponent>(entity);
+    const auto* position = entities_.peek<components::PositionComponent>(entity);
     if (!position || !world_)
         return false;
     const float ground
@@ -176,7 +176,7 @@ engine::Vec2 PositionInfo::getMapEdgeExitPoint(uint32_t entity) const
     if (!grid_ || !hex)
         return { -1.0f, -1.0f };
     const engine::Vec2 own = hex->getPosition();
-    const auto* allegiance = entities_.get<components::AllegianceComponent>(entity);
+    const auto* allegiance = entities_.peek<components::AllegianceComponent>(entity);
     const int64_t side = allegiance ? static_cast<int64_t>(allegiance->side) : -1;
 
     engine::Vec2 sum(0.0f, 0.0f);

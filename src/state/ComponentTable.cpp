@@ -87,6 +87,8 @@ size_t ComponentTable::lowerIndex(uint32_t id) const
 {
     if (entries_.empty() || entries_.back().id < id)
         return entries_.size();
+    if (entries_.back().id == id)
+        return entries_.size() - 1;
     return static_cast<size_t>(std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry& e, uint32_t v) { return e.id < v; })
         - entries_.begin());
@@ -114,6 +116,12 @@ Component* ComponentTable::get(uint32_t id) const
 {
     const size_t index = lowerIndex(id);
     return index < entries_.size() && entries_[index].id == id ? own(index) : nullptr;
+}
+
+const Component* ComponentTable::peek(uint32_t id) const
+{
+    const size_t index = lowerIndex(id);
+    return index < entries_.size() && entries_[index].id == id ? entries_[index].component : nullptr;
 }
 
 bool ComponentTable::place(uint32_t id, Component* component, bool owned)
@@ -188,6 +196,26 @@ void ComponentTable::clear()
     for (const Entry& entry : doomed)
         if (entry.owned)
             delete entry.component;
+}
+
+bool ComponentTable::IdWalk::next(uint32_t& id, const Component*& component)
+{
+    const auto& entries = table_.entries_;
+    if (version_ != table_.version_) {
+        // Entries moved: find the place after the last id shown again.
+        version_ = table_.version_;
+        index_ = !started_ ? 0 : last_ == UINT32_MAX ? entries.size() : table_.lowerIndex(last_ + 1);
+    }
+    while (index_ < entries.size() && !entries[index_].component)
+        ++index_;
+    if (index_ >= entries.size())
+        return false;
+    id = entries[index_].id;
+    component = entries[index_].component;
+    last_ = id;
+    started_ = true;
+    ++index_;
+    return true;
 }
 
 const Component* ComponentTable::Cursor::seek(uint32_t id)

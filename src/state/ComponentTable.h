@@ -134,6 +134,9 @@ public:
 
     // The entity's component, or null.
     components::Component* get(uint32_t id) const;
+    // The entity's component to read where it lies (one shared with its
+    // blueprint stays shared), or null.
+    const components::Component* peek(uint32_t id) const;
 
     // Calls visit(id, component) for every component in ascending id order,
     // reading shared ones where they lie; visit must not change the table.
@@ -143,6 +146,29 @@ public:
             if (entry.component)
                 visit(entry.id, static_cast<const components::Component&>(*entry.component));
     }
+
+    // A walk in ascending id order that reads components where they lie, so it
+    // takes no copies, and that keeps its place as a walk of a map does when
+    // components are added or removed on the way (the component it last showed
+    // is only valid until then).
+    class IdWalk
+    {
+    public:
+        explicit IdWalk(const ComponentTable& table)
+            : table_(table)
+            , version_(table.version_)
+        {
+        }
+        // The next id and its component; false at the end.
+        bool next(uint32_t& id, const components::Component*& component);
+
+    private:
+        const ComponentTable& table_;
+        size_t index_ = 0;
+        uint64_t version_;
+        bool started_ = false;
+        uint32_t last_ = 0;
+    };
 
     // A walk over ascending ids that looks components up in passing: each
     // call must name an id at or above the one before. Costs one pass over the

@@ -55,6 +55,9 @@ size_t EntityManager::recordIndex(uint32_t id) const
 {
     if (records_.empty() || records_.back().id < id)
         return records_.size();
+    // The entity a load is filling in is the newest.
+    if (records_.back().id == id)
+        return records_.size() - 1;
     return static_cast<size_t>(std::lower_bound(records_.begin(), records_.end(), id,
                                    [](const RecordSlot& slot, uint32_t value) { return slot.id < value; })
         - records_.begin());
@@ -110,6 +113,12 @@ Component* EntityManager::getComponent(uint32_t id, ComponentType type) const
     return components_[t].get(id);
 }
 
+const Component* EntityManager::peekComponent(uint32_t id, ComponentType type) const
+{
+    size_t t = components::typeIndex(type);
+    return t < components_.size() ? components_[t].peek(id) : nullptr;
+}
+
 const EntityManager::ComponentMap& EntityManager::getComponents(ComponentType type) const
 {
     static const ComponentMap none;
@@ -121,6 +130,16 @@ const components::Blueprint* EntityManager::getBlueprint(uint32_t id) const
 {
     const EntityRecord* record = findRecord(id);
     return record ? record->blueprint : nullptr;
+}
+
+const components::Blueprint* EntityManager::BlueprintCursor::seek(uint32_t id)
+{
+    const auto& records = entities_.records_;
+    while (index_ < records.size() && records[index_].id < id)
+        ++index_;
+    return index_ < records.size() && records[index_].id == id && records[index_].alive
+        ? records[index_].record.blueprint
+        : nullptr;
 }
 
 void EntityManager::setBlueprint(uint32_t id, const components::Blueprint* blueprint)

@@ -86,10 +86,32 @@ public:
     components::Component* getComponent(uint32_t id, components::ComponentType type) const;
     // The typed form: get<components::QualityComponent>(id).
     template <class T> T* get(uint32_t id) const { return static_cast<T*>(getComponent(id, T::kType)); }
+    // The component to read only: one the entity shares with its blueprint is
+    // read where it lies instead of being copied for the entity first.
+    const components::Component* peekComponent(uint32_t id, components::ComponentType type) const;
+    template <class T> const T* peek(uint32_t id) const
+    {
+        return static_cast<const T*>(peekComponent(id, T::kType));
+    }
     // Every component of a type, in ascending id order.
     const ComponentMap& getComponents(components::ComponentType type) const;
 
     const components::Blueprint* getBlueprint(uint32_t id) const;
+    // Blueprints looked up along ascending ids: each call must name an id at or
+    // above the one before, so a walk of the store costs one pass over the records.
+    class BlueprintCursor
+    {
+    public:
+        explicit BlueprintCursor(const EntityManager& entities)
+            : entities_(entities)
+        {
+        }
+        const components::Blueprint* seek(uint32_t id);
+
+    private:
+        const EntityManager& entities_;
+        size_t index_ = 0;
+    };
     // Keeps the nearest named blueprint of the one given.
     void setBlueprint(uint32_t id, const components::Blueprint* blueprint);
 

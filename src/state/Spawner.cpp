@@ -280,8 +280,9 @@ void Spawner::setParentLink(uint32_t child, uint32_t parent)
 
 void Spawner::applyWeaponGroups(uint32_t entity)
 {
-    const auto* weapons = entities_.get<components::RangedWeaponComponent>(entity);
-    const auto* links = entities_.get<components::ChildLinksComponent>(entity);
+    // Read where they lie: only the children's weapons are changed.
+    const auto* weapons = entities_.peek<components::RangedWeaponComponent>(entity);
+    const auto* links = entities_.peek<components::ChildLinksComponent>(entity);
     if (mod_.mixedWeaponGroups() || !weapons || weapons->gc != 2 || !links)
         return;
     for (const components::ChildLink& link : links->links) {
@@ -460,6 +461,18 @@ std::string Spawner::checkChildTree(const Blueprint& blueprint)
     return fault;
 }
 
+bool Spawner::hasChildToSpawn(const Blueprint& named, const components::ChildLinksComponent& links) const
+{
+    // An index out of range is reported by the spawning walk.
+    for (const auto& [index, childName] : named.getChildren())
+        if (index < 0 || static_cast<size_t>(index) >= links.links.size())
+            return true;
+        else if (const components::ChildLink& link = links.links[static_cast<size_t>(index)];
+                 link.permanent && !entities_.exists(link.entity))
+            return true;
+    return false;
+}
+
 void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* blueprint)
 {
     const Blueprint* named = childSource(blueprint);
@@ -468,11 +481,14 @@ void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* bl
     // Children that name their ancestors would be spawned without end.
     if (!named->getChildren().empty() && !checkChildTree(*named).empty())
         return;
-    engine::Vec3 place;
-    if (const auto* at = entities_.get<components::PositionComponent>(parent))
-        place = engine::Vec3(at->x, at->y, at->z);
-    if (!entities_.get<components::ChildLinksComponent>(parent))
+    // Read first: a parent whose children all stand (every loaded one, as a
+    // rule) keeps sharing its links and position with its blueprint.
+    const auto* current = entities_.peek<components::ChildLinksComponent>(parent);
+    if (!current || !hasChildToSpawn(*named, *current))
         return;
+    engine::Vec3 place;
+    if (const auto* at = entities_.peek<components::PositionComponent>(parent))
+        place = engine::Vec3(at->x, at->y, at->z);
 
     for (const auto& [index, childName] : named->getChildren()) {
         // Looked up again for each child: adding components may not move it, but a
@@ -537,22 +553,26 @@ void Spawner::stateLoaded(bool fromSavedGame, const staticmodel::World& world)
     // The blueprints may have been read again since the last load.
     childTreeFaults_.clear();
     const SpawnType type = fromSavedGame ? SpawnType::GameLoad : SpawnType::ScenarioStart;
-    // Walked by key, since the children made on the way join the same map.
-    const auto& parents = entities_.getComponents(ComponentType::ChildLinks);
-    for (auto it = parents.begin(); it != parents.end();) {
-        const uint32_t id = it->first;
+    // Walked by id, since the children made on the way join the same table. The
+    // walks read components where they lie, so what an entity shares with its
+    // blueprint stays shared.
+    uint32_t id = kNoEntity;
+    const components::Component* component = nullptr;
+    for (ComponentTable::IdWalk parents(entities_.getComponents(ComponentType::ChildLinks));
+         parents.next(id, component);)
         spawnChildren(id, type, entities_.getBlueprint(id));
-        it = id == kNoEntity ? parents.end() : parents.lower_bound(id + 1);
-    }
     for (ComponentType grounded :
         { ComponentType::Cover, ComponentType::ControlPoint, ComponentType::Bridge })
-        for (const auto& [id, component] : entities_.getComponents(grounded))
+        for (ComponentTable::IdWalk holders(entities_.getComponents(grounded)); holders.next(id, component);)
             if (auto* at = entities_.get<components::PositionComponent>(id))
                 at->z = terrainHeight(at->x, at->y);
     if (mod_.mixedWeaponGroups())
         return;
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::RangedWeapon))
-        applyWeaponGroups(id);
+    // Only weapons grouped as "gc" 2 change their children's.
+    for (ComponentTable::IdWalk armed(entities_.getComponents(ComponentType::RangedWeapon));
+         armed.next(id, component);)
+        if (static_cast<const components::RangedWeaponComponent*>(component)->gc == 2)
+            applyWeaponGroups(id);
 }
 
 } // namespace state

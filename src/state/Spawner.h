@@ -16,6 +16,7 @@
 namespace components
 {
 class Blueprint;
+class ChildLinksComponent;
 class BlueprintManager;
 } // namespace components
 namespace logic
@@ -68,6 +69,9 @@ public:
         engine::Vec3 position, uint32_t side, const std::string& area);
     // Creates the permanent children the blueprint names for the parent's empty links.
     void spawnChildren(uint32_t parent, SpawnType type, const components::Blueprint* blueprint);
+    // A permanent child of the blueprint is missing, or a link index is out of range.
+    bool hasChildToSpawn(
+        const components::Blueprint& named, const components::ChildLinksComponent& links) const;
     // After a load: every entity's children, heights of covers, control points
     // and bridges, and the weapon groups of composite units.
     void stateLoaded(bool fromSavedGame, const staticmodel::World& world);

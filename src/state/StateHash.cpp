@@ -10,6 +10,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "gamerules/Die.h"
+#include "state/DirectJsonWriter.h"
 #include "state/EntityManager.h"
 #include "staticmodel/HexGrid.h"
 #include "t2d/utils/TextUtils.h"
@@ -32,47 +33,20 @@ namespace
 using components::ComponentType;
 using state::ComponentTable;
 
-// A rapidjson output stream that feeds XXH64 as the text is written, so the
-// digest needs no copy of the text.
-class HashStream
+// Feeds XXH64 with each buffer of text the hash writer fills, so the digest
+// needs no copy of the text.
+class HashDrain
 {
 public:
-    using Ch = char;
-
-    HashStream()
-        : state_(XXH64_createState(), &XXH64_freeState)
+    explicit HashDrain(XXH64_state_t& state)
+        : state_(&state)
     {
-        XXH64_reset(state_.get(), 0);
     }
-
-    void Put(char c)
-    {
-        if (used_ == buffer_.size())
-            drain();
-        buffer_[used_++] = c;
-    }
-    void Flush() { }
-    uint64_t digest()
-    {
-        drain();
-        return XXH64_digest(state_.get());
-    }
+    void operator()(const char* data, size_t size) const { XXH64_update(state_, data, size); }
 
 private:
-    void drain()
-    {
-        XXH64_update(state_.get(), buffer_.data(), used_);
-        used_ = 0;
-    }
-
-    std::unique_ptr<XXH64_state_t, decltype(&XXH64_freeState)> state_;
-    std::array<char, 16384> buffer_;
-    size_t used_ = 0;
+    XXH64_state_t* state_;
 };
-
-// The compact writer with the same arguments as JsonWriter, over the digest.
-using HashWriter
-    = rapidjson::Writer<HashStream, rapidjson::UTF8<char>, rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
 
 template <class Writer> void writeString(Writer& writer, const std::string& text)
 {
@@ -109,6 +83,7 @@ struct UnitTables {
         , points(entities.getComponents(ComponentType::VictoryPoints))
         , buffs(entities.getComponents(ComponentType::Buff))
         , inventories(entities.getComponents(ComponentType::Inventory))
+        , blueprints(entities)
     {
     }
 
@@ -118,21 +93,23 @@ struct UnitTables {
     ComponentTable::Cursor points;
     ComponentTable::Cursor buffs;
     ComponentTable::Cursor inventories;
+    EntityManager::BlueprintCursor blueprints;
     // Reused from unit to unit.
     std::vector<std::pair<int32_t, int32_t>> sortedBuffs;
 };
 
 template <class Writer>
-void writeUnit(Writer& writer, const EntityManager& entities, const staticmodel::HexGrid& grid, uint32_t id,
-    uint32_t side, const components::HitPointsComponent& hitPoints, UnitTables& tables)
+void writeUnit(Writer& writer, const staticmodel::HexGrid& grid, uint32_t id, uint32_t side,
+    const components::HitPointsComponent& hitPoints, UnitTables& tables)
 {
     writer.Uint(side);
     writer.Int(static_cast<int32_t>(side));
     writer.Int(hitPoints.current);
     writer.Int(hitPoints.full);
     writer.Int(hitPoints.held);
-    const components::Blueprint* blueprint = entities.getBlueprint(id);
-    writeString(writer, blueprint ? blueprint->getName() : std::string());
+    static const std::string none;
+    const components::Blueprint* blueprint = tables.blueprints.seek(id);
+    writeString(writer, blueprint ? blueprint->getName() : none);
     const auto* position = static_cast<const components::PositionComponent*>(tables.positions.seek(id));
     writer.Int(position ? grid.getHexIndexAt(engine::Vec2(position->x, position->y)) : -2);
     if (const auto* points = static_cast<const components::VictoryPointsComponent*>(tables.points.seek(id))) {
@@ -197,7 +174,7 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
             } else if (hitPoints) {
                 writer.Uint(id);
                 writer.StartArray();
-                writeUnit(writer, entities, grid, id, allegiance->side, *hitPoints, tables);
+                writeUnit(writer, grid, id, allegiance->side, *hitPoints, tables);
                 writer.EndArray();
             }
         });
@@ -220,10 +197,12 @@ std::string writeStateHashText(
 uint64_t computeStateHash(
     const EntityManager& entities, const staticmodel::HexGrid& grid, const gamerules::Die& die)
 {
-    HashStream stream;
-    HashWriter writer(stream);
+    std::unique_ptr<XXH64_state_t, decltype(&XXH64_freeState)> state(XXH64_createState(), &XXH64_freeState);
+    XXH64_reset(state.get(), 0);
+    DirectJsonWriter<HashDrain> writer { HashDrain(*state) };
     writeHashText(writer, entities, grid, die);
-    return stream.digest();
+    writer.Flush();
+    return XXH64_digest(state.get());
 }
 
 } // namespace state

@@ -17,6 +17,13 @@
 namespace state
 {
 
+namespace
+{
+// More than an entity written from a blueprint with a few changes takes.
+constexpr size_t kBytesPerEntityGuess = 160;
+constexpr size_t kLeastReserve = 4096;
+} // namespace
+
 StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
     const systems::ReplaySystem& replay, const core::PlayerManager& players)
     : entities_(entities)
@@ -29,7 +36,10 @@ StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& 
 std::string StateWriter::writeText(
     const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const
 {
-    rapidjson::StringBuffer buffer;
+    // Reserved once: the last text's size with some room, or a guess from the
+    // number of entities. Pages reserved but never written cost no memory.
+    const size_t guess = std::max(lastBytes_ + lastBytes_ / 8, kBytesPerEntityGuess * entities_.size());
+    rapidjson::StringBuffer buffer(nullptr, std::max(guess, kLeastReserve));
     JsonWriter writer(buffer);
     writer.StartObject();
     components::writeKeyAndString(writer, "originalstate", originalState);
@@ -73,6 +83,7 @@ std::string StateWriter::writeText(
     replay_.writeState(writer);
     writer.EndObject();
     writer.EndObject();
+    lastBytes_ = buffer.GetSize();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 

@@ -3,6 +3,7 @@
 // as plain text or packed into the ".bin" container.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace core
@@ -44,6 +45,9 @@ private:
     const SpawnableManager& spawnables_;
     const systems::ReplaySystem& replay_;
     const core::PlayerManager& players_;
+    // The size of the last text written, so the next write reserves its
+    // buffer once instead of growing it step by step.
+    mutable size_t lastBytes_ = 0;
 };
 
 } // namespace state

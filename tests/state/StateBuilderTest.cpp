@@ -5,6 +5,7 @@
 #include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
+#include "components/ChildLinksComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/Die.h"
@@ -166,6 +167,50 @@ TEST_F(StateBuilderTest, MalformedNetSideKeysAndStrayTokensEndTheLoad)
         testsupport::LogCapture log;
         EXPECT_FALSE(load(savedGame(head))) << head;
     }
+}
+
+// What the state leaves out stays shared with the blueprint through the whole
+// load: the children's spawn, the weapon groups, the checks after loading and
+// the movement and position indexes only read it. A tank whose turret stands
+// spawns none; one without links gets a turret and its own copy of the links.
+TEST_F(StateBuilderTest, TheStepsAfterLoadingLeaveBlueprintValuesShared)
+{
+    using components::ComponentType;
+    ASSERT_TRUE(
+        load(R"({"world":"world.json","entities":[0,{"Side":{"code":"blue"}},1,{"Side":{"code":"red"}},)"
+             R"({"TurnCounter":{"ps":0}},{"ScriptUI":{}},)"
+             R"(10,{"blueprint":"rifle-squad","Allegiance":{"s":1}},)"
+             R"(11,{"blueprint":"medium-tank","Allegiance":{"s":0},"Position":[1.0,1.0,0.0],)"
+             R"("ChildLinks":{"l":[{"e":12,"p":true,"a":0}],"fl":"tank-turret"}},)"
+             R"(12,{"blueprint":"medium-tank-turret","Allegiance":{"s":0},"Position":[1.0,1.0,0.0]},)"
+             R"(13,{"blueprint":"medium-tank","Allegiance":{"s":1},"Position":[3.0,2.0,0.0]}]})"));
+    state::EntityManager& entities = objects.entities();
+    objects.stateHash();
+    objects.writeText();
+    const struct {
+        uint32_t id;
+        ComponentType type;
+    } shared[] = { { 10, ComponentType::RangedWeapon }, { 10, ComponentType::CloseWeapon },
+        { 10, ComponentType::HitPoints }, { 10, ComponentType::Obstruction },
+        { 11, ComponentType::HitPoints }, { 11, ComponentType::Obstruction },
+        { 13, ComponentType::HitPoints } };
+    for (const auto& [id, type] : shared) {
+        const components::Blueprint* blueprint = entities.getBlueprint(id);
+        ASSERT_NE(blueprint, nullptr) << id;
+        const components::Component* component = entities.peekComponent(id, type);
+        ASSERT_NE(component, nullptr) << id << " " << components::componentTypeName(type);
+        EXPECT_EQ(component, blueprint->getComponent(type))
+            << id << " " << components::componentTypeName(type);
+    }
+    // Sides, counter, script UI, the four units and one new turret, for tank 13.
+    EXPECT_EQ(entities.size(), 9u);
+    const auto* links = entities.peek<components::ChildLinksComponent>(13);
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(links->links.size(), 1u);
+    EXPECT_TRUE(entities.exists(links->links[0].entity));
+    EXPECT_NE(links->links[0].entity, 12u);
+    EXPECT_NE(static_cast<const components::Component*>(links),
+        entities.getBlueprint(13)->getComponent(ComponentType::ChildLinks));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <string>
+#include <xxhash.h>
 
 namespace
 {
@@ -94,19 +95,36 @@ int main(int argc, char** argv)
     }
     const uint64_t loadedHash = objects.stateHash();
     fmt::print("load   {}: {} entities, hash {:016x}\n", relative, objects.entities().size(), loadedHash);
-    const std::string written = objects.writeText();
+    std::string written = objects.writeText();
+    // From here on the first text is compared by its size and digest only, so a
+    // large state is not held twice while it is loaded and written again.
+    const size_t writtenBytes = written.size();
+    const uint64_t writtenDigest = XXH64(written.data(), written.size(), 0);
 
     const std::string folder = root + relative.substr(0, relative.rfind('/') + 1);
-    if (!objects.loadText(written, "written state", objects.originalState(), folder, false)) {
+    const bool reloaded = objects.loadText(written, "written state", objects.originalState(), folder, false);
+    std::string().swap(written);
+    if (!reloaded) {
         std::fprintf(stderr, "statecheck: the written state does not load\n");
         return 1;
     }
     const uint64_t reloadedHash = objects.stateHash();
     fmt::print("reload {}: {} entities, hash {:016x}\n", relative, objects.entities().size(), reloadedHash);
-    const std::string rewritten = objects.writeText();
+    std::string rewritten = objects.writeText();
 
     int status = findings.errors.empty() ? 0 : 1;
-    if (written != rewritten) {
+    const bool sameText
+        = rewritten.size() == writtenBytes && XXH64(rewritten.data(), rewritten.size(), 0) == writtenDigest;
+    if (!binPath.empty()
+        && !objects.writer().write(binPath, objects.originalState(), objects.builder().getWorldFile(),
+            objects.builder().getScriptFile(), true)) {
+        std::fprintf(stderr, "statecheck: could not write %s\n", binPath.c_str());
+        status = 1;
+    }
+    if (!sameText) {
+        // The first text again, from the state as first loaded, to name the first byte that differs.
+        if (objects.loadFile(absolute, relative, !savedGame))
+            written = objects.writeText();
         size_t at = 0;
         while (at < written.size() && at < rewritten.size() && written[at] == rewritten[at])
             ++at;
@@ -117,14 +135,8 @@ int main(int argc, char** argv)
         fmt::print("FAIL: the hash changed on reload\n");
         status = 1;
     }
-    if (!binPath.empty()
-        && !objects.writer().write(binPath, objects.originalState(), objects.builder().getWorldFile(),
-            objects.builder().getScriptFile(), true)) {
-        std::fprintf(stderr, "statecheck: could not write %s\n", binPath.c_str());
-        status = 1;
-    }
     if (status == 0)
-        fmt::print("OK: {} bytes written twice alike{}\n", written.size(),
+        fmt::print("OK: {} bytes written twice alike{}\n", writtenBytes,
             findings.warnings.empty() ? "" : fmt::format(" ({} warnings above)", findings.warnings.size()));
     return status;
 }
