@@ -2,8 +2,8 @@
 
 #include "art/Frames.h"
 #include "art/MapCapture.h"
-#include "core/ResourceManager.h"
 #include "core/Config.h"
+#include "core/ResourceManager.h"
 #include "engine/Camera.h"
 #include "engine/FontCache.h"
 #include "engine/Scene.h"
