@@ -2,6 +2,7 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "components/QualityComponent.h"
+#include "gamerules/HexPathWalk.h"
 #include "gamerules/RoutPathQuery.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -53,10 +54,7 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::extend(int32_t hexIndex) const
 
 int32_t RoutEvadeHexPath::getLength() const
 {
-    int32_t length = 0;
-    for (const RoutEvadeHexPath* node = this; node; node = node->previous_)
-        ++length;
-    return length;
+    return hexPathLength(this);
 }
 
 std::vector<int32_t> RoutEvadeHexPath::getHexIndices() const
@@ -68,10 +66,7 @@ std::vector<int32_t> RoutEvadeHexPath::getHexIndices() const
 
 void RoutEvadeHexPath::getHexIndices(std::vector<int32_t>& out) const
 {
-    out.assign(static_cast<size_t>(getLength()), 0);
-    size_t at = out.size();
-    for (const RoutEvadeHexPath* node = this; node; node = node->previous_)
-        out[--at] = node->hex_;
+    hexPathIndices(this, out);
 }
 
 } // namespace gamerules

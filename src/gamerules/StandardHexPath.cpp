@@ -2,6 +2,7 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "gamerules/HexPathQuery.h"
+#include "gamerules/HexPathWalk.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/SecondaryHexTerrain.h"
@@ -114,10 +115,7 @@ std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
 
 int32_t StandardHexPath::getLength() const
 {
-    int32_t length = 0;
-    for (const StandardHexPath* node = this; node; node = node->previous_)
-        ++length;
-    return length;
+    return hexPathLength(this);
 }
 
 std::vector<int32_t> StandardHexPath::getHexIndices() const
@@ -129,10 +127,7 @@ std::vector<int32_t> StandardHexPath::getHexIndices() const
 
 void StandardHexPath::getHexIndices(std::vector<int32_t>& out) const
 {
-    out.assign(static_cast<size_t>(getLength()), 0);
-    size_t at = out.size();
-    for (const StandardHexPath* node = this; node; node = node->previous_)
-        out[--at] = node->hex_;
+    hexPathIndices(this, out);
 }
 
 } // namespace gamerules
