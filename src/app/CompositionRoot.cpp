@@ -162,7 +162,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     const std::string resources = t2d::utils::getExecutableDirectory();
     g.musicPlayer = std::make_unique<sound::MusicPlayer>(settings, *g.musicOutput, resources);
     g.soundManager = std::make_unique<sound::SoundManager>(
-        settings, sim.commandManager, *g.audioDevice, headless, resources);
+        settings, sim.commandManager, *g.audioDevice, headless || startup.silentAudioFailure, resources);
     // t2d::utils::KeyDescriptions
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
     // gameui::CameraHandler

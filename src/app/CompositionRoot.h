@@ -37,6 +37,8 @@ struct StartupContext {
     bool hdMode = false;
     // 2 for a large window, else 1.
     float generalScale = 1.0f;
+    // Either launch option that asks for a missing audio device to be reported at info.
+    bool silentAudioFailure = false;
 };
 
 // The whole object graph with its scene graph assembled, or null when the mod could
