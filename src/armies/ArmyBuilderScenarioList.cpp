@@ -6,6 +6,7 @@
 #include "t2d/utils/JsonReaders.h"
 
 #include <rapidjson/document.h>
+#include <utility>
 
 namespace armies
 {
@@ -36,8 +37,8 @@ void ArmyBuilderScenarioList::loadScenarioTypes()
         || !t2d::utils::loadJsonFile(files_, document, path, "ArmyBuilderScenarioList")
         || !document.IsObject())
         return;
-    auto types = document.FindMember("scenario-types");
-    if (types == document.MemberEnd() || !types->value.IsArray())
+    auto types = std::as_const(document).FindMember("scenario-types");
+    if (types == std::as_const(document).MemberEnd() || !types->value.IsArray())
         return;
     for (const rapidjson::Value& element : types->value.GetArray()) {
         if (!element.IsObject())

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <rapidjson/document.h>
+#include <utility>
 
 namespace
 {
@@ -82,8 +83,8 @@ std::unique_ptr<FormationLayout> FormationLayoutManager::load(const std::string&
         logger_log(3, "%s: %s is not an object", OWNER, path.c_str());
         return nullptr;
     }
-    auto figuresMember = doc.FindMember("figures");
-    if (figuresMember == doc.MemberEnd()) {
+    auto figuresMember = std::as_const(doc).FindMember("figures");
+    if (figuresMember == std::as_const(doc).MemberEnd()) {
         logger_log(3, "FormationLayoutManager: cannot find 'figures' in %s", path.c_str());
         return nullptr;
     }

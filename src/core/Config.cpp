@@ -19,6 +19,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <utility>
 
 namespace core
 {
@@ -229,7 +230,7 @@ void Config::load()
         keepUnreadable(text);
         return;
     }
-    for (const auto& member : doc.GetObject()) {
+    for (const auto& member : std::as_const(doc).GetObject()) {
         std::string key(member.name.GetString(), member.name.GetStringLength());
         if (!member.value.IsString()) {
             logger_log(3, "Config: '%s': '%s' holds %s, not a text in quotes; it is ignored", shown.c_str(),

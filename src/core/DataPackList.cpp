@@ -45,8 +45,9 @@ DataPackList::DataPackList(const engine::FileUtils& files)
         // A description that does not load still leaves the pack, without previews.
         rapidjson::Document description;
         if (t2d::utils::loadJsonFile(files, description, path, "DataPackList") && description.IsObject()) {
-            auto scenarios = description.FindMember("scenarios");
-            if (scenarios != description.MemberEnd() && scenarios->value.IsObject())
+            const rapidjson::Value& root = description;
+            auto scenarios = root.FindMember("scenarios");
+            if (scenarios != root.MemberEnd() && scenarios->value.IsObject())
                 readPreviews(scenarios->value, pack);
         }
         packs_.push_back(std::move(pack));

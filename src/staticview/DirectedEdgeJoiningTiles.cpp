@@ -21,9 +21,8 @@ bool has(const staticmodel::Hex* hex, int side, int type)
 } // namespace
 
 DirectedEdgeJoiningTiles::DirectedEdgeJoiningTiles(const staticmodel::HexSideTerrain& record,
-    const staticmodel::Mod& mod, engine::SpriteFrameCache& spriteFrames)
+    const staticmodel::Mod& /*mod*/, engine::SpriteFrameCache& spriteFrames)
     : record_(record)
-    , mod_(mod)
     , type_(static_cast<int>(record.getType()))
 {
     for (int code : kCornerCodes) {

@@ -42,7 +42,6 @@ private:
     void drawCorner(int code, int corner, int32_t hexIndex, const DrawTarget& target) const;
 
     const staticmodel::HexSideTerrain& record_;
-    const staticmodel::Mod& mod_;
     int type_;
     std::array<engine::RefPtr<engine::SpriteFrame>, 128> frames_;
 };

@@ -24,10 +24,9 @@ bool has(const staticmodel::Hex* hex, int side, int type)
 
 } // namespace
 
-EdgeJoiningTiles::EdgeJoiningTiles(const staticmodel::HexSideTerrain& record, const staticmodel::Mod& mod,
+EdgeJoiningTiles::EdgeJoiningTiles(const staticmodel::HexSideTerrain& record, const staticmodel::Mod& /*mod*/,
     engine::SpriteFrameCache& spriteFrames)
     : record_(record)
-    , mod_(mod)
 {
     int found = 0;
     for (int j = 0; j < FRAME_COUNT; ++j) {

@@ -42,7 +42,6 @@ public:
 
 private:
     const staticmodel::HexSideTerrain& record_;
-    const staticmodel::Mod& mod_;
     bool usable_ = false;
     std::array<engine::RefPtr<engine::SpriteFrame>, FRAME_COUNT> frames_;
 };

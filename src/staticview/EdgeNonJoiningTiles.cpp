@@ -12,9 +12,8 @@ namespace staticview
 {
 
 EdgeNonJoiningTiles::EdgeNonJoiningTiles(const staticmodel::HexSideTerrain& record,
-    const staticmodel::Mod& mod, engine::SpriteFrameCache& spriteFrames)
+    const staticmodel::Mod& /*mod*/, engine::SpriteFrameCache& spriteFrames)
     : record_(record)
-    , mod_(mod)
     , spriteFrames_(spriteFrames)
 {
     while (findFrame(record_.getName() + "-a-" + std::to_string(count_) + ".png"))

@@ -35,7 +35,6 @@ private:
     engine::SpriteFrame* findFrame(const std::string& leaf) const;
 
     const staticmodel::HexSideTerrain& record_;
-    const staticmodel::Mod& mod_;
     engine::SpriteFrameCache& spriteFrames_;
     int count_ = 0;
 };

@@ -59,11 +59,9 @@ int joinAt(int code, int column)
 
 } // namespace
 
-EdgeStreamLayer::EdgeStreamLayer(const staticmodel::HexSideTerrain& record, const staticmodel::Mod& mod,
+EdgeStreamLayer::EdgeStreamLayer(const staticmodel::HexSideTerrain& record, const staticmodel::Mod& /*mod*/,
     engine::SpriteFrameCache& spriteFrames, const art::Frames& frames)
-    : record_(record)
-    , mod_(mod)
-    , type_(static_cast<int>(record.getType()))
+    : type_(static_cast<int>(record.getType()))
     , frames_(frames)
 {
     for (int list = 0; list < LIST_COUNT; ++list)

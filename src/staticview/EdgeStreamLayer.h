@@ -54,8 +54,6 @@ private:
     void addPiece(
         const DrawTarget& target, engine::SpriteFrame* frame, const engine::Vec2& centre, float h) const;
 
-    const staticmodel::HexSideTerrain& record_;
-    const staticmodel::Mod& mod_;
     const int type_;
     std::array<std::vector<engine::RefPtr<engine::SpriteFrame>>, LIST_COUNT> lists_;
     // Hex index -> six corner codes; ordered so that the drawing walks hexes in order.
