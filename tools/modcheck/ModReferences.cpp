@@ -139,6 +139,24 @@ private:
     {
         return specs_.weapons.getRangedWeaponSpecQuiet(name) || specs_.weapons.getCloseWeaponSpec(name);
     }
+    // An Inventory key names ammunition: a weapon's own name or the "shared-ammo" of one,
+    // with "__s" appended for its smoke rounds.
+    bool ammunition(std::string name)
+    {
+        if (t2d::utils::endsWith(name, "__s"))
+            name.resize(name.size() - 3);
+        if (weapon(name))
+            return true;
+        for (const auto& [file, document] : documents_) {
+            if (!t2d::utils::startsWith(file, "data/weapons/") || !document.IsObject())
+                continue;
+            auto shared = document.FindMember("shared-ammo");
+            if (shared != document.MemberEnd() && shared->value.IsString()
+                && name == shared->value.GetString())
+                return true;
+        }
+        return false;
+    }
     bool model(const std::string& name) { return specs_.models.get(name) != nullptr; }
     bool item(const std::string& name) { return specs_.items.get(name) != nullptr; }
     bool transporter(const std::string& name) { return specs_.transporters.get(name) != nullptr; }
@@ -168,7 +186,7 @@ private:
             weapons && weapons->IsObject())
             if (const rapidjson::Value* list = member(*weapons, "a"); list && list->IsObject())
                 for (const auto& entry : list->GetObject())
-                    if (!weapon(entry.name.GetString()))
+                    if (!ammunition(entry.name.GetString()))
                         miss(file, std::string("components.Inventory.a.") + entry.name.GetString(),
                             fmt::format("no weapon '{}' in data/weapons/", entry.name.GetString()));
         if (const rapidjson::Value* draw = member(*components, "ModelDraw"))

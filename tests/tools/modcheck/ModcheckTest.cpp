@@ -122,6 +122,37 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
     }
 }
 
+// Inventory keys name ammunition: a weapon, the shared ammunition of one, or either with
+// the smoke suffix. Each key here must resolve; a misspelt one still must not.
+TEST(Modcheck, ReadsInventoryKeysAsAmmunition)
+{
+    struct Case {
+        const char* inventory;
+        bool resolves;
+    };
+    for (const Case& c : {
+             Case { "\"rifle\": 6, \"rifle__s\": 2", true },
+             Case { "\"mortar-bomb\": 6, \"mortar-bomb__s\": 1", true },
+             Case { "\"rifel__s\": 2", false },
+             Case { "\"mortar-bmb\": 6", false },
+         }) {
+        ModCopy copy([](rapidjson::Document&) {}, true);
+        const fs::path path = fs::path(copy.str()) / "data" / "blueprints" / "rifle-squad.json";
+        std::string text = testsupport::readFile(path);
+        const std::string from = "\"rifle\": 6";
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(), c.inventory);
+        testsupport::writeFile(path, text);
+
+        std::string output;
+        EXPECT_EQ(runModcheck(copy.str(), output), c.resolves ? 0 : 1) << c.inventory << "\n" << output;
+        EXPECT_EQ(output.find("components.Inventory.a.") == std::string::npos, c.resolves)
+            << c.inventory << "\n"
+            << output;
+    }
+}
+
 TEST(Modcheck, RefusesAModWithoutARequiredKey)
 {
     for (const char* key : { "era", "hudWindows" }) {
