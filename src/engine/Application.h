@@ -33,7 +33,7 @@ public:
     virtual void applicationDidReceiveMemoryWarning(Application& application) { (void)application; }
 };
 
-class Application : private BackendHost
+class Application final : private BackendHost
 {
 public:
     explicit Application(std::unique_ptr<Backend> backend);

@@ -47,7 +47,7 @@ class WorldRepresentation;
 namespace systems
 {
 
-class StaticDrawSystem final : public System
+class StaticDrawSystem : public System
 {
 public:
     enum Level { Base, Mid, Top, LEVEL_COUNT };

@@ -51,7 +51,8 @@ protected:
     System() = default;
     System(const System&) = default;
     System& operator=(const System&) = default;
-    ~System() = default;
+    // Virtual so that a system owned by its own type may still be derived from.
+    virtual ~System() = default;
 };
 
 } // namespace systems

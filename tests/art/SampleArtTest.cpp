@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <utility>
 
 namespace
 {
@@ -36,7 +37,7 @@ TEST(SampleArt, EveryCataloguedAnimationHasItsFramesInBothResolutions)
     Resolution sd("art/sd/"), hd("art/hd/");
     hd.spriteFrames.setContentScaleFactor(2);
     int checked = 0;
-    for (const auto& member : doc["animations"].GetObject()) {
+    for (const auto& member : std::as_const(doc)["animations"].GetObject()) {
         const std::string name = member.name.GetString();
         const int count = sd.artInfo.getFrameCount(name);
         ASSERT_GT(count, 0) << name;

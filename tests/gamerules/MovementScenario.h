@@ -151,9 +151,11 @@ private:
             patch.Parse(readFile(fixturePath("movement/" + variant)).c_str());
             if (patch.HasParseError())
                 throw std::runtime_error(variant + " does not parse");
-            for (auto& member : patch.GetObject()) {
-                mod.RemoveMember(member.name);
-                mod.AddMember(member.name, member.value, mod.GetAllocator());
+            // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
+            auto member = patch.MemberBegin();
+            for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
+                mod.RemoveMember(member->name);
+                mod.AddMember(member->name, member->value, mod.GetAllocator());
             }
         }
         rapidjson::StringBuffer buffer;

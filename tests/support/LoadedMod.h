@@ -67,10 +67,12 @@ inline std::string modWith(const std::string& changes)
     rapidjson::Document patch(&mod.GetAllocator());
     patch.Parse(changes.c_str());
     EXPECT_FALSE(patch.HasParseError()) << changes;
-    for (auto& member : patch.GetObject()) {
-        mod.RemoveMember(member.name);
-        if (!member.value.IsNull())
-            mod.AddMember(member.name, member.value, mod.GetAllocator());
+    // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
+    auto member = patch.MemberBegin();
+    for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
+        mod.RemoveMember(member->name);
+        if (!member->value.IsNull())
+            mod.AddMember(member->name, member->value, mod.GetAllocator());
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
