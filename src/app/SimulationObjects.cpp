@@ -78,7 +78,9 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , aiAccelerator(entityManager, positionInfo, speedController, eventManager)
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
-    , playerManager(entityManager, commandManager, client)
+    , playerManager(entityManager, commandManager, client,
+          { entityManager, mod, orderDispatcher, combatInfo, entityInfo, positionInfo, moveInfo, visionInfo,
+              replaySystem, spawnableManager, blueprintManager, offMapEntities, possibleOrderHooks })
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
     , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,

@@ -37,6 +37,7 @@
 #include "net/PlayerList.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
+#include "orders/PossibleOrders.h"
 #include "replay/GameLog.h"
 #include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
@@ -184,6 +185,8 @@ public:
     orders::OrderDispatcher orderDispatcher;
     systems::OffMapEntitySystem offMapEntities;
     ai::SharedAICache sharedAICache;
+    // Where the order families plug in their generators and collectors.
+    orders::PossibleOrders::Hooks possibleOrderHooks;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;

@@ -22,11 +22,12 @@ constexpr uint32_t kHard = static_cast<uint32_t>(components::AIDifficulty::Hard)
 
 } // namespace
 
-PlayerManager::PlayerManager(
-    state::EntityManager& entities, scripting::CommandManager& commands, net::Client& client)
+PlayerManager::PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands,
+    net::Client& client, const orders::PossibleOrders::Collaborators& orderCollaborators)
     : entities_(entities)
     , commands_(commands)
     , client_(client)
+    , orderCollaborators_(orderCollaborators)
 {
     commands_.addCommand(
         "toggleAITest", [this] { toggleAITest(kHard); }, "", this);
@@ -52,7 +53,7 @@ void PlayerManager::scenarioLoaded(const staticmodel::World* world,
     world_ = world;
     netInstanceID_ = std::move(netInstanceID);
     for (const auto& [side, component] : entities_.getComponents(ComponentType::Side))
-        players_.insert(side);
+        players_[side] = std::make_unique<orders::PossibleOrders>(side, orderCollaborators_, world);
     netUserNames_ = netSides;
     for (const auto& [side, difficulty] : aiSides) {
         if (!players_.count(side)) {
@@ -91,7 +92,7 @@ uint32_t PlayerManager::getLocalPlayerId() const
     if (fixedLocalPlayer_ != kNoLocalPlayer)
         return fixedLocalPlayer_;
     if (!aiPlayers_.empty()) {
-        for (uint32_t side : players_)
+        for (const auto& [side, player] : players_)
             if (!aiPlayers_.count(side))
                 return side;
         return kNoLocalPlayer;
@@ -109,6 +110,12 @@ uint32_t PlayerManager::getLocalPlayerId() const
     const uint32_t phasing
         = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
     return players_.count(phasing) ? phasing : kNoLocalPlayer;
+}
+
+orders::PossibleOrders* PlayerManager::getPlayer(uint32_t side) const
+{
+    auto found = players_.find(side);
+    return found == players_.end() ? nullptr : found->second.get();
 }
 
 std::string PlayerManager::getPlayerUserName(uint32_t side) const

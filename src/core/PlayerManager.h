@@ -7,11 +7,12 @@
 // order in which computer players start is the same on every machine.
 #pragma once
 
+#include "orders/PossibleOrders.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace net
@@ -51,14 +52,17 @@ public:
     // Makes the computer player of a side; null is allowed (nothing plays it).
     using AIPlayerFactory = std::function<std::unique_ptr<AIPlayer>(uint32_t side)>;
 
-    // Registers "toggleAITest" and "toggleAITestCasual".
-    PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands, net::Client& client);
+    // Registers "toggleAITest" and "toggleAITestCasual". Every side's possible
+    // orders are made over the collaborators given.
+    PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands, net::Client& client,
+        const orders::PossibleOrders::Collaborators& orderCollaborators);
     ~PlayerManager();
     PlayerManager(const PlayerManager&) = delete;
     PlayerManager& operator=(const PlayerManager&) = delete;
 
     // The computer opponent's factory; until it is set, computer sides are
-    // still recorded, with nobody playing them.
+    // still recorded, with nobody playing them. The side's possible orders
+    // (getPlayer) exist when the factory is called.
     void setAIPlayerFactory(AIPlayerFactory factory) { aiPlayerFactory_ = std::move(factory); }
 
     // A full load completed: a player for every side entity, the computer
@@ -82,6 +86,10 @@ public:
     void setLocalPlayerId(uint32_t side) { fixedLocalPlayer_ = side; }
 
     bool hasPlayer(uint32_t side) const { return players_.count(side) != 0; }
+    // The side's possible orders; null when the side has no player.
+    orders::PossibleOrders* getPlayer(uint32_t side) const;
+    // The local player's possible orders; null when there is none.
+    orders::PossibleOrders* getLocalPlayer() const { return getPlayer(getLocalPlayerId()); }
     // Computer sides named by the loaded game; the AI-test players do not count.
     bool isAIPlayer(uint32_t side) const { return aiPlayers_.count(side) != 0; }
     bool isTestAIPlayer(uint32_t side) const { return testAIPlayers_.count(side) != 0; }
@@ -105,9 +113,11 @@ private:
     state::EntityManager& entities_;
     scripting::CommandManager& commands_;
     net::Client& client_;
+    orders::PossibleOrders::Collaborators orderCollaborators_;
     AIPlayerFactory aiPlayerFactory_;
 
-    std::set<uint32_t> players_;
+    // Owned here; the computer players bound to them go first.
+    std::map<uint32_t, std::unique_ptr<orders::PossibleOrders>> players_;
     std::map<uint32_t, std::unique_ptr<AIPlayer>> aiPlayers_;
     std::map<uint32_t, std::unique_ptr<AIPlayer>> testAIPlayers_;
     std::map<uint32_t, std::string> netUserNames_;

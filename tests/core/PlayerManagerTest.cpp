@@ -1,13 +1,15 @@
 // The players of a loaded game over the sample's crossroads and small states:
 // the local player of computer, hot-seat and network games (the lowest side
 // when several qualify), remote sides, the AI-test mode with a probe factory,
-// and a computer side that names no side.
+// a computer side that names no side, and each side's own possible orders.
 #include "core/PlayerManager.h"
 
 #include "app/HeadlessSimulation.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "net/Client.h"
+#include "orders/OrderType.h"
+#include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,51 @@ TEST(PlayerManager, AITestModeAddsAndRemovesTestPlayersAndLeavesTheComputerSides
     EXPECT_EQ(g.trace, (std::vector<std::string> { "made 0", "made 1", "start 0", "start 1" }));
     EXPECT_EQ(g.difficulty(0), AIDifficulty::Casual);
     EXPECT_EQ(g.difficulty(1), AIDifficulty::Standard);
+}
+
+TEST(PlayerManager, EverySideGetsItsOwnPossibleOrdersUntilTheGameCloses)
+{
+    Game g;
+    // A computer player is made when its side's possible orders exist already.
+    std::vector<std::string> bound;
+    g.players.setAIPlayerFactory([&](uint32_t side) -> std::unique_ptr<PlayerManager::AIPlayer> {
+        bound.push_back(std::to_string(side) + (g.players.getPlayer(side) ? " bound" : " unbound"));
+        return nullptr;
+    });
+    ASSERT_TRUE(g.loadFixture("three-sides-deploying.json"));
+    g.players.scenarioLoaded(g.sim.getWorld(), { { 2, 1 } }, {}, "");
+    EXPECT_EQ(bound, (std::vector<std::string> { "2 bound" }));
+    std::set<const orders::PossibleOrders*> distinct;
+    for (uint32_t side : { 0u, 1u, 2u }) {
+        const orders::PossibleOrders* player = g.players.getPlayer(side);
+        ASSERT_NE(player, nullptr) << side;
+        EXPECT_EQ(player->getPlayer(), side);
+        EXPECT_EQ(player->getWorld(), g.sim.getWorld());
+        distinct.insert(player);
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+    EXPECT_EQ(g.players.getPlayer(10), nullptr) << "a unit is no side";
+    EXPECT_EQ(g.players.getLocalPlayer(), g.players.getPlayer(0));
+
+    // Made over the graph's own collaborators: the first deploying side hands
+    // the deployment on with an order for the turn counter's entity.
+    orders::PossibleOrders& first = *g.players.getPlayer(0);
+    first.update();
+    ASSERT_EQ(first.getList().size(), 1u);
+    EXPECT_EQ(first.getList()[0]->order->type(), orders::OrderType::EndTurn);
+    const auto& counters = g.sim.entityManager.getComponents(components::ComponentType::TurnCounter);
+    ASSERT_FALSE(counters.empty());
+    EXPECT_EQ(first.getList()[0]->order->entity(), counters.begin()->first);
+
+    // Every side a computer's: no local player, and so no local orders.
+    g.players.scenarioLoaded(g.sim.getWorld(), { { 0, 1 }, { 1, 1 }, { 2, 1 } }, {}, "");
+    EXPECT_EQ(g.players.getLocalPlayer(), nullptr);
+    EXPECT_NE(g.players.getPlayer(1), nullptr);
+
+    g.headless.unload();
+    for (uint32_t side : { 0u, 1u, 2u })
+        EXPECT_EQ(g.players.getPlayer(side), nullptr) << side;
+    EXPECT_EQ(g.players.getLocalPlayer(), nullptr);
 }
 
 TEST(PlayerManager, WithoutAFactoryComputerSidesAreStillRecorded)
