@@ -78,6 +78,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , aiAccelerator(entityManager, positionInfo, speedController, eventManager)
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
+    , sharedAICache(longDistancePathPool)
     , playerManager(entityManager, commandManager, client)
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)

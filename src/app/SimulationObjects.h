@@ -10,6 +10,7 @@
 // anything that must see the loaded world joins loadWorld and unloadWorld.
 #pragma once
 
+#include "ai/LongDistanceHexPathPool.h"
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "art/ArtInfo.h"
@@ -183,6 +184,8 @@ public:
     orders::AIAccelerator aiAccelerator;
     orders::OrderDispatcher orderDispatcher;
     systems::OffMapEntitySystem offMapEntities;
+    // The computer players' search nodes, shared by the region partitions and the path finder.
+    ai::LongDistanceHexPathPool longDistancePathPool;
     ai::SharedAICache sharedAICache;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
