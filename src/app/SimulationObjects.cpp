@@ -79,6 +79,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
     , sharedAICache(longDistancePathPool)
+    , pathFinder(longDistancePathPool)
     , playerManager(entityManager, commandManager, client)
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)

@@ -10,7 +10,7 @@
 // anything that must see the loaded world joins loadWorld and unloadWorld.
 #pragma once
 
-#include "ai/LongDistanceHexPathPool.h"
+#include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "art/ArtInfo.h"
@@ -187,6 +187,7 @@ public:
     // The computer players' search nodes, shared by the region partitions and the path finder.
     ai::LongDistanceHexPathPool longDistancePathPool;
     ai::SharedAICache sharedAICache;
+    ai::PathFinder pathFinder;
     core::PlayerManager playerManager;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
