@@ -305,11 +305,10 @@ void BM_RegionPartition100x100(benchmark::State& run)
         return;
     }
     app::SimulationObjects& graph = field.sim.objects();
-    ai::HexRegionPartition::FillBuffers buffers;
     int32_t regions = 0;
     for (auto _ : run) {
         const ai::HexRegionPartition partition(
-            graph.landMovement, field.infantry, nullptr, *field.world, buffers);
+            graph.landMovement, field.infantry, nullptr, *field.world, graph.longDistancePathPool);
         regions = partition.getRegionCount();
         benchmark::DoNotOptimize(regions);
     }

@@ -1,7 +1,9 @@
 #include "ai/HexRegionPartition.h"
 
+#include "ai/LongDistanceHexPathPool.h"
+#include "ai/PathFinder.h"
+#include "ai/PathQuery.h"
 #include "gamerules/MovementAbility.h"
-#include "staticmodel/Area.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
@@ -12,17 +14,18 @@ using gamerules::MovePermission;
 
 HexRegionPartition::HexRegionPartition(const gamerules::MovementAbility& ability,
     const staticmodel::InterpenetrationType* moverType, const staticmodel::Area* avoid,
-    const staticmodel::World& world, FillBuffers& buffers)
+    const staticmodel::World& world, LongDistanceHexPathPool& pool)
 {
     const int32_t hexCount = world.getHexCount();
     regions_.assign(static_cast<size_t>(hexCount), -1);
-    buffers.avoided.assign(static_cast<size_t>(hexCount), false);
-    if (avoid)
-        for (int32_t index : avoid->hexIndexes)
-            if (index >= 0 && index < hexCount)
-                buffers.avoided[static_cast<size_t>(index)] = true;
+    PathQuery query;
+    query.ability = &ability;
+    query.endsMoveCost = 1.0f;
+    query.world = &world;
+    query.interpenetrationType = moverType;
+    query.avoidArea = avoid;
+    query.stepFlag = false;
 
-    std::vector<int32_t>& queue = buffers.queue;
     for (int32_t seed = 0; seed < hexCount; ++seed) {
         if (regions_[static_cast<size_t>(seed)] >= 0)
             continue;
@@ -33,27 +36,16 @@ HexRegionPartition::HexRegionPartition(const gamerules::MovementAbility& ability
             continue;
         const int32_t region = count_++;
         regions_[static_cast<size_t>(seed)] = region;
-        // Breadth first over the hexes no region holds yet, so that a seed inside an
-        // avoided area cannot join the regions the area keeps apart.
-        queue.clear();
-        queue.push_back(seed);
-        for (size_t next = 0; next < queue.size(); ++next) {
-            const int32_t from = queue[next];
-            const staticmodel::Hex* hex = world.getHex(from);
-            for (int direction = 0; direction < 6; ++direction) {
-                const staticmodel::Hex* to = hex->getNeighbour(direction);
-                if (!to)
-                    continue;
-                const auto index = static_cast<size_t>(to->getIndex());
-                if (regions_[index] >= 0 || buffers.avoided[index])
-                    continue;
-                if (ability.evaluateTerrainStep(moverType, from, to->getIndex(), world, false, nullptr)
-                    == MovePermission::Blocked)
-                    continue;
-                regions_[index] = region;
-                queue.push_back(to->getIndex());
-            }
-        }
+        pool.acquire();
+        PathNodeMap& reached = pool.getFillResult();
+        floodFillPathNodes(reached, world, *world.getHex(seed), query, pool);
+        // Hexes that already have a region keep it: a seed inside an avoided area
+        // can step out of it into regions the area keeps apart, and a one-way step
+        // can lead into a region found before; neither joins them.
+        for (int32_t index : reached.getHexes())
+            if (index >= 0 && index < hexCount && regions_[static_cast<size_t>(index)] < 0)
+                regions_[static_cast<size_t>(index)] = region;
+        pool.release();
     }
 }
 

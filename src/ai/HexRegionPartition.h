@@ -22,21 +22,19 @@ class World;
 namespace ai
 {
 
+class LongDistanceHexPathPool;
+
 class HexRegionPartition
 {
 public:
-    // Scratch storage of the flood fill, reused from one build to the next.
-    struct FillBuffers {
-        std::vector<int32_t> queue;
-        std::vector<bool> avoided;
-    };
-
     // An empty partition: no hex is in any region.
     HexRegionPartition() = default;
-    // moverType may be null (terrain alone decides); avoid may be null.
+    // moverType may be null (terrain alone decides); avoid may be null. Each
+    // region is one flood fill of the long-distance search, which holds the pool
+    // while it runs: the pool must not be held by the caller.
     HexRegionPartition(const gamerules::MovementAbility& ability,
         const staticmodel::InterpenetrationType* moverType, const staticmodel::Area* avoid,
-        const staticmodel::World& world, FillBuffers& buffers);
+        const staticmodel::World& world, LongDistanceHexPathPool& pool);
 
     // Whether a mover in hex a can reach hex b. A mover standing where no region
     // is (an impassable hex) counts as able to reach every region.

@@ -27,8 +27,8 @@ const HexRegionPartition& SharedAICache::getRegions(const gamerules::MovementAbi
     auto found = partitions_.find(key);
     if (found == partitions_.end())
         found = partitions_
-                    .emplace(key,
-                        std::make_unique<HexRegionPartition>(ability, moverType, avoid, *world_, buffers_))
+                    .emplace(
+                        key, std::make_unique<HexRegionPartition>(ability, moverType, avoid, *world_, pool_))
                     .first;
     return *found->second;
 }

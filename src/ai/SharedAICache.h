@@ -1,9 +1,12 @@
 // What the computer players share for the whole run: the region partitions of
 // the loaded map per kind of mover, interpenetration type and avoided area,
-// built on first use and dropped when the scenario goes.
+// built on first use and dropped when the scenario goes. The partitions are
+// built with the long-distance search's node pool, which must not be held while
+// a partition is asked for the first time.
 #pragma once
 
 #include "ai/HexRegionPartition.h"
+#include "ai/LongDistanceHexPathPool.h"
 
 #include <compare>
 #include <cstdint>
@@ -16,7 +19,10 @@ namespace ai
 class SharedAICache
 {
 public:
-    SharedAICache() = default;
+    explicit SharedAICache(LongDistanceHexPathPool& pool)
+        : pool_(pool)
+    {
+    }
     SharedAICache(const SharedAICache&) = delete;
     SharedAICache& operator=(const SharedAICache&) = delete;
 
@@ -43,8 +49,8 @@ private:
 
     const staticmodel::World* world_ = nullptr;
     std::map<Key, std::unique_ptr<HexRegionPartition>> partitions_;
+    LongDistanceHexPathPool& pool_;
     HexRegionPartition none_;
-    HexRegionPartition::FillBuffers buffers_;
 };
 
 } // namespace ai

@@ -78,6 +78,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , aiAccelerator(entityManager, positionInfo, speedController, eventManager)
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
+    , sharedAICache(longDistancePathPool)
+    , pathFinder(longDistancePathPool)
     , playerManager(entityManager, commandManager, client,
           { entityManager, mod, orderDispatcher, combatInfo, entityInfo, positionInfo, moveInfo, visionInfo,
               replaySystem, spawnableManager, blueprintManager, offMapEntities, possibleOrderHooks })

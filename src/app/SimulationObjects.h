@@ -10,6 +10,7 @@
 // anything that must see the loaded world joins loadWorld and unloadWorld.
 #pragma once
 
+#include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "art/ArtInfo.h"
@@ -184,7 +185,10 @@ public:
     orders::AIAccelerator aiAccelerator;
     orders::OrderDispatcher orderDispatcher;
     systems::OffMapEntitySystem offMapEntities;
+    // The computer players' search nodes, shared by the region partitions and the path finder.
+    ai::LongDistanceHexPathPool longDistancePathPool;
     ai::SharedAICache sharedAICache;
+    ai::PathFinder pathFinder;
     // Where the order families plug in their generators and collectors.
     orders::PossibleOrders::Hooks possibleOrderHooks;
     core::PlayerManager playerManager;

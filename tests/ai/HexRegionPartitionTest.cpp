@@ -4,14 +4,65 @@
 #include "ai/HexRegionPartition.h"
 #include "ai/SharedAICache.h"
 
+#include "ai/ScriptedMovementAbility.h"
 #include "gamerules/MovementScenario.h"
+#include "logic/RulesFixture.h"
+#include "staticmodel/Area.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <vector>
 
 namespace
 {
 
 using testsupport::MovementScenario;
+
+// The regions by a plain breadth-first fill: seeds in hex order, each region
+// taking the hexes that no earlier region holds and that the mover reaches
+// through such hexes, never stepping into the avoided area.
+std::vector<int32_t> plainRegions(const gamerules::MovementAbility& ability,
+    const staticmodel::InterpenetrationType* type, const staticmodel::Area* avoid,
+    const staticmodel::World& world)
+{
+    using gamerules::MovePermission;
+    std::vector<int32_t> regions(static_cast<size_t>(world.getHexCount()), -1);
+    int32_t count = 0;
+    for (int32_t seed = 0; seed < world.getHexCount(); ++seed) {
+        const MovePermission standing = ability.evaluateTerrainStep(type, -1, seed, world, false, nullptr);
+        if (regions[static_cast<size_t>(seed)] >= 0 || standing == MovePermission::Blocked
+            || standing == MovePermission::PassThroughOnly)
+            continue;
+        regions[static_cast<size_t>(seed)] = count;
+        std::deque<int32_t> queue { seed };
+        while (!queue.empty()) {
+            const int32_t from = queue.front();
+            queue.pop_front();
+            for (int direction = 0; direction < 6; ++direction) {
+                const staticmodel::Hex* next = world.getHex(from)->getNeighbour(direction);
+                if (!next || regions[static_cast<size_t>(next->getIndex())] >= 0
+                    || (avoid && avoid->hexIndexes.count(next->getIndex()))
+                    || ability.evaluateTerrainStep(type, from, next->getIndex(), world, false, nullptr)
+                        == MovePermission::Blocked)
+                    continue;
+                regions[static_cast<size_t>(next->getIndex())] = count;
+                queue.push_back(next->getIndex());
+            }
+        }
+        ++count;
+    }
+    return regions;
+}
+
+std::vector<int32_t> regionsOf(const ai::HexRegionPartition& partition, int32_t hexCount)
+{
+    std::vector<int32_t> regions;
+    for (int32_t hex = 0; hex < hexCount; ++hex)
+        regions.push_back(partition.getRegion(hex));
+    return regions;
+}
 
 int32_t hex(int32_t column, int32_t row)
 {
@@ -25,11 +76,11 @@ protected:
         const staticmodel::Area* avoid = nullptr)
     {
         return ai::HexRegionPartition(
-            ability, type.empty() ? nullptr : scenario.type(type), avoid, scenario.world(), buffers);
+            ability, type.empty() ? nullptr : scenario.type(type), avoid, scenario.world(), pool);
     }
 
     MovementScenario scenario;
-    ai::HexRegionPartition::FillBuffers buffers;
+    ai::LongDistanceHexPathPool pool;
 };
 
 TEST_F(HexRegionPartitionTest, TheIslandIsItsOwnLandRegionAndTheSeaAroundItOneSeaRegion)
@@ -110,6 +161,53 @@ TEST_F(HexRegionPartitionTest, AWallAVehicleCannotCrossDoesNotSplitAnOpenMap)
     const ai::HexRegionPartition air = build(scenario.graph().airMovement, "aircraft");
     EXPECT_TRUE(air.isSameRegion(hex(0, 0), hex(13, 5)));
     EXPECT_EQ(air.getRegionCount(), 1);
+}
+
+TEST_F(HexRegionPartitionTest, EveryMoverOfTheScenarioGetsThePlainBreadthFirstRegions)
+{
+    const staticmodel::Area* ridge = scenario.world().getArea("ridge");
+    auto& graph = scenario.graph();
+    const gamerules::MovementAbility* abilities[]
+        = { &graph.landMovement, &graph.seaMovement, &graph.airMovement };
+    for (const gamerules::MovementAbility* ability : abilities)
+        for (const char* type : { "", "infantry", "cavalry", "vehicle", "ship", "aircraft" })
+            for (const staticmodel::Area* avoid : { static_cast<const staticmodel::Area*>(nullptr), ridge }) {
+                const auto* moverType = *type ? scenario.type(type) : nullptr;
+                const ai::HexRegionPartition partition = build(*ability, type, avoid);
+                EXPECT_EQ(regionsOf(partition, scenario.world().getHexCount()),
+                    plainRegions(*ability, moverType, avoid, scenario.world()))
+                    << static_cast<int>(ability->getKind()) << " " << type << " " << (avoid != nullptr);
+                EXPECT_FALSE(pool.isInUse());
+            }
+}
+
+TEST(HexRegionPartitionRandomTest, OnRandomBlockedMapsThePartitionIsThePlainBreadthFirstOne)
+{
+    testsupport::RulesFixture rules(17, 13);
+    const staticmodel::World& world = rules.world();
+    testai::ScriptedMovementAbility ability(world.getHexCount());
+    ai::LongDistanceHexPathPool pool;
+    std::uniform_int_distribution<int32_t> anyHex(0, world.getHexCount() - 1);
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        ability.randomise(world, random, static_cast<int>(15 + seed % 5 * 7));
+        staticmodel::Area avoid;
+        for (int i = 0; i < 20; ++i)
+            avoid.hexIndexes.insert(anyHex(random));
+        const staticmodel::Area* avoided = seed % 2 ? &avoid : nullptr;
+        const ai::HexRegionPartition partition(ability, nullptr, avoided, world, pool);
+        const std::vector<int32_t> expected = plainRegions(ability, nullptr, avoided, world);
+        ASSERT_EQ(regionsOf(partition, world.getHexCount()), expected) << "seed " << seed;
+        // A hex in no region reaches every hex in some region and none in no region.
+        for (int trial = 0; trial < 40; ++trial) {
+            const int32_t a = anyHex(random);
+            const int32_t b = anyHex(random);
+            const int32_t from = expected[static_cast<size_t>(a)];
+            const int32_t to = expected[static_cast<size_t>(b)];
+            EXPECT_EQ(partition.isSameRegion(a, b), from >= 0 ? from == to : to >= 0)
+                << "seed " << seed << " " << a << " " << b;
+        }
+    }
 }
 
 TEST_F(HexRegionPartitionTest, TheSharedCacheKeepsOnePartitionPerKindTypeAndArea)

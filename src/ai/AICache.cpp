@@ -1,0 +1,202 @@
+#include "ai/AICache.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/ComponentType.h"
+#include "components/PositionComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "components/VisionComponent.h"
+#include "gamerules/LineOfSight.h"
+#include "logic/CombatInfo.h"
+#include "logic/PositionInfo.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "staticmodel/World.h"
+
+#include <algorithm>
+
+namespace ai
+{
+
+namespace
+{
+
+using components::ComponentType;
+
+bool byIndex(const staticmodel::Hex* a, const staticmodel::Hex* b)
+{
+    return a->getIndex() < b->getIndex();
+}
+
+uint32_t levelOf(const staticmodel::Hex& hex)
+{
+    return static_cast<uint32_t>(std::max(hex.getElevation(), 0));
+}
+
+} // namespace
+
+bool HexSet::contains(const staticmodel::Hex* hex) const
+{
+    return hex && std::binary_search(hexes_.begin(), hexes_.end(), hex, byIndex);
+}
+
+void HexSet::seal()
+{
+    std::sort(hexes_.begin(), hexes_.end(), byIndex);
+    hexes_.erase(std::unique(hexes_.begin(), hexes_.end()), hexes_.end());
+}
+
+void HexSet::remove(const HexSet& other)
+{
+    std::erase_if(hexes_, [&](const staticmodel::Hex* hex) { return other.contains(hex); });
+}
+
+AICache::AICache(const staticmodel::World& world, state::EntityManager& entities,
+    scripting::EventManager& events, uint32_t player, logic::PositionInfo& positions,
+    logic::CombatInfo& combat, const staticmodel::Mod& mod)
+    : entities_(entities)
+    , events_(events)
+    , player_(player)
+    , world_(world)
+    , positions_(positions)
+    , combat_(combat)
+    , mod_(mod)
+{
+    events_.subscribe(scripting::EventId::ActionCompleted, this, [this] { invalidate(); });
+}
+
+AICache::~AICache()
+{
+    events_.unsubscribe(scripting::EventId::ActionCompleted, this);
+}
+
+void AICache::invalidate()
+{
+    enemies_.clear();
+    enemyHexes_.clear();
+    nextToEnemies_.clear();
+    nextToGroundEnemies_.clear();
+    dirty_ = true;
+}
+
+void AICache::update()
+{
+    if (dirty_)
+        rebuild();
+}
+
+const std::vector<std::pair<uint32_t, const staticmodel::Hex*>>& AICache::getEnemies()
+{
+    update();
+    return enemies_;
+}
+
+const HexSet& AICache::getEnemyHexes()
+{
+    update();
+    return enemyHexes_;
+}
+
+const HexSet& AICache::getHexesNextToEnemies(bool groundOnly)
+{
+    update();
+    return groundOnly ? nextToGroundEnemies_ : nextToEnemies_;
+}
+
+void AICache::rebuild()
+{
+    dirty_ = false;
+    const uint64_t unit = components::componentMask(
+        ComponentType::HitPoints, ComponentType::Position, ComponentType::Allegiance);
+    const uint64_t defences = components::componentMask(ComponentType::TankDefence,
+        ComponentType::NapoleonicDefence, ComponentType::SpaceDefence, ComponentType::AncientDefence);
+    // The component map walks the ids in ascending order.
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::HitPoints)) {
+        if (!entities_.hasComponents(id, unit) || !entities_.hasAnyComponent(id, defences))
+            continue;
+        if (entities_.peek<components::AllegianceComponent>(id)->side == player_)
+            continue;
+        const auto* position = entities_.peek<components::PositionComponent>(id);
+        const staticmodel::Hex* hex = world_.getHexAt({ position->x, position->y });
+        if (!hex)
+            continue;
+        enemies_.emplace_back(id, hex);
+        enemyHexes_.add(hex);
+        const bool airborne = positions_.isAirborne(id);
+        for (int direction = 0; direction < 6; ++direction) {
+            const staticmodel::Hex* next = hex->getNeighbour(direction);
+            if (!next)
+                continue;
+            nextToEnemies_.add(next);
+            if (!airborne)
+                nextToGroundEnemies_.add(next);
+        }
+    }
+    enemyHexes_.seal();
+    nextToEnemies_.seal();
+    nextToGroundEnemies_.seal();
+    nextToEnemies_.remove(enemyHexes_);
+    nextToGroundEnemies_.remove(enemyHexes_);
+}
+
+float AICache::getBestAttackValue(uint32_t entity, int32_t hexIndex)
+{
+    if (!evaluator_)
+        return 0.0f;
+    if (!entities_.hasComponents(
+            entity, components::componentMask(ComponentType::Position, ComponentType::Allegiance)))
+        return 0.0f;
+    if (entities_.peek<components::AllegianceComponent>(entity)->side != player_)
+        return 0.0f;
+    const staticmodel::Hex* from = world_.getHex(hexIndex);
+    const auto* side = entities_.peek<components::SideComponent>(player_);
+    if (!from || !side)
+        return 0.0f;
+    std::vector<logic::MorphStateWeapons> entries;
+    combat_.getRangedWeaponsByMorphState(entity, entries);
+    if (entries.empty())
+        return 0.0f;
+    update();
+
+    const auto* vision = entities_.peek<components::VisionComponent>(entity);
+    const int32_t visionRange = vision ? vision->range : 0;
+    const auto seen = [&](const staticmodel::Hex& hex) {
+        const auto index = static_cast<size_t>(hex.getIndex());
+        return index < side->visibility.size() && side->visibility[index];
+    };
+    float best = 0.0f;
+    for (const logic::MorphStateWeapons& entry : entries) {
+        if (!entry.component)
+            continue;
+        for (size_t index = 0; index < entry.component->links.size(); ++index) {
+            const staticmodel::RangedWeaponSpec* weapon = entry.component->links[index].weaponSpec;
+            if (!weapon)
+                continue;
+            const staticmodel::IndirectFireType indirect = weapon->getIndirectFire();
+            gamerules::ScopedLineOfSightRule rule(
+                mod_, world_, entities_, positions_, indirect == staticmodel::IndirectFireType::None, false);
+            for (const auto& [enemy, hex] : enemies_) {
+                const int32_t distance = from->distanceTo(hex);
+                if (distance < weapon->getMinRange() || distance > weapon->getMaxRange())
+                    continue;
+                const bool visible = seen(*hex);
+                if (indirect != staticmodel::IndirectFireType::OverEverything || !visible) {
+                    if (!rule.get()
+                        || !gamerules::hasLineOfSight(
+                            from->getIndex(), levelOf(*from), hex->getIndex(), levelOf(*hex), *rule))
+                        continue;
+                    if (distance > visionRange && !visible)
+                        continue;
+                }
+                best = std::max(best,
+                    evaluator_(
+                        entity, entry.formation, enemy, hexIndex, *weapon, static_cast<uint32_t>(index)));
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace ai

@@ -1,0 +1,124 @@
+#include "ai/PathFinder.h"
+
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+
+namespace ai
+{
+
+void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, const staticmodel::Hex& start,
+    const PathQuery& query, LongDistanceHexPathPool& pool)
+{
+    result.reset(world.getHexCount());
+    const int32_t startIndex = start.getIndex();
+    result.set(startIndex, pool.addStartNode(start, query));
+    // Ordered from the dearest at the front to the cheapest at the back; among
+    // equal costs the newest stands furthest back, so it is taken first.
+    std::vector<int32_t>& frontier = pool.getFrontier();
+    frontier.clear();
+    frontier.push_back(startIndex);
+    while (!frontier.empty()) {
+        const int32_t from = frontier.back();
+        frontier.pop_back();
+        const int64_t fromNode = result.find(from);
+        const staticmodel::Hex* fromHex = pool.getNode(fromNode).hex;
+        for (int direction = 0; direction < 6; ++direction) {
+            const staticmodel::Hex* neighbour = fromHex->getNeighbour(direction);
+            if (!neighbour)
+                continue;
+            const int64_t node = PathNode::extend(pool.getNode(fromNode), *neighbour, 0, fromNode, pool);
+            if (node < 0)
+                continue;
+            const int32_t to = neighbour->getIndex();
+            const float cost = pool.getNode(node).cost;
+            const int64_t known = result.find(to);
+            if (known >= 0 && !(cost < pool.getNode(known).cost))
+                continue;
+            result.set(to, node);
+            frontier.push_back(to);
+            size_t position = frontier.size() - 1;
+            while (position > 0 && pool.getNode(result.find(frontier[position - 1])).cost < cost) {
+                std::swap(frontier[position], frontier[position - 1]);
+                --position;
+            }
+        }
+    }
+    result.erase(startIndex);
+}
+
+PathFinder::PathFinder(LongDistanceHexPathPool& pool)
+    : pool_(pool)
+    , open_(pool)
+{
+}
+
+void PathFinder::close(int32_t hexIndex)
+{
+    uint32_t& stamp = closed_[static_cast<size_t>(hexIndex)];
+    if (stamp != generation_) {
+        stamp = generation_;
+        ++closedCount_;
+    }
+}
+
+int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& world, bool& exhausted,
+    bool closeOnGenerate, const staticmodel::Hex& start, const PathQuery& query)
+{
+    const int64_t startNode = pool_.addStartNode(start, query);
+    exhausted = false;
+    const auto hexCount = static_cast<size_t>(std::max(world.getHexCount(), 0));
+    if (closed_.size() < hexCount)
+        closed_.resize(hexCount, 0);
+    if (++generation_ == 0) {
+        std::fill(closed_.begin(), closed_.end(), 0u);
+        generation_ = 1;
+    }
+    closedCount_ = 0;
+    int generated = 0;
+    const staticmodel::Hex* target = targetHexIndex <= static_cast<uint32_t>(INT32_MAX)
+        ? world.getHex(static_cast<int32_t>(targetHexIndex))
+        : nullptr;
+
+    // Hexes of another world than the one searched can be neither closed nor found.
+    const auto onMap = [&](const staticmodel::Hex* hex) {
+        return hex->getIndex() >= 0 && static_cast<size_t>(hex->getIndex()) < hexCount;
+    };
+    if (target != &start && onMap(&start)) {
+        open_.clear();
+        open_.push(static_cast<uint64_t>(startNode));
+        while (open_.size() > 0) {
+            const int64_t current = open_.pop();
+            const staticmodel::Hex* hex = pool_.getNode(current).hex;
+            close(hex->getIndex());
+            for (int direction = 0; direction < 6; ++direction) {
+                const staticmodel::Hex* neighbour = hex->getNeighbour(direction);
+                if (!neighbour || !onMap(neighbour) || isClosed(neighbour->getIndex()))
+                    continue;
+                if (generated > kMaxGenerated) {
+                    logger_log(2, "PathFinder: Gave up due to trying more than %d paths.", kMaxGenerated);
+                    return -1;
+                }
+                const int heuristic = target ? target->distanceTo(neighbour) : 0;
+                const int64_t node
+                    = PathNode::extend(pool_.getNode(current), *neighbour, heuristic, current, pool_);
+                if (node < 0)
+                    continue;
+                if (neighbour == target)
+                    return node;
+                open_.push(static_cast<uint64_t>(node));
+                ++generated;
+                if (closeOnGenerate)
+                    close(neighbour->getIndex());
+            }
+        }
+    }
+    exhausted = true;
+    logger_log(2, " No path found, visited %lu hexes, found %d paths.",
+        static_cast<unsigned long>(closedCount_), generated);
+    return -1;
+}
+
+} // namespace ai
