@@ -12,6 +12,7 @@
 
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
+#include "armies/ArmySession.h"
 #include "art/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
@@ -21,6 +22,7 @@
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "core/PlayerManager.h"
+#include "core/Session.h"
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
@@ -34,6 +36,7 @@
 #include "logic/VisionInfo.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
+#include "net/LauncherHandler.h"
 #include "net/PlayerList.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
@@ -127,6 +130,8 @@ public:
     // loaded state go first (the state builder is reset, the store emptied).
     void unloadWorld();
     const staticmodel::World* getWorld() const { return world_.get(); }
+    engine::FileUtils& files() const { return files_; }
+    core::Config& settings() const { return settings_; }
 
 private:
     std::unique_ptr<ModObjects> modObjects_;
@@ -188,6 +193,10 @@ public:
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
+    armies::ArmySession armySession;
+    net::LauncherHandler launcherHandler;
+    // Built last: it drives loads and unloads over everything above.
+    core::Session session;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.
