@@ -192,7 +192,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
     });
 
     game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
-        art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale });
+        art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale, options_.startLocal() });
     return game_ != nullptr;
 }
 

@@ -37,6 +37,8 @@ struct StartupContext {
     bool hdMode = false;
     // 2 for a large window, else 1.
     float generalScale = 1.0f;
+    // The scenario folder under "data/" to start at once ("--startlocal"); empty for none.
+    std::string startLocal;
 };
 
 // The whole object graph with its scene graph assembled, or null when the mod could
