@@ -193,7 +193,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
 
     game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
         art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale,
-        options_.silentAudioFailure() || options_.silentAudioFailure2() });
+        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.startLocal() });
     return game_ != nullptr;
 }
 

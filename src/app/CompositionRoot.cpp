@@ -13,6 +13,9 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/InGameUI.h"
+#include "menuui/LoadScreen.h"
+#include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
 #include "sound/MusicPlayer.h"
@@ -27,6 +30,7 @@
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
 
+#include <climits>
 #include <string_view>
 
 namespace app
@@ -138,7 +142,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // The speed controller is the simulation's; it steps while a game is loaded.
     g.stepUpdate
         = std::make_unique<ScheduledUpdate>(director.getScheduler(), &sim.speedController, 0, [&sim](float) {
-              if (sim.getWorld())
+              if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None)
                   sim.speedController.update(true);
           });
     // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (FloatingItems layer)
@@ -193,7 +197,15 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.mapCapture->init();
     g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
     // scripting::TestCommands (..., start-up messages, map camera, ...)
-    // core::Session
+    // The session is the simulation's; here it gets the windows, the map and the load screen.
+    g.windowManager = std::make_unique<menuui::WindowManager>();
+    g.inGameUI = std::make_unique<gameui::InGameUI>();
+    g.loadScreen = std::make_unique<menuui::LoadScreen>(
+        director.getScheduler(), director.getClock(), g.resourceManager.get());
+    sim.session.setPresentation({ g.windowManager.get(), g.loadScreen.get(), g.inGameUI.get(),
+        g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
+    g.sessionCommands = std::make_unique<ScheduledUpdate>(
+        director.getScheduler(), &sim.session, INT_MAX, [&sim](float) { sim.session.runDeferredCommands(); });
     // The drawing systems join the system manager in update order beside the
     // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
     // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
@@ -213,6 +225,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // input's pinches -> input handler, window manager and camera handler wiring
 
     assembleSceneGraph(g);
+    if (!startup.startLocal.empty())
+        sim.session.startGameCommand("data/" + startup.startLocal + "/state.json");
     return game;
 }
 

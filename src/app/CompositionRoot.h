@@ -39,6 +39,8 @@ struct StartupContext {
     float generalScale = 1.0f;
     // Either launch option that asks for a missing audio device to be reported at info.
     bool silentAudioFailure = false;
+    // The scenario folder under "data/" to start at once ("--startlocal"); empty for none.
+    std::string startLocal;
 };
 
 // The whole object graph with its scene graph assembled, or null when the mod could

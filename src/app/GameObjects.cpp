@@ -10,6 +10,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/InGameUI.h"
+#include "menuui/LoadScreen.h"
+#include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
 #include "sound/MusicPlayer.h"
@@ -27,7 +30,14 @@ GameObjects::GameObjects(core::Config& settings_)
 {
 }
 
-// The members go in reverse order of declaration, which is the order of making.
-GameObjects::~GameObjects() = default;
+// The members go in reverse order of declaration, which is the order of making. The
+// running game goes first, while the windows, the map and the load screen it uses live.
+GameObjects::~GameObjects()
+{
+    if (simulation) {
+        simulation->session.unload();
+        simulation->session.setPresentation({});
+    }
+}
 
 } // namespace app

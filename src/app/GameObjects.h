@@ -29,6 +29,15 @@ namespace core
 class Config;
 class ResourceManager;
 } // namespace core
+namespace gameui
+{
+class InGameUI;
+}
+namespace menuui
+{
+class LoadScreen;
+class WindowManager;
+} // namespace menuui
 namespace engine
 {
 class Camera;
@@ -208,6 +217,12 @@ struct GameObjects {
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
     engine::RefPtr<engine::Node> mapRoot;
+    // What the session shows and loads through.
+    std::unique_ptr<menuui::WindowManager> windowManager;
+    std::unique_ptr<gameui::InGameUI> inGameUI;
+    std::unique_ptr<menuui::LoadScreen> loadScreen;
+    // Runs the game-flow commands of the frame at its end.
+    std::unique_ptr<ScheduledUpdate> sessionCommands;
 };
 
 } // namespace app

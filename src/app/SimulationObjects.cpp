@@ -87,6 +87,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
     , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
+    , launcherHandler(commandManager)
+    , session(*this, armySession, launcherHandler)
 {
     systemManager.setEntityManager(entityManager);
     // The settings register their script commands; the destructor takes them back,
@@ -108,6 +110,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
 
 SimulationObjects::~SimulationObjects()
 {
+    session.unload();
     unloadWorld();
     settings_.releaseCommandManager();
 }

@@ -13,6 +13,7 @@
 #include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
+#include "armies/ArmySession.h"
 #include "art/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
@@ -22,6 +23,7 @@
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "core/PlayerManager.h"
+#include "core/Session.h"
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/Die.h"
@@ -35,6 +37,7 @@
 #include "logic/VisionInfo.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
+#include "net/LauncherHandler.h"
 #include "net/PlayerList.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
@@ -129,6 +132,8 @@ public:
     // loaded state go first (the state builder is reset, the store emptied).
     void unloadWorld();
     const staticmodel::World* getWorld() const { return world_.get(); }
+    engine::FileUtils& files() const { return files_; }
+    core::Config& settings() const { return settings_; }
 
 private:
     std::unique_ptr<ModObjects> modObjects_;
@@ -195,6 +200,10 @@ public:
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
+    armies::ArmySession armySession;
+    net::LauncherHandler launcherHandler;
+    // Built last: it drives loads and unloads over everything above.
+    core::Session session;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.

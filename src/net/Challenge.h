@@ -35,6 +35,10 @@ public:
 
     // The resigned flag of the first participant playing the side; false when none does.
     bool hasResigned(uint32_t side) const;
+    // The user name of the first participant playing the side; empty when none does.
+    std::string getUserNameForSide(uint32_t side) const;
+    // The slot of the first participant playing the side; -1 when none does.
+    int getSideIndex(uint32_t side) const;
 
 private:
     std::string id_;

@@ -21,6 +21,14 @@ Client::Client(scripting::CommandManager& commands, core::Config& settings, Chal
 {
 }
 
+void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int phasingIndex, int turn,
+    int winnerIndex, bool draw, int stepIndex, const std::vector<float>& scores,
+    const std::vector<bool>& resigned, TurnAccepted onAccepted)
+{
+    turnUploads_.push_back({ fileName, challengeId, phasingIndex, turn, winnerIndex, draw, stepIndex, scores,
+        resigned, std::move(onAccepted) });
+}
+
 bool Client::isChallengeComplete() const
 {
     return currentChallenge_ && currentChallenge_->stage() == ServerChallengeStage::Complete;

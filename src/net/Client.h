@@ -5,7 +5,9 @@
 
 #include "state/ChallengeStatus.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class ChallengeCache;
 
@@ -57,6 +59,32 @@ public:
     const std::string& getUserName() const { return userName_; }
     void setUserName(std::string userName) { userName_ = std::move(userName); }
 
+    // The open challenge has a game state on the server or a turn sent since it
+    // was opened; set by the download of its state and the upload of a turn.
+    bool isChallengeStarted() const { return currentChallenge_ && challengeStarted_; }
+    void setChallengeStarted(bool started) { challengeStarted_ = started; }
+
+    // A turn handed over for upload: the file in the saved-games folder and its
+    // fields. The upload itself is not made yet; onAccepted is kept with the
+    // turn for the answer of the server.
+    using TurnAccepted = std::function<void(const std::string& challengeId)>;
+    struct TurnUpload {
+        std::string fileName;
+        std::string challengeId;
+        int phasingIndex = 0;
+        int turn = 0;
+        int winnerIndex = -1;
+        bool draw = false;
+        int stepIndex = 0;
+        std::vector<float> scores;
+        std::vector<bool> resigned;
+        TurnAccepted onAccepted;
+    };
+    void sendTurn(const std::string& fileName, const std::string& challengeId, int phasingIndex, int turn,
+        int winnerIndex, bool draw, int stepIndex, const std::vector<float>& scores,
+        const std::vector<bool>& resigned, TurnAccepted onAccepted);
+    const std::vector<TurnUpload>& getTurnUploads() const { return turnUploads_; }
+
     // What the state readers ask of the current challenge.
     bool isChallengeComplete() const override;
     bool hasSideResigned(uint32_t side) const override;
@@ -75,6 +103,8 @@ private:
     [[maybe_unused]] scripting::Timer& timer_;
     [[maybe_unused]] PlayerList& players_;
     const Challenge* currentChallenge_ = nullptr;
+    bool challengeStarted_ = false;
+    std::vector<TurnUpload> turnUploads_;
     std::string userName_;
 };
 

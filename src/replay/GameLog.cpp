@@ -8,4 +8,22 @@ void GameLog::setup(scripting::EventManager&, const scripting::EventTypeTable& e
     eventTypes_ = &eventTypes;
 }
 
+void GameLog::scenarioLoaded(const staticmodel::World&, const std::string& scenarioName)
+{
+    scenarioName_ = scenarioName;
+    finished_ = false;
+}
+
+void GameLog::logTurnSent(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
+    const std::vector<float>& scores, const std::vector<bool>& resigned)
+{
+    turnsSent_.push_back({ phasingIndex, turn, winnerIndex, draw, stepIndex, scores, resigned });
+}
+
+bool GameLog::finish()
+{
+    finished_ = true;
+    return true;
+}
+
 } // namespace replay

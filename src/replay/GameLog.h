@@ -1,8 +1,17 @@
 // The after-action game log as the event manager sees it: built before the event manager, which hands
-// it the event-type table once it is built. Until the game log exists it only keeps that table.
+// it the event-type table once it is built. Until the game log file exists it keeps that table and
+// records what the session tells it: the scenario loaded, the turns sent and the end of the run.
 #pragma once
 
 #include "scripting/EventManager.h"
+
+#include <string>
+#include <vector>
+
+namespace staticmodel
+{
+class World;
+}
 
 namespace replay
 {
@@ -19,8 +28,34 @@ public:
 
     const scripting::EventTypeTable* getEventTypes() const { return eventTypes_; }
 
+    // One turn of a network game handed to the server.
+    struct TurnSent {
+        int phasingIndex = 0;
+        int turn = 0;
+        int winnerIndex = -1;
+        bool draw = false;
+        int stepIndex = 0;
+        std::vector<float> scores;
+        std::vector<bool> resigned;
+    };
+
+    void scenarioLoaded(const staticmodel::World& world, const std::string& scenarioName);
+    void logTurnSent(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
+        const std::vector<float>& scores, const std::vector<bool>& resigned);
+    // Ends the log at exit. True when the run may end now; false while an upload of
+    // the log runs, which runs "exit();" again when it ends. Without an upload
+    // endpoint there is nothing to wait for.
+    bool finish();
+
+    const std::string& getScenarioName() const { return scenarioName_; }
+    const std::vector<TurnSent>& getTurnsSent() const { return turnsSent_; }
+    bool isFinished() const { return finished_; }
+
 private:
     const scripting::EventTypeTable* eventTypes_ = nullptr;
+    std::string scenarioName_;
+    std::vector<TurnSent> turnsSent_;
+    bool finished_ = false;
 };
 
 } // namespace replay

@@ -123,6 +123,9 @@ const std::vector<Exception>& exceptions()
         { "systems/PlanViewSystem", "", "draws the plan markers" },
         { "systems/ProjectileSystem", "", "draws projectiles in flight" },
         { "systems/ScriptUISystem", "", "shows the script's windows" },
+        { "core/Session", "app/SimulationObjects.h",
+            "the session drives every load and unload over the simulation's object graph, which holds the "
+            "world" },
     };
     return table;
 }

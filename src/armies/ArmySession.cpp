@@ -1,0 +1,58 @@
+#include "armies/ArmySession.h"
+
+namespace armies
+{
+
+void ArmySession::record(std::string call)
+{
+    if (log_)
+        log_->push_back(call);
+    calls_.push_back(std::move(call));
+}
+
+void ArmySession::scenarioStarting(const std::string& scenarioPath)
+{
+    record("ArmySession::scenarioStarting " + scenarioPath);
+}
+
+void ArmySession::savedGameLoaded(bool success, const std::string& scenarioPath)
+{
+    record(std::string("ArmySession::savedGameLoaded ") + (success ? "1 " : "0 ") + scenarioPath);
+}
+
+void ArmySession::setHistorySaveName(const std::string& name)
+{
+    record("ArmySession::setHistorySaveName " + name);
+    historySaveName_ = name;
+    historyDirty_ = true;
+}
+
+void ArmySession::scenarioLoaded(const staticmodel::World& world)
+{
+    record("ArmySession::scenarioLoaded");
+    world_ = &world;
+}
+
+void ArmySession::unloaded()
+{
+    record("ArmySession::unloaded");
+    world_ = nullptr;
+}
+
+void ArmySession::deployArmies()
+{
+    record("ArmySession::deployArmies");
+}
+
+void ArmySession::gameSaved(const std::string& name, bool isAutosave)
+{
+    record("ArmySession::gameSaved " + name + (isAutosave ? " 1" : " 0"));
+}
+
+void ArmySession::saveHistoryIfDirty()
+{
+    record("ArmySession::saveHistoryIfDirty");
+    historyDirty_ = false;
+}
+
+} // namespace armies
