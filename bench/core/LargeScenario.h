@@ -22,7 +22,8 @@ inline std::string largeScenarioState()
 {
     std::string entities = R"(0, {"Side": {"code": "blue", "al": "allies"}},
         1, {"Side": {"code": "red", "al": "axis"}},
-        {"TurnCounter": {"gt": 1, "ps": 0, "fs": 0}})";
+        {"TurnCounter": {"gt": 1, "ps": 0, "fs": 0}},
+        {"ScriptUI": {"ui": {}, "var": {}}})";
     static const char* const kBlueprints[] = { "rifle-squad", "medium-tank", "truck" };
     for (int i = 0; i < kLargeUnits; ++i) {
         // Twenty columns of twenty units, a side's ten columns on each half of the map.
