@@ -25,38 +25,10 @@
 
 #include "support/GeneratedWorlds.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-// Every allocation of the process, so a benchmark can tell what its loop allocated.
-std::atomic<size_t> allocations { 0 };
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-// Kept out of line, so the compiler never sees a free of what the counting new returned.
-[[gnu::noinline]] void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -153,7 +125,9 @@ Battlefield& battlefield()
 }
 
 // Runs the search over the starts in turn; the first pass over them is the warm-up.
-template <class Search> void runSearches(benchmark::State& run, Search search)
+// What a search returns (hexes reached, or 1 for a path found) is summed over the
+// timed searches only and shown per search as `counter`.
+template <class Search> void runSearches(benchmark::State& run, const char* counter, Search search)
 {
     Battlefield& field = battlefield();
     if (!field.ready) {
@@ -164,14 +138,16 @@ template <class Search> void runSearches(benchmark::State& run, Search search)
         search(i);
     size_t index = 0;
     size_t searches = 0;
-    const size_t before = allocations.load();
+    size_t total = 0;
+    const size_t before = benchsupport::allocationCount();
     for (auto _ : run) {
-        search(index);
+        total += search(index);
         index = (index + 1) % field.starts.size();
         ++searches;
     }
     run.counters["allocations"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(searches));
+        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(searches));
+    run.counters[counter] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(searches));
 }
 
 // One threat-distance cache for the side, as one decision of the computer player keeps it.
@@ -185,19 +161,17 @@ void BM_FindAllHexPathsAllowance6Strategic6(benchmark::State& run)
     app::SimulationObjects& graph = field.sim.objects();
     ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
     gamerules::StandardHexPathContext context;
-    size_t reached = 0;
-    runSearches(run, [&](size_t i) {
+    runSearches(run, "hexes", [&](size_t i) {
         gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
             distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
         query.allowance = 6.0f;
         query.strategicAllowance = 6.0f;
         query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
-        const auto& paths = gamerules::findAllHexPaths(
-            context, gamerules::StandardHexPath(field.starts[i], query), *field.world);
-        reached += paths.getReachedHexes().size();
+        return gamerules::findAllHexPaths(
+            context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
+            .getReachedHexes()
+            .size();
     });
-    run.counters["hexes"]
-        = benchmark::Counter(static_cast<double>(reached), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FindAllHexPathsAllowance6Strategic6)->Unit(benchmark::kMicrosecond);
 
@@ -212,17 +186,17 @@ void BM_FindAllHexPathsFreshThreatDistances(benchmark::State& run)
     app::SimulationObjects& graph = field.sim.objects();
     ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
     gamerules::StandardHexPathContext context;
-    runSearches(run, [&](size_t i) {
+    runSearches(run, "hexes", [&](size_t i) {
         distances.reset();
         gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
             distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
         query.allowance = 6.0f;
         query.strategicAllowance = 6.0f;
         query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
-        benchmark::DoNotOptimize(gamerules::findAllHexPaths(
+        return gamerules::findAllHexPaths(
             context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
-                                     .getReachedHexes()
-                                     .size());
+            .getReachedHexes()
+            .size();
     });
 }
 BENCHMARK(BM_FindAllHexPathsFreshThreatDistances)->Unit(benchmark::kMicrosecond);
@@ -244,17 +218,14 @@ void BM_FindHexPathToGoal(benchmark::State& run)
     const bool limited = run.range(0) == 1;
     query.allowance = limited ? 6.0f : -1.0f;
     query.strategicAllowance = limited ? 6.0f : 0.0f;
-    size_t found = 0;
-    runSearches(run, [&](size_t i) {
+    runSearches(run, "found", [&](size_t i) -> size_t {
         query.clearGoals();
         query.addGoal(field.goals[i]);
-        found += gamerules::findHexPathToGoal(
-                     context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
+        return gamerules::findHexPathToGoal(
+                   context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
             ? 1
             : 0;
     });
-    run.counters["found"]
-        = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FindHexPathToGoal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -288,11 +259,13 @@ void BM_FindHexPathToNearGoal(benchmark::State& run)
         }
         near.push_back(goal);
     }
-    runSearches(run, [&](size_t i) {
+    runSearches(run, "found", [&](size_t i) -> size_t {
         query.clearGoals();
         query.addGoal(near[i]);
-        benchmark::DoNotOptimize(gamerules::findHexPathToGoal(
-            context, gamerules::StandardHexPath(field.starts[i], query), *field.world));
+        return gamerules::findHexPathToGoal(
+                   context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
+            ? 1
+            : 0;
     });
 }
 BENCHMARK(BM_FindHexPathToNearGoal)->Unit(benchmark::kMicrosecond);

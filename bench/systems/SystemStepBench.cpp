@@ -1,7 +1,9 @@
 // The cost of the step loop itself: a frame of 16 steps (the fastest speed with
 // the computer's fast mode) over the game's 22 systems doing nothing, with the
 // step and frame timers ticked as in the game. What is left per step is the
-// manager's loop and one virtual call per system.
+// manager's loop and one virtual call per system (goal: under 1 microsecond a
+// step). "allocations" counts what a step allocates after a first frame (goal: none).
+#include "BenchSupport.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/SettingsKeys.h"
@@ -40,8 +42,13 @@ void BM_FrameOf16StepsOver22EmptySystems(benchmark::State& state)
     settings.setInt(core::SETTING_GAME_SPEED, 3);
     core::SpeedController speed(manager, timer, settings);
     speed.setAccelerated(true);
+    speed.update(true);
+    const size_t before = benchsupport::allocationCount();
     for (auto _ : state)
         speed.update(true);
+    const double steps = static_cast<double>(state.iterations()) * 16;
+    state.counters["allocations"]
+        = benchmark::Counter(static_cast<double>(benchsupport::allocationCount() - before) / steps);
     // One item per step: the rate shown is steps per second.
     state.SetItemsProcessed(state.iterations() * 16);
 }

@@ -51,13 +51,14 @@ std::string text(const rapidjson::Value& value)
     return std::string(value.GetString(), value.GetStringLength());
 }
 
+// A node's own flags were checked against kNodeMembers before; a member of that name
+// on a node of another type is passed over, whatever its value.
 void readFlag(const rapidjson::Value& node, const char* key, bool& out)
 {
-    if (node.HasMember(key))
+    if (node.HasMember(key) && node[key].IsBool())
         out = node[key].GetBool();
 }
 
-// The members were checked against kNodeMembers before.
 BehaviourTreeLibrary::NodeOptions readOptions(const rapidjson::Value& node)
 {
     BehaviourTreeLibrary::NodeOptions options;
@@ -142,6 +143,9 @@ public:
                 // Elements that are not objects are passed over.
                 if (!child.IsObject())
                     continue;
+                // A child of a node that holds none would be numbered but never run.
+                if (!built->children())
+                    return refuse("a " + nodeTypeName(type) + " node takes no children");
                 BehaviourNode* childNode = nullptr;
                 const Result result = node(child, depth + 1, childNode);
                 if (result == Result::Refused)

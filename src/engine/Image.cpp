@@ -3,6 +3,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,51 @@ bool tooManyPixels(uint64_t width, uint64_t height)
 {
     return width == 0 || height == 0 || width > static_cast<uint64_t>(Image::MAX_SIDE)
         || height > static_cast<uint64_t>(Image::MAX_SIDE) || width * height > Image::MAX_PIXELS;
+}
+
+uint32_t readBigEndian(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Deflate turns one byte into at most 1032 (a 258-byte copy in two bits).
+constexpr uint64_t MAX_INFLATE_RATIO = 1032;
+
+// True when the IDAT chunks present, however well compressed, cannot hold the pixels
+// the header (at its fixed place) declares: such a file is refused before any memory
+// is set aside for its pixels. Bytes a chunk claims beyond the end of the data are
+// not counted. Asked only once the size is within the pixel cap.
+bool pngPixelDataTooShort(const uint8_t* data, size_t size)
+{
+    if (size < 33)
+        return false; // no whole header chunk: the library says what is wrong
+    const uint64_t width = readBigEndian(data + 16), height = readBigEndian(data + 20);
+    const uint64_t bitDepth = data[24];
+    const uint8_t colorType = data[25];
+    uint64_t channels = 1; // grey, or palette indices
+    if (colorType == PNG_COLOR_TYPE_RGB)
+        channels = 3;
+    else if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        channels = 2;
+    else if (colorType == PNG_COLOR_TYPE_RGB_ALPHA)
+        channels = 4;
+    // Each pixel is stored once, in any interlace pass; filter bytes only add to it.
+    const uint64_t pixelBytes = (width * height * bitDepth * channels + 7) / 8;
+    uint64_t idatBytes = 0;
+    size_t offset = 8;
+    while (size - offset >= 8) {
+        const uint64_t length = readBigEndian(data + offset);
+        const uint8_t* type = data + offset + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        const uint64_t present = std::min<uint64_t>(length, size - offset - 8);
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            idatBytes += present;
+        if (present < length || size - offset - 8 - present < 4)
+            break;
+        offset += 8 + present + 4;
+    }
+    return idatBytes * MAX_INFLATE_RATIO < pixelBytes;
 }
 
 // What one PNG decode reads and makes; the library's callbacks reach it through its
@@ -89,16 +135,27 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
         png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA))
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t rowBytes = static_cast<size_t>(decode.width) * 4;
     if (png_get_rowbytes(png, info) != rowBytes)
         png_error(png, "unexpected row size");
-    decode.rgba.resize(rowBytes * decode.height);
-    decode.rows.resize(decode.height);
-    for (png_uint_32 y = 0; y < decode.height; ++y)
-        decode.rows[y] = decode.rgba.data() + rowBytes * y;
-    png_read_image(png, decode.rows.data());
+    if (passes == 1) {
+        // Rows are added as they decode, so data that ends early has filled no more
+        // memory than its rows took.
+        decode.rgba.reserve(rowBytes * decode.height);
+        for (png_uint_32 y = 0; y < decode.height; ++y) {
+            decode.rgba.resize(decode.rgba.size() + rowBytes);
+            png_read_row(png, decode.rgba.data() + rowBytes * y, nullptr);
+        }
+    } else {
+        // Every pass writes across the whole image.
+        decode.rgba.resize(rowBytes * decode.height);
+        decode.rows.resize(decode.height);
+        for (png_uint_32 y = 0; y < decode.height; ++y)
+            decode.rows[y] = decode.rgba.data() + rowBytes * y;
+        png_read_image(png, decode.rows.data());
+    }
     png_read_end(png, nullptr);
     return true;
 }
@@ -185,12 +242,14 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
         // The size stands in the header chunk that must come first: refused from there
         // with a plain message, before the library allocates anything for the pixels.
         if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
-            const auto bigEndian = [](const uint8_t* p) {
-                return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-            };
-            const uint32_t width = bigEndian(data + 16), height = bigEndian(data + 20);
+            const uint32_t width = readBigEndian(data + 16), height = readBigEndian(data + 20);
             if (width > 0 && height > 0 && tooManyPixels(width, height)) {
                 logger_log(3, "Image: '%s' is %ux%u, larger than allowed", source.c_str(), width, height);
+                return false;
+            }
+            if (pngPixelDataTooShort(data, size)) {
+                logger_log(3, "Image: cannot read the PNG '%s': too little pixel data for %ux%u",
+                    source.c_str(), width, height);
                 return false;
             }
         }

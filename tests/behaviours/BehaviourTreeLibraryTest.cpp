@@ -66,9 +66,13 @@ TEST_F(BehaviourTreeLibraryTest, WhichFilesGiveATree)
                 "BehaviourTreeLibrary: Refused behaviour tree 'node-without-type': a node has no type name" },
             Case { "have-order-without-order", false,
                 "Refused behaviour tree 'have-order-without-order': a HaveOrder node needs a text 'order'" },
+            // Members another node type reads are passed over, whatever their value.
+            Case { "other-types-member", true, nullptr },
             Case { "flag-not-bool", false,
                 "Refused behaviour tree 'flag-not-bool': a PathMove node needs a true or false "
                 "'minesweeper'" },
+            Case { "condition-with-children", false,
+                "Refused behaviour tree 'condition-with-children': a HaveOrder node takes no children" },
             Case { "children-not-array", false,
                 "Refused behaviour tree 'children-not-array': the children of a Priority node are not an "
                 "array" },

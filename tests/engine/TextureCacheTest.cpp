@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -51,8 +52,20 @@ void appendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<
     bigEndian(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
-// A PNG whose header claims the size but whose data holds a single row's worth of zeros.
-std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType)
+// Bytes as zlib packs them at its best.
+std::vector<uint8_t> packed(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> out(compressBound(bytes.size()));
+    uLongf size = out.size();
+    compress2(out.data(), &size, bytes.data(), bytes.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+// A non-interlaced PNG of the given header whose pixel data is `data`, spread over
+// `parts` IDAT chunks.
+std::vector<uint8_t> pngWithData(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType,
+    const std::vector<uint8_t>& data, size_t parts = 1)
 {
     std::vector<uint8_t> out = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     std::vector<uint8_t> header;
@@ -61,14 +74,19 @@ std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height, uint8_t bitD
             header.push_back(static_cast<uint8_t>(v >> shift));
     header.insert(header.end(), { bitDepth, colorType, 0, 0, 0 });
     appendChunk(out, "IHDR", header);
-    const uint8_t zeros[16] = {};
-    std::vector<uint8_t> packed(compressBound(sizeof zeros));
-    uLongf packedSize = packed.size();
-    compress(packed.data(), &packedSize, zeros, sizeof zeros);
-    packed.resize(packedSize);
-    appendChunk(out, "IDAT", packed);
+    const size_t part = (data.size() + parts - 1) / parts;
+    for (size_t start = 0; start < data.size(); start += part)
+        appendChunk(out, "IDAT",
+            std::vector<uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(start),
+                data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), start + part))));
     appendChunk(out, "IEND", {});
     return out;
+}
+
+// A PNG whose header claims the size but whose data holds a single row's worth of zeros.
+std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType)
+{
+    return pngWithData(width, height, bitDepth, colorType, packed(std::vector<uint8_t>(16, 0)));
 }
 
 // A lossless WebP header claiming the size, with no image data behind it.
@@ -194,4 +212,52 @@ TEST(Image, RefusesHugeHeadersAndInflatesOnlyWholeStreams)
     EXPECT_EQ(std::string(out.begin(), out.end()), "abc");
     EXPECT_FALSE(inflateData(stream.data(), stream.size() - 4, out, 100));
     EXPECT_FALSE(inflateData(stream.data(), stream.size(), out, 2)) << "over the limit";
+}
+
+TEST(Image, RefusesPngDataTooShortForItsSizeBeforeMakingRoomForThePixels)
+{
+    // 1024 x 1024 transparent black: every row a filter byte and 4096 zeros, packed as
+    // tightly as zlib packs (about a thousand to one, close to what deflate can reach).
+    const std::vector<uint8_t> zeros = packed(std::vector<uint8_t>(1024 * (1 + 1024 * 4), 0));
+    const std::vector<uint8_t> halfOfZeros(
+        zeros.begin(), zeros.begin() + static_cast<std::ptrdiff_t>(zeros.size() / 2));
+    // The IDAT chunk claims 1 MiB, though only its first 11 bytes are there.
+    std::vector<uint8_t> overclaimed = pngHeaderOnly(1024, 1024, 8, 6);
+    overclaimed.resize(33 + 8 + 11);
+    overclaimed[33 + 1] = 0x10;
+    // The largest size, with bytes enough to pass the check but a stream of only 16 rows.
+    std::vector<uint8_t> sixteenRows = packed(std::vector<uint8_t>(16 * (1 + 8192 * 4), 0));
+    sixteenRows.resize(8192u * 4096u * 4u / 1000u, 0x55);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+        bool tooLittleData; // refused from the chunk sizes, before decoding
+    };
+    const Case cases[] = {
+        { "tightly packed zeros", pngWithData(1024, 1024, 8, 6, zeros), true, false },
+        { "tightly packed zeros in three chunks", pngWithData(1024, 1024, 8, 6, zeros, 3), true, false },
+        { "half of the packed zeros", pngWithData(1024, 1024, 8, 6, halfOfZeros), false, true },
+        { "1024 x 1024 with one row", pngHeaderOnly(1024, 1024, 8, 6), false, true },
+        { "8192 x 4096 with one row", pngHeaderOnly(8192, 4096, 8, 6), false, true },
+        { "8192 x 4096 one-bit grey with one row", pngHeaderOnly(8192, 4096, 1, 0), false, true },
+        { "a chunk claiming more than the file holds", overclaimed, false, true },
+        { "8192 x 4096 with 16 rows and filler", pngWithData(8192, 4096, 8, 6, sixteenRows), false, false },
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        Image image;
+        ASSERT_EQ(image.initWithImageData(c.bytes.data(), c.bytes.size(), c.name), c.decodes) << c.name;
+        EXPECT_EQ(log.contains("too little pixel data"), c.tooLittleData) << c.name;
+        if (!c.decodes) {
+            EXPECT_TRUE(image.isEmpty()) << c.name;
+            EXPECT_TRUE(log.contains(std::string("cannot read the PNG '") + c.name + "'")) << c.name;
+            continue;
+        }
+        EXPECT_EQ(image.getWidth(), 1024) << c.name;
+        EXPECT_EQ(image.getHeight(), 1024) << c.name;
+        ASSERT_EQ(image.getData().size(), 1024u * 1024u * 4u) << c.name;
+        EXPECT_EQ(std::count(image.getData().begin(), image.getData().end(), 0), 1024 * 1024 * 4) << c.name;
+    }
 }
