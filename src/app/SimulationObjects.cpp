@@ -2,6 +2,8 @@
 
 #include "core/Config.h"
 #include "engine/FileUtils.h"
+#include "orders/MoveOrder.h"
+#include "orders/PossibleMoves.h"
 
 namespace app
 {
@@ -96,6 +98,13 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     aiAccelerator.setPlayerManager(&playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);
+    orderDispatcher.setOrderCheck(orders::OrderType::Move,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* move = dynamic_cast<const orders::MoveOrder*>(&order);
+            return move
+                && orders::checkMoveOrder(
+                    *move, world, entityManager, positionInfo, entityInfo, replaySystem, mod);
+        });
     // The systems, each at its place in the update order.
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
