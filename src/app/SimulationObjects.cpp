@@ -85,6 +85,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
     , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
+    , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
+          speedController, playerManager)
 {
     systemManager.setEntityManager(entityManager);
     // The settings register their script commands; the destructor takes them back,
@@ -105,7 +107,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
                 && orders::checkMoveOrder(
                     *move, world, entityManager, positionInfo, entityInfo, replaySystem, mod);
         });
+    // No anti-aircraft system yet.
+    behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
     // The systems, each at its place in the update order.
+    systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);

@@ -62,6 +62,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
@@ -188,6 +189,7 @@ public:
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
+    systems::MoveSystem moveSystem;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.
