@@ -207,7 +207,9 @@ NodeStatus PathfindAction::update(
         }
     }
     collectOverwatchers(data, side, entities, context.combatInfo);
-    data.strategic = mobility && node->getCost() > mobility->allowance + kEpsilon;
+    // Beyond the allowance the search was given: the leader's and the forced march's hex are no strategic
+    // move.
+    data.strategic = node->getCost() > full->allowance + kEpsilon;
     data.hexes = hexes;
     data.path.reset();
     data.threat = kNone;
@@ -229,7 +231,9 @@ NodeStatus PathfindAction::update(
     if (!context.holds(entity, component))
         return NodeStatus::Succeeded;
     if (moveOrder) {
-        component.order.reset();
+        // A move on the leader's extra hex stays until the path move records it as his.
+        if (!moveOrder->isLeaderAssisted())
+            component.order.reset();
     } else {
         data.target = kNone;
         data.targetHex = kNone;

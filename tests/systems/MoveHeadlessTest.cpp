@@ -3,6 +3,7 @@
 #include "behaviours/MoveActionFixture.h"
 
 #include "components/SymbolDrawComponent.h"
+#include "orders/OrderMessage.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ TEST_F(MoveHeadlessTest, AUnitMovesToItsDestinationAndRecordsTheMove)
         EXPECT_GE(changes, turn == 2 ? 2 : 3) << "turn " << turn;
         EXPECT_LE(changes, 3) << "turn " << turn;
         heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
-        const std::vector<std::string> expected { "EntityWillMove", "ChangeHexes", "MoveCompleted", "ActionCompleted" };
+        const std::vector<std::string> expected { "EntityWillMove", "ChangeHexes", "MoveCompleted",
+            "ActionCompleted" };
         EXPECT_EQ(heard, expected) << "turn " << turn;
         stopListening();
         entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
@@ -98,4 +100,30 @@ TEST_F(MoveHeadlessTest, AnOverwatcherThatSeesTheUnitIsAskedToFireOnce)
         std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(route[1])), kSideA, 0));
     ASSERT_TRUE(runUntilCompleted());
     EXPECT_EQ(heard, (std::vector<std::string> { "CheckOverwatch", "ActionCompleted" }));
+}
+
+TEST_F(MoveHeadlessTest, ALeaderAssistedMoveRunsAfterAMessageRoundTrip)
+{
+    const std::vector<int32_t> route = walk(hex(3, 5), { 0, 0, 0, 0 });
+    vehicle(kUnit, route[0], 3.0f);
+    add<components::NapoleonicDefenceComponent>(kUnit).troopType = staticmodel::NapoleonicTroopType::Infantry;
+    const uint32_t leaderId = 0x21;
+    leader(leaderId, kUnit, kSideA);
+    // Offered as the leader's, four hexes away with three points of its own.
+    std::shared_ptr<const orders::PossibleMove> offer;
+    for (const auto& [hexIndex, move] : byHex(possibleMoves(kUnit)))
+        if (hexIndex == route.back())
+            offer = move;
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(order(*offer).isLeaderAssisted());
+    // It reaches the unit as a replayed message would.
+    const std::vector<uint8_t> bytes = orders::OrderMessage(order(*offer), 0).encode();
+    orders::OrderMessage received;
+    ASSERT_TRUE(orders::OrderMessage::decode(bytes.data(), bytes.size(), graph.weaponSpecs, received));
+    listen({ scripting::EventId::ActionCompleted });
+    ASSERT_TRUE(graph.orderDispatcher.dispatchNow(received.getOrder(), kSideA, 1));
+    ASSERT_TRUE(runUntilCompleted());
+    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnit), route.back());
+    EXPECT_EQ(
+        entities.get<components::MobilityComponent>(kUnit)->movedThisTurn, components::MovedThisTurn::Leader);
 }
