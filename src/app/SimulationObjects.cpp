@@ -2,6 +2,8 @@
 
 #include "core/Config.h"
 #include "engine/FileUtils.h"
+#include "orders/MoveOrder.h"
+#include "orders/PossibleMoves.h"
 
 namespace app
 {
@@ -87,6 +89,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
     , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
+    , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
+          speedController, playerManager)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
 {
@@ -102,7 +106,30 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     aiAccelerator.setPlayerManager(&playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);
+    orderDispatcher.setOrderCheck(orders::OrderType::Move,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* move = dynamic_cast<const orders::MoveOrder*>(&order);
+            return move
+                && orders::checkMoveOrder(
+                    *move, world, entityManager, positionInfo, entityInfo, replaySystem, mod);
+        });
+    // The move family offers its moves and finds the units that can still move.
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Moves,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleMoves(entity, entityManager, *world, out, entityInfo, combatInfo,
+                    positionInfo, moveInfo, mod, replaySystem);
+        });
+    possibleOrderHooks.setCollector(orders::CollectorSlot::Movable,
+        [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::collectMovableEntities(
+                    out, entityManager, *world, combatInfo, entityInfo, replaySystem, mod);
+        });
+    // No anti-aircraft system yet.
+    behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
     // The systems, each at its place in the update order.
+    systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);

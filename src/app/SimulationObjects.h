@@ -67,6 +67,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
@@ -200,6 +201,7 @@ public:
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
+    systems::MoveSystem moveSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

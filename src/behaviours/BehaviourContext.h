@@ -37,7 +37,9 @@ class World;
 }
 namespace systems
 {
+class AntiAircraftSystem;
 class BehaviourTreeSystem;
+class MoveSystem;
 class ReplaySystem;
 } // namespace systems
 
@@ -75,6 +77,9 @@ public:
     // Null for nodes run outside the system (the tests of single nodes).
     systems::BehaviourTreeSystem* system;
     systems::ReplaySystem& replay;
+    // Set once by the composition root; null for nodes run outside the game's graph.
+    systems::MoveSystem* moveSystem = nullptr;
+    systems::AntiAircraftSystem* antiAircraftSystem = nullptr;
 
     RequestQueue<TurnRequest> turnRequests { "turn" };
     RequestQueue<ChildRotationRequest> childRotationRequests { "child rotation" };

@@ -3,6 +3,8 @@
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/NodeType.h"
+#include "behaviours/PathMoveAction.h"
+#include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
 #include "behaviours/PrioritySelector.h"
 #include "behaviours/ScriptCondition.h"
@@ -186,6 +188,12 @@ private:
         if (builder)
             if (std::unique_ptr<BehaviourNode> node = builder(id, options))
                 return node;
+        if (type == NodeType::Pathfind)
+            return std::make_unique<PathfindAction>(
+                id, library_.mod_, library_.blueprints_, library_.replay_, library_.spawner_);
+        if (type == NodeType::PathMove)
+            return std::make_unique<PathMoveAction>(id, library_.mod_, library_.blueprints_, library_.replay_,
+                library_.spawner_, options.minesweeper);
         return std::make_unique<PlaceholderAction>(id, type, library_.reportedPlaceholders_);
     }
 

@@ -1,5 +1,7 @@
 #include "logic/MoveInfo.h"
 
+#include "orders/MoveOrder.h"
+
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
@@ -393,10 +395,11 @@ int32_t MoveInfo::getCloseAssaultMode(uint32_t entity) const
     return kCloseAssaultNone;
 }
 
-bool MoveInfo::followsLeaderAssistedMove(uint32_t) const
+bool MoveInfo::followsLeaderAssistedMove(uint32_t entity) const
 {
-    // Move orders come with the order model; until then no unit follows one.
-    return false;
+    const auto* component = entities_.get<components::BehaviourTreeComponent>(entity);
+    const auto* move = component ? dynamic_cast<const orders::MoveOrder*>(component->order.get()) : nullptr;
+    return move && move->isLeaderAssisted();
 }
 
 float MoveInfo::getMovementAllowance(uint32_t entity) const

@@ -21,11 +21,11 @@ public:
 
     OrderType type() const override { return OrderType::Move; }
     uint32_t entity() const override { return entity_; }
-    bool finishesEntity(state::EntityManager&, logic::CombatInfo&, const staticmodel::World&,
-        logic::EntityInfo&, logic::MoveInfo&, const staticmodel::Mod&) const override
-    {
-        return false;
-    }
+    // Nothing is left once it has moved: no weapon that fires after a move, no
+    // formation to change, no cargo to unload or to land, no facing to choose.
+    bool finishesEntity(state::EntityManager& entities, logic::CombatInfo& combatInfo,
+        const staticmodel::World& world, logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
+        const staticmodel::Mod& mod) const override;
     std::string describe() const override;
     // Same unit and destination, whatever the cost and the leader's help.
     bool equals(const Order& other) const override;
@@ -36,6 +36,8 @@ public:
     // Index of the destination hex.
     uint32_t getHex() const { return hex_; }
     uint32_t getActionPoints() const { return actionPoints_; }
+    // Set by the possible moves while the order is being made.
+    void setActionPoints(uint32_t actionPoints) { actionPoints_ = actionPoints; }
     // The move needs the unit's attached leader; it travels with the order so that
     // the other device and a replay find the same move again.
     bool isLeaderAssisted() const { return leaderAssisted_; }

@@ -45,6 +45,8 @@ class Mod;
 namespace systems
 {
 
+class AntiAircraftSystem;
+class MoveSystem;
 class ReplaySystem;
 
 class BehaviourTreeSystem : public System
@@ -80,6 +82,13 @@ public:
     // Morphs the entity at once into the blueprint (its default variant when
     // it has one); false when there is nothing to morph or no way yet to do it.
     bool morphEntity(uint32_t entity, const std::string& blueprintName);
+
+    // The systems the nodes drive through the context; the anti-aircraft one may be null.
+    void setMoveAndAntiAircraftSystems(MoveSystem& move, AntiAircraftSystem* antiAircraft)
+    {
+        context_.moveSystem = &move;
+        context_.antiAircraftSystem = antiAircraft;
+    }
 
     behaviours::BehaviourContext& getContext() { return context_; }
     // The queues, for the systems that carry the requests out.

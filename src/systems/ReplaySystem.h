@@ -126,6 +126,9 @@ public:
     // the state hash taken now. A replayed order is not recorded again; without
     // a loaded world nothing is recorded.
     void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    // The hexes of a charge as it set off, for the replay to show; the last one is kept.
+    void recordPath(const std::vector<int32_t>& hexes) { lastPath_ = hexes; }
+    const std::vector<int32_t>& getLastPath() const { return lastPath_; }
     // Every message recorded so far, oldest first.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
 
@@ -157,6 +160,7 @@ private:
     bool replayingRemoteTurn_ = false;
     bool caughtUp_ = false;
     std::vector<orders::OrderMessage> recordedMessages_;
+    std::vector<int32_t> lastPath_;
 };
 
 } // namespace systems

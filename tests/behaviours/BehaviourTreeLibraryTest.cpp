@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 using behaviours::BehaviourNode;
 using behaviours::BehaviourTree;
@@ -215,8 +216,11 @@ TEST_F(BehaviourTreeLibraryTest, TheLibraryKeepsItsOwnNodeTypesAndEventTypes)
     const BehaviourTree* tree = library.getTree("root-and-arrival");
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->getRoot()->children()->at(0)->nodeType(), NodeType::Sequence);
-    // No node of the conditions and selectors listens to events.
-    EXPECT_TRUE(tree->getEventTypes().empty());
+    // Only the path move listens (to leadership tests and fire): no node of the
+    // conditions and selectors does.
+    EXPECT_EQ(tree->getEventTypes(),
+        (std::set<int32_t> { static_cast<int32_t>(scripting::EventId::Fire),
+            static_cast<int32_t>(scripting::EventId::LeadershipTest) }));
     EXPECT_FALSE(library.listensTo(static_cast<int32_t>(scripting::EventId::EntitySpawned)));
 }
 

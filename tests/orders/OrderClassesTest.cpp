@@ -74,7 +74,8 @@ struct Sample {
 std::vector<Sample> samples()
 {
     return {
-        { std::make_shared<MoveOrder>(5, 77), OrderType::Move, 5, 1, false, "Move 5 to 77" },
+        // Entity 5 of the crossroads has no weapon, formation or cargo: a move leaves it nothing to do.
+        { std::make_shared<MoveOrder>(5, 77), OrderType::Move, 5, 1, true, "Move 5 to 77" },
         { std::make_shared<RangedAttackOrder>(5, 17, 9, 0, testWeapons().cannon.get()),
             OrderType::RangedAttack, 5, 1, false,
             "Attack 9 with 5 (inner 17), using ranged weapon 0 'Cannon'" },
@@ -138,7 +139,7 @@ TEST(OrderClasses, CostFields)
 
 TEST(OrderClasses, FinishesTheEntity)
 {
-    // The classes whose answer depends on the unit answer false for now.
+    // The classes whose answer depends on the unit answer false for now, but for the move.
     app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
     const std::string state = "data/scenarios/crossroads/state.json";
     ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + state, state, true));

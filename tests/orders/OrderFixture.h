@@ -11,7 +11,9 @@
 #include "logic/RulesFixture.h"
 #include "orders/CameraControl.h"
 
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace testorders
@@ -57,7 +59,22 @@ public:
     static constexpr uint32_t kSideA = 2u;
     static constexpr uint32_t kSideB = 3u;
 
-    OrderFixture()
+    // extras: hex index -> members of that hex in the flat map.
+    explicit OrderFixture(const std::map<int, std::string>& extras = {})
+        : RulesFixture(12, 12, extras)
+    {
+        setUpSides();
+    }
+
+    // A new flat map with the extras; the counter and the sides are made anew.
+    void reload(const std::map<int, std::string>& extras)
+    {
+        graph.loadWorld(
+            graph.worldBuilder.build(testsupport::flatWorldJson(12, 12, extras).c_str(), "flat.json"));
+        setUpSides();
+    }
+
+    void setUpSides()
     {
         unit(kCounter);
         add<components::TurnCounterComponent>(kCounter).phasingSide = kSideA;

@@ -1,0 +1,502 @@
+#include "behaviours/PathMoveAction.h"
+
+#include "behaviours/BehaviourContext.h"
+#include "behaviours/PlaceholderAction.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/EntityDestruction.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/MoveComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/SideComponent.h"
+#include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MoveOrder.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Area.h"
+#include "staticmodel/CloseWeaponSpec.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/TerrainTypes.h"
+#include "staticmodel/World.h"
+#include "systems/MoveSystem.h"
+#include "t2d/utils/DeterministicMath.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace behaviours
+{
+
+using components::ComponentType;
+using engine::Vec2;
+using scripting::EventId;
+
+namespace
+{
+
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kTurnFirst = 0.52f;
+constexpr float kNearEnd = 0.75f;
+constexpr float kLookAhead = 0.5f;
+constexpr float kShortPath = 0.5f;
+constexpr float kStopShort = 0.05f;
+// Two hex spacings: near enough to warn of a collision.
+constexpr float kCollisionRange = 2.309401f;
+// A threat faster than this makes a routing unit turn much faster.
+constexpr float kFastThreat = 0.62f;
+
+const staticmodel::Hex* hexOf(const staticmodel::World* world, uint32_t index)
+{
+    return world && index != PathMoveActionData::kNone ? world->getHex(static_cast<int32_t>(index)) : nullptr;
+}
+
+int32_t indexOf(const staticmodel::Hex* hex)
+{
+    return hex ? hex->getIndex() : -1;
+}
+
+// The facings of every step between adjacent hexes, one bit each.
+uint32_t stepFacings(const std::vector<int32_t>& hexes, const staticmodel::World& world)
+{
+    uint32_t facings = 0;
+    for (size_t i = 1; i < hexes.size(); ++i) {
+        const staticmodel::Hex* from = world.getHex(hexes[i - 1]);
+        const staticmodel::Hex* to = world.getHex(hexes[i]);
+        const int direction = from && to ? from->getDirectionOf(to) : -1;
+        if (direction >= 0)
+            facings |= 1u << direction;
+    }
+    return facings;
+}
+
+uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
+    return allegiance ? allegiance->side : PathMoveActionData::kNone;
+}
+
+bool isLeader(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* quality = entities.get<components::QualityComponent>(entity);
+    return quality && quality->leader;
+}
+
+// The path from the record's hexes, and what a new path resets.
+void buildPath(PathMoveActionData& data, int32_t finalTarget, const staticmodel::World& world)
+{
+    data.path = std::make_unique<Path>(*data.hexes, finalTarget, world);
+    data.closestDistance = std::numeric_limits<float>::max();
+    data.arrived = false;
+    data.endPoint = data.path->getEndPoint();
+}
+
+} // namespace
+
+PathMoveActionData& pathMoveData(components::BehaviourTreeComponent& component)
+{
+    return findOrAddNodeData<PathMoveActionData>(
+        component.nodeTypeData, static_cast<uint32_t>(NodeType::PathMove));
+}
+
+PathMoveAction::PathMoveAction(int32_t id, const staticmodel::Mod& mod,
+    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner,
+    bool minesweeper)
+    : BehaviourNode(id)
+    , mod_(mod)
+    , blueprints_(blueprints)
+    , replay_(replay)
+    , spawner_(spawner)
+    , minesweeper_(minesweeper)
+{
+}
+
+void PathMoveAction::addEventTypes(std::set<int32_t>& types) const
+{
+    types.insert(static_cast<int32_t>(EventId::LeadershipTest));
+    types.insert(static_cast<int32_t>(EventId::Fire));
+}
+
+bool PathMoveAction::hasPath(const components::BehaviourTreeComponent* component)
+{
+    if (!component)
+        return false;
+    auto found = component->nodeTypeData.find(static_cast<uint32_t>(NodeType::PathMove));
+    if (found == component->nodeTypeData.end() || !found->second)
+        return false;
+    const auto& data = static_cast<const PathMoveActionData&>(*found->second);
+    return data.hexes && !data.hexes->empty();
+}
+
+const Path* PathMoveAction::getPath(const components::BehaviourTreeComponent* component)
+{
+    if (!component)
+        return nullptr;
+    auto found = component->nodeTypeData.find(static_cast<uint32_t>(NodeType::PathMove));
+    if (found == component->nodeTypeData.end() || !found->second)
+        return nullptr;
+    return static_cast<const PathMoveActionData&>(*found->second).path.get();
+}
+
+NodeStatus PathMoveAction::update(
+    components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    state::EntityManager& entities = context.entities;
+    auto* position = entities.get<components::PositionComponent>(entity);
+    const auto* facing = entities.get<components::FacingComponent>(entity);
+    const auto* move = entities.get<components::MoveComponent>(entity);
+    if (!position || !facing || !move) {
+        logger_log(3, "Not all necessary components exist when moving %u", entity);
+        return NodeStatus::Failed;
+    }
+    const Vec2 p(position->x, position->y);
+    const staticmodel::World* world = context.world;
+    const staticmodel::Hex* here = world ? world->getHexAt(p) : nullptr;
+    PathMoveActionData& data = pathMoveData(component);
+    Vec2 wanted(facing->x, facing->y);
+    float speed = 0.0f;
+    bool shortPath = false;
+    bool nearEnd = false;
+    Vec2 drift;
+
+    if (!data.path && !data.hexes && !data.arrived) {
+        // Nothing to follow and nowhere arrived: waiting would only run into the time limit.
+        logger_log(3, "PathMoveAction: entity %u has no path to follow", entity);
+        return NodeStatus::Failed;
+    }
+    if (data.hexes && !data.path && world) {
+        const auto* charge = dynamic_cast<const orders::ChargeOrder*>(component.order.get());
+        buildPath(data, charge ? static_cast<int32_t>(charge->getEnemyHex()) : Path::kNoTarget, *world);
+        context.events.raise(
+            scripting::EventArgsUU(EventId::EntityWillMove, entity, stepFacings(*data.hexes, *world)));
+        if (!context.holds(entity, component))
+            return NodeStatus::Succeeded;
+    }
+    if (data.path) {
+        data.ownerNodeId = static_cast<uint32_t>(id());
+        const float distance = (p - data.endPoint).length();
+        nearEnd = distance < kNearEnd;
+        data.closestDistance = std::min(data.closestDistance, distance);
+        if (distance < 0.1f || (distance < 0.2f && distance > data.closestDistance)) {
+            data.path.reset();
+            data.hexes.reset();
+            data.arrived = true;
+            data.engaged.clear();
+            data.overwatchers.clear();
+        } else if (!data.arrived) {
+            const float length = data.path->getLength();
+            shortPath = length < kShortPath;
+            const PathItem* item = nullptr;
+            float along = 0.0f;
+            const Vec2 q = data.path->closestPoint(p, item, along);
+            const float ahead = std::min(kLookAhead, length - along);
+            Vec2 heading;
+            const Vec2 target = data.path->pointAhead(item, q, heading, ahead);
+            const Vec2 toward = normalisedOrZero(target - p);
+            bool turnFirst = false;
+            if (shortPath) {
+                drift = toward;
+            } else {
+                wanted = toward;
+                turnFirst = angleBetween(wanted, Vec2(facing->x, facing->y)) >= kTurnFirst;
+            }
+            if (!turnFirst) {
+                float acceleration = move->maxAcceleration;
+                if (context.moveSystem)
+                    context.moveSystem->getMoveSpeeds(*move, acceleration);
+                for (auto it = data.engaged.begin(); it != data.engaged.end();) {
+                    const auto* other = entities.get<components::PositionComponent>(*it);
+                    const float dx = other ? other->x - position->x : 0.0f;
+                    const float dy = other ? other->y - position->y : 0.0f;
+                    const float dz = other ? other->z - position->z : 0.0f;
+                    if (other && std::sqrt(dx * dx + dy * dy + dz * dz) < kCollisionRange) {
+                        const uint32_t warned = *it;
+                        it = data.engaged.erase(it);
+                        context.events.raise(
+                            scripting::EventArgsUU(EventId::CollisionWarning, entity, warned));
+                        if (!context.holds(entity, component))
+                            return NodeStatus::Succeeded;
+                    } else {
+                        ++it;
+                    }
+                }
+                speed = std::sqrt(std::max(0.0f, 2.0f * acceleration * (distance - kStopShort)));
+            }
+        }
+    }
+
+    NodeStatus status = NodeStatus::Running;
+    if (data.arrived && move->velocity.length() <= kEpsilon && move->acceleration.length() <= kEpsilon) {
+        complete(context, component, entity, data);
+        return NodeStatus::Succeeded;
+    }
+    if (shortPath) {
+        DriftRequest request;
+        request.entity = entity;
+        request.x = drift.x * speed;
+        request.y = drift.y * speed;
+        context.driftRequests.push(request);
+    } else {
+        TurnRequest turn;
+        turn.entity = entity;
+        turn.x = wanted.x;
+        turn.y = wanted.y;
+        turn.rate = 1.0f;
+        if (data.threat != PathMoveActionData::kNone) {
+            const auto* threat = entities.get<components::MoveComponent>(data.threat);
+            turn.rate = threat && threat->maxSpeed > kFastThreat ? 16.0f : 2.0f;
+        }
+        context.turnRequests.push(turn);
+        MoveRequest request;
+        request.entity = entity;
+        request.speedLimit = speed;
+        request.speedFactor = 1.0f;
+        if (nearEnd || (!data.path && speed < 1.1754944e-38f)) {
+            request.stop = 1;
+            request.stopX = data.endPoint.x;
+            request.stopY = data.endPoint.y;
+        }
+        context.moveRequests.push(request);
+    }
+
+    if (minesweeper_) {
+        const std::set<uint32_t> mines = std::move(data.minesToClear);
+        data.minesToClear.clear();
+        for (uint32_t mine : mines)
+            if (entities.exists(mine))
+                entities.destroyEntity(mine, state::RemovalReason::Destroyed);
+        if (!context.holds(entity, component))
+            return NodeStatus::Succeeded;
+    }
+
+    const staticmodel::Hex* last = hexOf(world, data.lastHex);
+    if (last != here) {
+        data.lastHex = here ? static_cast<uint32_t>(here->getIndex()) : PathMoveActionData::kNone;
+        if (changeHexes(context, component, entity, data, last, here, dt))
+            status = NodeStatus::Succeeded;
+    }
+    return status;
+}
+
+void PathMoveAction::complete(BehaviourContext& context, components::BehaviourTreeComponent& component,
+    uint32_t entity, const PathMoveActionData& data) const
+{
+    state::EntityManager& entities = context.entities;
+    auto* mobility = entities.get<components::MobilityComponent>(entity);
+    if (!mobility)
+        return;
+    using components::MovedThisTurn;
+    MovedThisTurn moved = MovedThisTurn::Normal;
+    const auto* moveOrder = dynamic_cast<const orders::MoveOrder*>(component.order.get());
+    if (data.strategic) {
+        moved = MovedThisTurn::Strategic;
+    } else if (component.order && component.order->type() == orders::OrderType::Charge) {
+        moved = MovedThisTurn::Charge;
+    } else if (moveOrder && moveOrder->isLeaderAssisted()) {
+        moved = MovedThisTurn::Leader;
+        component.order.reset();
+    }
+    mobility->movedThisTurn = moved;
+    if (mobility->routedOrEvaded == components::RoutedOrEvaded::InProgress)
+        mobility->routedOrEvaded = components::RoutedOrEvaded::Completed;
+    const auto* links = entities.get<components::ChildLinksComponent>(entity);
+    const bool ship = links && links->transporter
+        && mobility->getMovementAbilityType() == components::MovementAbilityType::Sea;
+    if (links && !ship)
+        for (const components::ChildLink& link : links->links)
+            if (!link.permanent && link.entity != state::kNoEntity)
+                if (auto* carried = entities.get<components::MobilityComponent>(link.entity))
+                    carried->movedThisTurn = moved;
+    context.events.raise(scripting::EventArgsU(EventId::MoveCompleted, entity));
+}
+
+bool PathMoveAction::changeHexes(BehaviourContext& context, components::BehaviourTreeComponent& component,
+    uint32_t entity, PathMoveActionData& data, const staticmodel::Hex* from, const staticmodel::Hex* to,
+    float dt) const
+{
+    state::EntityManager& entities = context.entities;
+    context.events.raise(scripting::EventArgsUII(EventId::ChangeHexes, entity, indexOf(from), indexOf(to)));
+    if (!context.holds(entity, component))
+        return true;
+    const uint32_t side = sideOf(entities, entity);
+    if (from && to && side != PathMoveActionData::kNone && context.world) {
+        std::vector<const staticmodel::Area*> entered;
+        context.world->findAreasContainingHex(to->getIndex(), entered);
+        for (const staticmodel::Area* area : entered) {
+            if (area->hexIndexes.count(from->getIndex()))
+                continue;
+            context.events.raise(scripting::EventArgsUUS(EventId::UnitEnteredArea, entity, side, area->name));
+            if (!context.holds(entity, component))
+                return true;
+        }
+    }
+    if (!to)
+        return false;
+
+    // Minefields in the new hex go off under the mover.
+    std::vector<uint32_t> found;
+    context.positionInfo.getEntitiesInHex(to, components::componentMask(ComponentType::CloseWeapon), found);
+    for (uint32_t mine : found) {
+        const auto* close = entities.get<components::CloseWeaponComponent>(mine);
+        if (!close || !close->weaponSpec || !close->weaponSpec->isMinefield())
+            continue;
+        CloseAttackRequest request;
+        request.attacker = mine;
+        request.target = entity;
+        request.weapon = close->weaponSpec;
+        context.closeAttackRequests.push(request);
+        if (minesweeper_)
+            data.minesToClear.insert(mine);
+    }
+
+    // Obstacles may disorder the unit; the morph itself is not built yet.
+    components::MorphTo morph = components::MorphTo::Unformed;
+    const bool blocked = context.moveInfo.getEntryMorph(entity, from, to, morph);
+    bool disordered = blocked;
+    const auto* defence = entities.get<components::NapoleonicDefenceComponent>(entity);
+    if (!blocked && from && defence
+        && (defence->formation == components::NapoleonicFormation::Line
+            || defence->formation == components::NapoleonicFormation::Column)) {
+        using staticmodel::HexSideTerrainType;
+        const int s = from->getDirectionOf(to);
+        auto on = [s](const staticmodel::Hex* hex, HexSideTerrainType type) {
+            return s >= 0 && hex->hasSideTerrain(s, static_cast<int>(type));
+        };
+        const int back = s >= 0 ? (s + 3) % 6 : -1;
+        auto onTo = [&](HexSideTerrainType type) {
+            return back >= 0 && to->hasSideTerrain(back, static_cast<int>(type));
+        };
+        disordered = on(from, HexSideTerrainType::Fence) || on(from, HexSideTerrainType::FarmWall)
+            || on(from, HexSideTerrainType::DefensiveWall) || onTo(HexSideTerrainType::DefensiveWall)
+            || on(from, HexSideTerrainType::Palisade) || onTo(HexSideTerrainType::Palisade)
+            || on(from, HexSideTerrainType::EdgeStream);
+    }
+    if (disordered) {
+        const PlaceholderAction morphAction(id(), NodeType::Morph, reportedMorphs_);
+        morphAction.update(component, context, entity, dt);
+        if (!context.holds(entity, component))
+            return true;
+    }
+
+    // A lone enemy leader in the hex is taken; any other enemy unit there protects him.
+    if (side != PathMoveActionData::kNone && mod_.usesActionPoints()) {
+        found.clear();
+        context.positionInfo.getEntitiesInHex(
+            to, components::componentMask(ComponentType::BehaviourTree, ComponentType::MoralePoints), found);
+        uint32_t captive = PathMoveActionData::kNone;
+        bool protectedByOthers = false;
+        for (uint32_t other : found) {
+            const uint32_t otherSide = sideOf(entities, other);
+            if (other == entity || otherSide == side)
+                continue;
+            if (isLeader(entities, other))
+                captive = other;
+            else
+                protectedByOthers = true;
+        }
+        if (captive != PathMoveActionData::kNone && !protectedByOthers) {
+            components::destroyEntityWithChildren(captive, entity, entities, context.events, false);
+            if (!context.holds(entity, component))
+                return true;
+        }
+    }
+
+    // Overwatching enemies that see the new hex may fire, each once.
+    const std::map<uint32_t, int32_t> watchers = data.overwatchers;
+    for (const auto& [watcher, range] : watchers) {
+        const staticmodel::Hex* at = context.positionInfo.getHex(watcher);
+        if (!at || at->distanceTo(to) > range)
+            continue;
+        const uint32_t watcherSide = sideOf(entities, watcher);
+        const auto* seen = entities.get<components::SideComponent>(watcherSide);
+        const auto index = static_cast<size_t>(to->getIndex());
+        if (!seen || index >= seen->visibility.size() || !seen->visibility[index])
+            continue;
+        context.events.raise(scripting::EventArgsUU(EventId::CheckOverwatch, entity, watcher));
+        if (!context.holds(entity, component))
+            return true;
+    }
+    return false;
+}
+
+void PathMoveAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& component,
+    BehaviourContext& context, uint32_t entity) const
+{
+    if (event.type == EventId::Fire) {
+        const auto& fire = static_cast<const scripting::EventArgsUUUS&>(event);
+        auto found = component.nodeTypeData.find(static_cast<uint32_t>(NodeType::PathMove));
+        if (found == component.nodeTypeData.end() || !found->second)
+            return;
+        auto& data = static_cast<PathMoveActionData&>(*found->second);
+        data.overwatchers.erase(context.entityInfo.getAttachedParentOrSelf(fire.arg0));
+        return;
+    }
+    if (event.type != EventId::LeadershipTest)
+        return;
+    const auto& test = static_cast<const scripting::EventArgsUII&>(event);
+    if (test.arg0 != entity || test.arg1 != 1 || test.arg2 != 1)
+        return;
+    PathMoveActionData& data = pathMoveData(component);
+    if (data.ownerNodeId != static_cast<uint32_t>(id()))
+        return;
+    fallBack(context, component, entity, data);
+}
+
+void PathMoveAction::fallBack(BehaviourContext& context, components::BehaviourTreeComponent& component,
+    uint32_t entity, PathMoveActionData& data) const
+{
+    state::EntityManager& entities = context.entities;
+    std::vector<int32_t> back;
+    if (data.hexes && data.hexes->size() > 1) {
+        const std::vector<int32_t>& hexes = *data.hexes;
+        for (size_t i = hexes.size(); i > 0; --i) {
+            const int32_t hex = hexes[i - 1];
+            back.push_back(hex);
+            if (i == 1 || i == hexes.size())
+                continue;
+            std::vector<uint32_t> here;
+            context.positionInfo.getEntitiesInHexIndex(
+                hex, components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction), here);
+            bool occupied = false;
+            for (uint32_t other : here) {
+                if (other == entity || isLeader(entities, other))
+                    continue;
+                const auto* hitPoints = entities.get<components::HitPointsComponent>(other);
+                occupied = occupied || !hitPoints || hitPoints->current > 0;
+            }
+            if (!occupied)
+                break;
+        }
+    }
+    if (back.size() <= 1 || !context.world) {
+        data.path.reset();
+        data.hexes.reset();
+        data.arrived = true;
+    } else {
+        data.hexes = back;
+        data.path = std::make_unique<Path>(back, Path::kNoTarget, *context.world);
+        data.arrived = false;
+        data.endPoint = data.path->getEndPoint();
+    }
+    if (auto* close = entities.get<components::CloseWeaponComponent>(entity))
+        close->attacked = true;
+    data.strategic = false;
+    data.closestDistance = std::numeric_limits<float>::max();
+    data.engaged.clear();
+    data.overwatchers.clear();
+    component.order.reset();
+}
+
+} // namespace behaviours

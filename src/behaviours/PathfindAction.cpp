@@ -1,0 +1,373 @@
+#include "behaviours/PathfindAction.h"
+
+#include "ai/EnemyDistanceCache.h"
+#include "behaviours/BehaviourContext.h"
+#include "behaviours/PathMoveAction.h"
+#include "behaviours/PlaceholderAction.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BuffComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MoveOrder.h"
+#include "orders/MoveQuery.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "staticmodel/World.h"
+#include "systems/ReplaySystem.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+
+namespace behaviours
+{
+
+using components::ComponentType;
+using scripting::EventId;
+
+namespace
+{
+
+constexpr uint32_t kNone = PathMoveActionData::kNone;
+constexpr float kEpsilon = 1.1920929e-7f;
+
+uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
+    return allegiance ? allegiance->side : kNone;
+}
+
+bool isLeader(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* quality = entities.get<components::QualityComponent>(entity);
+    return quality && quality->leader;
+}
+
+// The first enemy unit (not a leader) among the entities; kNone when there is none.
+uint32_t firstEnemy(const std::vector<uint32_t>& candidates, const state::EntityManager& entities,
+    uint32_t side, bool zoneOfControl)
+{
+    for (uint32_t other : candidates) {
+        const uint32_t otherSide = sideOf(entities, other);
+        if (otherSide == side || isLeader(entities, other))
+            continue;
+        if (zoneOfControl) {
+            const auto* hitPoints = entities.get<components::HitPointsComponent>(other);
+            if (!hitPoints || !hitPoints->zoc)
+                continue;
+        }
+        return other;
+    }
+    return kNone;
+}
+
+} // namespace
+
+PathfindAction::PathfindAction(int32_t id, const staticmodel::Mod& mod,
+    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner)
+    : BehaviourNode(id)
+    , mod_(mod)
+    , blueprints_(blueprints)
+    , replay_(replay)
+    , spawner_(spawner)
+{
+}
+
+NodeStatus PathfindAction::update(
+    components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity, float dt) const
+{
+    state::EntityManager& entities = context.entities;
+    const std::shared_ptr<orders::Order> order = component.order;
+    if (!order) {
+        logger_log(3, "PathfindAction: null order");
+        return NodeStatus::Failed;
+    }
+    const auto* moveOrder = dynamic_cast<const orders::MoveOrder*>(order.get());
+    const auto* chargeOrder = dynamic_cast<const orders::ChargeOrder*>(order.get());
+    if (!moveOrder && !chargeOrder) {
+        logger_log(
+            3, "PathfindAction: expected move order, got %s", orders::orderTypeName(order->type()).c_str());
+        return NodeStatus::Failed;
+    }
+    const auto destination
+        = static_cast<int32_t>(moveOrder ? moveOrder->getHex() : chargeOrder->getChargeHex());
+    const uint32_t chargeTarget = chargeOrder ? chargeOrder->getTarget() : kNone;
+    const int32_t charge = chargeOrder ? 1 : 0;
+    if (order->entity() != entity)
+        logger_log(3, "PathfindAction: orderEntity=%u, entity=%u", order->entity(), entity);
+
+    const staticmodel::World* world = context.world;
+    const staticmodel::Hex* own = context.positionInfo.getHex(entity);
+    if (!own || !world) {
+        if (const auto* position = entities.get<components::PositionComponent>(entity))
+            logger_log(3, "PathfindAction: Entity %u is off-map (%f, %f, %f)", entity,
+                static_cast<double>(position->x), static_cast<double>(position->y),
+                static_cast<double>(position->z));
+        else
+            logger_log(3, "PathfindAction: Entity %u is off-map (no position)", entity);
+        component.order.reset();
+        return NodeStatus::Failed;
+    }
+
+    PathMoveActionData& data = pathMoveData(component);
+    const uint32_t side = sideOf(entities, entity);
+    ai::EnemyDistanceCache enemies(entities, *world, side, false);
+    std::optional<gamerules::HexPathQuery> known
+        = orders::buildMoveQuery(entity, context.moveInfo.getMovementAllowance(entity), entities, *world,
+            enemies, context.entityInfo, context.moveInfo, mod_);
+    const gamerules::StandardHexPath* highlight = nullptr;
+    if (known) {
+        known->mover.charge = charge;
+        known->mover.onlyKnown = !(chargeTarget != kNone && data.target == chargeTarget);
+        gamerules::findAllHexPaths(
+            highlightSearch_, gamerules::StandardHexPath(own->getIndex(), *known), *world);
+        highlight = highlightSearch_.getPath(destination);
+    }
+    if (!highlight) {
+        logger_log(3, "Could not find a highlight path to %d for entity %u", destination, entity);
+        component.order.reset();
+        leaveParent(context, component, entity, dt);
+        return NodeStatus::Failed;
+    }
+    const std::vector<int32_t> route = highlight->getHexIndices();
+
+    // The same search knowing everything: how far the unit really gets.
+    std::optional<gamerules::HexPathQuery> full
+        = orders::buildMoveQuery(entity, context.moveInfo.getMovementAllowance(entity), entities, *world,
+            enemies, context.entityInfo, context.moveInfo, mod_);
+    if (!full)
+        return NodeStatus::Failed;
+    full->mover.charge = charge;
+    full->mover.onlyKnown = false;
+    gamerules::findAllHexPaths(fullSearch_, gamerules::StandardHexPath(own->getIndex(), *full), *world);
+    const gamerules::StandardHexPath* node = nullptr;
+    // The unit's own hex is where it stands, not a hex it reaches.
+    for (size_t i = route.size(); i > 1 && !node; --i)
+        node = fullSearch_.getPath(route[i - 1]);
+    if (!node || !node->canEndHere())
+        node = findStopNode(route, fullSearch_, component, context, entity, charge);
+
+    if (!node) {
+        if (data.target == kNone) {
+            logger_log(3, "Could not find an actual path to %d for entity %u", destination, entity);
+            component.order.reset();
+            return NodeStatus::Failed;
+        }
+        if (data.targetHex == static_cast<uint32_t>(own->getIndex())) {
+            // The enemy stands next to the unit: there is no route hex to charge from.
+            logger_log(2, "PathfindAction: the enemy %u found in fog of war is next to entity %u",
+                data.target, entity);
+            data.target = kNone;
+            data.targetHex = kNone;
+            component.order.reset();
+            return NodeStatus::Failed;
+        }
+        logger_log(2, "Active entity %u: Found charge target in Fog of War: %u", entity, data.target);
+        const int32_t enemyHex = context.positionInfo.getHexIndex(data.target);
+        component.order = std::make_shared<orders::ChargeOrder>(
+            entity, data.targetHex, static_cast<uint32_t>(enemyHex), data.target);
+        return NodeStatus::Failed;
+    }
+
+    const std::vector<int32_t> hexes = node->getHexIndices();
+    const auto* mobility = entities.get<components::MobilityComponent>(entity);
+    if (mobility && mobility->getMovementAbilityType() == components::MovementAbilityType::Air) {
+        logger_log(3, "PathfindAction: entity %u flies, and flights are not carried out yet", entity);
+        component.order.reset();
+        return NodeStatus::Failed;
+    }
+    data.engaged.clear();
+    if (chargeTarget != kNone)
+        data.engaged.insert(chargeTarget);
+    std::vector<uint32_t> near;
+    for (size_t i = 1; i < hexes.size(); ++i) {
+        near.clear();
+        context.positionInfo.getEntitiesInNeighbours(world->getHex(hexes[i]),
+            components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction), near);
+        for (uint32_t other : near) {
+            const auto* parent = entities.get<components::ParentLinkComponent>(other);
+            if (sideOf(entities, other) != side && (!parent || parent->parent == kNone))
+                data.engaged.insert(other);
+        }
+    }
+    collectOverwatchers(data, side, entities, context.combatInfo);
+    // Beyond the allowance the search was given: the leader's and the forced march's hex are no strategic
+    // move.
+    data.strategic = node->getCost() > full->allowance + kEpsilon;
+    data.hexes = hexes;
+    data.path.reset();
+    data.threat = kNone;
+    data.lastHex = static_cast<uint32_t>(own->getIndex());
+
+    if (chargeOrder) {
+        replay_.recordPath(hexes);
+        context.events.raise(scripting::EventArgsUUI(EventId::AttackOrdered, entity, chargeTarget, -1));
+        if (!context.holds(entity, component))
+            return NodeStatus::Succeeded;
+    }
+    leaveParent(context, component, entity, dt);
+    if (!context.holds(entity, component))
+        return NodeStatus::Succeeded;
+    const auto* space = entities.get<components::SpaceDefenceComponent>(entity);
+    if (!(space && space->r))
+        if (auto* buffs = entities.get<components::BuffComponent>(entity))
+            buffs->removeBuff(static_cast<int32_t>(components::BuffType::Cautious), entity, context.events);
+    if (!context.holds(entity, component))
+        return NodeStatus::Succeeded;
+    if (moveOrder) {
+        // A move on the leader's extra hex stays until the path move records it as his.
+        if (!moveOrder->isLeaderAssisted())
+            component.order.reset();
+    } else {
+        data.target = kNone;
+        data.targetHex = kNone;
+    }
+    return NodeStatus::Succeeded;
+}
+
+const gamerules::StandardHexPath* PathfindAction::findStopNode(const std::vector<int32_t>& highlight,
+    const gamerules::StandardHexPathContext& known, components::BehaviourTreeComponent& component,
+    BehaviourContext& context, uint32_t entity, int32_t charge) const
+{
+    PathMoveActionData& data = pathMoveData(component);
+    data.target = kNone;
+    data.targetHex = kNone;
+    data.threat = kNone;
+    state::EntityManager& entities = context.entities;
+    const uint32_t side = sideOf(entities, entity);
+    if (side == kNone || !context.world)
+        return nullptr;
+    const auto* obstruction = entities.get<components::ObstructionComponent>(entity);
+    const bool covers = obstruction && obstruction->occupiedNeighbours != 0;
+    const uint64_t mask = components::componentMask(ComponentType::Allegiance, ComponentType::HitPoints);
+    const gamerules::StandardHexPath* current = nullptr;
+    const gamerules::StandardHexPath* safe = nullptr;
+    uint32_t blocker = kNone;
+    uint32_t adjacent = kNone;
+    std::vector<uint32_t> found;
+    for (size_t i = 1; i < highlight.size() && blocker == kNone && adjacent == kNone; ++i) {
+        const staticmodel::Hex* hex = context.world->getHex(highlight[i]);
+        if (const gamerules::StandardHexPath* reached = known.getPath(highlight[i]))
+            current = reached;
+        found.clear();
+        if (covers)
+            context.positionInfo.getEntitiesInHexAndNeighbours(hex, mask, found);
+        else
+            context.positionInfo.getEntitiesInHex(hex, mask, found);
+        blocker = firstEnemy(found, entities, side, false);
+        if (blocker != kNone) {
+            // Charged from the route hex before it; the unit's own when it stands next to it.
+            data.targetHex = static_cast<uint32_t>(highlight[i - 1]);
+            current = nullptr;
+            break;
+        }
+        if (current)
+            safe = current;
+        found.clear();
+        if (covers) {
+            for (int direction = 0; direction < 6; ++direction)
+                if (const staticmodel::Hex* next = hex ? hex->getNeighbour(direction) : nullptr)
+                    context.positionInfo.getEntitiesInNeighbours(next, mask, found);
+        } else {
+            context.positionInfo.getEntitiesInNeighbours(hex, mask, found);
+        }
+        adjacent = firstEnemy(found, entities, side, true);
+        if (adjacent != kNone) {
+            data.targetHex = static_cast<uint32_t>(highlight[i]);
+            current = nullptr;
+        }
+    }
+    if (blocker != kNone)
+        data.target = blocker;
+    else if (adjacent != kNone)
+        data.target = adjacent;
+    if (data.target != kNone && charge && !current)
+        logger_log(2, "Choose path to different target.");
+    if (!current && !entities.get<components::CloseWeaponComponent>(entity)) {
+        // Without a close weapon the unit stops on the last route hex before the enemy.
+        current = safe;
+    }
+    return current;
+}
+
+void PathfindAction::collectOverwatchers(
+    PathMoveActionData& data, uint32_t side, state::EntityManager& entities, logic::CombatInfo& combatInfo)
+{
+    data.overwatchers.clear();
+    const uint64_t needed = components::componentMask(ComponentType::Position, ComponentType::BehaviourTree,
+        ComponentType::Buff, ComponentType::Allegiance);
+    std::vector<logic::RangedWeaponComponentRef> weapons;
+    for (const auto& [id, component] : entities.getComponents(ComponentType::Allegiance)) {
+        if (!entities.hasComponents(id, needed) || sideOf(entities, id) == side)
+            continue;
+        const auto* buffs = entities.get<components::BuffComponent>(id);
+        if (!buffs->hasBuff(static_cast<int32_t>(components::BuffType::Cautious))
+            || buffs->hasBuff(static_cast<int32_t>(components::BuffType::Suppressed)))
+            continue;
+        weapons.clear();
+        combatInfo.getOperationalRangedWeaponComponents(id, weapons);
+        if (weapons.empty())
+            continue;
+        int32_t range = 0;
+        for (const auto& ref : weapons)
+            for (const components::RangedWeaponLink& link : ref.component->links)
+                if (link.weaponSpec)
+                    range = std::max(range, link.weaponSpec->getMaxRange());
+        data.overwatchers[id] = range;
+    }
+}
+
+void PathfindAction::leaveParent(
+    BehaviourContext& context, components::BehaviourTreeComponent& component, uint32_t entity, float dt) const
+{
+    state::EntityManager& entities = context.entities;
+    auto* parentLink = entities.get<components::ParentLinkComponent>(entity);
+    if (parentLink && parentLink->parent != kNone) {
+        const uint32_t parent = parentLink->parent;
+        bool carried = false;
+        if (auto* links = entities.get<components::ChildLinksComponent>(parent))
+            for (components::ChildLink& link : links->links)
+                if (!link.permanent && link.entity == entity) {
+                    link.entity = kNone;
+                    carried = true;
+                }
+        parentLink->parent = kNone;
+        if (carried) {
+            if (context.entityInfo.getNonLeaderVariantBlueprint(parent)
+                || context.entityInfo.getNonArtilleryVariantBlueprint(parent)) {
+                // The parent's change of form is not built yet.
+                const PlaceholderAction morph(id(), NodeType::Morph, reportedMorphs_);
+                if (auto* parentTree = entities.get<components::BehaviourTreeComponent>(parent))
+                    morph.update(*parentTree, context, parent, dt);
+            }
+            context.events.raise(scripting::EventArgsUU(EventId::UnloadUnit, entity, parent));
+        }
+        return;
+    }
+    for (const auto& [owner, links] : entities.getComponents(ComponentType::ChildLinks)) {
+        for (components::ChildLink& link : static_cast<components::ChildLinksComponent&>(*links).links)
+            if (link.entity == entity) {
+                logger_log(3, "Asymmetric ChildLink existed from %u to %u", owner, entity);
+                link.entity = kNone;
+            }
+    }
+    (void)component;
+}
+
+} // namespace behaviours

@@ -1,0 +1,78 @@
+// The action that turns a unit's move or charge order into the hexes its
+// path-move action follows. It finds the route again as the player saw it
+// when the move was offered, then how far along that route the unit can
+// really go: an enemy hidden in fog of war stops it short, or turns a unit
+// that can fight hand to hand into a charge against it. It also gathers the
+// enemies to warn of and those on overwatch, and detaches the unit from a
+// transport it leaves.
+#pragma once
+
+#include "behaviours/BehaviourNode.h"
+#include "gamerules/HexPathSearch.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace components
+{
+class BlueprintManager;
+}
+namespace logic
+{
+class CombatInfo;
+}
+namespace state
+{
+class EntityManager;
+class Spawner;
+} // namespace state
+namespace staticmodel
+{
+class Mod;
+}
+namespace systems
+{
+class ReplaySystem;
+}
+
+namespace behaviours
+{
+
+class PathMoveActionData;
+
+class PathfindAction : public BehaviourNode
+{
+public:
+    PathfindAction(int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
+        systems::ReplaySystem& replay, state::Spawner& spawner);
+
+    NodeType nodeType() const override { return NodeType::Pathfind; }
+    NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
+        uint32_t entity, float dt) const override;
+
+    // Where along the route seen when the move was offered the unit may stop,
+    // knowing everything; null when the unit stops nowhere (it charges, or
+    // cannot move). Notes in the unit's record an enemy found on the way.
+    const gamerules::StandardHexPath* findStopNode(const std::vector<int32_t>& highlight,
+        const gamerules::StandardHexPathContext& known, components::BehaviourTreeComponent& component,
+        BehaviourContext& context, uint32_t entity, int32_t charge) const;
+    // The enemies on overwatch that may fire at the mover, each with its longest range.
+    static void collectOverwatchers(PathMoveActionData& data, uint32_t side, state::EntityManager& entities,
+        logic::CombatInfo& combatInfo);
+
+private:
+    void leaveParent(BehaviourContext& context, components::BehaviourTreeComponent& component,
+        uint32_t entity, float dt) const;
+
+    const staticmodel::Mod& mod_;
+    [[maybe_unused]] components::BlueprintManager& blueprints_;
+    systems::ReplaySystem& replay_;
+    [[maybe_unused]] state::Spawner& spawner_;
+    // The searches' storage, kept between units; nodes live until the next search.
+    mutable gamerules::StandardHexPathContext highlightSearch_;
+    mutable gamerules::StandardHexPathContext fullSearch_;
+    // The morph's stand-in says once that it cannot run yet.
+    mutable NodeTypeSet reportedMorphs_;
+};
+
+} // namespace behaviours

@@ -1,0 +1,262 @@
+// The move system: speeds on large maps, turning toward requested facings,
+// formation turns, driving to and stopping on arrival points, and the queues
+// it fills and drains.
+#include "systems/MoveSystem.h"
+
+#include "art/FormationLayout.h"
+#include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/MoveComponent.h"
+#include "components/SymbolDrawComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "logic/RulesFixture.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+#include "systems/BehaviourTreeSystem.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using engine::Vec2;
+
+namespace
+{
+
+constexpr uint32_t kCounter = 1;
+constexpr uint32_t kUnit = 0x10;
+constexpr float kStep = 1.0f / 6.0f;
+
+class MoveSystemTest : public testing::Test, protected testsupport::RulesFixture
+{
+protected:
+    MoveSystemTest()
+    {
+        unit(kCounter);
+        add<components::TurnCounterComponent>(kCounter);
+        moveSystem.scenarioLoaded(world());
+    }
+    ~MoveSystemTest() override { graph.unloadWorld(); }
+
+    // A land unit facing east at the hex, at rest.
+    components::MoveComponent& vehicle(uint32_t id, int32_t hexIndex, float maxSpeed = 1.0f)
+    {
+        unit(id);
+        place(id, hexIndex);
+        auto& facing = add<components::FacingComponent>(id);
+        facing.x = 1.0f;
+        add<components::MobilityComponent>(id).movementAbility = &graph.landMovement;
+        auto move = std::make_unique<components::MoveComponent>(1.0f);
+        auto& added = *move;
+        move->maxSpeed = maxSpeed;
+        move->maxAcceleration = 4.0f;
+        entities.addComponent(std::move(move), id);
+        // Drawn as a symbol: it turns at the symbols' rate.
+        add<components::SymbolDrawComponent>(id);
+        return added;
+    }
+    Vec2 position(uint32_t id)
+    {
+        const auto* at = entities.get<components::PositionComponent>(id);
+        return { at->x, at->y };
+    }
+    components::FacingComponent& facing(uint32_t id)
+    {
+        return *entities.get<components::FacingComponent>(id);
+    }
+    void turnTo(uint32_t id, float angle, float rate = 1.0f)
+    {
+        turnToward(id, { std::cos(angle), std::sin(angle) }, rate);
+    }
+    void turnToward(uint32_t id, Vec2 target, float rate = 1.0f)
+    {
+        behaviours::TurnRequest request;
+        request.entity = id;
+        request.x = target.x;
+        request.y = target.y;
+        request.rate = rate;
+        ASSERT_TRUE(graph.behaviourTreeSystem.getTurnQueue().push(request));
+    }
+    void drive(uint32_t id, float limit, bool stop = false, Vec2 at = {})
+    {
+        behaviours::MoveRequest request;
+        request.entity = id;
+        request.speedLimit = limit;
+        request.stop = stop ? 1 : 0;
+        request.stopX = at.x;
+        request.stopY = at.y;
+        ASSERT_TRUE(graph.behaviourTreeSystem.getMoveQueue().push(request));
+    }
+
+    systems::MoveSystem& moveSystem = graph.moveSystem;
+};
+
+} // namespace
+
+TEST(MoveSystemMapSizeTest, MapsAboveThirtySixHundredHexesAreLargeAndFaster)
+{
+    struct Case {
+        int columns;
+        int rows;
+        bool large;
+    };
+    for (const Case& c : { Case { 60, 60, false }, Case { 61, 60, true } }) {
+        testsupport::RulesFixture fixture(c.columns, c.rows);
+        if (c.large)
+            fixture.graph.loadWorld(fixture.graph.worldBuilder.build(
+                testsupport::readFile(testsupport::fixturePath("large-map/world.json")).c_str(),
+                "world.json"));
+        ASSERT_EQ(fixture.world().getHexCount() > 3600, c.large);
+        systems::MoveSystem& moveSystem = fixture.graph.moveSystem;
+        moveSystem.scenarioLoaded(fixture.world());
+        EXPECT_EQ(moveSystem.isLargeMap(), c.large) << fixture.world().getHexCount();
+        struct Speeds {
+            float speed;
+            float acceleration;
+            float largeSpeed;
+            float largeAcceleration;
+        };
+        for (const Speeds& s : { Speeds { 10, 2, 30, 5 }, Speeds { 12, 6, 36, 6 }, Speeds { 20, 5, 36, 5 },
+                 Speeds { 40, 1, 40, 5 } }) {
+            components::MoveComponent move(1.0f);
+            move.maxSpeed = s.speed;
+            move.maxAcceleration = s.acceleration;
+            float acceleration = 0;
+            EXPECT_FLOAT_EQ(moveSystem.getMoveSpeeds(move, acceleration), c.large ? s.largeSpeed : s.speed);
+            EXPECT_FLOAT_EQ(acceleration, c.large ? s.largeAcceleration : s.acceleration);
+        }
+        fixture.graph.unloadWorld();
+    }
+}
+
+TEST_F(MoveSystemTest, AFacingTurnsByItsStepAndSnapsWhenTheStepReachesTheTarget)
+{
+    vehicle(kUnit, hex(5, 5));
+    const float step = graph.entityInfo.getTurnAngleStep(kUnit) * kStep;
+    ASSERT_GT(step, 0.0f);
+    struct Case {
+        float angle;
+        float rate;
+        float expected;
+    };
+    for (const Case& c :
+        { Case { step, 1.0f, step }, Case { 3.0f * step, 1.0f, step }, Case { -3.0f * step, 1.0f, -step },
+            Case { 3.0f * step, 2.0f, 2.0f * step }, Case { 0.5f * step, 1.0f, 0.5f * step } }) {
+        facing(kUnit).x = 1.0f;
+        facing(kUnit).y = 0.0f;
+        turnTo(kUnit, c.angle, c.rate);
+        moveSystem.update(false, kStep);
+        EXPECT_NEAR(std::atan2(facing(kUnit).y, facing(kUnit).x), c.expected, 1e-5f) << c.angle;
+        if (std::fabs(c.angle) < step) {
+            // Within one step the facing takes the target as it is.
+            EXPECT_EQ(facing(kUnit).x, std::cos(c.angle));
+            EXPECT_EQ(facing(kUnit).y, std::sin(c.angle));
+        }
+        EXPECT_EQ(graph.behaviourTreeSystem.getTurnQueue().count(), 0u);
+    }
+    EXPECT_EQ(moveSystem.getTurnedQueue().count(), 5u);
+}
+
+TEST_F(MoveSystemTest, AFormationTurnsRoundOnceUntilAQuarterTurnEndsIt)
+{
+    vehicle(kUnit, hex(5, 5));
+    const FormationLayout layout({}, "line", "line", false);
+    add<components::ChildLinksComponent>(kUnit).formationLayout = &layout;
+    auto queued = [this] { return moveSystem.getFormationTurnQueue().count(); };
+    turnTo(kUnit, 3.0f);
+    moveSystem.update(false, kStep);
+    turnTo(kUnit, 3.0f);
+    moveSystem.update(false, kStep);
+    EXPECT_EQ(queued(), 1u) << "queued once for one turn";
+    EXPECT_EQ(moveSystem.getFormationTurnQueue().entries()[0].entity, kUnit);
+    moveSystem.getFormationTurnQueue().clear();
+    // Exactly a quarter turn ends it without queueing.
+    const float heading = std::atan2(facing(kUnit).y, facing(kUnit).x);
+    turnToward(kUnit, { -facing(kUnit).y, facing(kUnit).x });
+    moveSystem.update(false, kStep);
+    EXPECT_EQ(queued(), 0u);
+    turnTo(kUnit, heading + 3.0f);
+    moveSystem.update(false, kStep);
+    EXPECT_EQ(queued(), 1u) << "a new turn round";
+
+    // A new game may give the id to another unit: it turns round too.
+    moveSystem.getFormationTurnQueue().clear();
+    turnTo(kUnit, heading);
+    moveSystem.update(false, kStep);
+    ASSERT_EQ(queued(), 0u) << "still turning round, not queued again";
+    moveSystem.unloaded();
+    moveSystem.scenarioLoaded(world());
+    turnTo(kUnit, std::atan2(facing(kUnit).y, facing(kUnit).x) + 3.0f);
+    moveSystem.update(false, kStep);
+    EXPECT_EQ(queued(), 1u);
+}
+
+TEST_F(MoveSystemTest, AUnitDrivesOffAndStopsExactlyOnItsArrivalPoint)
+{
+    vehicle(kUnit, hex(2, 5), 1.0f);
+    const Vec2 start = position(kUnit);
+    const Vec2 arrival = start + Vec2(1.0f, 0.0f);
+    int steps = 0;
+    int started = 0;
+    int stopped = 0;
+    auto* move = entities.get<components::MoveComponent>(kUnit);
+    do {
+        drive(kUnit, 5.0f, true, arrival);
+        moveSystem.update(false, kStep);
+        started += static_cast<int>(moveSystem.getStartedMovingQueue().count());
+        stopped += static_cast<int>(moveSystem.getStoppedMovingQueue().count());
+        moveSystem.getStartedMovingQueue().clear();
+        moveSystem.getStoppedMovingQueue().clear();
+        EXPECT_LE(move->velocity.length(), 1.0f + 1e-5f) << "never above the top speed";
+    } while (move->velocity.length() > 0.0f && ++steps < 100);
+    EXPECT_EQ(position(kUnit), arrival);
+    EXPECT_EQ(move->velocity.length(), 0.0f);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(stopped, 1);
+    // A unit without requests coasts to rest and is reported stopped once.
+    move->velocity = engine::Vec3(0.5f, 0.0f, 0.0f);
+    move->acceleration = engine::Vec3(-4.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 5; ++i) {
+        drive(kUnit, 0.0f);
+        moveSystem.update(false, kStep);
+    }
+    EXPECT_EQ(move->velocity.length(), 0.0f);
+    EXPECT_EQ(moveSystem.getStoppedMovingQueue().count(), 1u);
+}
+
+TEST_F(MoveSystemTest, OffTheMapAUnitTakesItsSpeedAtOnce)
+{
+    vehicle(kUnit, hex(2, 5), 1.0f);
+    entities.get<components::PositionComponent>(kUnit)->x = -50.0f;
+    drive(kUnit, 5.0f);
+    moveSystem.update(false, kStep);
+    auto* move = entities.get<components::MoveComponent>(kUnit);
+    EXPECT_FLOAT_EQ(move->velocity.x, 1.0f);
+    EXPECT_EQ(moveSystem.getStartedMovingQueue().count(), 1u);
+}
+
+TEST_F(MoveSystemTest, TheRequestBeyondAFullQueueIsLostAndLogged)
+{
+    vehicle(kUnit, hex(2, 5), 1.0f);
+    auto& queue = graph.behaviourTreeSystem.getMoveQueue();
+    behaviours::MoveRequest request;
+    request.entity = kUnit;
+    request.speedLimit = 1.0f;
+    testsupport::LogCapture log;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(queue.push(request));
+    EXPECT_FALSE(queue.push(request)) << "the 257th";
+    EXPECT_TRUE(log.contains("the move queue is full, a request was dropped"));
+    moveSystem.update(false, kStep);
+    EXPECT_EQ(queue.count(), 0u);
+}
+
+TEST_F(MoveSystemTest, NothingMovesWithoutATurnCounter)
+{
+    vehicle(kUnit, hex(2, 5), 1.0f);
+    entities.destroyEntity(kCounter, state::RemovalReason::Destroyed);
+    drive(kUnit, 1.0f);
+    moveSystem.update(false, kStep);
+    EXPECT_EQ(graph.behaviourTreeSystem.getMoveQueue().count(), 1u) << "left for later";
+    EXPECT_EQ(entities.get<components::MoveComponent>(kUnit)->acceleration.length(), 0.0f);
+}
