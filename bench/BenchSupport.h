@@ -4,6 +4,7 @@
 #include "t2d/utils/logger.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace benchsupport
@@ -11,6 +12,13 @@ namespace benchsupport
 
 // Calls of the global operator new so far (array forms included), in the whole process.
 size_t allocationCount();
+
+// A plain linear congruential step: the same maps and hex pairs on every run.
+inline uint32_t nextSeed(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
 
 // The mod logs what it misses (art); only errors matter while timing.
 struct QuietLogger {

@@ -32,11 +32,7 @@ constexpr int kSide = 100;
 constexpr uint32_t kEnemies = 100;
 constexpr uint32_t kFirstUnit = 10;
 
-uint32_t nextSeed(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
+using benchsupport::nextSeed;
 
 struct Map {
     Map()

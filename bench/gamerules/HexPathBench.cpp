@@ -39,11 +39,7 @@ constexpr uint32_t kFirstUnit = 10;
 
 using benchsupport::QuietLogger;
 
-uint32_t nextSeed(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
+using benchsupport::nextSeed;
 
 struct Battlefield {
     Battlefield()
