@@ -113,7 +113,8 @@ TEST_F(PathTest, AFinalTargetBendsTheEndTowardsIt)
     {
         // A target 30 degrees off: no turn the path can take, so it ends half-way
         // and the mover stops where the path comes nearest the facing point.
-        const int32_t target = hexAt(hexAt(hexes[1])->getNeighbour(0)->getIndex())->getNeighbour(1)->getIndex();
+        const int32_t target
+            = hexAt(hexAt(hexes[1])->getNeighbour(0)->getIndex())->getNeighbour(1)->getIndex();
         const Path path(hexes, target, world());
         ASSERT_EQ(path.getItems().size(), 1u);
         const Vec2 half = (centre(hexes[0]) + last) / 2.0f;

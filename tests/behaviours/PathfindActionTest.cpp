@@ -96,7 +96,8 @@ TEST_F(PathfindActionTest, AnEnemyHiddenOnTheRouteStopsTheUnitOrDrawsItsCharge)
         gamerules::findAllHexPaths(full, gamerules::StandardHexPath(route[0], *query), world());
         ASSERT_EQ(full.getPath(route[2]), nullptr) << "the enemy's hex is not entered";
 
-        const gamerules::StandardHexPath* stop = node.findStopNode(route, full, tree(kUnit), context(), kUnit, 0);
+        const gamerules::StandardHexPath* stop
+            = node.findStopNode(route, full, tree(kUnit), context(), kUnit, 0);
         const std::string what = closeWeapon ? "with a close weapon" : "without";
         if (!closeWeapon) {
             ASSERT_NE(stop, nullptr) << what;
@@ -105,7 +106,8 @@ TEST_F(PathfindActionTest, AnEnemyHiddenOnTheRouteStopsTheUnitOrDrawsItsCharge)
         } else {
             EXPECT_EQ(stop, nullptr) << what;
             EXPECT_EQ(data(kUnit).target, kEnemy);
-            EXPECT_EQ(data(kUnit).targetHex, static_cast<uint32_t>(route[1])) << "charged from the hex before it";
+            EXPECT_EQ(data(kUnit).targetHex, static_cast<uint32_t>(route[1]))
+                << "charged from the hex before it";
         }
         entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
         entities.destroyEntity(kEnemy, state::RemovalReason::Destroyed);
