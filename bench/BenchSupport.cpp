@@ -3,15 +3,65 @@
 #include "BenchSupport.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <new>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
 
 std::atomic<size_t> allocations { 0 };
 
+std::filesystem::path executableBesideThis()
+{
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    return std::filesystem::path(std::string(self, length > 0 ? static_cast<size_t>(length) : 0))
+               .parent_path()
+        / "tessel";
+}
+
 } // namespace
+
+bool benchsupport::runGame(
+    const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)
+{
+    std::vector<std::string> env(extraEnvironment);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::string program = executableBesideThis().string();
+    std::vector<std::string> words { program };
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The game's log goes to its file; the console copy would only cost time here.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 [[gnu::noinline]] void* operator new(size_t size)
 {

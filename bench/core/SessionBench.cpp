@@ -9,17 +9,11 @@
 #include "core/LargeScenario.h"
 
 #include <benchmark/benchmark.h>
-#include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -122,42 +116,6 @@ void BM_LargeScenarioSaveAndStateOnlyReload(benchmark::State& state)
 }
 BENCHMARK(BM_LargeScenarioSaveAndStateOnlyReload)->Unit(benchmark::kMillisecond);
 
-fs::path executableBesideThis()
-{
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    return fs::path(std::string(self, length > 0 ? static_cast<size_t>(length) : 0)).parent_path() / "tessel";
-}
-
-// Runs the game once; false when it did not exit with 0.
-bool runGame(std::vector<std::string> words, const std::string& home)
-{
-    std::vector<std::string> env { "XDG_DATA_HOME=" + home };
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string program = executableBesideThis().string();
-    words.insert(words.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Twelve frames: the load ends in the first, and at 60 frames a second the first
 // step of 1/6 s has run by the twelfth.
 void BM_StartToFirstStepCrossroadsHeadless(benchmark::State& state)
@@ -167,11 +125,11 @@ void BM_StartToFirstStepCrossroadsHeadless(benchmark::State& state)
     const std::vector<std::string> args
         = { "--headless", "--startlocal", "scenarios/crossroads", "--frames", "12" };
     // The first start writes the settings; the measured ones find them.
-    if (!runGame(args, home))
+    if (!benchsupport::runGame(args, { "XDG_DATA_HOME=" + home }))
         state.SkipWithError("the game did not start");
     else
         for (auto _ : state)
-            if (!runGame(args, home)) {
+            if (!benchsupport::runGame(args, { "XDG_DATA_HOME=" + home })) {
                 state.SkipWithError("the game did not start");
                 break;
             }

@@ -146,8 +146,10 @@ template <class Search> void runSearches(benchmark::State& run, const char* coun
     run.counters[counter] = benchmark::Counter(static_cast<double>(total) / static_cast<double>(searches));
 }
 
-// One threat-distance cache for the side, as one decision of the computer player keeps it.
-void BM_FindAllHexPathsAllowance6Strategic6(benchmark::State& run)
+// Every hex reachable with 6 points and 6 strategic. One threat-distance cache for the
+// side, as one decision of the computer player keeps it, or (fresh) the threat
+// distances forgotten before every search.
+void findAllHexPaths6And6(benchmark::State& run, bool fresh)
 {
     Battlefield& field = battlefield();
     if (!field.ready) {
@@ -158,6 +160,8 @@ void BM_FindAllHexPathsAllowance6Strategic6(benchmark::State& run)
     ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
     gamerules::StandardHexPathContext context;
     runSearches(run, "hexes", [&](size_t i) {
+        if (fresh)
+            distances.reset();
         gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
             distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
         query.allowance = 6.0f;
@@ -169,31 +173,14 @@ void BM_FindAllHexPathsAllowance6Strategic6(benchmark::State& run)
             .size();
     });
 }
+void BM_FindAllHexPathsAllowance6Strategic6(benchmark::State& run)
+{
+    findAllHexPaths6And6(run, false);
+}
 BENCHMARK(BM_FindAllHexPathsAllowance6Strategic6)->Unit(benchmark::kMicrosecond);
-
-// The same with the threat distances forgotten before every search.
 void BM_FindAllHexPathsFreshThreatDistances(benchmark::State& run)
 {
-    Battlefield& field = battlefield();
-    if (!field.ready) {
-        run.SkipWithError("sample mod not found beside the executable");
-        return;
-    }
-    app::SimulationObjects& graph = field.sim.objects();
-    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
-    gamerules::StandardHexPathContext context;
-    runSearches(run, "hexes", [&](size_t i) {
-        distances.reset();
-        gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
-            distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
-        query.allowance = 6.0f;
-        query.strategicAllowance = 6.0f;
-        query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
-        return gamerules::findAllHexPaths(
-            context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
-            .getReachedHexes()
-            .size();
-    });
+    findAllHexPaths6And6(run, true);
 }
 BENCHMARK(BM_FindAllHexPathsFreshThreatDistances)->Unit(benchmark::kMicrosecond);
 
