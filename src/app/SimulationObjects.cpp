@@ -106,6 +106,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     aiAccelerator.setPlayerManager(&playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);
+    orderDispatcher.setTurnSentQuery([this] { return session.isTurnSent(); });
     orderDispatcher.setOrderCheck(orders::OrderType::Move,
         [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
             const auto* move = dynamic_cast<const orders::MoveOrder*>(&order);
