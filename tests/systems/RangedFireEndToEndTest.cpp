@@ -7,6 +7,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/InventoryComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -17,6 +18,7 @@
 #include "logic/RulesFixture.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
+#include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "systems/RangedWeaponSystem.h"
 
@@ -194,6 +196,52 @@ TEST(RangedFireEndToEnd, TheSameSeedGivesTheSameStateHash)
     EXPECT_NE(first, 0u);
     EXPECT_EQ(play("777"), first);
     EXPECT_NE(play("778"), first) << "the die's state ends the hash";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(RangedFireEndToEnd, EachShotSpendsItsAmmunitionAndTellsHowMuchIsLeft)
+{
+    struct Case {
+        int32_t before;
+        int32_t after;
+        scripting::EventId event;
+    };
+    const Case cases[] = {
+        { 5, 4, scripting::EventId::AmmoLevelChange },
+        { 1, 0, scripting::EventId::AmmoStatusChange },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Battle battle("99");
+        battle.add<components::InventoryComponent>(kTank).ammunition["tank-gun"] = c.before;
+        std::vector<std::pair<scripting::EventId, unsigned>> told;
+        battle.graph.eventManager.addListener(
+            [&told](const scripting::EventData& event) {
+                if (event.type != scripting::EventId::AmmoLevelChange
+                    && event.type != scripting::EventId::AmmoStatusChange)
+                    return;
+                const auto& ammo = static_cast<const scripting::EventArgsUUS&>(event);
+                EXPECT_EQ(ammo.arg0, kTank);
+                EXPECT_EQ(ammo.arg2, "tank-gun");
+                told.emplace_back(event.type, ammo.arg1);
+            },
+            &told);
+        ASSERT_TRUE(battle.graph.orderDispatcher.dispatchNow(
+            std::make_shared<orders::RangedAttackOrder>(kTank, kTurret, kEnemy, 0, battle.gun), kSideA, 0));
+        battle.fight();
+        battle.graph.eventManager.removeListener(&told);
+        EXPECT_EQ(
+            battle.entities.get<components::InventoryComponent>(kTank)->ammunition["tank-gun"], c.after);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, c.event);
+        EXPECT_EQ(told[0].second, static_cast<unsigned>(c.before));
+        // One volley, one Hit.
+        EXPECT_EQ(battle.hits.size(), 1u);
+    }
 }
 
 } // namespace
