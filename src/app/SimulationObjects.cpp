@@ -1,9 +1,13 @@
 #include "app/SimulationObjects.h"
 
+#include "art/ModelResources.h"
+#include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "engine/FileUtils.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleMoves.h"
+#include "orders/PossibleRangedAttacks.h"
+#include "orders/RangedAttackOrder.h"
 
 namespace app
 {
@@ -81,16 +85,21 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
     , sharedAICache(longDistancePathPool)
+    , combatFactory(mod, entityManager, entityInfo, positionInfo, combatInfo)
     , pathFinder(longDistancePathPool)
     , playerManager(entityManager, commandManager, client,
           { entityManager, mod, orderDispatcher, combatInfo, entityInfo, positionInfo, moveInfo, visionInfo,
-              replaySystem, spawnableManager, blueprintManager, offMapEntities, possibleOrderHooks })
+              replaySystem, spawnableManager, blueprintManager, offMapEntities, combatFactory,
+              possibleOrderHooks })
+    , eraFactory(gamerules::makeEraFactory(mod))
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
     , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
     , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
           speedController, playerManager)
+    , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
+    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
 {
@@ -100,6 +109,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     settings_.setCommandManager(commandManager);
     entityManager.setPositionInfo(positionInfo);
     combatInfo.setEntityInfo(entityInfo);
+    entityInfo.setCombatFactory(combatFactory, offMapEntities);
     moveInfo.setEntityInfo(entityInfo);
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
     behaviourTrees.setPlayerManager(&playerManager);
@@ -127,6 +137,22 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
                 orders::collectMovableEntities(
                     out, entityManager, *world, combatInfo, entityInfo, replaySystem, mod);
         });
+    orderDispatcher.setOrderCheck(orders::OrderType::RangedAttack,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* attack = dynamic_cast<const orders::RangedAttackOrder*>(&order);
+            return attack && orders::checkRangedAttackOrder(*attack, rangedAttackContext(world));
+        });
+    // The ranged-attack family offers its attacks and finds the units that can still fire.
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::RangedAttacks,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleRangedAttacks(entity, rangedAttackContext(*world), out);
+        });
+    possibleOrderHooks.setCollector(orders::CollectorSlot::RangedAttackers,
+        [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::collectRangedAttackers(out, rangedAttackContext(*world));
+        });
     // No anti-aircraft system yet.
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
     // The systems, each at its place in the update order.
@@ -134,6 +160,12 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
+    rangedWeaponSystem.setModelLookup([this](uint32_t entity) -> const staticmodel::ModelSpec* {
+        const auto* draw = entityManager.peek<components::ModelDrawComponent>(entity);
+        return draw && draw->model ? &draw->model->getModelSpec() : nullptr;
+    });
+    systemManager.addSystem(rangedWeaponSystem, systems::SystemSlot::RangedWeapon);
+    systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
 }
 
 SimulationObjects::~SimulationObjects()
@@ -141,6 +173,12 @@ SimulationObjects::~SimulationObjects()
     session.unload();
     unloadWorld();
     settings_.releaseCommandManager();
+}
+
+orders::RangedAttackContext SimulationObjects::rangedAttackContext(const staticmodel::World& world)
+{
+    return { entityManager, mod, world, combatFactory, combatInfo, entityInfo, positionInfo, replaySystem,
+        offMapEntities, visionInfo };
 }
 
 void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)

@@ -1,12 +1,15 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
+#include "behaviours/AimTurretAction.h"
 #include "behaviours/AttackingWithTurretCondition.h"
+#include "behaviours/FacingActions.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/NodeType.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
 #include "behaviours/PrioritySelector.h"
+#include "behaviours/RangedAttackAction.h"
 #include "behaviours/ScriptCondition.h"
 #include "behaviours/SequenceSelector.h"
 #include "orders/OrderType.h"
@@ -194,6 +197,21 @@ private:
         if (type == NodeType::PathMove)
             return std::make_unique<PathMoveAction>(id, library_.mod_, library_.blueprints_, library_.replay_,
                 library_.spawner_, options.minesweeper);
+        switch (type) {
+        case NodeType::FaceTarget:
+            return std::make_unique<FaceTargetAction>(id, library_.replay_);
+        case NodeType::FaceAttacker:
+            return std::make_unique<FaceAttackerAction>(
+                id, library_.events_, library_.weaponSpecs_, library_.entities_, library_.combatInfo_);
+        case NodeType::FaceShore:
+            return std::make_unique<FaceShoreAction>(id);
+        case NodeType::AimTurret:
+            return std::make_unique<AimTurretAction>(id);
+        case NodeType::RangedAttack:
+            return std::make_unique<RangedAttackAction>(id, library_.mod_, library_.blueprints_);
+        default:
+            break;
+        }
         return std::make_unique<PlaceholderAction>(id, type, library_.reportedPlaceholders_);
     }
 
