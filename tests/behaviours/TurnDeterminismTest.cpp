@@ -72,6 +72,8 @@ TEST(TurnDeterminismTest, TurnsHashTheSameTwiceOverAndThroughASaveAndLoad)
 {
     std::vector<uint64_t> first;
     std::vector<std::string> saved;
+    // A local saved game leaves the die out; a network game carries it, as here.
+    std::vector<std::string> dice;
     {
         auto sim = startCrossroads();
         play(*sim, kStepsPerTurn, first);
@@ -79,6 +81,7 @@ TEST(TurnDeterminismTest, TurnsHashTheSameTwiceOverAndThroughASaveAndLoad)
         const int32_t startTurn = counter(*sim).gameTurn;
         for (int turn = 0; turn < kTurns; ++turn) {
             saved.push_back(sim->writeText());
+            dice.push_back(sim->die().getStateText());
             endTurn(*sim, first);
         }
         EXPECT_EQ(counter(*sim).gameTurn, startTurn + kTurns / 2) << "two sides: a game turn per two ends";
@@ -100,6 +103,7 @@ TEST(TurnDeterminismTest, TurnsHashTheSameTwiceOverAndThroughASaveAndLoad)
         ASSERT_TRUE(sim.loadText(saved[static_cast<size_t>(turn)], "saved.json", kCrossroads,
             root() + "data/scenarios/crossroads/", false));
         sim.objects().systemManager.scenarioLoaded(*sim.objects().getWorld(), nullptr);
+        sim.die().setStateText(dice[static_cast<size_t>(turn)]);
         std::vector<uint64_t> resumed(first.begin(), first.begin() + kStepsPerTurn * (turn + 1));
         for (int next = turn; next < kTurns; ++next)
             endTurn(sim, resumed);
