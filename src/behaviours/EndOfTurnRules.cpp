@@ -226,7 +226,7 @@ void EndOfTurnRules::applyCautious(uint32_t side)
                 id, components::componentMask(ComponentType::Position, ComponentType::Mobility)))
             continue;
         const auto* mobility = entities.get<components::MobilityComponent>(id);
-        if (!context_.combatInfo.getRangedWeaponComponent(id) || !mobility->movementAbility
+        if (!context_.combatInfo.getRangedWeaponComponent(id)
             || mobility->getMovementAbilityType() != components::MovementAbilityType::Land
             || context_.combatInfo.hasCloseWeaponAttacked(id) || context_.combatInfo.hasAnyWeaponFired(id)
             || mobility->movedThisTurn != components::MovedThisTurn::No)

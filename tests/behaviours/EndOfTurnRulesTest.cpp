@@ -9,6 +9,7 @@
 #include "gamerules/Die.h"
 #include "replay/GameLog.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -96,6 +97,61 @@ TEST_F(EndOfTurnRulesTest, SmokeOutlastsItsCountThenClearsOnFourOrMore)
         EXPECT_EQ(entities.exists(smoke), roll < 4) << "roll " << roll;
     }
     EXPECT_FALSE(entities.exists(smoke));
+}
+
+TEST_F(EndOfTurnRulesTest, UnitsThatHeldStillWithRangedWeaponsBecomeCautious)
+{
+    struct Case {
+        const char* what;
+        std::function<void(uint32_t)> change;
+        bool cautious;
+    };
+    const staticmodel::RangedWeaponSpec* rifle = rangedWeapon("rifle");
+    const Case cases[] = {
+        { "held still", [](uint32_t) {}, true },
+        { "moved",
+            [this](uint32_t id) {
+                entities.get<components::MobilityComponent>(id)->movedThisTurn
+                    = components::MovedThisTurn::Normal;
+            },
+            false },
+        { "fired",
+            [this](
+                uint32_t id) { entities.get<components::RangedWeaponComponent>(id)->links[0].fired = true; },
+            false },
+        { "fought", [this](uint32_t id) { add<components::CloseWeaponComponent>(id).attacked = true; },
+            false },
+        { "flies",
+            [this](uint32_t id) {
+                entities.get<components::MobilityComponent>(id)->movementAbility = &graph.airMovement;
+            },
+            false },
+        { "unarmed",
+            [this](uint32_t id) { entities.removeComponent(id, components::ComponentType::RangedWeapon); },
+            false },
+        { "other side",
+            [this](uint32_t id) { entities.get<components::AllegianceComponent>(id)->side = kSideB; },
+            false },
+    };
+    constexpr auto kCautious = static_cast<int32_t>(components::BuffType::Cautious);
+    uint32_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mover(id, kSideA, 20, 4.0f);
+        components::RangedWeaponLink link;
+        link.weaponSpec = rifle;
+        add<components::RangedWeaponComponent>(id).links = { link };
+        c.change(id);
+        heard.clear();
+        listen({ EventId::BuffAdded });
+        rules.applyCautious(kSideA);
+        rules.applyCautious(kSideA);
+        stopListening();
+        const auto* buffs = entities.get<components::BuffComponent>(id);
+        EXPECT_EQ(buffs && buffs->hasBuff(kCautious), c.cautious);
+        EXPECT_EQ(heard.size(), c.cautious ? 1u : 0u) << "announced once";
+        entities.destroyEntity(id++, state::RemovalReason::ScriptRemoved);
+    }
 }
 
 TEST_F(EndOfTurnRulesTest, SuppressedUnitsRecoverByTheirQuality)
