@@ -139,6 +139,7 @@ TEST_F(GameFlowActionsTest, DeployingToAPointNamedDeployTakesItsFacing)
     graph.loadWorld(graph.worldBuilder.build(json.c_str(), "flat.json"));
     graph.systemManager.scenarioLoaded(world(), nullptr);
     setUpSides();
+    add<components::BehaviourTreeComponent>(kCounter);
     const int32_t pointHex = world().getHexAt({ 4.0f, 2.0f })->getIndex();
     behaviours::DeploymentAction node(1);
     struct Case {

@@ -1,6 +1,7 @@
 #include "orders/TurnOrderOffers.h"
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/HaveOrderCondition.h"
+#include "behaviours/PrioritySelector.h"
 #include "components/MoralePointsComponent.h"
 #include "components/MoveComponent.h"
 #include "orders/ForceMarchRollOrder.h"
@@ -81,8 +82,10 @@ public:
         return turn == 1 ? 1 : turn == 5 ? -1 : 0;
     }
 
-    behaviours::HaveOrderCondition pathMoveCondition { 0, orders::OrderType::PathMove };
-    behaviours::BehaviourTree circlingTree { &pathMoveCondition, nullptr, "circling" };
+    behaviours::HaveOrderCondition pathMoveCondition { 1, orders::OrderType::PathMove };
+    behaviours::PrioritySelector circlingRoot { 0 };
+    bool rooted = (circlingRoot.addChild(&pathMoveCondition), true);
+    behaviours::BehaviourTree circlingTree { &circlingRoot, nullptr, "circling" };
 };
 
 TEST_F(TurnOrderOffersTest, AForceMarchIsOfferedOnlyToFreshInfantryWithPointsToSpare)
