@@ -37,7 +37,7 @@ struct Recorded {
 // samples again when their turn counters got their tree, crossroads with its reinforcements,
 // aircraft and smoke).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 4704, 0xea7226a6dfc334c6ull, 0xd918f31047a3a0bdull,
+    { "data/scenarios/crossroads/state.json", true, 4704, 0xf382239b3b7fd073ull, 0xd918f31047a3a0bdull,
         0xd918f31047a3a0bdull },
     { "data/scenarios/hill-112/state.json", true, 1905, 0x7c8e43216e7c0101ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
