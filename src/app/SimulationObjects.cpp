@@ -4,6 +4,8 @@
 #include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "engine/FileUtils.h"
+#include "orders/DeploymentOffers.h"
+#include "orders/DeploymentOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleMoves.h"
 #include "orders/PossibleRangedAttacks.h"
@@ -152,6 +154,20 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {
             if (const staticmodel::World* world = player.getWorld())
                 orders::collectRangedAttackers(out, rangedAttackContext(*world));
+        });
+    // Units deploy to the hexes offered now; a deployment from outside must name one of them.
+    orderDispatcher.setOrderCheck(orders::OrderType::Deployment,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* deployment = dynamic_cast<const orders::DeploymentOrder*>(&order);
+            return deployment
+                && orders::checkDeploymentOrder(
+                    *deployment, entityManager, mod, world, positionInfo, entityInfo);
+        });
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Deployments,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleDeployments(
+                    entity, entityManager, mod, *world, out, positionInfo, entityInfo);
         });
     // No anti-aircraft system yet.
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);

@@ -3,6 +3,7 @@
 // records what the session tells it: the scenario loaded, the turns sent and the end of the run.
 #pragma once
 
+#include "replay/RandomValuesRecord.h"
 #include "scripting/EventManager.h"
 
 #include <string>
@@ -46,16 +47,20 @@ public:
     // the log runs, which runs "exit();" again when it ends. Without an upload
     // endpoint there is nothing to wait for.
     bool finish();
+    // One series of dice rolls the rules made; kept, in order, until the log file exists.
+    void logRandomValues(const RandomValuesRecord& record) { randomValues_.push_back(record); }
 
     const std::string& getScenarioName() const { return scenarioName_; }
     const std::vector<TurnSent>& getTurnsSent() const { return turnsSent_; }
     bool isFinished() const { return finished_; }
+    const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 
 private:
     const scripting::EventTypeTable* eventTypes_ = nullptr;
     std::string scenarioName_;
     std::vector<TurnSent> turnsSent_;
     bool finished_ = false;
+    std::vector<RandomValuesRecord> randomValues_;
 };
 
 } // namespace replay
