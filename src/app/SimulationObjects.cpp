@@ -91,6 +91,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
     , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
           speedController, playerManager)
+    , controlPointSystem(
+          eventManager, entityManager, modelSpecs,
+          [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
+          positionInfo)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
 {
@@ -133,6 +137,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
+    systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
 }
 
 SimulationObjects::~SimulationObjects()

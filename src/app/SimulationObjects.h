@@ -67,6 +67,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/ControlPointSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
@@ -202,6 +203,7 @@ public:
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
     systems::MoveSystem moveSystem;
+    systems::ControlPointSystem controlPointSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.
