@@ -91,6 +91,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
     , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
           speedController, playerManager)
+    , fogOfWarSystem(eventManager, entityManager, positionInfo, mod)
     , controlPointSystem(
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
@@ -137,6 +138,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
+    systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
 }
 

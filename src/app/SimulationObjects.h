@@ -68,6 +68,7 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/ControlPointSystem.h"
+#include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
@@ -203,6 +204,7 @@ public:
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
     systems::MoveSystem moveSystem;
+    systems::FogOfWarSystem fogOfWarSystem;
     systems::ControlPointSystem controlPointSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
