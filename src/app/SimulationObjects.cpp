@@ -96,6 +96,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
           positionInfo)
+    , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
 {
@@ -140,6 +141,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
+    systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 
 SimulationObjects::~SimulationObjects()

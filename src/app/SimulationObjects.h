@@ -68,6 +68,7 @@
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/ControlPointSystem.h"
+#include "systems/DeploymentSystem.h"
 #include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
@@ -206,6 +207,7 @@ public:
     systems::MoveSystem moveSystem;
     systems::FogOfWarSystem fogOfWarSystem;
     systems::ControlPointSystem controlPointSystem;
+    systems::DeploymentSystem deploymentSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.
