@@ -33,10 +33,11 @@ struct Recorded {
 };
 
 // Recorded from the store as it was before it kept its components in arrays
-// (crossroads again after it gained its minefields and marker, and its off-map artillery).
+// (crossroads again after it gained its minefields and marker, its off-map artillery, and its
+// control points' keys and waiting reinforcement).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 3943, 0x00f369de32d4a32aull, 0xd7ec17e613bcf7afull,
-        0xd7ec17e613bcf7afull },
+    { "data/scenarios/crossroads/state.json", true, 4620, 0xdc79b3a2d1c95a32ull, 0x2e3f65a2677532f3ull,
+        0x2e3f65a2677532f3ull },
     { "data/scenarios/hill-112/state.json", true, 1868, 0xf03e726f6f6b0658ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
     { "data/campaigns/breakout/day1/state.json", true, 1592, 0xfe7257ae20d6ae3eull, 0x54f8ba646345497eull,

@@ -225,3 +225,45 @@ TEST(ControlPointSystem, ASpawnedPointWithAModelTakesItsHolderLook)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
+{
+    app::HeadlessSimulation headless(root());
+    const std::string crossroads = "data/scenarios/crossroads/state.json";
+    ASSERT_TRUE(headless.loadFile(root() + crossroads, crossroads, true));
+    app::SimulationObjects& sim = headless.objects();
+    sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
+    auto holder = [&sim](uint32_t point) {
+        return sim.entityManager.get<components::AllegianceComponent>(point)->side;
+    };
+    struct Case {
+        uint32_t point;
+        bool neutralWhenVacated;
+        bool cannotBeTaken;
+        uint32_t holder;
+    };
+    for (const Case& c : { Case { 30, true, false, kNoSide }, Case { 31, false, false, kNoSide },
+             Case { 32, false, true, kRed } }) {
+        const auto* point = sim.entityManager.get<components::ControlPointComponent>(c.point);
+        ASSERT_NE(point, nullptr) << c.point;
+        EXPECT_EQ(point->neutralWhenVacated, c.neutralWhenVacated) << c.point;
+        EXPECT_EQ(point->cannotBeTaken, c.cannotBeTaken) << c.point;
+        EXPECT_STREQ(t2d::utils::internedCString(point->baseModelName), "flagpole") << c.point;
+        EXPECT_EQ(holder(c.point), c.holder) << c.point;
+    }
+    // Red's headquarters cannot be taken, even by a blue tank standing on it.
+    const int32_t headquarters = sim.positionInfo.getHexIndex(32);
+    const int32_t from = sim.positionInfo.getHexIndex(15);
+    const auto centre = sim.getWorld()->getGrid().getHexCentreByIndex(headquarters);
+    auto* position = sim.entityManager.get<components::PositionComponent>(15);
+    position->x = centre.x;
+    position->y = centre.y;
+    sim.positionInfo.invalidate();
+    sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, 15, from, headquarters));
+    EXPECT_EQ(holder(32), kRed);
+}
+
+} // namespace

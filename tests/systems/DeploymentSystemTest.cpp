@@ -249,3 +249,39 @@ TEST(DeploymentSystem, NothingArrivesWithoutAWorld)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(DeploymentSystem, TheCrossroadsTankComesUpFromTheSouthEastInTurnThree)
+{
+    app::HeadlessSimulation headless(root());
+    const std::string crossroads = "data/scenarios/crossroads/state.json";
+    ASSERT_TRUE(headless.loadFile(root() + crossroads, crossroads, true));
+    app::SimulationObjects& sim = headless.objects();
+    sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
+    const uint32_t tank = 25;
+    const uint32_t marker = 53;
+    ASSERT_TRUE(sim.deploymentSystem.isReinforcement(tank));
+    const auto& counters = sim.entityManager.getComponents(components::ComponentType::TurnCounter);
+    auto& counter = static_cast<components::TurnCounterComponent&>(*counters.begin()->second);
+    const auto* point = sim.getWorld()->findDeploymentPointsContaining("south-east-road").at(0);
+    const int32_t entry = sim.getWorld()->getHexAt({ point->position.x, point->position.y })->getIndex();
+    struct Step {
+        int32_t turn;
+        uint32_t side;
+        bool arrived;
+        bool markerShown;
+    };
+    for (const Step& s : { Step { 1, 1, false, false }, Step { 2, 0, false, true },
+             Step { 2, 1, false, true }, Step { 3, 0, false, false }, Step { 3, 1, true, false } }) {
+        counter.gameTurn = s.turn;
+        counter.phasingSide = s.side;
+        sim.eventManager.raise(scripting::EventData(EventId::StartTurn));
+        EXPECT_EQ(sim.positionInfo.getHexIndex(tank), s.arrived ? entry : kOffMap) << s.turn << "/" << s.side;
+        EXPECT_EQ(!sim.entityManager.get<components::StaticDrawComponent>(marker)->hidden, s.markerShown)
+            << s.turn << "/" << s.side;
+    }
+}
+
+} // namespace
