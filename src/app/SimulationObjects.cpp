@@ -100,8 +100,14 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
     , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
           speedController, playerManager)
+    , fogOfWarSystem(eventManager, entityManager, positionInfo, mod)
     , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
     , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, die)
+    , controlPointSystem(
+          eventManager, entityManager, modelSpecs,
+          [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
+          positionInfo)
+    , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
 {
@@ -182,6 +188,9 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     });
     systemManager.addSystem(rangedWeaponSystem, systems::SystemSlot::RangedWeapon);
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
+    systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
+    systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
+    systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 
 SimulationObjects::~SimulationObjects()

@@ -70,6 +70,9 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/ControlPointSystem.h"
+#include "systems/DeploymentSystem.h"
+#include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ProjectileSystem.h"
@@ -212,8 +215,11 @@ public:
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
     systems::MoveSystem moveSystem;
+    systems::FogOfWarSystem fogOfWarSystem;
     systems::RangedWeaponSystem rangedWeaponSystem;
     systems::ProjectileSystem projectileSystem;
+    systems::ControlPointSystem controlPointSystem;
+    systems::DeploymentSystem deploymentSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

@@ -35,7 +35,7 @@ struct Recorded {
 // Recorded from the store as it was before it kept its components in arrays
 // (crossroads again after it gained its minefields and marker, and its off-map artillery; the
 // samples again when their turn counters got their tree, crossroads with its reinforcements,
-// aircraft and smoke).
+// aircraft, smoke and control points' keys).
 const std::vector<Recorded> kRecorded = {
     { "data/scenarios/crossroads/state.json", true, 4704, 0xf382239b3b7fd073ull, 0xd918f31047a3a0bdull,
         0xd918f31047a3a0bdull },
