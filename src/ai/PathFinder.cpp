@@ -55,6 +55,15 @@ PathFinder::PathFinder(LongDistanceHexPathPool& pool)
 {
 }
 
+bool PathFinder::markExpanded(int32_t hexIndex)
+{
+    uint32_t& stamp = expanded_[static_cast<size_t>(hexIndex)];
+    if (stamp == generation_)
+        return false;
+    stamp = generation_;
+    return true;
+}
+
 void PathFinder::close(int32_t hexIndex)
 {
     uint32_t& stamp = closed_[static_cast<size_t>(hexIndex)];
@@ -70,10 +79,13 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
     const int64_t startNode = pool_.addStartNode(start, query);
     exhausted = false;
     const auto hexCount = static_cast<size_t>(std::max(world.getHexCount(), 0));
-    if (closed_.size() < hexCount)
+    if (closed_.size() < hexCount) {
         closed_.resize(hexCount, 0);
+        expanded_.resize(hexCount, 0);
+    }
     if (++generation_ == 0) {
         std::fill(closed_.begin(), closed_.end(), 0u);
+        std::fill(expanded_.begin(), expanded_.end(), 0u);
         generation_ = 1;
     }
     closedCount_ = 0;
@@ -93,6 +105,9 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
             const int64_t current = open_.pop();
             const staticmodel::Hex* hex = pool_.getNode(current).hex;
             close(hex->getIndex());
+            // A hex is expanded once, from the first of its nodes taken.
+            if (!markExpanded(hex->getIndex()))
+                continue;
             for (int direction = 0; direction < 6; ++direction) {
                 const staticmodel::Hex* neighbour = hex->getNeighbour(direction);
                 if (!neighbour || !onMap(neighbour) || isClosed(neighbour->getIndex()))

@@ -404,6 +404,13 @@ TEST_F(PathFinderTest, OnRandomMapsTheSearchesAgreeWithPlainReferenceSearches)
                 const int64_t found = find(start, target, exhausted, closeOnGenerate);
                 EXPECT_EQ(found >= 0, filled.count(target) == 1) << "seed " << seed << " to " << target;
                 EXPECT_EQ(exhausted, found < 0);
+                // Every hex is expanded once: the nodes made from one hex all come from one node of it.
+                std::map<int32_t, std::set<int64_t>> expandedFrom;
+                for (auto at = static_cast<size_t>(pool.getFreeCount()); at < pool.getNodes().size(); ++at)
+                    if (const int64_t parent = pool.getNodes()[at].parent; parent >= 0)
+                        expandedFrom[pool.getNode(parent).hex->getIndex()].insert(parent);
+                for (const auto& [hex, parents] : expandedFrom)
+                    EXPECT_EQ(parents.size(), 1u) << "seed " << seed << " hex " << hex;
                 if (found >= 0) {
                     const std::vector<int32_t> chain = checkChain(finder.getPathPool(), found, query);
                     EXPECT_EQ(chain.front(), start);
