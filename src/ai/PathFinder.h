@@ -24,7 +24,10 @@ namespace ai
 {
 
 // Fills result with the cheapest node found for every hex reachable from the
-// start (the start itself is left out). The caller holds the pool.
+// start (the start itself is left out). Hexes are taken cheapest first and, among
+// equal costs, the one added last first: that order decides which of two equally
+// cheap nodes a hex keeps and the order of the result's hexes. The query's
+// ends-move cost must not be negative. The caller holds the pool.
 void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, const staticmodel::Hex& start,
     const PathQuery& query, LongDistanceHexPathPool& pool);
 
