@@ -37,8 +37,8 @@ struct Recorded {
 // samples again when their turn counters got their tree, crossroads with its reinforcements,
 // aircraft, smoke and control points' keys).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 4704, 0xf382239b3b7fd073ull, 0xd918f31047a3a0bdull,
-        0xd918f31047a3a0bdull },
+    { "data/scenarios/crossroads/state.json", true, 5381, 0x41b0fdaad1441b43ull, 0x48c99e841bc1868full,
+        0x48c99e841bc1868full },
     { "data/scenarios/hill-112/state.json", true, 1905, 0x7c8e43216e7c0101ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
     { "data/campaigns/breakout/day1/state.json", true, 1629, 0x8747863eeb07df4full, 0x54f8ba646345497eull,
