@@ -1,6 +1,14 @@
 // Every allocation of the benchmark process is counted, so a benchmark can tell what
 // its timed loop allocated.
 #include "BenchSupport.h"
+#include "components/AllegianceComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
 
 #include <atomic>
 #include <climits>
@@ -83,4 +91,40 @@ bool benchsupport::runGame(
 size_t benchsupport::allocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
+}
+
+void benchsupport::addUnitAt(state::EntityManager& entities, const staticmodel::World& world, uint32_t id,
+    uint32_t side, int32_t hexIndex, state::SpawnType spawn)
+{
+    entities.createEntity(id, spawn);
+    const engine::Vec2 at = world.getHex(hexIndex)->getPosition();
+    entities.addComponent(std::make_unique<components::PositionComponent>(at.x, at.y, 0.0f), id);
+    auto allegiance = std::make_unique<components::AllegianceComponent>();
+    allegiance->side = side;
+    entities.addComponent(std::move(allegiance), id);
+}
+
+void benchsupport::addZocUnitAt(
+    state::EntityManager& entities, const staticmodel::World& world, uint32_t id, int32_t hexIndex)
+{
+    addUnitAt(entities, world, id, 1 + id % 2, hexIndex, state::SpawnType::ScenarioStart);
+    auto hitPoints = std::make_unique<components::HitPointsComponent>();
+    hitPoints->current = 3;
+    hitPoints->zoc = true;
+    entities.addComponent(std::move(hitPoints), id);
+}
+
+void benchsupport::addCounterAndSidesSeeingAll(state::EntityManager& entities, uint32_t counter,
+    uint32_t firstSide, uint32_t secondSide, int32_t hexCount)
+{
+    entities.createEntity(counter, state::SpawnType::GameLoad);
+    auto turns = std::make_unique<components::TurnCounterComponent>();
+    turns->phasingSide = firstSide;
+    entities.addComponent(std::move(turns), counter);
+    for (uint32_t side : { firstSide, secondSide }) {
+        entities.createEntity(side, state::SpawnType::GameLoad);
+        auto record = std::make_unique<components::SideComponent>();
+        record->visibility.assign(static_cast<size_t>(hexCount), true);
+        entities.addComponent(std::move(record), side);
+    }
 }

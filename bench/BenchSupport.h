@@ -1,7 +1,17 @@
 // What every benchmark of the simulation shares.
 #pragma once
 
+#include "state/SpawnType.h"
 #include "t2d/utils/logger.h"
+
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class World;
+}
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +45,19 @@ struct QuietLogger {
         logger_setLevel(4);
     }
 };
+
+// A unit placed at the centre of a hex with its side: the start of every
+// benchmark's units, which then add what their figure needs.
+void addUnitAt(state::EntityManager& entities, const staticmodel::World& world, uint32_t id, uint32_t side,
+    int32_t hexIndex, state::SpawnType spawn = state::SpawnType::GameLoad);
+
+// A unit (spawned at the scenario start) of side 1 + id % 2 that holds 3 hit points and exerts a zone of
+// control.
+void addZocUnitAt(
+    state::EntityManager& entities, const staticmodel::World& world, uint32_t id, int32_t hexIndex);
+
+// The turn counter entity and two sides that see every hex; the first side phases.
+void addCounterAndSidesSeeingAll(state::EntityManager& entities, uint32_t counter, uint32_t firstSide,
+    uint32_t secondSide, int32_t hexCount);
 
 } // namespace benchsupport

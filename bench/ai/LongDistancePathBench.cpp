@@ -55,13 +55,7 @@ struct Map {
         uint32_t seed = 3;
         for (uint32_t id = kFirstUnit; id < kFirstUnit + kEnemies; ++id) {
             const auto hex = static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(hexCount));
-            const engine::Vec2 centre = world->getHex(hex)->getPosition();
-            graph.entityManager.createEntity(id, state::SpawnType::ScenarioStart);
-            graph.entityManager.addComponent(
-                std::make_unique<components::PositionComponent>(centre.x, centre.y, 0.0f), id);
-            auto allegiance = std::make_unique<components::AllegianceComponent>();
-            allegiance->side = 2;
-            graph.entityManager.addComponent(std::move(allegiance), id);
+            benchsupport::addUnitAt(graph.entityManager, *world, id, 2, hex, state::SpawnType::ScenarioStart);
             auto hitPoints = std::make_unique<components::HitPointsComponent>();
             hitPoints->current = 3;
             graph.entityManager.addComponent(std::move(hitPoints), id);

@@ -68,17 +68,7 @@ struct Battlefield {
         uint32_t seed = 7;
         for (uint32_t id = kFirstUnit; id < kFirstUnit + kUnits; ++id) {
             const auto hex = static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(hexCount));
-            const engine::Vec2 centre = world->getHex(hex)->getPosition();
-            entities.createEntity(id, state::SpawnType::ScenarioStart);
-            entities.addComponent(
-                std::make_unique<components::PositionComponent>(centre.x, centre.y, 0.0f), id);
-            auto allegiance = std::make_unique<components::AllegianceComponent>();
-            allegiance->side = 1 + id % 2;
-            entities.addComponent(std::move(allegiance), id);
-            auto hitPoints = std::make_unique<components::HitPointsComponent>();
-            hitPoints->current = 3;
-            hitPoints->zoc = true;
-            entities.addComponent(std::move(hitPoints), id);
+            benchsupport::addZocUnitAt(entities, *world, id, hex);
             auto obstruction = std::make_unique<components::ObstructionComponent>();
             obstruction->interpenetrationType = infantry;
             entities.addComponent(std::move(obstruction), id);

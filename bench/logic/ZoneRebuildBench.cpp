@@ -49,17 +49,7 @@ struct Armies {
         for (uint32_t id = kFirstUnit; id < kFirstUnit + kUnits; ++id) {
             seed = seed * 1664525u + 1013904223u;
             const int32_t hex = static_cast<int32_t>((seed >> 8) % (kSide * kSide));
-            const engine::Vec2 centre = world->getHex(hex)->getPosition();
-            entities.createEntity(id, state::SpawnType::ScenarioStart);
-            entities.addComponent(
-                std::make_unique<components::PositionComponent>(centre.x, centre.y, 0.0f), id);
-            auto allegiance = std::make_unique<components::AllegianceComponent>();
-            allegiance->side = 1 + id % 2;
-            entities.addComponent(std::move(allegiance), id);
-            auto hitPoints = std::make_unique<components::HitPointsComponent>();
-            hitPoints->current = 3;
-            hitPoints->zoc = true;
-            entities.addComponent(std::move(hitPoints), id);
+            benchsupport::addZocUnitAt(entities, *world, id, hex);
             if (id % 10 == 0) {
                 auto obstruction = std::make_unique<components::ObstructionComponent>();
                 obstruction->occupiedNeighbours = 1;

@@ -47,13 +47,8 @@ struct MoveMap {
         graph.loadWorld(
             graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "bench.json"));
         state::EntityManager& entities = graph.entityManager;
-        entities.createEntity(kCounter, state::SpawnType::GameLoad);
-        entities.addComponent(std::make_unique<components::TurnCounterComponent>(), kCounter);
+        benchsupport::addCounterAndSidesSeeingAll(entities, kCounter, 2, 3, kSide * kSide);
         for (uint32_t side : { 2u, 3u }) {
-            entities.createEntity(side, state::SpawnType::GameLoad);
-            auto record = std::make_unique<components::SideComponent>();
-            record->visibility.assign(static_cast<size_t>(kSide * kSide), true);
-            entities.addComponent(std::move(record), side);
             auto points = std::make_unique<components::ActionPointsComponent>();
             points->points = 1000000;
             entities.addComponent(std::move(points), side);
@@ -62,7 +57,6 @@ struct MoveMap {
             allegiance->side = side;
             entities.addComponent(std::move(allegiance), side);
         }
-        entities.get<components::TurnCounterComponent>(kCounter)->phasingSide = 2;
         for (int i = 0; i < units; ++i)
             addUnit(kFirstUnit + static_cast<uint32_t>(i), i % 2 ? 3u : 2u, hexOf(i));
         graph.systemManager.scenarioLoaded(*graph.getWorld(), nullptr);
@@ -80,12 +74,7 @@ struct MoveMap {
     {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
-        entities.createEntity(id, state::SpawnType::GameLoad);
-        const engine::Vec2 at = graph.getWorld()->getHex(hexIndex)->getPosition();
-        entities.addComponent(std::make_unique<components::PositionComponent>(at.x, at.y, 0.0f), id);
-        auto allegiance = std::make_unique<components::AllegianceComponent>();
-        allegiance->side = side;
-        entities.addComponent(std::move(allegiance), id);
+        benchsupport::addUnitAt(entities, *graph.getWorld(), id, side, hexIndex);
         auto tree = std::make_unique<components::BehaviourTreeComponent>();
         tree->tree = graph.behaviourTrees.getTree("ground-unit");
         entities.addComponent(std::move(tree), id);

@@ -44,15 +44,7 @@ struct FireMap {
         graph.loadWorld(
             graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "bench.json"));
         state::EntityManager& entities = graph.entityManager;
-        entities.createEntity(kCounter, state::SpawnType::GameLoad);
-        entities.addComponent(std::make_unique<components::TurnCounterComponent>(), kCounter);
-        for (uint32_t side : { 2u, 3u }) {
-            entities.createEntity(side, state::SpawnType::GameLoad);
-            auto record = std::make_unique<components::SideComponent>();
-            record->visibility.assign(static_cast<size_t>(kSide * kSide), true);
-            entities.addComponent(std::move(record), side);
-        }
-        entities.get<components::TurnCounterComponent>(kCounter)->phasingSide = 2;
+        benchsupport::addCounterAndSidesSeeingAll(entities, kCounter, 2, 3, kSide * kSide);
         gun = graph.weaponSpecs.getRangedWeaponSpec("tank-gun");
         addUnit(kShooter, 2, 30 * kSide + 30);
         auto* tree = entities.get<components::BehaviourTreeComponent>(kShooter);
@@ -79,12 +71,7 @@ struct FireMap {
     {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
-        entities.createEntity(id, state::SpawnType::GameLoad);
-        const engine::Vec2 at = graph.getWorld()->getHex(hexIndex)->getPosition();
-        entities.addComponent(std::make_unique<components::PositionComponent>(at.x, at.y, 0.0f), id);
-        auto allegiance = std::make_unique<components::AllegianceComponent>();
-        allegiance->side = side;
-        entities.addComponent(std::move(allegiance), id);
+        benchsupport::addUnitAt(entities, *graph.getWorld(), id, side, hexIndex);
         entities.addComponent(std::make_unique<components::BehaviourTreeComponent>(), id);
         auto hitPoints = std::make_unique<components::HitPointsComponent>();
         hitPoints->current = 3;
