@@ -48,6 +48,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "scripting/StateCommands.h"
 #include "scripting/Timer.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
@@ -168,6 +169,7 @@ public:
     state::SpawnableManager spawnableManager;
     logic::MoveInfo moveInfo;
     state::Spawner spawner;
+    scripting::StateCommands stateCommands;
     staticmodel::WeaponSpecManager weaponSpecs;
     replay::RemoteStepQueue remoteStepQueue;
     systems::ReplaySystem replaySystem;
