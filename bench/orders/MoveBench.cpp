@@ -57,6 +57,10 @@ struct MoveMap {
             auto points = std::make_unique<components::ActionPointsComponent>();
             points->points = 1000000;
             entities.addComponent(std::move(points), side);
+            // A side's points are found through its own allegiance.
+            auto allegiance = std::make_unique<components::AllegianceComponent>();
+            allegiance->side = side;
+            entities.addComponent(std::move(allegiance), side);
         }
         entities.get<components::TurnCounterComponent>(kCounter)->phasingSide = 2;
         for (int i = 0; i < units; ++i)
@@ -127,6 +131,8 @@ void BM_PossibleMovesOfOneUnitAmong100(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["moves"] = static_cast<double>(offered);
+    if (offered == 0)
+        state.SkipWithError("no move was offered: the figure would time an early return");
 }
 BENCHMARK(BM_PossibleMovesOfOneUnitAmong100)->Unit(benchmark::kMicrosecond);
 
@@ -149,24 +155,54 @@ void BM_StepWith20UnitsMoving(benchmark::State& state)
             position->x = at.x;
             position->y = at.y;
             entities.get<components::MobilityComponent>(id)->movedThisTurn = components::MovedThisTurn::No;
-            graph.positionInfo.invalidate();
-            graph.orderDispatcher.dispatchNow(
-                std::make_shared<orders::MoveOrder>(id, static_cast<uint32_t>(home + 4)), i % 2 ? 3u : 2u, 0);
+            // An order to a unit closes every other unit of its side that has acted.
+            entities.get<components::BehaviourTreeComponent>(id)->ordersDisabled = false;
+        }
+        graph.positionInfo.invalidate();
+        for (uint32_t i = 0; i < 20; ++i) {
+            const uint32_t id = kFirstUnit + i;
+            const int32_t home = MoveMap::hexOf(static_cast<int>(i));
+            if (!graph.orderDispatcher.dispatchNow(
+                    std::make_shared<orders::MoveOrder>(id, static_cast<uint32_t>(home + 4)), i % 2 ? 3u : 2u,
+                    0))
+                state.SkipWithError("a move order was refused");
         }
         // The orders are turned into paths before the timing starts.
         graph.systemManager.update(false, kStep);
     };
+    // Units that left their hex during a lap: a figure without movers would time nothing.
+    auto countMoved = [&] {
+        int moved = 0;
+        for (uint32_t i = 0; i < 20; ++i) {
+            const engine::Vec2 home
+                = graph.getWorld()->getHex(MoveMap::hexOf(static_cast<int>(i)))->getPosition();
+            const auto* position = entities.get<components::PositionComponent>(kFirstUnit + i);
+            moved += position->x != home.x || position->y != home.y ? 1 : 0;
+        }
+        return moved;
+    };
     setOff();
     int steps = 0;
+    int moved = 0;
     for (auto _ : state) {
         graph.systemManager.update(false, kStep);
         if (++steps == 20) {
             state.PauseTiming();
+            moved = countMoved();
             steps = 0;
             setOff();
             state.ResumeTiming();
         }
     }
+    // A short run may end before its first lap does: finish the lap untimed.
+    if (moved == 0) {
+        for (; steps < 20; ++steps)
+            graph.systemManager.update(false, kStep);
+        moved = countMoved();
+    }
+    state.counters["moved"] = moved;
+    if (moved == 0)
+        state.SkipWithError("no unit moved: the figure would time idle steps");
 }
 BENCHMARK(BM_StepWith20UnitsMoving)->Unit(benchmark::kMicrosecond);
 

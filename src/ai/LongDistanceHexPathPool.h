@@ -15,6 +15,14 @@
 namespace ai
 {
 
+// One entry of a flood fill's frontier: a hex with the cost it was added at.
+struct FillEntry {
+    float cost;
+    // Counts the entries of one fill in the order they were added.
+    uint32_t sequence;
+    int32_t hex;
+};
+
 class LongDistanceHexPathPool
 {
 public:
@@ -40,7 +48,7 @@ public:
     // Storage of the flood fills kept with the nodes, so that repeated fills allocate nothing:
     // a result map for whoever holds the pool, and the fill's frontier.
     PathNodeMap& getFillResult() { return fillResult_; }
-    std::vector<int32_t>& getFrontier() { return frontier_; }
+    std::vector<FillEntry>& getFrontier() { return frontier_; }
 
 private:
     int64_t take(const PathNode& node);
@@ -49,7 +57,7 @@ private:
     uint64_t freeCount_ = 0;
     bool inUse_ = false;
     PathNodeMap fillResult_;
-    std::vector<int32_t> frontier_;
+    std::vector<FillEntry> frontier_;
 };
 
 } // namespace ai

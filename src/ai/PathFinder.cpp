@@ -9,41 +9,60 @@
 namespace ai
 {
 
+namespace
+{
+
+// Whether entry a of the fill's frontier is taken after entry b: the cheapest
+// first and, among equal costs, the one added last.
+bool takenAfter(const FillEntry& a, const FillEntry& b)
+{
+    return a.cost > b.cost || (a.cost == b.cost && a.sequence < b.sequence);
+}
+
+} // namespace
+
 void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, const staticmodel::Hex& start,
     const PathQuery& query, LongDistanceHexPathPool& pool)
 {
     result.reset(world.getHexCount());
     const int32_t startIndex = start.getIndex();
     result.set(startIndex, pool.addStartNode(start, query));
-    // Ordered from the dearest at the front to the cheapest at the back; among
-    // equal costs the newest stands furthest back, so it is taken first.
-    std::vector<int32_t>& frontier = pool.getFrontier();
+    // No step costs less than this, so a hex already reached for no more than
+    // the cost of the hex taken plus this cannot be improved from it.
+    const float cheapestStep = std::min(1.0f, query.endsMoveCost);
+    std::vector<FillEntry>& frontier = pool.getFrontier();
     frontier.clear();
-    frontier.push_back(startIndex);
+    uint32_t sequence = 0;
+    frontier.push_back(FillEntry { 0.0f, sequence++, startIndex });
     while (!frontier.empty()) {
-        const int32_t from = frontier.back();
+        std::pop_heap(frontier.begin(), frontier.end(), takenAfter);
+        const FillEntry entry = frontier.back();
         frontier.pop_back();
-        const int64_t fromNode = result.find(from);
-        const staticmodel::Hex* fromHex = pool.getNode(fromNode).hex;
+        const int64_t fromNode = result.find(entry.hex);
+        const PathNode& from = pool.getNode(fromNode);
+        // A hex improved after it was added is taken at its new cost; its old entry adds nothing.
+        if (entry.cost != from.cost)
+            continue;
+        const staticmodel::Hex* fromHex = from.hex;
+        const float fromCost = from.cost;
+        const float bound = fromCost + cheapestStep;
         for (int direction = 0; direction < 6; ++direction) {
             const staticmodel::Hex* neighbour = fromHex->getNeighbour(direction);
             if (!neighbour)
                 continue;
+            const int32_t to = neighbour->getIndex();
+            const int64_t known = result.find(to);
+            if (known >= 0 && pool.getNode(known).cost <= bound)
+                continue;
             const int64_t node = PathNode::extend(pool.getNode(fromNode), *neighbour, 0, fromNode, pool);
             if (node < 0)
                 continue;
-            const int32_t to = neighbour->getIndex();
             const float cost = pool.getNode(node).cost;
-            const int64_t known = result.find(to);
             if (known >= 0 && !(cost < pool.getNode(known).cost))
                 continue;
             result.set(to, node);
-            frontier.push_back(to);
-            size_t position = frontier.size() - 1;
-            while (position > 0 && pool.getNode(result.find(frontier[position - 1])).cost < cost) {
-                std::swap(frontier[position], frontier[position - 1]);
-                --position;
-            }
+            frontier.push_back(FillEntry { cost, sequence++, to });
+            std::push_heap(frontier.begin(), frontier.end(), takenAfter);
         }
     }
     result.erase(startIndex);
@@ -53,6 +72,15 @@ PathFinder::PathFinder(LongDistanceHexPathPool& pool)
     : pool_(pool)
     , open_(pool)
 {
+}
+
+bool PathFinder::markExpanded(int32_t hexIndex)
+{
+    uint32_t& stamp = expanded_[static_cast<size_t>(hexIndex)];
+    if (stamp == generation_)
+        return false;
+    stamp = generation_;
+    return true;
 }
 
 void PathFinder::close(int32_t hexIndex)
@@ -70,10 +98,13 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
     const int64_t startNode = pool_.addStartNode(start, query);
     exhausted = false;
     const auto hexCount = static_cast<size_t>(std::max(world.getHexCount(), 0));
-    if (closed_.size() < hexCount)
+    if (closed_.size() < hexCount) {
         closed_.resize(hexCount, 0);
+        expanded_.resize(hexCount, 0);
+    }
     if (++generation_ == 0) {
         std::fill(closed_.begin(), closed_.end(), 0u);
+        std::fill(expanded_.begin(), expanded_.end(), 0u);
         generation_ = 1;
     }
     closedCount_ = 0;
@@ -93,6 +124,9 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
             const int64_t current = open_.pop();
             const staticmodel::Hex* hex = pool_.getNode(current).hex;
             close(hex->getIndex());
+            // A hex is expanded once, from the first of its nodes taken.
+            if (!markExpanded(hex->getIndex()))
+                continue;
             for (int direction = 0; direction < 6; ++direction) {
                 const staticmodel::Hex* neighbour = hex->getNeighbour(direction);
                 if (!neighbour || !onMap(neighbour) || isClosed(neighbour->getIndex()))

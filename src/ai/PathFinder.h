@@ -24,7 +24,10 @@ namespace ai
 {
 
 // Fills result with the cheapest node found for every hex reachable from the
-// start (the start itself is left out). The caller holds the pool.
+// start (the start itself is left out). Hexes are taken cheapest first and, among
+// equal costs, the one added last first: that order decides which of two equally
+// cheap nodes a hex keeps and the order of the result's hexes. The query's
+// ends-move cost must not be negative. The caller holds the pool.
 void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, const staticmodel::Hex& start,
     const PathQuery& query, LongDistanceHexPathPool& pool);
 
@@ -54,11 +57,18 @@ public:
 private:
     bool isClosed(int32_t hexIndex) const { return closed_[static_cast<size_t>(hexIndex)] == generation_; }
     void close(int32_t hexIndex);
+    // Marks the hex expanded; false when it already was in this search.
+    bool markExpanded(int32_t hexIndex);
 
     LongDistanceHexPathPool& pool_;
     OpenList open_;
     // The closed hexes of the current search: those whose stamp is the generation.
     std::vector<uint32_t> closed_;
+    // The hexes whose neighbours were tried in the current search. A hex pushed
+    // twice before it is taken would otherwise be expanded again from its dearer
+    // node, adding duplicates that are themselves expanded again in turn. Apart
+    // from the closed set, which closeOnGenerate fills before a hex is taken.
+    std::vector<uint32_t> expanded_;
     uint32_t generation_ = 0;
     size_t closedCount_ = 0;
 };

@@ -1,9 +1,15 @@
 #include "app/SimulationObjects.h"
 
+#include "art/ModelResources.h"
+#include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "engine/FileUtils.h"
+#include "orders/DeploymentOffers.h"
+#include "orders/DeploymentOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleMoves.h"
+#include "orders/PossibleRangedAttacks.h"
+#include "orders/RangedAttackOrder.h"
 
 namespace app
 {
@@ -82,16 +88,27 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
     , sharedAICache(longDistancePathPool)
+    , combatFactory(mod, entityManager, entityInfo, positionInfo, combatInfo)
     , pathFinder(longDistancePathPool)
     , playerManager(entityManager, commandManager, client,
           { entityManager, mod, orderDispatcher, combatInfo, entityInfo, positionInfo, moveInfo, visionInfo,
-              replaySystem, spawnableManager, blueprintManager, offMapEntities, possibleOrderHooks })
+              replaySystem, spawnableManager, blueprintManager, offMapEntities, combatFactory,
+              possibleOrderHooks })
+    , eraFactory(gamerules::makeEraFactory(mod))
     , limitedInformation(entityManager, eventManager, playerManager, mod)
     , stateWriter(entityManager, spawnableManager, replaySystem, playerManager)
     , behaviourTreeSystem(entityManager, eventManager, positionInfo, entityInfo, combatInfo, moveInfo,
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
     , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
           speedController, playerManager)
+    , fogOfWarSystem(eventManager, entityManager, positionInfo, mod)
+    , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
+    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, die)
+    , controlPointSystem(
+          eventManager, entityManager, modelSpecs,
+          [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
+          positionInfo)
+    , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
 {
@@ -101,12 +118,14 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     settings_.setCommandManager(commandManager);
     entityManager.setPositionInfo(positionInfo);
     combatInfo.setEntityInfo(entityInfo);
+    entityInfo.setCombatFactory(combatFactory, offMapEntities);
     moveInfo.setEntityInfo(entityInfo);
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
     behaviourTrees.setPlayerManager(&playerManager);
     aiAccelerator.setPlayerManager(&playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);
+    orderDispatcher.setTurnSentQuery([this] { return session.isTurnSent(); });
     orderDispatcher.setOrderCheck(orders::OrderType::Move,
         [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
             const auto* move = dynamic_cast<const orders::MoveOrder*>(&order);
@@ -127,6 +146,36 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
                 orders::collectMovableEntities(
                     out, entityManager, *world, combatInfo, entityInfo, replaySystem, mod);
         });
+    orderDispatcher.setOrderCheck(orders::OrderType::RangedAttack,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* attack = dynamic_cast<const orders::RangedAttackOrder*>(&order);
+            return attack && orders::checkRangedAttackOrder(*attack, rangedAttackContext(world));
+        });
+    // The ranged-attack family offers its attacks and finds the units that can still fire.
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::RangedAttacks,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleRangedAttacks(entity, rangedAttackContext(*world), out);
+        });
+    possibleOrderHooks.setCollector(orders::CollectorSlot::RangedAttackers,
+        [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::collectRangedAttackers(out, rangedAttackContext(*world));
+        });
+    // Units deploy to the hexes offered now; a deployment from outside must name one of them.
+    orderDispatcher.setOrderCheck(orders::OrderType::Deployment,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* deployment = dynamic_cast<const orders::DeploymentOrder*>(&order);
+            return deployment
+                && orders::checkDeploymentOrder(
+                    *deployment, entityManager, mod, world, positionInfo, entityInfo);
+        });
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Deployments,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleDeployments(
+                    entity, entityManager, mod, *world, out, positionInfo, entityInfo);
+        });
     // No anti-aircraft system yet.
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
     stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
@@ -135,6 +184,15 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
+    rangedWeaponSystem.setModelLookup([this](uint32_t entity) -> const staticmodel::ModelSpec* {
+        const auto* draw = entityManager.peek<components::ModelDrawComponent>(entity);
+        return draw && draw->model ? &draw->model->getModelSpec() : nullptr;
+    });
+    systemManager.addSystem(rangedWeaponSystem, systems::SystemSlot::RangedWeapon);
+    systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
+    systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
+    systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
+    systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 
 SimulationObjects::~SimulationObjects()
@@ -142,6 +200,12 @@ SimulationObjects::~SimulationObjects()
     session.unload();
     unloadWorld();
     settings_.releaseCommandManager();
+}
+
+orders::RangedAttackContext SimulationObjects::rangedAttackContext(const staticmodel::World& world)
+{
+    return { entityManager, mod, world, combatFactory, combatInfo, entityInfo, positionInfo, replaySystem,
+        offMapEntities, visionInfo };
 }
 
 void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)

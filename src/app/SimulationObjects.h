@@ -26,7 +26,9 @@
 #include "core/Session.h"
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
+#include "gamerules/CombatFactory.h"
 #include "gamerules/Die.h"
+#include "gamerules/EraFactory.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/LimitedInformation.h"
 #include "gamerules/SeaMovementAbility.h"
@@ -42,6 +44,7 @@
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrders.h"
+#include "orders/PossibleRangedAttacks.h"
 #include "replay/GameLog.h"
 #include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
@@ -68,8 +71,13 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/ControlPointSystem.h"
+#include "systems/DeploymentSystem.h"
+#include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
+#include "systems/ProjectileSystem.h"
+#include "systems/RangedWeaponSystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 
@@ -135,6 +143,8 @@ public:
     void unloadWorld();
     const staticmodel::World* getWorld() const { return world_.get(); }
     engine::FileUtils& files() const { return files_; }
+    // What the ranged-attack generators read, over the given world.
+    orders::RangedAttackContext rangedAttackContext(const staticmodel::World& world);
     core::Config& settings() const { return settings_; }
 
 private:
@@ -196,14 +206,22 @@ public:
     // The computer players' search nodes, shared by the region partitions and the path finder.
     ai::LongDistanceHexPathPool longDistancePathPool;
     ai::SharedAICache sharedAICache;
+    gamerules::CombatFactory combatFactory;
     ai::PathFinder pathFinder;
     // Where the order families plug in their generators and collectors.
     orders::PossibleOrders::Hooks possibleOrderHooks;
     core::PlayerManager playerManager;
+    // The one of the mod's era.
+    std::unique_ptr<gamerules::EraFactory> eraFactory;
     gamerules::LimitedInformation limitedInformation;
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
     systems::MoveSystem moveSystem;
+    systems::FogOfWarSystem fogOfWarSystem;
+    systems::RangedWeaponSystem rangedWeaponSystem;
+    systems::ProjectileSystem projectileSystem;
+    systems::ControlPointSystem controlPointSystem;
+    systems::DeploymentSystem deploymentSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

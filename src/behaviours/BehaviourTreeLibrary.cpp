@@ -1,14 +1,19 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
+#include "behaviours/AimTurretAction.h"
 #include "behaviours/AttackingWithTurretCondition.h"
+#include "behaviours/FacingActions.h"
+#include "behaviours/GameFlowActions.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/NodeType.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
 #include "behaviours/PrioritySelector.h"
+#include "behaviours/RangedAttackAction.h"
 #include "behaviours/ScriptCondition.h"
 #include "behaviours/SequenceSelector.h"
+#include "behaviours/TurnActions.h"
 #include "orders/OrderType.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
@@ -194,7 +199,55 @@ private:
         if (type == NodeType::PathMove)
             return std::make_unique<PathMoveAction>(id, library_.mod_, library_.blueprints_, library_.replay_,
                 library_.spawner_, options.minesweeper);
+        switch (type) {
+        case NodeType::FaceTarget:
+            return std::make_unique<FaceTargetAction>(id, library_.replay_);
+        case NodeType::FaceAttacker:
+            return std::make_unique<FaceAttackerAction>(
+                id, library_.events_, library_.weaponSpecs_, library_.entities_, library_.combatInfo_);
+        case NodeType::FaceShore:
+            return std::make_unique<FaceShoreAction>(id);
+        case NodeType::AimTurret:
+            return std::make_unique<AimTurretAction>(id);
+        case NodeType::RangedAttack:
+            return std::make_unique<RangedAttackAction>(id, library_.mod_, library_.blueprints_);
+        default:
+            break;
+        }
+        if (std::unique_ptr<BehaviourNode> node = makeTurnNode(type, id))
+            return node;
         return std::make_unique<PlaceholderAction>(id, type, library_.reportedPlaceholders_);
+    }
+
+    // The turn counter's actions and the deployment and game-flow actions.
+    std::unique_ptr<BehaviourNode> makeTurnNode(NodeType type, int32_t id)
+    {
+        BehaviourTreeLibrary& l = library_;
+        switch (type) {
+        case NodeType::StartGame:
+            return std::make_unique<StartGameAction>(id, l.players_);
+        case NodeType::EndTurn:
+            return std::make_unique<EndTurnAction>(id, l.mod_, l.spawner_, l.blueprints_, l.die_, l.gameLog_);
+        case NodeType::EndPhase:
+            return std::make_unique<EndPhaseAction>(
+                id, l.spawner_, l.blueprints_, l.mod_, l.die_, l.players_);
+        case NodeType::PreGameDeployment:
+            return std::make_unique<PreGameDeploymentAction>(id, l.players_, l.events_);
+        case NodeType::Deployment:
+            return std::make_unique<DeploymentAction>(id);
+        case NodeType::PointsDetermination:
+            return std::make_unique<PointsDeterminationAction>(id, l.die_);
+        case NodeType::Resign:
+            return std::make_unique<ResignAction>(id);
+        case NodeType::LeaveGame:
+            return std::make_unique<LeaveGameAction>(id);
+        case NodeType::SetBack:
+            return std::make_unique<SetBackAction>(id);
+        case NodeType::Plan:
+            return std::make_unique<PlanAction>(id);
+        default:
+            return nullptr;
+        }
     }
 
     BehaviourTreeLibrary& library_;

@@ -13,6 +13,8 @@ using C = MoralePointsComponent;
 constexpr Field<C> kFieldList[] = {
     uint32Field<&C::current>("c", Written::Always),
     uint32Field<&C::full>("f", Written::Always),
+    // Blocks the unit's orders until the end of the turn, through a save and load too.
+    flagField<&C::rallied>("r", Written::UnlessDefault),
 };
 
 } // namespace

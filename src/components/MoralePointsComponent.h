@@ -16,15 +16,15 @@ public:
     ComponentType type() const override { return kType; }
     // Copies rallied too.
     std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields); rallied is never saved, so never compared.
+    // Every saved field (kFields).
     bool equals(const Component& other) const override;
 
-    // c, f: what is saved and compared.
+    // c, f, r: what is saved and compared.
     static const FieldTable<MoralePointsComponent> kFields;
 
     uint32_t current = 0;
     uint32_t full = 0;
-    // Set by a rally, cleared at the end of each turn.
+    // Set by a rally or the morale rule, cleared at the end of each turn; saved as "r".
     bool rallied = false;
 };
 

@@ -1,6 +1,6 @@
 // Reads and writes MoralePoints: an object of the current ("c") and full
-// ("f") morale points, as its field table says. Whether the unit rallied this
-// turn is never saved.
+// ("f") morale points and, when set, the flag that blocks the unit's orders
+// this turn ("r"), as its field table says.
 #pragma once
 
 #include "components/MoralePointsComponent.h"

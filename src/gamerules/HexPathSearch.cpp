@@ -66,13 +66,16 @@ const Node* search(
             const staticmodel::Hex* next = hex->getNeighbour(direction);
             if (!next)
                 continue;
-            // A step costs no less than the node it leaves, so it cannot improve a hex
-            // whose stop node costs no more and goes on: its move check is skipped. Such
-            // a hex was already found not to end the search, unless it is the start's.
+            // A step cannot improve a hex whose stop node costs no more than the step's
+            // node would and goes on, so its move check is skipped. Such a hex was
+            // already found not to end the search, unless it is the start's.
             const Node* settled = context.get(next->getIndex(), Slot::Stop);
             if (settled && settled != first && !settled->endsMove() && settled->getCost() <= node->getCost())
                 continue;
-            const std::optional<Node> step = node->extend(next->getIndex());
+            const float cost = node->costWithStep(*hex, *next);
+            if (settled && settled != first && !settled->endsMove() && settled->getCost() <= cost)
+                continue;
+            const std::optional<Node> step = node->extend(next->getIndex(), cost);
             if (!step)
                 continue;
             if (stopAt(*step))

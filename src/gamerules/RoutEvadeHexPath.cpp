@@ -2,7 +2,6 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "components/QualityComponent.h"
-#include "gamerules/HexPathWalk.h"
 #include "gamerules/RoutPathQuery.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -17,6 +16,11 @@ RoutEvadeHexPath::RoutEvadeHexPath(int32_t hexIndex, RoutPathQuery& query)
 }
 
 std::optional<RoutEvadeHexPath> RoutEvadeHexPath::extend(int32_t hexIndex) const
+{
+    return extend(hexIndex, cost_ + 1.0f);
+}
+
+std::optional<RoutEvadeHexPath> RoutEvadeHexPath::extend(int32_t hexIndex, float cost) const
 {
     if (ends_)
         return std::nullopt;
@@ -34,7 +38,7 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::extend(int32_t hexIndex) const
     RoutEvadeHexPath next(*this);
     next.hex_ = hexIndex;
     next.previous_ = this;
-    next.cost_ = cost_ + 1.0f;
+    next.cost_ = cost;
     next.ends_ = next.cost_ >= query.maxSteps || verdict == MovePermission::AllowedEndsMove;
     next.canEndHere_ = verdict != MovePermission::PassThroughOnly;
     next.moveKind_ = kind;
@@ -50,23 +54,6 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::extend(int32_t hexIndex) const
         safe = query.hasCompany(hexIndex);
     next.safe_ = safe;
     return next;
-}
-
-int32_t RoutEvadeHexPath::getLength() const
-{
-    return hexPathLength(this);
-}
-
-std::vector<int32_t> RoutEvadeHexPath::getHexIndices() const
-{
-    std::vector<int32_t> hexes;
-    getHexIndices(hexes);
-    return hexes;
-}
-
-void RoutEvadeHexPath::getHexIndices(std::vector<int32_t>& out) const
-{
-    hexPathIndices(this, out);
 }
 
 } // namespace gamerules

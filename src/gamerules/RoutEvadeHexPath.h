@@ -2,18 +2,24 @@
 // whether the fleeing unit may safely end its move there. Each step costs 1.
 #pragma once
 
+#include "gamerules/HexPathWalk.h"
 #include "gamerules/MovementAbility.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+namespace staticmodel
+{
+class Hex;
+}
+
 namespace gamerules
 {
 
 class RoutPathQuery;
 
-class RoutEvadeHexPath
+class RoutEvadeHexPath : public HexPathWalk<RoutEvadeHexPath>
 {
 public:
     // The start node in the fleeing unit's hex.
@@ -21,6 +27,10 @@ public:
 
     // The node for a step into an adjacent hex, or none when the step is refused.
     std::optional<RoutEvadeHexPath> extend(int32_t hexIndex) const;
+    // The same with the cost of the path through the step already known (costWithStep).
+    std::optional<RoutEvadeHexPath> extend(int32_t hexIndex, float cost) const;
+    // What this path costs with one more step, whether or not the step is allowed.
+    float costWithStep(const staticmodel::Hex&, const staticmodel::Hex&) const { return cost_ + 1.0f; }
 
     int32_t getHex() const { return hex_; }
     float getCost() const { return cost_; }
@@ -32,9 +42,6 @@ public:
     MoveKind getMoveKind() const { return moveKind_; }
     const RoutEvadeHexPath* getPrevious() const { return previous_; }
     RoutPathQuery& getQuery() const { return *query_; }
-    int32_t getLength() const;
-    std::vector<int32_t> getHexIndices() const;
-    void getHexIndices(std::vector<int32_t>& out) const;
 
 private:
     int32_t hex_;

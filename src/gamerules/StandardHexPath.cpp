@@ -2,7 +2,6 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "gamerules/HexPathQuery.h"
-#include "gamerules/HexPathWalk.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/SecondaryHexTerrain.h"
@@ -83,6 +82,15 @@ float StandardHexPath::stepCost(
 
 std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
 {
+    const staticmodel::Hex* from = query_->world.getHex(hex_);
+    const staticmodel::Hex* to = query_->world.getHex(hexIndex);
+    if (ends_ || !from || !to)
+        return std::nullopt;
+    return extend(hexIndex, costWithStep(*from, *to));
+}
+
+std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex, float cost) const
+{
     if (ends_)
         return std::nullopt;
     HexPathQuery& query = *query_;
@@ -96,7 +104,6 @@ std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
     if (verdict == MovePermission::Blocked)
         return std::nullopt;
 
-    const float cost = cost_ + stepCost(query, *from, *to);
     const bool near = nearEnemy_ || query.enemyDistances.getDistance(hexIndex) < query.strategicEnemyDistance;
     const float limit = limitOf(query, near);
     const bool unlimited = query.allowance < 0.0f;
@@ -111,23 +118,6 @@ std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
     next.nearEnemy_ = near;
     next.moveKind_ = kind;
     return next;
-}
-
-int32_t StandardHexPath::getLength() const
-{
-    return hexPathLength(this);
-}
-
-std::vector<int32_t> StandardHexPath::getHexIndices() const
-{
-    std::vector<int32_t> hexes;
-    getHexIndices(hexes);
-    return hexes;
-}
-
-void StandardHexPath::getHexIndices(std::vector<int32_t>& out) const
-{
-    hexPathIndices(this, out);
 }
 
 } // namespace gamerules

@@ -3,6 +3,7 @@
 // start; the search context that stored the nodes keeps them until its next search.
 #pragma once
 
+#include "gamerules/HexPathWalk.h"
 #include "gamerules/MovementAbility.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace gamerules
 
 class HexPathQuery;
 
-class StandardHexPath
+class StandardHexPath : public HexPathWalk<StandardHexPath>
 {
 public:
     // The start node in the mover's hex: cost 0, may stop, goes on.
@@ -28,6 +29,14 @@ public:
     // The node for a step from this node into an adjacent hex, or none when the
     // step is refused (blocked, out of movement points, or this node ends the move).
     std::optional<StandardHexPath> extend(int32_t hexIndex) const;
+    // The same with the cost of the path through the step already known (costWithStep).
+    std::optional<StandardHexPath> extend(int32_t hexIndex, float cost) const;
+    // What this path costs with one more step from its hex into the neighbour,
+    // whether or not the step is allowed: the cost the step's node would have.
+    float costWithStep(const staticmodel::Hex& from, const staticmodel::Hex& to) const
+    {
+        return cost_ + stepCost(*query_, from, to);
+    }
 
     // What a step from one hex into its neighbour costs the query's mover: terrain,
     // roads, hex sides crossed and the change of elevation; never below 0.
@@ -44,11 +53,6 @@ public:
     MoveKind getMoveKind() const { return moveKind_; }
     const StandardHexPath* getPrevious() const { return previous_; }
     HexPathQuery& getQuery() const { return *query_; }
-    // Nodes from the start to this one, both included.
-    int32_t getLength() const;
-    // The hexes from the start to this node.
-    std::vector<int32_t> getHexIndices() const;
-    void getHexIndices(std::vector<int32_t>& out) const;
 
 private:
     StandardHexPath(const StandardHexPath& from, int32_t hexIndex, float cost);

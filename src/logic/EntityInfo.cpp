@@ -27,6 +27,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
+#include "orders/PossibleRangedAttacks.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/AncientTroopList.h"
@@ -195,11 +196,25 @@ void EntityInfo::clearWorld()
 
 // ---------------------------------------------------------------- turn activity
 
-bool EntityInfo::hasPossibleRangedAttack(uint32_t) const
+void EntityInfo::setCombatFactory(
+    gamerules::CombatFactory& combatFactory, systems::OffMapEntitySystem& offMap)
 {
-    // The possible ranged attacks come with the ranged-attack orders; until then a
-    // unit that has moved or fired has no target left.
-    return false;
+    if (combatFactory_)
+        return;
+    combatFactory_ = &combatFactory;
+    offMap_ = &offMap;
+}
+
+bool EntityInfo::hasPossibleRangedAttack(uint32_t entity) const
+{
+    // Without the factory or a world no attack can be judged.
+    if (!combatFactory_ || !offMap_ || !world_)
+        return false;
+    const orders::RangedAttackContext context { entities_, mod_, *world_, *combatFactory_, combat_, *this,
+        positions_, replay_, *offMap_, vision_ };
+    std::vector<std::shared_ptr<orders::PossibleOrder>> attacks;
+    orders::addPossibleRangedAttacks(entity, context, attacks);
+    return !attacks.empty();
 }
 
 int32_t EntityInfo::getTurnActivityState(uint32_t entity) const

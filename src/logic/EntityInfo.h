@@ -23,6 +23,10 @@ class QualityComponent;
 class RangedWeaponComponent;
 struct DraftEntity;
 } // namespace components
+namespace gamerules
+{
+class CombatFactory;
+}
 namespace scripting
 {
 class EventManager;
@@ -41,8 +45,9 @@ class World;
 } // namespace staticmodel
 namespace systems
 {
+class OffMapEntitySystem;
 class ReplaySystem;
-}
+} // namespace systems
 
 namespace logic
 {
@@ -93,6 +98,8 @@ public:
 
     void setWorld(const staticmodel::World& world);
     void clearWorld();
+    // What the turn activity asks whether a unit can still fire; set once.
+    void setCombatFactory(gamerules::CombatFactory& combatFactory, systems::OffMapEntitySystem& offMap);
     const staticmodel::World* getWorld() const { return world_; }
 
     // Turn activity.
@@ -179,8 +186,10 @@ private:
     const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;
     scripting::EventManager& events_;
-    [[maybe_unused]] VisionInfo& vision_;
+    VisionInfo& vision_;
     const staticmodel::World* world_ = nullptr;
+    gamerules::CombatFactory* combatFactory_ = nullptr;
+    systems::OffMapEntitySystem* offMap_ = nullptr;
     std::map<uint32_t, components::MorphType> morphTypes_;
 };
 

@@ -11,6 +11,7 @@
 #include "orders/AIAccelerator.h"
 #include "orders/CameraControl.h"
 #include "orders/OrderHexes.h"
+#include "replay/GameLog.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -63,6 +64,16 @@ void OrderDispatcher::setPlayerManager(CameraControl* camera, const core::Player
 {
     camera_ = camera;
     players_ = players;
+}
+
+void OrderDispatcher::setTurnSentQuery(std::function<bool()> isTurnSent)
+{
+    isTurnSent_ = std::move(isTurnSent);
+}
+
+bool OrderDispatcher::shuttingDown() const
+{
+    return gameLog_.isFinished() || (isTurnSent_ && isTurnSent_());
 }
 
 void OrderDispatcher::setOrderCheck(OrderType type, OrderCheck check)
@@ -156,6 +167,11 @@ void OrderDispatcher::dispatch(
         tell(onDispatched, false);
         return;
     }
+    if (shuttingDown()) {
+        logger_log(2, "OrderDispatcher: can't dispatch, engine is shutting down");
+        tell(onDispatched, false);
+        return;
+    }
     if (onDispatched) {
         std::vector<int32_t> hexes = watchedHexes(*order);
         // Behind an order already waiting, the camera is moved when its turn comes.
@@ -215,6 +231,10 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
 {
     if (!order)
         return false;
+    if (shuttingDown()) {
+        logger_log(2, "OrderDispatcher: can't dispatchNow, engine is shutting down");
+        return false;
+    }
     const uint32_t entity = order->entity();
     auto* component = entities_.get<BehaviourTreeComponent>(entity);
     if (!component) {

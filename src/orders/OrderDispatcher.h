@@ -92,6 +92,9 @@ public:
 
     // The check that replayed and remote orders of the type must pass besides the gate.
     void setOrderCheck(OrderType type, OrderCheck check);
+    // Once the local turn of a network game has been sent, no order may change the state
+    // that was sent; the session answers through this until the game is closed.
+    void setTurnSentQuery(std::function<bool()> isTurnSent);
 
     // Orders waiting for the camera.
     size_t getPendingCount() const { return pending_.size(); }
@@ -110,17 +113,20 @@ private:
     // Moves the camera when the order must wait for it; false when it need not wait.
     bool startCamera(const std::vector<int32_t>& hexes, uint32_t side);
     bool passesGate(const Order& order, uint32_t side) const;
+    // The log is finished at exit, or the turn was sent: orders are refused.
+    bool shuttingDown() const;
     void dropPending();
 
     state::EntityManager& entities_;
     systems::ReplaySystem& replay_;
     logic::EntityInfo& entityInfo_;
     AIAccelerator& accelerator_;
-    [[maybe_unused]] replay::GameLog& gameLog_;
+    replay::GameLog& gameLog_;
     logic::PositionInfo& positionInfo_;
     CameraControl* camera_ = nullptr;
     const core::PlayerManager* players_ = nullptr;
     const staticmodel::World* world_ = nullptr;
+    std::function<bool()> isTurnSent_;
 
     // The first waits for the camera; the others wait their turn.
     std::deque<Pending> pending_;

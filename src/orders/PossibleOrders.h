@@ -22,6 +22,10 @@ namespace components
 {
 class BlueprintManager;
 }
+namespace gamerules
+{
+class CombatFactory;
+}
 namespace logic
 {
 class CombatInfo;
@@ -118,6 +122,7 @@ public:
         state::SpawnableManager& spawnables;
         components::BlueprintManager& blueprints;
         systems::OffMapEntitySystem& offMapEntities;
+        gamerules::CombatFactory& combatFactory;
         const Hooks& hooks;
     };
 

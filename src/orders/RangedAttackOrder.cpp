@@ -1,6 +1,13 @@
 #include "orders/RangedAttackOrder.h"
 
 #include "OrderMessage_generated.h"
+#include "components/MobilityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "gamerules/RangedCombat.h"
+#include "gamerules/TankCombat.h"
+#include "logic/CombatInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "t2d/utils/logger.h"
 
@@ -17,6 +24,48 @@ RangedAttackOrder::RangedAttackOrder(uint32_t entity, uint32_t innerEntity, uint
     , weaponIndex_(weaponIndex)
     , weapon_(weapon)
 {
+}
+
+bool RangedAttackOrder::finishesEntity(state::EntityManager& entities, logic::CombatInfo& combatInfo,
+    const staticmodel::World&, logic::EntityInfo&, logic::MoveInfo&, const staticmodel::Mod&) const
+{
+    if (weapon_ && weapon_->isLoiteringMunition())
+        return true;
+    constexpr float kEpsilon = 1.1920929e-7f;
+    std::vector<logic::RangedWeaponComponentRef> refs;
+    combatInfo.getRangedWeaponComponents(entity_, refs);
+    int32_t firedGroup = -1;
+    for (const logic::RangedWeaponComponentRef& ref : refs)
+        for (const components::RangedWeaponLink& link : ref.component->links)
+            if (link.fired)
+                firedGroup = link.group;
+    const auto* mobility = entities.get<components::MobilityComponent>(entity_);
+    const bool moved = mobility && mobility->movedThisTurn != components::MovedThisTurn::No;
+    for (const logic::RangedWeaponComponentRef& ref : refs)
+        for (const components::RangedWeaponLink& link : ref.component->links) {
+            if (link.weaponSpec == weapon_ || link.fired || !(link.masm > kEpsilon || !moved))
+                continue;
+            if (firedGroup == -1 || (link.group != firedGroup && ref.component->gc > 1)
+                || (link.group == firedGroup && ref.component->fawog))
+                return false;
+        }
+    return !mobility || !mobility->aac;
+}
+
+std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::makeCombat(const staticmodel::World& world,
+    state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+    logic::PositionInfo& positions, logic::EntityInfo&, systems::ReplaySystem&) const
+{
+    if (!weapon_)
+        return nullptr;
+    switch (gamerules::chooseRangedRules(entities, mod, target_)) {
+    case gamerules::RangedRules::Tank:
+        return std::make_unique<gamerules::TankCombat>(
+            entity_, target_, *weapon_, mod, world, entities, mod.getTankModifiers(), combatInfo, positions);
+    default:
+        // The other eras' rules are not in the game yet.
+        return nullptr;
+    }
 }
 
 std::string RangedAttackOrder::describe() const

@@ -9,9 +9,21 @@
 #include <memory>
 #include <string>
 
+namespace gamerules
+{
+class RangedCombat;
+}
+namespace logic
+{
+class PositionInfo;
+}
 namespace staticmodel
 {
 class RangedWeaponSpec;
+}
+namespace systems
+{
+class ReplaySystem;
 }
 
 namespace orders
@@ -30,11 +42,11 @@ public:
 
     OrderType type() const override { return OrderType::RangedAttack; }
     uint32_t entity() const override { return entity_; }
-    bool finishesEntity(state::EntityManager&, logic::CombatInfo&, const staticmodel::World&,
-        logic::EntityInfo&, logic::MoveInfo&, const staticmodel::Mod&) const override
-    {
-        return false;
-    }
+    // True unless another of the unit's weapons may still fire this turn (or the
+    // unit may still move after firing, "aac"); a loitering munition is spent.
+    bool finishesEntity(state::EntityManager& entities, logic::CombatInfo& combatInfo,
+        const staticmodel::World& world, logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo,
+        const staticmodel::Mod& mod) const override;
     std::string describe() const override;
     // Same unit, firing entity, target, weapon entry and weapon: two turrets with
     // the same gun at one target are two orders.
@@ -42,6 +54,12 @@ public:
     int actionPointCost() const override { return 1; }
     std::shared_ptr<Order> clone() const override;
     uint32_t serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t& unionCode) const override;
+
+    // The combat object that explains or scores the attack, by the target's
+    // defence; null for a target no rules in the game judge.
+    std::unique_ptr<gamerules::RangedCombat> makeCombat(const staticmodel::World& world,
+        state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+        logic::PositionInfo& positions, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay) const;
 
     uint32_t getInnerEntity() const { return innerEntity_; }
     uint32_t getTarget() const { return target_; }

@@ -14,6 +14,7 @@ void GameLog::scenarioLoaded(const staticmodel::World&, const std::string& scena
 {
     scenarioName_ = scenarioName;
     finished_ = false;
+    randomValues_.clear();
 }
 
 void GameLog::logTurnSent(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,

@@ -3,6 +3,7 @@
 // records what the session tells it: the scenario loaded, the turns sent and the end of the run.
 #pragma once
 
+#include "replay/RandomValuesRecord.h"
 #include "scripting/EventManager.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     // the log runs, which runs "exit();" again when it ends. Without an upload
     // endpoint there is nothing to wait for.
     bool finish();
+    // One series of dice rolls the rules made; kept, in order, until the log file exists.
+    void logRandomValues(const RandomValuesRecord& record) { randomValues_.push_back(record); }
 
     // One entry of the log's event list: its "eventType", its "dateTime" and the members
     // that type carries (the others stay empty).
@@ -71,6 +74,7 @@ public:
     const std::vector<TurnSent>& getTurnsSent() const { return turnsSent_; }
     bool isFinished() const { return finished_; }
     const std::vector<Entry>& getEntries() const { return entries_; }
+    const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 
 private:
     const scripting::EventTypeTable* eventTypes_ = nullptr;
@@ -78,6 +82,7 @@ private:
     std::vector<TurnSent> turnsSent_;
     std::vector<Entry> entries_;
     bool finished_ = false;
+    std::vector<RandomValuesRecord> randomValues_;
 };
 
 } // namespace replay

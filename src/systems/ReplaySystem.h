@@ -108,7 +108,10 @@ public:
     void setLastRotatedEntity(uint32_t entity) { lastRotatedEntity_ = entity; }
     uint32_t getLastRangedAttacker() const { return lastRangedAttacker_; }
     void setLastRangedAttacker(uint32_t entity) { lastRangedAttacker_ = entity; }
+    uint32_t getLastRangedAttackerInner() const { return lastRangedAttackerInner_; }
     void setLastRangedAttackerInner(uint32_t entity) { lastRangedAttackerInner_ = entity; }
+    uint32_t getLastRangedDefender() const { return lastRangedDefender_; }
+    int32_t getLastRangedWeaponGroup() const { return lastRangedWeaponGroup_; }
     void setLastRangedDefender(uint32_t entity) { lastRangedDefender_ = entity; }
     void setLastRangedWeaponGroup(int32_t group) { lastRangedWeaponGroup_ = group; }
 

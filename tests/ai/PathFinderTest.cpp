@@ -97,6 +97,61 @@ std::map<int32_t, float> cheapest(const ai::PathQuery& query, int32_t start)
     return best;
 }
 
+// The flood fill written out with its frontier as a list sorted by insertion:
+// dearest at the front, taken from the back, a new entry moved forward past every
+// entry whose hex now costs less. Per hex reached, in the order first reached:
+// the hexes from the start and the cost.
+struct FilledHex {
+    int32_t hex;
+    std::vector<int32_t> chain;
+    float cost;
+    bool operator==(const FilledHex&) const = default;
+};
+std::vector<FilledHex> insertionSortedFill(const ai::PathQuery& query, int32_t start)
+{
+    struct Node {
+        int32_t hex;
+        int64_t parent;
+        float cost;
+    };
+    std::vector<Node> nodes { { start, -1, 0.0f } };
+    std::map<int32_t, size_t> best { { start, 0 } };
+    std::vector<int32_t> order;
+    std::vector<int32_t> frontier { start };
+    while (!frontier.empty()) {
+        const int32_t from = frontier.back();
+        frontier.pop_back();
+        const size_t fromNode = best.at(from);
+        for (int direction = 0; direction < 6; ++direction) {
+            const staticmodel::Hex* next = query.world->getHex(from)->getNeighbour(direction);
+            if (!next || !stepAllowed(query, from, next->getIndex()))
+                continue;
+            const int32_t to = next->getIndex();
+            const float cost = nodes[fromNode].cost + stepCost(query, from, to);
+            const auto known = best.find(to);
+            if (known != best.end() && !(cost < nodes[known->second].cost))
+                continue;
+            if (known == best.end())
+                order.push_back(to);
+            nodes.push_back({ to, static_cast<int64_t>(fromNode), cost });
+            best[to] = nodes.size() - 1;
+            frontier.push_back(to);
+            for (size_t at = frontier.size() - 1; at > 0 && nodes[best.at(frontier[at - 1])].cost < cost;
+                 --at)
+                std::swap(frontier[at - 1], frontier[at]);
+        }
+    }
+    std::vector<FilledHex> filled;
+    for (int32_t hex : order) {
+        FilledHex entry { hex, {}, nodes[best.at(hex)].cost };
+        for (int64_t at = static_cast<int64_t>(best.at(hex)); at >= 0;
+             at = nodes[static_cast<size_t>(at)].parent)
+            entry.chain.insert(entry.chain.begin(), nodes[static_cast<size_t>(at)].hex);
+        filled.push_back(entry);
+    }
+    return filled;
+}
+
 // Walks a node's parents to the start: each step joins neighbours, is allowed, and
 // the costs add up. Returns the hexes from the start to the node.
 std::vector<int32_t> checkChain(
@@ -384,6 +439,16 @@ TEST_F(PathFinderTest, OnRandomMapsTheSearchesAgreeWithPlainReferenceSearches)
         EXPECT_EQ(filled, breadthFirst(query, start)) << "seed " << seed;
         EXPECT_EQ(filled.size(), reached.size()) << "seed " << seed;
         const std::map<int32_t, float> costs = cheapest(query, start);
+        // The same hexes in the same order, each with the same path: the order the
+        // frontier takes hexes in decides which of equally cheap paths a hex keeps.
+        std::vector<FilledHex> exact;
+        for (int32_t hex : reached.getHexes()) {
+            FilledHex entry { hex, {}, pool.getNode(reached.find(hex)).cost };
+            for (int64_t at = reached.find(hex); at >= 0; at = pool.getNode(at).parent)
+                entry.chain.insert(entry.chain.begin(), pool.getNode(at).hex->getIndex());
+            exact.push_back(entry);
+        }
+        EXPECT_TRUE(exact == insertionSortedFill(query, start)) << "seed " << seed;
         for (int32_t hex : filled) {
             const int64_t node = reached.find(hex);
             ASSERT_GE(node, 0);
@@ -404,6 +469,13 @@ TEST_F(PathFinderTest, OnRandomMapsTheSearchesAgreeWithPlainReferenceSearches)
                 const int64_t found = find(start, target, exhausted, closeOnGenerate);
                 EXPECT_EQ(found >= 0, filled.count(target) == 1) << "seed " << seed << " to " << target;
                 EXPECT_EQ(exhausted, found < 0);
+                // Every hex is expanded once: the nodes made from one hex all come from one node of it.
+                std::map<int32_t, std::set<int64_t>> expandedFrom;
+                for (auto at = static_cast<size_t>(pool.getFreeCount()); at < pool.getNodes().size(); ++at)
+                    if (const int64_t parent = pool.getNodes()[at].parent; parent >= 0)
+                        expandedFrom[pool.getNode(parent).hex->getIndex()].insert(parent);
+                for (const auto& [hex, parents] : expandedFrom)
+                    EXPECT_EQ(parents.size(), 1u) << "seed " << seed << " hex " << hex;
                 if (found >= 0) {
                     const std::vector<int32_t> chain = checkChain(finder.getPathPool(), found, query);
                     EXPECT_EQ(chain.front(), start);

@@ -160,6 +160,9 @@ TEST_F(ScoringComponentsTest, MoraleAndScenarioPoints)
             { R"({"f":3,"c":2})", R"({"c":2,"f":3})" },
             // A text is passed over and the key still awaits its number.
             { R"({"c":"x","f":2})", R"({"c":2,"f":0})" },
+            // The order block survives a save and load; a clear one is not written.
+            { R"({"c":1,"f":1,"r":true})", R"({"c":1,"f":1,"r":true})" },
+            { R"({"c":1,"f":1,"r":false})", R"({"c":1,"f":1})" },
         });
     expectRefused(factory, ComponentType::MoralePoints,
         {
@@ -169,7 +172,7 @@ TEST_F(ScoringComponentsTest, MoraleAndScenarioPoints)
         R"({"c":1,"f":1})");
     components::MoralePointsComponent rallied;
     rallied.rallied = true;
-    EXPECT_TRUE(rallied.equals(components::MoralePointsComponent())) << "the rally mark is never saved";
+    EXPECT_FALSE(rallied.equals(components::MoralePointsComponent())) << "the order block is saved";
     EXPECT_TRUE(static_cast<components::MoralePointsComponent&>(*rallied.clone()).rallied);
 
     expectWrittenAs(factory, ComponentType::ScenarioPoints,

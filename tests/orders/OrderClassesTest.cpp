@@ -74,10 +74,11 @@ struct Sample {
 std::vector<Sample> samples()
 {
     return {
-        // Entity 5 of the crossroads has no weapon, formation or cargo: a move leaves it nothing to do.
+        // Entity 5 of the crossroads has no weapon, formation or cargo: a move or a
+        // shot leaves it nothing to do.
         { std::make_shared<MoveOrder>(5, 77), OrderType::Move, 5, 1, true, "Move 5 to 77" },
         { std::make_shared<RangedAttackOrder>(5, 17, 9, 0, testWeapons().cannon.get()),
-            OrderType::RangedAttack, 5, 1, false,
+            OrderType::RangedAttack, 5, 1, true,
             "Attack 9 with 5 (inner 17), using ranged weapon 0 'Cannon'" },
         { std::make_shared<EndTurnOrder>(1), OrderType::EndTurn, 1, 0, true, "End the turn" },
         { std::make_shared<MorphOrder>(5), OrderType::Morph, 5, 0, false, "Morph 5" },
@@ -139,7 +140,8 @@ TEST(OrderClasses, CostFields)
 
 TEST(OrderClasses, FinishesTheEntity)
 {
-    // The classes whose answer depends on the unit answer false for now, but for the move.
+    // The classes whose answer depends on the unit answer false for now, but for the move and the ranged
+    // attack.
     app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
     const std::string state = "data/scenarios/crossroads/state.json";
     ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + state, state, true));

@@ -84,6 +84,30 @@ TEST_F(OrderDispatcherTest, RefusedOrdersCostNothingAndSaySo)
     }
 }
 
+TEST_F(OrderDispatcherTest, NoOrderGoesThroughOnceTheTurnIsSentOrTheLogIsFinished)
+{
+    soldier(kUnit, kSideA, hex(2, 2));
+    auto& points = actionPoints(kSideA, 3);
+    bool turnSent = false;
+    dispatcher.setTurnSentQuery([&turnSent] { return turnSent; });
+    for (const char* why : { "turn sent", "log finished" }) {
+        SCOPED_TRACE(why);
+        turnSent = std::string(why) == "turn sent";
+        if (!turnSent)
+            graph.gameLog.finish();
+        told.clear();
+        testsupport::LogCapture log;
+        dispatcher.dispatch(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 0, callback("order"));
+        EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 1));
+        EXPECT_TRUE(log.contains("OrderDispatcher: can't dispatch, engine is shutting down"));
+        EXPECT_TRUE(log.contains("OrderDispatcher: can't dispatchNow, engine is shutting down"));
+        EXPECT_EQ(told, (std::vector<std::string> { "order no" }));
+        EXPECT_EQ(tree(kUnit).order, nullptr);
+        EXPECT_EQ(points.points, 3);
+        EXPECT_TRUE(graph.replaySystem.getRecordedMessages().empty());
+    }
+}
+
 TEST_F(OrderDispatcherTest, AUnitWithoutAllegianceTakesOrdersFreeOfCharge)
 {
     soldier(kUnit, 0xFFFFFFFFu, hex(1, 1));

@@ -33,20 +33,22 @@ struct Recorded {
 };
 
 // Recorded from the store as it was before it kept its components in arrays
-// (crossroads again after it gained its minefields and marker, and its off-map artillery).
+// (crossroads again after it gained its minefields and marker, and its off-map artillery; the
+// samples again when their turn counters got their tree, crossroads with its reinforcements,
+// aircraft, smoke and control points' keys).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 3943, 0x00f369de32d4a32aull, 0xd7ec17e613bcf7afull,
-        0xd7ec17e613bcf7afull },
-    { "data/scenarios/hill-112/state.json", true, 1868, 0xf03e726f6f6b0658ull, 0x1a4c430692745e46ull,
+    { "data/scenarios/crossroads/state.json", true, 5381, 0x41b0fdaad1441b43ull, 0x48c99e841bc1868full,
+        0x48c99e841bc1868full },
+    { "data/scenarios/hill-112/state.json", true, 1905, 0x7c8e43216e7c0101ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
-    { "data/campaigns/breakout/day1/state.json", true, 1592, 0xfe7257ae20d6ae3eull, 0x54f8ba646345497eull,
+    { "data/campaigns/breakout/day1/state.json", true, 1629, 0x8747863eeb07df4full, 0x54f8ba646345497eull,
         0x54f8ba646345497eull },
-    { "data/campaigns/breakout/day2/state.json", true, 1745, 0x1546ce1c3b2c4f08ull, 0xc762afb8b85fa8c3ull,
+    { "data/campaigns/breakout/day2/state.json", true, 1782, 0x2f61b36e55caee34ull, 0xc762afb8b85fa8c3ull,
         0xc762afb8b85fa8c3ull },
-    { "data/campaigns/training/basics/state.json", true, 1182, 0x9223800340af4a20ull, 0x37b48e6bd1cc91e4ull,
+    { "data/campaigns/training/basics/state.json", true, 1219, 0x0a90788136fce58dull, 0x37b48e6bd1cc91e4ull,
         0x37b48e6bd1cc91e4ull },
-    { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1055,
-        0x16adfafd7a6409faull, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
+    { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1092,
+        0xe2df6fe4d26748a7ull, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
     { "corpus/bad-names.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
         0x0000000000000000ull },
     { "corpus/no-script.json", true, 825, 0x9ad4938e8f518c50ull, 0x9fd8bb76202812bdull,

@@ -167,7 +167,7 @@ TEST(StaticDrawSystem, RemovedEntitiesFreeTheirNodesAndAReloadReusesThem)
     Drawn d;
     d.step();
     const size_t nodes = d.base->getChildrenCount() + d.mid->getChildrenCount() + d.top->getChildrenCount();
-    ASSERT_EQ(nodes, 4u) << "two minefields and the marker's two levels";
+    ASSERT_EQ(nodes, 6u) << "two minefields and the two markers' two levels each";
     std::set<engine::Node*> made;
     for (auto* layer : { d.base.get(), d.top.get() })
         for (const auto& child : layer->getChildren())
@@ -179,7 +179,7 @@ TEST(StaticDrawSystem, RemovedEntitiesFreeTheirNodesAndAReloadReusesThem)
     EXPECT_EQ(d.system.getFreeNodeCount(StaticDrawSystem::Top), 1u);
 
     d.headless.unload();
-    EXPECT_EQ(d.system.getFreeNodeCount(StaticDrawSystem::Base), 3u);
+    EXPECT_EQ(d.system.getFreeNodeCount(StaticDrawSystem::Base), 4u);
     for (auto* layer : { d.base.get(), d.top.get() })
         for (const auto& child : layer->getChildren()) {
             EXPECT_FALSE(child->isVisible());
@@ -224,7 +224,7 @@ TEST(StaticDrawSystem, DrawsNothingBetweenScenariosAndAdvancesTheMapsAnimatedSta
     d.system.setWorldRepresentation(&representation);
     d.step();
     EXPECT_FLOAT_EQ(representation.getAnimatedStatics()[0].time, 1.0f / 60.0f);
-    EXPECT_EQ(d.base->getChildrenCount(), 3u);
+    EXPECT_EQ(d.base->getChildrenCount(), 4u);
     d.system.unloaded();
     d.step();
     EXPECT_FLOAT_EQ(representation.getAnimatedStatics()[0].time, 1.0f / 60.0f);

@@ -1,0 +1,56 @@
+#include "gamerules/CombatFactory.h"
+
+#include "gamerules/TankCombat.h"
+#include "logic/PositionInfo.h"
+#include "staticmodel/Mod.h"
+
+namespace gamerules
+{
+
+CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& entities,
+    logic::EntityInfo& entityInfo, logic::PositionInfo& positions, logic::CombatInfo& combat)
+    : mod_(mod)
+    , entities_(entities)
+    , entityInfo_(entityInfo)
+    , positions_(positions)
+    , combat_(combat)
+{
+}
+
+float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t defender,
+    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t,
+    float& noLossChance, const systems::ReplaySystem*) const
+{
+    switch (chooseRules(defender)) {
+    case RangedRules::Tank: {
+        const TankCombat combat(attacker, defender, weapon, mod_, world, entities_,
+            positions_.getHex(attacker), mod_.getTankModifiers(), combat_, positions_, false, nullptr);
+        noLossChance = 1.0f;
+        return combat.getResult();
+    }
+    default:
+        // The Napoleonic, space-era and fire-team rules are not in the game yet:
+        // their targets are valued at nothing.
+        return 0.0f;
+    }
+}
+
+float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint32_t defender,
+    const staticmodel::Hex* attackerHex, const staticmodel::World& world,
+    const staticmodel::RangedWeaponSpec& weapon, uint32_t, components::NapoleonicFormation,
+    const components::RangedWeaponComponent*, bool hypothetical, const components::DraftEntity* replacements,
+    float& noLossChance, const systems::ReplaySystem*) const
+{
+    switch (chooseRules(defender)) {
+    case RangedRules::Tank: {
+        const TankCombat combat(attacker, defender, weapon, mod_, world, entities_, attackerHex,
+            mod_.getTankModifiers(), combat_, positions_, hypothetical, replacements);
+        noLossChance = 1.0f;
+        return combat.getResult();
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+} // namespace gamerules

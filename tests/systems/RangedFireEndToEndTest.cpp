@@ -1,0 +1,247 @@
+// A tank on a flat map is ordered to fire its turret's gun at an enemy tank:
+// the order passes the gate, the turret turns, the gun fires a shell that
+// flies and lands, and the tank rules resolve it from the die's state.
+#include "behaviours/BehaviourTree.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "components/TankDefenceComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gamerules/TankCombat.h"
+#include "logic/RulesFixture.h"
+#include "orders/PossibleRangedAttacks.h"
+#include "orders/RangedAttackOrder.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "systems/RangedWeaponSystem.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+constexpr uint32_t kCounter = 1;
+constexpr uint32_t kSideA = 2;
+constexpr uint32_t kSideB = 3;
+constexpr uint32_t kTank = 10;
+constexpr uint32_t kTurret = 11;
+constexpr uint32_t kEnemy = 20;
+constexpr float kStep = 1.0f / 6.0f;
+
+struct Battle : testsupport::RulesFixture {
+    explicit Battle(const char* seed)
+    {
+        app::SimulationObjects& g = graph;
+        EXPECT_TRUE(g.die.setStateText(seed));
+        unit(kCounter);
+        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        counter.phasingSide = kSideA;
+        counter.stage = components::TurnCounterStage::Playing;
+        for (uint32_t side : { kSideA, kSideB }) {
+            unit(side);
+            add<components::SideComponent>(side).visibility.assign(
+                static_cast<size_t>(world().getHexCount()), true);
+            add<components::AllegianceComponent>(side).side = side;
+        }
+        gun = g.weaponSpecs.getRangedWeaponSpec("tank-gun");
+
+        unit(kTank);
+        place(kTank, hex(2, 5));
+        add<components::AllegianceComponent>(kTank).side = kSideA;
+        add<components::BehaviourTreeComponent>(kTank).tree = g.behaviourTrees.getTree("ground-unit");
+        add<components::HitPointsComponent>(kTank).current = 1;
+        add<components::TankDefenceComponent>(kTank).frontArmour = 5;
+        add<components::FacingComponent>(kTank).y = 1.0f;
+        add<components::ModelDrawComponent>(kTank);
+        add<components::ChildLinksComponent>(kTank).links.push_back({ kTurret, 0, { 0.0f, 1.0f }, true });
+
+        unit(kTurret);
+        place(kTurret, hex(2, 5));
+        add<components::ParentLinkComponent>(kTurret).parent = kTank;
+        components::RangedWeaponLink link;
+        link.weaponSpec = gun;
+        add<components::RangedWeaponComponent>(kTurret).links.push_back(link);
+
+        unit(kEnemy);
+        place(kEnemy, hex(4, 5));
+        add<components::AllegianceComponent>(kEnemy).side = kSideB;
+        add<components::HitPointsComponent>(kEnemy).current = 5;
+        auto& defence = add<components::TankDefenceComponent>(kEnemy);
+        defence.armoured = true;
+        defence.frontArmour = 0.5f;
+        add<components::FacingComponent>(kEnemy).x = -1.0f;
+
+        g.systemManager.scenarioLoaded(world(), nullptr);
+        g.eventManager.subscribe(scripting::EventId::Hit, this,
+            [this](unsigned, unsigned hit, const std::string&, int, unsigned, unsigned, float, float, float,
+                unsigned, int) { hits.push_back(hit); });
+    }
+    ~Battle() { graph.eventManager.unsubscribe(scripting::EventId::Hit, this); }
+
+    // Steps until the shell has landed and every action has ended.
+    int fight()
+    {
+        int steps = 0;
+        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        do {
+            graph.systemManager.update(false, kStep);
+        } while ((hits.empty() || !counter.activeEntities.empty()) && ++steps < 600);
+        return steps;
+    }
+
+    const staticmodel::RangedWeaponSpec* gun = nullptr;
+    std::vector<uint32_t> hits;
+};
+
+TEST(BallisticLaunch, AShotOutOfReachIsRetriedFasterThenFiredAtTheFallback)
+{
+    struct Case {
+        float distance;
+        float speed;
+        bool outOfReach;
+    };
+    // Gravity 9.81 on level ground: 30 reaches 91.7, 37.5 reaches 143.3, 46.875 reaches 224.
+    const Case cases[] = {
+        { 50.0f, 30.0f, false },
+        { 100.0f, 37.5f, false },
+        { 200.0f, 46.875f, false },
+        { 1.0e6f, 30.0f * 9.3132257f, true },
+    };
+    for (const Case& c : cases) {
+        const systems::BallisticLaunch launch
+            = systems::solveBallisticLaunch(c.distance, 0.0f, 30.0f, 9.81f, false);
+        EXPECT_FLOAT_EQ(launch.speed, c.speed) << c.distance;
+        EXPECT_EQ(launch.outOfReach, c.outOfReach) << c.distance;
+        if (c.outOfReach) {
+            EXPECT_EQ(launch.elevation, 0.785f);
+        }
+    }
+    const float flat = systems::solveBallisticLaunch(50.0f, 0.0f, 30.0f, 9.81f, false).elevation;
+    const float steep = systems::solveBallisticLaunch(50.0f, 0.0f, 30.0f, 9.81f, true).elevation;
+    EXPECT_LT(flat, 0.7853982f);
+    EXPECT_GT(steep, 0.7853982f);
+}
+
+TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
+{
+    Battle battle("4242");
+    app::SimulationObjects& g = battle.graph;
+    ASSERT_NE(battle.gun, nullptr);
+
+    // Previews: the offered attack and its odds draw nothing.
+    std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
+    orders::addPossibleRangedAttacks(kTank, g.rangedAttackContext(battle.world()), offers);
+    ASSERT_EQ(offers.size(), 1u);
+    const auto& offer = static_cast<const orders::PossibleRangedAttack&>(*offers[0]);
+    EXPECT_GT(offer.effectiveness, 0.0f);
+    const auto order = std::static_pointer_cast<orders::RangedAttackOrder>(offer.order);
+    EXPECT_EQ(order->getInnerEntity(), kTurret);
+    EXPECT_EQ(order->getTarget(), kEnemy);
+    EXPECT_NE(order->makeCombat(battle.world(), g.entityManager, g.mod, g.combatInfo, g.positionInfo,
+                  g.entityInfo, g.replaySystem),
+        nullptr);
+    EXPECT_EQ(g.die.getState(), 4242u);
+
+    // What the rules make of the shot from this die state, on a copy of the scene.
+    int32_t expectedHitPoints = 0;
+    uint32_t expectedDie = 0;
+    {
+        Battle copy("4242");
+        int32_t flank = 0;
+        bool unobserved = false;
+        gamerules::TankCombat::resolve(kTank, kEnemy, *copy.gun, copy.graph.mod, copy.world(), copy.entities,
+            copy.graph.mod.getTankModifiers(), copy.graph.combatInfo, copy.graph.positionInfo, flank,
+            unobserved, copy.graph.die);
+        expectedHitPoints = copy.entities.get<components::HitPointsComponent>(kEnemy)->current;
+        expectedDie = copy.graph.die.getState();
+    }
+
+    // As a replayed order: through the gate.
+    ASSERT_TRUE(g.orderDispatcher.dispatchNow(order, kSideA, 1));
+    battle.fight();
+
+    EXPECT_EQ(battle.hits, (std::vector<uint32_t> { kEnemy }));
+    EXPECT_TRUE(battle.entities.get<components::RangedWeaponComponent>(kTurret)->links[0].fired);
+    // The enemy lies to the right of a tank facing +y: the turret turned to 0 degrees in the tank's frame.
+    const components::ChildLink& link = battle.entities.get<components::ChildLinksComponent>(kTank)->links[0];
+    EXPECT_NEAR(link.f.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(link.f.y, 0.0f, 1e-3f);
+    EXPECT_EQ(battle.entities.get<components::HitPointsComponent>(kEnemy)->current, expectedHitPoints);
+    EXPECT_EQ(g.die.getState(), expectedDie);
+    EXPECT_TRUE(battle.entities.getComponents(components::ComponentType::Projectile).empty());
+}
+
+TEST(RangedFireEndToEnd, TheSameSeedGivesTheSameStateHash)
+{
+    auto play = [](const char* seed) {
+        Battle battle(seed);
+        std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
+        orders::addPossibleRangedAttacks(kTank, battle.graph.rangedAttackContext(battle.world()), offers);
+        EXPECT_EQ(offers.size(), 1u);
+        if (offers.empty())
+            return uint64_t { 0 };
+        EXPECT_TRUE(battle.graph.orderDispatcher.dispatchNow(offers[0]->order, kSideA, 1));
+        battle.fight();
+        return battle.sample.headless.stateHash();
+    };
+    const uint64_t first = play("777");
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(play("777"), first);
+    EXPECT_NE(play("778"), first) << "the die's state ends the hash";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(RangedFireEndToEnd, EachShotSpendsItsAmmunitionAndTellsHowMuchIsLeft)
+{
+    struct Case {
+        int32_t before;
+        int32_t after;
+        scripting::EventId event;
+    };
+    const Case cases[] = {
+        { 5, 4, scripting::EventId::AmmoLevelChange },
+        { 1, 0, scripting::EventId::AmmoStatusChange },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Battle battle("99");
+        battle.add<components::InventoryComponent>(kTank).ammunition["tank-gun"] = c.before;
+        std::vector<std::pair<scripting::EventId, unsigned>> told;
+        battle.graph.eventManager.addListener(
+            [&told](const scripting::EventData& event) {
+                if (event.type != scripting::EventId::AmmoLevelChange
+                    && event.type != scripting::EventId::AmmoStatusChange)
+                    return;
+                const auto& ammo = static_cast<const scripting::EventArgsUUS&>(event);
+                EXPECT_EQ(ammo.arg0, kTank);
+                EXPECT_EQ(ammo.arg2, "tank-gun");
+                told.emplace_back(event.type, ammo.arg1);
+            },
+            &told);
+        ASSERT_TRUE(battle.graph.orderDispatcher.dispatchNow(
+            std::make_shared<orders::RangedAttackOrder>(kTank, kTurret, kEnemy, 0, battle.gun), kSideA, 0));
+        battle.fight();
+        battle.graph.eventManager.removeListener(&told);
+        EXPECT_EQ(
+            battle.entities.get<components::InventoryComponent>(kTank)->ammunition["tank-gun"], c.after);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, c.event);
+        EXPECT_EQ(told[0].second, static_cast<unsigned>(c.before));
+        // One volley, one Hit.
+        EXPECT_EQ(battle.hits.size(), 1u);
+    }
+}
+
+} // namespace
