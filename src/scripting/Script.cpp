@@ -73,11 +73,18 @@ void Script::handleEvent(const EventData& event, const EventType& type)
         return;
     if (!findTurnCounter(*entities_))
         return;
+    if (nesting_ == 0) {
+        runs_ = 0;
+        nestingLogged_ = false;
+        runsLogged_ = false;
+    }
     // A trigger whose commands raise its own event again (spawning on EntitySpawned) would recurse
     // until the stack runs out.
     if (nesting_ >= kMaxNesting) {
-        logger_log(3, "Script: triggers nested more than %d deep, the triggers of event %s are skipped",
-            kMaxNesting, getEventIdName(event.type));
+        if (!nestingLogged_)
+            logger_log(3, "Script: triggers nested more than %d deep, the triggers of event %s are skipped",
+                kMaxNesting, getEventIdName(event.type));
+        nestingLogged_ = true;
         return;
     }
     ++nesting_;
@@ -92,6 +99,18 @@ void Script::handleEvent(const EventData& event, const EventType& type)
     for (const Trigger* trigger : triggers) {
         if (isGameOver(*entities_))
             break;
+        // A trigger that raises its own event more than once doubles the runs at each level: within
+        // the depth bound that is still billions of runs.
+        if (runs_ >= kMaxRunsPerEvent) {
+            if (!runsLogged_)
+                logger_log(3,
+                    "Script: more than %d trigger runs for one event, the triggers of event %s "
+                    "and the rest are skipped",
+                    kMaxRunsPerEvent, getEventIdName(event.type));
+            runsLogged_ = true;
+            break;
+        }
+        ++runs_;
         trigger->run(context, gameLog_);
     }
     if (event.type == EventId::ActionCompleted && isGameOver(*entities_))

@@ -35,6 +35,12 @@ protected:
         });
         sample.commands.addCommand("raiseAgain",
             [this](unsigned entity) { sample.events.raise(EventArgsU(EventId::IterateEntity, entity + 1)); });
+        // Records its depth and raises the event twice one level deeper: the runs double at each level.
+        sample.commands.addCommand("fanOut", [this](unsigned depth) {
+            calls.push_back(std::to_string(depth));
+            sample.events.raise(EventArgsU(EventId::IterateEntity, depth + 1));
+            sample.events.raise(EventArgsU(EventId::IterateEntity, depth + 1));
+        });
         sample.commands.addCommand("removeCounter", [this] { sample.entities.destroyEntity(kCounter, {}); });
         sample.commands.addCommand("setTriggerVar",
             [this](const std::string& trigger, const std::string& name, const std::string& value) {
@@ -246,6 +252,43 @@ TEST_F(TriggerRunTest, NestingIsBounded)
     calls.clear();
     sample.events.raise(EventArgsU(EventId::IterateEntity, 0));
     EXPECT_EQ(calls.size(), static_cast<size_t>(Script::kMaxNesting));
+}
+
+TEST_F(TriggerRunTest, OneEventThatFansOutRunsABoundedNumberOfTriggers)
+{
+    // Within the depth bound a trigger that raises its own event twice would run 2^32 times.
+    install("trigger(\"Fan\", IterateEntity) { actions = { fanOut(entityID); } }\n"
+            "trigger(\"After\", StartTurn) { actions = { x(); } }");
+    const auto count = [](const testsupport::LogCapture& log, const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : log.lines())
+            n += line.find(text) != std::string::npos;
+        return n;
+    };
+    std::vector<std::string> first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        calls.clear();
+        testsupport::LogCapture log;
+        sample.events.raise(EventArgsU(EventId::IterateEntity, 0));
+        ASSERT_EQ(calls.size(), static_cast<size_t>(Script::kMaxRunsPerEvent));
+        // Depth first down to the depth bound, then the deepest level's second raises.
+        EXPECT_EQ(calls[0], "0");
+        EXPECT_EQ(calls[31], "31");
+        EXPECT_EQ(calls[32], "31");
+        EXPECT_EQ(calls[33], "30");
+        // Each bound is logged once for the outer event, however often it was reached.
+        EXPECT_EQ(count(log, "trigger runs for one event"), 1u);
+        EXPECT_EQ(count(log, "nested more than 32 deep"), 1u);
+        // The budget belongs to one outer event: the next one runs the same runs in the same order.
+        if (round == 0)
+            first = calls;
+        else
+            EXPECT_EQ(calls, first);
+    }
+    calls.clear();
+    sample.events.raise(EventData(EventId::StartTurn));
+    EXPECT_EQ(calls, std::vector<std::string> { "x" });
 }
 
 TEST_F(TriggerRunTest, ACommandThatRemovesTheCounterEndsNothingAndReadsNothingFreed)
