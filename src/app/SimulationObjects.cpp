@@ -192,6 +192,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
+    stateCommands.setControlPointSystem(&controlPointSystem);
     systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 

@@ -4,6 +4,7 @@
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
+#include "components/ControlPointComponent.h"
 #include "components/EntityDestruction.h"
 #include "components/HitPointsComponent.h"
 #include "components/ObjectiveComponent.h"
@@ -23,6 +24,7 @@
 #include "state/SpawnableManager.h"
 #include "state/Spawner.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/ControlPointSystem.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
 
@@ -353,6 +355,8 @@ void StateCommands::setControl(uint32_t controlPoint, uint32_t side)
     if (!allegiance || allegiance->side == side)
         return;
     allegiance->side = side;
+    if (const auto* point = entities_.get<components::ControlPointComponent>(controlPoint))
+        controlPoints_->updateFlag(controlPoint, *point);
     events_.raise(EventArgsUU(EventId::ControlPointCapture, controlPoint, kNone));
 }
 

@@ -11,6 +11,7 @@
 #include "components/QualityComponent.h"
 #include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
+#include "components/StaticDrawComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "scripting/Script.h"
@@ -50,12 +51,17 @@ public:
             ++raised[EventId::EntitySpawned];
             entitiesRaised.push_back(entity);
         });
+        sample.events.subscribe(EventId::ControlPointCapture, this, [this](unsigned point, unsigned) {
+            ++raised[EventId::ControlPointCapture];
+            entitiesRaised.push_back(point);
+        });
     }
 
     void TearDown() override
     {
-        for (EventId id : { EventId::GameOver, EventId::EntityRemoved, EventId::ChangeSides,
-                 EventId::IterateEntity, EventId::ChangeQuality, EventId::EntitySpawned })
+        for (EventId id :
+            { EventId::GameOver, EventId::EntityRemoved, EventId::ChangeSides, EventId::IterateEntity,
+                EventId::ChangeQuality, EventId::EntitySpawned, EventId::ControlPointCapture })
             sample.events.unsubscribe(id, this);
     }
 
@@ -238,6 +244,41 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_TRUE(f.sample.entities.exists(scriptId));
                 EXPECT_EQ(f.raised[EventId::EntityRemoved], 0);
             } },
+        { "setControl hands a held point to the side",
+            [](Fixture& f) {
+                // Crossroads draws its points by model only; an image shows the flag's change here.
+                auto draw = std::make_unique<StaticDrawComponent>();
+                draw->changed = false;
+                f.sample.entities.addComponent(std::move(draw), 30);
+                f.sample.commands.run("setControl(30, 1);");
+                f.raised.clear();
+                f.entitiesRaised.clear();
+                f.sample.entities.get<StaticDrawComponent>(30)->changed = false;
+            },
+            "setControl(30, 0);", "",
+            [](Fixture& f) {
+                EXPECT_EQ(f.sample.entities.get<AllegianceComponent>(30)->side, 0u);
+                const auto& draw = *f.sample.entities.get<StaticDrawComponent>(30);
+                EXPECT_STREQ(t2d::utils::internedCString(draw.middleImage), "flag-blue.png");
+                EXPECT_TRUE(draw.changed);
+                EXPECT_EQ(f.raised[EventId::ControlPointCapture], 1);
+                EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 30 });
+            } },
+        { "setControl to the holder changes nothing",
+            [](Fixture& f) {
+                f.sample.entities.addComponent(std::make_unique<StaticDrawComponent>(), 30);
+                f.sample.commands.run("setControl(30, 1);");
+                f.raised.clear();
+                f.sample.entities.get<StaticDrawComponent>(30)->changed = false;
+            },
+            "setControl(30, 1); setControl(30, 7);", "",
+            [](Fixture& f) {
+                EXPECT_EQ(f.sample.entities.get<AllegianceComponent>(30)->side, 1u);
+                const auto& draw = *f.sample.entities.get<StaticDrawComponent>(30);
+                EXPECT_STREQ(t2d::utils::internedCString(draw.middleImage), "flag-red.png");
+                EXPECT_FALSE(draw.changed);
+                EXPECT_EQ(f.raised[EventId::ControlPointCapture], 0);
+            } },
         { "sight range 80 stores 50", nullptr, "setFogOfWarSightRange(80);", "",
             [](Fixture& f) { EXPECT_EQ(f.counter().fogOfWarSightRange, 50); } },
         { "sight range 7", nullptr, "setFogOfWarSightRange(7);", "",
@@ -384,8 +425,9 @@ TEST_F(StateCommandsTest, UnsetCollaboratorsDoNothing)
     loadCrossroads();
     const std::string before = sample.headless.writeText();
     testsupport::LogCapture log;
-    ASSERT_TRUE(sample.commands.run("moveCamera(0, 1.5, 2.5); moveCameraToUnit(0, 20); promptEndTurn(); "
-                                    "addReserves(1, 3); setControl(30, 0);"));
+    // The control points' system is part of the graph: setControl is in the command table.
+    ASSERT_TRUE(sample.commands.run(
+        "moveCamera(0, 1.5, 2.5); moveCameraToUnit(0, 20); promptEndTurn(); addReserves(1, 3);"));
     EXPECT_EQ(sample.headless.writeText(), before);
     EXPECT_TRUE(log.empty());
 }
