@@ -3,7 +3,9 @@
 #include "components/AllegianceComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/ScriptComponent.h"
+#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "components/VictoryPointsComponent.h"
 #include "menuui/WindowManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
@@ -73,8 +75,13 @@ TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
 {
     EXPECT_EQ(playTurns(15), 10);
     EXPECT_EQ(counter().stage, TurnCounterStage::Over);
-    // Nobody scored: a draw.
-    EXPECT_EQ(counter().winner, 0xFFFFFFFFu);
+    // Nobody took a point or lost a unit; red's rear point 32, which cannot be taken, scores its
+    // victory points for red alone, and red wins on score.
+    const auto points
+        = [this](uint32_t point) { return sample.entities.get<VictoryPointsComponent>(point)->value; };
+    EXPECT_EQ(sample.entities.get<SideComponent>(0)->score, 0.0f);
+    EXPECT_EQ(sample.entities.get<SideComponent>(1)->score, points(32));
+    EXPECT_EQ(counter().winner, 1u);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
     // Red's reinforcements arrived once, at turn 4.
