@@ -1,12 +1,15 @@
 // One ChangeHexes event handled by a scenario script of 20 triggers waiting for it, each with a
-// condition comparing two query results with "==" (goal: under 20 microseconds for the event).
+// condition comparing two query results with "==" (goal: under 20 microseconds for the event). Every
+// condition holds and every trigger counts its run, so a run that returned early is an error.
 #include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
+#include "components/AllegianceComponent.h"
 #include "scripting/EventData.h"
 #include "scripting/Script.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +27,7 @@ std::string twentyTriggers()
         text += "trigger(\"Watch " + std::to_string(k)
             + "\", ChangeHexes) {\n"
               "    conditions = { return allegiance(entityID) == control("
-            + std::to_string(30 + k % 2) + "); }\n    actions = { }\n}\n";
+            + std::to_string(30 + k % 2) + "); }\n    actions = { benchTriggerRan(); }\n}\n";
     return text;
 }
 
@@ -50,6 +53,12 @@ static void BM_ChangeHexesReachingTwentyTriggers(benchmark::State& state)
         return;
     }
     app::SimulationObjects& graph = sim.objects();
+    // Red (unit 20's side) holds both points, so every condition holds.
+    for (uint32_t point : { 30u, 31u })
+        if (auto* allegiance = graph.entityManager.get<components::AllegianceComponent>(point))
+            allegiance->side = 1;
+    int64_t runs = 0;
+    graph.commandManager.addCommand("benchTriggerRan", [&runs] { ++runs; });
     scripting::Script script(path, "", graph.commandManager, graph.queryManager, graph.entityManager,
         "main.script", &graph.gameLog);
     std::filesystem::remove_all(folder);
@@ -61,5 +70,10 @@ static void BM_ChangeHexesReachingTwentyTriggers(benchmark::State& state)
     const scripting::EventType& type = graph.eventManager.getEventType(scripting::EventId::ChangeHexes);
     for (auto _ : state)
         script.handleEvent(event, type);
+    graph.commandManager.removeCommand("benchTriggerRan");
+    if (runs != 20 * static_cast<int64_t>(state.iterations()))
+        state.SkipWithError("not every trigger ran");
+    state.counters["triggers"]
+        = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ChangeHexesReachingTwentyTriggers)->Unit(benchmark::kMicrosecond);
