@@ -193,7 +193,8 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
 
     game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
         art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale,
-        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.startLocal() });
+        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.startLocal(),
+        options_.commandLine() });
     return game_ != nullptr;
 }
 

@@ -16,11 +16,15 @@
 #include "gameui/InGameUI.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
+#include "net/ContentInfo.h"
+#include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
+#include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
+#include "systems/ScriptUISystem.h"
 #include "systems/StaticDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
@@ -196,9 +200,19 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         *g.mapCamera);
     g.mapCapture->init();
     g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
-    // scripting::TestCommands (..., start-up messages, map camera, ...)
+    g.contentInfo = std::make_unique<net::ContentInfo>();
+    g.playerContent = std::make_unique<net::PlayerContent>();
+    g.testCommands
+        = std::make_unique<scripting::TestCommands>(sim.commandManager, settings, sim.modelResources,
+            g.startupMessages, *g.windowFrames, *g.mapFrames, sim.mod, *g.mapCamera, *g.mapCapture,
+            *g.contentInfo, *g.playerContent, sim.playerManager, sim.entityManager, sim.positionInfo,
+            scripting::TestCommands::Engine { director, *g.textures, files, startup.commandLine });
     // The session is the simulation's; here it gets the windows, the map and the load screen.
     g.windowManager = std::make_unique<menuui::WindowManager>();
+    g.scriptUISystem
+        = std::make_unique<systems::ScriptUISystem>(sim.entityManager, *g.windowManager, sim.commandManager);
+    g.scriptUIRegistration
+        = SystemRegistration(sim.systemManager, *g.scriptUISystem, systems::SystemSlot::ScriptUI);
     g.inGameUI = std::make_unique<gameui::InGameUI>();
     g.loadScreen = std::make_unique<menuui::LoadScreen>(
         director.getScheduler(), director.getClock(), g.resourceManager.get());

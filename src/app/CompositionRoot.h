@@ -41,6 +41,8 @@ struct StartupContext {
     bool silentAudioFailure = false;
     // The scenario folder under "data/" to start at once ("--startlocal"); empty for none.
     std::string startLocal;
+    // The run's command line, for the test commands' system report.
+    std::string commandLine;
 };
 
 // The whole object graph with its scene graph assembled, or null when the mod could

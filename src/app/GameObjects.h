@@ -10,6 +10,7 @@
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
 #include "staticview/WorldRepresentationBuilder.h"
+#include "systems/ScriptUISystem.h"
 #include "systems/StaticDrawSystem.h"
 
 #include <array>
@@ -32,6 +33,15 @@ class ResourceManager;
 namespace gameui
 {
 class InGameUI;
+}
+namespace net
+{
+class ContentInfo;
+class PlayerContent;
+} // namespace net
+namespace scripting
+{
+class TestCommands;
 }
 namespace menuui
 {
@@ -214,11 +224,18 @@ struct GameObjects {
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
+    std::unique_ptr<net::ContentInfo> contentInfo;
+    std::unique_ptr<net::PlayerContent> playerContent;
+    // The developer commands; they read the map camera, the frames and the map capture.
+    std::unique_ptr<scripting::TestCommands> testCommands;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
+    // The scripts' window commands; joins the systems eighth.
+    std::unique_ptr<systems::ScriptUISystem> scriptUISystem;
+    SystemRegistration scriptUIRegistration;
     std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<menuui::LoadScreen> loadScreen;
     // Runs the game-flow commands of the frame at its end.

@@ -55,6 +55,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , spawnableManager(entityFactory)
     , moveInfo(entityManager, positionInfo, eventManager, mod)
     , spawner(entityManager, blueprintManager, eventManager, positionInfo, moveInfo, combatInfo, mod)
+    , stateCommands(entityManager, spawnableManager, spawner, commandManager, eventManager, gameLog)
     , weaponSpecs(files_)
     , remoteStepQueue(weaponSpecs)
     , replaySystem(entityManager, entityFactory, eventManager, weaponSpecs, combatInfo, timer, die, client,
@@ -177,6 +178,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         });
     // No anti-aircraft system yet.
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
+    stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
     // The systems, each at its place in the update order.
     systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
@@ -190,6 +192,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
+    stateCommands.setControlPointSystem(&controlPointSystem);
     systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 
@@ -217,6 +220,7 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     positionInfo.setWorld(*world_);
     entityFactory.setWorld(*world_);
     spawner.setWorld(world_.get());
+    stateCommands.setWorld(world_.get());
     visionInfo.setWorld(*world_);
     combatInfo.setWorld(*world_);
     entityInfo.setWorld(*world_);
@@ -244,6 +248,7 @@ void SimulationObjects::unloadWorld()
     combatInfo.clearWorld();
     visionInfo.clearWorld();
     spawner.setWorld(nullptr);
+    stateCommands.clearWorld();
     entityFactory.clearWorld();
     positionInfo.clearWorld();
     entityManager.clearWorld();

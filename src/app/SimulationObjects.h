@@ -51,6 +51,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "scripting/StateCommands.h"
 #include "scripting/Timer.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
@@ -178,6 +179,7 @@ public:
     state::SpawnableManager spawnableManager;
     logic::MoveInfo moveInfo;
     state::Spawner spawner;
+    scripting::StateCommands stateCommands;
     staticmodel::WeaponSpecManager weaponSpecs;
     replay::RemoteStepQueue remoteStepQueue;
     systems::ReplaySystem replaySystem;

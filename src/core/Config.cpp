@@ -63,6 +63,7 @@ constexpr Default kDefaults[] = {
     { SETTING_SYMBOL_VIEW, "1", Form::Bool },
     { SETTING_DETAILED_VIEW_THRESHOLD, "1", Form::Int },
     { SETTING_AUTO_MAP_CAPTURE, "0", Form::Bool },
+    { SETTING_SHOW_FPS, "0", Form::Bool },
 };
 
 // Read once when the file is loaded and never written back.
@@ -70,8 +71,8 @@ const char* const kOldTextureKey = SETTING_FORCE_HD;
 
 // Keys without a default that the game writes; any other key in the file is
 // most likely a typo of the player's and is reported.
-constexpr const char* kKeysWithoutDefault[] = { SETTING_USERNAME, SETTING_ARMIES_RECENT_SAVES,
-    SETTING_SHOW_FPS, SETTING_LATEST_ID, SETTING_POPUP_ID };
+constexpr const char* kKeysWithoutDefault[]
+    = { SETTING_USERNAME, SETTING_ARMIES_RECENT_SAVES, SETTING_LATEST_ID, SETTING_POPUP_ID };
 constexpr const char* kKeyPrefixes[] = { SETTING_BIND_INGAME_PREFIX, SETTING_BIND_INGAME_ALTERNATE_PREFIX };
 
 const Default* findDefault(const std::string& key)
@@ -281,7 +282,7 @@ void Config::setCommandManager(scripting::CommandManager& commands)
 
 // A setting with a default takes only values of its form, so a script cannot
 // leave one the game cannot read; any other key is stored as text (the console
-// sets keys such as "show-fps" that have no default).
+// sets keys such as "username" that have no default).
 void Config::setFromCommand(const std::string& key, const std::string& value)
 {
     const Default* d = findDefault(key);

@@ -1,5 +1,7 @@
 #include "menuui/WindowManager.h"
 
+#include "t2d/utils/logger.h"
+
 #include <algorithm>
 
 namespace menuui
@@ -40,6 +42,24 @@ void WindowManager::closeAllWindows()
 bool WindowManager::isWindowOpen(const std::string& name) const
 {
     return std::find(open_.begin(), open_.end(), name) != open_.end();
+}
+
+void WindowManager::setControlText(
+    const std::string& window, const std::string& control, const std::string& text)
+{
+    if (!isWindowOpen(window))
+        return;
+    record("setControlText " + window + " " + control + " " + text);
+}
+
+void WindowManager::setControlVisibility(const std::string& window, const std::string& control, bool visible)
+{
+    if (!isWindowOpen(window)) {
+        logger_log(3, "No such window in setControlVisibility(%s, %s, %d)", window.c_str(), control.c_str(),
+            visible ? 1 : 0);
+        return;
+    }
+    record("setControlVisibility " + window + " " + control + (visible ? " 1" : " 0"));
 }
 
 } // namespace menuui

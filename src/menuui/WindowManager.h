@@ -23,6 +23,12 @@ public:
     void closeAllWindows();
 
     bool isWindowOpen(const std::string& name) const;
+
+    // A control of an open window; a closed window is passed over without a word. Recorded as
+    // "setControlText window control text" and "setControlVisibility window control 1".
+    void setControlText(const std::string& window, const std::string& control, const std::string& text);
+    // Logs "No such window in setControlVisibility" for a window that is not open.
+    void setControlVisibility(const std::string& window, const std::string& control, bool visible);
     // Bottom to top.
     const std::vector<std::string>& getOpenWindows() const { return open_; }
     // Every call, oldest first, as "showWindow start-menu", "closeAllWindows", ...

@@ -6,6 +6,8 @@
 #include "replay/RandomValuesRecord.h"
 #include "scripting/EventManager.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,15 +52,35 @@ public:
     // One series of dice rolls the rules made; kept, in order, until the log file exists.
     void logRandomValues(const RandomValuesRecord& record) { randomValues_.push_back(record); }
 
+    // One entry of the log's event list: its "eventType", its "dateTime" and the members
+    // that type carries (the others stay empty).
+    struct Entry {
+        std::string eventType;
+        std::string dateTime;
+        std::string triggerName;
+        uint32_t objectiveId = 0;
+        std::optional<uint32_t> objectiveSide;
+        std::string objectiveText;
+        std::string newState;
+    };
+    // A trigger's command ended the game.
+    void logTriggerEndedGame(const std::string& triggerName);
+    // A script changed an objective's state; side is the objective's Allegiance when it has one,
+    // newState the state's name.
+    void logObjectiveStateChange(uint32_t objective, std::optional<uint32_t> side, const std::string& text,
+        const std::string& newState);
+
     const std::string& getScenarioName() const { return scenarioName_; }
     const std::vector<TurnSent>& getTurnsSent() const { return turnsSent_; }
     bool isFinished() const { return finished_; }
+    const std::vector<Entry>& getEntries() const { return entries_; }
     const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 
 private:
     const scripting::EventTypeTable* eventTypes_ = nullptr;
     std::string scenarioName_;
     std::vector<TurnSent> turnsSent_;
+    std::vector<Entry> entries_;
     bool finished_ = false;
     std::vector<RandomValuesRecord> randomValues_;
 };

@@ -13,6 +13,7 @@ QueryManager::QueryManager(state::EntityManager& entities, core::Config& setting
     , positions_(positions)
     , combat_(combat)
 {
+    addGameQueries();
 }
 
 const Query* QueryManager::getQuery(const std::string& name) const

@@ -32,6 +32,7 @@ namespace staticmodel
 {
 class Mod;
 class World;
+struct Area;
 } // namespace staticmodel
 
 namespace scripting
@@ -72,18 +73,29 @@ protected:
     }
 
 private:
+    // The game's queries, in their fixed order.
+    void addGameQueries();
+    // The side has a Side component; otherwise logs "No such side".
+    bool checkSide(uint32_t side) const;
+    // The area of that name in the loaded world, logging "No such ScriptingArea" when the world has
+    // none of that name; null also without a world.
+    const staticmodel::Area* findArea(const std::string& name) const;
+    bool isInArea(uint32_t entity, const staticmodel::Area& area) const;
+    double countUnitsOfSideInArea(const std::string& area, uint32_t side, bool stopAtFirst) const;
+    double canSeeEnemy(uint32_t entity) const;
+
     // What the queries read.
-    [[maybe_unused]] const staticmodel::Mod& mod_;
-    [[maybe_unused]] state::EntityManager& entities_;
-    [[maybe_unused]] core::PlayerManager* players_ = nullptr;
+    const staticmodel::Mod& mod_;
+    state::EntityManager& entities_;
+    core::PlayerManager* players_ = nullptr;
     // Owned one by one so that the pointers handed out never move.
     std::unordered_map<std::string, std::unique_ptr<Query>> queries_;
-    [[maybe_unused]] core::Config& settings_;
-    [[maybe_unused]] gamerules::Die& die_;
+    core::Config& settings_;
+    gamerules::Die& die_;
     const staticmodel::World* world_ = nullptr;
-    [[maybe_unused]] logic::PositionInfo& positions_;
-    [[maybe_unused]] logic::CombatInfo& combat_;
-    [[maybe_unused]] logic::EntityInfo* entityInfo_ = nullptr;
+    logic::PositionInfo& positions_;
+    logic::CombatInfo& combat_;
+    logic::EntityInfo* entityInfo_ = nullptr;
 };
 
 } // namespace scripting

@@ -1,6 +1,11 @@
 #include "scripting/Script.h"
 
+#include "scripting/CommandManager.h"
+#include "scripting/EvaluationContext.h"
+#include "scripting/EventType.h"
 #include "scripting/ScriptFileParser.h"
+#include "scripting/ScriptMethod.h"
+#include "scripting/ScriptState.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -22,6 +27,8 @@ Script::Script(const std::string& path, const std::string& globalPath, CommandMa
     replay::GameLog* gameLog)
     : name_(name)
     , gameLog_(gameLog)
+    , commands_(&commands)
+    , entities_(&entities)
 {
     std::optional<std::vector<char>> scenario = t2d::utils::readBinaryFile(path);
     if (!scenario) {
@@ -59,6 +66,55 @@ const std::vector<Trigger*>& Script::getTriggersFor(EventId event) const
     return index < eventTriggers_.size() ? eventTriggers_[index] : kNone;
 }
 
-void Script::handleEvent(const EventData&, const EventType&) { }
+void Script::handleEvent(const EventData& event, const EventType& type)
+{
+    const std::vector<Trigger*>& triggers = getTriggersFor(event.type);
+    if (triggers.empty() || !entities_ || !commands_)
+        return;
+    if (!findTurnCounter(*entities_))
+        return;
+    if (nesting_ == 0) {
+        runs_ = 0;
+        nestingLogged_ = false;
+        runsLogged_ = false;
+    }
+    // A trigger whose commands raise its own event again (spawning on EntitySpawned) would recurse
+    // until the stack runs out.
+    if (nesting_ >= kMaxNesting) {
+        if (!nestingLogged_)
+            logger_log(3, "Script: triggers nested more than %d deep, the triggers of event %s are skipped",
+                kMaxNesting, getEventIdName(event.type));
+        nestingLogged_ = true;
+        return;
+    }
+    ++nesting_;
+    struct Leave {
+        int& nesting;
+        ~Leave() { --nesting; }
+    } leave { nesting_ };
+
+    EvaluationContext context;
+    context.event = &event;
+    context.eventType = &type;
+    for (const Trigger* trigger : triggers) {
+        if (isGameOver(*entities_))
+            break;
+        // A trigger that raises its own event more than once doubles the runs at each level: within
+        // the depth bound that is still billions of runs.
+        if (runs_ >= kMaxRunsPerEvent) {
+            if (!runsLogged_)
+                logger_log(3,
+                    "Script: more than %d trigger runs for one event, the triggers of event %s "
+                    "and the rest are skipped",
+                    kMaxRunsPerEvent, getEventIdName(event.type));
+            runsLogged_ = true;
+            break;
+        }
+        ++runs_;
+        trigger->run(context, gameLog_);
+    }
+    if (event.type == EventId::ActionCompleted && isGameOver(*entities_))
+        commands_->execute(ScriptMethod("autosave"), context);
+}
 
 } // namespace scripting

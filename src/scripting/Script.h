@@ -59,15 +59,32 @@ public:
     // The triggers of one event in reading order, a trigger once for each time its header names it.
     const std::vector<Trigger*>& getTriggersFor(EventId event) const;
 
-    // Runs the script's triggers for the event.
+    // Runs the script's triggers for the event, in reading order, until the game is over; after the
+    // game is over a completed action runs "autosave" when some trigger waits for completed actions.
+    // Events raised by the triggers' commands are handled inside, up to kMaxNesting deep; deeper ones
+    // are skipped. One outer event runs at most kMaxRunsPerEvent triggers, its nested events' included;
+    // the rest are skipped. Each bound, once reached, is logged once for the outer event.
     virtual void handleEvent(const EventData& event, const EventType& type);
+
+    static constexpr int kMaxNesting = 32;
+    // Generous for a turn's "iterateUnits" over every unit; small enough that a trigger which raises
+    // its own event twice (fanning out) ends at once.
+    static constexpr int kMaxRunsPerEvent = 4096;
 
 private:
     std::string name_;
     std::optional<std::string> parseError_;
     std::vector<std::unique_ptr<Trigger>> triggers_;
     std::array<std::vector<Trigger*>, kEventTypeCount> eventTriggers_;
-    [[maybe_unused]] replay::GameLog* gameLog_ = nullptr;
+    replay::GameLog* gameLog_ = nullptr;
+    CommandManager* commands_ = nullptr;
+    state::EntityManager* entities_ = nullptr;
+    // How many handleEvent calls are running, the outermost included.
+    int nesting_ = 0;
+    // Triggers run since the outer event began, and whether each bound was already logged for it.
+    int runs_ = 0;
+    bool nestingLogged_ = false;
+    bool runsLogged_ = false;
 };
 
 } // namespace scripting

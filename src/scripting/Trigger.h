@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace replay
+{
+class GameLog;
+}
 namespace state
 {
 class EntityManager;
@@ -19,6 +23,7 @@ namespace scripting
 {
 
 class CommandManager;
+struct EvaluationContext;
 
 class Trigger
 {
@@ -43,6 +48,11 @@ public:
     const ScriptStepList& getSteps() const { return steps_; }
     CommandManager& getCommandManager() const { return commands_; }
     state::EntityManager& getEntityManager() const { return entities_; }
+
+    // Tests the conditions against the context and, when all hold, walks the steps; a step's command
+    // that ends the game is written to the log (when given) and stops the walk. The context carries
+    // this trigger's variables and name while it runs and is emptied of both at the end.
+    void run(EvaluationContext& context, replay::GameLog* log) const;
 
 private:
     std::string name_;

@@ -85,6 +85,7 @@ const char* const kDefaultFile = R"({
     "scroll-sensitivity-x": "40",
     "scroll-sensitivity-y": "40",
     "show-event-log": "1",
+    "show-fps": "0",
     "show-terrain-view": "1",
     "sound-enabled": "1",
     "symbol-view": "1",

@@ -4,11 +4,14 @@
 // pruning of old files and the exit.
 #include "core/SessionTestSupport.h"
 
+#include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
 #include "net/Challenge.h"
 #include "scripting/EventData.h"
+#include "scripting/Script.h"
+#include "scripting/ScriptState.h"
 #include "state/SavedGameContainer.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimit.h"
@@ -487,6 +490,78 @@ TEST(Session, CloseUnloadsEverythingAndShowsTheStartMenu)
     EXPECT_EQ(h.calls, expected);
     // A second start works on the emptied graph.
     EXPECT_TRUE(h.start(kHill));
+}
+
+TEST(Session, ATriggerThatClosesTheGameRunsItsLaterStepsFirst)
+{
+    SessionHarness h;
+    ASSERT_TRUE(h.start(kCrossroads));
+    testsupport::TempDir folder;
+    testsupport::writeFile(folder.path() / "close.script",
+        "trigger(\"Close\", EndTurn) { actions = { closeGame(); setVar(\"after\", 1); } }\n"
+        "trigger(\"Later\", EndTurn) { actions = { setVar(\"later\", 1); } }");
+    scripting::Script script((folder.path() / "close.script").string(), "", h.sim.commandManager,
+        h.sim.queryManager, h.sim.entityManager, "close.script", &h.sim.gameLog);
+    ASSERT_EQ(script.getParseError(), nullptr);
+    scripting::Script* installed = h.sim.eventManager.getScriptHandler();
+    ASSERT_NE(installed, nullptr);
+    h.sim.eventManager.setScriptHandler(&script);
+    h.turnCounter().stage = components::TurnCounterStage::Playing;
+    h.calls.clear();
+    h.sim.eventManager.raise(scripting::EventData(scripting::EventId::EndTurn));
+    // The close waits for the end of the frame: the trigger and the event's later triggers ran on the
+    // game, which is still there.
+    EXPECT_TRUE(h.session.isGameLoaded());
+    auto& variables = scripting::findScriptComponent(h.sim.entityManager)->variables;
+    EXPECT_EQ(variables["Close"].count("after"), 1u);
+    EXPECT_EQ(variables["Later"].count("later"), 1u);
+    EXPECT_TRUE(h.calls.empty());
+    h.sim.eventManager.setScriptHandler(installed);
+    h.endFrame();
+    EXPECT_FALSE(h.session.isGameLoaded());
+    EXPECT_EQ(h.sim.eventManager.getScriptHandler(), nullptr);
+    EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
+}
+
+TEST(Session, ATriggerThatEndsTheGameLeavesNoAutosaveBehind)
+{
+    SessionHarness h;
+    ASSERT_TRUE(h.start(kCrossroads));
+    h.turnCounter().stage = components::TurnCounterStage::Playing;
+    h.session.autosave();
+    ASSERT_TRUE(fs::exists(savedGamePath("autosave.json")));
+    testsupport::TempDir folder;
+    testsupport::writeFile(folder.path() / "win.script",
+        "trigger(\"Win\", ActionCompleted) { actions = { victory(1); setVar(\"after\", 1); } }\n"
+        "trigger(\"Later\", ActionCompleted) { actions = { setVar(\"later\", 1); } }");
+    scripting::Script script((folder.path() / "win.script").string(), "", h.sim.commandManager,
+        h.sim.queryManager, h.sim.entityManager, "win.script", &h.sim.gameLog);
+    ASSERT_EQ(script.getParseError(), nullptr);
+    scripting::Script* installed = h.sim.eventManager.getScriptHandler();
+    h.sim.eventManager.setScriptHandler(&script);
+    int gameOvers = 0;
+    h.sim.eventManager.subscribe(scripting::EventId::GameOver, &gameOvers, [&gameOvers] { ++gameOvers; });
+    h.sim.eventManager.raise(scripting::EventData(scripting::EventId::ActionCompleted));
+    h.sim.eventManager.unsubscribe(scripting::EventId::GameOver, &gameOvers);
+
+    EXPECT_EQ(h.turnCounter().stage, components::TurnCounterStage::Over);
+    EXPECT_EQ(h.turnCounter().winner, 1u);
+    EXPECT_EQ(gameOvers, 1);
+    // The game ended inside the first trigger: neither its later step nor the later trigger ran.
+    auto& variables = scripting::findScriptComponent(h.sim.entityManager)->variables;
+    EXPECT_EQ(variables["Win"].count("after"), 0u);
+    EXPECT_EQ(variables["Later"].count("later"), 0u);
+    size_t ended = 0;
+    for (const auto& entry : h.sim.gameLog.getEntries())
+        ended += entry.eventType == "TriggerEndedGame" && entry.triggerName == "Win";
+    EXPECT_EQ(ended, 1u);
+    // The completed action's autosave after the end found a finished local game: nothing to resume.
+    EXPECT_FALSE(fs::exists(savedGamePath("autosave.json")));
+    EXPECT_FALSE(h.session.save("manual.json"));
+    // The game stays on screen until the player leaves it.
+    h.sim.eventManager.setScriptHandler(installed);
+    h.endFrame();
+    EXPECT_TRUE(h.session.isGameLoaded());
 }
 
 TEST(Session, AGameStartedByALauncherEndsTheRunWhenClosed)

@@ -95,10 +95,11 @@ TEST_F(ScriptTest, TheGameReadsTheGlobalScriptBesideTheExecutable)
     Script script(fixturePath("scripts/hold-the-bridge.script").string(), sample.commands, queries,
         sample.entities, "main.script", sample.gameLog);
     ASSERT_EQ(script.getParseError(), nullptr) << *script.getParseError();
-    ASSERT_EQ(script.getTriggers().size(), 2u);
+    ASSERT_EQ(script.getTriggers().size(), 3u);
     EXPECT_EQ(script.getTriggers()[0]->getName(), "Hold the bridge");
     EXPECT_EQ(names(script.getTriggersFor(EventId::ActionCompleted)),
         std::vector<std::string> { "Autosave after every action" });
+    EXPECT_EQ(names(script.getTriggersFor(EventId::GameOver)), std::vector<std::string> { "Log the result" });
 }
 
 TEST_F(ScriptTest, ParseErrorKeepsTheTriggersReadBefore)

@@ -38,8 +38,6 @@ public:
             [](uint32_t u, const std::string& s) { return static_cast<double>(u * 100 + s.size()); });
         addQuery("same", [](const std::string& a, const std::string& b) { return a == b ? 1.0 : 0.0; });
         addQuery("pair", [](uint32_t a, uint32_t b) { return static_cast<double>(a) * 10 + b; });
-        addQuery("gameTurn", [] { return 3.0; });
-        addQuery("control", [](uint32_t) { return 1.0; });
         // A second registration of a name is ignored.
         addQuery("three", [] { return 4.0; });
     }

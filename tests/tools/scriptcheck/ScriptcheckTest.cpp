@@ -54,9 +54,13 @@ TEST(Scriptcheck, EveryFixtureAsTheGameReadsIt)
                 "     4                6 (exit)\n"
                 "     5                  w()\n"
                 "     6                  v()\n" } },
-        // The game registers no query of these names yet.
         { "hold-the-bridge.script",
-            { 1, "Line 4, col 44: Can't parse expression: unrecognised identifier gameTurn" } },
+            { 0,
+                "trigger \"Hold the bridge\" on StartTurn, ControlPointCapture\n"
+                "  condition (gameTurn() >= 3)\n"
+                "  condition (control(5) == 1)\n"
+                "  step condition target command\n"
+                "     0 (x > 1)        2 victory(1)\n" } },
         // Only a global script that closes the trigger finishes it; the game's does not.
         { "scenario-ends-inside-trigger.script", { 1, "Line 7, col 1: Expected ; before }" } },
         { "global-continues-trigger.script",
@@ -87,7 +91,7 @@ TEST(Scriptcheck, PrintsConditionsAndStepsAndRefusesBadUse)
     EXPECT_EQ(runScriptcheck("'" + file + "'", output), 0) << output;
     EXPECT_EQ(output.substr(0, output.find("trigger \"Autosave")),
         file
-            + ": 2 triggers\n"
+            + ": 3 triggers\n"
               "trigger \"Spawn \\\"B\\\"\" on StartTurn, EndTurn\n"
               "  condition ((x + (-2 * 3)) >= 1.5)\n"
               "  condition (\"t\" != y)\n"
@@ -100,7 +104,7 @@ TEST(Scriptcheck, PrintsConditionsAndStepsAndRefusesBadUse)
     EXPECT_EQ(runScriptcheck(
                   "'" + file + "' '" + folder.str() + "/bad.script' '" + folder.str() + "/none'", output),
         1);
-    EXPECT_NE(output.find(file + ": 2 triggers\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(file + ": 3 triggers\n"), std::string::npos) << output;
     EXPECT_NE(output.find("/bad.script: Line 1, col 17: Unrecognised event 'Nope'\n"), std::string::npos)
         << output;
     EXPECT_NE(output.find("/none: Can't open file: " + folder.str() + "/none\n"), std::string::npos)

@@ -1,0 +1,121 @@
+// The commands through which scenario scripts (and any other command string) change the running
+// game: end it, set objectives, scores and points, spawn, remove and change units, steer the
+// computer opponent of a unit, move a side's camera, prompt the end of a turn and bring reserves on.
+// They keep no state of their own; everything they change lives in the loaded scenario's components,
+// and run without a scenario they find nothing and change nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace armies
+{
+class Deployer;
+}
+namespace gameui
+{
+class CameraHandler;
+class InGameUI;
+} // namespace gameui
+namespace replay
+{
+class GameLog;
+}
+namespace state
+{
+class EntityManager;
+class SpawnableManager;
+class Spawner;
+} // namespace state
+namespace staticmodel
+{
+class World;
+}
+namespace systems
+{
+class BehaviourTreeSystem;
+class ControlPointSystem;
+} // namespace systems
+
+namespace scripting
+{
+
+class CommandManager;
+class EventManager;
+
+class StateCommands
+{
+public:
+    // Registers the 32 commands with the command manager.
+    StateCommands(state::EntityManager& entities, state::SpawnableManager& spawnables,
+        state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLog& gameLog);
+    // Takes the commands back, so that none outlives this object.
+    ~StateCommands();
+    StateCommands(const StateCommands&) = delete;
+    StateCommands& operator=(const StateCommands&) = delete;
+
+    // Late links, each set once its object exists; until then the commands that need it do nothing.
+    void setBehaviourTreeSystem(systems::BehaviourTreeSystem* system) { behaviourTrees_ = system; }
+    void setControlPointSystem(systems::ControlPointSystem* system) { controlPoints_ = system; }
+    void setCameraHandler(gameui::CameraHandler* handler) { cameraHandler_ = handler; }
+    void setInGameUI(gameui::InGameUI* ui) { inGameUI_ = ui; }
+    void setDeployer(armies::Deployer* deployer) { deployer_ = deployer; }
+
+    // After a full load: the spawner places units on this world.
+    void setWorld(const staticmodel::World* world);
+    // When the game is unloaded: no world, and the scenario's spawnable templates are forgotten.
+    void clearWorld();
+
+    void victory(uint32_t side);
+    void draw();
+    void setObjectiveState(uint32_t objective, uint32_t state);
+    void spawn(int id, const std::string& spawnable, uint32_t notCounted);
+    void setTriggerVar(const std::string& trigger, const std::string& variable, const std::string& value);
+    void removeEntity(uint32_t entity);
+    void moveCamera(uint32_t side, float x, float y);
+    void moveCameraToUnit(uint32_t side, uint32_t entity);
+    void inflictStrengthLoss(uint32_t entity, int loss);
+    void setControl(uint32_t controlPoint, uint32_t side);
+    void setAiStance(uint32_t entity, uint32_t stance);
+    void setAiDestinationArea(uint32_t entity, const std::string& area);
+    void setAiAvoidArea(uint32_t entity, const std::string& area);
+    void setLossesLimitLine(uint32_t side, float value);
+    void setSide(uint32_t entity, uint32_t side);
+    void setFogOfWarSightRange(uint32_t range);
+    void setActionPoints(uint32_t side, uint32_t points);
+    void setRandomActionPoints(uint32_t side, uint32_t points);
+    void morph(uint32_t entity, const std::string& blueprint);
+    void setScenarioPoints(uint32_t side, uint32_t points);
+    void spawnInArea(int id, const std::string& spawnable, uint32_t notCounted, const std::string& area);
+    void setCeasefire(uint32_t flag);
+    void promptEndTurn();
+    void setAiDestinationPriority(uint32_t entity, uint32_t flag);
+    void addReserves(uint32_t side, uint32_t count);
+    void setReservesPercentage(float percentage);
+    void setQuality(uint32_t entity, uint32_t quality);
+    void spawnAtIDLocation(int id, const std::string& spawnable, uint32_t location);
+    void scoreAdHocVPs(uint32_t side, int points);
+    void iterateUnits();
+    void setScore(uint32_t side, float score);
+    // Ends the game; the side whose score is positive and above every other wins, else a draw.
+    void gameOver();
+
+private:
+    void endGame(uint32_t winner);
+    void spawnAt(int id, const std::string& spawnable, uint32_t type, float x, float y, float z,
+        const std::string& area);
+
+    state::EntityManager& entities_;
+    state::SpawnableManager& spawnables_;
+    state::Spawner& spawner_;
+    CommandManager& commands_;
+    EventManager& events_;
+    replay::GameLog& gameLog_;
+    systems::BehaviourTreeSystem* behaviourTrees_ = nullptr;
+    systems::ControlPointSystem* controlPoints_ = nullptr;
+    gameui::CameraHandler* cameraHandler_ = nullptr;
+    gameui::InGameUI* inGameUI_ = nullptr;
+    armies::Deployer* deployer_ = nullptr;
+};
+
+} // namespace scripting

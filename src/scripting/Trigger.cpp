@@ -1,0 +1,66 @@
+#include "scripting/Trigger.h"
+
+#include "components/ScriptComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EvaluationContext.h"
+#include "scripting/ScriptState.h"
+#include "state/EntityManager.h"
+
+namespace scripting
+{
+
+void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
+{
+    context.triggerVariables = findScriptComponent(entities_);
+    context.triggerName = name_;
+    // Whatever way the run ends, the context no longer names this trigger.
+    struct Reset {
+        EvaluationContext& context;
+        ~Reset()
+        {
+            context.triggerVariables = nullptr;
+            context.triggerName.clear();
+        }
+    } reset { context };
+
+    for (const ExprPtr& condition : conditions_)
+        if (!condition->evaluateBool(context))
+            return;
+
+    const bool overAtStart = isGameOver(entities_);
+    const size_t count = steps_.size();
+    size_t position = 0;
+    while (position < count) {
+        if (isGameOver(entities_))
+            return;
+        const ScriptStep& step = steps_[position];
+        bool jump = false;
+        if (step.condition)
+            jump = !step.condition->evaluateBool(context);
+        else if (!step.command)
+            jump = step.target >= 0;
+        if (jump) {
+            // A false condition without a place to go skips only its own step.
+            if (step.target < 0) {
+                ++position;
+                continue;
+            }
+            if (static_cast<size_t>(step.target) >= count)
+                return;
+            position = static_cast<size_t>(step.target);
+            continue;
+        }
+        if (step.command) {
+            commands_.execute(*step.command, context);
+            // The command may have removed or replaced what the context points at.
+            context.triggerVariables = findScriptComponent(entities_);
+            if (!overAtStart && isGameOver(entities_) && log)
+                log->logTriggerEndedGame(name_);
+        }
+        ++position;
+    }
+}
+
+} // namespace scripting

@@ -1,0 +1,126 @@
+// The crossroads scenario's own script, loaded headless with the game: turns are started and ended by
+// raising their events as the turn rules do, and the script ends the game at its turn limit, once.
+#include "components/AllegianceComponent.h"
+#include "components/ObjectiveComponent.h"
+#include "components/ScriptComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "components/VictoryPointsComponent.h"
+#include "menuui/WindowManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/Script.h"
+#include "scripting/ScriptState.h"
+#include "support/SampleModFactories.h"
+#include "support/TestSupport.h"
+#include "systems/ScriptUISystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace components;
+using scripting::EventId;
+
+namespace
+{
+
+const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+
+class CrossroadsScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sample.headless.loadFile(
+            testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+        ASSERT_NE(sample.events.getScriptHandler(), nullptr);
+        sample.events.subscribe(EventId::GameOver, this, [this] { ++gameOvers; });
+    }
+    void TearDown() override { sample.events.unsubscribe(EventId::GameOver, this); }
+
+    TurnCounterComponent& counter() { return *scripting::findTurnCounter(sample.entities); }
+
+    // Turns of both sides until the game ends or the last turn has run; the last game turn reached.
+    int playTurns(int lastTurn)
+    {
+        counter().stage = TurnCounterStage::Playing;
+        for (int turn = 1; turn <= lastTurn; ++turn)
+            for (uint32_t side : { 0u, 1u }) {
+                if (counter().stage == TurnCounterStage::Over)
+                    return counter().gameTurn;
+                counter().gameTurn = turn;
+                counter().phasingSide = side;
+                sample.events.raise(scripting::EventData(EventId::StartTurn));
+                sample.events.raise(scripting::EventData(EventId::ActionCompleted));
+                sample.events.raise(scripting::EventData(EventId::EndTurn));
+            }
+        return counter().gameTurn;
+    }
+
+    std::vector<std::string> endingTriggers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : sample.gameLog.getEntries())
+            if (entry.eventType == "TriggerEndedGame")
+                names.push_back(entry.triggerName);
+        return names;
+    }
+
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
+    // The window commands of the game, which the headless graph leaves to the presentation.
+    menuui::WindowManager windows;
+    systems::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
+    int gameOvers = 0;
+};
+
+TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
+{
+    EXPECT_EQ(playTurns(15), 10);
+    EXPECT_EQ(counter().stage, TurnCounterStage::Over);
+    // Nobody took a point or lost a unit; red's rear point 32, which cannot be taken, scores its
+    // victory points for red alone, and red wins on score.
+    const auto points
+        = [this](uint32_t point) { return sample.entities.get<VictoryPointsComponent>(point)->value; };
+    EXPECT_EQ(sample.entities.get<SideComponent>(0)->score, 0.0f);
+    EXPECT_EQ(sample.entities.get<SideComponent>(1)->score, points(32));
+    EXPECT_EQ(counter().winner, 1u);
+    EXPECT_EQ(gameOvers, 1);
+    EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
+    // Red's reinforcements arrived once, at turn 4.
+    EXPECT_EQ(
+        scripting::findScriptComponent(sample.entities)->variables["Reinforcements"]["arrived"].substr(0, 1),
+        "1");
+}
+
+TEST_F(CrossroadsScriptTest, HoldingBothControlPointsWins)
+{
+    for (uint32_t point : { 30u, 31u })
+        sample.entities.get<AllegianceComponent>(point)->side = 1;
+    EXPECT_EQ(playTurns(15), 2);
+    EXPECT_EQ(counter().winner, 1u);
+    EXPECT_EQ(gameOvers, 1);
+    EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Both control points" });
+    EXPECT_EQ(sample.entities.get<ObjectiveComponent>(41)->state, ObjectiveState::Attained);
+}
+
+TEST_F(CrossroadsScriptTest, CapturesFollowTheSecondControlPoint)
+{
+    counter().stage = TurnCounterStage::Playing;
+    struct Case {
+        uint32_t holder;
+        ObjectiveState state;
+        const char* text;
+    };
+    for (const Case& c : { Case { 0, ObjectiveState::Failed, "Blue holds control point 31." },
+             Case { 1, ObjectiveState::Blank, "Blue holds control point 31." },
+             Case { 0xFFFFFFFFu, ObjectiveState::Blank, "Nobody holds control point 31." } }) {
+        sample.entities.get<AllegianceComponent>(31)->side = c.holder;
+        sample.events.raise(scripting::EventArgsUU(EventId::ControlPointCapture, 31, 20));
+        EXPECT_EQ(sample.entities.get<ObjectiveComponent>(41)->state, c.state) << c.holder;
+        EXPECT_EQ(scripting::findScriptComponent(sample.entities)
+                      ->controls["objectives"]["c"][ScriptUIProperty::Text],
+            c.text)
+            << c.holder;
+    }
+    EXPECT_EQ(std::stod(scripting::findScriptComponent(sample.entities)->variables["Captures"]["count"]), 3);
+}
+
+} // namespace
