@@ -61,6 +61,10 @@ namespace sound
 class MusicPlayer;
 class SoundManager;
 } // namespace sound
+namespace systems
+{
+class SoundSystem;
+}
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -216,6 +220,9 @@ struct GameObjects {
     std::unique_ptr<art::MapCapture> mapCapture;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
+    // Units' positional sounds; gives its sources back to the sound manager above.
+    std::unique_ptr<systems::SoundSystem> soundSystem;
+    SystemRegistration soundRegistration;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
