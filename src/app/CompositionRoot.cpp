@@ -25,6 +25,7 @@
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
 #include "systems/ScriptUISystem.h"
+#include "systems/SoundSystem.h"
 #include "systems/StaticDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
@@ -229,6 +230,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // It joins at its place among the simulation's systems.
     g.staticDrawRegistration
         = SystemRegistration(sim.systemManager, *g.staticDrawSystem, systems::SystemSlot::StaticDraw);
+    g.soundSystem = std::make_unique<systems::SoundSystem>(
+        sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
+    g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory

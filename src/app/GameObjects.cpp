@@ -20,6 +20,7 @@
 #include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
+#include "systems/SoundSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
 #include "t2d/engineutils/PerformanceMonitor.h"

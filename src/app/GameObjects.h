@@ -71,6 +71,10 @@ namespace sound
 class MusicPlayer;
 class SoundManager;
 } // namespace sound
+namespace systems
+{
+class SoundSystem;
+}
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -230,6 +234,9 @@ struct GameObjects {
     std::unique_ptr<scripting::TestCommands> testCommands;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
+    // Units' positional sounds; gives its sources back to the sound manager above.
+    std::unique_ptr<systems::SoundSystem> soundSystem;
+    SystemRegistration soundRegistration;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;

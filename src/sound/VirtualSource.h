@@ -48,6 +48,8 @@ public:
     float getGain() const { return gain_; }
     bool isSourceRelative() const { return sourceRelative_; }
     bool isBound() const { return bound_; }
+    // The OpenAL buffer of the sound last bound: which sound it is.
+    uint32_t getBuffer() const { return buffer_; }
 
 private:
     friend class SoundManager;

@@ -19,6 +19,10 @@
 #include "state/StateWriter.h"
 #include "support/StartupTest.h"
 #include "support/TestComponents.h"
+#include "systems/DeploymentSystem.h"
+#include "systems/ReplaySystem.h"
+#include "systems/SoundSystem.h"
+#include "systems/SystemManager.h"
 #include "t2d/utils/DataSource.h"
 #include "t2d/utils/LogHistory.h"
 #include "t2d/utils/NestedJsonReader.h"
@@ -117,6 +121,22 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_EQ(mobility->movementAbility, &game->simulation->airMovement);
     EXPECT_NE(draft[components::ComponentType::BehaviourTree], nullptr);
     EXPECT_EQ(game->startupMessages, delegate.getStartupMessages());
+    // The sound system steps once, after the replay and before the deployment systems.
+    ASSERT_NE(game->soundSystem, nullptr);
+    const systems::SystemManager& manager = game->simulation->systemManager;
+    auto placeOf = [&manager](const systems::System& system) {
+        std::vector<size_t> places;
+        for (size_t i = 0; i < manager.getSystemCount(); ++i)
+            if (&manager.getSystem(i) == &system)
+                places.push_back(i);
+        return places;
+    };
+    const std::vector<size_t> sound = placeOf(*game->soundSystem);
+    ASSERT_EQ(sound.size(), 1u);
+    ASSERT_EQ(placeOf(game->simulation->replaySystem).size(), 1u);
+    ASSERT_EQ(placeOf(game->simulation->deploymentSystem).size(), 1u);
+    EXPECT_LT(placeOf(game->simulation->replaySystem)[0], sound[0]);
+    EXPECT_GT(placeOf(game->simulation->deploymentSystem)[0], sound[0]);
 
     // The game's own state objects start the sample scenario and write it back.
     const std::string folder = resources + "data/scenarios/crossroads/";

@@ -1,11 +1,46 @@
 // Test entry: every test process gets its own empty Library directory, so no
 // test reads or writes the real home, and the logger writes to the console.
+// Every test starts with that directory empty again: a test run alone (one
+// process per test, as CTest runs them) and the same test run after others in
+// one process then see the same settings, saves and key files. Settings are
+// saved on every change, so one test switching sound off would otherwise
+// silence the next.
 #include "support/TestSupport.h"
 #include "t2d/utils/logger.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+
+class FreshLibraryPerTest : public testing::EmptyTestEventListener
+{
+public:
+    explicit FreshLibraryPerTest(std::filesystem::path home)
+        : home_(std::move(home))
+    {
+    }
+
+    // Called before the test's fixture is built.
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::error_code error;
+        std::vector<std::filesystem::path> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(home_, error))
+            entries.push_back(entry.path());
+        for (const std::filesystem::path& entry : entries)
+            std::filesystem::remove_all(entry, error);
+    }
+
+private:
+    std::filesystem::path home_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,5 +49,6 @@ int main(int argc, char** argv)
     setenv("HOME", home.str().c_str(), 1);
     logger_initConsoleLogger(stderr);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshLibraryPerTest(home.path()));
     return RUN_ALL_TESTS();
 }

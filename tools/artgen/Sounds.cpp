@@ -221,6 +221,7 @@ const std::vector<SoundSpec>& soundSpecs()
         { "bullet-hit", false, 0.7, [] { return burst(0.12, 0.02, 0.2f, 18, 0.8f); } },
         { "ricochet", false, 0.7, [] { return ricochet(); } },
         { "melee-hit", false, 0.8, [] { return burst(0.15, 0.03, 0.1f, 19, 0.9f); } },
+        { "bayonet-charge", false, 0.8, [] { return burst(0.3, 0.08, 0.15f, 20, 0.8f); } },
     };
     return specs;
 }
