@@ -3,6 +3,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 #include "engine/Math.h"
 #include "t2d/utils/InternedString.h"
 
@@ -28,6 +29,10 @@ struct Emitter {
     engine::Vec3 offset;
     float scale = 1.0f;
     EmitterActivation activation = EmitterActivation::Constant;
+
+    // pos, act, s, f: what an entry saves; offset and scale compare within
+    // 1.1920929e-7, and an entry without a file is refused at its end.
+    static const FieldTable<Emitter> kFields;
 };
 
 class EmittersComponent : public Component
@@ -37,8 +42,12 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Emitter by emitter: file, offset and scale within 1.1920929e-7, activation.
+    // Emitter by emitter (kFields): file, offset and scale within 1.1920929e-7,
+    // activation.
     bool equals(const Component& other) const override;
+
+    // The list of entries, read and written bare.
+    static const FieldTable<EmittersComponent> kFields;
 
     std::vector<Emitter> emitters;
 };

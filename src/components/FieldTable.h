@@ -168,6 +168,9 @@ template <class T> struct Field {
     // A list whose elements are objects, each an entry read by its own field
     // table (entryListField); null for any other field.
     const EntryList<T>* entries = nullptr;
+    // The field's own refusal of an element past its count. Null: "More than
+    // <count> numbers in '<key>'".
+    const char* surplus = nullptr;
 };
 
 // Field::elements of a list of any length.
@@ -207,14 +210,24 @@ public:
     virtual void add(T& component) const = 0;
     // A key of the entry: field is the entry's field whose value comes next.
     virtual bool key(std::string_view text, int& field, EntryReporter& reporter) const = 0;
-    // The value of the entry's field, into the last entry.
+    // The value of the entry's field, into the last entry; an element of the
+    // field's array carries its place (TokenValue::element).
     virtual bool value(T& component, int field, const TokenValue& token, EntryReporter& reporter) const = 0;
+    // The entry's field takes an array: its elements come next. False when it
+    // takes none.
+    virtual bool startArray(T& component, int field) const = 0;
+    // The refusal of an array where the entry's field takes none; null: the
+    // list's own.
+    virtual const char* arrayRefused() const = 0;
+    // The last entry is read whole: false refuses it, the reporter saying why.
+    virtual bool complete(const T& component, EntryReporter& reporter) const = 0;
 
 protected:
     ~EntryList() = default;
 };
 
-// Writes the fields whose Field::write is null: the factory, which holds what they need.
+// Writes the fields whose Field::write is null: the factory, which holds what
+// they need.
 template <class T> class FieldWriter
 {
 public:
@@ -266,6 +279,9 @@ template <class T> struct FieldTable {
     // The refusal of an array inside the value where none belongs; null: the
     // reader's own ("Did not expect StartArray here.").
     const char* arrayRefused = nullptr;
+    // An entry of a list read whole that still lacks what it needs: the
+    // refusal's message, or null when it is complete.
+    const char* (*incomplete)(const T& value) = nullptr;
 
     int find(std::string_view key) const
     {
@@ -708,8 +724,10 @@ template <auto M> bool sameEntries(const ClassOf<M>& a, const ClassOf<M>& b)
 }
 
 // The list member M's entries, read by the entry type's table (E::kFields):
-// its keys, its fields' readers and messages, its unknown-key message and
-// its mismatch rules (a rule that passes a token over refuses it here).
+// its keys, its fields' readers and messages, its array fields, its
+// unknown-key message, its mismatch rules (a rule that passes a token over
+// refuses it here; one that ignores it takes it) and its check at an entry's
+// end.
 template <auto M> class EntriesOf final : public EntryList<ClassOf<M>>
 {
     using T = ClassOf<M>;
@@ -732,6 +750,10 @@ public:
     bool value(T& component, int index, const TokenValue& token, EntryReporter& reporter) const override
     {
         const Field<E>& field = E::kFields.fields[static_cast<size_t>(index)];
+        if (token.element >= 0 && field.elements != kAnyCount && token.element >= field.elements)
+            return reporter.refuseWith(field.surplus
+                    ? std::string(field.surplus)
+                    : surplusElementMessage(field.key, static_cast<size_t>(field.elements)));
         const Stored stored = (field.accepts & tokenBit(token.token))
             ? field.read(field, (component.*M).back(), token)
             : Stored::NotTaken;
@@ -752,6 +774,8 @@ public:
         }
         const Refusal& refusal = E::kFields.mismatch[token.token];
         switch (refusal.kind) {
+        case Refusal::Kind::Ignore:
+            return true;
         case Refusal::Kind::Silent:
             return false;
         case Refusal::Kind::Message:
@@ -761,6 +785,24 @@ public:
         default:
             return reporter.unexpectedToken(token.token);
         }
+    }
+
+    bool startArray(T& component, int index) const override
+    {
+        const Field<E>& field = E::kFields.fields[static_cast<size_t>(index)];
+        if (field.elements == 0)
+            return false;
+        if (field.beginArray)
+            field.beginArray((component.*M).back());
+        return true;
+    }
+
+    const char* arrayRefused() const override { return E::kFields.arrayRefused; }
+
+    bool complete(const T& component, EntryReporter& reporter) const override
+    {
+        const char* missing = E::kFields.incomplete ? E::kFields.incomplete((component.*M).back()) : nullptr;
+        return !missing || reporter.refuseWith(missing);
     }
 };
 

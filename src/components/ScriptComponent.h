@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/Component.h"
+#include "components/FieldTable.h"
 
 #include <cstdint>
 #include <map>
@@ -24,10 +25,15 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Always false: the script's state is written in every saved game.
+    // Always false: the script's state is written in every saved game. The
+    // table's equality (kFields.equal) still compares both maps.
     bool equals(const Component& other) const override;
 
-    // window name -> control name -> property -> text ("visible": "1" shows the control).
+    // ui, var: what is saved; the factory reads the nested maps.
+    static const FieldTable<ScriptComponent> kFields;
+
+    // window name -> control name -> property -> text ("visible": "1" shows the
+    // control).
     std::map<std::string, Controls> controls;
     // scope -> variable name -> text.
     std::map<std::string, std::map<std::string, std::string>> variables;

@@ -30,6 +30,7 @@ public:
         field_ = nullptr;
         inArray_ = false;
         inEntry_ = false;
+        inEntryArray_ = false;
     }
     std::unique_ptr<Component> component() override { return std::move(current_); }
     ComponentType type() const override { return T::kType; }
@@ -57,8 +58,10 @@ public:
     bool EndObject(size_t) override
     {
         if (inEntry_) {
+            if (inEntryArray_)
+                return unexpected("EndObject");
             inEntry_ = false;
-            return true;
+            return field_->entries->complete(*current_, *this);
         }
         if (!current_ || inArray_ || table().form != ValueForm::Object)
             return unexpected("EndObject");
@@ -81,6 +84,16 @@ public:
         }
         if (!current_)
             return unexpected("StartArray");
+        // The array of an entry's field, where the entry's table has one.
+        if (inEntry_ && entryField_ >= 0) {
+            if (!inEntryArray_ && field_->entries->startArray(*current_, entryField_)) {
+                inEntryArray_ = true;
+                entryElement_ = 0;
+                return true;
+            }
+            if (const char* refused = field_->entries->arrayRefused())
+                return fail(refused);
+        }
         // Only an array field's own array: none nests in another.
         if (inArray_ || !field_ || field_->elements == 0)
             return table().arrayRefused ? fail(table().arrayRefused) : unexpected("StartArray");
@@ -91,6 +104,11 @@ public:
     }
     bool EndArray(size_t) override
     {
+        if (inEntryArray_) {
+            inEntryArray_ = false;
+            entryField_ = -1;
+            return true;
+        }
         if (!inArray_ || inEntry_)
             return unexpected("EndArray");
         inArray_ = false;
@@ -265,8 +283,12 @@ private:
     }
 
     // A key or a value inside an entry.
-    bool entryToken(const TokenValue& token)
+    bool entryToken(TokenValue token)
     {
+        if (inEntryArray_) {
+            token.element = entryElement_++;
+            return field_->entries->value(*current_, entryField_, token, *this);
+        }
         if (entryField_ < 0) {
             if (token.token != Token::String)
                 return unexpected(tokenName(token.token));
@@ -375,6 +397,10 @@ private:
     bool inEntry_ = false;
     // The entry's field whose value comes next; -1 while a key is awaited.
     int entryField_ = -1;
+    // Inside the array of the entry's field entryField_, at element
+    // entryElement_.
+    bool inEntryArray_ = false;
+    int entryElement_ = 0;
     // The field whose value comes next; null while a key is awaited.
     const Field<T>* field_ = nullptr;
     // Takes the value of a key the table does not know, where it skips them.

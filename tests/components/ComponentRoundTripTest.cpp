@@ -5,6 +5,7 @@
 // read again equals itself, and a component equals its blueprint's exactly when
 // both write the same text, so a saved game reloads as the running game was.
 #include "support/ComponentRoundTrip.h"
+#include "support/SameSavedBits.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
@@ -276,32 +277,6 @@ std::vector<std::string> otherForms(Generator& generate, ComponentType type)
     return values;
 }
 
-template <class T>
-std::optional<bool> sameSavedBits(const components::Component& a, const components::Component& b)
-{
-    if constexpr (requires { T::kFields; })
-        return T::kFields.sameSaved(static_cast<const T&>(a), static_cast<const T&>(b));
-    else
-        return std::nullopt;
-}
-
-// Whether the saved fields of a and b are the same bit for bit, for a type
-// with a field table (whatever its equality says); nothing for other types,
-// whose equality is the check.
-std::optional<bool> sameSavedBits(const components::Component& a, const components::Component& b)
-{
-    switch (a.type()) {
-#define TESSEL_SAME_SAVED_BITS(Type, Factory, member)                                                        \
-    case ComponentType::Type:                                                                                \
-        return sameSavedBits<components::Factory##Component>(a, b);
-        TESSEL_COMPONENT_TYPES(TESSEL_SAME_SAVED_BITS)
-#undef TESSEL_SAME_SAVED_BITS
-    case ComponentType::COUNT:
-        break;
-    }
-    return std::nullopt;
-}
-
 // Checks the properties on values, each against itself, against its own
 // written text, and against the next value as its blueprint; and that what is
 // read back from the written text is what was written, bit for bit.
@@ -315,7 +290,7 @@ void checkProperties(state::EntityFactory& factory, ComponentType type,
         std::string written = testsupport::writeComponent(factory, *component);
         auto readBack = testsupport::readComponent(factory, type, written);
         ASSERT_NE(readBack, nullptr) << written;
-        ASSERT_NE(sameSavedBits(*component, *readBack), std::optional<bool>(false))
+        ASSERT_NE(testsupport::sameSavedBits(*component, *readBack), std::optional<bool>(false))
             << value << " reads back from " << written << " as another value";
         for (const std::string& blueprint : { value, written, values[(i + 1) % values.size()] })
             ASSERT_TRUE(

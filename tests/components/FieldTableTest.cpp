@@ -246,6 +246,90 @@ constinit const FieldTable<Triple> Triple::kFields {
     .form = components::ValueForm::Array,
 };
 
+// Entries with an array field of their own and a check at each entry's end.
+struct Peg {
+    int32_t id = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+
+    static const FieldTable<Peg> kFields;
+};
+
+components::Stored readPlace(const Field<Peg>&, Peg& peg, const components::TokenValue& value)
+{
+    if (value.element < 0)
+        return components::Stored::NotTaken;
+    const double number = value.token == Token::Double ? value.number : static_cast<double>(value.integer);
+    return components::toFloat32(number, value.element == 0 ? peg.x : peg.y) ? components::Stored::Taken
+                                                                             : components::Stored::OutOfRange;
+}
+
+void writePlace(const Field<Peg>&, const Peg& peg, state::JsonWriter& writer)
+{
+    writer.StartArray();
+    writer.Double(peg.x);
+    writer.Double(peg.y);
+    writer.EndArray();
+}
+
+bool samePlace(const Peg& a, const Peg& b)
+{
+    return components::fields::sameFloat<&Peg::x>(a, b) && components::fields::sameFloat<&Peg::y>(a, b);
+}
+
+constexpr Field<Peg> placeField()
+{
+    Field<Peg> field { "xy", tokens(Token::Int, Token::Uint, Token::Double), Written::Always, &readPlace,
+        &writePlace, &samePlace, {}, nullptr, nullptr, nullptr };
+    field.elements = 2;
+    return field;
+}
+
+constexpr Field<Peg> kPegFields[] = {
+    components::int32Field<&Peg::id>("id", Written::Always),
+    placeField(),
+};
+
+const char* pegWithoutId(const Peg& peg)
+{
+    return peg.id < 0 ? "A peg needs its 'id'" : nullptr;
+}
+
+constinit const FieldTable<Peg> Peg::kFields {
+    .fields = kPegFields,
+    .unknownKey = "Unknown peg key '{}'",
+    .mismatch = TokenRules {},
+    .arrayRefused = "No array for this peg key",
+    .incomplete = &pegWithoutId,
+};
+
+class Board : public components::Component
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+
+    ComponentType type() const override { return kType; }
+    std::unique_ptr<Component> clone() const override { return std::make_unique<Board>(*this); }
+    bool equals(const Component& other) const override
+    {
+        return kFields.equal(*this, static_cast<const Board&>(other));
+    }
+
+    std::vector<Peg> pegs;
+
+    static const FieldTable<Board> kFields;
+};
+
+constexpr Field<Board> kBoardFields[] = {
+    components::entryListField<&Board::pegs>("p", Written::Always),
+};
+
+constinit const FieldTable<Board> Board::kFields {
+    .fields = kBoardFields,
+    .unknownKey = "Unknown board key '{}'",
+    .mismatch = TokenRules {},
+};
+
 template <class T> struct GaugeReader {
     GaugeReader() { entities.registerFactory(factory); }
 
@@ -517,5 +601,40 @@ TEST(FieldTable, ListsAndArraysAreReadWrittenAndComparedByTheirTables)
         testsupport::LogCapture log;
         EXPECT_EQ(triple.read(c.value), nullptr) << c.value;
         EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+    }
+}
+
+TEST(FieldTable, AnEntryReadsItsOwnArraysAndIsCheckedAtItsEnd)
+{
+    GaugeReader<Board> board;
+    const testsupport::WrittenCase written[] = {
+        { R"({"p":[{"id":1,"xy":[0.5,2]},{"xy":[3],"id":2}]})",
+            R"({"p":[{"id":1,"xy":[0.5,2.0]},{"id":2,"xy":[3.0,0.0]}]})" },
+        { R"({"p":[]})", R"({"p":[]})" },
+    };
+    for (const testsupport::WrittenCase& c : written) {
+        std::unique_ptr<Board> read = board.read(c.value);
+        ASSERT_NE(read, nullptr) << c.value;
+        EXPECT_EQ(board.write(*read), c.written) << c.value;
+        std::unique_ptr<Board> again = board.read(c.written);
+        ASSERT_NE(again, nullptr) << c.written;
+        EXPECT_TRUE(read->equals(*again)) << c.value;
+    }
+    const testsupport::RefusedCase refused[] = {
+        { R"({"p":[{"xy":[1,2]}]})", "HitPoints: A peg needs its 'id'" },
+        { R"({"p":[{"id":1,"xy":[1,2,3]}]})", "HitPoints: More than 2 numbers in 'xy'" },
+        { R"({"p":[{"id":1,"xy":[1e39]}]})", "HitPoints: Value out of range for 'xy': 1e+39" },
+        { R"({"p":[{"id":[1]}]})", "HitPoints: No array for this peg key" },
+        { R"({"p":[{"id":1,"xy":[[1]]}]})", "HitPoints: No array for this peg key" },
+        { R"({"p":[{"id":1,"xy":[true]}]})", "HitPoints: Did not expect Bool here." },
+        { R"({"p":[{"id":1,"xy":2}]})", "HitPoints: Did not expect Uint here." },
+    };
+    for (const testsupport::RefusedCase& c : refused) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(board.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+        std::unique_ptr<Board> next = board.read(R"({"p":[{"id":1,"xy":[1,2]}]})");
+        ASSERT_NE(next, nullptr) << "after " << c.value;
+        EXPECT_EQ(board.write(*next), R"({"p":[{"id":1,"xy":[1.0,2.0]}]})") << "after " << c.value;
     }
 }

@@ -7,9 +7,11 @@
 #include "components/LinkAndPresentationBench.h"
 #include "components/ModelDrawComponent.h"
 #include "support/LogCapture.h"
+#include "support/SameSavedBits.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +149,8 @@ TEST(LinkAndPresentationRoundTrip, EqualAfterRereadAndDifferentExactlyWhenWritte
             auto again = bench.read(type, written);
             ASSERT_NE(again, nullptr) << written;
             EXPECT_TRUE(again->equals(*entity)) << entityJson << " -> " << written;
+            EXPECT_NE(testsupport::sameSavedBits(*again, *entity), std::optional<bool>(false))
+                << entityJson << " reads back from " << written << " as another value";
             EXPECT_EQ(bench.write(*again), written) << entityJson;
             EXPECT_TRUE(entity->clone()->equals(*entity)) << entityJson;
 

@@ -80,6 +80,15 @@ TEST_F(ScriptComponentTest, ObjectsWhereNoneBelongEndWithinTheValue)
     ASSERT_NE(draft[ComponentType::HitPoints], nullptr);
     EXPECT_EQ(testsupport::writeComponent(factory, *draft[ComponentType::ScriptUI]),
         R"({"ui":{"w":{"c":{"visible":"1"}}},"var":{"s":{}}})");
+
+    // So does a value whose map is a text, which changes nothing.
+    components::DraftEntity textual;
+    ASSERT_TRUE(
+        testsupport::readEntity(factory, textual, R"({"ScriptUI": {"ui": "w"}, "HitPoints": {"c": 2}})"));
+    ASSERT_NE(textual[ComponentType::ScriptUI], nullptr);
+    ASSERT_NE(textual[ComponentType::HitPoints], nullptr);
+    EXPECT_EQ(
+        testsupport::writeComponent(factory, *textual[ComponentType::ScriptUI]), R"({"ui":{},"var":{}})");
 }
 
 TEST_F(ScriptComponentTest, UnknownPropertiesAreNotWritten)
