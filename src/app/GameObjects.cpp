@@ -10,6 +10,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
@@ -17,6 +18,7 @@
 #include "platform/StreamedTrackOutput.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
+#include "systems/DrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
 #include "t2d/engineutils/PerformanceMonitor.h"
@@ -37,6 +39,9 @@ GameObjects::~GameObjects()
     if (simulation) {
         simulation->session.unload();
         simulation->session.setPresentation({});
+        // The drawing and the camera go before the rules and orders that ask them.
+        simulation->entityInfo.setAnimationTimings(nullptr);
+        simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
     }
 }
 

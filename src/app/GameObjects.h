@@ -31,8 +31,9 @@ class ResourceManager;
 } // namespace core
 namespace gameui
 {
+class CameraHandler;
 class InGameUI;
-}
+} // namespace gameui
 namespace menuui
 {
 class LoadScreen;
@@ -56,6 +57,10 @@ namespace platform
 class AudioDevice;
 class StreamedTrackOutput;
 } // namespace platform
+namespace systems
+{
+class DrawSystem;
+}
 namespace sound
 {
 class MusicPlayer;
@@ -211,9 +216,14 @@ struct GameObjects {
     std::unique_ptr<platform::StreamedTrackOutput> musicOutput;
     std::unique_ptr<sound::MusicPlayer> musicPlayer;
     std::unique_ptr<sound::SoundManager> soundManager;
+    // The map camera as the orders and the drawing ask about it.
+    std::unique_ptr<gameui::CameraHandler> cameraHandler;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
+    // The unit models; the attack actions read their animation times through it.
+    std::unique_ptr<systems::DrawSystem> drawSystem;
+    SystemRegistration drawRegistration;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
     engine::RefPtr<engine::Node> mapRoot;

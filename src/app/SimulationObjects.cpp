@@ -107,6 +107,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
           positionInfo)
+    , remnantSystem(entityManager, eventManager, mod)
     , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
@@ -190,6 +191,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
+    systemManager.addSystem(remnantSystem, systems::SystemSlot::Remnant);
     systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 
