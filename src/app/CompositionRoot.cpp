@@ -13,6 +13,7 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
@@ -25,6 +26,7 @@
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
 #include "systems/ScriptUISystem.h"
+#include "systems/DrawSystem.h"
 #include "systems/SoundSystem.h"
 #include "systems/StaticDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
@@ -174,7 +176,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         settings, sim.commandManager, *g.audioDevice, headless || startup.silentAudioFailure, resources);
     // t2d::utils::KeyDescriptions
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
-    // gameui::CameraHandler
+    g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
+    sim.orderDispatcher.setPlayerManager(g.cameraHandler.get(), &sim.playerManager);
+    // scripting::StateCommands <- camera handler, once the state commands exist
     g.onMapDiagnostics
         = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
     // gameui::NotificationView
@@ -221,6 +225,13 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
     g.sessionCommands = std::make_unique<ScheduledUpdate>(
         director.getScheduler(), &sim.session, INT_MAX, [&sim](float) { sim.session.runDeferredCommands(); });
+    g.drawSystem = std::make_unique<systems::DrawSystem>(sim.entityManager, sim.mod,
+        g.mapLayer(MapLayer::Units), sim.playerManager, sim.eventManager, settings, sim.artInfo, *g.mapFrames,
+        sim.weaponSpecs, sim.combatInfo, sim.positionInfo, g.cameraHandler.get(), sim.visionInfo);
+    g.drawSystem->setBehaviourTreeSystem(sim.behaviourTreeSystem);
+    g.drawSystem->setMoveSystem(sim.moveSystem);
+    sim.entityInfo.setAnimationTimings(g.drawSystem.get());
+    g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);
     // The drawing systems join the system manager in update order beside the
     // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
     // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.

@@ -10,6 +10,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
@@ -20,6 +21,7 @@
 #include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
+#include "systems/DrawSystem.h"
 #include "systems/SoundSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
@@ -41,6 +43,9 @@ GameObjects::~GameObjects()
     if (simulation) {
         simulation->session.unload();
         simulation->session.setPresentation({});
+        // The drawing and the camera go before the rules and orders that ask them.
+        simulation->entityInfo.setAnimationTimings(nullptr);
+        simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
     }
 }
 

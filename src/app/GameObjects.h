@@ -32,6 +32,7 @@ class ResourceManager;
 } // namespace core
 namespace gameui
 {
+class CameraHandler;
 class InGameUI;
 }
 namespace net
@@ -66,6 +67,10 @@ namespace platform
 class AudioDevice;
 class StreamedTrackOutput;
 } // namespace platform
+namespace systems
+{
+class DrawSystem;
+}
 namespace sound
 {
 class MusicPlayer;
@@ -225,6 +230,8 @@ struct GameObjects {
     std::unique_ptr<platform::StreamedTrackOutput> musicOutput;
     std::unique_ptr<sound::MusicPlayer> musicPlayer;
     std::unique_ptr<sound::SoundManager> soundManager;
+    // The map camera as the orders and the drawing ask about it.
+    std::unique_ptr<gameui::CameraHandler> cameraHandler;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
@@ -232,6 +239,9 @@ struct GameObjects {
     std::unique_ptr<net::PlayerContent> playerContent;
     // The developer commands; they read the map camera, the frames and the map capture.
     std::unique_ptr<scripting::TestCommands> testCommands;
+    // The unit models; the attack actions read their animation times through it.
+    std::unique_ptr<systems::DrawSystem> drawSystem;
+    SystemRegistration drawRegistration;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
     // Units' positional sounds; gives its sources back to the sound manager above.

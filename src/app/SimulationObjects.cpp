@@ -108,6 +108,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
           positionInfo)
+    , remnantSystem(entityManager, eventManager, mod)
     , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
@@ -193,6 +194,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
     stateCommands.setControlPointSystem(&controlPointSystem);
+    systemManager.addSystem(remnantSystem, systems::SystemSlot::Remnant);
     systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 

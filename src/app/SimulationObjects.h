@@ -78,6 +78,7 @@
 #include "systems/OffMapEntitySystem.h"
 #include "systems/ProjectileSystem.h"
 #include "systems/RangedWeaponSystem.h"
+#include "systems/RemnantSystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SystemManager.h"
 
@@ -221,6 +222,8 @@ public:
     systems::RangedWeaponSystem rangedWeaponSystem;
     systems::ProjectileSystem projectileSystem;
     systems::ControlPointSystem controlPointSystem;
+    // Wrecks are part of the state: headless games leave them as well.
+    systems::RemnantSystem remnantSystem;
     systems::DeploymentSystem deploymentSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;

@@ -35,6 +35,11 @@ constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::modelChanged>
 
 } // namespace
 
+const staticmodel::ModelSpec* ModelDrawComponent::getModelSpec() const
+{
+    return model ? &model->getModelSpec() : nullptr;
+}
+
 // A flag is taken where a key or the model's name belongs, and dropped. The
 // refusal of a text after "vfow" names the reader's state, 2.
 constinit const FieldTable<C> C::kFields {

@@ -23,6 +23,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
+#include "logic/AnimationTimings.h"
 #include "logic/AttachedChildren.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
@@ -769,11 +770,11 @@ float EntityInfo::getTurnAngleStep(uint32_t entity) const
     return hasModel ? kDefaultTurnAngleStep : 0.0f;
 }
 
-float EntityInfo::getAnimationDuration(uint32_t, int32_t, float& eventTime) const
+float EntityInfo::getAnimationDuration(uint32_t entity, int32_t animationType, float& eventTime) const
 {
-    // Attack timings enter the state hash as well; see getTurnAngleStep.
     eventTime = 0.0f;
-    return 0.0f;
+    return animationTimings_ ? animationTimings_->getAnimationDuration(entity, animationType, eventTime)
+                             : 0.0f;
 }
 
 // ---------------------------------------------------------------- sides

@@ -52,6 +52,7 @@ class ReplaySystem;
 namespace logic
 {
 
+class AnimationTimings;
 class CombatInfo;
 class PositionInfo;
 class VisionInfo;
@@ -158,6 +159,8 @@ public:
     // Presentation timings that enter the rules.
     float getTurnAngleStep(uint32_t entity) const;
     float getAnimationDuration(uint32_t entity, int32_t animationType, float& eventTime) const;
+    // Who answers getAnimationDuration; without one every animation lasts 0 s. Not owned.
+    void setAnimationTimings(const AnimationTimings* timings) { animationTimings_ = timings; }
 
     // Sides.
     float getSideLossesCount(uint32_t side) const;
@@ -190,6 +193,7 @@ private:
     const staticmodel::World* world_ = nullptr;
     gamerules::CombatFactory* combatFactory_ = nullptr;
     systems::OffMapEntitySystem* offMap_ = nullptr;
+    const AnimationTimings* animationTimings_ = nullptr;
     std::map<uint32_t, components::MorphType> morphTypes_;
 };
 

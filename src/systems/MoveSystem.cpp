@@ -425,6 +425,10 @@ void MoveSystem::integrate(float dt, bool fast)
                 move.velocity.z = std::max(move.velocity.z, 0.0f);
                 move.acceleration.z = std::max(move.acceleration.z, 0.0f);
             }
+            // The walking frame follows the distance walked.
+            if (auto* model = entities_.get<components::ModelDrawComponent>(id))
+                model->drawState.setDistanceMoved(
+                    model->drawState.distanceMoved() + (move.velocity * dt).length());
             if (auto* symbol = entities_.get<components::SymbolDrawComponent>(id))
                 symbol->changed = true;
             const Vec2 horizontal = move.velocity.xy();

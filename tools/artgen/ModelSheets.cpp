@@ -29,7 +29,7 @@ struct Action {
 constexpr Action ACTIONS[]
     = { { "Idle", 4 }, { "Walk", 6 }, { "Shoot", 4 }, { "Reload", 6 }, { "Death", 8 }, { "TakenHit", 3 } };
 
-enum class Shape { Infantry, Tank, Turret, Truck };
+enum class Shape { Infantry, Tank, Turret, Truck, Aircraft };
 
 struct Model {
     const char* base;
@@ -43,6 +43,7 @@ const Model MODELS[] = {
     { "tank", Shape::Tank, 6, Rgba { 92, 104, 60, 255 } },
     { "tank-turret", Shape::Turret, 24, Rgba { 80, 92, 52, 255 } },
     { "truck", Shape::Truck, 6, Rgba { 110, 100, 70, 255 } },
+    { "aircraft", Shape::Aircraft, 6, Rgba { 150, 160, 170, 255 } },
 };
 
 int facingsOf(const Model& model, const Action& action)
@@ -132,6 +133,15 @@ engine::Image modelFrame(const Model& model, int scale, float degrees, const Pos
         canvas.fillPolygon({ at(-13, -6), at(7, -6), at(7, 6), at(-13, 6) }, body);
         canvas.fillPolygon({ at(9, -6), at(15, -5), at(15, 5), at(9, 6) }, dark);
         muzzle = 15;
+        break;
+    case Shape::Aircraft:
+        // Wings, tailplane and fuselage, seen from above.
+        canvas.fillPolygon({ at(2, -16), at(6, -16), at(4, 16), at(0, 16) }, rim);
+        canvas.fillPolygon({ at(3, -15), at(5, -15), at(3.5f, 15), at(1, 15) }, body);
+        canvas.fillPolygon({ at(-12, -6), at(-10, -6), at(-10, 6), at(-12, 6) }, dark);
+        canvas.drawLine(at(-14, 0), at(14, 0), 4.0f * k, rim);
+        canvas.drawLine(at(-13, 0), at(13, 0), 2.6f * k, body);
+        canvas.fillCircle(at(9, 0), 1.5f * k, Rgba { 60, 90, 130, 255 });
         break;
     }
     if (pose.flash > 0 && muzzle > 0)

@@ -48,9 +48,9 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
         // The model and effect sheets follow the art catalogue; the art tests check them.
         const std::string folder = name.substr(3, name.find('/', 3) - 3);
         const bool catalogued = (folder == "tank" && name.find("/tank_move-0.") == std::string::npos)
-            || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "hit-small"
-            || folder == "hit-large" || folder == "muzzle-flash" || folder == "remnants"
-            || folder == "windmill";
+            || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "aircraft"
+            || folder == "hit-small" || folder == "hit-large" || folder == "muzzle-flash"
+            || folder == "remnants" || folder == "windmill";
         if (!catalogued)
             names.push_back(name);
     }

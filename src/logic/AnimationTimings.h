@@ -1,0 +1,25 @@
+// How long a unit's model animations last, which the attack actions wait for. The
+// model drawing system answers; the rules only see this narrow interface.
+#pragma once
+
+#include <cstdint>
+
+namespace logic
+{
+
+class AnimationTimings
+{
+public:
+    // Seconds of the entity's animation of that model action (its own model's, else the
+    // longest of its attached children's), 0 without one; eventTime: when the shot or
+    // blow lands within it.
+    virtual float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const = 0;
+
+protected:
+    AnimationTimings() = default;
+    AnimationTimings(const AnimationTimings&) = default;
+    AnimationTimings& operator=(const AnimationTimings&) = default;
+    ~AnimationTimings() = default;
+};
+
+} // namespace logic
