@@ -4,8 +4,10 @@
 #include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "engine/FileUtils.h"
+#include "orders/ChargeOrder.h"
 #include "orders/DeploymentOffers.h"
 #include "orders/DeploymentOrder.h"
+#include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleMoves.h"
 #include "orders/PossibleRangedAttacks.h"
@@ -103,6 +105,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           speedController, playerManager)
     , fogOfWarSystem(eventManager, entityManager, positionInfo, mod)
     , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
+    , closeWeaponSystem(entityManager, behaviourTreeSystem, eventManager, mod, combatInfo, positionInfo,
+          entityInfo, playerManager, replaySystem, die)
     , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, die)
     , controlPointSystem(
           eventManager, entityManager, modelSpecs,
@@ -163,6 +167,27 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
             if (const staticmodel::World* world = player.getWorld())
                 orders::collectRangedAttackers(out, rangedAttackContext(*world));
         });
+    // The close-attack family offers melees and charges; one from outside must be one of them.
+    orderDispatcher.setOrderCheck(orders::OrderType::Melee,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* melee = dynamic_cast<const orders::MeleeOrder*>(&order);
+            return melee && orders::checkMeleeOrder(*melee, closeAttackContext(world));
+        });
+    orderDispatcher.setOrderCheck(orders::OrderType::Charge,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* charge = dynamic_cast<const orders::ChargeOrder*>(&order);
+            return charge && orders::checkChargeOrder(*charge, closeAttackContext(world));
+        });
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Charges,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleCharges(entity, closeAttackContext(*world), out);
+        });
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Melees,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleMelees(entity, closeAttackContext(*world), out);
+        });
     // Units deploy to the hexes offered now; a deployment from outside must name one of them.
     orderDispatcher.setOrderCheck(orders::OrderType::Deployment,
         [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
@@ -190,6 +215,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         return draw && draw->model ? &draw->model->getModelSpec() : nullptr;
     });
     systemManager.addSystem(rangedWeaponSystem, systems::SystemSlot::RangedWeapon);
+    systemManager.addSystem(closeWeaponSystem, systems::SystemSlot::CloseWeapon);
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
@@ -209,6 +235,11 @@ orders::RangedAttackContext SimulationObjects::rangedAttackContext(const staticm
 {
     return { entityManager, mod, world, combatFactory, combatInfo, entityInfo, positionInfo, replaySystem,
         offMapEntities, visionInfo };
+}
+
+orders::CloseAttackContext SimulationObjects::closeAttackContext(const staticmodel::World& world)
+{
+    return { entityManager, mod, world, combatInfo, entityInfo, positionInfo, moveInfo };
 }
 
 void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)

@@ -43,6 +43,7 @@
 #include "net/PlayerList.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
+#include "orders/PossibleCloseAttacks.h"
 #include "orders/PossibleOrders.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "replay/GameLog.h"
@@ -71,6 +72,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/CloseWeaponSystem.h"
 #include "systems/ControlPointSystem.h"
 #include "systems/DeploymentSystem.h"
 #include "systems/FogOfWarSystem.h"
@@ -146,6 +148,8 @@ public:
     engine::FileUtils& files() const { return files_; }
     // What the ranged-attack generators read, over the given world.
     orders::RangedAttackContext rangedAttackContext(const staticmodel::World& world);
+    // What the melee and charge generators read, over the given world.
+    orders::CloseAttackContext closeAttackContext(const staticmodel::World& world);
     core::Config& settings() const { return settings_; }
 
 private:
@@ -220,6 +224,7 @@ public:
     systems::MoveSystem moveSystem;
     systems::FogOfWarSystem fogOfWarSystem;
     systems::RangedWeaponSystem rangedWeaponSystem;
+    systems::CloseWeaponSystem closeWeaponSystem;
     systems::ProjectileSystem projectileSystem;
     systems::ControlPointSystem controlPointSystem;
     // Wrecks are part of the state: headless games leave them as well.

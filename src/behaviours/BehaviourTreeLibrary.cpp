@@ -2,6 +2,7 @@
 
 #include "behaviours/AimTurretAction.h"
 #include "behaviours/AttackingWithTurretCondition.h"
+#include "behaviours/CloseAttackAction.h"
 #include "behaviours/FacingActions.h"
 #include "behaviours/GameFlowActions.h"
 #include "behaviours/HaveOrderCondition.h"
@@ -211,6 +212,8 @@ private:
             return std::make_unique<AimTurretAction>(id);
         case NodeType::RangedAttack:
             return std::make_unique<RangedAttackAction>(id, library_.mod_, library_.blueprints_);
+        case NodeType::CloseAttack:
+            return std::make_unique<CloseAttackAction>(id);
         default:
             break;
         }

@@ -18,11 +18,13 @@
 #include "components/TankDefenceComponent.h"
 #include "components/VisionComponent.h"
 #include "gamerules/LineOfSight.h"
+#include "gamerules/NapoleonicCloseCombat.h"
 #include "logic/AttachedChildren.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
+#include "staticmodel/Era.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -468,10 +470,13 @@ bool CombatInfo::hasFoughtInCloseCombat(uint32_t entity) const
     return false;
 }
 
-int32_t CombatInfo::getCloseCombatReaction(uint32_t, uint32_t, const staticmodel::Hex*) const
+int32_t CombatInfo::getCloseCombatReaction(
+    uint32_t defender, uint32_t attacker, const staticmodel::Hex*) const
 {
-    // The Napoleonic and ancient close-combat rules decide whether a charged unit
-    // gives way; until they exist every defender stands, as it does in the other eras.
+    // The ancient rules decide for themselves once they exist; in the other eras every defender stands.
+    const staticmodel::Era era = mod_.getEra();
+    if (era == staticmodel::Era::Napoleonic || era == staticmodel::Era::ACW)
+        return gamerules::NapoleonicCloseCombat::getReaction(defender, attacker, entities_, positions_);
     return kReactionStands;
 }
 

@@ -1,6 +1,12 @@
 #include "orders/ChargeOrder.h"
 
 #include "OrderMessage_generated.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "gamerules/NapoleonicCloseCombat.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +44,21 @@ uint32_t ChargeOrder::serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t
     return wire::CreateCharge(
         builder, entity_, static_cast<int32_t>(chargeHex_), static_cast<int32_t>(enemyHex_), target_)
         .o;
+}
+
+std::unique_ptr<gamerules::CloseCombat> ChargeOrder::makeCombat(const staticmodel::World& world,
+    state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combat,
+    logic::PositionInfo& positions, logic::EntityInfo&) const
+{
+    const auto* close = entities.get<components::CloseWeaponComponent>(entity_);
+    const staticmodel::Hex* from = world.getHex(static_cast<int32_t>(chargeHex_));
+    if (!from)
+        return nullptr;
+    // The ancient and space-era rules join when they exist.
+    if (entities.get<components::NapoleonicDefenceComponent>(target_))
+        return std::make_unique<gamerules::NapoleonicCloseCombat>(entity_, target_,
+            close ? close->weaponSpec : nullptr, world, entities, from, combat, positions, mod);
+    return nullptr;
 }
 
 } // namespace orders

@@ -9,6 +9,15 @@
 #include <memory>
 #include <string>
 
+namespace gamerules
+{
+class CloseCombat;
+}
+namespace logic
+{
+class PositionInfo;
+}
+
 namespace orders
 {
 
@@ -35,6 +44,13 @@ public:
     uint32_t getTarget() const { return target_; }
     uint32_t getChargeHex() const { return chargeHex_; }
     uint32_t getEnemyHex() const { return enemyHex_; }
+
+    // The fight as the target's rules judge it from the charge hex, for the
+    // caller to own; null without rules for the target. Chosen by the target's
+    // defence, as the offer was, so the analysis shows the fight offered.
+    std::unique_ptr<gamerules::CloseCombat> makeCombat(const staticmodel::World& world,
+        state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combat,
+        logic::PositionInfo& positions, logic::EntityInfo& entityInfo) const;
 
 private:
     uint32_t entity_;

@@ -1,6 +1,12 @@
 #include "orders/MeleeOrder.h"
 
 #include "OrderMessage_generated.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "gamerules/NapoleonicCloseCombat.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
 
 #include <fmt/format.h>
 
@@ -41,6 +47,21 @@ uint32_t MeleeOrder::serialize(flatbuffers::FlatBufferBuilder& builder, uint8_t&
 {
     unionCode = static_cast<uint8_t>(wire::Body::Melee);
     return wire::CreateMelee(builder, entity_, target_, static_cast<uint8_t>(actionPoints_)).o;
+}
+
+std::unique_ptr<gamerules::CloseCombat> MeleeOrder::makeCombat(const staticmodel::World& world,
+    state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combat,
+    logic::PositionInfo& positions, logic::EntityInfo&) const
+{
+    const auto* close = entities.get<components::CloseWeaponComponent>(entity_);
+    const staticmodel::Hex* from = positions.getHex(entity_);
+    if (!close || !close->weaponSpec || !from)
+        return nullptr;
+    // The ancient and space-era rules join when they exist.
+    if (entities.get<components::NapoleonicDefenceComponent>(target_))
+        return std::make_unique<gamerules::NapoleonicCloseCombat>(
+            entity_, target_, close->weaponSpec, world, entities, from, combat, positions, mod);
+    return nullptr;
 }
 
 } // namespace orders

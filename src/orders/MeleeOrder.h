@@ -8,6 +8,15 @@
 #include <memory>
 #include <string>
 
+namespace gamerules
+{
+class CloseCombat;
+}
+namespace logic
+{
+class PositionInfo;
+}
+
 namespace orders
 {
 
@@ -34,6 +43,12 @@ public:
 
     uint32_t getTarget() const { return target_; }
     uint32_t getActionPoints() const { return actionPoints_; }
+
+    // The fight as the target's rules judge it from the unit's hex, for the
+    // caller to own; null without a close weapon, a hex or rules for the target.
+    std::unique_ptr<gamerules::CloseCombat> makeCombat(const staticmodel::World& world,
+        state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combat,
+        logic::PositionInfo& positions, logic::EntityInfo& entityInfo) const;
 
 private:
     uint32_t entity_;

@@ -1,0 +1,202 @@
+// Close combat under the Napoleonic test mod of the source tree (found through
+// the "data" link beside the executable), on a generated flat 100 x 100 map with
+// 60 infantry units of the other side: judging one Napoleonic close combat
+// between cavalry and infantry (goal: under 2 us), and every charge a cavalry
+// unit with 6 movement points may make (goal: under 1 ms).
+#include "BenchSupport.h"
+#include "app/HeadlessSimulation.h"
+#include "behaviours/BehaviourTreeLibrary.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "gamerules/NapoleonicCloseCombat.h"
+#include "orders/PossibleCloseAttacks.h"
+#include "state/EntityManager.h"
+#include "staticmodel/InterpenetrationTypeList.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/Files.h"
+
+#include "support/GeneratedWorlds.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr int kSide = 100;
+constexpr uint32_t kBlue = 1;
+constexpr uint32_t kRed = 2;
+constexpr uint32_t kCavalry = 10;
+constexpr uint32_t kFirstEnemy = 100;
+constexpr uint32_t kEnemies = 60;
+
+using benchsupport::QuietLogger;
+
+// The build folder's "data" links to the source tree's sample data.
+std::string napoleonicModRoot()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
+    if (error)
+        return "/nonexistent/";
+    return (data.parent_path() / "tests" / "fixtures" / "mods" / "napoleonic").string() + "/";
+}
+
+struct Field {
+    Field()
+    {
+        if (!sim.isModLoaded())
+            return;
+        app::SimulationObjects& graph = sim.objects();
+        state::EntityManager& entities = graph.entityManager;
+        graph.loadWorld(
+            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "flat.json"));
+        world = graph.getWorld();
+        if (!world)
+            return;
+        for (uint32_t side : { kBlue, kRed }) {
+            entities.createEntity(side, state::SpawnType::ScenarioStart);
+            auto record = std::make_unique<components::SideComponent>();
+            record->visibility.assign(static_cast<size_t>(world->getHexCount()), true);
+            entities.addComponent(std::move(record), side);
+        }
+        add(kCavalry, kBlue, 50 * kSide + 50, staticmodel::NapoleonicTroopType::LightCavalry);
+        uint32_t seed = 4242;
+        for (uint32_t i = 0; i < kEnemies; ++i) {
+            const int32_t column = static_cast<int32_t>(benchsupport::nextSeed(seed) % 30) + 35;
+            const int32_t row = static_cast<int32_t>(benchsupport::nextSeed(seed) % 30) + 35;
+            if (std::abs(column - 50) + std::abs(row - 50) < 3)
+                continue;
+            add(kFirstEnemy + i, kRed, row * kSide + column, staticmodel::NapoleonicTroopType::Infantry);
+        }
+        add(kFirstEnemy + kEnemies, kRed, 50 * kSide + 51, staticmodel::NapoleonicTroopType::Infantry);
+    }
+
+    void add(uint32_t id, uint32_t side, int32_t hexIndex, staticmodel::NapoleonicTroopType type)
+    {
+        app::SimulationObjects& graph = sim.objects();
+        state::EntityManager& entities = graph.entityManager;
+        const staticmodel::Hex* hex = world->getHex(hexIndex);
+        entities.createEntity(id, state::SpawnType::ScenarioStart);
+        entities.addComponent(
+            std::make_unique<components::PositionComponent>(hex->getPosition().x, hex->getPosition().y, 0.0f),
+            id);
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        entities.addComponent(std::move(allegiance), id);
+        auto facing = std::make_unique<components::FacingComponent>();
+        facing->x = 1.0f;
+        entities.addComponent(std::move(facing), id);
+        auto hitPoints = std::make_unique<components::HitPointsComponent>();
+        hitPoints->current = 6;
+        entities.addComponent(std::move(hitPoints), id);
+        entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+        const bool infantry = type == staticmodel::NapoleonicTroopType::Infantry;
+        auto defence = std::make_unique<components::NapoleonicDefenceComponent>();
+        defence->troopType = type;
+        defence->formation
+            = infantry ? components::NapoleonicFormation::Line : components::NapoleonicFormation::Cavalry;
+        entities.addComponent(std::move(defence), id);
+        auto close = std::make_unique<components::CloseWeaponComponent>();
+        close->weaponSpec = graph.weaponSpecs.getCloseWeaponSpec(infantry ? "bayonet" : "sabre");
+        entities.addComponent(std::move(close), id);
+        if (infantry) {
+            auto ranged = std::make_unique<components::RangedWeaponComponent>();
+            components::RangedWeaponLink link;
+            link.weaponSpec = graph.weaponSpecs.getRangedWeaponSpec("musket");
+            ranged->links.push_back(link);
+            entities.addComponent(std::move(ranged), id);
+        }
+        auto tree = std::make_unique<components::BehaviourTreeComponent>();
+        tree->tree = graph.behaviourTrees.getTree("ground-unit");
+        entities.addComponent(std::move(tree), id);
+        auto mobility = std::make_unique<components::MobilityComponent>();
+        mobility->allowance = infantry ? 3.0f : 6.0f;
+        mobility->movementAbility = &graph.landMovement;
+        entities.addComponent(std::move(mobility), id);
+        auto obstruction = std::make_unique<components::ObstructionComponent>();
+        obstruction->interpenetrationType
+            = graph.mod.getInterpenetrationTypeList().get(infantry ? "infantry" : "cavalry");
+        entities.addComponent(std::move(obstruction), id);
+    }
+
+    orders::CloseAttackContext context()
+    {
+        app::SimulationObjects& g = sim.objects();
+        return { g.entityManager, g.mod, *world, g.combatInfo, g.entityInfo, g.positionInfo, g.moveInfo };
+    }
+
+    QuietLogger quiet;
+    app::HeadlessSimulation sim { napoleonicModRoot() };
+    const staticmodel::World* world = nullptr;
+};
+
+Field& field()
+{
+    static Field shared;
+    return shared;
+}
+
+void BM_NapoleonicCloseCombatConstruction(benchmark::State& run)
+{
+    Field& f = field();
+    if (!f.world) {
+        run.SkipWithError("Napoleonic test mod not found");
+        return;
+    }
+    app::SimulationObjects& g = f.sim.objects();
+    const auto* sabre = g.weaponSpecs.getCloseWeaponSpec("sabre");
+    float expected = 0;
+    for (auto _ : run) {
+        const gamerules::NapoleonicCloseCombat fight(kCavalry, kFirstEnemy + kEnemies, sabre, *f.world,
+            g.entityManager, g.combatInfo, g.positionInfo, g.mod);
+        expected = fight.getExpectedDefenderLosses();
+        benchmark::DoNotOptimize(expected);
+    }
+    if (!(expected > 0.0f))
+        run.SkipWithError("the fight was not judged");
+}
+BENCHMARK(BM_NapoleonicCloseCombatConstruction);
+
+void BM_PossibleChargesOfCavalry(benchmark::State& run)
+{
+    Field& f = field();
+    if (!f.world) {
+        run.SkipWithError("Napoleonic test mod not found");
+        return;
+    }
+    // Not adjacent to the enemy at the start, or it would be meleed instead.
+    state::EntityManager& entities = f.sim.objects().entityManager;
+    if (entities.exists(kFirstEnemy + kEnemies))
+        entities.destroyEntity(kFirstEnemy + kEnemies, state::RemovalReason::RuleRemoved);
+    std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
+    size_t offered = 0;
+    for (auto _ : run) {
+        offers.clear();
+        orders::addPossibleCharges(kCavalry, f.context(), offers);
+        offered = offers.size();
+        benchmark::DoNotOptimize(offers.data());
+    }
+    run.counters["charges"] = static_cast<double>(offered);
+    if (offered == 0)
+        run.SkipWithError("no charge was offered");
+}
+BENCHMARK(BM_PossibleChargesOfCavalry)->Unit(benchmark::kMicrosecond);
+
+} // namespace

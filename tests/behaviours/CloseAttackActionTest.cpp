@@ -1,0 +1,241 @@
+// The close attack node: the countdown its melee animations ask for, the
+// announcement and the hand-over to the close weapon system, the reach of
+// spread-out units, targets that move or leave, and the attacks it gives up.
+#include "behaviours/CloseAttackAction.h"
+
+#include "behaviours/BehaviourContext.h"
+#include "behaviours/PathMoveAction.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/ObstructionComponent.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MeleeOrder.h"
+#include "orders/MoveOrder.h"
+#include "support/NapoleonicMod.h"
+#include "systems/BehaviourTreeSystem.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+using behaviours::CloseAttackAction;
+using behaviours::MeleeAnimation;
+using behaviours::NodeStatus;
+
+constexpr uint32_t kAttacker = 10;
+constexpr uint32_t kTarget = 20;
+
+TEST(MeleeCountdown, FromTheAnimationAndTheAttackFrame)
+{
+    struct Case {
+        MeleeAnimation animation;
+        float countdown;
+    };
+    const Case cases[] = {
+        { { 12, 1.2f, 6 }, 6.0f },
+        { { 12, 0.8f, 0 }, 8.0f },
+        { { 24, 0.8f, -1 }, 8.0f },
+        { { 10, 1.0f, 10 }, 10.0f },
+        { { 0, 0.0f, 0 }, 0.0f },
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(behaviours::meleeCountdown(c.animation), c.countdown)
+            << c.animation.frameCount << " frames, " << c.animation.duration << " s, frame "
+            << c.animation.meleeAttackTime;
+}
+
+class CloseAttackActionTest : public ::testing::Test
+{
+protected:
+    CloseAttackActionTest()
+    {
+        f.infantry(kAttacker, 0, f.hex(3, 3));
+        f.infantry(kTarget, 1, f.hex(4, 3));
+        tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+    }
+    components::BehaviourTreeComponent& tree(uint32_t id = kAttacker)
+    {
+        auto* component = f.entities.get<components::BehaviourTreeComponent>(id);
+        return component ? *component : f.add<components::BehaviourTreeComponent>(id);
+    }
+    behaviours::BehaviourContext& context() { return f.graph.behaviourTreeSystem.getContext(); }
+    NodeStatus step(const CloseAttackAction& node, float dt = 1.0f)
+    {
+        return node.update(tree(), context(), kAttacker, dt);
+    }
+    float countdown() { return CloseAttackAction::getData(tree()).countdown; }
+    // Every ModelDraw component answers with the animation it was given.
+    behaviours::MeleeAnimationLookup lookup()
+    {
+        return [this](const components::ModelDrawComponent& draw, MeleeAnimation& out) {
+            const auto found = animations.find(&draw);
+            if (found == animations.end())
+                return false;
+            out = found->second;
+            return true;
+        };
+    }
+    void model(uint32_t id, MeleeAnimation animation)
+    {
+        animations[&f.add<components::ModelDrawComponent>(id)] = animation;
+    }
+
+    testsupport::NapoleonicRules f;
+    std::map<const components::ModelDrawComponent*, MeleeAnimation> animations;
+};
+
+TEST_F(CloseAttackActionTest, AnnouncesCountsDownHandsOverThenSucceeds)
+{
+    model(kAttacker, { 12, 1.2f, 6 });
+    const CloseAttackAction node(1, lookup());
+    EXPECT_EQ(step(node), NodeStatus::Running);
+    EXPECT_FLOAT_EQ(countdown(), 6.0f);
+    ASSERT_EQ(context().closeAnnouncementRequests.count(), 1u);
+    EXPECT_EQ(context().closeAnnouncementRequests.entries()[0].target, kTarget);
+    for (float left : { 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f }) {
+        EXPECT_EQ(step(node), NodeStatus::Running);
+        EXPECT_FLOAT_EQ(countdown(), left);
+        EXPECT_EQ(context().closeAttackRequests.count(), 0u);
+    }
+    EXPECT_EQ(step(node), NodeStatus::Running);
+    ASSERT_EQ(context().closeAttackRequests.count(), 1u);
+    const behaviours::CloseAttackRequest& request = context().closeAttackRequests.entries()[0];
+    EXPECT_EQ(request.attacker, kAttacker);
+    EXPECT_EQ(request.target, kTarget);
+    EXPECT_EQ(request.weapon, f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec);
+    EXPECT_EQ(tree().order, nullptr);
+    EXPECT_TRUE(f.entities.get<components::CloseWeaponComponent>(kAttacker)->attacked);
+    EXPECT_EQ(step(node), NodeStatus::Succeeded);
+    EXPECT_EQ(context().closeAnnouncementRequests.count(), 1u);
+}
+
+TEST_F(CloseAttackActionTest, WithoutAnimationsTheBlowFallsInTheSecondUpdate)
+{
+    model(kAttacker, { 12, 1.2f, 6 });
+    const CloseAttackAction node(1);
+    EXPECT_EQ(step(node), NodeStatus::Running);
+    EXPECT_EQ(countdown(), 0.0f);
+    EXPECT_EQ(step(node), NodeStatus::Running);
+    EXPECT_EQ(context().closeAttackRequests.count(), 1u);
+    EXPECT_EQ(step(node), NodeStatus::Succeeded);
+}
+
+TEST_F(CloseAttackActionTest, TheLongestAnimationOfTheChildrenCounts)
+{
+    f.unit(31);
+    f.unit(32);
+    model(31, { 4, 0.4f, 0 });
+    model(32, { 7, 0.7f, 0 });
+    auto& links = f.add<components::ChildLinksComponent>(kAttacker);
+    links.links.resize(2);
+    links.links[0].entity = 31;
+    links.links[1].entity = 32;
+    std::map<uint32_t, const components::ModelDrawComponent*> draws;
+    behaviours::collectModelDraws(f.entities, kAttacker, draws);
+    EXPECT_EQ(draws.size(), 2u);
+    const CloseAttackAction node(1, lookup());
+    step(node);
+    EXPECT_FLOAT_EQ(countdown(), 7.0f);
+}
+
+TEST_F(CloseAttackActionTest, SpreadUnitsReachFurther)
+{
+    struct Case {
+        int column;
+        bool spread;
+        bool attacks;
+    };
+    const Case cases[] = { { 4, false, true }, { 5, false, false }, { 6, true, true }, { 7, true, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        context().closeAnnouncementRequests.clear();
+        f.place(kTarget, f.hex(c.column, 3));
+        for (uint32_t id : { kAttacker, kTarget }) {
+            f.entities.removeComponent(id, components::ComponentType::Obstruction);
+            f.add<components::ObstructionComponent>(id).occupiedNeighbours = c.spread ? 63 : 0;
+        }
+        tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+        CloseAttackAction::getData(tree()).countdown = -1.0f;
+        const CloseAttackAction node(1);
+        EXPECT_EQ(step(node), c.attacks ? NodeStatus::Running : NodeStatus::Failed);
+        EXPECT_EQ(context().closeAnnouncementRequests.count(), c.attacks ? 1u : 0u);
+        EXPECT_EQ(tree().order != nullptr, c.attacks);
+    }
+}
+
+TEST_F(CloseAttackActionTest, AMovingTargetIsNotAttacked)
+{
+    auto& data = behaviours::findOrAddNodeData<behaviours::PathMoveActionData>(
+        tree(kTarget).nodeTypeData, static_cast<uint32_t>(behaviours::NodeType::PathMove));
+    data.hexes = std::vector<int32_t> { f.hex(4, 3), f.hex(5, 3) };
+    const CloseAttackAction node(1);
+    EXPECT_EQ(step(node), NodeStatus::Failed);
+    EXPECT_EQ(tree().order, nullptr);
+    EXPECT_EQ(context().closeAnnouncementRequests.count(), 0u);
+}
+
+// An attack given up while counting down is forgotten: the next one is announced anew.
+TEST_F(CloseAttackActionTest, AnAbandonedAttackStartsAfresh)
+{
+    model(kAttacker, { 12, 1.2f, 6 });
+    const CloseAttackAction node(1, lookup());
+    step(node);
+    step(node);
+    f.place(kTarget, f.hex(8, 3));
+    EXPECT_EQ(step(node), NodeStatus::Failed);
+    EXPECT_LT(countdown(), 0.0f);
+    f.place(kTarget, f.hex(4, 3));
+    tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+    EXPECT_EQ(step(node), NodeStatus::Running);
+    EXPECT_EQ(context().closeAnnouncementRequests.count(), 2u);
+    EXPECT_FLOAT_EQ(countdown(), 6.0f);
+}
+
+// The dispatcher may replace the order under a running attack.
+TEST_F(CloseAttackActionTest, AnOrderOfAnotherKindEndsTheAttack)
+{
+    model(kAttacker, { 12, 1.2f, 6 });
+    const CloseAttackAction node(1, lookup());
+    step(node);
+    auto move = std::make_shared<orders::MoveOrder>(kAttacker, static_cast<uint32_t>(f.hex(1, 1)), 1u);
+    tree().order = move;
+    EXPECT_EQ(step(node), NodeStatus::Failed);
+    EXPECT_EQ(tree().order, move);
+    EXPECT_LT(countdown(), 0.0f);
+    EXPECT_EQ(context().closeAttackRequests.count(), 0u);
+    // A charge order carries its target as well.
+    tree().order = std::make_shared<orders::ChargeOrder>(kAttacker, 0u, 0u, kTarget);
+    EXPECT_EQ(step(node), NodeStatus::Running);
+}
+
+TEST_F(CloseAttackActionTest, AFullQueueKeepsTheOrder)
+{
+    const CloseAttackAction node(1);
+    step(node);
+    while (context().closeAttackRequests.count()
+        < behaviours::RequestQueue<behaviours::CloseAttackRequest>::kCapacity)
+        context().closeAttackRequests.push({ 1, 2, nullptr });
+    EXPECT_EQ(step(node), NodeStatus::Failed);
+    EXPECT_NE(tree().order, nullptr);
+    EXPECT_FALSE(f.entities.get<components::CloseWeaponComponent>(kAttacker)->attacked);
+    context().closeAttackRequests.clear();
+    EXPECT_EQ(step(node), NodeStatus::Running);
+    EXPECT_EQ(context().closeAttackRequests.count(), 1u);
+    EXPECT_EQ(tree().order, nullptr);
+    EXPECT_EQ(step(node), NodeStatus::Succeeded);
+}
+
+TEST_F(CloseAttackActionTest, NoOrderFailsAndLeavesTheRecord)
+{
+    tree().order.reset();
+    const CloseAttackAction node(1);
+    EXPECT_EQ(step(node), NodeStatus::Failed);
+    EXPECT_LT(countdown(), 0.0f);
+    EXPECT_EQ(context().closeAnnouncementRequests.count(), 0u);
+}
+
+} // namespace
