@@ -71,6 +71,7 @@ public:
     behaviours::NodeStatus update(
         components::BehaviourTreeComponent&, behaviours::BehaviourContext&, uint32_t, float) const override
     {
+        ++updates;
         return behaviours::NodeStatus::Failed;
     }
     void onEvent(const scripting::EventData&, components::BehaviourTreeComponent&,
@@ -79,6 +80,8 @@ public:
         heard += entity & 1;
     }
     static inline uint32_t heard = 0;
+    // Units whose walk reached the last branch: every unit without an order.
+    static inline uint64_t updates = 0;
 };
 
 class PlanOrder : public orders::Order
@@ -186,9 +189,17 @@ void stepWith(benchmark::State& state, uint32_t running)
     }
     // Steps of no length: a running action is never cut off by the time limit here.
     units.system->update(false, 0.0f);
+    const uint64_t before = Listener::updates;
     for (auto _ : state)
         units.system->update(false, 0.0f);
     const auto* counter = units.sim.objects().entityManager.get<components::TurnCounterComponent>(kCounter);
+    // A step that returned early walks no tree.
+    const uint64_t walked = Listener::updates - before;
+    if (!counter || counter->activeEntities.size() != running
+        || walked != static_cast<uint64_t>(state.iterations()) * (kUnits - running)) {
+        state.SkipWithError("the step did not walk every idle unit's tree");
+        return;
+    }
     state.counters["active"] = static_cast<double>(counter->activeEntities.size());
 }
 
@@ -215,8 +226,11 @@ static void BM_BehaviourEventTo200Units(benchmark::State& state)
     }
     scripting::EventManager& events = units.sim.objects().eventManager;
     const scripting::EventArgsU event(scripting::EventId::MoveCompleted, 3);
+    const uint32_t before = Listener::heard;
     for (auto _ : state)
         events.raise(event);
-    benchmark::DoNotOptimize(Listener::heard);
+    // Half the units have an odd id: each event reaches 100 of them.
+    if (Listener::heard - before != static_cast<uint32_t>(state.iterations()) * (kUnits / 2))
+        state.SkipWithError("the event did not reach every tree");
 }
 BENCHMARK(BM_BehaviourEventTo200Units)->Unit(benchmark::kMicrosecond);

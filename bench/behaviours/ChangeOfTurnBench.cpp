@@ -8,6 +8,7 @@
 #include "components/BlueprintManager.h"
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "logic/EntityInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -67,9 +69,23 @@ static void BM_ChangeOfTurn400Units(benchmark::State& state)
     const behaviours::EndTurnAction endTurn(
         0, graph.mod, graph.spawner, graph.blueprintManager, graph.die, graph.gameLog);
     behaviours::BehaviourContext& context = graph.behaviourTreeSystem.getContext();
+    std::vector<uint32_t> sides;
+    graph.entityInfo.getSidesInTurnOrder(sides);
+    if (sides.size() < 2 || sides.front() != 0) {
+        state.SkipWithError("the sample scenario's sides are not 0 first");
+        return;
+    }
+    const int32_t firstTurn = turns->gameTurn;
     for (auto _ : state)
         endTurn.changeTurn(counter, context);
-    state.counters["gameTurn"]
-        = static_cast<double>(entities.get<components::TurnCounterComponent>(counter)->gameTurn);
+    // Every change must have passed the turn on: one game turn per round of the sides.
+    const auto* after = entities.get<components::TurnCounterComponent>(counter);
+    const auto changes = static_cast<size_t>(state.iterations());
+    if (!after || after->gameTurn != firstTurn + static_cast<int32_t>(changes / sides.size())
+        || after->phasingSide != sides[changes % sides.size()]) {
+        state.SkipWithError("the turn did not change at every iteration");
+        return;
+    }
+    state.counters["gameTurn"] = static_cast<double>(after->gameTurn);
 }
 BENCHMARK(BM_ChangeOfTurn400Units)->Unit(benchmark::kMillisecond);

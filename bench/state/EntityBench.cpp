@@ -180,12 +180,18 @@ void BM_StateHash(benchmark::State& run)
         return;
     const std::string hashText = state::writeStateHashText(
         sized.objects.entities(), sized.objects.world()->getGrid(), sized.objects.die());
+    // The streamed hash must be the digest of the whole text, or it skipped work.
+    const uint64_t expected = XXH64(hashText.data(), hashText.size(), 0);
     Ratio ratio;
     double digest = 0;
     for (auto _ : run) {
         Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(sized.objects.stateHash());
+        const uint64_t hash = sized.objects.stateHash();
         const double seconds = since(start);
+        if (hash != expected) {
+            run.SkipWithError("the state hash is not the digest of the hash text");
+            return;
+        }
         run.SetIterationTime(seconds);
         ratio.step += seconds;
         ratio.parse += timeParse(sized.text);

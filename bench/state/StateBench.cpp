@@ -1,6 +1,7 @@
-// Costs of a large game's state: loading, writing and hashing a state of
-// 20,000 entities (two sides, the turn counter, the script's UI and rifle
-// squads and trucks of the sample blueprints spread over the sample map).
+// Loading a large game's state of 20,000 entities (two sides, the turn
+// counter, the script's UI and rifle squads and trucks of the sample
+// blueprints spread over the sample map) over itself. Writing and hashing it
+// are timed at this size and others, beside the parse, in EntityBench.
 #include "app/HeadlessSimulation.h"
 #include "t2d/utils/Files.h"
 
@@ -45,34 +46,5 @@ void BM_StateLoad(benchmark::State& run)
     run.counters["bytes"] = static_cast<double>(f.text.size());
 }
 BENCHMARK(BM_StateLoad)->Unit(benchmark::kMillisecond);
-
-void BM_StateWrite(benchmark::State& run)
-{
-    Fixture& f = fixture();
-    if (!f.load()) {
-        run.SkipWithError("the generated state does not load");
-        return;
-    }
-    size_t bytes = 0;
-    for (auto _ : run) {
-        std::string written = f.objects.writeText();
-        bytes = written.size();
-        benchmark::DoNotOptimize(written);
-    }
-    run.counters["bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_StateWrite)->Unit(benchmark::kMillisecond);
-
-void BM_StateHash(benchmark::State& run)
-{
-    Fixture& f = fixture();
-    if (!f.load()) {
-        run.SkipWithError("the generated state does not load");
-        return;
-    }
-    for (auto _ : run)
-        benchmark::DoNotOptimize(f.objects.stateHash());
-}
-BENCHMARK(BM_StateHash)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "support/GeneratedWorlds.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,13 @@ void BM_FogOfWarReset(benchmark::State& run)
     }
     for (auto _ : run)
         s.fog->resetFogOfWar();
+    // A reset that returned early would leave the bits of the last one, or none.
+    const auto seen = static_cast<size_t>(std::count(s.bits(0).begin(), s.bits(0).end(), true));
+    if (s.bits(0).size() != static_cast<size_t>(kSide * kSide) || seen == 0 || seen == s.bits(0).size()) {
+        run.SkipWithError("the reset did not work out what side 0 sees");
+        return;
+    }
+    run.counters["seen_by_0"] = static_cast<double>(seen);
     run.SetLabel(std::to_string(kUnits) + " units, " + std::to_string(kSide * kSide) + " hexes");
 }
 BENCHMARK(BM_FogOfWarReset)->Unit(benchmark::kMillisecond);
@@ -162,9 +170,17 @@ void BM_FogOfWarUpdateVision(benchmark::State& run)
     }
     const int32_t limit = s.fog->getSightLimit();
     uint32_t seed = 11;
+    const auto seenNow = [&s] {
+        return std::count(s.bits(0).begin(), s.bits(0).end(), true)
+            + std::count(s.bits(1).begin(), s.bits(1).end(), true);
+    };
+    int64_t seen = 0;
+    s.bits(0).assign(static_cast<size_t>(kSide * kSide), false);
+    s.bits(1).assign(static_cast<size_t>(kSide * kSide), false);
     for (auto _ : run) {
         // The worst case: the side has seen nothing, so every hex in range is traced.
         run.PauseTiming();
+        seen += seenNow();
         const uint32_t unit = kFirstUnit + benchsupport::nextSeed(seed) % kUnits;
         const auto hex = static_cast<int32_t>(benchsupport::nextSeed(seed) % (kSide * kSide));
         s.bits(0).assign(static_cast<size_t>(kSide * kSide), false);
@@ -172,6 +188,13 @@ void BM_FogOfWarUpdateVision(benchmark::State& run)
         run.ResumeTiming();
         s.fog->updateVision(unit, hex, limit, true);
     }
+    seen += seenNow();
+    // Every look sees at least the unit's own hex.
+    if (seen < static_cast<int64_t>(run.iterations())) {
+        run.SkipWithError("updateVision saw nothing");
+        return;
+    }
+    run.counters["hexes_seen"] = static_cast<double>(seen) / static_cast<double>(run.iterations());
 }
 BENCHMARK(BM_FogOfWarUpdateVision)->Unit(benchmark::kMicrosecond);
 

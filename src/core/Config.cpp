@@ -216,6 +216,7 @@ void Config::load()
         return;
     }
     const std::string text(data->data(), data->size());
+    fileText_ = text;
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
@@ -493,11 +494,17 @@ bool Config::save()
     }
     writer.EndObject();
 
+    // Setting a value the file already holds (each start sets the last scenario
+    // again) would only wait for the disk.
+    const std::string_view text(buffer.GetString(), buffer.GetSize());
+    if (!saveFailed_ && fileText_ && *fileText_ == text)
+        return true;
     std::string directory = t2d::utils::getLibraryDirectory();
     std::string error = "can't create its folder";
     bool written = (t2d::utils::isDirectory(directory) || engine::FileUtils::createDirectory(directory))
         && t2d::utils::writeFileAtomically(path_, buffer.GetString(), buffer.GetSize(), &error);
     if (written) {
+        fileText_ = std::string(text);
         if (saveFailed_)
             logger_log(2, "Config: the settings are saved again to '%s'", path_.c_str());
         saveFailed_ = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,9 @@ private:
     std::string setHelpText_;
     // The last save failed and was reported.
     bool saveFailed_ = false;
+    // The file's text as last read or written, when known: a save that would
+    // write the same bytes again leaves the file alone.
+    std::optional<std::string> fileText_;
 };
 
 } // namespace core

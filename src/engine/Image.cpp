@@ -11,6 +11,10 @@
 #include <webp/decode.h>
 #include <zlib.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace engine
 {
 
@@ -35,6 +39,27 @@ bool tooManyPixels(uint64_t width, uint64_t height)
 {
     return width == 0 || height == 0 || width > static_cast<uint64_t>(Image::MAX_SIDE)
         || height > static_cast<uint64_t>(Image::MAX_SIDE) || width * height > Image::MAX_PIXELS;
+}
+
+// A large sheet's pixels are first touched page by page as they decode, and on
+// some machines (virtual ones above all) each such fault costs tens of
+// microseconds: a 2048 x 2192 sheet took 4,400 of them. The buffer's whole 2 MiB
+// spans are offered to the kernel as huge pages, so the same pixels take a few
+// faults. Only advice: the memory stays the vector's, and a refusal changes nothing.
+void adviseHugePages(const uint8_t* data, size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHugePage = uintptr_t(1) << 21;
+    if (!data || size < 2 * kHugePage)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 uint32_t readBigEndian(const uint8_t* p)
@@ -144,12 +169,15 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
         // Rows are added as they decode, so data that ends early has filled no more
         // memory than its rows took.
         decode.rgba.reserve(rowBytes * decode.height);
+        adviseHugePages(decode.rgba.data(), decode.rgba.capacity());
         for (png_uint_32 y = 0; y < decode.height; ++y) {
             decode.rgba.resize(decode.rgba.size() + rowBytes);
             png_read_row(png, decode.rgba.data() + rowBytes * y, nullptr);
         }
     } else {
         // Every pass writes across the whole image.
+        decode.rgba.reserve(rowBytes * decode.height);
+        adviseHugePages(decode.rgba.data(), decode.rgba.capacity());
         decode.rgba.resize(rowBytes * decode.height);
         decode.rows.resize(decode.height);
         for (png_uint_32 y = 0; y < decode.height; ++y)
@@ -279,6 +307,8 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
             logger_log(3, "Image: cannot decode the WebP '%s'", source.c_str());
             return false;
         }
+        rgba_.reserve(static_cast<size_t>(w) * h * 4);
+        adviseHugePages(rgba_.data(), rgba_.capacity());
         rgba_.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
         WebPFree(pixels);
     } else {

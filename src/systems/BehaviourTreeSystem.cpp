@@ -131,7 +131,7 @@ void BehaviourTreeSystem::update(bool, float dt)
         std::set<uint32_t>& active = counter->activeEntities;
         const bool wasEmpty = active.empty();
         const bool keeps
-            = entities_.exists(id) && (status == NodeStatus::Running || status == NodeStatus::Succeeded);
+            = (status == NodeStatus::Running || status == NodeStatus::Succeeded) && entities_.exists(id);
         if (keeps && active.insert(id).second)
             logger_log(2, "Entity %u became active", id);
         else if (!keeps && active.erase(id)) {

@@ -154,6 +154,11 @@ TEST_F(BehaviourNodesTest, ARunningChildIsResumedEvenAfterItsOrderWasCleared)
     EXPECT_EQ(run(sequence, component), NodeStatus::Succeeded);
     EXPECT_EQ(storedIndex(component, sequence), -1);
     EXPECT_EQ(run(sequence, component), NodeStatus::Failed) << "back at the condition, with no order";
+    EXPECT_EQ(storedIndex(component, sequence), -1);
+    // An idle step writes nothing, but a child that starts running from there is still kept.
+    component.order = testorders::FakeOrder::make(OrderType::Plan, kUnit);
+    EXPECT_EQ(run(sequence, component), NodeStatus::Running);
+    EXPECT_EQ(storedIndex(component, sequence), 1);
 }
 
 TEST_F(BehaviourNodesTest, AStaleIndexPastTheChildrenFailsAndStartsOver)

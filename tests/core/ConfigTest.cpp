@@ -457,6 +457,39 @@ TEST_F(ConfigTest, ACommandManagerThatGoesFirstIsReleased)
     // The config's end no longer reaches the command manager that went (the sanitizer would tell).
 }
 
+TEST_F(ConfigTest, ASaveOfTheBytesTheFileHoldsLeavesItAlone)
+{
+    // A rewrite replaces the file by renaming a new one over it: a new inode.
+    const auto inode = [this] {
+        struct stat info {
+        };
+        EXPECT_EQ(::stat(configFile().c_str(), &info), 0);
+        return info.st_ino;
+    };
+    writeConfig(kDefaultFile);
+    const auto readInode = inode();
+    {
+        Config config(options());
+        Recorder r;
+        config.addListener("game-speed", r.listener("speed"));
+        config.setInt("game-speed", 2);
+        EXPECT_EQ(inode(), readInode) << "the file read at the start holds the same bytes";
+        EXPECT_EQ(r.calls.size(), 1u) << "listeners still hear of the set";
+        config.setString("game-speed", "3");
+        const auto changedInode = inode();
+        EXPECT_NE(changedInode, readInode);
+        EXPECT_NE(readConfig().find("\"game-speed\": \"3\""), std::string::npos);
+        config.setString("game-speed", "3");
+        EXPECT_EQ(inode(), changedInode) << "the bytes last written are known too";
+    }
+    // A file that lacks keys is written out whole even by a set that changes no value.
+    writeConfig(R"({"username": "bob"})");
+    Config config(options());
+    config.setString("username", "bob");
+    EXPECT_NE(readConfig().find("\"game-speed\": \"2\""), std::string::npos)
+        << "the defaults the file lacked are written";
+}
+
 TEST_F(ConfigTest, AFailedSaveIsReportedAndKeptForTheNextOne)
 {
     Config config(options());
