@@ -34,7 +34,7 @@ namespace gameui
 {
 class CameraHandler;
 class InGameUI;
-}
+} // namespace gameui
 namespace net
 {
 class ContentInfo;
