@@ -100,6 +100,17 @@ void SoundSystem::release(sound::VirtualSource* source)
     sounds_.releaseSource(source);
 }
 
+sound::VirtualSource* SoundSystem::takeSourceFor(const std::vector<t2d::utils::InternedString>& names)
+{
+    if (names.empty())
+        return nullptr;
+    sound::VirtualSource* source = sounds_.acquireSource();
+    if (source->setRandomSound(names))
+        return source;
+    release(source);
+    return nullptr;
+}
+
 bool SoundSystem::start(
     sound::VirtualSource& source, const std::vector<t2d::utils::InternedString>& names, uint32_t entity)
 {
@@ -183,14 +194,10 @@ void SoundSystem::startMoveSounds()
     for (uint32_t id : active_) {
         if (moveSources_.contains(id) || !entities_.hasComponents(id, kMover))
             continue;
-        const auto& names = entities_.peek<components::SoundComponent>(id)->moveSounds;
-        if (names.empty())
+        sound::VirtualSource* source
+            = takeSourceFor(entities_.peek<components::SoundComponent>(id)->moveSounds);
+        if (!source)
             continue;
-        sound::VirtualSource* source = sounds_.acquireSource();
-        if (!source->setRandomSound(names)) {
-            release(source);
-            continue;
-        }
         // Movement sounds take their loudness from the speed, not from the definition.
         source->setPitch(1.0f);
         source->setGain(1.0f);
@@ -233,14 +240,10 @@ void SoundSystem::startTurnSounds()
     for (uint32_t id : childTurned_) {
         if (turnSources_.contains(id) || !entities_.hasComponents(id, kSounder))
             continue;
-        const auto& names = entities_.peek<components::SoundComponent>(id)->lturnSounds;
-        if (names.empty())
+        sound::VirtualSource* source
+            = takeSourceFor(entities_.peek<components::SoundComponent>(id)->lturnSounds);
+        if (!source)
             continue;
-        sound::VirtualSource* source = sounds_.acquireSource();
-        if (!source->setRandomSound(names)) {
-            release(source);
-            continue;
-        }
         turnSources_.emplace(id, source);
         startedTurning_.push_back(id);
     }

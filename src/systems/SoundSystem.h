@@ -104,6 +104,8 @@ private:
         sound::VirtualSource& source, const std::vector<t2d::utils::InternedString>& names, uint32_t entity);
     void playShot(uint32_t attacker, const std::vector<t2d::utils::InternedString>& names);
     void release(sound::VirtualSource* source);
+    // A source holding one of the names, or null (nothing taken) when none can be bound.
+    sound::VirtualSource* takeSourceFor(const std::vector<t2d::utils::InternedString>& names);
     bool isArmoured(uint32_t id) const;
 
     state::EntityManager& entities_;
