@@ -436,6 +436,8 @@ bool Session::restoreKeptState()
         return false;
     state::StateBuilder& builder = sim_.stateBuilder;
     sim_.entityManager.clear();
+    // The failed load may have stopped the builder in the middle of its document.
+    builder.reset();
     builder.setLoadMode(BuilderMode::StateOnly, sim_.getWorld(), scenarioPath_);
     builder.setOriginalState(scenarioPath_);
     t2d::utils::NestedJsonReader reader;

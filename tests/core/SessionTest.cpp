@@ -195,6 +195,8 @@ TEST(Session, BadSavedGamesAreRefusedAndTheRunningGameStays)
         { "less.bin", container(static_cast<uint32_t>(text.size() - 1), text),
             "SavedGame: The stream does not inflate to the stored" },
         { "unbuildable.json", unbuildable, "Saved game load failed; the running game goes on." },
+        // Refused in the middle of the document, after the running state was cleared.
+        { "stray.json", withMember(text, "stray", "[1]"), "Saved game load failed; the running game goes on." },
     };
     const uint64_t hash = h.hash();
     const staticmodel::World* world = h.sim.getWorld();
