@@ -196,7 +196,8 @@ TEST(Session, BadSavedGamesAreRefusedAndTheRunningGameStays)
             "SavedGame: The stream does not inflate to the stored" },
         { "unbuildable.json", unbuildable, "Saved game load failed; the running game goes on." },
         // Refused in the middle of the document, after the running state was cleared.
-        { "stray.json", withMember(text, "stray", "[1]"), "Saved game load failed; the running game goes on." },
+        { "stray.json", withMember(text, "stray", "[1]"),
+            "Saved game load failed; the running game goes on." },
     };
     const uint64_t hash = h.hash();
     const staticmodel::World* world = h.sim.getWorld();
