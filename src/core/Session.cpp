@@ -374,9 +374,14 @@ void Session::loadCompleted()
 {
     state::StateBuilder& builder = sim_.stateBuilder;
     const std::string name = builder.getOriginalState().empty() ? scenarioPath_ : builder.getOriginalState();
-    if (loadMode_ == LoadMode::StateOnly)
+    if (loadMode_ == LoadMode::StateOnly) {
         stateOnlyLoaded();
-    else if (pendingWorld_) {
+        // The saved game's players, as when no game was running: otherwise who
+        // plays which side stays the old game's, and the game written back
+        // from here no longer matches the one that was loaded.
+        sim_.playerManager.scenarioLoaded(
+            sim_.getWorld(), builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
+    } else if (pendingWorld_) {
         const staticmodel::World& world = *pendingWorld_;
         representation_.reset();
         if (presentation_.representationBuilder)

@@ -242,6 +242,42 @@ TEST(Session, TheLargestContainerLoadsAndAGoodOneReplacesTheState)
     EXPECT_EQ(h.hash(), saved);
 }
 
+TEST(Session, ASavedGameBringsItsOwnPlayersOverARunningGame)
+{
+    uint64_t overRunning = 0;
+    std::string overRunningText;
+    std::string text;
+    {
+        SessionHarness h;
+        ASSERT_TRUE(h.start(kCrossroads));
+        ASSERT_TRUE(h.sim.playerManager.isAIPlayer(1));
+        // In this saved game the computer plays blue, not red.
+        text = withMember(h.stateText(), "aiSides", "[0]");
+        writeSavedGame("swapped.json", text);
+        bool ok = false;
+        h.session.loadSavedGame("swapped.json", [&](bool result) { ok = result; });
+        h.runFrames();
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(h.sim.playerManager.isAIPlayer(0));
+        EXPECT_FALSE(h.sim.playerManager.isAIPlayer(1));
+        overRunning = h.hash();
+        overRunningText = h.stateText();
+        // A load refused after it gives back exactly this game.
+        writeSavedGame("broken.json", withMember(text, "stray", "[1]"));
+        h.session.loadSavedGame("broken.json", [](bool) {});
+        h.runFrames();
+        EXPECT_EQ(h.hash(), overRunning);
+    }
+    SessionHarness fresh;
+    writeSavedGame("swapped.json", text);
+    bool ok = false;
+    fresh.session.loadSavedGame("swapped.json", [&](bool result) { ok = result; });
+    fresh.runFrames();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(fresh.stateText(), overRunningText);
+    EXPECT_TRUE(fresh.sim.playerManager.isAIPlayer(0));
+}
+
 TEST(Session, SavedGameNamesAreCheckedAndCompleted)
 {
     SessionHarness h;
