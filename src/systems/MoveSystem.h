@@ -41,7 +41,7 @@ class EntityManager;
 }
 namespace staticmodel
 {
-class HeightHelper;
+struct HeightHelper;
 class Mod;
 class World;
 } // namespace staticmodel
