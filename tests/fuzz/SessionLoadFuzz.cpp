@@ -1,6 +1,7 @@
 // Saved games come from old files and other players' turns: any bytes, as a ".json"
 // or a ".bin" saved game loaded over a running crossroads, must load or be refused
 // without a crash, and a refusal must leave the running game exactly as it was.
+// A game that loads must write itself back as the same game.
 #include "app/HeadlessSimulation.h"
 #include "core/SavedGamePaths.h"
 #include "core/Session.h"
@@ -62,5 +63,17 @@ TESSEL_FUZZ_TARGET(SessionLoad)
         std::abort();
     if (!loaded && hashOf(sim) != before)
         std::abort();
+    // A game that loaded writes itself back and loads as the same game.
+    if (loaded) {
+        const uint64_t now = hashOf(sim);
+        const std::string text
+            = sim.stateWriter.writeText(session.getScenarioPath(), "world.json", "main.script");
+        if (!t2d::utils::writeFileAtomically(core::getSavedGamePath("again.json"), text))
+            return 0;
+        bool again = false;
+        session.loadSavedGame("again.json", [&again](bool ok) { again = ok; });
+        if (!again || hashOf(sim) != now)
+            std::abort();
+    }
     return 0;
 }
