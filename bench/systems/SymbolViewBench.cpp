@@ -13,6 +13,7 @@
 #include "components/HitPointsComponent.h"
 #include "components/MoveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/SideComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/Camera.h"
@@ -98,10 +99,13 @@ struct Scene {
                 return;
         app::SimulationObjects& g = sim.objects();
         sim.settings().setBool(core::SETTING_SYMBOL_VIEW, true);
-        sim.settings().setBool(core::SETTING_NO_FOG, true);
         g.playerManager.setLocalPlayerId(0);
         g.limitedInformation.refresh();
         const staticmodel::World& world = *g.getWorld();
+        // Both sides see the whole map: every symbol and overlay is drawn.
+        for (uint32_t side : { 0u, 1u })
+            if (auto* seen = g.entityManager.get<components::SideComponent>(side))
+                seen->visibility.assign(static_cast<size_t>(world.getHexCount()), true);
         uint32_t seed = 11;
         int32_t hex = 0;
         for (uint32_t i = 0; i < kUnits; ++i) {
