@@ -15,6 +15,7 @@
 #include "engine/ui/WidgetResources.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
+#include "gameui/StackManager.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/ContentInfo.h"
@@ -26,9 +27,12 @@
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
 #include "systems/DrawSystem.h"
+#include "systems/PlanViewSystem.h"
 #include "systems/ScriptUISystem.h"
 #include "systems/SoundSystem.h"
 #include "systems/StaticDrawSystem.h"
+#include "systems/StatsDrawSystem.h"
+#include "systems/SymbolDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
 #include "t2d/engineutils/PerformanceMonitor.h"
@@ -183,9 +187,14 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
     // gameui::NotificationView
     // The era factory chosen from the mod's era
-    // gameui::FacingView (HexMarks and Facing layers); StackManager; DeploymentView; HelpUnitImages
+    // gameui::FacingView (HexMarks and Facing layers); DeploymentView; HelpUnitImages
+    g.stackManager = std::make_unique<gameui::StackManager>(sim.entityManager, sim.positionInfo);
     // logic::EntityInfo::setCombatFactory
-    // systems::PlanViewSystem (Plans layer); gamerules::LimitedInformation
+    // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
+    g.planViewSystem = std::make_unique<systems::PlanViewSystem>(
+        sim.entityManager, *g.mapFrames, g.mapLayer(MapLayer::Plans), sim.mod, sim.eventManager, *g.fonts);
+    g.planViewRegistration
+        = SystemRegistration(sim.systemManager, *g.planViewSystem, systems::SystemSlot::PlanView);
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...); net::PlayerContent
@@ -232,6 +241,19 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.drawSystem->setMoveSystem(sim.moveSystem);
     sim.entityInfo.setAnimationTimings(g.drawSystem.get());
     g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);
+    // Symbols of units off the map lie on the Plans layer, above the map's edge.
+    g.symbolDrawSystem
+        = std::make_unique<systems::SymbolDrawSystem>(sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units),
+            g.mapLayer(MapLayer::Plans), sim.playerManager, sim.eventManager, settings, *g.mapFrames,
+            *g.fonts, sim.combatInfo, sim.positionInfo, sim.blueprintHelp, *g.stackManager, *g.mapCamera);
+    g.statsDrawSystem = std::make_unique<systems::StatsDrawSystem>(sim.entityManager, sim.mod,
+        g.mapLayer(MapLayer::Stats), sim.playerManager, sim.blueprintManager, sim.eventManager, settings,
+        *g.mapFrames, *g.fonts, sim.entityInfo, sim.combatInfo, sim.positionInfo, *g.mapCamera,
+        sim.limitedInformation, *g.symbolDrawSystem);
+    g.statsDrawRegistration
+        = SystemRegistration(sim.systemManager, *g.statsDrawSystem, systems::SystemSlot::StatsDraw);
+    g.symbolDrawRegistration
+        = SystemRegistration(sim.systemManager, *g.symbolDrawSystem, systems::SystemSlot::SymbolDraw);
     // The drawing systems join the system manager in update order beside the
     // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
     // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.

@@ -34,6 +34,7 @@ namespace gameui
 {
 class CameraHandler;
 class InGameUI;
+class StackManager;
 } // namespace gameui
 namespace net
 {
@@ -70,7 +71,10 @@ class StreamedTrackOutput;
 namespace systems
 {
 class DrawSystem;
-}
+class PlanViewSystem;
+class StatsDrawSystem;
+class SymbolDrawSystem;
+} // namespace systems
 namespace sound
 {
 class MusicPlayer;
@@ -233,6 +237,11 @@ struct GameObjects {
     // The map camera as the orders and the drawing ask about it.
     std::unique_ptr<gameui::CameraHandler> cameraHandler;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
+    // Which units share a hex and how far the player has cycled each stack.
+    std::unique_ptr<gameui::StackManager> stackManager;
+    // The selected unit's plan markers; joins the systems last.
+    std::unique_ptr<systems::PlanViewSystem> planViewSystem;
+    SystemRegistration planViewRegistration;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
     std::unique_ptr<net::ContentInfo> contentInfo;
@@ -242,6 +251,11 @@ struct GameObjects {
     // The unit models; the attack actions read their animation times through it.
     std::unique_ptr<systems::DrawSystem> drawSystem;
     SystemRegistration drawRegistration;
+    // The symbol view, then the stats overlay, which places its marks at the symbols' stack places.
+    std::unique_ptr<systems::SymbolDrawSystem> symbolDrawSystem;
+    std::unique_ptr<systems::StatsDrawSystem> statsDrawSystem;
+    SystemRegistration statsDrawRegistration;
+    SystemRegistration symbolDrawRegistration;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
     // Units' positional sounds; gives its sources back to the sound manager above.

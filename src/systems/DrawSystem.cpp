@@ -743,21 +743,8 @@ bool DrawSystem::isVisible(uint32_t id, const components::ModelDrawComponent& mo
         if (mover != kNone && entities_.get<components::MoveComponent>(mover)->velocity.length() <= kEpsilon)
             return false;
     }
-    if (parentLink) {
-        if (const auto* links = entities_.get<components::ChildLinksComponent>(parent)) {
-            if (!links->transporter || links->cv) {
-                const auto* grandLink = entities_.get<components::ParentLinkComponent>(parent);
-                const auto* grandLinks
-                    = grandLink ? entities_.get<components::ChildLinksComponent>(grandLink->parent) : nullptr;
-                if (grandLinks && grandLinks->transporter && !grandLinks->cv)
-                    return false;
-            } else {
-                for (const components::ChildLink& link : links->links)
-                    if (link.entity == id && !link.permanent)
-                        return false;
-            }
-        }
-    }
+    if (hiddenInClosedTransport(entities_, id))
+        return false;
     if (turns.deploying && turns.stage == components::TurnCounterStage::Pregame
         && !entities_.hasComponents(id, components::componentMask(ComponentType::ControlPoint))) {
         const uint32_t owner = parent != kNone ? parent : id;
@@ -767,6 +754,28 @@ bool DrawSystem::isVisible(uint32_t id, const components::ModelDrawComponent& mo
             && (!allegiance || allegiance->side == localSide_) && !model.drawState.flag;
     }
     return !model.drawState.flag;
+}
+
+bool DrawSystem::hiddenInClosedTransport(const state::EntityManager& entities, uint32_t id)
+{
+    const auto* parentLink = entities.peek<components::ParentLinkComponent>(id);
+    if (!parentLink)
+        return false;
+    const uint32_t parent = parentLink->parent;
+    const auto* links = entities.peek<components::ChildLinksComponent>(parent);
+    if (!links)
+        return false;
+    if (!links->transporter || links->cv) {
+        // A figure of a unit that itself rides in a closed transport.
+        const auto* grandLink = entities.peek<components::ParentLinkComponent>(parent);
+        const auto* grandLinks
+            = grandLink ? entities.peek<components::ChildLinksComponent>(grandLink->parent) : nullptr;
+        return grandLinks && grandLinks->transporter && !grandLinks->cv;
+    }
+    for (const components::ChildLink& link : links->links)
+        if (link.entity == id && !link.permanent)
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- events

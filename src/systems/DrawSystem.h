@@ -134,6 +134,9 @@ public:
     // A shadow sprite for an aircraft or a bomber.
     void ensureShadow(uint32_t entity);
 
+    // A passenger of a closed transport, or a figure of a unit that rides in one.
+    static bool hiddenInClosedTransport(const state::EntityManager& entities, uint32_t id);
+
     // The standing frame that shows a facing with n frames: frame 0 faces up the
     // map, counting clockwise; with 6 frame k is hex facing k.
     static int standingIndex(engine::Vec2 facing, int frameCount);

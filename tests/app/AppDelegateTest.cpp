@@ -11,6 +11,7 @@
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "gamerules/AirMovementAbility.h"
+#include "gameui/StackManager.h"
 #include "platform/Device.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityFactory.h"
@@ -20,8 +21,13 @@
 #include "support/StartupTest.h"
 #include "support/TestComponents.h"
 #include "systems/DeploymentSystem.h"
+#include "systems/DrawSystem.h"
+#include "systems/PlanViewSystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SoundSystem.h"
+#include "systems/StaticDrawSystem.h"
+#include "systems/StatsDrawSystem.h"
+#include "systems/SymbolDrawSystem.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/DataSource.h"
 #include "t2d/utils/LogHistory.h"
@@ -137,6 +143,18 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     ASSERT_EQ(placeOf(game->simulation->deploymentSystem).size(), 1u);
     EXPECT_LT(placeOf(game->simulation->replaySystem)[0], sound[0]);
     EXPECT_GT(placeOf(game->simulation->deploymentSystem)[0], sound[0]);
+    // The stats overlay, then the symbols, step between the models and the static items; the plan view last.
+    for (const systems::System* system :
+        std::initializer_list<const systems::System*> { game->drawSystem.get(), game->statsDrawSystem.get(),
+            game->symbolDrawSystem.get(), game->staticDrawSystem.get(), game->planViewSystem.get() }) {
+        ASSERT_NE(system, nullptr);
+        ASSERT_EQ(placeOf(*system).size(), 1u);
+    }
+    EXPECT_LT(placeOf(*game->drawSystem)[0], placeOf(*game->statsDrawSystem)[0]);
+    EXPECT_LT(placeOf(*game->statsDrawSystem)[0], placeOf(*game->symbolDrawSystem)[0]);
+    EXPECT_LT(placeOf(*game->symbolDrawSystem)[0], placeOf(*game->staticDrawSystem)[0]);
+    EXPECT_GT(placeOf(*game->planViewSystem)[0], placeOf(game->simulation->deploymentSystem)[0]);
+    EXPECT_NE(game->stackManager, nullptr);
 
     // The game's own state objects start the sample scenario and write it back.
     const std::string folder = resources + "data/scenarios/crossroads/";

@@ -35,9 +35,9 @@ struct Recorded {
 // Recorded from the store as it was before it kept its components in arrays
 // (crossroads again after it gained its minefields and marker, and its off-map artillery; the
 // samples again when their turn counters got their tree, crossroads with its reinforcements,
-// aircraft, smoke and control points' keys).
+// aircraft, smoke and control points' keys; crossroads again when its artillery took plans).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 5381, 0x41b0fdaad1441b43ull, 0x48c99e841bc1868full,
+    { "data/scenarios/crossroads/state.json", true, 5383, 0xedc1357eb99c7010ull, 0x48c99e841bc1868full,
         0x48c99e841bc1868full },
     { "data/scenarios/hill-112/state.json", true, 1905, 0x7c8e43216e7c0101ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },

@@ -53,6 +53,8 @@ private:
             if (entry.path().filename() != "mod.json")
                 fs::create_symlink(entry.path(), data / entry.path().filename());
         fs::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
+        // The labels' fonts, for the drawing that writes text.
+        fs::create_directory_symlink(binaryDir() / "fonts", folder.path() / "fonts");
 
         rapidjson::Document mod;
         mod.Parse(readFile(binaryDir() / "data" / "mod.json").c_str());

@@ -44,5 +44,14 @@ bool writeGreenOverlaySheet(const std::string& resolutionFolder, int scale);
 bool writeOverlaySheet(const std::string& resolutionFolder, int scale);
 // "windmill/windmill_sails": the turning sails of the windmill static item.
 bool writeWindmillSheet(const std::string& resolutionFolder, int scale);
+// "symbol-units", "symbol-units-0-5" and "symbol-units-0-25": the sample units' map
+// symbols at full, half and quarter size; the first also holds each alliance's
+// background and facing indicator.
+bool writeSymbolSheets(const std::string& resolutionFolder, int scale);
+// The symbol kinds drawn: "infantry", "armour", "artillery", "transport", "aircraft".
+const std::vector<std::string>& symbolKinds();
+// The stats overlay's icons, the size markers and the planned-attack marker, added
+// to "core-ingame-4444".
+void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
 
 } // namespace artgen

@@ -1,0 +1,25 @@
+// The ring drawn round one hex: the selected unit's, or the plan view's selected turn.
+// Until the interface draws it this keeps which hex it stands on.
+#pragma once
+
+#include <cstdint>
+
+namespace gameui
+{
+
+class SelectionRing
+{
+public:
+    static constexpr int32_t kNoHex = -1;
+
+    // A hex index of kNoHex hides the ring.
+    void showAtHex(int32_t hex) { hex_ = hex; }
+    void hide() { hex_ = kNoHex; }
+    bool isShown() const { return hex_ != kNoHex; }
+    int32_t getHex() const { return hex_; }
+
+private:
+    int32_t hex_ = kNoHex;
+};
+
+} // namespace gameui
