@@ -9,8 +9,11 @@
 #include "orders/DeploymentOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
+#include "orders/PossibleLeaderOrders.h"
+#include "orders/PossibleMorphs.h"
 #include "orders/PossibleMoves.h"
 #include "orders/PossibleRangedAttacks.h"
+#include "orders/RallyOrder.h"
 #include "orders/RangedAttackOrder.h"
 
 namespace app
@@ -201,6 +204,55 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
             if (const staticmodel::World* world = player.getWorld())
                 orders::addPossibleDeployments(
                     entity, entityManager, mod, *world, out, positionInfo, entityInfo);
+        });
+    // The morph and leader families offer their orders; one from outside must be
+    // among those offered to the units it names.
+    auto offerMorphOrLeaderOrders = [this](orders::GeneratorSlot slot, uint32_t entity,
+                                        const staticmodel::World& world, orders::PossibleOrderList& out) {
+        switch (slot) {
+        case orders::GeneratorSlot::Morphs:
+            orders::addPossibleMorphs(entity, entityManager, out, entityInfo, moveInfo, positionInfo,
+                combatInfo, replaySystem, mod, blueprintManager);
+            break;
+        case orders::GeneratorSlot::Joins:
+            orders::addPossibleJoins(entity, entityManager, mod, world, out, entityInfo, positionInfo);
+            break;
+        case orders::GeneratorSlot::Unjoins:
+            orders::addPossibleUnjoins(entity, entityManager, mod, world, out, entityInfo, positionInfo);
+            break;
+        case orders::GeneratorSlot::Rallies:
+            orders::addPossibleRallies(entity, entityManager, mod, world, out, positionInfo);
+            break;
+        default:
+            break;
+        }
+    };
+    for (const auto& [slot, type] : { std::pair { orders::GeneratorSlot::Morphs, orders::OrderType::Morph },
+             std::pair { orders::GeneratorSlot::Joins, orders::OrderType::Join },
+             std::pair { orders::GeneratorSlot::Unjoins, orders::OrderType::Unjoin },
+             std::pair { orders::GeneratorSlot::Rallies, orders::OrderType::Rally } }) {
+        possibleOrderHooks.setGenerator(slot,
+            [offerMorphOrLeaderOrders, slot](
+                uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+                if (const staticmodel::World* world = player.getWorld())
+                    offerMorphOrLeaderOrders(slot, entity, *world, out);
+            });
+        orderDispatcher.setOrderCheck(type,
+            [offerMorphOrLeaderOrders, slot](
+                const orders::Order& order, uint32_t, const staticmodel::World& world) {
+                orders::PossibleOrderList offered;
+                offerMorphOrLeaderOrders(slot, order.entity(), world, offered);
+                if (const auto* rally = dynamic_cast<const orders::RallyOrder*>(&order))
+                    offerMorphOrLeaderOrders(slot, rally->leader(), world, offered);
+                for (const auto& possible : offered)
+                    if (possible->order && possible->order->equals(order))
+                        return true;
+                return false;
+            });
+    }
+    possibleOrderHooks.setCollector(orders::CollectorSlot::Morphable,
+        [this](std::set<uint32_t>& out, const orders::PossibleOrders&, bool relaxed) {
+            orders::collectMorphableEntities(out, entityManager, entityInfo, relaxed, mod, combatInfo);
         });
     // No anti-aircraft system yet.
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);

@@ -4,8 +4,11 @@
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/CloseAttackAction.h"
 #include "behaviours/FacingActions.h"
+#include "behaviours/FormationActions.h"
 #include "behaviours/GameFlowActions.h"
 #include "behaviours/HaveOrderCondition.h"
+#include "behaviours/LeaderActions.h"
+#include "behaviours/MorphAction.h"
 #include "behaviours/NodeType.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
@@ -211,15 +214,54 @@ private:
         case NodeType::AimTurret:
             return std::make_unique<AimTurretAction>(id);
         case NodeType::RangedAttack:
-            return std::make_unique<RangedAttackAction>(id, library_.mod_, library_.blueprints_);
+            return std::make_unique<RangedAttackAction>(
+                id, library_.mod_, library_.blueprints_, library_.spawner_);
         case NodeType::CloseAttack:
             return std::make_unique<CloseAttackAction>(id);
+        case NodeType::Morph:
+            return std::make_unique<MorphAction>(id,
+                options.unformed ? components::MorphTo::Unformed : components::MorphTo::Standard, 0,
+                library_.blueprints_, library_.replay_, library_.spawner_, library_.mod_);
+        default:
+            break;
+        }
+        if (std::unique_ptr<BehaviourNode> node = makeFormationOrLeaderNode(type, id, options))
+            return node;
+        switch (type) {
         default:
             break;
         }
         if (std::unique_ptr<BehaviourNode> node = makeTurnNode(type, id))
             return node;
         return std::make_unique<PlaceholderAction>(id, type, library_.reportedPlaceholders_);
+    }
+
+    // The formation-state, leader and force-march actions.
+    std::unique_ptr<BehaviourNode> makeFormationOrLeaderNode(
+        NodeType type, int32_t id, const NodeOptions& options)
+    {
+        BehaviourTreeLibrary& l = library_;
+        const MorphParts parts { l.blueprints_, l.replay_, l.spawner_, l.mod_ };
+        switch (type) {
+        case NodeType::GoUnformed:
+            return std::make_unique<GoUnformedAction>(id, options.acceptDisrupted);
+        case NodeType::GoDisrupted:
+            return std::make_unique<GoDisruptedAction>(id, l.mod_);
+        case NodeType::AutoReform:
+            return std::make_unique<AutoReformAction>(id, l.blueprints_, l.replay_, l.spawner_, l.mod_);
+        case NodeType::Join:
+            return std::make_unique<JoinAction>(id, parts, l.players_);
+        case NodeType::Unjoin:
+            return std::make_unique<UnjoinAction>(id, parts);
+        case NodeType::Rally:
+            return std::make_unique<RallyAction>(id);
+        case NodeType::ForceMarchRoll:
+            return std::make_unique<ForceMarchRollAction>(id, l.die_);
+        case NodeType::PostForceMarchRoll:
+            return std::make_unique<PostForceMarchRollAction>(id, l.die_);
+        default:
+            return nullptr;
+        }
     }
 
     // The turn counter's actions and the deployment and game-flow actions.

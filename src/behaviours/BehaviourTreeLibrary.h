@@ -122,17 +122,17 @@ private:
     Loaded load(const std::string& name);
 
     const engine::FileUtils& files_;
-    [[maybe_unused]] components::BlueprintManager& blueprints_;
-    [[maybe_unused]] systems::ReplaySystem& replay_;
+    components::BlueprintManager& blueprints_;
+    systems::ReplaySystem& replay_;
     const staticmodel::Mod& mod_;
     [[maybe_unused]] scripting::EventManager& events_;
     [[maybe_unused]] staticmodel::WeaponSpecManager& weaponSpecs_;
     [[maybe_unused]] state::EntityManager& entities_;
     [[maybe_unused]] logic::CombatInfo& combatInfo_;
-    [[maybe_unused]] state::Spawner& spawner_;
-    [[maybe_unused]] gamerules::Die& die_;
+    state::Spawner& spawner_;
+    gamerules::Die& die_;
     [[maybe_unused]] replay::GameLog& gameLog_;
-    [[maybe_unused]] core::PlayerManager* players_ = nullptr;
+    core::PlayerManager* players_ = nullptr;
 
     // A failed name keeps an entry without a tree.
     std::map<std::string, Loaded> cache_;

@@ -1,6 +1,7 @@
 #include "behaviours/EndOfTurnRules.h"
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/BehaviourNode.h"
 #include "components/AirSupportComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -50,6 +51,7 @@ namespace
 
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr float kLineMorphStep = 0.0166667f;
 
 // The ids holding the type now, in ascending order: what a rule walks while
 // the handlers of the events it raises may change the store.
@@ -347,8 +349,12 @@ void EndOfTurnRules::restoreMorale(uint32_t side)
         if (defence && defence->formation == components::NapoleonicFormation::Unformed
             && entities.hasComponents(
                 id, components::componentMask(ComponentType::Morphable, ComponentType::BehaviourTree))) {
-            // Unformed troops re-form into line through the morph action, which is not built yet.
-            logger_log(2, "Entity %u waits to re-form into line", id);
+            // Unformed troops re-form into line; the morph gives them their point back.
+            if (lineMorph_)
+                lineMorph_->update(
+                    *entities.get<components::BehaviourTreeComponent>(id), context_, id, kLineMorphStep);
+            else
+                logger_log(2, "Entity %u waits to re-form into line", id);
             continue;
         }
         morale->current = 1;

@@ -31,6 +31,7 @@ namespace behaviours
 {
 
 class BehaviourContext;
+class BehaviourNode;
 
 class EndOfTurnRules
 {
@@ -50,12 +51,15 @@ public:
     // Reinforcements that may return, and the side's deployment stage when a unit may deploy now.
     void arriveReinforcements(uint32_t side, components::TurnCounterComponent& counter);
     void arriveAirSupport(uint32_t side);
+    // The morph that re-forms disrupted, unformed units into line; without one they wait.
+    void setLineMorph(const BehaviourNode* morph) { lineMorph_ = morph; }
 
 private:
     void recoverAmmunition(uint32_t side);
     void restoreMorale(uint32_t side);
 
     BehaviourContext& context_;
+    const BehaviourNode* lineMorph_ = nullptr;
     gamerules::Die& die_;
     replay::GameLog& gameLog_;
     const staticmodel::Mod& mod_;

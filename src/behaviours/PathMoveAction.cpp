@@ -1,7 +1,7 @@
 #include "behaviours/PathMoveAction.h"
 
 #include "behaviours/BehaviourContext.h"
-#include "behaviours/PlaceholderAction.h"
+#include "behaviours/MorphAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -361,9 +361,11 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, components::Behaviou
             data.minesToClear.insert(mine);
     }
 
-    // Obstacles may disorder the unit; the morph itself is not built yet.
-    components::MorphTo morph = components::MorphTo::Unformed;
+    // Obstacles may disorder the unit.
+    components::MorphTo morph = components::MorphTo::Standard;
     const bool blocked = context.moveInfo.getEntryMorph(entity, from, to, morph);
+    if (morph == components::MorphTo::Standard)
+        morph = components::MorphTo::Unformed;
     bool disordered = blocked;
     const auto* defence = entities.get<components::NapoleonicDefenceComponent>(entity);
     if (!blocked && from && defence
@@ -384,7 +386,8 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, components::Behaviou
             || on(from, HexSideTerrainType::EdgeStream);
     }
     if (disordered) {
-        const PlaceholderAction morphAction(id(), NodeType::Morph, reportedMorphs_);
+        // Crossing an obstacle in line or column is a forced change the unit reforms from.
+        const MorphAction morphAction(id(), morph, blocked ? 0 : 1, blueprints_, replay_, spawner_, mod_);
         morphAction.update(component, context, entity, dt);
         if (!context.holds(entity, component))
             return true;

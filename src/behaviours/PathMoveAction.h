@@ -96,13 +96,11 @@ private:
     void fallBack(BehaviourContext& context, components::BehaviourTreeComponent& component, uint32_t entity,
         PathMoveActionData& data) const;
 
-    [[maybe_unused]] const staticmodel::Mod& mod_;
-    [[maybe_unused]] components::BlueprintManager& blueprints_;
-    [[maybe_unused]] systems::ReplaySystem& replay_;
-    [[maybe_unused]] state::Spawner& spawner_;
+    const staticmodel::Mod& mod_;
+    components::BlueprintManager& blueprints_;
+    systems::ReplaySystem& replay_;
+    state::Spawner& spawner_;
     bool minesweeper_;
-    // The disorder morph's stand-in says once that it cannot run yet.
-    mutable NodeTypeSet reportedMorphs_;
 };
 
 } // namespace behaviours

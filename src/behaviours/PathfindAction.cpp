@@ -2,8 +2,8 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/MorphAction.h"
 #include "behaviours/PathMoveAction.h"
-#include "behaviours/PlaceholderAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BuffComponent.h"
@@ -216,7 +216,7 @@ NodeStatus PathfindAction::update(
     data.lastHex = static_cast<uint32_t>(own->getIndex());
 
     if (chargeOrder) {
-        replay_.recordPath(hexes);
+        replay_.recordPath(hexes, entity);
         context.events.raise(scripting::EventArgsUUI(EventId::AttackOrdered, entity, chargeTarget, -1));
         if (!context.holds(entity, component))
             return NodeStatus::Succeeded;
@@ -349,10 +349,12 @@ void PathfindAction::leaveParent(
                 }
         parentLink->parent = kNone;
         if (carried) {
-            if (context.entityInfo.getNonLeaderVariantBlueprint(parent)
-                || context.entityInfo.getNonArtilleryVariantBlueprint(parent)) {
-                // The parent's change of form is not built yet.
-                const PlaceholderAction morph(id(), NodeType::Morph, reportedMorphs_);
+            const bool withoutLeader = context.entityInfo.getNonLeaderVariantBlueprint(parent) != nullptr;
+            if (withoutLeader || context.entityInfo.getNonArtilleryVariantBlueprint(parent)) {
+                const MorphAction morph(id(),
+                    withoutLeader ? components::MorphTo::WithoutLeader
+                                  : components::MorphTo::WithoutArtillery,
+                    0, blueprints_, replay_, spawner_, mod_);
                 if (auto* parentTree = entities.get<components::BehaviourTreeComponent>(parent))
                     morph.update(*parentTree, context, parent, dt);
             }

@@ -65,14 +65,12 @@ private:
         uint32_t entity, float dt) const;
 
     const staticmodel::Mod& mod_;
-    [[maybe_unused]] components::BlueprintManager& blueprints_;
+    components::BlueprintManager& blueprints_;
     systems::ReplaySystem& replay_;
-    [[maybe_unused]] state::Spawner& spawner_;
+    state::Spawner& spawner_;
     // The searches' storage, kept between units; nodes live until the next search.
     mutable gamerules::StandardHexPathContext highlightSearch_;
     mutable gamerules::StandardHexPathContext fullSearch_;
-    // The morph's stand-in says once that it cannot run yet.
-    mutable NodeTypeSet reportedMorphs_;
 };
 
 } // namespace behaviours

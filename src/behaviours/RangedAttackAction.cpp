@@ -1,6 +1,7 @@
 #include "behaviours/RangedAttackAction.h"
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/MorphAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/ChildLinksComponent.h"
@@ -82,11 +83,12 @@ ShotTiming shotTiming(float animationLength, float firingTime, int32_t muzzleFla
     return timing;
 }
 
-RangedAttackAction::RangedAttackAction(
-    int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints)
+RangedAttackAction::RangedAttackAction(int32_t id, const staticmodel::Mod& mod,
+    components::BlueprintManager& blueprints, state::Spawner& spawner)
     : BehaviourNode(id)
     , mod_(mod)
     , blueprints_(blueprints)
+    , spawner_(spawner)
 {
 }
 
@@ -101,8 +103,14 @@ NodeStatus RangedAttackAction::update(
     RangedAttackActionData* existing = findData(component, id());
     const auto* hexAttack = dynamic_cast<const orders::AttackHexOrder*>(component.order.get());
     if (existing && existing->postAttackCountdown == 0 && hexAttack) {
-        // The weapon's post-attack blueprint joins with the morphs.
         existing->postAttackCountdown = -1;
+        if (hexAttack->getWeapon() && !hexAttack->getWeapon()->getPostAttackBlueprint().empty()) {
+            const MorphAction postAttack(
+                id(), components::MorphTo::PostAttack, 0, blueprints_, context.replay, spawner_, mod_);
+            postAttack.update(component, context, entity, dt);
+            if (!context.holds(entity, component))
+                return NodeStatus::Succeeded;
+        }
         component.order.reset();
         return NodeStatus::Succeeded;
     }

@@ -18,6 +18,11 @@ namespace staticmodel
 class Mod;
 }
 
+namespace state
+{
+class Spawner;
+}
+
 namespace behaviours
 {
 
@@ -46,14 +51,16 @@ ShotTiming shotTiming(float animationLength, float firingTime, int32_t muzzleFla
 class RangedAttackAction : public BehaviourNode
 {
 public:
-    RangedAttackAction(int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints);
+    RangedAttackAction(int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
+        state::Spawner& spawner);
     NodeType nodeType() const override { return NodeType::RangedAttack; }
     NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
         uint32_t entity, float dt) const override;
 
 private:
-    [[maybe_unused]] const staticmodel::Mod& mod_;
+    const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;
+    state::Spawner& spawner_;
 };
 
 } // namespace behaviours

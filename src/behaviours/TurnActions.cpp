@@ -2,6 +2,7 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/EndOfTurnRules.h"
+#include "behaviours/MorphAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/CameraComponent.h"
@@ -202,6 +203,8 @@ void EndTurnAction::changeTurn(uint32_t counterEntity, BehaviourContext& context
         return;
     const uint32_t ending = counter->phasingSide;
     EndOfTurnRules rules(context, die_, gameLog_, mod_);
+    const MorphAction lineMorph(0, components::MorphTo::Line, 0, blueprints_, context.replay, spawner_, mod_);
+    rules.setLineMorph(&lineMorph);
     if (counter->stage == TurnCounterStage::Playing)
         rules.fireAntiAircraft(ending);
 

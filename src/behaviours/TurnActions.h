@@ -74,8 +74,8 @@ public:
 
 private:
     const staticmodel::Mod& mod_;
-    [[maybe_unused]] state::Spawner& spawner_;
-    [[maybe_unused]] components::BlueprintManager& blueprints_;
+    state::Spawner& spawner_;
+    components::BlueprintManager& blueprints_;
     gamerules::Die& die_;
     replay::GameLog& gameLog_;
 };

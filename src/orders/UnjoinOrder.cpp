@@ -1,6 +1,10 @@
 #include "orders/UnjoinOrder.h"
 
 #include "OrderMessage_generated.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "state/EntityManager.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +14,20 @@ namespace orders
 UnjoinOrder::UnjoinOrder(uint32_t entity)
     : entity_(entity)
 {
+}
+
+bool UnjoinOrder::finishesEntity(state::EntityManager& entities, logic::CombatInfo&,
+    const staticmodel::World&, logic::EntityInfo&, logic::MoveInfo&, const staticmodel::Mod&) const
+{
+    const auto* mobility = entities.get<components::MobilityComponent>(entity_);
+    if (mobility && mobility->movedThisTurn != components::MovedThisTurn::No)
+        return true;
+    if (const auto* ranged = entities.get<components::RangedWeaponComponent>(entity_))
+        for (const components::RangedWeaponLink& link : ranged->links)
+            if (link.fired)
+                return true;
+    const auto* close = entities.get<components::CloseWeaponComponent>(entity_);
+    return close && close->attacked;
 }
 
 std::string UnjoinOrder::describe() const

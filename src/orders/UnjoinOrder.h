@@ -18,11 +18,9 @@ public:
 
     OrderType type() const override { return OrderType::Unjoin; }
     uint32_t entity() const override { return entity_; }
-    bool finishesEntity(state::EntityManager&, logic::CombatInfo&, const staticmodel::World&,
-        logic::EntityInfo&, logic::MoveInfo&, const staticmodel::Mod&) const override
-    {
-        return false;
-    }
+    // A unit that has moved, fired or attacked is done once it leaves the link.
+    bool finishesEntity(state::EntityManager& entities, logic::CombatInfo&, const staticmodel::World&,
+        logic::EntityInfo&, logic::MoveInfo&, const staticmodel::Mod&) const override;
     std::string describe() const override;
     // Same unit.
     bool equals(const Order& other) const override;

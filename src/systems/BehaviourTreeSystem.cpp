@@ -3,6 +3,7 @@
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "behaviours/MorphAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
 #include "components/EntityDestruction.h"
@@ -289,15 +290,16 @@ void BehaviourTreeSystem::queueEvent(std::shared_ptr<const scripting::EventData>
 
 bool BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& blueprintName)
 {
-    if (!entities_.get<BehaviourTreeComponent>(entity))
+    auto* component = entities_.get<BehaviourTreeComponent>(entity);
+    if (!component)
         return false;
     const components::Blueprint* blueprint = blueprints_.get(blueprintName, true);
     if (!blueprint)
         return false;
     const components::Blueprint* variant = context_.entityInfo.getDefaultVariantBlueprint(*blueprint);
-    logger_log(3, "BehaviourTreeSystem: can't morph %u into '%s', the morph action is not built yet", entity,
-        (variant ? variant : blueprint)->getName().c_str());
-    return false;
+    const behaviours::MorphAction morph(
+        0, components::MorphTo::Scripting, 0, blueprints_, context_.replay, spawner_, mod_);
+    return morph.morph(*component, context_, entity, variant ? variant : blueprint) == NodeStatus::Succeeded;
 }
 
 } // namespace systems

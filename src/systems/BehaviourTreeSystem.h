@@ -80,7 +80,7 @@ public:
     // its own type is freed (events have no virtual destructor).
     void queueEvent(std::shared_ptr<const scripting::EventData> event);
     // Morphs the entity at once into the blueprint (its default variant when
-    // it has one); false when there is nothing to morph or no way yet to do it.
+    // it has one); false when there is nothing to morph or the morph failed.
     bool morphEntity(uint32_t entity, const std::string& blueprintName);
 
     // The systems the nodes drive through the context; the anti-aircraft one may be null.
@@ -132,7 +132,7 @@ private:
     behaviours::BehaviourTreeLibrary& library_;
     scripting::CommandManager& commands_;
     components::BlueprintManager& blueprints_;
-    [[maybe_unused]] state::Spawner& spawner_;
+    state::Spawner& spawner_;
     const staticmodel::Mod& mod_;
     behaviours::BehaviourContext context_;
 

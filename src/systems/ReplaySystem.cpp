@@ -74,6 +74,24 @@ void ReplaySystem::restoreLastMorph(
         lastMorphComponents_.slots[t] = std::move(components.slots[t]);
 }
 
+void ReplaySystem::recordMorph(uint32_t entity)
+{
+    clearLastMorph();
+    lastMorphEntity_ = entity;
+    lastMorphBlueprint_ = entities_.getBlueprint(entity);
+    for (size_t t = 0; t < components::kComponentTypeCount; ++t)
+        if (const components::Component* component
+            = entities_.peekComponent(entity, static_cast<components::ComponentType>(t)))
+            lastMorphComponents_.slots[t] = component->clone();
+}
+
+void ReplaySystem::clearLastMorph()
+{
+    lastMorphEntity_ = kNoEntity;
+    lastMorphBlueprint_ = nullptr;
+    lastMorphComponents_.clear();
+}
+
 bool ReplaySystem::setDieState(std::string_view text)
 {
     if (die_.setStateText(text))
@@ -89,6 +107,8 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t, bool replay
         logger_log(3, "ReplaySystem: Trying to dispatch order when no scenario loaded.");
         return;
     }
+    if (order.entity() != lastMorphEntity_)
+        clearLastMorph();
     if (replayed)
         return;
     recordedMessages_.emplace_back(order, state::computeStateHash(entities_, world->getGrid(), die_));

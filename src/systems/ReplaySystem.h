@@ -99,10 +99,17 @@ public:
     // and closes it.
     void writeState(state::JsonWriter& writer) const;
 
+    // Keeps the entity's pre-morph state: its blueprint and a copy of every
+    // component it has now; an earlier record is forgotten.
+    void recordMorph(uint32_t entity);
+    // Forgets the pre-morph record with whatever copies it still holds.
+    void clearLastMorph();
     uint32_t getLastMorphEntity() const { return lastMorphEntity_; }
     const components::Blueprint* getLastMorphBlueprint() const { return lastMorphBlueprint_; }
-    // One slot per component type, filled where the entity had one.
+    // One slot per component type, filled where the entity had one. The morph
+    // that restores the record moves the copies out before it clears it.
     const components::DraftEntity& getLastMorphComponents() const { return lastMorphComponents_; }
+    components::DraftEntity& getLastMorphComponents() { return lastMorphComponents_; }
 
     uint32_t getLastRotatedEntity() const { return lastRotatedEntity_; }
     void setLastRotatedEntity(uint32_t entity) { lastRotatedEntity_ = entity; }
@@ -127,11 +134,20 @@ public:
     // Called by the order dispatcher for every order it gives to a unit, before
     // the order changes anything: keeps the order's message, whose header is
     // the state hash taken now. A replayed order is not recorded again; without
-    // a loaded world nothing is recorded.
+    // a loaded world nothing is recorded. An order to another unit than the one
+    // last morphed forgets the pre-morph record: a morph is undone only while
+    // no other unit has acted.
     void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
-    // The hexes of a charge as it set off, for the replay to show; the last one is kept.
-    void recordPath(const std::vector<int32_t>& hexes) { lastPath_ = hexes; }
+    // The hexes of a charge or move as it set off, for the replay to show; the
+    // last one is kept with the unit that follows it.
+    void recordPath(const std::vector<int32_t>& hexes, uint32_t entity = 0xFFFFFFFFu)
+    {
+        lastPath_ = hexes;
+        lastPathEntity_ = entity;
+    }
     const std::vector<int32_t>& getLastPath() const { return lastPath_; }
+    // The unit of the last recorded path; 4294967295 for none.
+    uint32_t getRecordedPathEntity() const { return lastPathEntity_; }
     // Every message recorded so far, oldest first.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
 
@@ -164,6 +180,7 @@ private:
     bool caughtUp_ = false;
     std::vector<orders::OrderMessage> recordedMessages_;
     std::vector<int32_t> lastPath_;
+    uint32_t lastPathEntity_ = 0xFFFFFFFFu;
 };
 
 } // namespace systems

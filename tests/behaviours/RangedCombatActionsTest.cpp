@@ -113,7 +113,7 @@ TEST(ShotTimingTest, ReleaseAndEndFollowTheAnimationAndTheMuzzleFlashFrame)
 
 TEST_F(RangedCombatActionsTest, AShotWithoutAnimationFiresAtOnce)
 {
-    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager);
+    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager, graph.spawner);
     auto& tree = unit(kUnit);
     const auto& gun = weapon();
     arm(kUnit, gun);
@@ -137,7 +137,7 @@ TEST_F(RangedCombatActionsTest, AMuzzleFlashFrameTimesTheRelease)
             ++flashes;
             EXPECT_EQ(muzzle, 3);
         });
-    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager);
+    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager, graph.spawner);
     auto& tree = unit(kUnit);
     const auto& gun = weapon(R"("muzzle-flash-release-frame": 6)");
     arm(kUnit, gun).m = { 3, 4 };
@@ -155,7 +155,7 @@ TEST_F(RangedCombatActionsTest, AMuzzleFlashFrameTimesTheRelease)
 
 TEST_F(RangedCombatActionsTest, AnAttackThatCannotFireFailsAndDropsItsOrder)
 {
-    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager);
+    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager, graph.spawner);
     const auto& gun = weapon();
     struct Case {
         const char* name;

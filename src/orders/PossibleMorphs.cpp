@@ -1,0 +1,103 @@
+#include "orders/PossibleMorphs.h"
+
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/MorphAction.h"
+#include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/BuffComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "orders/MorphOrder.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
+#include "systems/ReplaySystem.h"
+
+namespace orders
+{
+
+namespace
+{
+
+using components::ComponentType;
+
+// The turn-activity state of a unit that is done for the turn.
+constexpr int32_t kDoneForTurn = 2;
+
+bool acceptsMorphOrders(const components::BehaviourTreeComponent* tree)
+{
+    return tree && tree->tree && behaviours::acceptsOrderType(tree->tree->getRoot(), OrderType::Morph);
+}
+
+bool hasAttacked(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* close = entities.get<components::CloseWeaponComponent>(entity);
+    return close && close->attacked;
+}
+
+} // namespace
+
+void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
+    std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
+    logic::MoveInfo& moveInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
+    systems::ReplaySystem& replay, const staticmodel::Mod& mod, components::BlueprintManager& blueprints)
+{
+    if (mod.usesSuppressed()) {
+        const auto* buffs = entities.get<components::BuffComponent>(entity);
+        if (buffs && buffs->hasBuff(static_cast<int32_t>(components::BuffType::Suppressed)))
+            return;
+    }
+    if (!acceptsMorphOrders(entities.get<components::BehaviourTreeComponent>(entity)))
+        return;
+    if (entityInfo.getTurnActivityState(entity) == kDoneForTurn)
+        return;
+    if (hasAttacked(entities, entity) || combatInfo.hasAnyWeaponFired(entity))
+        return;
+    if (entity == replay.getRecordedPathEntity())
+        return;
+    components::MorphType type = components::MorphType::Formation;
+    if (!behaviours::MorphAction::chooseOrderBlueprint(
+            entity, entities, entityInfo, moveInfo, positionInfo, blueprints, type))
+        return;
+    out.push_back(std::make_shared<PossibleOrder>(std::make_shared<MorphOrder>(entity)));
+}
+
+void collectMorphableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
+    logic::EntityInfo& entityInfo, bool relaxed, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo)
+{
+    const auto& counters = entities.getComponents(ComponentType::TurnCounter);
+    if (counters.empty())
+        return;
+    const uint32_t side
+        = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
+    const components::ActionPointsComponent* points = entities.getSideActionPoints(side);
+    for (const auto& [id, component] : entities.getComponents(ComponentType::BehaviourTree)) {
+        const auto* allegiance = entities.get<components::AllegianceComponent>(id);
+        if (!allegiance || allegiance->side != side || !entities.get<components::MorphableComponent>(id))
+            continue;
+        if (mod.usesActionPoints()) {
+            if (points && points->points == 0)
+                return;
+            if (hasAttacked(entities, id))
+                continue;
+        }
+        if (entityInfo.isMoraleBlocked(id)
+            || !acceptsMorphOrders(static_cast<const components::BehaviourTreeComponent*>(component.get()))
+            || entityInfo.getTurnActivityState(id) == kDoneForTurn)
+            continue;
+        if (!relaxed) {
+            const auto* mobility = entities.get<components::MobilityComponent>(id);
+            if (entityInfo.hasMorphedThisTurn(id)
+                || (mobility && mobility->movedThisTurn != components::MovedThisTurn::No))
+                continue;
+        }
+        if (hasAttacked(entities, id) || combatInfo.hasAnyWeaponFired(id))
+            continue;
+        out.insert(id);
+    }
+}
+
+} // namespace orders
