@@ -6,7 +6,9 @@
 
 #include "art/FormationLayout.h"
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/CoverComponent.h"
 #include "components/DeploymentComponent.h"
 #include "components/HitPointsComponent.h"
@@ -24,6 +26,8 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -669,13 +673,18 @@ TEST(DrawSystemEvents, WhoIsShownTakingAHit)
         const char* name;
         int type;
         int hitPoints;
+        // Hexes left in the unit's path-move record; none when it has no tree.
+        std::optional<std::vector<int32_t>> path;
         bool taken;
     };
+    const std::vector<int32_t> ahead { kHex, kHex + 1 };
     const Case cases[] = {
-        { "a ranged hit", 0, 3, true },
-        { "a close-combat blow", 2, 3, true },
-        { "the blow struck back", 1, 3, false },
-        { "no hit points left", 0, 0, false },
+        { "a ranged hit", 0, 3, std::nullopt, true },
+        { "a close-combat blow", 2, 3, std::nullopt, true },
+        { "the blow struck back", 1, 3, std::nullopt, false },
+        { "no hit points left", 0, 0, std::nullopt, false },
+        { "moving along a path", 0, 3, ahead, false },
+        { "at the end of its path", 0, 3, std::vector<int32_t> {}, true },
     };
     DrawScene s;
     uint32_t id = 200;
@@ -684,6 +693,11 @@ TEST(DrawSystemEvents, WhoIsShownTakingAHit)
         auto points = std::make_unique<components::HitPointsComponent>();
         points->current = c.hitPoints;
         s.sim.entityManager.addComponent(std::move(points), id);
+        if (c.path) {
+            auto tree = std::make_unique<components::BehaviourTreeComponent>();
+            behaviours::pathMoveData(*tree).hexes = c.path;
+            s.sim.entityManager.addComponent(std::move(tree), id);
+        }
         s.draw(id).modelChanged = false;
         s.sim.eventManager.raise(scripting::EventArgsHit(
             scripting::EventId::Hit, 10, id, "rifle", c.type, 0, 0, 0.0f, 0.0f, 0.0f, 1, 0));
