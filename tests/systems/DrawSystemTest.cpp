@@ -1060,3 +1060,51 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
 }
 
 } // namespace
+
+namespace
+{
+
+// The crossroads sample as loaded: the blue truck carries a squad out of sight,
+// and a unit standing in the sample's concealing cover is hidden.
+TEST(DrawSystemVisibility, TheCrossroadsSampleHidesItsCarriedSquadAndWhatStandsInCover)
+{
+    constexpr uint32_t kTruck = 16;
+    constexpr uint32_t kCarried = 18;
+    constexpr uint32_t kCover = 92;
+    DrawScene s;
+    auto& entities = s.sim.entityManager;
+    const auto* links = entities.get<components::ChildLinksComponent>(kTruck);
+    ASSERT_NE(links, nullptr);
+    EXPECT_TRUE(links->transporter);
+    EXPECT_FALSE(links->cv);
+    ASSERT_EQ(links->links.size(), 1u);
+    EXPECT_EQ(links->links[0].entity, kCarried);
+    EXPECT_FALSE(links->links[0].permanent);
+    ASSERT_NE(entities.get<components::ParentLinkComponent>(kCarried), nullptr);
+    EXPECT_EQ(entities.get<components::ParentLinkComponent>(kCarried)->parent, kTruck);
+    const auto* cover = entities.get<components::CoverComponent>(kCover);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->ch);
+
+    // The headless load leaves the models to the drawing side.
+    for (const auto& [id, name] : { std::pair { kTruck, "truck" }, std::pair { kCarried, "rifle-squad" } }) {
+        if (!entities.get<components::ModelDrawComponent>(id))
+            entities.addComponent(std::make_unique<components::ModelDrawComponent>(), id);
+        s.draw(id).model = s.sample(name);
+    }
+    // The local side sees the whole map: only the transport and the cover hide.
+    entities.get<components::SideComponent>(0)->visibility.assign(
+        static_cast<size_t>(s.sim.getWorld()->getHexCount()), true);
+    const int32_t coverHex = s.sim.positionInfo.getHexIndex(kCover);
+    ASSERT_GE(coverHex, 0);
+    s.add(200, s.sample("rifle-squad"), s.hexCentre(coverHex), Vec2(0, 1));
+    s.add(201, s.sample("rifle-squad"), s.hexCentre(kHex), Vec2(0, 1));
+    s.step();
+    for (const auto& [id, shown] : { std::pair { kTruck, true }, std::pair { kCarried, false },
+             std::pair { 200u, false }, std::pair { 201u, true } }) {
+        ASSERT_NE(s.sprite(id), nullptr) << id;
+        EXPECT_EQ(s.sprite(id)->isVisible(), shown) << id;
+    }
+}
+
+} // namespace
