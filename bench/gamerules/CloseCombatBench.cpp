@@ -166,8 +166,10 @@ void BM_NapoleonicCloseCombatConstruction(benchmark::State& run)
     for (auto _ : run) {
         const gamerules::NapoleonicCloseCombat fight(kCavalry, kFirstEnemy + kEnemies, sabre, *f.world,
             g.entityManager, g.combatInfo, g.positionInfo, g.mod);
+        // The object is the barrier: with the float as the barrier, the check
+        // after the loop failed in about half the runs.
+        benchmark::DoNotOptimize(fight);
         expected = fight.getExpectedDefenderLosses();
-        benchmark::DoNotOptimize(expected);
     }
     if (!(expected > 0.0f))
         run.SkipWithError("the fight was not judged");

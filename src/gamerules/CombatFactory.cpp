@@ -1,5 +1,6 @@
 #include "gamerules/CombatFactory.h"
 
+#include "gamerules/NapoleonicCombat.h"
 #include "gamerules/TankCombat.h"
 #include "logic/PositionInfo.h"
 #include "staticmodel/Mod.h"
@@ -28,16 +29,22 @@ float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t 
         noLossChance = 1.0f;
         return combat.getResult();
     }
+    case RangedRules::Napoleonic: {
+        const NapoleonicCombat combat(
+            attacker, defender, weapon, world, entities_, mod_, combat_, positions_);
+        noLossChance = 1.0f;
+        return combat.getResult();
+    }
     default:
-        // The Napoleonic, space-era and fire-team rules are not in the game yet:
-        // their targets are valued at nothing.
+        // The space-era and fire-team rules are not in the game yet: their
+        // targets are valued at nothing.
         return 0.0f;
     }
 }
 
 float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint32_t defender,
     const staticmodel::Hex* attackerHex, const staticmodel::World& world,
-    const staticmodel::RangedWeaponSpec& weapon, uint32_t, components::NapoleonicFormation,
+    const staticmodel::RangedWeaponSpec& weapon, uint32_t, components::NapoleonicFormation formation,
     const components::RangedWeaponComponent*, bool hypothetical, const components::DraftEntity* replacements,
     float& noLossChance, const systems::ReplaySystem*) const
 {
@@ -45,6 +52,13 @@ float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint
     case RangedRules::Tank: {
         const TankCombat combat(attacker, defender, weapon, mod_, world, entities_, attackerHex,
             mod_.getTankModifiers(), combat_, positions_, hypothetical, replacements);
+        noLossChance = 1.0f;
+        return combat.getResult();
+    }
+    case RangedRules::Napoleonic: {
+        // From the planned hex, at the defender where it stands, in the planned formation.
+        const NapoleonicCombat combat(attacker, defender, weapon, world, entities_, attackerHex,
+            positions_.getHex(defender), mod_, combat_, positions_, formation, true);
         noLossChance = 1.0f;
         return combat.getResult();
     }

@@ -492,27 +492,30 @@ bool CombatInfo::findBestLeader(
         return false;
     bool found = false;
     int32_t bestScore = 0;
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::Quality)) {
-        const auto& leader = static_cast<const components::QualityComponent&>(*component);
-        if (!leader.leader || !entities_.get<components::PositionComponent>(id))
-            continue;
-        const auto* leaderSide = entities_.get<components::AllegianceComponent>(id);
-        if (!leaderSide || leaderSide->side != allegiance->side)
-            continue;
-        // A leader off the map commands no one on it.
-        const staticmodel::Hex* at = positions_.getHex(id);
-        if (!at)
-            continue;
-        const int32_t d = at == hex ? 0 : hex->distanceTo(at);
-        const int32_t q = static_cast<int32_t>(leader.quality);
-        const int32_t score = q - d;
-        if (score > bestScore) {
-            bestScore = score;
-            distance = d;
-            quality = q;
-            found = true;
-        }
-    }
+    // Read where they lie, without the iterator's bookkeeping: this runs
+    // several times for every fight judged.
+    entities_.getComponents(ComponentType::Quality)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& leader = static_cast<const components::QualityComponent&>(component);
+            if (!leader.leader || !entities_.peek<components::PositionComponent>(id))
+                return;
+            const auto* leaderSide = entities_.peek<components::AllegianceComponent>(id);
+            if (!leaderSide || leaderSide->side != allegiance->side)
+                return;
+            // A leader off the map commands no one on it.
+            const staticmodel::Hex* at = positions_.getHex(id);
+            if (!at)
+                return;
+            const int32_t d = at == hex ? 0 : hex->distanceTo(at);
+            const int32_t q = static_cast<int32_t>(leader.quality);
+            const int32_t score = q - d;
+            if (score > bestScore) {
+                bestScore = score;
+                distance = d;
+                quality = q;
+                found = true;
+            }
+        });
     return found;
 }
 

@@ -13,6 +13,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gamerules/NapoleonicCombat.h"
 #include "gamerules/RangedCombat.h"
 #include "gamerules/TankCombat.h"
 #include "logic/PositionInfo.h"
@@ -147,6 +148,10 @@ void ProjectileSystem::resolveAttack(
     case gamerules::RangedRules::Tank:
         destroyed = gamerules::TankCombat::resolve(projectile.attacker, target, weapon, mod_, *world_,
             entities_, mod_.getTankModifiers(), combat_, positions_, flank, unobserved, die_);
+        break;
+    case gamerules::RangedRules::Napoleonic:
+        destroyed = gamerules::NapoleonicCombat::resolve(projectile.attacker, target, weapon, *world_,
+            entities_, combat_, positions_, unobserved, mod_, events_, die_);
         break;
     case gamerules::RangedRules::None:
         logger_log(3, "No applicable combat system.");

@@ -10,7 +10,9 @@
 #include "gamerules/CombatFixture.h"
 #include "gamerules/Die.h"
 #include "gamerules/EraFactory.h"
+#include "gamerules/NapoleonicCombat.h"
 #include "gamerules/TankCombat.h"
+#include "orders/CloseAttackFixture.h"
 #include "support/LoadedMod.h"
 #include "support/LogCapture.h"
 
@@ -79,6 +81,58 @@ TEST(CombatFactoryTest, EvaluationReadsTheTankRulesAndTheirNoLossChance)
     const float fromAfar = factory.evaluateRangedAttackForAI(attacker, attacker, 2, f.hexAt(f.hex(1, 5)),
         f.world(), *gun, 0, components::NapoleonicFormation::Line, nullptr, true, nullptr, noLoss, nullptr);
     EXPECT_EQ(fromAfar, 0.0f) << "no effectiveness at range 2";
+    EXPECT_EQ(noLoss, 1.0f);
+}
+
+// Infantry firing muskets at a Napoleonic line: the factory reports what the
+// Napoleonic rules expect, where the unit stands and from the planned hex.
+TEST(CombatFactoryTest, EvaluationReadsTheNapoleonicRules)
+{
+    using components::NapoleonicFormation;
+    testorders::CloseAttackFixture f;
+    gamerules::CombatFactory& factory = f.graph.combatFactory;
+    f.foot(1 + 10, testorders::kBlue, f.hex(4, 8));
+    f.foot(1 + 20, testorders::kRed, f.hex(7, 8));
+    const auto* musket = f.graph.weaponSpecs.getRangedWeaponSpec("musket");
+    ASSERT_NE(musket, nullptr);
+    struct Case {
+        const char* name;
+        int32_t from;
+        NapoleonicFormation formation;
+    };
+    const Case cases[] = {
+        { "range 3 in line", f.hex(4, 8), NapoleonicFormation::Line },
+        { "range 2 in line", f.hex(5, 8), NapoleonicFormation::Line },
+        { "range 1 in line", f.hex(6, 8), NapoleonicFormation::Line },
+    };
+    float previous = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const gamerules::NapoleonicCombat expected(11, 21, *musket, f.world(), f.entities, f.hexAt(c.from),
+            f.graph.positionInfo.getHex(21), f.graph.mod, f.graph.combatInfo, f.graph.positionInfo,
+            c.formation, true);
+        ASSERT_TRUE(expected.isValid());
+        float noLoss = 0.25f;
+        const float value = factory.evaluateRangedAttackForAI(11, 11, 21, f.hexAt(c.from), f.world(), *musket,
+            0, c.formation, nullptr, false, nullptr, noLoss, nullptr);
+        EXPECT_FLOAT_EQ(value, expected.getResult());
+        EXPECT_GT(value, previous) << "nearer is deadlier";
+        EXPECT_EQ(noLoss, 1.0f);
+        previous = value;
+    }
+    // The column's muskets are worth half the line's at range 1.
+    float noLossInColumn = 0.25f;
+    const float inColumn = factory.evaluateRangedAttackForAI(11, 11, 21, f.hexAt(f.hex(6, 8)), f.world(),
+        *musket, 0, NapoleonicFormation::Column, nullptr, false, nullptr, noLossInColumn, nullptr);
+    EXPECT_GT(inColumn, 0.0f);
+    EXPECT_LT(inColumn, previous);
+    // Where it stands: the first case.
+    const gamerules::NapoleonicCombat here(
+        11, 21, *musket, f.world(), f.entities, f.graph.mod, f.graph.combatInfo, f.graph.positionInfo);
+    float noLoss = 0.25f;
+    EXPECT_GT(here.getResult(), 0.0f);
+    EXPECT_FLOAT_EQ(
+        factory.evaluateRangedAttack(11, 11, 21, f.world(), *musket, 0, noLoss, nullptr), here.getResult());
     EXPECT_EQ(noLoss, 1.0f);
 }
 

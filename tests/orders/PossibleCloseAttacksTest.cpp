@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -90,18 +91,66 @@ TEST(PossibleMelees, BlockedUnitsOfferNothing)
     }
 }
 
-TEST(PossibleMelees, CostWithActionPointsDependsOnTheAttachedLeader)
+// With action points a unit is a melee candidate through its morale points, and
+// its side must have more than one point left to spend.
+TEST(PossibleMelees, WithActionPointsTheOfferCostsTwoOrThreeWithAnAttachedLeader)
+{
+    struct Case {
+        const char* name;
+        int32_t sidePoints;
+        bool attackerMorale;
+        bool targetMorale;
+        bool leader;
+        bool moved;
+        std::vector<uint32_t> costs;
+    };
+    const Case cases[] = {
+        { "alone", 5, true, true, false, false, { 2u } },
+        { "with an attached leader", 5, true, true, true, false, { 3u } },
+        { "the side has one point left", 1, true, true, false, false, {} },
+        { "the target has no morale points", 5, true, false, false, false, {} },
+        { "the attacker has no morale points", 5, false, true, false, false, { 2u } },
+        { "the attacker has moved", 5, true, true, false, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseAttackFixture f("mods/napoleonic/mod-action-points.json");
+        f.add<components::AllegianceComponent>(kBlue).side = kBlue;
+        f.add<components::ActionPointsComponent>(kBlue).points = c.sidePoints;
+        f.foot(kUnit, kBlue, at(5, 5));
+        f.foot(kEnemy, kRed, at(6, 5));
+        if (c.attackerMorale)
+            f.add<components::MoralePointsComponent>(kUnit).current = 3;
+        if (c.targetMorale)
+            f.add<components::MoralePointsComponent>(kEnemy).current = 3;
+        if (c.leader)
+            f.add<components::ChildLinksComponent>(kUnit).leader = kLeader;
+        if (c.moved)
+            f.entities.get<components::MobilityComponent>(kUnit)->movedThisTurn
+                = components::MovedThisTurn::Normal;
+        std::vector<uint32_t> costs;
+        for (const auto& offer : f.melees(kUnit))
+            costs.push_back(static_cast<const MeleeOrder&>(*offer->order).getActionPoints());
+        EXPECT_EQ(costs, c.costs);
+        EXPECT_EQ(orders::meleeActionPoints(kUnit, f.context()), c.leader ? 3u : 2u);
+    }
+}
+
+TEST(PossibleCharges, NoneInAGameWithActionPoints)
 {
     CloseAttackFixture f("mods/napoleonic/mod-action-points.json");
-    f.foot(kUnit, kBlue, at(5, 5));
-    EXPECT_EQ(orders::meleeActionPoints(kUnit, f.context()), 2u);
-    f.add<components::ChildLinksComponent>(kUnit).leader = kLeader;
-    EXPECT_EQ(orders::meleeActionPoints(kUnit, f.context()), 3u);
-    // No charge at all in a game with action points.
+    f.add<components::AllegianceComponent>(kBlue).side = kBlue;
     f.add<components::ActionPointsComponent>(kBlue).points = 5;
-    f.horse(kUnit + 1, kBlue, at(5, 9));
-    f.foot(kEnemy + 1, kRed, at(5, 12));
-    EXPECT_TRUE(f.charges(kUnit + 1).empty());
+    f.horse(kUnit, kBlue, at(5, 9));
+    f.add<components::MoralePointsComponent>(kUnit).current = 3;
+    f.foot(kEnemy, kRed, at(5, 12));
+    f.add<components::MoralePointsComponent>(kEnemy).current = 3;
+    EXPECT_TRUE(f.charges(kUnit).empty());
+    // The same scene without action points offers charges.
+    CloseAttackFixture plain;
+    plain.horse(kUnit, kBlue, at(5, 9));
+    plain.foot(kEnemy, kRed, at(5, 12));
+    EXPECT_FALSE(plain.charges(kUnit).empty());
 }
 
 TEST(PossibleCharges, ReachableHexesNextToVisibleEnemies)

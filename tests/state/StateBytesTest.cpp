@@ -35,10 +35,11 @@ struct Recorded {
 // Recorded from the store as it was before it kept its components in arrays
 // (crossroads again after it gained its minefields and marker, and its off-map artillery; the
 // samples again when their turn counters got their tree, crossroads with its reinforcements,
-// aircraft, smoke and control points' keys; crossroads again when its artillery took plans).
+// aircraft, smoke and control points' keys, again with its carried squad and concealing cover, and
+// when its artillery took plans).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 5383, 0xedc1357eb99c7010ull, 0x48c99e841bc1868full,
-        0x48c99e841bc1868full },
+    { "data/scenarios/crossroads/state.json", true, 5673, 0xed5e9c478b19b7aaull, 0x795d7712bd48e999ull,
+        0x795d7712bd48e999ull },
     { "data/scenarios/hill-112/state.json", true, 1905, 0x7c8e43216e7c0101ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
     { "data/campaigns/breakout/day1/state.json", true, 1629, 0x8747863eeb07df4full, 0x54f8ba646345497eull,

@@ -6,7 +6,9 @@
 
 #include "art/FormationLayout.h"
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/CoverComponent.h"
 #include "components/DeploymentComponent.h"
 #include "components/HitPointsComponent.h"
@@ -24,6 +26,8 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -669,13 +673,18 @@ TEST(DrawSystemEvents, WhoIsShownTakingAHit)
         const char* name;
         int type;
         int hitPoints;
+        // Hexes left in the unit's path-move record; none when it has no tree.
+        std::optional<std::vector<int32_t>> path;
         bool taken;
     };
+    const std::vector<int32_t> ahead { kHex, kHex + 1 };
     const Case cases[] = {
-        { "a ranged hit", 0, 3, true },
-        { "a close-combat blow", 2, 3, true },
-        { "the blow struck back", 1, 3, false },
-        { "no hit points left", 0, 0, false },
+        { "a ranged hit", 0, 3, std::nullopt, true },
+        { "a close-combat blow", 2, 3, std::nullopt, true },
+        { "the blow struck back", 1, 3, std::nullopt, false },
+        { "no hit points left", 0, 0, std::nullopt, false },
+        { "moving along a path", 0, 3, ahead, false },
+        { "at the end of its path", 0, 3, std::vector<int32_t> {}, true },
     };
     DrawScene s;
     uint32_t id = 200;
@@ -684,6 +693,11 @@ TEST(DrawSystemEvents, WhoIsShownTakingAHit)
         auto points = std::make_unique<components::HitPointsComponent>();
         points->current = c.hitPoints;
         s.sim.entityManager.addComponent(std::move(points), id);
+        if (c.path) {
+            auto tree = std::make_unique<components::BehaviourTreeComponent>();
+            behaviours::pathMoveData(*tree).hexes = c.path;
+            s.sim.entityManager.addComponent(std::move(tree), id);
+        }
         s.draw(id).modelChanged = false;
         s.sim.eventManager.raise(scripting::EventArgsHit(
             scripting::EventId::Hit, 10, id, "rifle", c.type, 0, 0, 0.0f, 0.0f, 0.0f, 1, 0));
@@ -1043,6 +1057,54 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
     s.sim.entityInfo.setAnimationTimings(&s.system);
     EXPECT_FLOAT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShoot, ruleTime), tankShoot->getDuration());
     s.sim.entityInfo.setAnimationTimings(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The crossroads sample as loaded: the blue truck carries a squad out of sight,
+// and a unit standing in the sample's concealing cover is hidden.
+TEST(DrawSystemVisibility, TheCrossroadsSampleHidesItsCarriedSquadAndWhatStandsInCover)
+{
+    constexpr uint32_t kTruck = 16;
+    constexpr uint32_t kCarried = 18;
+    constexpr uint32_t kCover = 92;
+    DrawScene s;
+    auto& entities = s.sim.entityManager;
+    const auto* links = entities.get<components::ChildLinksComponent>(kTruck);
+    ASSERT_NE(links, nullptr);
+    EXPECT_TRUE(links->transporter);
+    EXPECT_FALSE(links->cv);
+    ASSERT_EQ(links->links.size(), 1u);
+    EXPECT_EQ(links->links[0].entity, kCarried);
+    EXPECT_FALSE(links->links[0].permanent);
+    ASSERT_NE(entities.get<components::ParentLinkComponent>(kCarried), nullptr);
+    EXPECT_EQ(entities.get<components::ParentLinkComponent>(kCarried)->parent, kTruck);
+    const auto* cover = entities.get<components::CoverComponent>(kCover);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->ch);
+
+    // The headless load leaves the models to the drawing side.
+    for (const auto& [id, name] : { std::pair { kTruck, "truck" }, std::pair { kCarried, "rifle-squad" } }) {
+        if (!entities.get<components::ModelDrawComponent>(id))
+            entities.addComponent(std::make_unique<components::ModelDrawComponent>(), id);
+        s.draw(id).model = s.sample(name);
+    }
+    // The local side sees the whole map: only the transport and the cover hide.
+    entities.get<components::SideComponent>(0)->visibility.assign(
+        static_cast<size_t>(s.sim.getWorld()->getHexCount()), true);
+    const int32_t coverHex = s.sim.positionInfo.getHexIndex(kCover);
+    ASSERT_GE(coverHex, 0);
+    s.add(200, s.sample("rifle-squad"), s.hexCentre(coverHex), Vec2(0, 1));
+    s.add(201, s.sample("rifle-squad"), s.hexCentre(kHex), Vec2(0, 1));
+    s.step();
+    for (const auto& [id, shown] : { std::pair { kTruck, true }, std::pair { kCarried, false },
+             std::pair { 200u, false }, std::pair { 201u, true } }) {
+        ASSERT_NE(s.sprite(id), nullptr) << id;
+        EXPECT_EQ(s.sprite(id)->isVisible(), shown) << id;
+    }
 }
 
 } // namespace
