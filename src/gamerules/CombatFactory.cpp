@@ -1,5 +1,6 @@
 #include "gamerules/CombatFactory.h"
 
+#include "gamerules/SpaceCombat.h"
 #include "gamerules/TankCombat.h"
 #include "logic/PositionInfo.h"
 #include "staticmodel/Mod.h"
@@ -17,8 +18,8 @@ CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& 
 {
 }
 
-float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t defender,
-    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t,
+float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t carrier, uint32_t defender,
+    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
     float& noLossChance, const systems::ReplaySystem*) const
 {
     switch (chooseRules(defender)) {
@@ -28,24 +29,36 @@ float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t 
         noLossChance = 1.0f;
         return combat.getResult();
     }
+    case RangedRules::Space: {
+        const SpaceCombat combat(attacker, carrier, defender, static_cast<int32_t>(weaponIndex), world,
+            entities_, combat_, positions_, mod_);
+        noLossChance = combat.getNoLossChance();
+        return combat.getResult();
+    }
     default:
-        // The Napoleonic, space-era and fire-team rules are not in the game yet:
-        // their targets are valued at nothing.
+        // The Napoleonic and fire-team rules are not in the game yet: their
+        // targets are valued at nothing.
         return 0.0f;
     }
 }
 
-float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint32_t defender,
+float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t carrier, uint32_t defender,
     const staticmodel::Hex* attackerHex, const staticmodel::World& world,
-    const staticmodel::RangedWeaponSpec& weapon, uint32_t, components::NapoleonicFormation,
-    const components::RangedWeaponComponent*, bool hypothetical, const components::DraftEntity* replacements,
-    float& noLossChance, const systems::ReplaySystem*) const
+    const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex, components::NapoleonicFormation,
+    const components::RangedWeaponComponent* replacementWeapon, bool hypothetical,
+    const components::DraftEntity* replacements, float& noLossChance, const systems::ReplaySystem*) const
 {
     switch (chooseRules(defender)) {
     case RangedRules::Tank: {
         const TankCombat combat(attacker, defender, weapon, mod_, world, entities_, attackerHex,
             mod_.getTankModifiers(), combat_, positions_, hypothetical, replacements);
         noLossChance = 1.0f;
+        return combat.getResult();
+    }
+    case RangedRules::Space: {
+        const SpaceCombat combat(attacker, carrier, defender, static_cast<int32_t>(weaponIndex), world,
+            entities_, attackerHex, combat_, positions_, mod_, replacementWeapon);
+        noLossChance = combat.getNoLossChance();
         return combat.getResult();
     }
     default:
