@@ -56,6 +56,9 @@ public:
     // False, changing nothing, when a buff of the type is there already. The
     // caller raises BuffAdded.
     bool addBuff(int32_t type, int32_t value);
+    // Adds the buff even when one of the type is there: some damage stacks. The
+    // caller raises BuffAdded.
+    void appendBuff(int32_t type, int32_t value) { buffs_.push_back({ type, value }); }
     // Removes the last buff of the type and raises BuffRemoved (entity, type);
     // false, raising nothing, when there is none.
     bool removeBuff(int32_t type, uint32_t entity, scripting::EventManager& events);

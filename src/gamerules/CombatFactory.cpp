@@ -1,6 +1,7 @@
 #include "gamerules/CombatFactory.h"
 
 #include "gamerules/NapoleonicCombat.h"
+#include "gamerules/SpaceCombat.h"
 #include "gamerules/TankCombat.h"
 #include "logic/PositionInfo.h"
 #include "staticmodel/Mod.h"
@@ -18,8 +19,8 @@ CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& 
 {
 }
 
-float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t defender,
-    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t,
+float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t carrier, uint32_t defender,
+    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
     float& noLossChance, const systems::ReplaySystem*) const
 {
     switch (chooseRules(defender)) {
@@ -35,18 +36,25 @@ float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t 
         noLossChance = 1.0f;
         return combat.getResult();
     }
+    case RangedRules::Space: {
+        const SpaceCombat combat(attacker, carrier, defender, static_cast<int32_t>(weaponIndex), world,
+            entities_, combat_, positions_, mod_);
+        noLossChance = combat.getNoLossChance();
+        return combat.getResult();
+    }
     default:
-        // The space-era and fire-team rules are not in the game yet: their
+        // The fire-team rules are not in the game yet: their
         // targets are valued at nothing.
         return 0.0f;
     }
 }
 
-float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint32_t defender,
+float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t carrier, uint32_t defender,
     const staticmodel::Hex* attackerHex, const staticmodel::World& world,
-    const staticmodel::RangedWeaponSpec& weapon, uint32_t, components::NapoleonicFormation formation,
-    const components::RangedWeaponComponent*, bool hypothetical, const components::DraftEntity* replacements,
-    float& noLossChance, const systems::ReplaySystem*) const
+    const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
+    components::NapoleonicFormation formation, const components::RangedWeaponComponent* replacementWeapon,
+    bool hypothetical, const components::DraftEntity* replacements, float& noLossChance,
+    const systems::ReplaySystem*) const
 {
     switch (chooseRules(defender)) {
     case RangedRules::Tank: {
@@ -60,6 +68,12 @@ float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint
         const NapoleonicCombat combat(attacker, defender, weapon, world, entities_, attackerHex,
             positions_.getHex(defender), mod_, combat_, positions_, formation, true);
         noLossChance = 1.0f;
+        return combat.getResult();
+    }
+    case RangedRules::Space: {
+        const SpaceCombat combat(attacker, carrier, defender, static_cast<int32_t>(weaponIndex), world,
+            entities_, attackerHex, combat_, positions_, mod_, replacementWeapon);
+        noLossChance = combat.getNoLossChance();
         return combat.getResult();
     }
     default:

@@ -3,9 +3,12 @@
 #include "OrderMessage_generated.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
+#include "components/SpaceDefenceComponent.h"
 #include "gamerules/NapoleonicCloseCombat.h"
+#include "gamerules/SpaceCloseCombat.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
 #include <fmt/format.h>
@@ -57,10 +60,13 @@ std::unique_ptr<gamerules::CloseCombat> MeleeOrder::makeCombat(const staticmodel
     const staticmodel::Hex* from = positions.getHex(entity_);
     if (!close || !close->weaponSpec || !from)
         return nullptr;
-    // The ancient and space-era rules join when they exist.
+    // The ancient rules join when they exist.
     if (entities.get<components::NapoleonicDefenceComponent>(target_))
         return std::make_unique<gamerules::NapoleonicCloseCombat>(
             entity_, target_, close->weaponSpec, world, entities, from, combat, positions, mod);
+    if (entities.get<components::SpaceDefenceComponent>(target_) && !mod.fireTeamCombat())
+        return std::make_unique<gamerules::SpaceCloseCombat>(
+            entity_, target_, close->weaponSpec, false, entities);
     return nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include "gamerules/HexPathContext.h"
 #include "gamerules/HexPathSearch.h"
 #include "gamerules/NapoleonicCloseCombat.h"
+#include "gamerules/SpaceCloseCombat.h"
 #include "gamerules/StandardHexPath.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
@@ -234,6 +235,10 @@ void addPossibleMelees(
                 entity, target, close->weaponSpec, c.world, entities, c.combatInfo, c.positionInfo, c.mod);
             defenderLosses = fight.getExpectedDefenderLosses();
             attackerLosses = fight.getExpectedAttackerLosses();
+        } else if (entities.get<components::SpaceDefenceComponent>(target) && !c.mod.fireTeamCombat()) {
+            const gamerules::SpaceCloseCombat fight(entity, target, close->weaponSpec, false, entities);
+            defenderLosses = fight.getExpectedDefenderLosses();
+            attackerLosses = fight.getExpectedAttackerLosses();
         }
         out.push_back(std::make_shared<PossibleMelee>(
             std::make_shared<MeleeOrder>(entity, target, cost), defenderLosses, attackerLosses));
@@ -283,6 +288,10 @@ void addChargesFromHex(uint32_t entity, const staticmodel::Hex& chargeHex, const
                 defenderLosses = fight.getExpectedDefenderLosses();
                 attackerLosses = fight.getExpectedChargerLosses();
                 reacts = fight.getDefenderReaction() != 0;
+            } else if (entities.get<components::SpaceDefenceComponent>(target) && !c.mod.fireTeamCombat()) {
+                const gamerules::SpaceCloseCombat fight(entity, target, close.weaponSpec, true, entities);
+                defenderLosses = fight.getExpectedDefenderLosses();
+                attackerLosses = fight.getExpectedAttackerLosses();
             }
             pathLengths[out.size()] = length;
             out.push_back(std::make_shared<PossibleCharge>(

@@ -4,6 +4,7 @@
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/SpaceCombat.h"
 #include "gamerules/TankCombat.h"
 #include "logic/CombatInfo.h"
 #include "state/EntityManager.h"
@@ -62,6 +63,9 @@ std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::makeCombat(const sta
     case gamerules::RangedRules::Tank:
         return std::make_unique<gamerules::TankCombat>(
             entity_, target_, *weapon_, mod, world, entities, mod.getTankModifiers(), combatInfo, positions);
+    case gamerules::RangedRules::Space:
+        return std::make_unique<gamerules::SpaceCombat>(entity_, innerEntity_, target_,
+            static_cast<int32_t>(weaponIndex_), world, entities, combatInfo, positions, mod);
     default:
         // The other eras' rules are not in the game yet.
         return nullptr;

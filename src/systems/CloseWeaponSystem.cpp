@@ -14,6 +14,7 @@
 #include "components/StaticDrawComponent.h"
 #include "gamerules/Die.h"
 #include "gamerules/NapoleonicCloseCombat.h"
+#include "gamerules/SpaceCloseCombat.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -105,13 +106,17 @@ void CloseWeaponSystem::update(bool, float)
 }
 
 void CloseWeaponSystem::resolveCloseCombat(
-    uint32_t attacker, uint32_t defender, const components::CloseWeaponComponent* close, bool)
+    uint32_t attacker, uint32_t defender, const components::CloseWeaponComponent* close, bool moved)
 {
-    // The space-era and ancient rules join when they exist; tank units have no close combat.
+    // The ancient rules join when they exist; tank units have no close combat.
     if (entities_.get<components::NapoleonicDefenceComponent>(defender) && world_) {
         bool flank = false;
         gamerules::NapoleonicCloseCombat::resolve(attacker, defender, specOf(close), *world_, entities_,
             combat_, positions_, flank, events_, die_, mod_);
+    } else if (entities_.get<components::SpaceDefenceComponent>(defender) && !mod_.fireTeamCombat()) {
+        // An attacker that moved this turn charged in.
+        gamerules::SpaceCloseCombat::resolve(
+            attacker, defender, specOf(close), moved, entities_, 0, events_, players_, die_);
     }
     if (auto* buffs = entities_.get<components::BuffComponent>(attacker))
         buffs->removeBuff(static_cast<int32_t>(components::BuffType::Cautious), attacker, events_);

@@ -1,0 +1,160 @@
+// Space-era ranged fire under the space test mod of the source tree (found
+// through the "data" link beside the executable), on a generated flat 40 x 40
+// map: judging one weapon of a ten-model squad against infantry in cover and
+// one lance cannon against a vehicle's flank (goal: under 2 us each).
+#include "BenchSupport.h"
+#include "app/HeadlessSimulation.h"
+#include "components/AllegianceComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SideComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "gamerules/SpaceCombat.h"
+#include "state/EntityManager.h"
+#include "staticmodel/WeaponSpecManager.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/Files.h"
+
+#include "support/GeneratedWorlds.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr int kSide = 40;
+constexpr uint32_t kBlue = 1;
+constexpr uint32_t kRed = 2;
+constexpr uint32_t kSquad = 10;
+constexpr uint32_t kInfantry = 11;
+constexpr uint32_t kGun = 12;
+constexpr uint32_t kTank = 13;
+// Rocks: full soft cover.
+constexpr int kRocks = 5;
+
+using benchsupport::QuietLogger;
+
+// The build folder's "data" links to the source tree's sample data.
+std::string spaceModRoot()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
+    if (error)
+        return "/nonexistent/";
+    return (data.parent_path() / "tests" / "fixtures" / "mods" / "space").string() + "/";
+}
+
+struct Field {
+    Field()
+    {
+        if (!sim.isModLoaded())
+            return;
+        app::SimulationObjects& graph = sim.objects();
+        const int coverHex = 20 * kSide + 23;
+        graph.loadWorld(graph.worldBuilder.build(
+            testsupport::flatWorldJson(kSide, kSide, { { coverHex, "\"t2\": " + std::to_string(kRocks) } })
+                .c_str(),
+            "flat.json"));
+        world = graph.getWorld();
+        if (!world)
+            return;
+        for (uint32_t side : { kBlue, kRed }) {
+            graph.entityManager.createEntity(side, state::SpawnType::ScenarioStart);
+            graph.entityManager.addComponent(std::make_unique<components::SideComponent>(), side);
+        }
+        components::SpaceDefenceComponent soldier;
+        soldier.t = 4;
+        soldier.frontArmour = 3;
+        add(kSquad, kBlue, 20 * kSide + 20, 10, soldier, "rifle");
+        add(kInfantry, kRed, coverHex, 10, soldier, "");
+        components::SpaceDefenceComponent hull;
+        hull.armoured = true;
+        hull.uhp = true;
+        hull.frontArmour = 14;
+        hull.flankArmour = 12;
+        hull.rearArmour = 10;
+        add(kGun, kBlue, 25 * kSide + 20, 1, soldier, "lascannon");
+        add(kTank, kRed, 20 * kSide + 20 + 4, 3, hull, "");
+    }
+
+    void add(uint32_t id, uint32_t side, int32_t hexIndex, int32_t hitPoints,
+        const components::SpaceDefenceComponent& defence, const std::string& weapon)
+    {
+        app::SimulationObjects& graph = sim.objects();
+        state::EntityManager& entities = graph.entityManager;
+        const staticmodel::Hex* hex = world->getHex(hexIndex);
+        entities.createEntity(id, state::SpawnType::ScenarioStart);
+        entities.addComponent(
+            std::make_unique<components::PositionComponent>(hex->getPosition().x, hex->getPosition().y, 0.0f),
+            id);
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        entities.addComponent(std::move(allegiance), id);
+        auto facing = std::make_unique<components::FacingComponent>();
+        facing->x = 1.0f;
+        entities.addComponent(std::move(facing), id);
+        auto points = std::make_unique<components::HitPointsComponent>();
+        points->current = hitPoints;
+        entities.addComponent(std::move(points), id);
+        entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+        entities.addComponent(defence.clone(), id);
+        if (!weapon.empty()) {
+            auto ranged = std::make_unique<components::RangedWeaponComponent>();
+            ranged->bs = 4;
+            components::RangedWeaponLink link;
+            link.weaponSpec = graph.weaponSpecs.getRangedWeaponSpec(weapon);
+            ranged->links.push_back(link);
+            entities.addComponent(std::move(ranged), id);
+        }
+    }
+
+    QuietLogger quiet;
+    app::HeadlessSimulation sim { spaceModRoot() };
+    const staticmodel::World* world = nullptr;
+};
+
+Field& field()
+{
+    static Field shared;
+    return shared;
+}
+
+void evaluate(benchmark::State& run, uint32_t attacker, uint32_t target)
+{
+    Field& f = field();
+    if (!f.world) {
+        run.SkipWithError("space test mod not found");
+        return;
+    }
+    app::SimulationObjects& g = f.sim.objects();
+    float expected = 0;
+    for (auto _ : run) {
+        const gamerules::SpaceCombat combat(
+            attacker, attacker, target, 0, *f.world, g.entityManager, g.combatInfo, g.positionInfo, g.mod);
+        expected = combat.getResult();
+        benchmark::DoNotOptimize(expected);
+    }
+    if (!(expected > 0.0f))
+        run.SkipWithError("the attack was not judged");
+}
+
+void BM_SpaceCombatSquadAgainstInfantryInCover(benchmark::State& run)
+{
+    evaluate(run, kSquad, kInfantry);
+}
+BENCHMARK(BM_SpaceCombatSquadAgainstInfantryInCover);
+
+void BM_SpaceCombatCannonAgainstVehicleFlank(benchmark::State& run)
+{
+    evaluate(run, kGun, kTank);
+}
+BENCHMARK(BM_SpaceCombatCannonAgainstVehicleFlank);
+
+} // namespace
