@@ -1,5 +1,6 @@
 #include "gamerules/CombatFactory.h"
 
+#include "gamerules/ModernCombat.h"
 #include "gamerules/TankCombat.h"
 #include "logic/PositionInfo.h"
 #include "staticmodel/Mod.h"
@@ -17,11 +18,18 @@ CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& 
 {
 }
 
-float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t defender,
-    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t,
-    float& noLossChance, const systems::ReplaySystem*) const
+float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t carrier, uint32_t defender,
+    const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
+    float& noLossChance, const systems::ReplaySystem* fireTeamContext) const
 {
     switch (chooseRules(defender)) {
+    case RangedRules::FireTeam: {
+        const ModernRules rules { world, entities_, combat_, positions_, mod_, entityInfo_, fireTeamContext };
+        const ModernCombat combat(
+            attacker, carrier, defender, static_cast<int32_t>(weaponIndex), rules, AmmoMode::CheckInventory);
+        noLossChance = combat.getNoLossChance();
+        return combat.getResult();
+    }
     case RangedRules::Tank: {
         const TankCombat combat(attacker, defender, weapon, mod_, world, entities_,
             positions_.getHex(attacker), mod_.getTankModifiers(), combat_, positions_, false, nullptr);
@@ -35,13 +43,21 @@ float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t, uint32_t 
     }
 }
 
-float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t, uint32_t defender,
+float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t carrier, uint32_t defender,
     const staticmodel::Hex* attackerHex, const staticmodel::World& world,
-    const staticmodel::RangedWeaponSpec& weapon, uint32_t, components::NapoleonicFormation,
-    const components::RangedWeaponComponent*, bool hypothetical, const components::DraftEntity* replacements,
-    float& noLossChance, const systems::ReplaySystem*) const
+    const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex, components::NapoleonicFormation,
+    const components::RangedWeaponComponent* replacementWeapon, bool hypothetical,
+    const components::DraftEntity* replacements, float& noLossChance,
+    const systems::ReplaySystem* fireTeamContext) const
 {
     switch (chooseRules(defender)) {
+    case RangedRules::FireTeam: {
+        const ModernRules rules { world, entities_, combat_, positions_, mod_, entityInfo_, fireTeamContext };
+        const ModernCombat combat(attacker, carrier, defender, static_cast<int32_t>(weaponIndex), rules,
+            attackerHex, replacementWeapon, AmmoMode::CheckInventory);
+        noLossChance = combat.getNoLossChance();
+        return combat.getResult();
+    }
     case RangedRules::Tank: {
         const TankCombat combat(attacker, defender, weapon, mod_, world, entities_, attackerHex,
             mod_.getTankModifiers(), combat_, positions_, hypothetical, replacements);
