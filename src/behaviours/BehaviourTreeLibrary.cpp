@@ -7,6 +7,7 @@
 #include "behaviours/GameFlowActions.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/NodeType.h"
+#include "behaviours/OverwatchFireAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
@@ -214,6 +215,9 @@ private:
             return std::make_unique<RangedAttackAction>(id, library_.mod_, library_.blueprints_);
         case NodeType::CloseAttack:
             return std::make_unique<CloseAttackAction>(id);
+        case NodeType::OverwatchFire:
+            return std::make_unique<OverwatchFireAction>(
+                id, library_.mod_, library_.replay_, library_.gameLog_);
         default:
             break;
         }
