@@ -9,6 +9,7 @@
 #include "orders/DeploymentOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
+#include "orders/PossibleAttackHexOrders.h"
 #include "orders/PossibleLeaderOrders.h"
 #include "orders/PossibleMorphs.h"
 #include "orders/PossibleMoves.h"
@@ -164,6 +165,13 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
             if (const staticmodel::World* world = player.getWorld())
                 orders::addPossibleRangedAttacks(entity, rangedAttackContext(*world), out);
+        });
+    // Spawning weapons and smoke rounds attack hexes.
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::HexAttacks,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleAttackHexOrders(entity, entityManager, mod, *world, out, combatInfo,
+                    entityInfo, positionInfo, blueprintManager);
         });
     possibleOrderHooks.setCollector(orders::CollectorSlot::RangedAttackers,
         [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {

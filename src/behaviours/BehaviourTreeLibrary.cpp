@@ -10,6 +10,7 @@
 #include "behaviours/LeaderActions.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeType.h"
+#include "behaviours/OverwatchFireAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
@@ -228,6 +229,9 @@ private:
         if (std::unique_ptr<BehaviourNode> node = makeFormationOrLeaderNode(type, id, options))
             return node;
         switch (type) {
+        case NodeType::OverwatchFire:
+            return std::make_unique<OverwatchFireAction>(
+                id, library_.mod_, library_.replay_, library_.gameLog_);
         default:
             break;
         }

@@ -1,5 +1,6 @@
 #include "gamerules/CombatFactory.h"
 
+#include "gamerules/ModernCombat.h"
 #include "gamerules/NapoleonicCombat.h"
 #include "gamerules/SpaceCombat.h"
 #include "gamerules/TankCombat.h"
@@ -21,9 +22,16 @@ CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& 
 
 float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t carrier, uint32_t defender,
     const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
-    float& noLossChance, const systems::ReplaySystem*) const
+    float& noLossChance, const systems::ReplaySystem* fireTeamContext) const
 {
     switch (chooseRules(defender)) {
+    case RangedRules::FireTeam: {
+        const ModernRules rules { world, entities_, combat_, positions_, mod_, entityInfo_, fireTeamContext };
+        const ModernCombat combat(
+            attacker, carrier, defender, static_cast<int32_t>(weaponIndex), rules, AmmoMode::CheckInventory);
+        noLossChance = combat.getNoLossChance();
+        return combat.getResult();
+    }
     case RangedRules::Tank: {
         const TankCombat combat(attacker, defender, weapon, mod_, world, entities_,
             positions_.getHex(attacker), mod_.getTankModifiers(), combat_, positions_, false, nullptr);
@@ -43,8 +51,7 @@ float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t carrier, u
         return combat.getResult();
     }
     default:
-        // The fire-team rules are not in the game yet: their
-        // targets are valued at nothing.
+        // A target no era's rules defend is valued at nothing.
         return 0.0f;
     }
 }
@@ -54,9 +61,16 @@ float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t carri
     const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
     components::NapoleonicFormation formation, const components::RangedWeaponComponent* replacementWeapon,
     bool hypothetical, const components::DraftEntity* replacements, float& noLossChance,
-    const systems::ReplaySystem*) const
+    const systems::ReplaySystem* fireTeamContext) const
 {
     switch (chooseRules(defender)) {
+    case RangedRules::FireTeam: {
+        const ModernRules rules { world, entities_, combat_, positions_, mod_, entityInfo_, fireTeamContext };
+        const ModernCombat combat(attacker, carrier, defender, static_cast<int32_t>(weaponIndex), rules,
+            attackerHex, replacementWeapon, AmmoMode::CheckInventory);
+        noLossChance = combat.getNoLossChance();
+        return combat.getResult();
+    }
     case RangedRules::Tank: {
         const TankCombat combat(attacker, defender, weapon, mod_, world, entities_, attackerHex,
             mod_.getTankModifiers(), combat_, positions_, hypothetical, replacements);

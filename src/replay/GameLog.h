@@ -51,6 +51,10 @@ public:
     bool finish();
     // One series of dice rolls the rules made; kept, in order, until the log file exists.
     void logRandomValues(const RandomValuesRecord& record) { randomValues_.push_back(record); }
+    // The next ranged attack the log records is an overwatch attack; the mark
+    // holds until the next order is written.
+    void markOverwatchAttack() { overwatchMarked_ = true; }
+    bool isOverwatchAttackMarked() const { return overwatchMarked_; }
 
     // One entry of the log's event list: its "eventType", its "dateTime" and the members
     // that type carries (the others stay empty).
@@ -83,6 +87,7 @@ private:
     std::vector<Entry> entries_;
     bool finished_ = false;
     std::vector<RandomValuesRecord> randomValues_;
+    bool overwatchMarked_ = false;
 };
 
 } // namespace replay

@@ -126,6 +126,21 @@ public:
     void setLoaEntity(uint32_t entity) { loaEntity_ = entity; }
     const std::set<int32_t>& getLoaHexes() const { return loaHexes_; }
     void setLoaHexes(std::set<int32_t> hexes) { loaHexes_ = std::move(hexes); }
+    void addLoaHex(int32_t hex) { loaHexes_.insert(hex); }
+    // The entity is the recorded one and the hex index is in its set.
+    bool containsRecordedIndex(uint32_t entity, int32_t hex) const
+    {
+        return entity == loaEntity_ && loaHexes_.count(hex) != 0;
+    }
+    // The facing the recorded entity had before it advanced; the fire-team
+    // rules judge whether it turned to fire against this one.
+    void setRecordedFacing(float x, float y)
+    {
+        recordedFacingX_ = x;
+        recordedFacingY_ = y;
+    }
+    float getRecordedFacingX() const { return recordedFacingX_; }
+    float getRecordedFacingY() const { return recordedFacingY_; }
 
     // The die's state from its decimal text; false, leaving it unchanged with a
     // warning, when the text holds no valid state.
@@ -176,6 +191,8 @@ private:
     int32_t lastRangedWeaponGroup_ = 0;
     uint32_t loaEntity_;
     std::set<int32_t> loaHexes_;
+    float recordedFacingX_ = 1.0f;
+    float recordedFacingY_ = 0.0f;
     bool replayingRemoteTurn_ = false;
     bool caughtUp_ = false;
     std::vector<orders::OrderMessage> recordedMessages_;

@@ -1,0 +1,1025 @@
+#include "gamerules/ModernCombat.h"
+
+#include "components/AllegianceComponent.h"
+#include "components/BuffComponent.h"
+#include "components/CoverComponent.h"
+#include "components/FacingComponent.h"
+#include "components/HitPointsComponent.h"
+#include "components/InventoryComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "gamerules/Die.h"
+#include "gamerules/EventReport.h"
+#include "gamerules/LineOfSight.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
+#include "logic/PositionInfo.h"
+#include "replay/GameLog.h"
+#include "replay/RandomValuesRecord.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/HexGeometry.h"
+#include "staticmodel/HexSideTerrain.h"
+#include "staticmodel/HexSideTerrainList.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/RangedWeaponAttack.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/TerrainTypes.h"
+#include "systems/ReplaySystem.h"
+#include "t2d/utils/TextUtils.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace gamerules
+{
+
+namespace
+{
+
+using components::BuffType;
+using Mod = ModernRangedModifier;
+
+// Single-precision 1/6, as the odds are shown.
+constexpr float kOneSixth = 0.166667f;
+constexpr float kTiny = 1.1920929e-7f;
+
+engine::Vec2 normalised(engine::Vec2 v)
+{
+    const float length = v.length();
+    if (length == 1.0f || length < 2e-37f)
+        return v;
+    return { v.x / length, v.y / length };
+}
+
+int32_t roundEven(float value)
+{
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+bool hasBuff(const state::EntityManager& entities, uint32_t entity, BuffType type)
+{
+    const auto* buffs = entities.peek<components::BuffComponent>(entity);
+    return buffs && buffs->hasBuff(static_cast<int32_t>(type));
+}
+
+int32_t sideOf(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* allegiance = entities.peek<components::AllegianceComponent>(entity);
+    return allegiance ? static_cast<int32_t>(allegiance->side) : -1;
+}
+
+const std::string& ammunitionName(const staticmodel::RangedWeaponSpec& weapon)
+{
+    return weapon.getSharedAmmo().empty() ? weapon.getName() : weapon.getSharedAmmo();
+}
+
+int32_t ammunitionHeld(
+    const state::EntityManager& entities, uint32_t entity, const staticmodel::RangedWeaponSpec& weapon)
+{
+    const auto* inventory = entities.peek<components::InventoryComponent>(entity);
+    if (!inventory)
+        return 0;
+    const auto found = inventory->ammunition.find(ammunitionName(weapon));
+    return found == inventory->ammunition.end() ? 0 : found->second;
+}
+
+int32_t coverLevel(staticmodel::TerrainCover cover)
+{
+    return static_cast<int32_t>(cover);
+}
+
+// The best cover of the target hex against the attacker's side of it: the
+// secondary terrain, the Cover entities, hex-side terrain anywhere on the hex
+// and, on the side facing the attacker, the edge itself.
+int32_t coverValue(
+    const ModernRules& rules, const staticmodel::Hex& hex, const staticmodel::Hex* from, bool hard)
+{
+    const auto& secondary = hex.getSecondaryTerrain();
+    int32_t cover = coverLevel(hard ? secondary.getHardCover() : secondary.getSoftCover());
+    std::vector<uint32_t> inHex;
+    rules.positions.getEntitiesInHex(
+        &hex, components::componentMask(components::ComponentType::Cover), inHex);
+    for (uint32_t id : inHex)
+        if (const auto* entry = rules.entities.peek<components::CoverComponent>(id))
+            cover = std::max(cover, coverLevel(hard ? entry->h : entry->s));
+    const int facingSide = from ? hex.getFacingTowards(from) : -1;
+    const staticmodel::HexSideTerrainList& sides = rules.mod.getHexSideTerrainList();
+    for (int type = 0; type < staticmodel::Hex::SIDE_TERRAIN_TYPES; ++type) {
+        if (!hex.hasSideTerrainOnAnySide(type))
+            continue;
+        const staticmodel::HexSideTerrain* terrain = sides.get(type);
+        if (!terrain)
+            continue;
+        cover = std::max(
+            cover, coverLevel(hard ? terrain->getHexTerrainHardCover() : terrain->getHexTerrainSoftCover()));
+        if (facingSide >= 0 && hex.hasSideTerrain(facingSide, type))
+            cover = std::max(cover, coverLevel(hard ? terrain->getHardCover() : terrain->getSoftCover()));
+    }
+    return cover;
+}
+
+bool isWooded(const staticmodel::Hex& hex)
+{
+    using staticmodel::SecondaryHexTerrainType;
+    const SecondaryHexTerrainType type = hex.getSecondaryTerrainType();
+    return type == SecondaryHexTerrainType::LightWoods || type == SecondaryHexTerrainType::DenseWoods
+        || type == SecondaryHexTerrainType::MediumWoods;
+}
+
+AttackSector sectorFrom(
+    const staticmodel::Hex& targetHex, engine::Vec2 facing, const staticmodel::Hex& attackerHex)
+{
+    const engine::Vec2 f = normalised(facing);
+    const engine::Vec2 c = targetHex.getPosition();
+    const engine::Vec2 v
+        = normalised(attackerHex.getPosition() - engine::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
+    const double angle = static_cast<double>(staticmodel::angleBetween(f, v));
+    if (angle <= 1.5707963267948966)
+        return AttackSector::Front;
+    if (angle <= 2.6179938779914944)
+        return AttackSector::Flank;
+    return AttackSector::Rear;
+}
+
+const char* sectorWord(AttackSector sector)
+{
+    switch (sector) {
+    case AttackSector::Flank:
+        return "flank";
+    case AttackSector::Rear:
+        return "rear";
+    default:
+        return "front";
+    }
+}
+
+int32_t qualityLevel(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* quality = entities.peek<components::QualityComponent>(entity);
+    return static_cast<int32_t>(quality ? quality->quality : components::TroopQuality::Average);
+}
+
+// The dice of one stage, collected for the report and the game log together.
+class Stage
+{
+public:
+    Stage(const ModernRules& rules, const ModernDice& dice, replay::RandomValuePurpose purpose, int32_t faces,
+        uint32_t attacker, uint32_t target, const std::string& weapon)
+        : dice_(dice)
+        , group_(faces)
+    {
+        record_.rangeMin = 1.0f;
+        record_.rangeMax = static_cast<float>(faces);
+        record_.purpose = purpose;
+        record_.rollingSide = static_cast<uint32_t>(sideOf(rules.entities, attacker));
+        record_.rollingSideEntity = attacker;
+        record_.nonRollingSideEntity = target;
+        record_.weapon = weapon;
+        record_.higherAdvantagesRollingSide = false;
+    }
+    int32_t roll() { return group_.faces == 10 ? dice_.die.rollD10() : dice_.die.rollD6(); }
+    void note(int32_t value, const char* outcome)
+    {
+        group_.addRoll(value, outcome);
+        record_.randomValues.push_back({ static_cast<float>(value), outcome });
+    }
+    replay::RandomValuesRecord& record() { return record_; }
+    // Attaches the dice to the report's last line and writes the game-log record.
+    void finish(EventReport& report)
+    {
+        report.attachGroup(group_);
+        if (dice_.gameLog)
+            dice_.gameLog->logRandomValues(record_);
+        record_.reset();
+    }
+
+private:
+    const ModernDice& dice_;
+    DiceRollGroup group_;
+    replay::RandomValuesRecord record_;
+};
+
+struct Damage {
+    int32_t destroyed = 0;
+    int32_t suppressed = 0;
+};
+
+// Losses and suppression once the dice have spoken; shared by armoured and soft targets.
+void applyDamage(const ModernCombat& combat, const ModernRules& rules, const ModernDice& dice,
+    uint32_t attacker, uint32_t target, Damage damage, EventReport& report, ModernOutcome& outcome)
+{
+    auto* hitPoints = rules.entities.get<components::HitPointsComponent>(target);
+    if (!hitPoints)
+        return;
+    int32_t strength = hitPoints->current;
+    if (combat.isGuaranteed()) {
+        damage.destroyed = std::max(damage.destroyed, 1);
+        outcome.missed = false;
+    }
+    if (!combat.isTargetArmoured())
+        damage.destroyed = std::min(damage.destroyed, strength);
+    const int32_t targetHex = rules.positions.getHexIndex(target);
+    const bool recorded = rules.replay && rules.replay->containsRecordedIndex(attacker, targetHex);
+    if (damage.suppressed > 0 && damage.destroyed == 0
+        && hasBuff(rules.entities, target, BuffType::Suppressed) && !recorded) {
+        damage.destroyed = 1;
+        report.addLine("Suffering 1 strength loss: suppressed when already suppressed.");
+    }
+    strength = std::max(0, strength - damage.destroyed);
+    hitPoints->current = strength;
+    if (strength > 0 && damage.suppressed > 0)
+        ModernCombat::suppress(attacker, target, rules.entities, dice.events);
+}
+
+} // namespace
+
+std::string modernModifierWords(ModernRangedModifier type)
+{
+    const auto index = static_cast<size_t>(type);
+    if (index >= kModernRangedModifierNames.size())
+        return {};
+    return t2d::utils::camelCaseToLowerWords(kModernRangedModifierNames[index]);
+}
+
+float expectedCappedBinomial(int32_t n, float p, int32_t cap)
+{
+    if (n <= 0 || cap <= 0)
+        return 0.0f;
+    // Distribution of successes so far, the last cell gathering cap or more.
+    std::vector<float> dist(static_cast<size_t>(cap) + 1, 0.0f);
+    dist[0] = 1.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        for (int32_t k = cap; k >= 0; --k) {
+            const auto at = static_cast<size_t>(k);
+            const float stay = k == cap ? dist[at] : dist[at] * (1.0f - p);
+            const float arrive = k > 0 ? dist[at - 1] * p : 0.0f;
+            dist[at] = stay + arrive;
+        }
+    }
+    float expected = 0.0f;
+    for (int32_t k = 1; k <= cap; ++k)
+        expected += static_cast<float>(k) * dist[static_cast<size_t>(k)];
+    return expected;
+}
+
+ModernCombat::ModernCombat(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
+    const ModernRules& rules, const staticmodel::Hex* attackerHex,
+    const components::RangedWeaponComponent* replacement, AmmoMode ammo)
+    : attacker_(attacker)
+    , firer_(firer)
+    , target_(target)
+    , weaponIndex_(weaponIndex)
+{
+    build(rules, attackerHex, replacement, ammo);
+}
+
+ModernCombat::ModernCombat(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
+    const ModernRules& rules, AmmoMode ammo)
+    : attacker_(attacker)
+    , firer_(firer)
+    , target_(target)
+    , weaponIndex_(weaponIndex)
+{
+    build(rules, rules.positions.getHex(attacker), nullptr, ammo);
+}
+
+void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attackerHex,
+    const components::RangedWeaponComponent* replacement, AmmoMode ammo)
+{
+    state::EntityManager& entities = rules.entities;
+    const auto* attackerDefence = entities.peek<components::SpaceDefenceComponent>(attacker_);
+    const auto* attackerPoints = entities.peek<components::HitPointsComponent>(attacker_);
+    if (!entities.peek<components::PositionComponent>(attacker_) || !attackerPoints || !attackerDefence) {
+        logger_log(3, "Entity %u lacks necessary components for attack", attacker_);
+        return;
+    }
+    const auto* targetDefence = entities.peek<components::SpaceDefenceComponent>(target_);
+    const auto* targetPoints = entities.peek<components::HitPointsComponent>(target_);
+    if (!entities.peek<components::PositionComponent>(target_) || !targetPoints || !targetDefence) {
+        logger_log(3, "Entity %u lacks necessary components for defence", target_);
+        return;
+    }
+    attackerSingleModel_ = attackerDefence->uhp;
+    targetArmoured_ = targetDefence->armoured;
+
+    const components::RangedWeaponComponent* weapons
+        = replacement ? replacement : entities.peek<components::RangedWeaponComponent>(firer_);
+    if (!weapons) {
+        logger_log(3, "Entity %u (inner %u) lacks ranged weapon component in combat", attacker_, firer_);
+        return;
+    }
+    const components::RangedWeaponLink* link
+        = weaponIndex_ >= 0 && static_cast<size_t>(weaponIndex_) < weapons->links.size()
+        ? &weapons->links[static_cast<size_t>(weaponIndex_)]
+        : nullptr;
+    weaponSpec_ = link ? link->weaponSpec : nullptr;
+
+    const staticmodel::Hex* targetHex = rules.positions.getHex(target_);
+    if (attackerHex && targetHex && attackerHex->distanceTo(targetHex) == 1 && targetArmoured_
+        && weapons->ta >= 0) {
+        estimateCloseAssault(rules, weapons->ta);
+        return;
+    }
+    if (!weaponSpec_) {
+        logger_log(3, "Entity %u/%u lacks ranged weapon spec at index %d", attacker_, firer_, weaponIndex_);
+        return;
+    }
+    const staticmodel::RangedWeaponSpec& weapon = *weaponSpec_;
+    baseSkill_ = hitAbility_ = weapons->bs;
+
+    uint32_t level = 0;
+    const staticmodel::Hex* currentHex = rules.positions.getHexAndLevel(attacker_, level);
+    const auto* mobility = entities.peek<components::MobilityComponent>(attacker_);
+    if (!rules.positions.isAirborne(attacker_)) {
+        if (attackerHex)
+            level = static_cast<uint32_t>(std::max(0, attackerHex->getElevation()));
+    } else if (attackerHex && currentHex && attackerHex != currentHex && (!mobility || mobility->aa)) {
+        const int32_t shifted
+            = static_cast<int32_t>(level) + attackerHex->getElevation() - currentHex->getElevation();
+        level = static_cast<uint32_t>(std::max(0, shifted));
+    }
+
+    moved_
+        = (mobility && mobility->movedThisTurn != components::MovedThisTurn::No) || attackerHex != currentHex;
+    if (attacker_ == firer_ && attackerHex && targetHex && attackerHex != targetHex) {
+        engine::Vec2 facing { 1.0f, 0.0f };
+        bool known = false;
+        if (rules.replay && rules.replay->getLoaEntity() == attacker_) {
+            facing = { rules.replay->getRecordedFacingX(), rules.replay->getRecordedFacingY() };
+            known = true;
+        } else if (const auto* own = entities.peek<components::FacingComponent>(attacker_)) {
+            facing = { own->x, own->y };
+            known = true;
+        }
+        if (known) {
+            const engine::Vec2 towards = normalised(targetHex->getPosition() - attackerHex->getPosition());
+            turned_ = staticmodel::angleBetween(normalised(facing), towards) > weapons->hullArc * 0.5f;
+        }
+    }
+
+    const bool bombing = rules.entityInfo.canMakeBombingRuns(attacker_);
+    attackerModels_ = attackerPoints->current;
+    attacks_ = moved_ || turned_ || bombing ? weapon.getMovingRateOfFire() : weapon.getRateOfFire();
+    if (!attackerSingleModel_)
+        attacks_ *= attackerModels_;
+    if (weapon.getBlast() != staticmodel::Blast::None && !targetDefence->uhp)
+        attacks_ *= targetPoints->current;
+    if (link->li > 0)
+        attacks_ = std::min(attacks_, link->li);
+    if (moved_) {
+        const int32_t before = attacks_;
+        attacks_ = static_cast<int32_t>(std::ceil(link->masm * static_cast<float>(attacks_)));
+        attacksLostToMoving_ = before - attacks_;
+    }
+
+    if (link->rf > 0)
+        add(Mod::Rangefinder, link->rf);
+    if (hasBuff(entities, target_, BuffType::Cautious))
+        add(Mod::Cautious, -1);
+
+    const int32_t maxRange = weapon.getMaxRange();
+    if (bombing)
+        range_ = 1;
+    else if (!attackerHex || !targetHex)
+        range_ = std::min(rules.mod.getOffMapSurfaceUnitRange(), maxRange);
+    else
+        range_ = attackerHex->distanceTo(targetHex);
+    if (!weapon.noRangeModifiers() && maxRange > 1) {
+        const double r = static_cast<double>(maxRange);
+        const auto threshold = [r](double share) { return static_cast<int32_t>(std::nearbyint(share * r)); };
+        if (range_ <= threshold(0.2))
+            add(Mod::Range, 1);
+        else if (range_ <= threshold(0.4)) {
+        } else if (range_ <= threshold(0.6))
+            add(Mod::Range, -1);
+        else if (range_ <= threshold(0.8))
+            add(Mod::Range, -2);
+        else
+            add(Mod::Range, -3);
+    }
+
+    if (moved_ || turned_) {
+        if (link->s == 1)
+            add(Mod::MovedStabiliser1, -1);
+        else if (link->s == 2)
+            add(Mod::MovedStabiliser2, 0);
+        else
+            add(Mod::MovedNoStabiliser, -2);
+        if (link->o)
+            add(Mod::MovedOverworked, -1);
+    }
+
+    notVisibleIndirect_ = true;
+    if (attackerHex && targetHex) {
+        ScopedLineOfSightRule rule(rules.mod, rules.world, entities, rules.positions, false, true);
+        const bool sight = hasLineOfSight(attackerHex->getIndex(), level, targetHex->getIndex(),
+            static_cast<uint32_t>(std::max(0, targetHex->getElevation())), *rule);
+        smoke_ = rule->touchesRemnantHex();
+        notVisibleIndirect_
+            = weapon.getIndirectFire() == staticmodel::IndirectFireType::OverEverything && !sight;
+    }
+    if (!weapon.isSmart()) {
+        if (notVisibleIndirect_)
+            add(Mod::IndirectTargetNotVisible, -3);
+        else if (weapon.getIndirectFire() != staticmodel::IndirectFireType::None)
+            add(Mod::IndirectTargetVisible, -2);
+    }
+
+    switch (static_cast<components::TroopQuality>(qualityLevel(entities, attacker_))) {
+    case components::TroopQuality::Levy:
+        add(Mod::AttackerGreen, -2);
+        break;
+    case components::TroopQuality::Raw:
+        add(Mod::AttackerTrained, -1);
+        break;
+    case components::TroopQuality::Veteran:
+        add(Mod::AttackerVeteran, 1);
+        break;
+    case components::TroopQuality::Elite:
+        add(Mod::AttackerElite, 2);
+        break;
+    default:
+        break;
+    }
+    switch (static_cast<components::TroopQuality>(qualityLevel(entities, target_))) {
+    case components::TroopQuality::Levy:
+        add(Mod::DefenderGreen, 2);
+        break;
+    case components::TroopQuality::Raw:
+        add(Mod::DefenderTrained, 1);
+        break;
+    case components::TroopQuality::Veteran:
+        add(Mod::DefenderVeteran, -1);
+        break;
+    case components::TroopQuality::Elite:
+        add(Mod::DefenderElite, -2);
+        break;
+    default:
+        break;
+    }
+    if (smoke_)
+        add(Mod::Smoke, -2);
+
+    if (targetArmoured_) {
+        const bool topAttackRear = weapon.isTopAttack() && targetHex && !isWooded(*targetHex);
+        const auto* targetFacing = entities.peek<components::FacingComponent>(target_);
+        if (rules.combat.isAffectedByRangedFlankAttacks(target_) && attackerHex && !bombing) {
+            if (notVisibleIndirect_)
+                attackSector_ = AttackSector::Rear;
+            else if (!targetFacing || !targetHex)
+                attackSector_ = AttackSector::Front;
+            else if (topAttackRear || (range_ == 1 && mobility && mobility->aac))
+                attackSector_ = AttackSector::Rear;
+            else if (!rules.combat.canBeOrderedToFace(target_) && !targetDefence->tr)
+                attackSector_ = AttackSector::Front;
+            else
+                attackSector_ = sectorFrom(*targetHex, { targetFacing->x, targetFacing->y }, *attackerHex);
+        } else {
+            attackSector_ = notVisibleIndirect_ || bombing ? AttackSector::Rear : AttackSector::Front;
+        }
+    }
+
+    if (targetHex) {
+        const bool heightCounts = attackerHex && !(targetArmoured_ && attackSector_ != AttackSector::Front);
+        const bool higher = heightCounts && targetHex->getElevation() > attackerHex->getElevation();
+        if (higher || coverValue(rules, *targetHex, attackerHex, targetArmoured_) > 0)
+            add(Mod::DefenderUphillOrCover, -1);
+    }
+
+    if (ammo == AmmoMode::Low)
+        add(Mod::LowAmmo, -1);
+    else if (ammo == AmmoMode::CheckInventory
+        && (weapon.getMaxAmmoLevel() >= 0 || !weapon.getSharedAmmo().empty())
+        && ammunitionHeld(entities, attacker_, weapon) <= 0)
+        add(Mod::LowAmmo, -1);
+
+    if (weapon.isSmart()) {
+        add(Mod::Smart, 2);
+        const int32_t side = sideOf(entities, target_);
+        if (side >= 0 && rules.combat.sideHasElectronicWarfare(static_cast<uint32_t>(side)))
+            add(Mod::ElectronicCountermeasures, -1);
+    }
+
+    modifierTotal_ = 0;
+    for (const Modifier& modifier : modifiers_)
+        modifierTotal_ += modifier.value;
+    hitAbility_ = baseSkill_ + modifierTotal_;
+    hitChance_ = static_cast<float>(std::clamp(hitAbility_, 1, 9)) / 10.0f;
+
+    if (targetArmoured_)
+        estimateArmour(rules);
+    else
+        estimateSave(rules, targetHex);
+
+    const staticmodel::RangedWeaponAttack* attack = weapon.getDefaultAttack();
+    guaranteed_ = !moved_ && range_ <= (attack ? attack->getGuaranteedHitRangeArmoured() : 0);
+    estimateLosses(rules);
+}
+
+void ModernCombat::estimateCloseAssault(const ModernRules& rules, int32_t closeAssaultValue)
+{
+    closeAssault_ = true;
+    const auto* defence = rules.entities.peek<components::SpaceDefenceComponent>(target_);
+    const int32_t openTopped = defence && defence->openTopped ? 1 : 0;
+    // The dice pass on a D6 of 6 - quality - open-topped bonus or more.
+    const int32_t needed = 6 - qualityLevel(rules.entities, attacker_) - openTopped;
+    const float skill = static_cast<float>(std::clamp(7 - needed, 0, 6)) / 6.0f;
+    const float success = static_cast<float>(std::clamp(closeAssaultValue, 0, 6)) / 6.0f;
+    destroyChance_ = skill * success * 0.666667f;
+    expectedLosses_ = destroyChance_;
+    attacks_ = 1;
+    noLossChance_ = reportedNoLossChance_ = 1.0f - destroyChance_;
+}
+
+void ModernCombat::estimateArmour(const ModernRules& rules)
+{
+    const auto& defence = *rules.entities.peek<components::SpaceDefenceComponent>(target_);
+    const staticmodel::RangedWeaponAttack* attack = weaponSpec_->getDefaultAttack();
+    weaponStrength_ = attack ? roundEven(attack->getEffectiveness(range_, true)) : 0;
+    const float plain[] = { defence.frontArmour, defence.flankArmour, defence.rearArmour };
+    const float heat[] = { defence.frontHeatArmour, defence.flankHeatArmour, defence.rearHeatArmour };
+    const auto sector = static_cast<size_t>(attackSector_);
+    const bool someHeat = heat[0] > kTiny || heat[1] > kTiny || heat[2] > kTiny;
+    heat_ = weaponSpec_->isHeat() && someHeat
+        && !(weaponSpec_->isTandem() && defence.armourHeat == components::ArmourHeat::ERA);
+    armourValue_ = static_cast<int32_t>(heat_ ? heat[sector] : plain[sector]);
+    const int32_t k = weaponStrength_ - armourValue_;
+    penetrateChance_ = k <= 0 ? 0.0f : (k >= 6 ? 1.0f : static_cast<float>(k) / 6.0f);
+    const float glance = k >= 0 && k <= 5 ? kOneSixth : 0.0f;
+    const int32_t ap = weaponSpec_->getArmourPiercing();
+    const float a = ap > 5 ? 1.0f : (ap <= 0 ? 0.0f : static_cast<float>(ap) / 6.0f);
+    destroyChance_ = a * hitChance_ * penetrateChance_;
+    suppressChance_ = a * glance * hitChance_ + (1.0f - a) * hitChance_ * penetrateChance_;
+}
+
+void ModernCombat::estimateSave(const ModernRules& rules, const staticmodel::Hex* targetHex)
+{
+    const auto& defence = *rules.entities.peek<components::SpaceDefenceComponent>(target_);
+    const staticmodel::RangedWeaponAttack* attack = weaponSpec_->getDefaultAttack();
+    weaponStrength_ = attack ? roundEven(attack->getEffectiveness(range_, false)) : 0;
+    int32_t cover = 0;
+    if (targetHex) {
+        cover = coverLevel(targetHex->getSecondaryTerrain().getSoftCover());
+        std::vector<uint32_t> inHex;
+        rules.positions.getEntitiesInHex(
+            targetHex, components::componentMask(components::ComponentType::Cover), inHex);
+        for (uint32_t id : inHex)
+            if (const auto* entry = rules.entities.peek<components::CoverComponent>(id))
+                cover = std::max(cover, coverLevel(entry->s));
+    }
+    saveValue_ = defence.is;
+    if (cover == 1 || cover == 2)
+        saveValue_ += cover;
+    if (cover > 0 && saveValue_ > 5)
+        logger_log(3,
+            "Defender effectively doesn't get its full cover benefit because rolling a 6 always "
+            "prevents a cover save.");
+    saveValue_ = std::clamp(saveValue_, 1, 5);
+    const int32_t e = std::clamp(weaponStrength_, 0, 6);
+    const float unsaved = hitChance_ * (1.0f - static_cast<float>(saveValue_) / 6.0f);
+    destroyChance_ = unsaved * static_cast<float>(e) / 6.0f;
+    // The dice suppress on exactly e + 1, which a D6 cannot show once e is 6.
+    suppressChance_ = unsaved * (e >= 6 ? 0.0f : kOneSixth);
+}
+
+void ModernCombat::estimateLosses(const ModernRules& rules)
+{
+    const bool suppressed = hasBuff(rules.entities, target_, BuffType::Suppressed);
+    const auto* points = rules.entities.peek<components::HitPointsComponent>(target_);
+    if (!points) {
+        logger_log(3, "Missing hitPointsCom for %u", target_);
+    } else {
+        const float p = destroyChance_ + (suppressed ? suppressChance_ : 0.0f);
+        expectedLosses_ = points->current < attacks_ ? expectedCappedBinomial(attacks_, p, points->current)
+                                                     : static_cast<float>(attacks_) * p;
+        if (guaranteed_)
+            expectedLosses_ = std::max(expectedLosses_, 1.0f);
+    }
+
+    float lost = 0.0f;
+    float suppressOnly = 0.0f;
+    if (attacks_ > 0) {
+        const float nothing = 1.0f - destroyChance_ - suppressChance_;
+        lost = destroyChance_;
+        suppressOnly = suppressChance_;
+        float none = nothing;
+        for (int32_t i = 1; i < attacks_; ++i) {
+            const float nextSuppressOnly = nothing * suppressOnly + suppressChance_ * none;
+            const float nextLost = lost + destroyChance_ * none + destroyChance_ * suppressOnly;
+            none = nothing * none;
+            suppressOnly = nextSuppressOnly;
+            lost = nextLost;
+        }
+    }
+    noLossChance_ = 1.0f - lost;
+    suppressOnlyChance_ = suppressOnly;
+    if (suppressed) {
+        noLossChance_ -= suppressOnlyChance_;
+        suppressOnlyChance_ = 0.0f;
+    }
+    reportedNoLossChance_ = noLossChance_;
+    if (lost <= 1.1920929e-7f && suppressOnlyChance_ > 0.005f) {
+        expectedLosses_ = std::max(expectedLosses_, 0.0051f);
+        noLossChance_ = std::min(noLossChance_, 0.9949f);
+    }
+}
+
+float ModernCombat::getFollowUpFactor(state::EntityManager& entities, const staticmodel::Mod& mod,
+    logic::CombatInfo& combat, logic::PositionInfo& positions, const staticmodel::World& world,
+    const staticmodel::RangedWeaponSpec&, logic::EntityInfo& entityInfo) const
+{
+    return getFollowUpFactor(ModernRules { world, entities, combat, positions, mod, entityInfo, nullptr });
+}
+
+float ModernCombat::getFollowUpFactor(const ModernRules& rules) const
+{
+    float factor = noLossChance_;
+    std::vector<ModernCombat> group;
+    collectGroupCombats(group, rules);
+    for (const ModernCombat& other : group)
+        factor *= other.noLossChance_;
+    return factor;
+}
+
+void ModernCombat::collectGroupCombats(std::vector<ModernCombat>& out, const ModernRules& rules) const
+{
+    state::EntityManager& entities = rules.entities;
+    const auto* defence = entities.peek<components::SpaceDefenceComponent>(attacker_);
+    if (!defence)
+        return;
+    int32_t group = 0;
+    if (const auto* own = entities.peek<components::RangedWeaponComponent>(firer_))
+        if (weaponIndex_ >= 0 && static_cast<size_t>(weaponIndex_) < own->links.size())
+            group = own->links[static_cast<size_t>(weaponIndex_)].group;
+    std::vector<logic::WeaponRef> weapons;
+    rules.combat.getWeaponsInGroup(attacker_, weapons, group);
+    const bool targetAirborne = rules.positions.isAirborne(target_);
+    const staticmodel::Hex* hex = rules.positions.getHex(attacker_);
+    for (const logic::WeaponRef& ref : weapons) {
+        if (!ref.component || ref.index < 0 || static_cast<size_t>(ref.index) >= ref.component->links.size())
+            continue;
+        const components::RangedWeaponLink& link = ref.component->links[static_cast<size_t>(ref.index)];
+        const staticmodel::RangedWeaponSpec* spec = link.weaponSpec;
+        if (!spec || spec == weaponSpec_ || ref.weaponDestroyed || link.fired)
+            continue;
+        if (spec->targetsAirOnly() && !targetAirborne)
+            continue;
+        if (defence->oaa && spec->getAntiAircraftEffectiveness() <= 0)
+            continue;
+        if (spec->getMaxAmmoLevel() >= 1 && spec->noFireWithoutAmmo()
+            && ammunitionHeld(entities, attacker_, *spec) <= 0)
+            continue;
+        out.emplace_back(
+            attacker_, ref.entity, target_, ref.index, rules, hex, nullptr, AmmoMode::CheckInventory);
+    }
+}
+
+void ModernCombat::suppress(
+    uint32_t attacker, uint32_t target, state::EntityManager& entities, scripting::EventManager& events)
+{
+    const auto* points = entities.peek<components::HitPointsComponent>(target);
+    if (!points || !points->zoc)
+        return;
+    auto* buffs = entities.get<components::BuffComponent>(target);
+    if (!buffs) {
+        entities.addComponent(std::make_unique<components::BuffComponent>(), target);
+        buffs = entities.get<components::BuffComponent>(target);
+    }
+    using scripting::EventId;
+    for (BuffType type : { BuffType::Suppressed, BuffType::Cautious }) {
+        const auto index = static_cast<int32_t>(type);
+        if (!buffs->hasBuff(index)) {
+            buffs->addBuff(index, 0);
+            events.raise(scripting::EventArgsUUI(EventId::BuffAdded, attacker, target, index));
+        }
+    }
+}
+
+bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
+    const ModernRules& rules, const ModernDice& dice, const engine::Vec3& impact, int32_t blastDistance,
+    bool lowAmmo, std::vector<uint32_t>& struck, ModernOutcome& outcome)
+{
+    using replay::RandomValuePurpose;
+    state::EntityManager& entities = rules.entities;
+    const ModernCombat combat(attacker, firer, target, weaponIndex, rules, rules.positions.getHex(attacker),
+        nullptr, lowAmmo ? AmmoMode::Low : AmmoMode::NoCheck);
+    outcome.notVisible = combat.notVisibleIndirect_;
+    const auto* weapons = entities.peek<components::RangedWeaponComponent>(firer);
+    if (!weapons) {
+        logger_log(3, "Entity %u (inner %u) was asked to do a ranged attack, but lacks ranged weapon com",
+            attacker, firer);
+        return false;
+    }
+    auto* points = entities.get<components::HitPointsComponent>(target);
+    if (!combat.weaponSpec_ || !points)
+        return false;
+    const staticmodel::RangedWeaponSpec& weapon = *combat.weaponSpec_;
+    const int32_t before = points->current;
+
+    EventReport report;
+    const std::string attackerName = rules.entityInfo.getLocalisedName(attacker);
+    const std::string targetName = rules.entityInfo.getLocalisedName(target);
+    if (rules.combat.getWeaponCount(attacker) == 1 && attackerName == weapon.getDisplayName())
+        report.addLine(fmt::format("{} attacks {}", attackerName, targetName));
+    else
+        report.addLine(
+            fmt::format("{} attacks {} with {}", attackerName, targetName, weapon.getDisplayName()));
+
+    Damage damage;
+    if (combat.closeAssault_) {
+        const auto* defence = entities.peek<components::SpaceDefenceComponent>(target);
+        const int32_t quality = qualityLevel(entities, attacker);
+        const int32_t open = defence && defence->openTopped ? 1 : 0;
+        const int32_t needed = 6 - quality;
+        const std::string qualityName
+            = components::troopQualityName(static_cast<components::TroopQuality>(quality));
+        report.addLine(open
+                ? fmt::format("Close assault: +1 vs open-topped; quality {}; pass skill test on {} or more",
+                    qualityName, needed)
+                : fmt::format(
+                    "Close assault: quality {}; pass skill test on {} or more", qualityName, needed));
+        Stage test(
+            rules, dice, RandomValuePurpose::CloseAssaultSkillTest, 6, attacker, target, weapon.getName());
+        const int32_t m = test.roll();
+        const bool passed = m + open >= needed;
+        test.record().threshold = static_cast<float>(needed);
+        test.note(m, passed ? "pass" : "fail");
+        test.finish(report);
+        bool succeeded = false;
+        if (passed) {
+            report.addLine(fmt::format("Attack succeeds on {} or less", weapons->ta));
+            Stage attempt(
+                rules, dice, RandomValuePurpose::CloseAssault, 6, attacker, target, weapon.getName());
+            const int32_t w = attempt.roll();
+            succeeded = w <= weapons->ta;
+            attempt.record().threshold = static_cast<float>(weapons->ta);
+            attempt.note(w, succeeded ? "succeed" : "fail");
+            attempt.finish(report);
+        }
+        if (succeeded) {
+            report.addLine("Destroy on 3 or more, suppress otherwise");
+            Stage effect(
+                rules, dice, RandomValuePurpose::RollToDestroy, 6, attacker, target, weapon.getName());
+            const int32_t r = effect.roll();
+            effect.record().threshold = 3.0f;
+            effect.note(r, r >= 3 ? "destroy" : "suppress");
+            effect.finish(report);
+            if (r >= 3) {
+                damage.destroyed = points->current;
+                points->current = 0;
+            } else {
+                damage.suppressed = 1;
+                suppress(attacker, target, entities, dice.events);
+            }
+        }
+        std::vector<logic::WeaponRef> refs;
+        rules.combat.getWeaponRefs(attacker, refs, false);
+        rules.combat.getWeaponRefs(attacker, refs, true);
+        for (const logic::WeaponRef& ref : refs)
+            if (ref.component && ref.index >= 0
+                && static_cast<size_t>(ref.index) < ref.component->links.size())
+                ref.component->links[static_cast<size_t>(ref.index)].fired = true;
+    } else {
+        if (combat.guaranteed_)
+            report.addLine("guaranteed at least one hit");
+        if (weapon.getBlast() != staticmodel::Blast::None)
+            report.addLine(
+                fmt::format("{} Blast", staticmodel::kBlastNames[static_cast<size_t>(weapon.getBlast())]));
+        if (combat.attacksLostToMoving_ != 0)
+            report.addLine(
+                fmt::format("{} fewer attacks due to shooting after moving", combat.attacksLostToMoving_));
+        if (!combat.modifiers_.empty()) {
+            std::string list;
+            for (const Modifier& modifier : combat.modifiers_)
+                list += fmt::format("{}{} {:+}", list.empty() ? "" : ", ", modernModifierWords(modifier.type),
+                    modifier.value);
+            report.addLine("Hit modifiers: " + list);
+        }
+
+        const int32_t h = std::clamp(combat.hitAbility_, 1, 9);
+        Stage toHit(rules, dice, RandomValuePurpose::RollToHit, 10, attacker, target, weapon.getName());
+        toHit.record().threshold = static_cast<float>(h);
+        for (const Modifier& modifier : combat.modifiers_)
+            toHit.record().modifiers.push_back({ static_cast<float>(modifier.value), false, false,
+                kModernRangedModifierNames[static_cast<size_t>(modifier.type)] });
+        int32_t hits = 0;
+        for (int32_t i = 0; i < combat.attacks_; ++i) {
+            const int32_t roll = toHit.roll();
+            const bool hit = roll <= h;
+            hits += hit ? 1 : 0;
+            toHit.note(roll, hit ? "hit" : "miss");
+        }
+        outcome.missed = hits == 0;
+        const bool movingRate = combat.moved_ || rules.entityInfo.canMakeBombingRuns(attacker);
+        report.addLine(fmt::format("Hit ability={}{}; hit on {}{}; rate of fire={}", combat.baseSkill_,
+            combat.modifierTotal_ != 0 ? fmt::format("{:+}={}", combat.modifierTotal_, combat.hitAbility_)
+                                       : "",
+            h, h == 1 ? "" : " or less", movingRate ? weapon.getMovingRateOfFire() : weapon.getRateOfFire()));
+        toHit.finish(report);
+
+        const int32_t ap = weapon.getArmourPiercing();
+        const int32_t s = combat.weaponStrength_;
+        if (combat.targetArmoured_) {
+            const int32_t av = combat.armourValue_;
+            const int32_t k = av - s + 6;
+            std::string rule;
+            if (k <= 0)
+                rule = "all hits penetrate";
+            else if (k == 1)
+                rule = "glancing hit on 1; penetrate otherwise";
+            else if (k <= 4)
+                rule = fmt::format("glancing hit on {}; penetrate on {} or more", k, k + 1);
+            else if (k == 5)
+                rule = "glancing hit on 5; penetrate on 6";
+            else if (k == 6)
+                rule = "glancing hit on 6";
+            else
+                rule = "hits will have no effect";
+            report.addLine(fmt::format("Weapon strength={}; target's {}{} armour={}; {}", s,
+                sectorWord(combat.attackSector_), combat.heat_ ? " HEAT" : "", av, rule));
+            Stage armour(
+                rules, dice, RandomValuePurpose::RollForDamage, 6, attacker, target, weapon.getName());
+            armour.record().threshold = static_cast<float>(k);
+            int32_t glances = 0;
+            int32_t penetrations = 0;
+            for (int32_t i = 0; i < hits; ++i) {
+                const int32_t r = armour.roll();
+                const int32_t value = s + r - 6;
+                if (value < av) {
+                    armour.note(r, "no effect");
+                } else if (value == av) {
+                    ++glances;
+                    armour.note(r, "glance");
+                } else {
+                    ++penetrations;
+                    armour.note(r, "penetrate");
+                }
+            }
+            armour.finish(report);
+            if (glances + penetrations > 0)
+                report.addLine(fmt::format("Armour Piercing={}", ap));
+            if (glances > 0) {
+                report.addLine(fmt::format("Glancing hits suppress on {} or less", ap));
+                Stage stage(rules, dice, RandomValuePurpose::GlancingHitConsequences, 6, attacker, target,
+                    weapon.getName());
+                stage.record().threshold = static_cast<float>(ap);
+                for (int32_t i = 0; i < glances; ++i) {
+                    const int32_t r = stage.roll();
+                    damage.suppressed += r <= ap ? 1 : 0;
+                    stage.note(r, r <= ap ? "suppress" : "no effect");
+                }
+                stage.finish(report);
+            }
+            if (penetrations > 0) {
+                report.addLine(fmt::format("Penetrating hits destroy on {} or less, suppress otherwise", ap));
+                Stage stage(rules, dice, RandomValuePurpose::PenetratingHitConsequences, 6, attacker, target,
+                    weapon.getName());
+                stage.record().threshold = static_cast<float>(ap);
+                for (int32_t i = 0; i < penetrations; ++i) {
+                    const int32_t r = stage.roll();
+                    if (r <= ap)
+                        ++damage.destroyed;
+                    else
+                        ++damage.suppressed;
+                    stage.note(r, r <= ap ? "destroy" : "suppress");
+                }
+                stage.finish(report);
+            }
+        } else {
+            const int32_t save = combat.saveValue_;
+            report.addLine(fmt::format("Save on {}{}", save, save == 1 ? "" : " or less"));
+            Stage saves(rules, dice, RandomValuePurpose::RollToSave, 6, attacker, target, weapon.getName());
+            saves.record().threshold = static_cast<float>(save);
+            int32_t unsaved = 0;
+            for (int32_t i = 0; i < hits; ++i) {
+                const int32_t r = saves.roll();
+                unsaved += r <= save ? 0 : 1;
+                saves.note(r, r <= save ? "save" : "no save");
+            }
+            saves.finish(report);
+            if (unsaved > 0) {
+                const int32_t e = std::clamp(s, 0, 6);
+                report.addLine(fmt::format("Weapon strength={}{}; destroy on {}{}, suppress on {}", s,
+                    e != s ? fmt::format(", limited to {}", e) : "", e, e == 1 ? "" : " or less", e + 1));
+                Stage stage(
+                    rules, dice, RandomValuePurpose::RollToDestroy, 6, attacker, target, weapon.getName());
+                stage.record().threshold = static_cast<float>(e);
+                for (int32_t i = 0; i < unsaved; ++i) {
+                    const int32_t r = stage.roll();
+                    if (r <= e) {
+                        ++damage.destroyed;
+                        stage.note(r, "destroy");
+                    } else if (r == e + 1) {
+                        ++damage.suppressed;
+                        stage.note(r, "suppress");
+                    } else {
+                        stage.note(r, "no effect");
+                    }
+                }
+                stage.finish(report);
+            }
+        }
+        applyDamage(combat, rules, dice, attacker, target, damage, report, outcome);
+        damage.destroyed = before - points->current;
+    }
+
+    outcome.sector = combat.attackSector_;
+    outcome.strengthLost = static_cast<float>(before - points->current);
+    const char* result
+        = damage.destroyed > 0 ? "destroyed" : (damage.suppressed > 0 ? " suppressed" : "no effect");
+    report.addLine(fmt::format("Chance to destroy {:.1f}%; chance to suppress {:.1f}%; outcome: {}",
+        (1.0f - combat.reportedNoLossChance_) * 100.0f, combat.suppressOnlyChance_ * 100.0f, result));
+    dice.events.report(report);
+
+    const bool destroyed = points->current <= 0;
+    const staticmodel::Hex* attackerHex = rules.positions.getHex(attacker);
+    const staticmodel::Hex* targetHex = rules.positions.getHex(target);
+    const auto* mobility = entities.peek<components::MobilityComponent>(attacker);
+    if (destroyed && attackerHex && targetHex && attackerHex->distanceTo(targetHex) == 1 && mobility
+        && mobility->aac && dice.recorder) {
+        dice.recorder->setLoaEntity(attacker);
+        dice.recorder->addLoaHex(targetHex->getIndex());
+    }
+    if (blastDistance == 0 && targetHex)
+        resolveBlast(attacker, firer, static_cast<int32_t>(target), weaponIndex, *targetHex, rules, dice,
+            impact, struck);
+    return destroyed;
+}
+
+void ModernCombat::resolveBlast(uint32_t attacker, uint32_t firer, int32_t target, int32_t weaponIndex,
+    const staticmodel::Hex& centre, const ModernRules& rules, const ModernDice& dice,
+    const engine::Vec3& impact, std::vector<uint32_t>& struck)
+{
+    state::EntityManager& entities = rules.entities;
+    const auto* weapons = entities.peek<components::RangedWeaponComponent>(firer);
+    if (!weapons || weaponIndex < 0 || static_cast<size_t>(weaponIndex) >= weapons->links.size())
+        return;
+    const staticmodel::RangedWeaponSpec* weapon = weapons->links[static_cast<size_t>(weaponIndex)].weaponSpec;
+    if (!weapon)
+        return;
+    const int32_t radius = staticmodel::RangedWeaponSpec::blastRadius(weapon->getBlast());
+    if (radius <= 0)
+        return;
+    static constexpr float kSmart[] = { 0.0f, 0.75f, 0.5f, 0.25f };
+    static constexpr float kPlain[] = { 0.0f, 0.5f, 0.25f, 0.15f };
+    const int32_t attackerSide = sideOf(entities, attacker);
+
+    std::vector<uint32_t> candidates;
+    for (const auto& entry : entities.getComponents(components::ComponentType::HitPoints)) {
+        const uint32_t id = entry.first;
+        if (static_cast<int32_t>(id) == target || !entities.peek<components::PositionComponent>(id)
+            || !entities.peek<components::AllegianceComponent>(id))
+            continue;
+        candidates.push_back(id);
+    }
+    for (uint32_t id : candidates) {
+        const staticmodel::Hex* hex = rules.positions.getHex(id);
+        if (!hex || (attackerSide >= 0 && sideOf(entities, id) == attackerSide))
+            continue;
+        const int32_t d = hex->distanceTo(&centre);
+        if (d > radius)
+            continue;
+        const auto band = static_cast<size_t>(std::clamp(d, 0, 3));
+        const float chance = weapon->isSmart() ? kSmart[band] : kPlain[band];
+        const float u = static_cast<float>(dice.die.uniform());
+        const bool strikes = chance > u;
+        if (dice.gameLog) {
+            replay::RandomValuesRecord record;
+            record.floatingPoint = true;
+            record.rangeMin = 0.0f;
+            record.rangeMax = 1.0f;
+            record.purpose = replay::RandomValuePurpose::BlastEffect;
+            record.threshold = chance;
+            record.rollingSide = static_cast<uint32_t>(attackerSide);
+            record.rollingSideEntity = attacker;
+            record.nonRollingSideEntity = id;
+            record.weapon = weapon->getName();
+            record.randomValues.push_back({ u, strikes ? "blast" : "no blast" });
+            dice.gameLog->logRandomValues(record);
+        }
+        if (!strikes)
+            continue;
+        auto* points = entities.get<components::HitPointsComponent>(id);
+        const int32_t before = points ? points->current : 0;
+        const engine::Vec3 at { rules.positions.getPosition(id).x, rules.positions.getPosition(id).y,
+            impact.z };
+        ModernOutcome outcome;
+        resolve(attacker, firer, id, weaponIndex, rules, dice, at, d, false, struck, outcome);
+        struck.push_back(id);
+        const int32_t after = points ? points->current : 0;
+        dice.events.raise(scripting::EventArgsHit(scripting::EventId::Hit, attacker, id, weapon->getName(), 0,
+            static_cast<unsigned>(outcome.sector), outcome.notVisible ? 1u : 0u, at.x, at.y, at.z, 1,
+            after - before));
+    }
+}
+
+} // namespace gamerules
