@@ -2,6 +2,8 @@
 
 #include "art/Frames.h"
 #include "art/MapCapture.h"
+#include "art/ParticleSystemManager.h"
+#include "art/SpriteParticleManager.h"
 #include "core/Config.h"
 #include "core/ResourceManager.h"
 #include "engine/Application.h"
@@ -27,6 +29,8 @@
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
 #include "systems/DrawSystem.h"
+#include "systems/EmitterSystem.h"
+#include "systems/FloatingItemSystem.h"
 #include "systems/PlanViewSystem.h"
 #include "systems/ScriptUISystem.h"
 #include "systems/SoundSystem.h"
@@ -156,8 +160,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
               if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None)
                   sim.speedController.update(true);
           });
-    // orders::AIAccelerator; gameui::ActionPointsView; systems::FloatingItemSystem (FloatingItems layer)
-    // orders::OrderDispatcher
+    // orders::AIAccelerator; gameui::ActionPointsView
+    g.floatingItemSystem = std::make_unique<systems::FloatingItemSystem>(sim.mod, sim.entityManager,
+        sim.eventManager, g.mapLayer(MapLayer::FloatingItems), *g.mapFrames, *g.fonts);
+    // The order dispatcher is the simulation's; it shows order costs from here on.
+    sim.orderDispatcher.setCostDisplay(g.floatingItemSystem.get());
     // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
     g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
     // systems::OffMapEntitySystem
@@ -263,9 +270,20 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // It joins at its place among the simulation's systems.
     g.staticDrawRegistration
         = SystemRegistration(sim.systemManager, *g.staticDrawSystem, systems::SystemSlot::StaticDraw);
+    g.spriteParticleManager = std::make_unique<art::SpriteParticleManager>(
+        sim.mod, g.mapLayer(MapLayer::Ground), *g.mapFrames, sim.frameAnimations, files);
+    g.particleSystemManager = std::make_unique<art::ParticleSystemManager>(
+        g.mapLayer(MapLayer::Units), sim.entityManager, *g.spriteParticleManager, files, *g.textures);
+    g.emitterSystem = std::make_unique<systems::EmitterSystem>(sim.mod, sim.entityManager,
+        g.mapLayer(MapLayer::Units), *g.particleSystemManager, sim.eventManager, sim.weaponSpecs,
+        sim.playerManager, sim.frameAnimations, *g.mapFrames);
+    g.emitterRegistration
+        = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
     g.soundSystem = std::make_unique<systems::SoundSystem>(
         sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
+    g.floatingItemRegistration
+        = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory

@@ -2,6 +2,8 @@
 
 #include "art/Frames.h"
 #include "art/MapCapture.h"
+#include "art/ParticleSystemManager.h"
+#include "art/SpriteParticleManager.h"
 #include "core/Config.h"
 #include "core/ResourceManager.h"
 #include "engine/Camera.h"
@@ -23,6 +25,8 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "systems/DrawSystem.h"
+#include "systems/EmitterSystem.h"
+#include "systems/FloatingItemSystem.h"
 #include "systems/PlanViewSystem.h"
 #include "systems/SoundSystem.h"
 #include "systems/StatsDrawSystem.h"
@@ -50,6 +54,7 @@ GameObjects::~GameObjects()
         // The drawing and the camera go before the rules and orders that ask them.
         simulation->entityInfo.setAnimationTimings(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
+        simulation->orderDispatcher.setCostDisplay(nullptr);
     }
 }
 

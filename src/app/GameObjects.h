@@ -23,6 +23,8 @@ namespace art
 {
 class Frames;
 class MapCapture;
+class ParticleSystemManager;
+class SpriteParticleManager;
 } // namespace art
 
 namespace core
@@ -82,8 +84,10 @@ class SoundManager;
 } // namespace sound
 namespace systems
 {
+class EmitterSystem;
+class FloatingItemSystem;
 class SoundSystem;
-}
+} // namespace systems
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -223,6 +227,10 @@ struct GameObjects {
     // Steps the simulation once per frame while a game is loaded, until the
     // in-game input handler takes this over.
     std::unique_ptr<ScheduledUpdate> stepUpdate;
+    // Floats hit texts, victory points and order costs over the map; the order dispatcher
+    // shows costs through it. Joins the systems eighteenth.
+    std::unique_ptr<systems::FloatingItemSystem> floatingItemSystem;
+    SystemRegistration floatingItemRegistration;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
     engine::RefPtr<engine::Node> mapWindowLayer;
     engine::RefPtr<engine::Node> menuWindowLayer;
@@ -258,6 +266,11 @@ struct GameObjects {
     SystemRegistration symbolDrawRegistration;
     std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
+    // The effects: sprite particles, pooled emitters, and the system that places them.
+    std::unique_ptr<art::SpriteParticleManager> spriteParticleManager;
+    std::unique_ptr<art::ParticleSystemManager> particleSystemManager;
+    std::unique_ptr<systems::EmitterSystem> emitterSystem;
+    SystemRegistration emitterRegistration;
     // Units' positional sounds; gives its sources back to the sound manager above.
     std::unique_ptr<systems::SoundSystem> soundSystem;
     SystemRegistration soundRegistration;

@@ -10,6 +10,7 @@
 #include "logic/PositionInfo.h"
 #include "orders/AIAccelerator.h"
 #include "orders/CameraControl.h"
+#include "orders/OrderCostDisplay.h"
 #include "orders/OrderHexes.h"
 #include "replay/GameLog.h"
 #include "state/EntityManager.h"
@@ -267,6 +268,8 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
 
     replay_.recordOrder(*order, side, isReplay != 0);
     accelerator_.orderDispatched(*order, side);
+    if (costDisplay_)
+        costDisplay_->showOrderCost(*order);
     // The earlier lookup may be stale: the unit's component is looked up again.
     component = entities_.get<BehaviourTreeComponent>(entity);
     if (!component)

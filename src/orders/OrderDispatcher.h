@@ -57,6 +57,7 @@ namespace orders
 
 class AIAccelerator;
 class CameraControl;
+class OrderCostDisplay;
 
 class OrderDispatcher
 {
@@ -86,6 +87,8 @@ public:
 
     // Either may be null (no camera when headless).
     void setPlayerManager(CameraControl* camera, const core::PlayerManager* players);
+    // Shows the cost of every dispatched order; null for none.
+    void setCostDisplay(OrderCostDisplay* display) { costDisplay_ = display; }
     // A new scenario or none: the waiting orders are dropped (their callbacks told so).
     void scenarioLoaded(const staticmodel::World& world);
     void unloaded();
@@ -125,6 +128,7 @@ private:
     logic::PositionInfo& positionInfo_;
     CameraControl* camera_ = nullptr;
     const core::PlayerManager* players_ = nullptr;
+    OrderCostDisplay* costDisplay_ = nullptr;
     const staticmodel::World* world_ = nullptr;
     std::function<bool()> isTurnSent_;
 

@@ -22,6 +22,8 @@
 #include "support/TestComponents.h"
 #include "systems/DeploymentSystem.h"
 #include "systems/DrawSystem.h"
+#include "systems/EmitterSystem.h"
+#include "systems/FloatingItemSystem.h"
 #include "systems/PlanViewSystem.h"
 #include "systems/ReplaySystem.h"
 #include "systems/SoundSystem.h"
@@ -155,6 +157,18 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_LT(placeOf(*game->symbolDrawSystem)[0], placeOf(*game->staticDrawSystem)[0]);
     EXPECT_GT(placeOf(*game->planViewSystem)[0], placeOf(game->simulation->deploymentSystem)[0]);
     EXPECT_NE(game->stackManager, nullptr);
+    // The effects step just before the sound, the floating texts after the remnants.
+    ASSERT_NE(game->emitterSystem, nullptr);
+    ASSERT_NE(game->floatingItemSystem, nullptr);
+    const std::vector<size_t> effects = placeOf(*game->emitterSystem);
+    const std::vector<size_t> floating = placeOf(*game->floatingItemSystem);
+    ASSERT_EQ(effects.size(), 1u);
+    ASSERT_EQ(floating.size(), 1u);
+    ASSERT_EQ(placeOf(game->simulation->remnantSystem).size(), 1u);
+    EXPECT_EQ(effects[0] + 1, sound[0]);
+    EXPECT_GT(effects[0], placeOf(game->simulation->replaySystem)[0]);
+    EXPECT_GT(floating[0], placeOf(game->simulation->remnantSystem)[0]);
+    EXPECT_LT(floating[0], placeOf(game->simulation->deploymentSystem)[0]);
 
     // The game's own state objects start the sample scenario and write it back.
     const std::string folder = resources + "data/scenarios/crossroads/";

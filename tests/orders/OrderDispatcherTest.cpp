@@ -5,6 +5,7 @@
 
 #include "orders/FakeOrder.h"
 #include "orders/MoveOrder.h"
+#include "orders/OrderCostDisplay.h"
 #include "orders/OrderFixture.h"
 #include "support/LogCapture.h"
 #include "systems/ReplaySystem.h"
@@ -302,4 +303,44 @@ TEST_F(OrderDispatcherTest, OrdersOfARemotePlayerPassTheGateToo)
     dispatcher.dispatch(FakeOrder::make(OrderType::EndTurn, kOther), kSideB, 0, callback("remote"));
     EXPECT_EQ(told, (std::vector<std::string> { "remote no" }));
     EXPECT_EQ(tree(kOther).order, nullptr);
+}
+
+namespace
+{
+
+// Records the orders whose cost it was asked to show.
+struct CostRecorder : orders::OrderCostDisplay {
+    void showOrderCost(const orders::Order& order) override { shown.push_back(&order); }
+    std::vector<const orders::Order*> shown;
+};
+
+} // namespace
+
+TEST_F(OrderDispatcherTest, TheCostOfEveryCarriedOutOrderIsShownOnce)
+{
+    soldier(kUnit, kSideA, hex(2, 2));
+    unit(kOther);
+    CostRecorder costs;
+    dispatcher.setCostDisplay(&costs);
+    struct Case {
+        std::shared_ptr<orders::Order> order;
+        uint32_t side;
+        bool shown;
+    };
+    for (const Case& c : {
+             Case { FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, true },
+             Case { FakeOrder::make(OrderType::Move, kUnit, 0), kSideA, true },
+             Case { FakeOrder::make(OrderType::Melee, kUnit, 2), kSideB, false },
+             Case { FakeOrder::make(OrderType::Melee, kOther, 2), kSideA, false },
+         }) {
+        costs.shown.clear();
+        dispatcher.dispatchNow(c.order, c.side, 0);
+        EXPECT_EQ(costs.shown.size(), c.shown ? 1u : 0u) << c.side;
+        if (c.shown && !costs.shown.empty()) {
+            EXPECT_EQ(costs.shown[0], c.order.get());
+        }
+    }
+    dispatcher.setCostDisplay(nullptr);
+    dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 0);
+    EXPECT_TRUE(costs.shown.empty());
 }

@@ -5,6 +5,7 @@
 #include "SheetWriter.h"
 #include "Sheets.h"
 #include "engine/FileUtils.h"
+#include "t2d/utils/Files.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -178,6 +179,42 @@ engine::Image burst(int scale, int frame, int frames, int radius, Rgba core, Rgb
     return canvas.toImage();
 }
 
+// "burning.plist": a 2-D particle system of flames rising from a wreck, over its
+// texture "burning.png", a soft white dot the particles tint.
+bool writeBurningParticles(const std::string& folder, int scale)
+{
+    if (!engine::FileUtils::createDirectory(folder))
+        return false;
+    const int size = 16 * scale;
+    Canvas canvas(size, size);
+    const Vec2 centre(static_cast<float>(size) * 0.5f, static_cast<float>(size) * 0.5f);
+    for (int ring = 0; ring < 4; ++ring)
+        canvas.fillCircle(centre, static_cast<float>(size) * 0.5f * (1.0f - 0.2f * static_cast<float>(ring)),
+            Rgba { 255, 255, 255, static_cast<uint8_t>(60 + 60 * ring) });
+    if (!canvas.toImage().saveToPNG(folder + "burning.png"))
+        return false;
+    const float s = static_cast<float>(scale);
+    struct Key {
+        const char* name;
+        double value;
+    };
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const Key& key : { Key { "maxParticles", 40 }, Key { "emitterType", 0 }, Key { "angle", 90 },
+             Key { "angleVariance", 20 }, Key { "duration", -1 }, Key { "particleLifespan", 1.2 },
+             Key { "particleLifespanVariance", 0.4 }, Key { "speed", 18 * s }, Key { "speedVariance", 6 * s },
+             Key { "gravityx", 0 }, Key { "gravityy", 6 * s }, Key { "sourcePositionVariancex", 5 * s },
+             Key { "sourcePositionVariancey", 2 * s }, Key { "startParticleSize", 12 * s },
+             Key { "startParticleSizeVariance", 4 * s }, Key { "finishParticleSize", 4 * s },
+             Key { "finishParticleSizeVariance", 0 }, Key { "startColorRed", 1.0 },
+             Key { "startColorGreen", 0.62 }, Key { "startColorBlue", 0.18 }, Key { "startColorAlpha", 0.9 },
+             Key { "finishColorRed", 0.3 }, Key { "finishColorGreen", 0.28 }, Key { "finishColorBlue", 0.26 },
+             Key { "finishColorAlpha", 0.0 }, Key { "blendFuncSource", 770 },
+             Key { "blendFuncDestination", 771 } })
+        plist += fmt::format("    <key>{}</key>\n    <real>{}</real>\n", key.name, key.value);
+    plist += "    <key>textureFileName</key>\n    <string>burning.png</string>\n</dict>\n</plist>\n";
+    return t2d::utils::writeFileAtomically(folder + "burning.plist", plist);
+}
+
 engine::Image wreck(int scale, Rgba ground)
 {
     const float s = static_cast<float>(scale);
@@ -229,7 +266,10 @@ bool writeEffectSheets(const std::string& resolutionFolder, int scale)
     for (const Effect& e :
         { Effect { "hit-small", 6, 6, Rgba { 255, 240, 170, 255 }, Rgba { 200, 120, 40, 200 } },
             Effect { "hit-large", 8, 12, Rgba { 255, 230, 150, 255 }, Rgba { 150, 70, 30, 210 } },
-            Effect { "muzzle-flash", 3, 5, Rgba { 255, 255, 210, 255 }, Rgba { 255, 200, 80, 220 } } }) {
+            Effect { "muzzle-flash", 3, 5, Rgba { 255, 255, 210, 255 }, Rgba { 255, 200, 80, 220 } },
+            // The puffs of the sprite trails, which show the second frame.
+            Effect { "smoke-puff", 2, 5, Rgba { 120, 120, 116, 230 }, Rgba { 90, 90, 88, 150 } },
+            Effect { "dust-puff", 2, 6, Rgba { 196, 170, 120, 220 }, Rgba { 170, 146, 100, 140 } } }) {
         const std::string folder = resolutionFolder + e.name + "/";
         if (!engine::FileUtils::createDirectory(folder))
             return false;
@@ -239,6 +279,8 @@ bool writeEffectSheets(const std::string& resolutionFolder, int scale)
         if (!writeSheet(folder, e.name, std::move(frames)))
             return false;
     }
+    if (!writeBurningParticles(resolutionFolder + "effects/", scale))
+        return false;
     const std::string folder = resolutionFolder + "remnants/";
     if (!engine::FileUtils::createDirectory(folder))
         return false;

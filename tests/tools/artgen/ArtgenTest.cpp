@@ -50,7 +50,8 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
         const bool catalogued = (folder == "tank" && name.find("/tank_move-0.") == std::string::npos)
             || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "aircraft"
             || folder == "hit-small" || folder == "hit-large" || folder == "muzzle-flash"
-            || folder == "remnants" || folder == "windmill";
+            || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants"
+            || folder == "windmill";
         if (!catalogued)
             names.push_back(name);
     }
@@ -63,22 +64,23 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
             "hd/core-ingame-5551-green/core-ingame-5551-green0.png",
             "hd/core-ingame-5551-green/core-ingame-5551-green1.plist",
-            "hd/core-ingame-5551-green/core-ingame-5551-green1.png",
-            "hd/symbol-units-0-25/symbol-units-0-25.plist", "hd/symbol-units-0-25/symbol-units-0-25.png",
-            "hd/symbol-units-0-5/symbol-units-0-5.plist", "hd/symbol-units-0-5/symbol-units-0-5.png",
-            "hd/symbol-units/symbol-units.plist", "hd/symbol-units/symbol-units.png",
-            "hd/tank/tank_move-0.plist", "hd/tank/tank_move-0.png", "hd/ui-sample/ui-sample.plist",
-            "hd/ui-sample/ui-sample.png", "sd/Default/Button_Disable.png", "sd/Default/Button_Normal.png",
-            "sd/Default/Button_Press.png", "sd/core-ingame-4444-green/core-ingame-4444-green.plist",
+            "hd/core-ingame-5551-green/core-ingame-5551-green1.png", "hd/effects/burning.plist",
+            "hd/effects/burning.png", "hd/symbol-units-0-25/symbol-units-0-25.plist",
+            "hd/symbol-units-0-25/symbol-units-0-25.png", "hd/symbol-units-0-5/symbol-units-0-5.plist",
+            "hd/symbol-units-0-5/symbol-units-0-5.png", "hd/symbol-units/symbol-units.plist",
+            "hd/symbol-units/symbol-units.png", "hd/tank/tank_move-0.plist", "hd/tank/tank_move-0.png",
+            "hd/ui-sample/ui-sample.plist", "hd/ui-sample/ui-sample.png", "sd/Default/Button_Disable.png",
+            "sd/Default/Button_Normal.png", "sd/Default/Button_Press.png",
+            "sd/core-ingame-4444-green/core-ingame-4444-green.plist",
             "sd/core-ingame-4444-green/core-ingame-4444-green.png",
             "sd/core-ingame-4444/core-ingame-4444.plist", "sd/core-ingame-4444/core-ingame-4444.png",
             "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
-            "sd/core-ingame-5551-green/core-ingame-5551-green.png",
-            "sd/symbol-units-0-25/symbol-units-0-25.plist", "sd/symbol-units-0-25/symbol-units-0-25.png",
-            "sd/symbol-units-0-5/symbol-units-0-5.plist", "sd/symbol-units-0-5/symbol-units-0-5.png",
-            "sd/symbol-units/symbol-units.plist", "sd/symbol-units/symbol-units.png",
-            "sd/tank/tank_move-0.plist", "sd/tank/tank_move-0.png", "sd/ui-sample/ui-sample.plist",
-            "sd/ui-sample/ui-sample.png" }));
+            "sd/core-ingame-5551-green/core-ingame-5551-green.png", "sd/effects/burning.plist",
+            "sd/effects/burning.png", "sd/symbol-units-0-25/symbol-units-0-25.plist",
+            "sd/symbol-units-0-25/symbol-units-0-25.png", "sd/symbol-units-0-5/symbol-units-0-5.plist",
+            "sd/symbol-units-0-5/symbol-units-0-5.png", "sd/symbol-units/symbol-units.plist",
+            "sd/symbol-units/symbol-units.png", "sd/tank/tank_move-0.plist", "sd/tank/tank_move-0.png",
+            "sd/ui-sample/ui-sample.plist", "sd/ui-sample/ui-sample.png" }));
     EXPECT_TRUE(first == second) << "byte for byte";
     EXPECT_NE(runArtgen(""), 0) << "no folder given";
 }
