@@ -71,8 +71,6 @@ inline constexpr std::array<const char*, 22> kModernRangedModifierNames = { "Ran
     "DefenderUphillOrCover", "IndirectTargetVisible", "IndirectTargetNotVisible", "LowAmmo",
     "AttackerTrained", "DefenderTrained", "Smoke", "Smart", "ElectronicCountermeasures" };
 
-enum class AttackSector : int32_t { Front, Flank, Rear };
-
 // How the attacker's ammunition is judged: from its inventory, not at all, or as low.
 enum class AmmoMode : int32_t { CheckInventory, NoCheck, Low };
 

@@ -43,6 +43,9 @@ public:
 };
 
 // The rules that judge ranged fire at a defender.
+// The side of the target an attack comes from, for the rules that judge it.
+enum class AttackSector : int32_t { Front, Flank, Rear };
+
 enum class RangedRules { None, Tank, Napoleonic, Space, FireTeam };
 
 // By the defender's components: TankDefence, then NapoleonicDefence or

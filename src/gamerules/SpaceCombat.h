@@ -37,7 +37,6 @@ namespace gamerules
 class RerollProbabilities;
 struct EventReport;
 
-enum class AttackSector : int32_t { Front, Flank, Rear };
 enum class SaveType : int32_t { Armour, Cover, Invulnerable };
 
 // "Front", "Flank", "Rear" and "Armour", "Cover", "Invulnerable"; "" outside them.
