@@ -38,7 +38,7 @@ struct Recorded {
 // aircraft, smoke and control points' keys, again with its carried squad and concealing cover, and
 // when its artillery took plans).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 5673, 0xed5e9c478b19b7aaull, 0x795d7712bd48e999ull,
+    { "data/scenarios/crossroads/state.json", true, 5673, 0x195f43d04ee9ffcdull, 0x795d7712bd48e999ull,
         0x795d7712bd48e999ull },
     { "data/scenarios/hill-112/state.json", true, 1905, 0x7c8e43216e7c0101ull, 0x1a4c430692745e46ull,
         0x1a4c430692745e46ull },
