@@ -134,14 +134,16 @@ void evaluate(benchmark::State& run, uint32_t attacker, uint32_t target)
         return;
     }
     app::SimulationObjects& g = f.sim.objects();
-    float expected = 0;
-    for (auto _ : run) {
-        const gamerules::SpaceCombat combat(
-            attacker, attacker, target, 0, *f.world, g.entityManager, g.combatInfo, g.positionInfo, g.mod);
-        expected = combat.getResult();
-        benchmark::DoNotOptimize(expected);
-    }
-    if (!(expected > 0.0f))
+    auto judge = [&] {
+        return gamerules::SpaceCombat(
+            attacker, attacker, target, 0, *f.world, g.entityManager, g.combatInfo, g.positionInfo, g.mod)
+            .getResult();
+    };
+    for (auto _ : run)
+        benchmark::DoNotOptimize(judge());
+    // Checked apart from the timed loop: a float kept through DoNotOptimize
+    // can read back as garbage with this benchmark library.
+    if (!(judge() > 0.0f))
         run.SkipWithError("the attack was not judged");
 }
 
