@@ -9,6 +9,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
+#include "t2d/utils/Files.h"
 
 #include <atomic>
 #include <climits>
@@ -37,6 +38,16 @@ std::filesystem::path executableBesideThis()
 }
 
 } // namespace
+
+std::string benchsupport::fixtureModRoot(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
+    if (error)
+        return "/nonexistent/";
+    return (data.parent_path() / "tests" / "fixtures" / "mods" / name).string() + "/";
+}
 
 bool benchsupport::runGame(
     const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)

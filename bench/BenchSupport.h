@@ -38,6 +38,11 @@ inline uint32_t nextSeed(uint32_t& seed)
 }
 
 // The mod logs what it misses (art); only errors matter while timing.
+// The root of a test mod in the source tree, found through the "data" link the
+// build folder holds beside the executable; a root that loads nothing when the
+// link is missing.
+std::string fixtureModRoot(const std::string& name);
+
 struct QuietLogger {
     QuietLogger()
     {

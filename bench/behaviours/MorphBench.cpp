@@ -35,17 +35,6 @@ constexpr size_t kFigures = 6;
 
 using benchsupport::QuietLogger;
 
-// The build folder's "data" links to the source tree's sample data.
-std::string napoleonicModRoot()
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
-    if (error)
-        return "/nonexistent/";
-    return (data.parent_path() / "tests" / "fixtures" / "mods" / "napoleonic").string() + "/";
-}
-
 struct Parade {
     Parade()
     {
@@ -73,7 +62,7 @@ struct Parade {
     }
 
     QuietLogger quiet;
-    app::HeadlessSimulation sim { napoleonicModRoot() };
+    app::HeadlessSimulation sim { benchsupport::fixtureModRoot("napoleonic") };
     bool ready = false;
 };
 

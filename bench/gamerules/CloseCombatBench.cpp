@@ -47,17 +47,6 @@ constexpr uint32_t kEnemies = 60;
 
 using benchsupport::QuietLogger;
 
-// The build folder's "data" links to the source tree's sample data.
-std::string napoleonicModRoot()
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
-    if (error)
-        return "/nonexistent/";
-    return (data.parent_path() / "tests" / "fixtures" / "mods" / "napoleonic").string() + "/";
-}
-
 struct Field {
     Field()
     {
@@ -143,7 +132,7 @@ struct Field {
     }
 
     QuietLogger quiet;
-    app::HeadlessSimulation sim { napoleonicModRoot() };
+    app::HeadlessSimulation sim { benchsupport::fixtureModRoot("napoleonic") };
     const staticmodel::World* world = nullptr;
 };
 

@@ -39,16 +39,6 @@ constexpr int32_t kModels = 10;
 
 using benchsupport::QuietLogger;
 
-std::string modernModRoot()
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
-    if (error)
-        return "/nonexistent/";
-    return (data.parent_path() / "tests" / "fixtures" / "mods" / "modern").string() + "/";
-}
-
 struct Field {
     Field()
     {
@@ -100,7 +90,7 @@ struct Field {
     }
 
     QuietLogger quiet;
-    app::HeadlessSimulation sim { modernModRoot() };
+    app::HeadlessSimulation sim { benchsupport::fixtureModRoot("modern") };
     const staticmodel::World* world = nullptr;
 };
 

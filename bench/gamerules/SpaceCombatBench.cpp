@@ -40,17 +40,6 @@ constexpr int kRocks = 5;
 
 using benchsupport::QuietLogger;
 
-// The build folder's "data" links to the source tree's sample data.
-std::string spaceModRoot()
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
-    if (error)
-        return "/nonexistent/";
-    return (data.parent_path() / "tests" / "fixtures" / "mods" / "space").string() + "/";
-}
-
 struct Field {
     Field()
     {
@@ -116,7 +105,7 @@ struct Field {
     }
 
     QuietLogger quiet;
-    app::HeadlessSimulation sim { spaceModRoot() };
+    app::HeadlessSimulation sim { benchsupport::fixtureModRoot("space") };
     const staticmodel::World* world = nullptr;
 };
 
