@@ -17,6 +17,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/VisionComponent.h"
+#include "gamerules/AncientCloseCombat.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "logic/AttachedChildren.h"
@@ -471,12 +472,15 @@ bool CombatInfo::hasFoughtInCloseCombat(uint32_t entity) const
 }
 
 int32_t CombatInfo::getCloseCombatReaction(
-    uint32_t defender, uint32_t attacker, const staticmodel::Hex*) const
+    uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex) const
 {
-    // The ancient rules decide for themselves once they exist; in the other eras every defender stands.
+    // In the other eras every defender stands.
     const staticmodel::Era era = mod_.getEra();
     if (era == staticmodel::Era::Napoleonic || era == staticmodel::Era::ACW)
         return gamerules::NapoleonicCloseCombat::getReaction(defender, attacker, entities_, positions_);
+    if (era == staticmodel::Era::Ancient || era == staticmodel::Era::Renaissance)
+        return gamerules::AncientCloseCombat::getReaction(
+            defender, attacker, attackerHex, mod_, entities_, positions_, *this);
     return kReactionStands;
 }
 

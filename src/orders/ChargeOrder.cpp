@@ -1,9 +1,11 @@
 #include "orders/ChargeOrder.h"
 
 #include "OrderMessage_generated.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/SpaceDefenceComponent.h"
+#include "gamerules/AncientCloseCombat.h"
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "gamerules/SpaceCloseCombat.h"
 #include "logic/PositionInfo.h"
@@ -57,10 +59,13 @@ std::unique_ptr<gamerules::CloseCombat> ChargeOrder::makeCombat(const staticmode
     const staticmodel::Hex* from = world.getHex(static_cast<int32_t>(chargeHex_));
     if (!from)
         return nullptr;
-    // The ancient rules join when they exist.
     if (entities.get<components::NapoleonicDefenceComponent>(target_))
         return std::make_unique<gamerules::NapoleonicCloseCombat>(entity_, target_,
             close ? close->weaponSpec : nullptr, world, entities, from, combat, positions, mod);
+    if (entities.get<components::AncientDefenceComponent>(target_))
+        return std::make_unique<gamerules::AncientCloseCombat>(entity_, target_,
+            close ? close->weaponSpec : nullptr, entities, from, mod.getAncientCloseModifiers(), combat,
+            positions, mod.getAncientTroopList(), true);
     if (entities.get<components::SpaceDefenceComponent>(target_) && !mod.fireTeamCombat())
         return std::make_unique<gamerules::SpaceCloseCombat>(
             entity_, target_, close ? close->weaponSpec : nullptr, true, entities);

@@ -1,9 +1,11 @@
 #include "orders/MeleeOrder.h"
 
 #include "OrderMessage_generated.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/SpaceDefenceComponent.h"
+#include "gamerules/AncientCloseCombat.h"
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "gamerules/SpaceCloseCombat.h"
 #include "logic/PositionInfo.h"
@@ -60,13 +62,15 @@ std::unique_ptr<gamerules::CloseCombat> MeleeOrder::makeCombat(const staticmodel
     const staticmodel::Hex* from = positions.getHex(entity_);
     if (!close || !close->weaponSpec || !from)
         return nullptr;
-    // The ancient rules join when they exist.
     if (entities.get<components::NapoleonicDefenceComponent>(target_))
         return std::make_unique<gamerules::NapoleonicCloseCombat>(
             entity_, target_, close->weaponSpec, world, entities, from, combat, positions, mod);
     if (entities.get<components::SpaceDefenceComponent>(target_) && !mod.fireTeamCombat())
         return std::make_unique<gamerules::SpaceCloseCombat>(
             entity_, target_, close->weaponSpec, false, entities);
+    if (entities.get<components::AncientDefenceComponent>(target_))
+        return std::make_unique<gamerules::AncientCloseCombat>(entity_, target_, close->weaponSpec, entities,
+            from, mod.getAncientCloseModifiers(), combat, positions, mod.getAncientTroopList(), false);
     return nullptr;
 }
 

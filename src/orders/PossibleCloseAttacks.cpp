@@ -19,6 +19,7 @@
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gamerules/AncientCloseCombat.h"
 #include "gamerules/HexPathContext.h"
 #include "gamerules/HexPathSearch.h"
 #include "gamerules/NapoleonicCloseCombat.h"
@@ -239,6 +240,13 @@ void addPossibleMelees(
             const gamerules::SpaceCloseCombat fight(entity, target, close->weaponSpec, false, entities);
             defenderLosses = fight.getExpectedDefenderLosses();
             attackerLosses = fight.getExpectedAttackerLosses();
+        } else if (entities.get<components::AncientDefenceComponent>(target)
+            && !entities.get<components::SpaceDefenceComponent>(target)) {
+            const gamerules::AncientCloseCombat fight(entity, target, close->weaponSpec, entities, own,
+                c.mod.getAncientCloseModifiers(), c.combatInfo, c.positionInfo, c.mod.getAncientTroopList(),
+                false);
+            defenderLosses = fight.getExpectedDefenderLosses();
+            attackerLosses = fight.getExpectedAttackerLosses();
         }
         out.push_back(std::make_shared<PossibleMelee>(
             std::make_shared<MeleeOrder>(entity, target, cost), defenderLosses, attackerLosses));
@@ -288,10 +296,21 @@ void addChargesFromHex(uint32_t entity, const staticmodel::Hex& chargeHex, const
                 defenderLosses = fight.getExpectedDefenderLosses();
                 attackerLosses = fight.getExpectedChargerLosses();
                 reacts = fight.getDefenderReaction() != 0;
-            } else if (entities.get<components::SpaceDefenceComponent>(target) && !c.mod.fireTeamCombat()) {
-                const gamerules::SpaceCloseCombat fight(entity, target, close.weaponSpec, true, entities);
+            } else if (entities.get<components::SpaceDefenceComponent>(target)) {
+                if (!c.mod.fireTeamCombat()) {
+                    const gamerules::SpaceCloseCombat fight(entity, target, close.weaponSpec, true, entities);
+                    defenderLosses = fight.getExpectedDefenderLosses();
+                    attackerLosses = fight.getExpectedAttackerLosses();
+                }
+            } else {
+                const gamerules::AncientCloseCombat fight(entity, target, close.weaponSpec, entities,
+                    &chargeHex, c.mod.getAncientCloseModifiers(), c.combatInfo, c.positionInfo,
+                    c.mod.getAncientTroopList(), true);
+                if (!fight.isTargetAttackable())
+                    continue;
                 defenderLosses = fight.getExpectedDefenderLosses();
                 attackerLosses = fight.getExpectedAttackerLosses();
+                reacts = fight.getDefenderReaction() != 0;
             }
             pathLengths[out.size()] = length;
             out.push_back(std::make_shared<PossibleCharge>(

@@ -2,6 +2,7 @@
 
 #include "behaviours/Requests.h"
 #include "components/AllegianceComponent.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/BuffComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/EntityDestruction.h"
@@ -12,6 +13,7 @@
 #include "components/PositionComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/StaticDrawComponent.h"
+#include "gamerules/AncientCloseCombat.h"
 #include "gamerules/Die.h"
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "gamerules/SpaceCloseCombat.h"
@@ -108,7 +110,7 @@ void CloseWeaponSystem::update(bool, float)
 void CloseWeaponSystem::resolveCloseCombat(
     uint32_t attacker, uint32_t defender, const components::CloseWeaponComponent* close, bool moved)
 {
-    // The ancient rules join when they exist; tank units have no close combat.
+    // Tank units have no close combat.
     if (entities_.get<components::NapoleonicDefenceComponent>(defender) && world_) {
         bool flank = false;
         gamerules::NapoleonicCloseCombat::resolve(attacker, defender, specOf(close), *world_, entities_,
@@ -117,6 +119,12 @@ void CloseWeaponSystem::resolveCloseCombat(
         // An attacker that moved this turn charged in.
         gamerules::SpaceCloseCombat::resolve(
             attacker, defender, specOf(close), moved, entities_, 0, events_, players_, die_);
+    } else if (entities_.get<components::AncientDefenceComponent>(defender)) {
+        // An attacker that moved this turn strikes with the impact of a charge.
+        bool flank = false;
+        gamerules::AncientCloseCombat::resolve(attacker, defender, specOf(close), entities_,
+            mod_.getAncientCloseModifiers(), combat_, positions_, flank, mod_.getAncientTroopList(), events_,
+            moved, die_);
     }
     if (auto* buffs = entities_.get<components::BuffComponent>(attacker))
         buffs->removeBuff(static_cast<int32_t>(components::BuffType::Cautious), attacker, events_);

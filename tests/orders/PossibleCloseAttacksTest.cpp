@@ -7,6 +7,7 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/MoralePointsComponent.h"
+#include "gamerules/AncientCloseCombat.h"
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "orders/MoveOrder.h"
 
@@ -314,9 +315,16 @@ TEST(CloseOrders, MakeCombatFollowsTheTargetsDefence)
         f.world(), f.entities, f.graph.mod, f.graph.combatInfo, f.graph.positionInfo, f.graph.entityInfo);
     ASSERT_NE(fight, nullptr);
     EXPECT_FLOAT_EQ(fight->getAttackerAttacks() * fight->getAttackerHitChance(), offered.defenderLosses);
-    // A target judged by rules the game does not hold yet gives no object, whatever the charger is.
+    // A target under the ancient rules is judged by them, at the impact of the charge.
     f.entities.removeComponent(kEnemy, components::ComponentType::NapoleonicDefence);
     f.add<components::AncientDefenceComponent>(kEnemy);
+    fight = order.makeCombat(
+        f.world(), f.entities, f.graph.mod, f.graph.combatInfo, f.graph.positionInfo, f.graph.entityInfo);
+    const auto* ancient = dynamic_cast<const gamerules::AncientCloseCombat*>(fight.get());
+    ASSERT_NE(ancient, nullptr);
+    EXPECT_TRUE(ancient->isImpact());
+    // A target without a defence the game judges gives no object, whatever the charger is.
+    f.entities.removeComponent(kEnemy, components::ComponentType::AncientDefence);
     EXPECT_EQ(order.makeCombat(f.world(), f.entities, f.graph.mod, f.graph.combatInfo, f.graph.positionInfo,
                   f.graph.entityInfo),
         nullptr);

@@ -17,6 +17,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMod.h"
 #include "support/NapoleonicMod.h"
 #include "support/TestSupport.h"
 
@@ -29,27 +30,22 @@
 namespace testsupport
 {
 
-class ModernMod
+class ModernMod : public FixtureMod
 {
 public:
     // era: replaces the mod's era when not empty.
     explicit ModernMod(const std::string& era = "")
-        : headless_(prepare(folder_, era))
+        : FixtureMod("modern", withEra(era))
     {
-        if (!headless_.isModLoaded())
-            throw std::runtime_error("the modern test mod did not load");
     }
 
-    app::SimulationObjects& graph() { return headless_.objects(); }
-
 private:
-    std::string prepare(const TempDir& folder, const std::string& era)
+    static Change withEra(const std::string& era)
     {
-        namespace fs = std::filesystem;
-        fs::copy(fixturePath("mods/modern"), folder.path(), fs::copy_options::recursive);
-        fs::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
-        if (!era.empty()) {
-            const fs::path modPath = folder.path() / "data" / "mod.json";
+        if (era.empty())
+            return {};
+        return [era](const std::filesystem::path& folder) {
+            const std::filesystem::path modPath = folder / "data" / "mod.json";
             std::string text = readFile(modPath);
             const std::string modern = "\"era\": \"Modern\"";
             const size_t at = text.find(modern);
@@ -57,12 +53,8 @@ private:
                 throw std::runtime_error("the modern test mod names no era");
             text.replace(at, modern.size(), "\"era\": \"" + era + "\"");
             writeFile(modPath, text);
-        }
-        return folder.str() + "/";
+        };
     }
-
-    TempDir folder_;
-    app::HeadlessSimulation headless_;
 };
 
 // The mod's graph over a generated map (open ground; extras as for the

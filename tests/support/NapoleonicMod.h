@@ -18,6 +18,7 @@
 #include "staticmodel/NapoleonicTroop.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMod.h"
 #include "support/TestSupport.h"
 #include "t2d/utils/Base64.h"
 
@@ -71,30 +72,22 @@ inline std::string napoleonicWorldJson(int columns, int rows, const std::map<int
     return json + "]}}";
 }
 
-class NapoleonicMod
+class NapoleonicMod : public FixtureMod
 {
 public:
     // patch: a fixture path whose members replace those of the mod's mod.json; "" for none.
     explicit NapoleonicMod(const std::string& patch = "")
-        : headless_(prepare(folder_, patch))
+        : FixtureMod("napoleonic", patched(patch))
     {
-        if (!headless_.isModLoaded())
-            throw std::runtime_error("the Napoleonic test mod did not load");
     }
 
-    app::HeadlessSimulation& headless() { return headless_; }
-    app::SimulationObjects& graph() { return headless_.objects(); }
-    const std::string& root() const { return root_; }
-
 private:
-    std::string prepare(const TempDir& folder, const std::string& patchName)
+    static Change patched(const std::string& patchName)
     {
-        namespace fs = std::filesystem;
-        fs::copy(fixturePath("mods/napoleonic"), folder.path(), fs::copy_options::recursive);
-        // The terrain sheets are the sample's.
-        fs::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
-        if (!patchName.empty()) {
-            const fs::path modPath = folder.path() / "data" / "mod.json";
+        if (patchName.empty())
+            return {};
+        return [patchName](const std::filesystem::path& folder) {
+            const std::filesystem::path modPath = folder / "data" / "mod.json";
             rapidjson::Document mod;
             mod.Parse(readFile(modPath).c_str());
             rapidjson::Document patch(&mod.GetAllocator());
@@ -111,14 +104,8 @@ private:
             rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
             mod.Accept(writer);
             writeFile(modPath, buffer.GetString());
-        }
-        root_ = folder.str() + "/";
-        return root_;
+        };
     }
-
-    TempDir folder_;
-    std::string root_;
-    app::HeadlessSimulation headless_;
 };
 
 // The mod's graph over a generated map, with helpers that build Napoleonic units.

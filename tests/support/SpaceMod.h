@@ -15,6 +15,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMod.h"
 #include "support/GeneratedWorlds.h"
 #include "support/TestSupport.h"
 
@@ -36,31 +37,13 @@ inline std::string spaceWorldJson(int columns, int rows, const std::map<int, int
     return flatWorldJson(columns, rows, extras);
 }
 
-class SpaceMod
+class SpaceMod : public FixtureMod
 {
 public:
     SpaceMod()
-        : headless_(prepare(folder_))
+        : FixtureMod("space")
     {
-        if (!headless_.isModLoaded())
-            throw std::runtime_error("the space test mod did not load");
     }
-
-    app::SimulationObjects& graph() { return headless_.objects(); }
-    app::HeadlessSimulation& headless() { return headless_; }
-
-private:
-    std::string prepare(const TempDir& folder)
-    {
-        namespace fs = std::filesystem;
-        fs::copy(fixturePath("mods/space"), folder.path(), fs::copy_options::recursive);
-        // The terrain sheets are the sample's.
-        fs::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
-        return folder.str() + "/";
-    }
-
-    TempDir folder_;
-    app::HeadlessSimulation headless_;
 };
 
 // A side's infantry or vehicle as the space rules read it.
