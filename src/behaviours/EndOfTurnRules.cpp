@@ -4,6 +4,7 @@
 #include "behaviours/BehaviourNode.h"
 #include "components/AirSupportComponent.h"
 #include "components/AllegianceComponent.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BuffComponent.h"
 #include "components/CloseWeaponComponent.h"
@@ -397,6 +398,11 @@ void EndOfTurnRules::resetTurn(uint32_t side)
             defence->tr = false;
     for (uint32_t id : idsWith(entities, ComponentType::NapoleonicDefence))
         if (auto* defence = entities.get<components::NapoleonicDefenceComponent>(id)) {
+            defence->tr = false;
+            defence->tc = false;
+        }
+    for (uint32_t id : idsWith(entities, ComponentType::AncientDefence))
+        if (auto* defence = entities.get<components::AncientDefenceComponent>(id)) {
             defence->tr = false;
             defence->tc = false;
         }

@@ -33,10 +33,11 @@ constexpr Field<C> kFieldList[] = {
     { "fan", tokens(Token::Uint), Written::UnlessDefault, &readFanaticism,
         &fields::writeSigned<&C::fanaticism>, &fields::sameValue<&C::fanaticism>, {}, nullptr, nullptr,
         nullptr },
+    // Set by the combat rules during a turn and cleared at its end: a state sent
+    // mid-turn must carry them.
+    flagField<&C::tr>("tr", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    flagField<&C::tc>("tc", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
-
-// The flags the combat rules set while they resolve are compared though never saved.
-constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::tr>, &fields::sameValue<&C::tc> };
 
 } // namespace
 
@@ -47,7 +48,6 @@ constinit const FieldTable<C> C::kFields {
     .fields = kFieldList,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Uint, Token::String), Refusal::silent()),
-    .alsoCompared = kAlsoCompared,
     .withoutKey = TokenRules {}.with(tokens(Token::Uint), Refusal::silent()),
     .dropsUnknownKeys = true,
 };

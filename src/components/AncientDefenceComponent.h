@@ -1,6 +1,6 @@
 // A unit under the ancient rules: troop type, armour, phalanx kind, fragility
-// and fanaticism, and two flags that the combat rules set while they resolve
-// (never part of the JSON, so false after every load).
+// and fanaticism, and the two flags that the combat rules set during a turn
+// (hit on the flank, fought in close combat), which the turn's end clears.
 #pragma once
 
 #include "components/Component.h"
@@ -20,10 +20,10 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // The saved fields and tr and tc (kFields).
+    // The saved fields (kFields).
     bool equals(const Component& other) const override;
 
-    // tt, a, p, f, fan: what is saved; tr and tc are compared too.
+    // tt, a, p, f, fan, tr, tc.
     static const FieldTable<AncientDefenceComponent> kFields;
 
     staticmodel::AncientTroopType troopType = staticmodel::AncientTroopType::None;

@@ -1,6 +1,7 @@
 #include "behaviours/EndOfTurnRules.h"
 #include "behaviours/MoveActionFixture.h"
 #include "components/AirSupportComponent.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/DeploymentComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MoralePointsComponent.h"
@@ -266,6 +267,9 @@ TEST_F(EndOfTurnRulesTest, TheResetsClearEverySidesFlagsAndTheMoraleRuleOnlyTheE
         morale.full = 1;
         add<components::BuffComponent>(id).addBuff(
             static_cast<int32_t>(components::BuffType::CrewStunned), 0);
+        auto& ancient = add<components::AncientDefenceComponent>(id);
+        ancient.tr = true;
+        ancient.tc = true;
     }
     listen({ EventId::ChangeMorale });
     rules.resetTurn(kSideA);
@@ -277,6 +281,8 @@ TEST_F(EndOfTurnRulesTest, TheResetsClearEverySidesFlagsAndTheMoraleRuleOnlyTheE
         EXPECT_FALSE(entities.get<components::MobilityComponent>(id)->forceMarchRolled);
         EXPECT_FALSE(tree(id).ordersDisabled);
         EXPECT_FALSE(entities.get<components::CloseWeaponComponent>(id)->attacked);
+        EXPECT_FALSE(entities.get<components::AncientDefenceComponent>(id)->tr);
+        EXPECT_FALSE(entities.get<components::AncientDefenceComponent>(id)->tc);
         EXPECT_EQ(entities.get<components::BuffComponent>(id)->hasBuff(
                       static_cast<int32_t>(components::BuffType::CrewStunned)),
             !ending);

@@ -156,6 +156,9 @@ TEST_F(DefenceComponentsTest, AncientDefence)
                 R"({"tt":"HeavyInfantry","a":"Heavy","p":"Pike","f":"Very","fan":1})" },
             // Any other key is passed over, and the text after it is taken as a key.
             { R"({"x":"Heavy","tt":"Beast"})", R"({"tt":"Beast"})" },
+            // The flags of the turn are written while they are set.
+            { R"({"tc":true,"tr":true,"tt":"Beast"})", R"({"tt":"Beast","tr":true,"tc":true})" },
+            { R"({"tt":"Beast","tr":false,"tc":false})", R"({"tt":"Beast"})" },
         });
     expectRefused(factory, ComponentType::AncientDefence,
         {
@@ -169,7 +172,7 @@ TEST_F(DefenceComponentsTest, AncientDefence)
         },
         R"({"tt":"Monster"})");
 
-    // The flags the combat rules set are not in the JSON, so they are false after a load.
+    // The flags of the turn are false unless the JSON sets them.
     auto ancient = readComponentAs<components::AncientDefenceComponent>(factory, R"({"tt":"Beast","fan":1})");
     ASSERT_NE(ancient, nullptr);
     EXPECT_EQ(ancient->troopType, staticmodel::AncientTroopType::Beast);

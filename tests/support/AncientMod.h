@@ -63,8 +63,10 @@ public:
         EXPECT_NE(graph.getWorld(), nullptr);
         for (uint32_t side : { 1u, 2u }) {
             EXPECT_TRUE(entities.createEntity(side, state::SpawnType::ScenarioStart));
-            add<components::SideComponent>(side).visibility.assign(
-                static_cast<size_t>(world().getHexCount()), true);
+            auto& record = add<components::SideComponent>(side);
+            record.visibility.assign(static_cast<size_t>(world().getHexCount()), true);
+            // Named, so that a written state reads back.
+            record.sideSpec = graph.sideSpecs.get(side == 1 ? "blue" : "red");
         }
     }
 
