@@ -16,6 +16,7 @@
 #include "behaviours/PlaceholderAction.h"
 #include "behaviours/PrioritySelector.h"
 #include "behaviours/RangedAttackAction.h"
+#include "behaviours/RoutAction.h"
 #include "behaviours/ScriptCondition.h"
 #include "behaviours/SequenceSelector.h"
 #include "behaviours/TurnActions.h"
@@ -232,6 +233,8 @@ private:
         case NodeType::OverwatchFire:
             return std::make_unique<OverwatchFireAction>(
                 id, library_.mod_, library_.replay_, library_.gameLog_);
+        case NodeType::Rout:
+            return std::make_unique<RoutAction>(id, library_.mod_.getEra());
         default:
             break;
         }
