@@ -1,5 +1,6 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
+#include "behaviours/AdvanceOrRecoilAction.h"
 #include "behaviours/AimTurretAction.h"
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/CloseAttackAction.h"
@@ -235,6 +236,8 @@ private:
                 id, library_.mod_, library_.replay_, library_.gameLog_);
         case NodeType::Rout:
             return std::make_unique<RoutAction>(id, library_.mod_.getEra());
+        case NodeType::AdvanceOrRecoil:
+            return std::make_unique<AdvanceOrRecoilAction>(id, options.recoil);
         default:
             break;
         }
