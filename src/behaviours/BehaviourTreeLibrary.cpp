@@ -8,6 +8,7 @@
 #include "behaviours/FormationActions.h"
 #include "behaviours/GameFlowActions.h"
 #include "behaviours/HaveOrderCondition.h"
+#include "behaviours/ImpactSupportShootingAction.h"
 #include "behaviours/LeaderActions.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeType.h"
@@ -238,6 +239,9 @@ private:
             return std::make_unique<RoutAction>(id, library_.mod_.getEra());
         case NodeType::AdvanceOrRecoil:
             return std::make_unique<AdvanceOrRecoilAction>(id, options.recoil);
+        case NodeType::ImpactSupportShooting:
+            return std::make_unique<ImpactSupportShootingAction>(id, library_.mod_.getLeadershipModifiers(),
+                library_.blueprints_, library_.replay_, library_.spawner_, library_.die_, library_.mod_);
         default:
             break;
         }
