@@ -227,6 +227,32 @@ TEST_F(GetWithinRangeTest, AUnitWithMinimumRangeTwoApproachesTheSecondRingAlongT
     EXPECT_EQ(scores.at(hex(0, 0)), 0.0f) << "on no path";
 }
 
+TEST_F(GetWithinRangeTest, WhenTheRulesFindAWayToTheEnemyEveryNearTargetGetsAPath)
+{
+    arm("field-gun");
+    const int32_t enemy = hex(7, 5);
+    soldier(20, kEnemy, enemy);
+    moveEverywhere();
+    const auto reached = [&] {
+        std::set<int32_t> ends;
+        for (const auto& [at, score] : byHex(run(step, kUnit)))
+            if (score == 100000.0f)
+                ends.insert(at);
+        return ends;
+    };
+    EXPECT_EQ(reached().size(), 5u) << "the rules' search is refused every step: the five nearest";
+
+    for (int32_t at = 0; at < hexCount; ++at)
+        land.arrivals[at] = gamerules::MovePermission::Allowed;
+    // Every hex two from the enemy, and the end of the rules' own path next to it.
+    std::set<int32_t> ends = reached();
+    const std::set<int32_t> second = ring(enemy, 2);
+    for (int32_t at : second)
+        EXPECT_EQ(ends.erase(at), 1u) << at;
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(distance(*ends.begin(), enemy), 1);
+}
+
 TEST_F(GetWithinRangeTest, WithOneOfEightTargetsNearOnlyTheFiveNearestGetPaths)
 {
     // A close-combat unit engages from the hexes next to enemies; blocked hexes are in no region.
