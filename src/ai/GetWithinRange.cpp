@@ -274,8 +274,11 @@ void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& 
     }
     if (!seeded && targets.size() > kNearestKept) {
         // The nearest, the lower hex index first among equally near ones, so every machine keeps the same.
-        std::stable_sort(targets.begin(), targets.end(),
-            [&](int32_t a, int32_t b) { return distanceTo(a) < distanceTo(b); });
+        std::sort(targets.begin(), targets.end(), [&](int32_t a, int32_t b) {
+            const int32_t nearA = distanceTo(a);
+            const int32_t nearB = distanceTo(b);
+            return nearA != nearB ? nearA < nearB : a < b;
+        });
         targets.resize(kNearestKept);
         std::sort(targets.begin(), targets.end());
     }
