@@ -125,8 +125,10 @@ void GetWithinRange::score(const Candidates& candidates, std::vector<float>& sco
 float GetWithinRange::estimate(uint32_t entity, const staticmodel::World& world)
 {
     const auto* napoleonic = entities_.peek<components::NapoleonicDefenceComponent>(entity);
-    const std::optional<components::NapoleonicFormation> formation
-        = napoleonic ? std::optional(napoleonic->formation) : std::nullopt;
+    // Without formation rules the weapon's default attack is fired, counted as in line.
+    const bool inFormation = napoleonic != nullptr;
+    const components::NapoleonicFormation formation
+        = inFormation ? napoleonic->formation : components::NapoleonicFormation::Line;
     const staticmodel::Hex* own = positions_.getHex(entity);
     if (!own)
         return kNoEstimate;
@@ -155,8 +157,8 @@ float GetWithinRange::estimate(uint32_t entity, const staticmodel::World& world)
             const staticmodel::RangedWeaponSpec* weapon = ref.component->links[index].weaponSpec;
             if (!weapon)
                 continue;
-            const staticmodel::RangedWeaponAttack* attack = formation
-                ? weapon->getAttack(static_cast<int32_t>(*formation))
+            const staticmodel::RangedWeaponAttack* attack = inFormation
+                ? weapon->getAttack(static_cast<int32_t>(formation))
                 : weapon->getDefaultAttack();
             if (!attack)
                 continue;
@@ -177,13 +179,11 @@ float GetWithinRange::estimate(uint32_t entity, const staticmodel::World& world)
                 if (!hex || enemyHex->distanceTo(hex) != bestRange)
                     continue;
                 const auto weaponIndex = static_cast<uint32_t>(index);
-                const components::NapoleonicFormation firedIn
-                    = formation.value_or(components::NapoleonicFormation::Line);
                 float noLossChance = 1.0f;
                 const float value = shotValue_
-                    ? shotValue_(entity, ref.entity, enemy, hexIndex, *weapon, weaponIndex, firedIn)
+                    ? shotValue_(entity, ref.entity, enemy, hexIndex, *weapon, weaponIndex, formation)
                     : combatFactory_.evaluateRangedAttackForAI(entity, ref.entity, enemy, hex, world, *weapon,
-                        weaponIndex, firedIn, nullptr, true, nullptr, noLossChance, &replays_);
+                        weaponIndex, formation, nullptr, true, nullptr, noLossChance, &replays_);
                 best = std::max(best, value);
             }
         }
