@@ -8,6 +8,7 @@
 #include "staticmodel/World.h"
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <utility>
@@ -27,10 +28,12 @@ public:
     {
     }
 
-    gamerules::MovePermission evaluateMove(const gamerules::MoverRecord&, int32_t, int32_t,
+    // Only the arrivals the test names are answered; every other move is blocked.
+    gamerules::MovePermission evaluateMove(const gamerules::MoverRecord&, int32_t, int32_t to,
         const staticmodel::World&, int, gamerules::MoveKind&) const override
     {
-        return gamerules::MovePermission::Blocked;
+        const auto arrival = arrivals.find(to);
+        return arrival == arrivals.end() ? gamerules::MovePermission::Blocked : arrival->second;
     }
     gamerules::MovePermission evaluateTerrainStep(const staticmodel::InterpenetrationType*, int32_t from,
         int32_t to, const staticmodel::World&, bool, const components::ChildLinksComponent*) const override
@@ -68,6 +71,7 @@ public:
 
     std::vector<gamerules::MovePermission> permissions;
     std::set<std::pair<int32_t, int32_t>> blockedSteps;
+    std::map<int32_t, gamerules::MovePermission> arrivals;
 
 private:
     components::MovementAbilityType kind_;
