@@ -7,6 +7,7 @@
 #include "art/ModelActionAnimation.h"
 #include "art/ModelResources.h"
 #include "art/Substitutions.h"
+#include "behaviours/CloseAttackAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -325,10 +326,24 @@ float DrawSystem::getAnimationDuration(uint32_t entity, int action) const
 float DrawSystem::getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const
 {
     eventTime = 0;
+    if (action == kMelee) {
+        // The blow falls when the slowest of the unit's and its figures' strikes lands.
+        std::map<uint32_t, const components::ModelDrawComponent*> draws;
+        behaviours::collectModelDraws(entities_, entity, draws);
+        float longest = 0;
+        for (const auto& [id, draw] : draws) {
+            const art::ModelActionAnimation* animation = actionOf(draw, kMelee);
+            if (!animation)
+                continue;
+            const behaviours::MeleeAnimation melee { animation->getFrameCount(), animation->getDuration(),
+                draw->model->getModelSpec().getMeleeAttackTime() };
+            longest = std::max(longest, melee.duration);
+            eventTime = std::max(eventTime, behaviours::meleeBlowTime(melee));
+        }
+        return longest;
+    }
     auto attackTime = [action](const staticmodel::ModelSpec& spec) {
-        return action == kShoot ? spec.getShootAttackTime()
-            : action == kMelee  ? spec.getMeleeAttackTime()
-                                : 0;
+        return action == kShoot ? spec.getShootAttackTime() : 0;
     };
     if (const auto* model = entities_.get<components::ModelDrawComponent>(entity)) {
         const art::ModelActionAnimation* animation = actionOf(model, action);

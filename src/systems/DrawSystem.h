@@ -115,7 +115,9 @@ public:
 
     // The longest duration of the action over the models of the entity and its linked children.
     float getAnimationDuration(uint32_t entity, int action) const;
-    // For the attack actions: the entity's own model, else its attached children's.
+    // For the attack actions. Shooting: the entity's own model, else its attached
+    // children's. Melee: the models of the entity and of every linked child, the
+    // event time being when the last of their blows lands.
     float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const override;
 
     // Event handlers.

@@ -6,6 +6,7 @@
 
 #include "art/FormationLayout.h"
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/CloseAttackAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -18,6 +19,7 @@
 #include "components/SideComponent.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "orders/MeleeOrder.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/HexGeometry.h"
 #include "systems/RemnantSystem.h"
@@ -1132,6 +1134,120 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
     s.sim.entityInfo.setAnimationTimings(&s.system);
     EXPECT_FLOAT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShoot, ruleTime), tankShoot->getDuration());
     s.sim.entityInfo.setAnimationTimings(nullptr);
+}
+
+// Models that strike with the art of other actions: the infantry's shot, the blow landing
+// at its second frame or at its end; the tank's longer reload, at its end.
+struct MeleeModels {
+    explicit MeleeModels(DrawScene& s)
+        : early(s.model(
+            R"({"basetexturename": "infantry", "actions": {"Melee": "Shoot"}, "melee-attack-time": 2})"))
+        , whole(s.model(R"({"basetexturename": "infantry", "actions": {"Melee": "Shoot"}})"))
+        , heavy(s.model(R"({"basetexturename": "tank", "actions": {"Melee": "Reload"}})"))
+        , earlyAnimation(s.action(early, ModelAction::Melee))
+        , heavyAnimation(s.action(heavy, ModelAction::Melee))
+    {
+    }
+    float earlyBlow() const
+    {
+        return 2.0f / static_cast<float>(earlyAnimation->getFrameCount()) * earlyAnimation->getDuration();
+    }
+    const art::ModelResources* early;
+    const art::ModelResources* whole;
+    const art::ModelResources* heavy;
+    art::ModelActionAnimation* earlyAnimation;
+    art::ModelActionAnimation* heavyAnimation;
+};
+
+TEST(DrawSystemTables, AMeleeBlowLandsWhenTheSlowestModelOfTheUnitStrikes)
+{
+    DrawScene s;
+    const MeleeModels m(s);
+    ASSERT_NE(m.earlyAnimation, nullptr);
+    ASSERT_NE(m.heavyAnimation, nullptr);
+    ASSERT_GT(m.earlyAnimation->getFrameCount(), 2);
+    const float infantry = m.earlyAnimation->getDuration();
+    const float tank = m.heavyAnimation->getDuration();
+    ASSERT_NE(infantry, tank);
+    struct Child {
+        const art::ModelResources* model;
+        bool attached;
+    };
+    struct Case {
+        const char* name;
+        const art::ModelResources* own; // null: no model of its own
+        std::vector<Child> children;
+        float duration;
+        float blow;
+    };
+    const Case cases[] = {
+        { "at the attack frame", m.early, {}, infantry, m.earlyBlow() },
+        { "without an attack frame, at the end", m.whole, {}, infantry, infantry },
+        { "the own model and a child", m.early, { { m.heavy, true } }, std::max(infantry, tank),
+            std::max(m.earlyBlow(), tank) },
+        { "children only, one not attached", nullptr, { { m.early, true }, { m.whole, false } }, infantry,
+            infantry },
+        { "no melee anywhere", s.sample("rifle-squad"), { { s.sample("medium-tank"), true } }, 0.0f, 0.0f },
+    };
+    uint32_t id = 300;
+    for (const Case& c : cases) {
+        const uint32_t unit = id++;
+        if (c.own)
+            s.add(unit, c.own, s.hexCentre(kHex), Vec2(0, 1));
+        else
+            EXPECT_TRUE(s.sim.entityManager.createEntity(unit, state::SpawnType::ScriptSpawn));
+        for (const Child& child : c.children) {
+            const uint32_t figure = id++;
+            s.add(figure, child.model, s.hexCentre(kHex), Vec2(0, 1));
+            s.link(unit, figure, child.attached);
+        }
+        float blow = -1;
+        EXPECT_FLOAT_EQ(s.system.getAnimationDuration(unit, kMelee, blow), c.duration) << c.name;
+        EXPECT_FLOAT_EQ(blow, c.blow) << c.name;
+    }
+}
+
+// A melee blow falls when the drawn strike lands in a windowed game, at once headless.
+TEST(DrawSystemEvents, TheMeleeBlowWaitsForTheDrawnStrike)
+{
+    for (const bool windowed : { false, true }) {
+        SCOPED_TRACE(windowed ? "windowed" : "headless");
+        DrawScene s;
+        const MeleeModels m(s);
+        constexpr uint32_t kAttacker = 200;
+        constexpr uint32_t kTarget = 201;
+        s.add(kAttacker, m.early, s.hexCentre(kHex), Vec2(0, 1));
+        const staticmodel::Hex* next = s.sim.getWorld()->getHex(kHex)->getNeighbour(0);
+        ASSERT_NE(next, nullptr);
+        s.add(kTarget, m.whole, next->getPosition(), Vec2(0, -1));
+        s.sim.entityManager.addComponent(std::make_unique<components::BehaviourTreeComponent>(), kAttacker);
+        auto& tree = *s.sim.entityManager.get<components::BehaviourTreeComponent>(kAttacker);
+        tree.order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+        if (windowed)
+            s.sim.entityInfo.setAnimationTimings(&s.system);
+        behaviours::BehaviourContext& context = s.sim.behaviourTreeSystem.getContext();
+        context.closeAttackRequests.clear();
+        const behaviours::CloseAttackAction node(1);
+        int updates = 0;
+        while (context.closeAttackRequests.count() == 0 && updates < 1000) {
+            EXPECT_EQ(
+                node.update(tree, context, kAttacker, DrawScene::kStep), behaviours::NodeStatus::Running);
+            ++updates;
+        }
+        s.sim.entityInfo.setAnimationTimings(nullptr);
+        ASSERT_EQ(context.closeAttackRequests.count(), 1u);
+        EXPECT_EQ(context.closeAttackRequests.entries()[0].target, kTarget);
+        // The first update announces; each later one counts a step down.
+        const float waited = static_cast<float>(updates - 1) * DrawScene::kStep;
+        if (!windowed) {
+            EXPECT_EQ(updates, 2);
+            continue;
+        }
+        const float countdown = 10.0f * m.earlyBlow();
+        ASSERT_GT(countdown, DrawScene::kStep);
+        EXPECT_GE(waited, countdown);
+        EXPECT_LT(waited, countdown + DrawScene::kStep + 1e-4f);
+    }
 }
 
 } // namespace
