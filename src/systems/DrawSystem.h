@@ -6,8 +6,8 @@
 // destroyed models without a death animation a remnant tile. Events start the
 // action animations; standing units now and then idle, turrets look around, and
 // firing vehicles recoil. Sprites are pooled for the whole run, never destroyed.
-// Nothing here changes the game: a turret that looks around is drawn at an angle
-// of the draw system's own, so windowed and headless games keep the same state.
+// Idling touches nothing of the game: a turret that looks around is drawn at an
+// angle of the draw system's own, so windowed and headless games keep the same state.
 #pragma once
 
 #include "engine/Math.h"
