@@ -45,7 +45,6 @@ struct Scene {
         system = std::make_unique<systems::DrawSystem>(g.entityManager, g.mod, *layer, g.playerManager,
             g.eventManager, sim.settings(), g.artInfo, frames, g.weaponSpecs, g.combatInfo, g.positionInfo,
             nullptr, g.visionInfo);
-        system->setBehaviourTreeSystem(g.behaviourTreeSystem);
         system->setMoveSystem(g.moveSystem);
         system->scenarioLoaded(*g.getWorld());
         const art::ModelResources* models[]

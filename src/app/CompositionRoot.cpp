@@ -244,7 +244,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.drawSystem = std::make_unique<systems::DrawSystem>(sim.entityManager, sim.mod,
         g.mapLayer(MapLayer::Units), sim.playerManager, sim.eventManager, settings, sim.artInfo, *g.mapFrames,
         sim.weaponSpecs, sim.combatInfo, sim.positionInfo, g.cameraHandler.get(), sim.visionInfo);
-    g.drawSystem->setBehaviourTreeSystem(sim.behaviourTreeSystem);
     g.drawSystem->setMoveSystem(sim.moveSystem);
     sim.entityInfo.setAnimationTimings(g.drawSystem.get());
     g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);

@@ -8,6 +8,7 @@
 #include "components/CloseWeaponComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/ObstructionComponent.h"
+#include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -59,13 +60,17 @@ NodeStatus abandon(
 
 } // namespace
 
+float meleeBlowTime(const MeleeAnimation& animation)
+{
+    if (animation.meleeAttackTime >= 1 && animation.frameCount > 0)
+        return static_cast<float>(animation.meleeAttackTime) / static_cast<float>(animation.frameCount)
+            * animation.duration;
+    return animation.duration;
+}
+
 float meleeCountdown(const MeleeAnimation& animation)
 {
-    float seconds = animation.duration;
-    if (animation.meleeAttackTime >= 1 && animation.frameCount > 0)
-        seconds = static_cast<float>(animation.meleeAttackTime) / static_cast<float>(animation.frameCount)
-            * animation.duration;
-    return 10.0f * seconds;
+    return 10.0f * meleeBlowTime(animation);
 }
 
 void collectModelDraws(const state::EntityManager& entities, uint32_t entity,
@@ -79,9 +84,8 @@ void collectModelDraws(const state::EntityManager& entities, uint32_t entity,
                 out[link.entity] = draw;
 }
 
-CloseAttackAction::CloseAttackAction(int32_t id, MeleeAnimationLookup animations)
+CloseAttackAction::CloseAttackAction(int32_t id)
     : BehaviourNode(id)
-    , animations_(std::move(animations))
 {
 }
 
@@ -131,16 +135,11 @@ NodeStatus CloseAttackAction::update(
     if (data.countdown < 0.0f) {
         // The announcement only starts the presentation; a full queue loses nothing of the game.
         context.closeAnnouncementRequests.push(request);
-        data.countdown = 0.0f;
-        if (animations_) {
-            std::map<uint32_t, const components::ModelDrawComponent*> draws;
-            collectModelDraws(entities, entity, draws);
-            for (const auto& [id, draw] : draws) {
-                MeleeAnimation animation;
-                if (animations_(*draw, animation))
-                    data.countdown = std::max(data.countdown, meleeCountdown(animation));
-            }
-        }
+        // The drawing answers when the blow of the slowest melee animation of the
+        // unit and its figures lands; a headless game has none and strikes at once.
+        float blowTime = 0.0f;
+        context.entityInfo.getAnimationDuration(entity, logic::kAnimationMelee, blowTime);
+        data.countdown = std::max(0.0f, 10.0f * blowTime);
         return NodeStatus::Running;
     }
     data.countdown -= dt;

@@ -1,6 +1,6 @@
 // Strikes the blow of a melee or charge order once the attacker stands next to
-// its target: announces the attack, waits as long as the attacker's melee
-// animation, then hands the attack to the close weapon system, marks the close
+// its target: announces the attack, waits until the blow of the attacker's melee
+// animation lands, then hands the attack to the close weapon system, marks the close
 // weapon used and clears the order; the next update succeeds.
 #pragma once
 
@@ -8,7 +8,6 @@
 #include "behaviours/NodeData.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 
 namespace components
@@ -42,10 +41,8 @@ struct MeleeAnimation {
     int32_t meleeAttackTime = 0;
 };
 
-// The melee animation of a drawn model; false when it has none.
-using MeleeAnimationLookup
-    = std::function<bool(const components::ModelDrawComponent& draw, MeleeAnimation& out)>;
-
+// Seconds into a melee animation at which its blow lands.
+float meleeBlowTime(const MeleeAnimation& animation);
 // The countdown a melee animation asks for, in the behaviour system's time.
 float meleeCountdown(const MeleeAnimation& animation);
 
@@ -56,17 +53,15 @@ void collectModelDraws(const state::EntityManager& entities, uint32_t entity,
 class CloseAttackAction : public BehaviourNode
 {
 public:
-    // Without a lookup no model has a melee animation and the blow falls at once.
-    explicit CloseAttackAction(int32_t id, MeleeAnimationLookup animations = {});
+    // The countdown comes from the entity information's animation timings: without
+    // them (a headless game) the blow falls at once.
+    explicit CloseAttackAction(int32_t id);
 
     NodeType nodeType() const override { return NodeType::CloseAttack; }
     NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
         uint32_t entity, float dt) const override;
 
     static CloseAttackActionData& getData(components::BehaviourTreeComponent& component);
-
-private:
-    MeleeAnimationLookup animations_;
 };
 
 } // namespace behaviours

@@ -7,6 +7,7 @@
 #include "art/ModelActionAnimation.h"
 #include "art/ModelResources.h"
 #include "art/Substitutions.h"
+#include "behaviours/CloseAttackAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -44,10 +45,8 @@
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
-#include "systems/BehaviourTreeSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/RemnantSystem.h"
-#include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/PresentationRandom.h"
 #include "t2d/utils/logger.h"
 
@@ -77,6 +76,10 @@ constexpr int kReload = 6;
 constexpr int kDoorOpen = 7;
 constexpr int kAirborneOrder = 10000;
 constexpr float kPi = 3.14159265358979323846f;
+// How fast a looking-around turret turns: thirty degrees a second, as the game turns a turret.
+constexpr float kTurretIdleTurnRate = 3.0f * 0.17453292519943295f;
+// A looking-around turret has reached its target within one degree.
+constexpr float kTurretReached = 0.017453292519943295f;
 
 // The models are shared and load their art on demand, so the components hold them const.
 art::ModelResources* resourcesOf(const components::ModelDrawComponent& model)
@@ -182,6 +185,12 @@ const Vec2* DrawSystem::getTurretIdleTarget(uint32_t id) const
     return it == turretTargets_.end() ? nullptr : &it->second;
 }
 
+const Vec2* DrawSystem::getDrawnTurretFacing(uint32_t unit) const
+{
+    const auto it = drawnTurrets_.find(unit);
+    return it == drawnTurrets_.end() ? nullptr : &it->second.facing;
+}
+
 const DrawSystem::Recoil* DrawSystem::getRecoil(uint32_t id) const
 {
     const auto it = recoils_.find(id);
@@ -232,6 +241,7 @@ void DrawSystem::entitiesCleared()
     actions_.clear();
     idleCountdowns_.clear();
     turretTargets_.clear();
+    drawnTurrets_.clear();
     recoils_.clear();
 }
 
@@ -246,6 +256,7 @@ void DrawSystem::entityWillBeRemoved(uint32_t id, state::RemovalReason)
     // for the one that went.
     recoils_.erase(id);
     turretTargets_.erase(id);
+    drawnTurrets_.erase(id);
 }
 
 void DrawSystem::scenarioLoaded(const staticmodel::World& world)
@@ -315,10 +326,24 @@ float DrawSystem::getAnimationDuration(uint32_t entity, int action) const
 float DrawSystem::getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const
 {
     eventTime = 0;
+    if (action == kMelee) {
+        // The blow falls when the slowest of the unit's and its figures' strikes lands.
+        std::map<uint32_t, const components::ModelDrawComponent*> draws;
+        behaviours::collectModelDraws(entities_, entity, draws);
+        float longest = 0;
+        for (const auto& [id, draw] : draws) {
+            const art::ModelActionAnimation* animation = actionOf(draw, kMelee);
+            if (!animation)
+                continue;
+            const behaviours::MeleeAnimation melee { animation->getFrameCount(), animation->getDuration(),
+                draw->model->getModelSpec().getMeleeAttackTime() };
+            longest = std::max(longest, melee.duration);
+            eventTime = std::max(eventTime, behaviours::meleeBlowTime(melee));
+        }
+        return longest;
+    }
     auto attackTime = [action](const staticmodel::ModelSpec& spec) {
-        return action == kShoot ? spec.getShootAttackTime()
-            : action == kMelee  ? spec.getMeleeAttackTime()
-                                : 0;
+        return action == kShoot ? spec.getShootAttackTime() : 0;
     };
     if (const auto* model = entities_.get<components::ModelDrawComponent>(entity)) {
         const art::ModelActionAnimation* animation = actionOf(model, action);
@@ -443,7 +468,7 @@ void DrawSystem::update(bool moreStepsFollow, float dt)
         if (static_cast<const components::CoverComponent&>(*component).ch)
             concealedHexes_.insert(positions_.getHexIndex(id));
     idleStep();
-    turretIdleStep(turns);
+    turretIdleStep(turns, dt);
     localSide_ = players_.getLocalPlayerId();
     const auto* side = entities_.get<components::SideComponent>(localSide_);
     localVisibility_ = side ? &side->visibility : nullptr;
@@ -484,7 +509,7 @@ void DrawSystem::chooseFrame(uint32_t id, components::ModelDrawComponent& model,
         return;
     }
     const auto* facing = entities_.get<components::FacingComponent>(id);
-    const Vec2 direction = facing ? Vec2(facing->x, facing->y) : Vec2(0.0f, -1.0f);
+    const Vec2 direction = drawnFacing(id, facing ? Vec2(facing->x, facing->y) : Vec2(0.0f, -1.0f));
 
     // Walking: the frame follows the distance walked.
     const components::MoveComponent* move = nullptr;
@@ -573,21 +598,19 @@ void DrawSystem::chooseFrame(uint32_t id, components::ModelDrawComponent& model,
         model.modelChanged = true;
         return;
     }
-    showStanding(id, model, sprite);
+    showStanding(id, model, direction, sprite);
 }
 
-void DrawSystem::showStanding(uint32_t id, components::ModelDrawComponent& model, engine::Sprite* sprite)
+void DrawSystem::showStanding(
+    uint32_t id, components::ModelDrawComponent& model, Vec2 facing, engine::Sprite* sprite)
 {
     art::ModelResources& resources = *resourcesOf(model);
-    const auto* facing = entities_.get<components::FacingComponent>(id);
-    if (!facing)
-        return;
     art::FrameAnimation* standing = resources.getStandingFrames();
     if (!standing) {
         logger_log(3, "Entity %u: model %s: No standing frames.", id, resources.getName().c_str());
         return;
     }
-    const int index = standingIndex(Vec2(facing->x, facing->y), standing->getFrameCount());
+    const int index = standingIndex(facing, standing->getFrameCount());
     engine::SpriteFrame* frame = standing->getFrame(index);
     if (!frame) {
         logger_log(
@@ -1023,10 +1046,8 @@ void DrawSystem::idleStep()
             default:
                 break;
             }
-            // The turret's link facing is saved: its direction comes from the
-            // deterministic functions like every other facing.
             const float radians = degrees * kPi / 180.0f;
-            turretTargets_[id] = Vec2(t2d::utils::detSin(radians), t2d::utils::detCos(radians));
+            turretTargets_[id] = Vec2(std::sin(radians), std::cos(radians));
             continue;
         }
         if (const auto* facing = entities_.get<components::FacingComponent>(id);
@@ -1044,8 +1065,52 @@ void DrawSystem::idleStep()
     }
 }
 
-void DrawSystem::turretIdleStep(const components::TurnCounterComponent& turns)
+void DrawSystem::forgetDrawnTurret(uint32_t unit)
 {
+    const auto it = drawnTurrets_.find(unit);
+    if (it == drawnTurrets_.end())
+        return;
+    // Redrawn as the game holds it.
+    if (auto* model = entities_.get<components::ModelDrawComponent>(it->second.turret))
+        model->modelChanged = true;
+    drawnTurrets_.erase(it);
+}
+
+Vec2 DrawSystem::drawnFacing(uint32_t id, Vec2 own) const
+{
+    if (drawnTurrets_.empty())
+        return own;
+    const auto* parentLink = entities_.get<components::ParentLinkComponent>(id);
+    if (!parentLink)
+        return own;
+    const auto it = drawnTurrets_.find(parentLink->parent);
+    const auto* unitFacing = entities_.get<components::FacingComponent>(parentLink->parent);
+    if (it == drawnTurrets_.end() || it->second.turret != id || !unitFacing)
+        return own;
+    // A link facing is in the unit's frame, where the unit faces up.
+    const Vec2 link = it->second.facing;
+    const float heading = std::atan2(link.y, link.x) - kPi / 2.0f + std::atan2(unitFacing->y, unitFacing->x);
+    return Vec2(std::cos(heading), std::sin(heading));
+}
+
+// Turrets look around on screen only: the link's facing is saved and hashed, and
+// only windowed games draw, so the drawing keeps its own angle and leaves the game's alone.
+void DrawSystem::turretIdleStep(const components::TurnCounterComponent& turns, float dt)
+{
+    std::vector<uint32_t> forgotten;
+    for (const auto& [unit, drawn] : drawnTurrets_) {
+        const int index = turretLink(unit);
+        const components::ChildLink* link = index < 0
+            ? nullptr
+            : &entities_.get<components::ChildLinksComponent>(unit)->links[static_cast<size_t>(index)];
+        // A unit that acts, or whose turret the game has turned, shows the game's turret.
+        if (turns.activeEntities.count(unit) || !link || link->entity != drawn.turret
+            || !(link->f == drawn.saved))
+            forgotten.push_back(unit);
+    }
+    for (uint32_t unit : forgotten)
+        forgetDrawnTurret(unit);
+
     std::vector<uint32_t> dropped;
     for (const auto& [id, target] : turretTargets_) {
         // A unit that acts stops looking around.
@@ -1058,15 +1123,24 @@ void DrawSystem::turretIdleStep(const components::TurnCounterComponent& turns)
             continue;
         const components::ChildLink& link
             = entities_.get<components::ChildLinksComponent>(id)->links[static_cast<size_t>(index)];
-        if (clampedAngle(link.f, target) < 0.017453292519943295f) {
+        DrawnTurret& drawn
+            = drawnTurrets_.try_emplace(id, DrawnTurret { link.entity, link.f, link.f }).first->second;
+        Vec2& facing = drawn.facing;
+        const float angle = clampedAngle(facing, target);
+        if (angle < kTurretReached) {
             dropped.push_back(id);
             continue;
         }
-        if (!behaviourTrees_)
-            continue;
-        auto& queue = behaviourTrees_->getChildRotationQueue();
-        if (queue.entries().size() < behaviours::RequestQueue<behaviours::ChildRotationRequest>::kCapacity)
-            queue.push(behaviours::ChildRotationRequest { id, index, 1.0f, target.x, target.y });
+        const float step = kTurretIdleTurnRate * dt;
+        if (angle <= step) {
+            facing = target;
+        } else {
+            const float heading = std::atan2(facing.y, facing.x)
+                + ((facing.x * target.y - facing.y * target.x) > 0.0f ? step : -step);
+            facing = Vec2(std::cos(heading), std::sin(heading));
+        }
+        if (auto* model = entities_.get<components::ModelDrawComponent>(link.entity))
+            model->modelChanged = true;
     }
     for (uint32_t id : dropped)
         turretTargets_.erase(id);

@@ -6,6 +6,8 @@
 // destroyed models without a death animation a remnant tile. Events start the
 // action animations; standing units now and then idle, turrets look around, and
 // firing vehicles recoil. Sprites are pooled for the whole run, never destroyed.
+// Idling touches nothing of the game: a turret that looks around is drawn at an
+// angle of the draw system's own, so windowed and headless games keep the same state.
 #pragma once
 
 #include "engine/Math.h"
@@ -70,7 +72,6 @@ class World;
 namespace systems
 {
 
-class BehaviourTreeSystem;
 class MoveSystem;
 
 class DrawSystem : public System, public logic::AnimationTimings
@@ -99,7 +100,6 @@ public:
     DrawSystem& operator=(const DrawSystem&) = delete;
     ~DrawSystem() override;
 
-    void setBehaviourTreeSystem(BehaviourTreeSystem& behaviourTrees) { behaviourTrees_ = &behaviourTrees; }
     void setMoveSystem(const MoveSystem& moves) { moves_ = &moves; }
 
     // Only the last step of a frame draws.
@@ -115,7 +115,9 @@ public:
 
     // The longest duration of the action over the models of the entity and its linked children.
     float getAnimationDuration(uint32_t entity, int action) const;
-    // For the attack actions: the entity's own model, else its attached children's.
+    // For the attack actions. Shooting: the entity's own model, else its attached
+    // children's. Melee: the models of the entity and of every linked child, the
+    // event time being when the last of their blows lands.
     float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const override;
 
     // Event handlers.
@@ -150,6 +152,9 @@ public:
     const int* getIdleCountdown(uint32_t id) const;
     void setIdleCountdown(uint32_t id, int countdown) { idleCountdowns_[id] = countdown; }
     const engine::Vec2* getTurretIdleTarget(uint32_t id) const;
+    // The direction a looking-around turret of the unit is drawn at, in the unit's
+    // frame as a link facing; null while the turret is drawn as the game holds it.
+    const engine::Vec2* getDrawnTurretFacing(uint32_t unit) const;
     const Recoil* getRecoil(uint32_t id) const;
     size_t getPoolSize() const { return pool_.size(); }
     // Sprites made so far, in use or pooled.
@@ -170,7 +175,8 @@ private:
     void chooseFrame(uint32_t id, components::ModelDrawComponent& model, float dt);
     void drawDying(
         uint32_t id, components::ModelDrawComponent& model, const components::RemnantComponent& remnant);
-    void showStanding(uint32_t id, components::ModelDrawComponent& model, engine::Sprite* sprite);
+    void showStanding(
+        uint32_t id, components::ModelDrawComponent& model, engine::Vec2 facing, engine::Sprite* sprite);
     void place(uint32_t id, components::ModelDrawComponent& model, engine::Sprite& sprite,
         const components::TurnCounterComponent& turns, bool noFog);
     bool isVisible(uint32_t id, const components::ModelDrawComponent& model,
@@ -178,7 +184,10 @@ private:
     bool isAirborneWithHover(uint32_t id) const;
     void startIdleCountdown(uint32_t id);
     void idleStep();
-    void turretIdleStep(const components::TurnCounterComponent& turns);
+    void turretIdleStep(const components::TurnCounterComponent& turns, float dt);
+    void forgetDrawnTurret(uint32_t unit);
+    // The facing the entity is drawn at: its own, or the drawn angle of a turret looking around.
+    engine::Vec2 drawnFacing(uint32_t id, engine::Vec2 own) const;
     int turretLink(uint32_t entity) const;
     bool doorOpenFlag(uint32_t entity) const;
     void startAction(uint32_t entity, int action, int speed, bool redraw);
@@ -196,7 +205,6 @@ private:
     logic::PositionInfo& positions_;
     const orders::CameraControl* camera_;
     logic::VisionInfo& vision_;
-    BehaviourTreeSystem* behaviourTrees_ = nullptr;
     const MoveSystem* moves_ = nullptr;
 
     const staticmodel::World* world_ = nullptr;
@@ -209,6 +217,15 @@ private:
     std::map<uint32_t, ActionState> actions_;
     std::map<uint32_t, int> idleCountdowns_;
     std::map<uint32_t, engine::Vec2> turretTargets_;
+    // A turret looking around, by its unit: the child, the drawn link facing, and
+    // the link's saved facing when the drawing took over (a change there means the
+    // game turned the turret, which then shows as the game holds it).
+    struct DrawnTurret {
+        uint32_t turret = 0;
+        engine::Vec2 facing;
+        engine::Vec2 saved;
+    };
+    std::map<uint32_t, DrawnTurret> drawnTurrets_;
     std::map<uint32_t, Recoil> recoils_;
     // Rebuilt in every drawing update.
     std::unordered_set<int32_t> concealedHexes_;

@@ -222,7 +222,11 @@ void MoveSystem::turnFacings(float dt, bool fast)
         if (!facing)
             continue;
         const Vec2 target(request.x, request.y);
-        float step = entityInfo_.getTurnAngleStep(request.entity) * dt;
+        // A unit with neither a model nor a symbol has no turn to show: it faces the
+        // target at once, where a rate of 0 would keep it (and its move) turning for ever.
+        const float rate = entityInfo_.getTurnAngleStep(request.entity);
+        const bool atOnce = fast || rate <= 0.0f;
+        float step = rate * dt;
         const auto* mobility = entities_.get<components::MobilityComponent>(request.entity);
         auto* move = entities_.get<components::MoveComponent>(request.entity);
         if (!isAir(mobility)) {
@@ -232,7 +236,7 @@ void MoveSystem::turnFacings(float dt, bool fast)
             else
                 step *= request.rate;
         }
-        const float angle = turnToward(facing->x, facing->y, target, step, fast);
+        const float angle = turnToward(facing->x, facing->y, target, step, atOnce);
         turned_.push(request.entity);
         if (angle > kHalfPi) {
             const auto* links = entities_.get<components::ChildLinksComponent>(request.entity);
@@ -265,9 +269,12 @@ void MoveSystem::rotateChildren(float dt, bool fast)
         for (size_t i = 0; !model && i < links->links.size(); ++i)
             if (i != static_cast<size_t>(request.childLink) && links->links[i].permanent)
                 model = entities_.get<components::ModelDrawComponent>(links->links[i].entity);
-        if (!model)
-            continue;
         childTurned_.push(link.entity);
+        if (!model) {
+            // Nothing draws the turn: the child faces the target at once rather than never.
+            turnToward(link.f.x, link.f.y, Vec2(request.x, request.y), 0.0f, true);
+            continue;
+        }
         // A model turns by the step of one without standing frames, whether or
         // not its art is loaded: the facing enters the state hash.
         const float step = request.rate * 3.0f * kChildTurnRate * dt;

@@ -1,4 +1,4 @@
-// The close attack node: the countdown its melee animations ask for, the
+// The close attack node: the countdown the drawn melee animations ask for, the
 // announcement and the hand-over to the close weapon system, the reach of
 // spread-out units, targets that move or leave, and the attacks it gives up.
 #include "behaviours/CloseAttackAction.h"
@@ -9,6 +9,8 @@
 #include "components/ChildLinksComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/ObstructionComponent.h"
+#include "logic/AnimationTimings.h"
+#include "logic/EntityInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
@@ -48,6 +50,22 @@ TEST(MeleeCountdown, FromTheAnimationAndTheAttackFrame)
             << c.animation.meleeAttackTime;
 }
 
+// Answers, as the drawing would, when each attacker's melee blow lands.
+class MeleeTimings : public logic::AnimationTimings
+{
+public:
+    float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const override
+    {
+        eventTime = 0;
+        const auto found = blows.find(entity);
+        if (action != logic::kAnimationMelee || found == blows.end())
+            return 0;
+        eventTime = found->second;
+        return found->second;
+    }
+    std::map<uint32_t, float> blows;
+};
+
 class CloseAttackActionTest : public ::testing::Test
 {
 protected:
@@ -57,6 +75,7 @@ protected:
         f.infantry(kTarget, 1, f.hex(4, 3));
         tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
     }
+    ~CloseAttackActionTest() override { f.graph.entityInfo.setAnimationTimings(nullptr); }
     components::BehaviourTreeComponent& tree(uint32_t id = kAttacker)
     {
         auto* component = f.entities.get<components::BehaviourTreeComponent>(id);
@@ -68,37 +87,28 @@ protected:
         return node.update(tree(), context(), kAttacker, dt);
     }
     float countdown() { return CloseAttackAction::getData(tree()).countdown; }
-    // Every ModelDraw component answers with the animation it was given.
-    behaviours::MeleeAnimationLookup lookup()
+    // As in a windowed game: the attacker's blow lands this many seconds into its animation.
+    void drawn(float blowTime)
     {
-        return [this](const components::ModelDrawComponent& draw, MeleeAnimation& out) {
-            const auto found = animations.find(&draw);
-            if (found == animations.end())
-                return false;
-            out = found->second;
-            return true;
-        };
-    }
-    void model(uint32_t id, MeleeAnimation animation)
-    {
-        animations[&f.add<components::ModelDrawComponent>(id)] = animation;
+        timings.blows[kAttacker] = blowTime;
+        f.graph.entityInfo.setAnimationTimings(&timings);
     }
 
     testsupport::NapoleonicRules f;
-    std::map<const components::ModelDrawComponent*, MeleeAnimation> animations;
+    MeleeTimings timings;
 };
 
 TEST_F(CloseAttackActionTest, AnnouncesCountsDownHandsOverThenSucceeds)
 {
-    model(kAttacker, { 12, 1.2f, 6 });
-    const CloseAttackAction node(1, lookup());
+    drawn(0.6f);
+    const CloseAttackAction node(1);
     EXPECT_EQ(step(node), NodeStatus::Running);
     EXPECT_FLOAT_EQ(countdown(), 6.0f);
     ASSERT_EQ(context().closeAnnouncementRequests.count(), 1u);
     EXPECT_EQ(context().closeAnnouncementRequests.entries()[0].target, kTarget);
     for (float left : { 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f }) {
         EXPECT_EQ(step(node), NodeStatus::Running);
-        EXPECT_FLOAT_EQ(countdown(), left);
+        EXPECT_NEAR(countdown(), left, 1e-5f);
         EXPECT_EQ(context().closeAttackRequests.count(), 0u);
     }
     EXPECT_EQ(step(node), NodeStatus::Running);
@@ -113,9 +123,10 @@ TEST_F(CloseAttackActionTest, AnnouncesCountsDownHandsOverThenSucceeds)
     EXPECT_EQ(context().closeAnnouncementRequests.count(), 1u);
 }
 
-TEST_F(CloseAttackActionTest, WithoutAnimationsTheBlowFallsInTheSecondUpdate)
+// A headless game has no animation timings: the blow falls in the second update.
+TEST_F(CloseAttackActionTest, HeadlessTheBlowFallsInTheSecondUpdate)
 {
-    model(kAttacker, { 12, 1.2f, 6 });
+    f.add<components::ModelDrawComponent>(kAttacker);
     const CloseAttackAction node(1);
     EXPECT_EQ(step(node), NodeStatus::Running);
     EXPECT_EQ(countdown(), 0.0f);
@@ -124,22 +135,29 @@ TEST_F(CloseAttackActionTest, WithoutAnimationsTheBlowFallsInTheSecondUpdate)
     EXPECT_EQ(step(node), NodeStatus::Succeeded);
 }
 
-TEST_F(CloseAttackActionTest, TheLongestAnimationOfTheChildrenCounts)
+TEST_F(CloseAttackActionTest, TheModelSetIsTheUnitAndEveryLinkedChild)
 {
     f.unit(31);
     f.unit(32);
-    model(31, { 4, 0.4f, 0 });
-    model(32, { 7, 0.7f, 0 });
+    f.unit(33);
+    f.add<components::ModelDrawComponent>(31);
+    f.add<components::ModelDrawComponent>(32);
     auto& links = f.add<components::ChildLinksComponent>(kAttacker);
-    links.links.resize(2);
+    links.links.resize(3);
     links.links[0].entity = 31;
     links.links[1].entity = 32;
+    links.links[1].permanent = false;
+    links.links[2].entity = 33; // no model
     std::map<uint32_t, const components::ModelDrawComponent*> draws;
     behaviours::collectModelDraws(f.entities, kAttacker, draws);
     EXPECT_EQ(draws.size(), 2u);
-    const CloseAttackAction node(1, lookup());
-    step(node);
-    EXPECT_FLOAT_EQ(countdown(), 7.0f);
+    EXPECT_EQ(draws[31], f.entities.get<components::ModelDrawComponent>(31));
+    EXPECT_EQ(draws[32], f.entities.get<components::ModelDrawComponent>(32));
+    f.add<components::ModelDrawComponent>(kAttacker);
+    draws.clear();
+    behaviours::collectModelDraws(f.entities, kAttacker, draws);
+    EXPECT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws.count(kAttacker), 1u);
 }
 
 TEST_F(CloseAttackActionTest, SpreadUnitsReachFurther)
@@ -181,8 +199,8 @@ TEST_F(CloseAttackActionTest, AMovingTargetIsNotAttacked)
 // An attack given up while counting down is forgotten: the next one is announced anew.
 TEST_F(CloseAttackActionTest, AnAbandonedAttackStartsAfresh)
 {
-    model(kAttacker, { 12, 1.2f, 6 });
-    const CloseAttackAction node(1, lookup());
+    drawn(0.6f);
+    const CloseAttackAction node(1);
     step(node);
     step(node);
     f.place(kTarget, f.hex(8, 3));
@@ -198,8 +216,8 @@ TEST_F(CloseAttackActionTest, AnAbandonedAttackStartsAfresh)
 // The dispatcher may replace the order under a running attack.
 TEST_F(CloseAttackActionTest, AnOrderOfAnotherKindEndsTheAttack)
 {
-    model(kAttacker, { 12, 1.2f, 6 });
-    const CloseAttackAction node(1, lookup());
+    drawn(0.6f);
+    const CloseAttackAction node(1);
     step(node);
     auto move = std::make_shared<orders::MoveOrder>(kAttacker, static_cast<uint32_t>(f.hex(1, 1)), 1u);
     tree().order = move;

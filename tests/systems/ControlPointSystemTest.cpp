@@ -12,6 +12,7 @@
 #include "components/StaticDrawComponent.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "staticmodel/ModelSpec.h"
 #include "staticmodel/World.h"
 #include "support/TestSupport.h"
 #include "t2d/utils/InternedString.h"
@@ -239,20 +240,29 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
     auto holder = [&sim](uint32_t point) {
         return sim.entityManager.get<components::AllegianceComponent>(point)->side;
     };
+    // The flag each point shows: the bare stem while nobody holds it.
+    auto flag = [&sim](uint32_t point) -> std::string {
+        const auto* draw = sim.entityManager.get<components::ModelDrawComponent>(point);
+        const staticmodel::ModelSpec* spec = draw ? draw->getModelSpec() : nullptr;
+        return spec ? spec->getName() : "";
+    };
     struct Case {
         uint32_t point;
         bool neutralWhenVacated;
         bool cannotBeTaken;
         uint32_t holder;
+        const char* flag;
     };
-    for (const Case& c : { Case { 30, true, false, kNoSide }, Case { 31, false, false, kNoSide },
-             Case { 32, false, true, kRed } }) {
+    for (const Case& c :
+        { Case { 30, true, false, kNoSide, "flagpole" }, Case { 31, false, false, kNoSide, "flagpole" },
+            Case { 32, false, true, kRed, "flagpole-red" } }) {
         const auto* point = sim.entityManager.get<components::ControlPointComponent>(c.point);
         ASSERT_NE(point, nullptr) << c.point;
         EXPECT_EQ(point->neutralWhenVacated, c.neutralWhenVacated) << c.point;
         EXPECT_EQ(point->cannotBeTaken, c.cannotBeTaken) << c.point;
         EXPECT_STREQ(t2d::utils::internedCString(point->baseModelName), "flagpole") << c.point;
         EXPECT_EQ(holder(c.point), c.holder) << c.point;
+        EXPECT_EQ(flag(c.point), c.flag) << c.point;
     }
     // Red's headquarters cannot be taken, even by a blue tank standing on it.
     const int32_t headquarters = sim.positionInfo.getHexIndex(32);
@@ -264,6 +274,27 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
     sim.positionInfo.invalidate();
     sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, 15, from, headquarters));
     EXPECT_EQ(holder(32), kRed);
+    EXPECT_EQ(flag(32), "flagpole-red");
+
+    // The tank takes the crossroads' point and raises its flag; leaving, it leaves a white one.
+    const int32_t pointHex = sim.positionInfo.getHexIndex(30);
+    struct Step {
+        int32_t to;
+        uint32_t side;
+        const char* shown;
+    };
+    for (const auto& [to, side, shown] :
+        { Step { pointHex, kBlue, "flagpole-blue" }, Step { from, kNoSide, "flagpole" } }) {
+        const int32_t at = sim.positionInfo.getHexIndex(15);
+        const auto target = sim.getWorld()->getGrid().getHexCentreByIndex(to);
+        position->x = target.x;
+        position->y = target.y;
+        sim.positionInfo.invalidate();
+        sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, 15, at, to));
+        EXPECT_EQ(holder(30), side);
+        EXPECT_EQ(flag(30), shown);
+        EXPECT_TRUE(sim.entityManager.get<components::ModelDrawComponent>(30)->modelChanged);
+    }
 }
 
 } // namespace

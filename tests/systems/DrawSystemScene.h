@@ -65,7 +65,6 @@ struct DrawScene {
             headless.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
         sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
         sim.playerManager.setLocalPlayerId(0);
-        system.setBehaviourTreeSystem(sim.behaviourTreeSystem);
         system.setMoveSystem(sim.moveSystem);
     }
     ~DrawScene() { sim.systemManager.removeSystem(system); }

@@ -6,6 +6,7 @@
 
 #include "art/FormationLayout.h"
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/CloseAttackAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -18,6 +19,7 @@
 #include "components/SideComponent.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "orders/MeleeOrder.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/HexGeometry.h"
 #include "systems/RemnantSystem.h"
@@ -27,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -914,52 +917,125 @@ TEST(DrawSystemIdle, AnIdleAnimationStopsWhenTheUnitActs)
     EXPECT_EQ(s.system.getActionState(200), nullptr);
 }
 
-TEST(DrawSystemIdle, TurretsLookAroundThroughTheChildRotationQueue)
+// A hull without an idle of its own carrying a turret with a weapon: the turret looks around.
+struct TurretScene : DrawScene {
+    TurretScene()
+    {
+        const art::ModelResources* hull = model(R"({"basetexturename": "tank"})");
+        add(kHull, hull, hexCentre(kHex), Vec2(0, 1));
+        add(kTurret, sample("medium-tank-turret"), hexCentre(kHex), Vec2(0, 1));
+        link(kHull, kTurret);
+        sim.entityManager.addComponent(std::make_unique<components::RangedWeaponComponent>(), kTurret);
+    }
+    components::ChildLink& turretLink()
+    {
+        return sim.entityManager.get<components::ChildLinksComponent>(kHull)->links[0];
+    }
+    // Idles until the turret is drawn turning toward a target that shows another standing frame.
+    bool lookAround(int frames)
+    {
+        const int straight = DrawSystem::standingIndex(turretLink().f, frames);
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            system.setIdleCountdown(kHull, 1);
+            step();
+            const Vec2* target = system.getTurretIdleTarget(kHull);
+            if (target && DrawSystem::standingIndex(*target, frames) != straight)
+                return true;
+        }
+        return false;
+    }
+    static constexpr uint32_t kHull = 200;
+    static constexpr uint32_t kTurret = 201;
+};
+
+float angleBetween(Vec2 a, Vec2 b)
 {
-    DrawScene s;
-    const art::ModelResources* hull = s.model(R"({"basetexturename": "tank"})"); // no idle of its own
-    const art::ModelResources* turret = s.sample("medium-tank-turret");
-    s.add(200, hull, s.hexCentre(kHex), Vec2(0, 1));
-    s.add(201, turret, s.hexCentre(kHex), Vec2(0, 1));
-    s.link(200, 201);
-    s.sim.entityManager.addComponent(std::make_unique<components::RangedWeaponComponent>(), 201);
+    return std::acos(std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f));
+}
+
+TEST(DrawSystemIdle, TurretsLookAroundOnlyInTheDrawing)
+{
+    t2d::utils::presentationRandom().setSeed(5);
+    TurretScene s;
     auto& queue = s.sim.behaviourTreeSystem.getChildRotationQueue();
     queue.clear();
-    // Draw until a target is chosen (two in five choices keep the turret straight).
-    bool chosen = false;
-    for (int attempt = 0; attempt < 50 && !chosen; ++attempt) {
-        s.system.setIdleCountdown(200, 1);
+    const art::ModelResources* turret = s.sample("medium-tank-turret");
+    const int frames = s.standing(turret)->getFrameCount();
+    ASSERT_GE(frames, 24);
+    const Vec2 saved = s.turretLink().f;
+    ASSERT_TRUE(s.lookAround(frames));
+    const Vec2 target = *s.system.getTurretIdleTarget(TurretScene::kHull);
+
+    // The turret turns on screen at thirty degrees a second; the game is asked for nothing.
+    const Vec2* drawn = s.system.getDrawnTurretFacing(TurretScene::kHull);
+    ASSERT_NE(drawn, nullptr);
+    float before = angleBetween(*drawn, target);
+    s.step();
+    EXPECT_NEAR(
+        before - angleBetween(*drawn, target), std::min(before, 0.5235988f * DrawScene::kStep), 1e-4f);
+    int steps = 0;
+    while (s.system.getTurretIdleTarget(TurretScene::kHull) && ++steps < 400) {
+        before = angleBetween(*drawn, target);
         s.step();
-        chosen = s.system.getTurretIdleTarget(200) != nullptr;
+        EXPECT_LT(angleBetween(*drawn, target), before + 1e-6f);
     }
-    ASSERT_TRUE(chosen);
-    const Vec2 target = *s.system.getTurretIdleTarget(200);
-    EXPECT_NEAR(target.length(), 1.0f, 1e-5f);
-    const auto& link = s.sim.entityManager.get<components::ChildLinksComponent>(200)->links[0];
-    if (std::acos(std::clamp(link.f.x * target.x + link.f.y * target.y, -1.0f, 1.0f)) >= 0.0174533f) {
-        ASSERT_FALSE(queue.entries().empty()) << "the turret is asked to turn";
-        EXPECT_EQ(queue.entries().back().entity, 200u);
-        EXPECT_EQ(queue.entries().back().childLink, 0);
-        EXPECT_EQ(queue.entries().back().x, target.x);
-        EXPECT_EQ(queue.entries().back().y, target.y);
-    }
-    // A full queue takes nothing more.
-    queue.clear();
-    for (size_t i = 0; i < behaviours::RequestQueue<behaviours::ChildRotationRequest>::kCapacity; ++i)
-        queue.push(behaviours::ChildRotationRequest { 999, 0, 1, 0, 1 });
-    auto& f = s.sim.entityManager.get<components::ChildLinksComponent>(200)->links[0].f;
-    f = Vec2(-target.x, -target.y);
-    s.step();
-    EXPECT_EQ(queue.entries().size(), behaviours::RequestQueue<behaviours::ChildRotationRequest>::kCapacity);
-    for (const auto& entry : queue.entries())
-        EXPECT_EQ(entry.entity, 999u);
-    EXPECT_NE(s.system.getTurretIdleTarget(200), nullptr) << "the target waits";
-    // Reached: dropped.
-    queue.clear();
-    f = target;
-    s.step();
-    EXPECT_EQ(s.system.getTurretIdleTarget(200), nullptr);
+    EXPECT_EQ(s.system.getTurretIdleTarget(TurretScene::kHull), nullptr) << "the target is reached";
+    EXPECT_LT(angleBetween(*drawn, target), 0.0174533f);
     EXPECT_TRUE(queue.entries().empty());
+    EXPECT_EQ(s.turretLink().f, saved) << "the saved link facing is the game's";
+    // The hull faces up the map, so the link facing is the turret's facing on the map.
+    EXPECT_EQ(s.shown(TurretScene::kTurret),
+        s.standing(turret)->getFrame(DrawSystem::standingIndex(target, frames)));
+
+    // Reached, the turret keeps looking there until the game turns it; then it shows the game's.
+    s.step();
+    ASSERT_NE(s.system.getDrawnTurretFacing(TurretScene::kHull), nullptr);
+    s.turretLink().f = Vec2(1, 0);
+    s.step();
+    EXPECT_EQ(s.system.getDrawnTurretFacing(TurretScene::kHull), nullptr);
+    EXPECT_EQ(s.shown(TurretScene::kTurret), s.standing(turret)->getFrame(0))
+        << "the turret's own facing, up";
+
+    // A unit that acts stops looking around and shows its turret as the game holds it.
+    ASSERT_TRUE(s.lookAround(frames));
+    ASSERT_NE(s.system.getDrawnTurretFacing(TurretScene::kHull), nullptr);
+    s.turns().activeEntities.insert(TurretScene::kHull);
+    s.step();
+    EXPECT_EQ(s.system.getTurretIdleTarget(TurretScene::kHull), nullptr);
+    EXPECT_EQ(s.system.getDrawnTurretFacing(TurretScene::kHull), nullptr);
+    EXPECT_EQ(s.shown(TurretScene::kTurret), s.standing(turret)->getFrame(0));
+    EXPECT_TRUE(queue.entries().empty());
+}
+
+// Only windowed games draw, and only units on screen idle: what the drawing does may
+// not reach the state, or peers and replays would part.
+TEST(DrawSystemIdle, LookingAroundLeavesTheGameAsItWas)
+{
+    struct Run {
+        uint64_t hash = 0;
+        std::string text;
+        bool lookedAround = false;
+    };
+    auto run = [](bool idle) {
+        t2d::utils::presentationRandom().setSeed(11);
+        TurretScene s;
+        Run result;
+        for (int step = 0; step < 240; ++step) {
+            s.system.setIdleCountdown(TurretScene::kHull, idle ? 1 : 1000000);
+            s.sim.systemManager.update(false, DrawScene::kStep);
+            if (const Vec2* drawn = s.system.getDrawnTurretFacing(TurretScene::kHull))
+                result.lookedAround = result.lookedAround || angleBetween(*drawn, s.turretLink().f) > 0.1f;
+        }
+        result.hash = s.headless.stateHash();
+        result.text = s.headless.writeText();
+        return result;
+    };
+    const Run idling = run(true);
+    const Run still = run(false);
+    EXPECT_TRUE(idling.lookedAround) << "the drawn turret idled";
+    EXPECT_FALSE(still.lookedAround);
+    EXPECT_EQ(idling.hash, still.hash);
+    EXPECT_EQ(idling.text, still.text);
 }
 
 // ---------------------------------------------------------------- the tables' ends
@@ -989,6 +1065,7 @@ TEST(DrawSystemTables, ARemovedEntityLeavesNothingForTheNextOfItsId)
     EXPECT_EQ(s.system.getIdleCountdown(200), nullptr);
     EXPECT_EQ(s.system.getRecoil(200), nullptr) << "a new unit of this id would recoil without firing";
     EXPECT_EQ(s.system.getTurretIdleTarget(200), nullptr) << "or turn to the old target";
+    EXPECT_EQ(s.system.getDrawnTurretFacing(200), nullptr) << "or draw the old turret's angle";
     EXPECT_EQ(s.system.getPoolSize(), pooled + 2) << "hull and turret sprites are pooled";
 
     // The next unit of the id is drawn with a pooled sprite and does not move.
@@ -1057,6 +1134,120 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
     s.sim.entityInfo.setAnimationTimings(&s.system);
     EXPECT_FLOAT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShoot, ruleTime), tankShoot->getDuration());
     s.sim.entityInfo.setAnimationTimings(nullptr);
+}
+
+// Models that strike with the art of other actions: the infantry's shot, the blow landing
+// at its second frame or at its end; the tank's longer reload, at its end.
+struct MeleeModels {
+    explicit MeleeModels(DrawScene& s)
+        : early(s.model(
+            R"({"basetexturename": "infantry", "actions": {"Melee": "Shoot"}, "melee-attack-time": 2})"))
+        , whole(s.model(R"({"basetexturename": "infantry", "actions": {"Melee": "Shoot"}})"))
+        , heavy(s.model(R"({"basetexturename": "tank", "actions": {"Melee": "Reload"}})"))
+        , earlyAnimation(s.action(early, ModelAction::Melee))
+        , heavyAnimation(s.action(heavy, ModelAction::Melee))
+    {
+    }
+    float earlyBlow() const
+    {
+        return 2.0f / static_cast<float>(earlyAnimation->getFrameCount()) * earlyAnimation->getDuration();
+    }
+    const art::ModelResources* early;
+    const art::ModelResources* whole;
+    const art::ModelResources* heavy;
+    art::ModelActionAnimation* earlyAnimation;
+    art::ModelActionAnimation* heavyAnimation;
+};
+
+TEST(DrawSystemTables, AMeleeBlowLandsWhenTheSlowestModelOfTheUnitStrikes)
+{
+    DrawScene s;
+    const MeleeModels m(s);
+    ASSERT_NE(m.earlyAnimation, nullptr);
+    ASSERT_NE(m.heavyAnimation, nullptr);
+    ASSERT_GT(m.earlyAnimation->getFrameCount(), 2);
+    const float infantry = m.earlyAnimation->getDuration();
+    const float tank = m.heavyAnimation->getDuration();
+    ASSERT_NE(infantry, tank);
+    struct Child {
+        const art::ModelResources* model;
+        bool attached;
+    };
+    struct Case {
+        const char* name;
+        const art::ModelResources* own; // null: no model of its own
+        std::vector<Child> children;
+        float duration;
+        float blow;
+    };
+    const Case cases[] = {
+        { "at the attack frame", m.early, {}, infantry, m.earlyBlow() },
+        { "without an attack frame, at the end", m.whole, {}, infantry, infantry },
+        { "the own model and a child", m.early, { { m.heavy, true } }, std::max(infantry, tank),
+            std::max(m.earlyBlow(), tank) },
+        { "children only, one not attached", nullptr, { { m.early, true }, { m.whole, false } }, infantry,
+            infantry },
+        { "no melee anywhere", s.sample("rifle-squad"), { { s.sample("medium-tank"), true } }, 0.0f, 0.0f },
+    };
+    uint32_t id = 300;
+    for (const Case& c : cases) {
+        const uint32_t unit = id++;
+        if (c.own)
+            s.add(unit, c.own, s.hexCentre(kHex), Vec2(0, 1));
+        else
+            EXPECT_TRUE(s.sim.entityManager.createEntity(unit, state::SpawnType::ScriptSpawn));
+        for (const Child& child : c.children) {
+            const uint32_t figure = id++;
+            s.add(figure, child.model, s.hexCentre(kHex), Vec2(0, 1));
+            s.link(unit, figure, child.attached);
+        }
+        float blow = -1;
+        EXPECT_FLOAT_EQ(s.system.getAnimationDuration(unit, kMelee, blow), c.duration) << c.name;
+        EXPECT_FLOAT_EQ(blow, c.blow) << c.name;
+    }
+}
+
+// A melee blow falls when the drawn strike lands in a windowed game, at once headless.
+TEST(DrawSystemEvents, TheMeleeBlowWaitsForTheDrawnStrike)
+{
+    for (const bool windowed : { false, true }) {
+        SCOPED_TRACE(windowed ? "windowed" : "headless");
+        DrawScene s;
+        const MeleeModels m(s);
+        constexpr uint32_t kAttacker = 200;
+        constexpr uint32_t kTarget = 201;
+        s.add(kAttacker, m.early, s.hexCentre(kHex), Vec2(0, 1));
+        const staticmodel::Hex* next = s.sim.getWorld()->getHex(kHex)->getNeighbour(0);
+        ASSERT_NE(next, nullptr);
+        s.add(kTarget, m.whole, next->getPosition(), Vec2(0, -1));
+        s.sim.entityManager.addComponent(std::make_unique<components::BehaviourTreeComponent>(), kAttacker);
+        auto& tree = *s.sim.entityManager.get<components::BehaviourTreeComponent>(kAttacker);
+        tree.order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+        if (windowed)
+            s.sim.entityInfo.setAnimationTimings(&s.system);
+        behaviours::BehaviourContext& context = s.sim.behaviourTreeSystem.getContext();
+        context.closeAttackRequests.clear();
+        const behaviours::CloseAttackAction node(1);
+        int updates = 0;
+        while (context.closeAttackRequests.count() == 0 && updates < 1000) {
+            EXPECT_EQ(
+                node.update(tree, context, kAttacker, DrawScene::kStep), behaviours::NodeStatus::Running);
+            ++updates;
+        }
+        s.sim.entityInfo.setAnimationTimings(nullptr);
+        ASSERT_EQ(context.closeAttackRequests.count(), 1u);
+        EXPECT_EQ(context.closeAttackRequests.entries()[0].target, kTarget);
+        // The first update announces; each later one counts a step down.
+        const float waited = static_cast<float>(updates - 1) * DrawScene::kStep;
+        if (!windowed) {
+            EXPECT_EQ(updates, 2);
+            continue;
+        }
+        const float countdown = 10.0f * m.earlyBlow();
+        ASSERT_GT(countdown, DrawScene::kStep);
+        EXPECT_GE(waited, countdown);
+        EXPECT_LT(waited, countdown + DrawScene::kStep + 1e-4f);
+    }
 }
 
 } // namespace

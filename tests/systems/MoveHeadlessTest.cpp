@@ -81,6 +81,23 @@ TEST_F(MoveHeadlessTest, AUnitMovesToItsDestinationAndRecordsTheMove)
     }
 }
 
+// With neither a model nor a symbol nothing shows its turns: it takes each bend at
+// once instead of waiting there until the action's time runs out.
+TEST_F(MoveHeadlessTest, AUnitWithNothingToShowItsTurnsTakesTheBends)
+{
+    const std::vector<int32_t> route = walk(hex(5, 5), { 0, 2, 2 });
+    vehicle(kUnit, route[0], 3.0f);
+    entities.removeComponent(kUnit, components::ComponentType::SymbolDraw);
+    ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnit), 0.0f);
+    listen({ scripting::EventId::MoveCompleted, scripting::EventId::ActionCompleted });
+    ASSERT_TRUE(graph.orderDispatcher.dispatchNow(
+        std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(route.back())), kSideA, 0));
+    // Far within the action's time limit.
+    ASSERT_TRUE(runUntilCompleted(240));
+    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnit), route.back());
+    EXPECT_EQ(heard, (std::vector<std::string> { "MoveCompleted", "ActionCompleted" }));
+}
+
 TEST_F(MoveHeadlessTest, AnOverwatcherThatSeesTheUnitIsAskedToFireOnce)
 {
     const std::vector<int32_t> route = walk(hex(3, 5), { 0, 0, 0 });

@@ -7,6 +7,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/ModelDrawComponent.h"
 #include "components/MoveComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -15,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "systems/BehaviourTreeSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -155,6 +157,39 @@ TEST_F(MoveSystemTest, AFacingTurnsByItsStepAndSnapsWhenTheStepReachesTheTarget)
         EXPECT_EQ(graph.behaviourTreeSystem.getTurnQueue().count(), 0u);
     }
     EXPECT_EQ(moveSystem.getTurnedQueue().count(), 5u);
+}
+
+// Nothing shows the turn of a unit without a model or a symbol; a rate of 0 would
+// keep it turning for ever and its move waiting at the first bend.
+TEST_F(MoveSystemTest, WithNothingToShowTheTurnAUnitFacesItsTargetAtOnce)
+{
+    vehicle(kUnit, hex(5, 5));
+    entities.removeComponent(kUnit, components::ComponentType::SymbolDraw);
+    ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnit), 0.0f);
+    turnTo(kUnit, 2.5f);
+    moveSystem.update(false, kStep);
+    EXPECT_NEAR(std::atan2(facing(kUnit).y, facing(kUnit).x), 2.5f, 1e-5f);
+    EXPECT_EQ(moveSystem.getTurnedQueue().count(), 1u);
+
+    // A linked child of such a unit, a turret say, as well; with a model it turns by steps.
+    constexpr uint32_t kTurret = 0x11;
+    unit(kTurret);
+    add<components::ChildLinksComponent>(kUnit).links.resize(1);
+    components::ChildLink& link = entities.get<components::ChildLinksComponent>(kUnit)->links[0];
+    link.entity = kTurret;
+    for (const bool drawn : { false, true }) {
+        if (drawn)
+            add<components::ModelDrawComponent>(kUnit);
+        link.f = Vec2(0.0f, 1.0f);
+        ASSERT_TRUE(graph.behaviourTreeSystem.getChildRotationQueue().push({ kUnit, 0, 1.0f, 0.0f, -1.0f }));
+        moveSystem.update(false, kStep);
+        const float turned = std::acos(std::clamp(link.f.y, -1.0f, 1.0f));
+        if (drawn)
+            EXPECT_NEAR(turned, 3.0f * 0.17453292f * kStep, 1e-5f);
+        else
+            EXPECT_EQ(link.f, Vec2(0.0f, -1.0f));
+        EXPECT_EQ(moveSystem.getChildTurnedQueue().count(), drawn ? 2u : 1u);
+    }
 }
 
 TEST_F(MoveSystemTest, AFormationTurnsRoundOnceUntilAQuarterTurnEndsIt)

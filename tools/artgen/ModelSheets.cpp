@@ -1,6 +1,6 @@
 // The sample models drawn from above: a hull (or a figure) turned to each facing, with a
-// little motion per action so that the frames of an animation differ. Frame counts and
-// facings follow data/artinfo.json.
+// little motion per action so that the frames of an animation differ; and the control
+// points' flags. Frame counts and facings follow data/artinfo.json.
 #include "Canvas.h"
 #include "SheetWriter.h"
 #include "Sheets.h"
@@ -225,10 +225,74 @@ engine::Image wreck(int scale, Rgba ground)
     return canvas.toImage();
 }
 
+// The control points' flags: a pole with a cloth in the holder's colour, or a white
+// one while nobody holds the point. The cloth waves over the frames of the constant
+// idle, which has one facing, since a flag looks the same from every side.
+struct Flag {
+    const char* base;
+    Rgba cloth;
+};
+const Flag FLAGS[] = {
+    { "flagpole", Rgba { 236, 236, 226, 255 } },
+    { "flagpole-blue", Rgba { 48, 84, 200, 255 } },
+    { "flagpole-red", Rgba { 200, 46, 38, 255 } },
+};
+constexpr int FLAG_FRAMES = 8;
+
+// The pole stands on the middle of the frame; t runs from 0 to 1 over the waving.
+engine::Image flagFrame(const Flag& flag, int scale, float t)
+{
+    const float s = static_cast<float>(scale);
+    const int size = FRAME_SIZE * scale;
+    Canvas canvas(size, size);
+    const Vec2 foot(static_cast<float>(size) * 0.5f, static_cast<float>(size) * 0.5f);
+    const Vec2 top = foot + Vec2(0, -18 * s);
+    canvas.fillCircle(foot, 3.0f * s, Rgba { 30, 30, 24, 160 });
+    // The cloth in strips, each lifted by the wave at its distance from the pole.
+    constexpr int STRIPS = 6;
+    const float length = 14.0f * s;
+    const float height = 8.0f * s;
+    const auto lift = [&](float along) {
+        return std::sin((t + along / length * 0.75f) * 2 * PI) * 1.4f * s * (along / length);
+    };
+    for (int i = 0; i < STRIPS; ++i) {
+        const float a = length * static_cast<float>(i) / STRIPS;
+        const float b = length * static_cast<float>(i + 1) / STRIPS;
+        const Rgba shadeOf = shade(flag.cloth, i % 2 == 0 ? 1.0f : 0.86f);
+        canvas.fillPolygon({ top + Vec2(a, lift(a)), top + Vec2(b, lift(b)), top + Vec2(b, height + lift(b)),
+                               top + Vec2(a, height + lift(a)) },
+            shadeOf);
+    }
+    canvas.drawLine(foot, top + Vec2(0, -1.5f * s), 1.6f * s, Rgba { 70, 60, 48, 255 });
+    canvas.fillCircle(top + Vec2(0, -1.5f * s), 1.3f * s, Rgba { 210, 190, 90, 255 });
+    return canvas.toImage();
+}
+
+bool writeFlagSheets(const std::string& resolutionFolder, int scale)
+{
+    for (const Flag& flag : FLAGS) {
+        const std::string folder = resolutionFolder + flag.base + "/";
+        if (!engine::FileUtils::createDirectory(folder))
+            return false;
+        std::vector<engine::Image> standing;
+        standing.push_back(flagFrame(flag, scale, 0.0f));
+        if (!writeSheet(folder, std::string(flag.base) + "_standing", std::move(standing)))
+            return false;
+        std::vector<engine::Image> frames;
+        for (int i = 0; i < FLAG_FRAMES; ++i)
+            frames.push_back(flagFrame(flag, scale, static_cast<float>(i) / FLAG_FRAMES));
+        if (!writeSheet(folder, std::string(flag.base) + "_Idle-0", std::move(frames)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool writeModelSheets(const std::string& resolutionFolder, int scale)
 {
+    if (!writeFlagSheets(resolutionFolder, scale))
+        return false;
     for (const Model& model : MODELS) {
         const std::string folder = resolutionFolder + model.base + "/";
         if (!engine::FileUtils::createDirectory(folder))

@@ -50,8 +50,8 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
         const bool catalogued = (folder == "tank" && name.find("/tank_move-0.") == std::string::npos)
             || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "aircraft"
             || folder == "hit-small" || folder == "hit-large" || folder == "muzzle-flash"
-            || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants"
-            || folder == "windmill";
+            || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants" || folder == "windmill"
+            || folder == "flagpole" || folder == "flagpole-blue" || folder == "flagpole-red";
         if (!catalogued)
             names.push_back(name);
     }
