@@ -166,8 +166,9 @@ void ReplaySystem::writeState(state::JsonWriter& writer) const
         writer.EndArray();
         writer.EndObject();
     }
-    if (isNetworkGame())
-        components::writeKeyAndString(writer, "ds", die_.getStateText());
+    // Every saved game carries the die, not only network turns: a local game
+    // resumed from its file must roll exactly as the game that was saved.
+    components::writeKeyAndString(writer, "ds", die_.getStateText());
 }
 
 } // namespace systems

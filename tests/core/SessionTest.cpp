@@ -477,12 +477,17 @@ TEST(Session, ResumeLoadsTheAutosaveOrSaysThereIsNone)
     h.turnCounter().gameTurn = 6;
     h.session.autosave();
     const uint64_t saved = h.hash();
+    const uint32_t dieAtSave = h.sim.die.getState();
     h.session.closeGame();
     ASSERT_FALSE(h.session.isGameLoaded());
+    // As in a new run of the program: the die stands elsewhere until the game is read.
+    h.sim.die.next();
+    ASSERT_NE(h.sim.die.getState(), dieAtSave);
     h.calls.clear();
     h.sim.commandManager.run("resumeGame();");
     h.endFrame();
     ASSERT_TRUE(h.session.isGameLoaded());
+    EXPECT_EQ(h.sim.die.getState(), dieAtSave);
     EXPECT_EQ(h.hash(), saved);
     EXPECT_EQ(h.session.getScenarioPath(), kCrossroads);
     EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "map-overlay" });

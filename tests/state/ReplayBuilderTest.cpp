@@ -41,8 +41,9 @@ TEST_F(ReplayBuilderTest, HandsEveryValueToTheReplaySystem)
     EXPECT_EQ(replay.getLoaEntity(), 7u);
     EXPECT_EQ(replay.getLoaHexes(), (std::set<int32_t> { -1, 3 }));
     EXPECT_EQ(die.getState(), 12345u);
-    // The die's state is written only in a network game.
-    EXPECT_EQ(saved(), R"({"lr":1,"lra":2,"lrai":3,"lrd":4,"lrwg":-1,"loa":{"e":7,"hi":[-1,3]}})");
+    // The die's state is written in local games as in network games.
+    EXPECT_EQ(
+        saved(), R"({"lr":1,"lra":2,"lrai":3,"lrd":4,"lrwg":-1,"loa":{"e":7,"hi":[-1,3]},"ds":"12345"})");
     net::Challenge challenge;
     sample.client.setCurrentChallenge(&challenge);
     EXPECT_EQ(
@@ -64,8 +65,8 @@ TEST_F(ReplayBuilderTest, TheLastMorphRecordTakesTheComponentsRead)
     EXPECT_EQ(static_cast<const components::HitPointsComponent&>(*held[ComponentType::HitPoints]).full, 2);
     // Written in component-type order, whatever order they were read in.
     const std::string written = saved();
-    EXPECT_EQ(
-        written, R"({"lm":{"blueprint":"truck","e":5,"c":{"HitPoints":{"c":1,"f":2},"Quality":{"q":3}}}})");
+    EXPECT_EQ(written,
+        R"({"lm":{"blueprint":"truck","e":5,"c":{"HitPoints":{"c":1,"f":2},"Quality":{"q":3}}},"ds":"1"})");
 
     // A second record replaces the first whole.
     ASSERT_TRUE(read(R"({"lm":{"blueprint":"truck","e":6,"c":{"Quality":1}}})"));
@@ -87,7 +88,7 @@ TEST_F(ReplayBuilderTest, AnUnknownBlueprintLeavesTheRecordWithoutOne)
     EXPECT_EQ(replay.getLastMorphBlueprint(), nullptr);
     EXPECT_NE(replay.getLastMorphComponents()[ComponentType::Quality], nullptr);
     // A record without a blueprint is not written.
-    EXPECT_EQ(saved(), "{}");
+    EXPECT_EQ(saved(), R"({"ds":"1"})");
 }
 
 TEST_F(ReplayBuilderTest, ResetForgetsTheSavedValuesButNotTheLoaRecord)
@@ -97,15 +98,15 @@ TEST_F(ReplayBuilderTest, ResetForgetsTheSavedValuesButNotTheLoaRecord)
     builder.reset();
     EXPECT_EQ(replay.getLastMorphEntity(), state::kNoEntity);
     EXPECT_EQ(replay.getLastMorphComponents()[ComponentType::Quality], nullptr);
-    EXPECT_EQ(saved(), R"({"loa":{"e":7,"hi":[3]}})");
+    EXPECT_EQ(saved(), R"({"loa":{"e":7,"hi":[3]},"ds":"1"})");
     // An empty replay object leaves the replay system as the reset left it.
     ASSERT_TRUE(read("{}"));
-    EXPECT_EQ(saved(), R"({"loa":{"e":7,"hi":[3]}})");
+    EXPECT_EQ(saved(), R"({"loa":{"e":7,"hi":[3]},"ds":"1"})");
     // A later document's indexes replace the earlier ones; a bare number sets only the entity.
     ASSERT_TRUE(read(R"({"loa":{"e":8,"hi":[5,6]}})"));
     EXPECT_EQ(replay.getLoaHexes(), (std::set<int32_t> { 5, 6 }));
     ASSERT_TRUE(read(R"({"loa":9})"));
-    EXPECT_EQ(saved(), R"({"loa":{"e":9,"hi":[5,6]}})");
+    EXPECT_EQ(saved(), R"({"loa":{"e":9,"hi":[5,6]},"ds":"1"})");
 }
 
 TEST_F(ReplayBuilderTest, UnknownKeysAndOddValuesArePassedOver)

@@ -83,12 +83,12 @@ TEST(Statecheck, NamesTheLineOfEachFindingInAState)
                 "statecheck: warning: data/scenarios/hill-112/state.json: line 2: unknown top-level key "
                 "'weather' (no reader uses it)" },
             Case { "\"control-point\"", "\"contrl-point\"", 1,
-                "statecheck: error: data/scenarios/hill-112/state.json: line 21: no blueprint 'contrl-point' "
+                "statecheck: error: data/scenarios/hill-112/state.json: line 23: no blueprint 'contrl-point' "
                 "(looked for contrl-point.json in data/blueprints/, data/blueprints/weapon-spawn/, "
                 "data/blueprints/variants/)" },
             Case { "        11, {", "        10, {", 1,
-                "statecheck: error: data/scenarios/hill-112/state.json: line 17: entity id 10 is given twice "
-                "(first at line 16)" },
+                "statecheck: error: data/scenarios/hill-112/state.json: line 19: entity id 10 is given twice "
+                "(first at line 18)" },
         }) {
         testsupport::TempDir mod;
         std::filesystem::copy(
