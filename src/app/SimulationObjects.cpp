@@ -111,7 +111,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
     , closeWeaponSystem(entityManager, behaviourTreeSystem, eventManager, mod, combatInfo, positionInfo,
           entityInfo, playerManager, replaySystem, die)
-    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, die)
+    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, entityInfo, spawner,
+          playerManager, replaySystem, die, blueprintManager, modelSpecs, modelResources, gameLog)
     , controlPointSystem(
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },

@@ -41,6 +41,7 @@ public:
     }
 
     app::SimulationObjects& graph() { return headless_.objects(); }
+    app::HeadlessSimulation& headless() { return headless_; }
 
 private:
     std::string prepare(const TempDir& folder, const std::string& era)
