@@ -4,6 +4,7 @@
 #include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "engine/FileUtils.h"
+#include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOffers.h"
 #include "orders/DeploymentOrder.h"
@@ -111,7 +112,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
     , closeWeaponSystem(entityManager, behaviourTreeSystem, eventManager, mod, combatInfo, positionInfo,
           entityInfo, playerManager, replaySystem, die)
-    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, die)
+    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, entityInfo, spawner,
+          playerManager, replaySystem, die, blueprintManager, modelSpecs, modelResources, gameLog)
     , controlPointSystem(
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
@@ -172,6 +174,13 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
             if (const staticmodel::World* world = player.getWorld())
                 orders::addPossibleAttackHexOrders(entity, entityManager, mod, *world, out, combatInfo,
                     entityInfo, positionInfo, blueprintManager);
+        });
+    orderDispatcher.setOrderCheck(orders::OrderType::AttackHex,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            const auto* attack = dynamic_cast<const orders::AttackHexOrder*>(&order);
+            return attack
+                && orders::checkAttackHexOrder(*attack, entityManager, mod, world, combatInfo, entityInfo,
+                    positionInfo, blueprintManager);
         });
     possibleOrderHooks.setCollector(orders::CollectorSlot::RangedAttackers,
         [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {

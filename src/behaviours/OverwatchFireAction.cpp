@@ -276,10 +276,11 @@ NodeStatus OverwatchFireAction::fire(
         return NodeStatus::Failed;
     }
     const components::RangedWeaponLink& link = weapons->links[static_cast<size_t>(chosen)];
+    // The attack this shot resolves is logged as an overwatch attack.
+    gameLog_.setOverwatch();
     context.rangedFireRequests.push({ entity, data.carrier, static_cast<uint32_t>(chosen),
         static_cast<uint32_t>(data.target), -1, link.weaponSpec, 0, 1 });
     data.countdown = 2;
-    gameLog_.markOverwatchAttack();
     reset(data);
     return NodeStatus::Running;
 }

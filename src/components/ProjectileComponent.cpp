@@ -33,6 +33,10 @@ constexpr Field<C> kFieldList[] = {
     nameField<&C::frame>("f"),
     flagField<&C::animated>("anim", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
     flagField<&C::s>("s", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
+    // Left out at their defaults, so older states read and write as before.
+    int32Field<&C::weaponIndex>("wi", Written::UnlessDefault, IntForm::Count, tokens(Token::Uint)),
+    flagField<&C::noAmmo>("na", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
+    flagField<&C::alternateAmmo>("aa", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
 };
 
 } // namespace

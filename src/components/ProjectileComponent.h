@@ -27,7 +27,7 @@ public:
     // equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
 
-    // a, ia, t, w, f, anim, s: what is saved.
+    // a, ia, t, w, f, anim, s, wi, na, aa: what is saved.
     static const FieldTable<ProjectileComponent> kFields;
 
     uint32_t attacker = 0;
@@ -41,7 +41,14 @@ public:
     // frame names an animation rather than a single sprite frame.
     bool animated = false;
     t2d::utils::InternedString frame;
+    // Not the first projectile of its volley: it lands without resolving.
     bool s = false;
+    // The entry of the holder's weapon list that fired it.
+    int32_t weaponIndex = 0;
+    // Fired with no ammunition left: the rules judge it as low on ammunition.
+    bool noAmmo = false;
+    // Fired the weapon's alternate rounds (smoke).
+    bool alternateAmmo = false;
 };
 
 } // namespace components

@@ -1,5 +1,6 @@
 // Reads and writes Projectile: {"a": attacker, "ia": inner attacker, "t":
-// target, "w": weapon name, "f": frame, "anim", "s"}, as its field table says;
+// target, "w": weapon name, "f": frame, "anim", "s", "wi": weapon index, "na":
+// no ammunition, "aa": alternate ammunition}, as its field table says;
 // the weapon is looked up by its name.
 #pragma once
 

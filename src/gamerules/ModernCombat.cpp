@@ -712,6 +712,10 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, i
     state::EntityManager& entities = rules.entities;
     const ModernCombat combat(attacker, firer, target, weaponIndex, rules, rules.positions.getHex(attacker),
         nullptr, lowAmmo ? AmmoMode::Low : AmmoMode::NoCheck);
+    if (dice.gameLog)
+        dice.gameLog->logRangedAttack(
+            { attacker, target, combat.weaponSpec_ ? combat.weaponSpec_->getName() : std::string(),
+                combat.expectedLosses_, combat.noLossChance_ });
     outcome.notVisible = combat.notVisibleIndirect_;
     const auto* weapons = entities.peek<components::RangedWeaponComponent>(firer);
     if (!weapons) {

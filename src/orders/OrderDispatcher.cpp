@@ -270,6 +270,7 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
     accelerator_.orderDispatched(*order, side);
     if (costDisplay_)
         costDisplay_->showOrderCost(*order);
+    gameLog_.logOrder(*order, side, fromOutside);
     // The earlier lookup may be stale: the unit's component is looked up again.
     component = entities_.get<BehaviourTreeComponent>(entity);
     if (!component)

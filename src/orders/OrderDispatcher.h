@@ -3,7 +3,7 @@
 // system (for recorded and remote orders) hand it orders; it checks that the
 // game can take the order, lets a watching player's camera reach a computer
 // or remote move first, charges the side's action points, tells the replay
-// system and the AI accelerator, and stores the order in the unit's
+// system, the AI accelerator and the game log, and stores the order in the unit's
 // behaviour-tree component, where the unit's tree picks it up at the next step.
 //
 // Every order given with a callback has that callback called exactly once:

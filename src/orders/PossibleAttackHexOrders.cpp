@@ -225,4 +225,20 @@ void addPossibleSmokeAttacks(uint32_t entity, state::EntityManager& entities, co
     }
 }
 
+bool checkAttackHexOrder(const AttackHexOrder& order, state::EntityManager& entities,
+    const staticmodel::Mod& mod, const staticmodel::World& world, logic::CombatInfo& combat,
+    const logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
+    components::BlueprintManager& blueprints)
+{
+    if (!order.getWeapon() || !world.getHex(static_cast<int32_t>(order.getHex())))
+        return false;
+    std::vector<std::shared_ptr<PossibleOrder>> offered;
+    addPossibleAttackHexOrders(
+        order.entity(), entities, mod, world, offered, combat, entityInfo, positions, blueprints);
+    return std::any_of(
+        offered.begin(), offered.end(), [&order](const std::shared_ptr<PossibleOrder>& possible) {
+            return possible->order && possible->order->equals(order);
+        });
+}
+
 } // namespace orders

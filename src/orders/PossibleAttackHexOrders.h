@@ -34,6 +34,8 @@ class World;
 namespace orders
 {
 
+class AttackHexOrder;
+
 // The inventory item of a weapon's smoke rounds: its ammunition name with "__s".
 std::string smokeItemName(const staticmodel::RangedWeaponSpec& weapon);
 
@@ -48,5 +50,13 @@ void addPossibleAttackHexOrders(uint32_t entity, state::EntityManager& entities,
 void addPossibleSmokeAttacks(uint32_t entity, state::EntityManager& entities, const staticmodel::Mod& mod,
     const staticmodel::World& world, std::vector<std::shared_ptr<PossibleOrder>>& out,
     logic::CombatInfo& combat, logic::PositionInfo& positions);
+
+// Whether an attack-hex order from another device or a replay is one the unit
+// is offered now: the same hex, weapon and kind of round. Its cost is the
+// order kind's own, never the message's.
+bool checkAttackHexOrder(const AttackHexOrder& order, state::EntityManager& entities,
+    const staticmodel::Mod& mod, const staticmodel::World& world, logic::CombatInfo& combat,
+    const logic::EntityInfo& entityInfo, logic::PositionInfo& positions,
+    components::BlueprintManager& blueprints);
 
 } // namespace orders

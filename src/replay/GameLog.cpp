@@ -1,5 +1,10 @@
 #include "replay/GameLog.h"
 
+#include "orders/AttackHexOrder.h"
+#include "orders/Order.h"
+#include "orders/RangedAttackOrder.h"
+#include "staticmodel/RangedWeaponSpec.h"
+
 #include <ctime>
 
 namespace replay
@@ -58,6 +63,49 @@ void GameLog::logObjectiveStateChange(
     entry.objectiveSide = side;
     entry.objectiveText = text;
     entry.newState = newState;
+    entries_.push_back(std::move(entry));
+}
+
+void GameLog::logOrder(const orders::Order& order, uint32_t side, bool remoteOrReplay)
+{
+    overwatch_ = false;
+    remoteOrReplay_ = remoteOrReplay;
+    // Another device's or a replay's orders were logged where they were given.
+    if (remoteOrReplay)
+        return;
+    Entry entry;
+    entry.orderType = orders::orderTypeName(order.type());
+    entry.dateTime = now();
+    entry.orderSide = side;
+    if (const auto* attack = dynamic_cast<const orders::RangedAttackOrder*>(&order)) {
+        entry.entityId = attack->entity();
+        entry.targetEntityId = attack->getTarget();
+        if (attack->getWeapon())
+            entry.weapon = attack->getWeapon()->getName();
+    } else if (const auto* hexAttack = dynamic_cast<const orders::AttackHexOrder*>(&order)) {
+        entry.entityId = hexAttack->entity();
+        entry.targetHexIndex = static_cast<int32_t>(hexAttack->getHex());
+        if (hexAttack->getWeapon())
+            entry.weapon = hexAttack->getWeapon()->getName();
+    } else {
+        entry.entityId = order.entity();
+        entry.orderDescription = order.describe();
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void GameLog::logRangedAttack(const RangedAttackRecord& attack)
+{
+    if (remoteOrReplay_)
+        return;
+    Entry entry;
+    entry.eventType = overwatch_ ? "OverwatchAttack" : "RangedAttack";
+    entry.dateTime = now();
+    entry.entityId = attack.attacker;
+    entry.weapon = attack.weapon;
+    entry.defenderId = attack.defender;
+    entry.expectedNumberOfLosses = attack.expectedLosses;
+    entry.probabilityAtLeastOneLoss = 1.0f - attack.noLossChance;
     entries_.push_back(std::move(entry));
 }
 

@@ -1,6 +1,7 @@
 // The after-action game log as the event manager sees it: built before the event manager, which hands
 // it the event-type table once it is built. Until the game log file exists it keeps that table and
-// records what the session tells it: the scenario loaded, the turns sent and the end of the run.
+// records what the session tells it: the scenario loaded, the turns sent and the end of the run; and
+// what the game tells it: the orders dispatched and the fire-team attacks resolved.
 #pragma once
 
 #include "replay/RandomValuesRecord.h"
@@ -11,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace orders
+{
+class Order;
+}
 namespace staticmodel
 {
 class World;
@@ -18,6 +23,16 @@ class World;
 
 namespace replay
 {
+
+// What the fire-team rules tell the log of one attack they resolve.
+struct RangedAttackRecord {
+    uint32_t attacker = 0xFFFFFFFFu;
+    uint32_t defender = 0xFFFFFFFFu;
+    std::string weapon;
+    // The defender's expected losses and the chance that it loses nothing.
+    float expectedLosses = 0.0f;
+    float noLossChance = 1.0f;
+};
 
 class GameLog
 {
@@ -51,21 +66,39 @@ public:
     bool finish();
     // One series of dice rolls the rules made; kept, in order, until the log file exists.
     void logRandomValues(const RandomValuesRecord& record) { randomValues_.push_back(record); }
-    // The next ranged attack the log records is an overwatch attack; the mark
-    // holds until the next order is written.
-    void markOverwatchAttack() { overwatchMarked_ = true; }
-    bool isOverwatchAttackMarked() const { return overwatchMarked_; }
+    // The next ranged attacks the log records are overwatch attacks; the mark
+    // holds until the next order is logged.
+    void setOverwatch() { overwatch_ = true; }
+    bool isOverwatch() const { return overwatch_; }
+    // A dispatched order; remoteOrReplay: it came from another device or a
+    // replay, whose events the log does not write again. Clears the overwatch mark.
+    void logOrder(const orders::Order& order, uint32_t side, bool remoteOrReplay);
+    // One attack the fire-team rules resolved, recorded before its dice are rolled.
+    void logRangedAttack(const RangedAttackRecord& attack);
 
-    // One entry of the log's event list: its "eventType", its "dateTime" and the members
-    // that type carries (the others stay empty).
+    // One entry of the log's event list: its "eventType" (or, for an order, its
+    // "orderType"), its "dateTime" and the members that type carries (the others stay empty).
     struct Entry {
+        static constexpr uint32_t kNone = 0xFFFFFFFFu;
         std::string eventType;
+        std::string orderType;
         std::string dateTime;
         std::string triggerName;
         uint32_t objectiveId = 0;
         std::optional<uint32_t> objectiveSide;
         std::string objectiveText;
         std::string newState;
+        // Orders: the side, the unit, its target or hex, the weapon, or else the order's description.
+        uint32_t orderSide = kNone;
+        uint32_t entityId = kNone;
+        uint32_t targetEntityId = kNone;
+        int32_t targetHexIndex = -1;
+        std::string weapon;
+        std::string orderDescription;
+        // Ranged attacks: entityId attacks defenderId with weapon.
+        uint32_t defenderId = kNone;
+        float expectedNumberOfLosses = 0.0f;
+        float probabilityAtLeastOneLoss = 0.0f;
     };
     // A trigger's command ended the game.
     void logTriggerEndedGame(const std::string& triggerName);
@@ -87,7 +120,8 @@ private:
     std::vector<Entry> entries_;
     bool finished_ = false;
     std::vector<RandomValuesRecord> randomValues_;
-    bool overwatchMarked_ = false;
+    bool overwatch_ = false;
+    bool remoteOrReplay_ = false;
 };
 
 } // namespace replay

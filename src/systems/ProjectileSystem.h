@@ -9,10 +9,21 @@
 #include "systems/System.h"
 
 #include <cstdint>
+#include <vector>
 
+namespace art
+{
+class ModelResourceManager;
+}
 namespace components
 {
+class Blueprint;
+class BlueprintManager;
 class ProjectileComponent;
+} // namespace components
+namespace core
+{
+class PlayerManager;
 }
 namespace gamerules
 {
@@ -21,8 +32,13 @@ class Die;
 namespace logic
 {
 class CombatInfo;
+class EntityInfo;
 class PositionInfo;
 } // namespace logic
+namespace replay
+{
+class GameLog;
+}
 namespace scripting
 {
 class EventManager;
@@ -30,22 +46,29 @@ class EventManager;
 namespace state
 {
 class EntityManager;
-}
+class Spawner;
+} // namespace state
 namespace staticmodel
 {
 class Hex;
 class Mod;
+class ModelSpecManager;
 } // namespace staticmodel
 
 namespace systems
 {
+
+class ReplaySystem;
 
 class ProjectileSystem : public System
 {
 public:
     ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events,
         const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions,
-        gamerules::Die& die);
+        logic::EntityInfo& entityInfo, state::Spawner& spawner, const core::PlayerManager& players,
+        ReplaySystem& replay, gamerules::Die& die, components::BlueprintManager& blueprints,
+        staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
+        replay::GameLog& gameLog);
 
     void update(bool moreStepsFollow, float dt) override;
     void entitiesCleared() override { }
@@ -56,9 +79,21 @@ public:
     // The attack of a projectile that reached the target entity at point.
     void resolveAttack(
         const components::ProjectileComponent& projectile, uint32_t target, const engine::Vec3& point);
-    // A projectile that came down on a hex without a target entity.
+    // A heavy beam also strikes the space units on the hexes between the
+    // attacker and the target, in ascending id: those units, taken before the
+    // target is struck.
+    std::vector<uint32_t> unitsInBeam(const components::ProjectileComponent& projectile, uint32_t target);
+    // A projectile that came down on a hex without a target entity, flying
+    // along direction: it lays a bridge, spreads smoke, spawns what the weapon
+    // spawns, or attacks the unit standing there.
     void attackHex(const components::ProjectileComponent& projectile, const staticmodel::Hex& hex,
+        engine::Vec2 direction, const engine::Vec3& point);
+    void attackUnitInHex(const components::ProjectileComponent& projectile, const staticmodel::Hex& hex,
         const engine::Vec3& point);
+    // Spawns the blueprint at the hex's centre for the side; its model becomes
+    // one of the model's numbered variants, picked by the die. The new entity, or none.
+    uint32_t spawnWithRandomVariant(
+        const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side);
 
 private:
     state::EntityManager& entities_;
@@ -66,7 +101,15 @@ private:
     const staticmodel::Mod& mod_;
     logic::CombatInfo& combat_;
     logic::PositionInfo& positions_;
+    logic::EntityInfo& entityInfo_;
+    state::Spawner& spawner_;
+    const core::PlayerManager& players_;
+    ReplaySystem& replay_;
     gamerules::Die& die_;
+    components::BlueprintManager& blueprints_;
+    staticmodel::ModelSpecManager& modelSpecs_;
+    art::ModelResourceManager& modelResources_;
+    replay::GameLog& gameLog_;
     const staticmodel::World* world_ = nullptr;
 };
 

@@ -246,6 +246,9 @@ void RangedWeaponSystem::update(bool, float)
             projectile->target = request.target;
             projectile->targetHex = request.targetHex;
             projectile->weaponSpec = &spec;
+            projectile->weaponIndex = static_cast<int32_t>(request.weaponIndex);
+            // Smoke lands as smoke whether or not the weapon counts its rounds.
+            projectile->alternateAmmo = request.smoke != 0;
             projectile->s = !first;
 
             uint32_t created = state::kNoEntity;
@@ -276,6 +279,8 @@ void RangedWeaponSystem::update(bool, float)
                         if (auto found = inventory->ammunition.find(key);
                             found != inventory->ammunition.end())
                             count = &found->second;
+                    if (auto* fired = entities_.get<components::ProjectileComponent>(created))
+                        fired->noAmmo = !count || *count == 0;
                     if (count && *count > 0) {
                         const int32_t before = (*count)--;
                         events_.raise(scripting::EventArgsUUS(

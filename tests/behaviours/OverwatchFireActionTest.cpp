@@ -120,7 +120,7 @@ TEST(OverwatchFireAction, TurnsThenFiresAndMarksTheGameLog)
     EXPECT_NEAR(bench.context.turnRequests.entries()[0].x, 1.0f, 1e-5f);
     EXPECT_EQ(bench.context.turnRequests.entries()[0].rate, OverwatchFireAction::kTurnRate);
     EXPECT_EQ(bench.context.rangedFireRequests.count(), 0u);
-    EXPECT_FALSE(bench.f.graph.gameLog.isOverwatchAttackMarked());
+    EXPECT_FALSE(bench.f.graph.gameLog.isOverwatch());
 
     bench.f.entities.get<components::FacingComponent>(kWatcher)->x = 1.0f;
     EXPECT_EQ(bench.update(), NodeStatus::Running);
@@ -132,7 +132,7 @@ TEST(OverwatchFireAction, TurnsThenFiresAndMarksTheGameLog)
     EXPECT_EQ(request.targetHex, -1);
     EXPECT_EQ(request.overwatch, 1);
     EXPECT_EQ(request.smoke, 0);
-    EXPECT_TRUE(bench.f.graph.gameLog.isOverwatchAttackMarked());
+    EXPECT_TRUE(bench.f.graph.gameLog.isOverwatch());
     EXPECT_FALSE(bench.scheduled());
     // The node succeeds on the second update after its shot.
     EXPECT_EQ(bench.update(), NodeStatus::Running);

@@ -249,6 +249,10 @@ TEST_F(WeaponComponentsTest, Projectile)
             // A weapon that cannot be had leaves none.
             { R"({"w":"none","f":"","anim":2,"s":false})", R"({"a":0,"ia":0,"t":0})" },
             { R"({"a":4294967295,"anim":1})", R"({"a":4294967295,"ia":0,"t":0,"anim":true})" },
+            // The weapon index and the ammunition flags only when they are not the defaults.
+            { R"({"aa":1,"na":true,"wi":2,"s":true})",
+                R"({"a":0,"ia":0,"t":0,"s":true,"wi":2,"na":true,"aa":true})" },
+            { R"({"wi":0,"na":false,"aa":0})", R"({"a":0,"ia":0,"t":0})" },
         },
         WrittenWhen::Always);
     expectRefused(factory, ComponentType::Projectile,
@@ -258,6 +262,8 @@ TEST_F(WeaponComponentsTest, Projectile)
             { R"({"w":1})", testsupport::kRefusedSilently },
             { R"({"a":true})", testsupport::kRefusedSilently },
             { R"({"t":-1})", "Projectile: Did not expect Int here." },
+            { R"({"wi":-1})", "Projectile: Did not expect Int here." },
+            { R"({"na":"yes"})", testsupport::kRefusedSilently },
         },
         R"({"a":1,"t":2})");
 
@@ -266,6 +272,22 @@ TEST_F(WeaponComponentsTest, Projectile)
     EXPECT_EQ(projectile->targetHex, -1);
     EXPECT_EQ(projectile->frame, t2d::utils::internString("shell"));
     EXPECT_EQ(projectile->weaponSpec, nullptr);
+    EXPECT_EQ(projectile->weaponIndex, 0);
+    EXPECT_FALSE(projectile->noAmmo);
+    EXPECT_FALSE(projectile->alternateAmmo);
+
+    // Two projectiles that differ in one of them are not the same saved projectile.
+    for (const char* other : { R"({"wi":1})", R"({"na":true})", R"({"aa":true})" }) {
+        auto plain = readComponentAs<components::ProjectileComponent>(factory, "{}");
+        auto differing = readComponentAs<components::ProjectileComponent>(factory, other);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(differing, nullptr);
+        EXPECT_FALSE(components::ProjectileComponent::kFields.equal(*plain, *differing)) << other;
+        const auto copy = differing->clone();
+        EXPECT_TRUE(components::ProjectileComponent::kFields.equal(
+            *differing, static_cast<const components::ProjectileComponent&>(*copy)))
+            << other;
+    }
 }
 
 TEST_F(WeaponComponentsTest, ASavedGameKeepsWhatDiffersFromTheBlueprint)

@@ -15,6 +15,7 @@
 #include "orders/CloseAttackFixture.h"
 #include "support/LoadedMod.h"
 #include "support/LogCapture.h"
+#include "systems/SampleModVariant.h"
 
 #include <gtest/gtest.h>
 #include <typeinfo>
@@ -217,6 +218,17 @@ TEST(CombatFactoryTest, EraChoosesTheFactory)
         EXPECT_EQ(log.contains("Unsupported era Medieval"), c.warns);
         EXPECT_EQ(factory->createShootingModifierView(), nullptr);
     }
+}
+
+TEST(CombatFactoryTest, TheSampleAsAMedievalModWarnsAndKeepsTheTankRules)
+{
+    testsupport::LogCapture log;
+    testsupport::SampleModVariant medieval("combat/mod-medieval.json");
+    const std::unique_ptr<gamerules::EraFactory> factory = gamerules::makeEraFactory(medieval.graph().mod);
+    ASSERT_NE(factory, nullptr);
+    const gamerules::EraFactory& made = *factory;
+    EXPECT_EQ(typeid(made), typeid(gamerules::TankEraFactory));
+    EXPECT_TRUE(log.contains("Unsupported era Medieval"));
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // losses and the no-loss chance.
 #include "gamerules/ModernCombat.h"
 
+#include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
 #include "components/ElectronicWarfareComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "gamerules/CombatFactory.h"
+#include "state/Spawner.h"
 #include "support/ModernMod.h"
 
 #include <algorithm>
@@ -162,10 +164,12 @@ TEST_F(ModernCombatTest, SmartWeaponsAndElectronicWarfare)
     f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, 10, 6, 3);
     EXPECT_EQ(evaluate().getModifiers(), (Modifiers { { Type::Smart, 2 } }));
 
-    ASSERT_TRUE(f.entities.createEntity(30, state::SpawnType::ScenarioStart));
-    f.place(30, f.hex(1, 1));
-    f.add<components::AllegianceComponent>(30).side = 1;
-    f.add<components::ElectronicWarfareComponent>(30).strength = 1;
+    // The mod's jammer, spawned for the target's side.
+    const staticmodel::Hex* far = f.hexAt(f.hex(1, 1));
+    ASSERT_EQ(f.graph.spawner.spawn(f.graph.blueprintManager.get("ew-jammer", true), 30,
+                  state::SpawnType::WeaponSpawn, { far->getPosition(), far->getHeight() }, 1),
+        30u);
+    ASSERT_NE(f.entities.get<components::ElectronicWarfareComponent>(30), nullptr);
     EXPECT_EQ(evaluate().getModifiers(),
         (Modifiers { { Type::Smart, 2 }, { Type::ElectronicCountermeasures, -1 } }));
 }

@@ -7,6 +7,7 @@
 #include "orders/MoveOrder.h"
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderFixture.h"
+#include "replay/GameLog.h"
 #include "support/LogCapture.h"
 #include "systems/ReplaySystem.h"
 
@@ -343,4 +344,27 @@ TEST_F(OrderDispatcherTest, TheCostOfEveryCarriedOutOrderIsShownOnce)
     dispatcher.setCostDisplay(nullptr);
     dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 0);
     EXPECT_TRUE(costs.shown.empty());
+}
+
+TEST_F(OrderDispatcherTest, TheGameLogHearsOfEveryCarriedOutOrderAfterTheReplay)
+{
+    soldier(kUnit, kSideA, hex(2, 2));
+    graph.gameLog.setOverwatch();
+    // Refused: the log hears nothing and keeps its overwatch mark.
+    EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit), kSideB, 0));
+    EXPECT_TRUE(graph.gameLog.getEntries().empty());
+    EXPECT_TRUE(graph.gameLog.isOverwatch());
+
+    // Replayed: not written again, but the mark ends with it.
+    ASSERT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnit), kSideA, 1));
+    EXPECT_TRUE(graph.gameLog.getEntries().empty());
+    EXPECT_FALSE(graph.gameLog.isOverwatch());
+
+    ASSERT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnit), kSideA, 0));
+    ASSERT_EQ(graph.gameLog.getEntries().size(), 1u);
+    const replay::GameLog::Entry& entry = graph.gameLog.getEntries().back();
+    EXPECT_EQ(entry.orderType, "Plan");
+    EXPECT_EQ(entry.orderSide, kSideA);
+    EXPECT_EQ(entry.entityId, kUnit);
+    EXPECT_EQ(entry.orderDescription, "Fake Plan");
 }

@@ -5,6 +5,8 @@
 #include "orders/PossibleAttackHexOrders.h"
 
 #include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/ObstructionComponent.h"
@@ -183,6 +185,69 @@ TEST(PossibleAttackHexOrders, SmokeReachesVisibleHexesInRangeWhateverStandsThere
     // Hidden hexes are never offered.
     bench.onlyVisible({});
     EXPECT_TRUE(bench.offered(true, true).empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PossibleAttackHexOrders, TheModsMortarTeamCarriesSmokeRounds)
+{
+    HexAttackBench bench;
+    bench.unit("mortar", at(3, 6));
+    const components::Blueprint* team = bench.f.graph.blueprintManager.get("mortar-team", true);
+    ASSERT_NE(team, nullptr);
+    const components::Component* inventory = team->getComponent(components::ComponentType::Inventory);
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_TRUE(bench.offered(true).empty()) << "no smoke rounds yet";
+    bench.f.entities.addComponent(inventory->clone(), kUnit);
+    EXPECT_EQ(bench.f.entities.get<components::InventoryComponent>(kUnit)->ammunition.at("mortar__s"), 2);
+    EXPECT_TRUE(bench.offered(true).count(at(6, 6)));
+}
+
+TEST(PossibleAttackHexOrders, AnOrderFromOutsideMustBeOneOfferedNow)
+{
+    struct Case {
+        const char* why;
+        // The unit's weapon and the one the order names.
+        const char* held;
+        const char* asked;
+        int32_t hex;
+        bool smoke;
+        int32_t smokeRounds;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "a bridge across the water", "bridge-layer", "bridge-layer", at(4, 6), false, 0, true },
+        { "a bridge onto more water", "bridge-layer", "bridge-layer", at(2, 6), false, 0, false },
+        { "a bridge on dry land", "bridge-layer", "bridge-layer", at(3, 5), false, 0, false },
+        { "a bridge off the map", "bridge-layer", "bridge-layer", kColumns * kRows + 3, false, 0, false },
+        { "a bridge of smoke", "bridge-layer", "bridge-layer", at(4, 6), true, 1, false },
+        { "smoke in reach", "mortar", "mortar", at(6, 6), true, 1, true },
+        { "smoke without smoke rounds", "mortar", "mortar", at(6, 6), true, 0, false },
+        { "a mortar that spawns nothing", "mortar", "mortar", at(4, 6), false, 1, false },
+        { "smoke of a weapon the unit lacks", "rifle", "mortar", at(6, 6), true, 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        HexAttackBench bench({ at(4, 6), at(2, 6), at(1, 6) });
+        bench.unit(c.held, at(3, 6));
+        bench.hold("mortar", 6);
+        if (c.smokeRounds > 0)
+            bench.hold("mortar__s", c.smokeRounds);
+        app::SimulationObjects& g = bench.f.graph;
+        const orders::AttackHexOrder order(
+            kUnit, static_cast<uint32_t>(c.hex), bench.f.weapon(c.asked), c.smoke);
+        EXPECT_EQ(orders::checkAttackHexOrder(order, bench.f.entities, g.mod, bench.f.world(), g.combatInfo,
+                      g.entityInfo, g.positionInfo, g.blueprintManager),
+            c.passes);
+        // Replayed through the dispatcher: refused orders never reach the unit.
+        EXPECT_EQ(
+            g.orderDispatcher.dispatchNow(std::make_shared<orders::AttackHexOrder>(order), 0, 1), c.passes);
+        const auto& held = bench.f.entities.get<components::BehaviourTreeComponent>(kUnit)->order;
+        EXPECT_EQ(held != nullptr, c.passes);
+    }
 }
 
 } // namespace
