@@ -11,6 +11,7 @@
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeType.h"
 #include "behaviours/OverwatchFireAction.h"
+#include "behaviours/PathFlyAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
@@ -200,6 +201,9 @@ private:
                 return node;
         if (type == NodeType::Pathfind)
             return std::make_unique<PathfindAction>(
+                id, library_.mod_, library_.blueprints_, library_.replay_, library_.spawner_);
+        if (type == NodeType::PathFly)
+            return std::make_unique<PathFlyAction>(
                 id, library_.mod_, library_.blueprints_, library_.replay_, library_.spawner_);
         if (type == NodeType::PathMove)
             return std::make_unique<PathMoveAction>(id, library_.mod_, library_.blueprints_, library_.replay_,
