@@ -1,6 +1,7 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
 #include "behaviours/AimTurretAction.h"
+#include "behaviours/AirActions.h"
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/CloseAttackAction.h"
 #include "behaviours/FacingActions.h"
@@ -223,6 +224,12 @@ private:
                 id, library_.mod_, library_.blueprints_, library_.spawner_);
         case NodeType::CloseAttack:
             return std::make_unique<CloseAttackAction>(id);
+        case NodeType::BombingRun:
+            return std::make_unique<BombingRunAction>(id, library_.mod_);
+        case NodeType::RemoveByAir:
+            return std::make_unique<RemoveByAirAction>(id, options.airSupport);
+        case NodeType::Crash:
+            return std::make_unique<CrashAction>(id, library_.weaponSpecs_);
         case NodeType::Morph:
             return std::make_unique<MorphAction>(id,
                 options.unformed ? components::MorphTo::Unformed : components::MorphTo::Standard, 0,
