@@ -3,6 +3,7 @@
 // roll of a gun out of ammunition, and that fire stops once the aircraft is down.
 #include "systems/AntiAircraftSystem.h"
 
+#include "components/AirSupportComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -12,6 +13,7 @@
 #include "orders/OrderFixture.h"
 #include "state/StateHash.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -49,7 +51,9 @@ public:
         // Each shot is told in the event log, led by the shooter's name: its id, as these units have none.
         graph.eventManager.addEventReportListener([this](const gamerules::EventReport& report) {
             reports.push_back(report.lines.at(0));
-            shots.push_back(static_cast<uint32_t>(std::stoul(reports.back().substr(0, reports.back().find(' ')))));
+            const std::string shooter = reports.back().substr(0, reports.back().find(' '));
+            if (!shooter.empty() && std::isdigit(static_cast<unsigned char>(shooter[0])))
+                shots.push_back(static_cast<uint32_t>(std::stoul(shooter)));
         });
     }
 
@@ -268,4 +272,70 @@ TEST_F(AntiAircraftSystemTest, TheSameFireGivesTheSameStateOnEveryRun)
     EXPECT_EQ(play(again), first);
     EXPECT_EQ(again, before);
     EXPECT_NE(first, before) << "the fire changed the state";
+}
+
+TEST_F(AntiAircraftSystemTest, TheSampleGunsEngageTheSampleAircraftTheirWeaponsName)
+{
+    // Made from the blueprint, then put where the test wants it.
+    auto spawn = [&](const std::string& name, uint32_t id, uint32_t side, int32_t hexIndex, float height) {
+        const components::Blueprint* blueprint = graph.blueprintManager.get(name, true);
+        ASSERT_NE(blueprint, nullptr) << name;
+        ASSERT_EQ(graph.spawner.spawn(blueprint, id, state::SpawnType::ScriptSpawn, {}, side), id) << name;
+        place(id, hexIndex, height);
+        if (!entities.get<components::AllegianceComponent>(id))
+            add<components::AllegianceComponent>(id).side = side;
+    };
+    struct Case {
+        std::string gun;
+        std::string aircraft;
+        bool fires;
+    };
+    spawn("light-anti-aircraft-gun", kGun, kSideB, hex(5, 5), 0.0f);
+    spawn("drone-helicopter", kPlane, kSideA, hex(6, 5), 1.0f);
+    system().rebuildList();
+    roll(stateFor(0));
+    system().fireAt(kPlane, hex(6, 5));
+    EXPECT_EQ(reports,
+        std::vector<std::string> { "Light anti-aircraft gun destroys Drone helicopter with 20 mm flak" });
+    reports.clear();
+    entities.destroyEntity(kGun, state::RemovalReason::Destroyed);
+
+    const Case cases[] = {
+        { "light-anti-aircraft-gun", "drone-helicopter", true },
+        { "heavy-anti-aircraft-gun", "drone-helicopter", false },
+        { "heavy-anti-aircraft-gun", "bomber", true },
+        { "heavy-anti-aircraft-gun", "recon-aircraft", false },
+        { "light-anti-aircraft-gun", "recon-aircraft", true },
+    };
+    for (const Case& c : cases) {
+        spawn(c.gun, kGun, kSideB, hex(5, 5), 0.0f);
+        spawn(c.aircraft, kPlane, kSideA, hex(6, 5), 1.0f);
+        system().rebuildList();
+        EXPECT_EQ(system().getList().count(kGun), 1u) << c.gun;
+        roll(stateFor(0));
+        system().fireAt(kPlane, hex(6, 5));
+        EXPECT_EQ(entities.exists(kPlane), !c.fires) << c.gun << " at " << c.aircraft;
+        EXPECT_EQ(reports.size(), c.fires ? 1u : 0u);
+        reports.clear();
+        for (uint32_t id : { kPlane, kGun })
+            if (entities.exists(id))
+                entities.destroyEntity(id, state::RemovalReason::Destroyed);
+    }
+}
+
+TEST_F(AntiAircraftSystemTest, TheSampleAircraftCarryTheirFlightSettings)
+{
+    const uint32_t bomber = 0x40;
+    const components::Blueprint* blueprint = graph.blueprintManager.get("bomber", true);
+    ASSERT_NE(blueprint, nullptr);
+    ASSERT_EQ(graph.spawner.spawn(blueprint, bomber, state::SpawnType::ScriptSpawn, {}, kSideA), bomber);
+    EXPECT_TRUE(graph.entityInfo.canMakeBombingRuns(bomber));
+    EXPECT_TRUE(graph.combatInfo.hasAirBombWeapon(bomber));
+    const auto* mobility = entities.get<components::MobilityComponent>(bomber);
+    ASSERT_NE(mobility, nullptr);
+    EXPECT_EQ(mobility->getMovementAbilityType(), components::MovementAbilityType::Air);
+    EXPECT_EQ(mobility->da, 5);
+    EXPECT_TRUE(entities.get<components::AirSupportComponent>(bomber));
+    EXPECT_GT(graph.mod.getPhysicsGroundScale(), 0.0f);
+    EXPECT_GT(graph.mod.getAccelerationDueToGravity(), 0.0f);
 }
