@@ -4,8 +4,12 @@
 #include "systems/AntiAircraftSystem.h"
 
 #include "components/AirSupportComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/ParentLinkComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
@@ -338,4 +342,55 @@ TEST_F(AntiAircraftSystemTest, TheSampleAircraftCarryTheirFlightSettings)
     EXPECT_TRUE(entities.get<components::AirSupportComponent>(bomber));
     EXPECT_GT(graph.mod.getPhysicsGroundScale(), 0.0f);
     EXPECT_GT(graph.mod.getAccelerationDueToGravity(), 0.0f);
+}
+
+TEST_F(AntiAircraftSystemTest, ATurretTurnsToTheAircraftAndFlashesBeforeItsShot)
+{
+    // The gun's carrier faces east; its turret holds the weapon and has a model.
+    soldier(kGun, kSideB, hex(5, 5));
+    auto& facing = add<components::FacingComponent>(kGun);
+    facing.x = 1.0f;
+    facing.y = 0.0f;
+    const uint32_t turret = 0x35;
+    unit(turret);
+    place(turret, hex(5, 5));
+    add<components::ParentLinkComponent>(turret).parent = kGun;
+    add<components::FacingComponent>(turret);
+    add<components::ModelDrawComponent>(turret).modelChanged = false;
+    add<components::RangedWeaponComponent>(turret).links.push_back({ flak() });
+    components::ChildLink link;
+    link.entity = turret;
+    add<components::ChildLinksComponent>(kGun).links.push_back(link);
+    helicopter(kPlane, hex(6, 3));
+    system().rebuildList();
+    EXPECT_EQ(system().getList(), (std::map<uint32_t, uint32_t> { { kGun, turret } }));
+
+    std::vector<std::string> muzzle;
+    graph.eventManager.subscribe(scripting::EventId::StartMuzzleFlash, this,
+        [&](unsigned shooter, unsigned target, const std::string&, int, int, int) {
+            muzzle.push_back("flash " + std::to_string(shooter) + " " + std::to_string(target));
+        });
+    graph.eventManager.subscribe(
+        scripting::EventId::Fire, this, [&](unsigned shooter, unsigned target, unsigned, const std::string&) {
+            muzzle.push_back("fire " + std::to_string(shooter) + " " + std::to_string(target));
+        });
+    roll(stateFor(60));
+    system().fireAt(kPlane, hex(6, 3));
+    graph.eventManager.unsubscribe(scripting::EventId::StartMuzzleFlash, this);
+    graph.eventManager.unsubscribe(scripting::EventId::Fire, this);
+
+    const std::string t = std::to_string(turret) + " " + std::to_string(kPlane);
+    EXPECT_EQ(muzzle, (std::vector<std::string> { "flash " + t, "fire " + t }));
+    const engine::Vec2 way
+        = graph.positionInfo.getPosition2D(kPlane) - graph.positionInfo.getPosition2D(kGun);
+    const engine::Vec2 direction = way / way.length();
+    const auto* turned = entities.get<components::FacingComponent>(turret);
+    EXPECT_NEAR(turned->x, direction.x, 1e-5f);
+    EXPECT_NEAR(turned->y, direction.y, 1e-5f);
+    // Relative to a carrier facing east, forward being a quarter turn.
+    const components::ChildLink& after = entities.get<components::ChildLinksComponent>(kGun)->links[0];
+    EXPECT_NEAR(after.f.x, -direction.y, 1e-4f);
+    EXPECT_NEAR(after.f.y, direction.x, 1e-4f);
+    EXPECT_TRUE(entities.get<components::ModelDrawComponent>(turret)->modelChanged);
+    EXPECT_EQ(shots, std::vector<uint32_t> { kGun }) << "the carrier is the one that fires";
 }
