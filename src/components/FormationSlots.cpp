@@ -19,4 +19,14 @@ engine::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slo
     return links.formationLayout->figures[static_cast<size_t>(slot)].pos;
 }
 
+size_t formationFigureCount(const ChildLinksComponent& links)
+{
+    return links.formationLayout ? links.formationLayout->figures.size() : 0;
+}
+
+bool formationFigureFiresRanged(const ChildLinksComponent& links, size_t figure)
+{
+    return figure < formationFigureCount(links) && links.formationLayout->figures[figure].rangedcombat;
+}
+
 } // namespace components

@@ -4,6 +4,7 @@
 
 #include "engine/Math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,5 +18,9 @@ std::string formationLayoutName(const ChildLinksComponent& links);
 // The layout position of a child slot ("a" of a link); the origin when there
 // is no layout or the slot lies outside it.
 engine::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slot);
+// The number of figures of the links' layout; 0 without one.
+size_t formationFigureCount(const ChildLinksComponent& links);
+// The figure of that index joins the unit's ranged combat; false outside the layout.
+bool formationFigureFiresRanged(const ChildLinksComponent& links, size_t figure);
 
 } // namespace components
