@@ -14,6 +14,7 @@
 #include "orders/PossibleMorphs.h"
 #include "orders/PossibleMoves.h"
 #include "orders/PossibleRangedAttacks.h"
+#include "orders/PossibleTransportOrders.h"
 #include "orders/RallyOrder.h"
 #include "orders/RangedAttackOrder.h"
 
@@ -261,6 +262,35 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     possibleOrderHooks.setCollector(orders::CollectorSlot::Morphable,
         [this](std::set<uint32_t>& out, const orders::PossibleOrders&, bool relaxed) {
             orders::collectMorphableEntities(out, entityManager, entityInfo, relaxed, mod, combatInfo);
+        });
+    // Transporters set their cargo down and take it up again; one such order from
+    // outside must be among those offered now (a load for the very unit it names).
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Unloads,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleUnloads(
+                    entity, entityManager, *world, out, entityInfo, positionInfo, moveInfo, mod);
+        });
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Loads,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleLoads(entity, entityManager, *world, out, entityInfo, positionInfo, mod);
+        });
+    possibleOrderHooks.setCollector(orders::CollectorSlot::Unloadable,
+        [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool relaxed) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::collectUnloadableTransports(
+                    out, entityManager, positionInfo, moveInfo, entityInfo, *world, relaxed, mod);
+        });
+    orderDispatcher.setOrderCheck(orders::OrderType::Unload,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            return orders::checkTransportOrder(
+                order, entityManager, world, entityInfo, positionInfo, moveInfo, mod);
+        });
+    orderDispatcher.setOrderCheck(orders::OrderType::Load,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            return orders::checkTransportOrder(
+                order, entityManager, world, entityInfo, positionInfo, moveInfo, mod);
         });
     // No anti-aircraft system yet.
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
