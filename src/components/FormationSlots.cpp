@@ -19,4 +19,22 @@ engine::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slo
     return links.formationLayout->figures[static_cast<size_t>(slot)].pos;
 }
 
+size_t formationFigureCount(const ChildLinksComponent& links)
+{
+    return links.formationLayout ? links.formationLayout->figures.size() : 0;
+}
+
+FormationFigureView formationFigure(const ChildLinksComponent& links, int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= formationFigureCount(links))
+        return {};
+    const FormationFigure& figure = links.formationLayout->figures[static_cast<size_t>(slot)];
+    return { figure.pos, figure.rangedcombat, figure.facing };
+}
+
+bool formationUsesFigureFacings(const ChildLinksComponent& links)
+{
+    return links.formationLayout && links.formationLayout->usesFigureFacings;
+}
+
 } // namespace components
