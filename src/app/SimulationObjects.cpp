@@ -119,6 +119,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
           positionInfo)
     , remnantSystem(entityManager, eventManager, mod)
+    , antiAircraftSystem(eventManager, entityManager, entityInfo, positionInfo, combatInfo, die, gameLog, mod)
     , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , launcherHandler(commandManager)
     , session(*this, armySession, launcherHandler)
@@ -293,8 +294,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
             return orders::checkTransportOrder(
                 order, entityManager, world, entityInfo, positionInfo, moveInfo, mod);
         });
-    // No anti-aircraft system yet.
-    behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, nullptr);
+    behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, &antiAircraftSystem);
     stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
     // The systems, each at its place in the update order.
     systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
@@ -314,6 +314,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
     stateCommands.setControlPointSystem(&controlPointSystem);
     systemManager.addSystem(remnantSystem, systems::SystemSlot::Remnant);
+    systemManager.addSystem(antiAircraftSystem, systems::SystemSlot::AntiAircraft);
     systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);
 }
 

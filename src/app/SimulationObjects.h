@@ -71,6 +71,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
+#include "systems/AntiAircraftSystem.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/CloseWeaponSystem.h"
 #include "systems/ControlPointSystem.h"
@@ -231,6 +232,7 @@ public:
     systems::ControlPointSystem controlPointSystem;
     // Wrecks are part of the state: headless games leave them as well.
     systems::RemnantSystem remnantSystem;
+    systems::AntiAircraftSystem antiAircraftSystem;
     systems::DeploymentSystem deploymentSystem;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;

@@ -1,6 +1,7 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 
 #include "behaviours/AimTurretAction.h"
+#include "behaviours/AirActions.h"
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/CloseAttackAction.h"
 #include "behaviours/DoorOpenCloseAction.h"
@@ -13,6 +14,7 @@
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeType.h"
 #include "behaviours/OverwatchFireAction.h"
+#include "behaviours/PathFlyAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "behaviours/PathfindAction.h"
 #include "behaviours/PlaceholderAction.h"
@@ -203,6 +205,9 @@ private:
         if (type == NodeType::Pathfind)
             return std::make_unique<PathfindAction>(
                 id, library_.mod_, library_.blueprints_, library_.replay_, library_.spawner_);
+        if (type == NodeType::PathFly)
+            return std::make_unique<PathFlyAction>(
+                id, library_.mod_, library_.blueprints_, library_.replay_, library_.spawner_);
         if (type == NodeType::PathMove)
             return std::make_unique<PathMoveAction>(id, library_.mod_, library_.blueprints_, library_.replay_,
                 library_.spawner_, options.minesweeper);
@@ -221,6 +226,12 @@ private:
                 id, library_.mod_, library_.blueprints_, library_.spawner_);
         case NodeType::CloseAttack:
             return std::make_unique<CloseAttackAction>(id);
+        case NodeType::BombingRun:
+            return std::make_unique<BombingRunAction>(id, library_.mod_);
+        case NodeType::RemoveByAir:
+            return std::make_unique<RemoveByAirAction>(id, options.airSupport);
+        case NodeType::Crash:
+            return std::make_unique<CrashAction>(id, library_.weaponSpecs_);
         case NodeType::Morph:
             return std::make_unique<MorphAction>(id,
                 options.unformed ? components::MorphTo::Unformed : components::MorphTo::Standard, 0,

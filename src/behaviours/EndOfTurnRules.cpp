@@ -32,6 +32,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
+#include "systems/AntiAircraftSystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -191,10 +192,20 @@ bool EndOfTurnRules::departAirSupport(uint32_t side)
 
 void EndOfTurnRules::fireAntiAircraft(uint32_t side)
 {
-    // The aircraft that stayed put draw fire once the anti-aircraft system is part of the game.
+    // Aircraft that stayed put over the enemy draw fire, unless they may hold still.
     if (!context_.antiAircraftSystem)
         return;
-    (void)side;
+    state::EntityManager& entities = context_.entities;
+    for (uint32_t id : idsWith(entities, ComponentType::Allegiance)) {
+        const auto* mobility = entities.get<components::MobilityComponent>(id);
+        if (!entities.exists(id) || sideOf(entities, id) != side || !mobility
+            || mobility->getMovementAbilityType() != components::MovementAbilityType::Air
+            || mobility->movedThisTurn != components::MovedThisTurn::No || mobility->fwom)
+            continue;
+        const int32_t hex = context_.positionInfo.getHexIndex(id);
+        if (hex >= 0)
+            context_.antiAircraftSystem->fireAt(id, hex);
+    }
 }
 
 void EndOfTurnRules::removeSmoke()

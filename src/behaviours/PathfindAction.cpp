@@ -3,6 +3,7 @@
 #include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/MorphAction.h"
+#include "behaviours/PathFlyAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -187,10 +188,20 @@ NodeStatus PathfindAction::update(
 
     const std::vector<int32_t> hexes = node->getHexIndices();
     const auto* mobility = entities.get<components::MobilityComponent>(entity);
+    // Beyond the allowance the search was given: the leader's and the forced march's hex are no strategic
+    // move.
+    const bool strategic = node->getCost() > full->allowance + kEpsilon;
     if (mobility && mobility->getMovementAbilityType() == components::MovementAbilityType::Air) {
-        logger_log(3, "PathfindAction: entity %u flies, and flights are not carried out yet", entity);
-        component.order.reset();
-        return NodeStatus::Failed;
+        PathFlyActionData& flight = pathFlyData(component);
+        flight.strategic = strategic;
+        flight.hexes = hexes;
+        flight.lastHex = static_cast<uint32_t>(own->getIndex());
+        flight.path.reset();
+        flight.arrived = false;
+        flight.phase = PathFlyActionData::Climbing;
+        flight.progress = 0.0f;
+        flight.speedFactor = 1.0f;
+        return handOver(context, component, entity, order, hexes, chargeTarget, dt);
     }
     data.engaged.clear();
     if (chargeTarget != kNone)
@@ -207,14 +218,21 @@ NodeStatus PathfindAction::update(
         }
     }
     collectOverwatchers(data, side, entities, context.combatInfo);
-    // Beyond the allowance the search was given: the leader's and the forced march's hex are no strategic
-    // move.
-    data.strategic = node->getCost() > full->allowance + kEpsilon;
+    data.strategic = strategic;
     data.hexes = hexes;
     data.path.reset();
     data.threat = kNone;
     data.lastHex = static_cast<uint32_t>(own->getIndex());
+    return handOver(context, component, entity, order, hexes, chargeTarget, dt);
+}
 
+NodeStatus PathfindAction::handOver(BehaviourContext& context, components::BehaviourTreeComponent& component,
+    uint32_t entity, const std::shared_ptr<orders::Order>& order, const std::vector<int32_t>& hexes,
+    uint32_t chargeTarget, float dt) const
+{
+    state::EntityManager& entities = context.entities;
+    const auto* moveOrder = dynamic_cast<const orders::MoveOrder*>(order.get());
+    const auto* chargeOrder = dynamic_cast<const orders::ChargeOrder*>(order.get());
     if (chargeOrder) {
         replay_.recordPath(hexes, entity);
         context.events.raise(scripting::EventArgsUUI(EventId::AttackOrdered, entity, chargeTarget, -1));
@@ -235,6 +253,7 @@ NodeStatus PathfindAction::update(
         if (!moveOrder->isLeaderAssisted())
             component.order.reset();
     } else {
+        PathMoveActionData& data = pathMoveData(component);
         data.target = kNone;
         data.targetHex = kNone;
     }

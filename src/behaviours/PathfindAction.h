@@ -11,6 +11,7 @@
 #include "gamerules/HexPathSearch.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace components
@@ -20,6 +21,10 @@ class BlueprintManager;
 namespace logic
 {
 class CombatInfo;
+}
+namespace orders
+{
+class Order;
 }
 namespace state
 {
@@ -61,6 +66,11 @@ public:
         logic::CombatInfo& combatInfo);
 
 private:
+    // What follows once the route is in the unit's record: the charge is
+    // recorded, the unit leaves its parent and loses its caution, the order is used up.
+    NodeStatus handOver(BehaviourContext& context, components::BehaviourTreeComponent& component,
+        uint32_t entity, const std::shared_ptr<orders::Order>& order, const std::vector<int32_t>& hexes,
+        uint32_t chargeTarget, float dt) const;
     void leaveParent(BehaviourContext& context, components::BehaviourTreeComponent& component,
         uint32_t entity, float dt) const;
 

@@ -37,4 +37,9 @@ bool formationUsesFigureFacings(const ChildLinksComponent& links)
     return links.formationLayout && links.formationLayout->usesFigureFacings;
 }
 
+bool formationFigureFiresRanged(const ChildLinksComponent& links, size_t figure)
+{
+    return figure < formationFigureCount(links) && links.formationLayout->figures[figure].rangedcombat;
+}
+
 } // namespace components

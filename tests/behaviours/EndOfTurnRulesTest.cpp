@@ -6,6 +6,7 @@
 #include "components/MoralePointsComponent.h"
 #include "components/MoveComponent.h"
 #include "components/RemnantComponent.h"
+#include "components/TankDefenceComponent.h"
 #include "gamerules/Die.h"
 #include "replay/GameLog.h"
 
@@ -330,3 +331,40 @@ TEST_F(EndOfTurnRulesTest, OneEnterDeploymentPerChangeOfTurn)
 }
 
 } // namespace
+
+TEST_F(EndOfTurnRulesTest, AircraftThatHeldStillDrawAntiAircraftFireUnlessTheyMayHover)
+{
+    struct Case {
+        components::MovedThisTurn moved;
+        bool fwom;
+        bool shotDown;
+    };
+    const Case cases[] = {
+        { components::MovedThisTurn::No, false, true },
+        { components::MovedThisTurn::No, true, false },
+        { components::MovedThisTurn::Normal, false, false },
+    };
+    const staticmodel::RangedWeaponSpec* flak
+        = rangedWeapon("flak", R"("antiaircrafteffectiveness": 90, "antiaircraftrange": 2)");
+    for (const Case& c : cases) {
+        const uint32_t aircraft = 10;
+        mover(aircraft, kSideA, hex(5, 5), 4.0f);
+        place(aircraft, hex(5, 5), 1.0f);
+        auto& mobility = *entities.get<components::MobilityComponent>(aircraft);
+        mobility.movementAbility = &graph.airMovement;
+        mobility.movedThisTurn = c.moved;
+        mobility.fwom = c.fwom;
+        add<components::TankDefenceComponent>(aircraft);
+        const uint32_t gun = 11;
+        soldier(gun, kSideB, hex(6, 5));
+        add<components::RangedWeaponComponent>(gun).links.push_back({ flak });
+        graph.antiAircraftSystem.rebuildList();
+        // The first draw modulo 100 below 90.
+        graph.die.setStateText("1");
+        rules.fireAntiAircraft(kSideA);
+        EXPECT_EQ(!entities.exists(aircraft), c.shotDown) << "fwom " << c.fwom;
+        for (uint32_t id : { aircraft, gun })
+            if (entities.exists(id))
+                entities.destroyEntity(id, state::RemovalReason::Destroyed);
+    }
+}
