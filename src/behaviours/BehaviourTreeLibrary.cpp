@@ -22,6 +22,7 @@
 #include "behaviours/RangedAttackAction.h"
 #include "behaviours/ScriptCondition.h"
 #include "behaviours/SequenceSelector.h"
+#include "behaviours/TransportActions.h"
 #include "behaviours/TurnActions.h"
 #include "orders/OrderType.h"
 #include "staticmodel/EnumNames.h"
@@ -293,6 +294,10 @@ private:
                 id, MorphParts { l.blueprints_, l.replay_, l.spawner_, l.mod_ });
         case NodeType::DoorOpenClose:
             return std::make_unique<DoorOpenCloseAction>(id, options.open);
+        case NodeType::UnloadAndLeave:
+            return std::make_unique<UnloadAndLeaveAction>(id);
+        case NodeType::ReturnAndLoad:
+            return std::make_unique<ReturnAndLoadAction>(id);
         default:
             return nullptr;
         }
