@@ -240,6 +240,12 @@ TEST_F(TransportOrdersTest, OnlyTheComputerOpponentCountsTransportersThatCanUnlo
     board(kCargo + 1, kOther);
     EXPECT_TRUE(unloadable(false).empty());
     EXPECT_EQ(unloadable(true), (std::set<uint32_t> { kTransporter })) << "the phasing side's only";
+    // With action points (as in the sample), one that has made a close attack is done.
+    ASSERT_TRUE(graph.mod.usesActionPoints());
+    auto& close = add<components::CloseWeaponComponent>(kTransporter);
+    close.attacked = true;
+    EXPECT_TRUE(unloadable(true).empty());
+    close.attacked = false;
 
     // Through the hooks the game plugs in: the opponent's request takes the transporter, the player's not.
     const orders::PossibleOrders::Collaborators collaborators { entities, graph.mod, graph.orderDispatcher,

@@ -4,6 +4,7 @@
 // formation that turns about swaps figures of one blueprint.
 #include "systems/EntityLinkSystem.h"
 #include "art/FormationLayout.h"
+#include "art/ModelResourceManager.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
@@ -13,6 +14,8 @@
 #include "components/TurnCounterComponent.h"
 #include "gamerules/AirMovementAbility.h"
 #include "logic/RulesFixture.h"
+#include "staticmodel/ModelSpec.h"
+#include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/TransporterSpec.h"
 #include "systems/MoveSystem.h"
 
@@ -195,7 +198,8 @@ TEST(EntityLinkSystem, ACarriedFormationShowsOnlyItsFirstRangedCombatFigure)
         test.add<components::ParentLinkComponent>(kParent).parent = kCarrier;
         test.links.entityMoved(kParent);
         test.step();
-        EXPECT_NEAR(test.at(kParent + 1).x, 0.0f, 1e-6f) << "only roots are aligned: the carrier is not marked";
+        EXPECT_NEAR(test.at(kParent + 1).x, 0.0f, 1e-6f)
+            << "only roots are aligned: the carrier is not marked";
         test.links.entityMoved(kCarrier);
         test.step();
         const auto* hidden = test.entities.get<components::ModelDrawComponent>(kParent + 1);
@@ -284,6 +288,38 @@ TEST_F(EntityLinkSystemTest, TheMoveSystemMarksMovingUnitsAndTheMarksGoWithTheEn
     links.entityMoved(5);
     graph.systemManager.unloaded();
     EXPECT_EQ(links.getCountdown(5), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(EntityLinkSystemTest, AFigureWithoutAttachmentPointsRidesOnASiblingThatHasThem)
+{
+    formation(kPair, 1.0f, { { 0, 0 }, { 0, 0 } });
+    auto& carrier = *entities.get<components::ChildLinksComponent>(kParent);
+    // Both figures stand in slot 0; the second (a truck) has attachment points, the first (a rifleman) none.
+    carrier.links[1].a = 0;
+    const staticmodel::ModelSpec* rifleman = graph.modelSpecs.get("rifle-squad");
+    const staticmodel::ModelSpec* truck = graph.modelSpecs.get("truck");
+    ASSERT_NE(rifleman, nullptr);
+    ASSERT_NE(truck, nullptr);
+    ASSERT_EQ(rifleman->getAttachmentPointCount(), 0u);
+    ASSERT_GT(truck->getAttachmentPointCount(), 0u);
+    add<components::ModelDrawComponent>(kParent + 1).model
+        = graph.modelResources.getModelResources(*rifleman);
+    add<components::ModelDrawComponent>(kParent + 2).model = graph.modelResources.getModelResources(*truck);
+    ASSERT_NE(entities.get<components::ModelDrawComponent>(kParent + 2)->getModelSpec(), nullptr);
+    const engine::Vec2 spot = parentXY() + engine::Vec2(-0.5f, 0.0f);
+    moveTo(kParent + 2, spot.x, spot.y, 0.0f);
+    links.entityMoved(kParent);
+    step();
+    const engine::Vec3& point = truck->getAttachmentPoint(0);
+    EXPECT_NEAR(at(kParent + 2).x, spot.x, 1e-5f);
+    EXPECT_NEAR(at(kParent + 1).x, spot.x + point.x, 1e-5f);
+    EXPECT_NEAR(at(kParent + 1).y, spot.y + point.y, 1e-5f);
+    EXPECT_NEAR(at(kParent + 1).z, at(kParent + 2).z + point.z, 1e-5f);
 }
 
 } // namespace
