@@ -15,6 +15,7 @@
 #include "orders/PossibleMorphs.h"
 #include "orders/PossibleMoves.h"
 #include "orders/PossibleRangedAttacks.h"
+#include "orders/PossibleTransportOrders.h"
 #include "orders/RallyOrder.h"
 #include "orders/RangedAttackOrder.h"
 
@@ -108,6 +109,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           behaviourTrees, replaySystem, commandManager, blueprintManager, spawner, mod)
     , moveSystem(entityManager, mod, behaviourTreeSystem, entityInfo, positionInfo, eventManager,
           speedController, playerManager)
+    , entityLinkSystem(entityManager, mod, moveSystem, eventManager, speedController)
     , fogOfWarSystem(eventManager, entityManager, positionInfo, mod)
     , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
     , closeWeaponSystem(entityManager, behaviourTreeSystem, eventManager, mod, combatInfo, positionInfo,
@@ -272,10 +274,41 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         [this](std::set<uint32_t>& out, const orders::PossibleOrders&, bool relaxed) {
             orders::collectMorphableEntities(out, entityManager, entityInfo, relaxed, mod, combatInfo);
         });
+    // Transporters set their cargo down and take it up again; one such order from
+    // outside must be among those offered now (a load for the very unit it names).
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Unloads,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleUnloads(
+                    entity, entityManager, *world, out, entityInfo, positionInfo, moveInfo, mod);
+        });
+    possibleOrderHooks.setGenerator(orders::GeneratorSlot::Loads,
+        [this](uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::addPossibleLoads(entity, entityManager, *world, out, entityInfo, positionInfo, mod);
+        });
+    possibleOrderHooks.setCollector(orders::CollectorSlot::Unloadable,
+        [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool relaxed) {
+            if (const staticmodel::World* world = player.getWorld())
+                orders::collectUnloadableTransports(
+                    out, entityManager, positionInfo, moveInfo, entityInfo, *world, relaxed, mod);
+        });
+    orderDispatcher.setOrderCheck(orders::OrderType::Unload,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            return orders::checkTransportOrder(
+                order, entityManager, world, entityInfo, positionInfo, moveInfo, mod);
+        });
+    orderDispatcher.setOrderCheck(orders::OrderType::Load,
+        [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
+            return orders::checkTransportOrder(
+                order, entityManager, world, entityInfo, positionInfo, moveInfo, mod);
+        });
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, &antiAircraftSystem);
     stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
     // The systems, each at its place in the update order.
     systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
+    moveSystem.setEntityLinkSystem(&entityLinkSystem);
+    systemManager.addSystem(entityLinkSystem, systems::SystemSlot::EntityLink);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);

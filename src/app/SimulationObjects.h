@@ -76,6 +76,7 @@
 #include "systems/CloseWeaponSystem.h"
 #include "systems/ControlPointSystem.h"
 #include "systems/DeploymentSystem.h"
+#include "systems/EntityLinkSystem.h"
 #include "systems/FogOfWarSystem.h"
 #include "systems/MoveSystem.h"
 #include "systems/OffMapEntitySystem.h"
@@ -223,6 +224,7 @@ public:
     state::StateWriter stateWriter;
     systems::BehaviourTreeSystem behaviourTreeSystem;
     systems::MoveSystem moveSystem;
+    systems::EntityLinkSystem entityLinkSystem;
     systems::FogOfWarSystem fogOfWarSystem;
     systems::RangedWeaponSystem rangedWeaponSystem;
     systems::CloseWeaponSystem closeWeaponSystem;

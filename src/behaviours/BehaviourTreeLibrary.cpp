@@ -5,12 +5,14 @@
 #include "behaviours/AirActions.h"
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/CloseAttackAction.h"
+#include "behaviours/DoorOpenCloseAction.h"
 #include "behaviours/FacingActions.h"
 #include "behaviours/FormationActions.h"
 #include "behaviours/GameFlowActions.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/ImpactSupportShootingAction.h"
 #include "behaviours/LeaderActions.h"
+#include "behaviours/LoadAction.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/NodeType.h"
 #include "behaviours/OverwatchFireAction.h"
@@ -23,6 +25,7 @@
 #include "behaviours/RoutAction.h"
 #include "behaviours/ScriptCondition.h"
 #include "behaviours/SequenceSelector.h"
+#include "behaviours/TransportActions.h"
 #include "behaviours/TurnActions.h"
 #include "orders/OrderType.h"
 #include "staticmodel/EnumNames.h"
@@ -258,6 +261,8 @@ private:
         }
         if (std::unique_ptr<BehaviourNode> node = makeTurnNode(type, id))
             return node;
+        if (std::unique_ptr<BehaviourNode> node = makeTransportNode(type, id, options))
+            return node;
         return std::make_unique<PlaceholderAction>(id, type, library_.reportedPlaceholders_);
     }
 
@@ -284,6 +289,25 @@ private:
             return std::make_unique<ForceMarchRollAction>(id, l.die_);
         case NodeType::PostForceMarchRoll:
             return std::make_unique<PostForceMarchRollAction>(id, l.die_);
+        default:
+            return nullptr;
+        }
+    }
+
+    // The actions that load units into others, unload transporters and open doors.
+    std::unique_ptr<BehaviourNode> makeTransportNode(NodeType type, int32_t id, const NodeOptions& options)
+    {
+        BehaviourTreeLibrary& l = library_;
+        switch (type) {
+        case NodeType::Load:
+            return std::make_unique<LoadAction>(
+                id, MorphParts { l.blueprints_, l.replay_, l.spawner_, l.mod_ });
+        case NodeType::DoorOpenClose:
+            return std::make_unique<DoorOpenCloseAction>(id, options.open);
+        case NodeType::UnloadAndLeave:
+            return std::make_unique<UnloadAndLeaveAction>(id);
+        case NodeType::ReturnAndLoad:
+            return std::make_unique<ReturnAndLoadAction>(id);
         default:
             return nullptr;
         }

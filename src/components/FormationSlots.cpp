@@ -24,6 +24,19 @@ size_t formationFigureCount(const ChildLinksComponent& links)
     return links.formationLayout ? links.formationLayout->figures.size() : 0;
 }
 
+FormationFigureView formationFigure(const ChildLinksComponent& links, int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= formationFigureCount(links))
+        return {};
+    const FormationFigure& figure = links.formationLayout->figures[static_cast<size_t>(slot)];
+    return { figure.pos, figure.rangedcombat, figure.facing };
+}
+
+bool formationUsesFigureFacings(const ChildLinksComponent& links)
+{
+    return links.formationLayout && links.formationLayout->usesFigureFacings;
+}
+
 bool formationFigureFiresRanged(const ChildLinksComponent& links, size_t figure)
 {
     return figure < formationFigureCount(links) && links.formationLayout->figures[figure].rangedcombat;

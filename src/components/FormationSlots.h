@@ -23,4 +23,16 @@ size_t formationFigureCount(const ChildLinksComponent& links);
 // The figure of that index joins the unit's ranged combat; false outside the layout.
 bool formationFigureFiresRanged(const ChildLinksComponent& links, size_t figure);
 
+// What the entity link system reads of a figure of the links' layout.
+struct FormationFigureView {
+    engine::Vec3 pos;
+    bool rangedcombat = false;
+    // Radians, in the parent's frame; pi/2 faces the parent's way.
+    float facing = 1.5707964f;
+};
+// The figure at the slot; a figure at the origin facing forward outside the layout.
+FormationFigureView formationFigure(const ChildLinksComponent& links, int32_t slot);
+// Some figure of the layout faces otherwise than forward.
+bool formationUsesFigureFacings(const ChildLinksComponent& links);
+
 } // namespace components

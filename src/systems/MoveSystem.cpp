@@ -20,6 +20,7 @@
 #include "staticmodel/HexGrid.h"
 #include "staticmodel/World.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/EntityLinkSystem.h"
 #include "t2d/utils/DeterministicMath.h"
 
 #include <algorithm>
@@ -162,6 +163,8 @@ void MoveSystem::unloaded()
 void MoveSystem::onEntitySpawned(uint32_t entity)
 {
     spawnRule(entity);
+    if (links_ && entities_.get<components::ChildLinksComponent>(entity))
+        links_->entityMoved(entity);
 }
 
 void MoveSystem::spawnRule(uint32_t entity)
@@ -237,6 +240,8 @@ void MoveSystem::turnFacings(float dt, bool fast)
                 step *= request.rate;
         }
         const float angle = turnToward(facing->x, facing->y, target, step, atOnce);
+        if (links_)
+            links_->entityMoved(request.entity);
         turned_.push(request.entity);
         if (angle > kHalfPi) {
             const auto* links = entities_.get<components::ChildLinksComponent>(request.entity);
@@ -279,6 +284,8 @@ void MoveSystem::rotateChildren(float dt, bool fast)
         // not its art is loaded: the facing enters the state hash.
         const float step = request.rate * 3.0f * kChildTurnRate * dt;
         turnToward(link.f.x, link.f.y, Vec2(request.x, request.y), step, fast);
+        if (links_)
+            links_->entityMoved(request.entity);
         model->modelChanged = true;
         if (auto* symbol = entities_.get<components::SymbolDrawComponent>(request.entity))
             symbol->changed = true;
@@ -438,6 +445,8 @@ void MoveSystem::integrate(float dt, bool fast)
                     model->drawState.distanceMoved() + (move.velocity * dt).length());
             if (auto* symbol = entities_.get<components::SymbolDrawComponent>(id))
                 symbol->changed = true;
+            if (links_ && entities_.get<components::ChildLinksComponent>(id))
+                links_->entityMoved(id);
             const Vec2 horizontal = move.velocity.xy();
             if (arrival && horizontal.length() > kEpsilon
                 && (Vec2(arrival->x, arrival->y) - Vec2(position->x, position->y)).dot(horizontal) <= 0.0f) {

@@ -50,6 +50,7 @@ namespace systems
 {
 
 class BehaviourTreeSystem;
+class EntityLinkSystem;
 
 // A fixed queue of 256 entries; a push onto a full queue is dropped silently.
 template <class Entry> class FixedQueue
@@ -99,6 +100,8 @@ public:
     void unloaded() override;
 
     void onEntitySpawned(uint32_t entity);
+    // Told of every unit that moves, turns, turns a child or spawns; null for none.
+    void setEntityLinkSystem(EntityLinkSystem* links) { links_ = links; }
 
     // The top speed and (through maxAcceleration) the acceleration a Move
     // component has on this map.
@@ -143,6 +146,7 @@ private:
     scripting::EventManager& events_;
     core::SpeedController& speed_;
     core::PlayerManager& players_;
+    EntityLinkSystem* links_ = nullptr;
 
     const staticmodel::World* world_ = nullptr;
     const staticmodel::HeightHelper* heights_ = nullptr;

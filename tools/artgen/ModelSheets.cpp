@@ -29,6 +29,8 @@ struct Action {
 };
 constexpr Action ACTIONS[]
     = { { "Idle", 4 }, { "Walk", 6 }, { "Shoot", 4 }, { "Reload", 6 }, { "Death", 8 }, { "TakenHit", 3 } };
+// The landing craft also lowers its ramp.
+constexpr Action DOOR_OPEN { "DoorOpen", 4 };
 
 enum class Shape { Infantry, Tank, Turret, Truck, Aircraft };
 
@@ -45,6 +47,7 @@ const Model MODELS[] = {
     { "tank-turret", Shape::Turret, 24, Rgba { 80, 92, 52, 255 } },
     { "truck", Shape::Truck, 6, Rgba { 110, 100, 70, 255 } },
     { "aircraft", Shape::Aircraft, 6, Rgba { 150, 160, 170, 255 } },
+    { "landing-craft", Shape::Truck, 6, Rgba { 96, 104, 112, 255 } },
 };
 
 int facingsOf(const Model& model, const Action& action)
@@ -302,7 +305,10 @@ bool writeModelSheets(const std::string& resolutionFolder, int scale)
             standing.push_back(modelFrame(model, scale, facingDegrees(i, model.standingFrames), Pose()));
         if (!writeSheet(folder, std::string(model.base) + "_standing", std::move(standing)))
             return false;
-        for (const Action& action : ACTIONS) {
+        std::vector<Action> actions(std::begin(ACTIONS), std::end(ACTIONS));
+        if (std::string(model.base) == "landing-craft")
+            actions.push_back(DOOR_OPEN);
+        for (const Action& action : actions) {
             const int facings = facingsOf(model, action);
             for (int f = 0; f < facings; ++f) {
                 std::vector<engine::Image> frames;

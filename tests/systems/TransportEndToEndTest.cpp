@@ -1,0 +1,181 @@
+// A transport aircraft of the sample mod carrying a rifle section is ordered,
+// as a replayed order that must pass the gate, to set the section down: it
+// descends, releases the section on the ground where it stands and leaves.
+// Ordered to take the section up again, it comes back, takes it aboard and
+// climbs. The same orders give the same state hash.
+#include "behaviours/TransportActions.h"
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/ChildLinksComponent.h"
+#include "components/FacingComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "logic/RulesFixture.h"
+#include "orders/LoadOrder.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/UnloadOrder.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "staticmodel/HeightHelper.h"
+#include "systems/BehaviourTreeSystem.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kCounter = 2;
+constexpr uint32_t kAircraft = 20;
+constexpr uint32_t kSection = 30;
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr float kStep = 1.0f / 6.0f;
+constexpr int kStepLimit = 900;
+
+struct Airlift : testsupport::RulesFixture {
+    Airlift()
+    {
+        for (uint32_t side : { 0u, 1u }) {
+            unit(side);
+            add<components::SideComponent>(side).visibility.assign(
+                static_cast<size_t>(world().getHexCount()), true);
+            add<components::AllegianceComponent>(side).side = side;
+        }
+        unit(kCounter);
+        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        counter.phasingSide = 0;
+        counter.stage = components::TurnCounterStage::Playing;
+        spawn("transport-aircraft", kAircraft, 1.0f);
+        spawn("rifle-section", kSection, 1.0f);
+        auto& links = *entities.get<components::ChildLinksComponent>(kAircraft);
+        links.links[0].entity = kSection;
+        add<components::ParentLinkComponent>(kSection).parent = kAircraft;
+        graph.systemManager.scenarioLoaded(world(), nullptr);
+        graph.eventManager.addListener(
+            [this](const scripting::EventData& event) {
+                if (event.type != scripting::EventId::UnloadUnit)
+                    return;
+                const auto& args = static_cast<const scripting::EventArgsUU&>(event);
+                const engine::Vec3 at = graph.positionInfo.getPosition(args.arg1);
+                unloads.push_back({ args.arg0, args.arg1, at.z - ground(args.arg1) });
+            },
+            this);
+    }
+    ~Airlift() { graph.eventManager.removeListener(this); }
+
+    void spawn(const char* blueprint, uint32_t id, float height)
+    {
+        const engine::Vec2 at = hexAt(hex(5, 5))->getPosition();
+        ASSERT_EQ(graph.spawner.spawn(graph.blueprintManager.get(blueprint, true), id,
+                      state::SpawnType::ArmyDeployment, engine::Vec3(at.x, at.y, height), 0),
+            id)
+            << blueprint;
+        place(id, hex(5, 5), height);
+        if (!entities.get<components::FacingComponent>(id))
+            add<components::FacingComponent>(id).y = 1.0f;
+    }
+
+    float ground(uint32_t id)
+    {
+        const engine::Vec3 at = graph.positionInfo.getPosition(id);
+        return staticmodel::getTerrainHeight(world().getHeightHelper(), true, at.x, at.y);
+    }
+
+    // Dispatches the order as a replayed one and steps until every action has ended.
+    int carryOut(std::shared_ptr<orders::Order> order)
+    {
+        EXPECT_TRUE(graph.orderDispatcher.dispatchNow(order, 0, 1)) << order->describe();
+        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        int steps = 0;
+        do {
+            graph.systemManager.update(false, kStep);
+        } while ((!counter.activeEntities.empty() || tree().order) && ++steps < kStepLimit);
+        return steps;
+    }
+    components::BehaviourTreeComponent& tree()
+    {
+        return *entities.get<components::BehaviourTreeComponent>(kAircraft);
+    }
+    uint32_t parentOf(uint32_t id)
+    {
+        const auto* link = entities.get<components::ParentLinkComponent>(id);
+        return link ? link->parent : kNone;
+    }
+
+    struct Unload {
+        uint32_t unit;
+        uint32_t carrier;
+        float carrierAboveGround;
+    };
+    std::vector<Unload> unloads;
+};
+
+uint64_t airlift(Airlift& lift)
+{
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimit);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimit);
+    return lift.sample.headless.stateHash();
+}
+
+TEST(TransportEndToEnd, TheAircraftSetsTheSectionDownAndTakesItUpAgain)
+{
+    Airlift lift;
+    const engine::Vec2 start = lift.graph.positionInfo.getPosition2D(kAircraft);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimit);
+    ASSERT_EQ(lift.unloads.size(), 1u);
+    EXPECT_EQ(lift.unloads[0].unit, kSection);
+    EXPECT_EQ(lift.unloads[0].carrier, kAircraft);
+    EXPECT_NEAR(lift.unloads[0].carrierAboveGround, 0.0f, 1e-5f) << "released only on the ground";
+    EXPECT_EQ(lift.parentOf(kSection), kNone);
+    EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraft)->lc, kSection);
+    const engine::Vec2 setDown = lift.graph.positionInfo.getPosition2D(kSection);
+    EXPECT_NEAR((setDown - start).length(), 0.0f, 1e-4f) << "where the aircraft stood";
+    EXPECT_EQ(lift.tree().order, nullptr);
+    EXPECT_GT((lift.graph.positionInfo.getPosition2D(kAircraft) - start).length(), 1.0f) << "it left";
+
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimit);
+    EXPECT_EQ(lift.parentOf(kSection), kAircraft);
+    EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraft)->links[0].entity, kSection);
+    EXPECT_GE(lift.graph.positionInfo.getPosition(kAircraft).z - lift.ground(kAircraft), 0.5f)
+        << "it climbed";
+    EXPECT_EQ(lift.tree().order, nullptr);
+}
+
+TEST(TransportEndToEnd, TheSameOrdersGiveTheSameStateHash)
+{
+    Airlift first;
+    Airlift second;
+    const uint64_t hash = airlift(first);
+    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(airlift(second), hash);
+}
+
+TEST(TransportEndToEnd, AReturnFailsWhenTheUnitCannotBeTakenAboard)
+{
+    struct Case {
+        const char* why;
+        bool order;
+        uint32_t otherParent;
+        bool full;
+    };
+    for (const Case& c : { Case { "no load order", false, kNone, false },
+             Case { "the unit rides with another", true, 77, false },
+             Case { "no free slot", true, kNone, true } }) {
+        Airlift lift;
+        // The section was set down beside the aircraft.
+        auto& links = *lift.entities.get<components::ChildLinksComponent>(kAircraft);
+        links.links[0].entity = c.full ? 90 : kNone;
+        links.links[1].entity = c.full ? 91 : kNone;
+        lift.entities.get<components::ParentLinkComponent>(kSection)->parent = c.otherParent;
+        lift.tree().order = c.order ? std::make_shared<orders::LoadOrder>(kAircraft, kSection)
+                                    : std::shared_ptr<orders::Order>();
+        const behaviours::ReturnAndLoadAction node(1);
+        EXPECT_EQ(node.update(lift.tree(), lift.graph.behaviourTreeSystem.getContext(), kAircraft, kStep),
+            behaviours::NodeStatus::Failed)
+            << c.why;
+        EXPECT_EQ(lift.parentOf(kSection), c.otherParent) << c.why;
+    }
+}
+
+} // namespace
