@@ -163,8 +163,8 @@ TEST(WeaponSpecManager, SampleWeapons)
     std::vector<std::string> names = weapons.listWeaponNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
-        (std::vector<std::string> {
-            "bayonet", "bridge-layer", "howitzer", "minefield", "mortar", "rifle", "tank-gun" }));
+        (std::vector<std::string> { "air-bomb", "bayonet", "bridge-layer", "heavy-flak", "howitzer",
+            "light-flak", "minefield", "mortar", "rifle", "tank-gun" }));
 
     LogCapture log;
     const RangedWeaponSpec* rifle = weapons.getRangedWeaponSpec("rifle");
