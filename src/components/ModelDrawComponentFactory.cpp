@@ -20,12 +20,14 @@ ModelDrawComponentFactory::ModelDrawComponentFactory(
 bool ModelDrawComponentFactory::validateAll(state::EntityManager& entities)
 {
     bool valid = true;
-    for (const auto& [id, component] : entities.getComponents(ModelDrawComponent::kType)) {
-        if (static_cast<const ModelDrawComponent&>(*component).model)
-            continue;
-        logger_log(3, "No model resource for entity %u", id);
-        valid = false;
-    }
+    // Read where they lie: a model shared with the blueprint is not copied to be checked.
+    entities.getComponents(ModelDrawComponent::kType)
+        .visit([&valid](uint32_t id, const Component& component) {
+            if (static_cast<const ModelDrawComponent&>(component).model)
+                return;
+            logger_log(3, "No model resource for entity %u", id);
+            valid = false;
+        });
     return valid;
 }
 

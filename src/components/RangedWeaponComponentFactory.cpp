@@ -420,8 +420,12 @@ bool RangedWeaponComponentFactory::validateAll(state::EntityManager& entities)
             logger_log(3, "ranged weapon component with no links for entity %u", id);
             valid = false;
         }
-        const Blueprint* blueprint = entities.getBlueprint(id);
-        std::string entityName = blueprint ? blueprint->getName() : std::to_string(id);
+        // Named only for the rate-of-fire check, which only the modern era makes.
+        std::string entityName;
+        if (mod_.getEra() == staticmodel::Era::Modern) {
+            const Blueprint* blueprint = entities.getBlueprint(id);
+            entityName = blueprint ? blueprint->getName() : std::to_string(id);
+        }
         for (const RangedWeaponLink& link : ranged.links) {
             if (!link.weaponSpec) {
                 logger_log(3, "ranged weapon component with missing weapon for entity %u", id);

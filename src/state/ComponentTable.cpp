@@ -196,6 +196,12 @@ void ComponentTable::clear()
     for (const Entry& entry : doomed)
         if (entry.owned)
             delete entry.component;
+    // The array comes back empty for the next load, which then fills it without
+    // growing it step by step (and touching fresh pages at every step).
+    if (entries_.empty() && entries_.capacity() < doomed.capacity()) {
+        doomed.clear();
+        entries_.swap(doomed);
+    }
 }
 
 bool ComponentTable::IdWalk::next(uint32_t& id, const Component*& component)

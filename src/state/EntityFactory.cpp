@@ -114,13 +114,21 @@ bool EntityFactory::String(const char* text, size_t length, bool)
         awaitingBlueprintName_ = true;
         return true;
     }
-    auto found = byName_.find(key);
-    if (found == byName_.end()) {
-        if (reportError)
-            (*reportError)(fmt::format("Unrecognised factory code '{}'", key));
-        return false;
+    const size_t first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
+    RecentKey& recent = recent_[(key.size() * 31 + first) % recent_.size()];
+    if (recent.factory && recent.name == key)
+        reading_ = recent.factory;
+    else {
+        auto found = byName_.find(key);
+        if (found == byName_.end()) {
+            if (reportError)
+                (*reportError)(fmt::format("Unrecognised factory code '{}'", key));
+            return false;
+        }
+        // The map's keys stay where they are: the view lives as long as the factory.
+        recent = { found->first, found->second };
+        reading_ = found->second;
     }
-    reading_ = found->second;
     reading_->beginValue();
     (*pushHandler)(reading_);
     return true;

@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace staticmodel
 {
@@ -93,6 +94,13 @@ private:
     std::array<components::ComponentFactory*, components::kComponentTypeCount> factories_ {};
     const staticmodel::World* world_ = nullptr;
     std::map<std::string, components::ComponentFactory*, std::less<>> byName_;
+    // The factory a key found last, by a hash of the key: entity objects name
+    // the same few types over and over, so most keys are found with one compare.
+    struct RecentKey {
+        std::string_view name;
+        components::ComponentFactory* factory = nullptr;
+    };
+    std::array<RecentKey, 64> recent_ {};
     components::DraftEntity* draft_ = nullptr;
     components::ComponentFactory* reading_ = nullptr;
     bool awaitingBlueprintName_ = false;

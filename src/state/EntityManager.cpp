@@ -261,9 +261,35 @@ void EntityManager::addComponent(std::unique_ptr<Component> component, uint32_t 
 
 void EntityManager::addComponents(components::DraftEntity& draft, uint32_t id)
 {
-    for (auto& slot : draft.slots)
-        if (slot)
-            addComponent(std::move(slot), id);
+    if (id == kNoEntity) {
+        for (auto& slot : draft.slots)
+            if (slot)
+                addComponent(std::move(slot), id);
+        return;
+    }
+    // As addComponent for each slot, with the record looked up once: a load
+    // adds every entity this way.
+    EntityRecord* record = nullptr;
+    for (auto& slot : draft.slots) {
+        if (!slot)
+            continue;
+        const ComponentType type = slot->type();
+        const size_t t = components::typeIndex(type);
+        if (t >= components_.size()) {
+            logger_log(3, "Entity %u can't take a %s", id, components::componentTypeName(type).c_str());
+            slot.reset();
+            continue;
+        }
+        if (!components_[t].insert(id, slot)) {
+            logger_log(3, "Entity %u already has a %s", id, components::componentTypeName(type).c_str());
+            slot.reset();
+        }
+        if (!record)
+            record = &createRecord(id);
+        record->componentMask |= components::componentMask(type);
+        if (type == ComponentType::Position)
+            invalidatePositions();
+    }
 }
 
 void EntityManager::inheritComponents(uint32_t id, const components::Blueprint& blueprint)
@@ -422,6 +448,9 @@ void EntityManager::writeEntities(JsonWriter& writer) const
                 ++at;
             if (at == entries.size() || entries[at].id != id || !entries[at].component)
                 continue;
+            // A dozen tables are walked side by side, more streams than the
+            // hardware follows: ask for each one's next lines ahead of time.
+            __builtin_prefetch(entries.data() + at + 8);
             // Read where it lies: a component shared with the blueprint is not copied to be written.
             const Component* component = entries[at].component;
             const Component* inherited

@@ -109,6 +109,8 @@ bool StateBuilder::StartObject()
         state_ = Top;
         key_ = Key::None;
         success_ = true;
+        lastBlueprintName_.clear();
+        lastBlueprint_ = nullptr;
         if (mode_ != LoadMode::StateOnly) {
             // A world left from a failed load must not stand in for a document that names none.
             if (world_) {
@@ -410,16 +412,22 @@ void StateBuilder::finishEntity()
         draft_.clear();
         return;
     }
-    // A copy: loading the blueprint reads its files through the same entity factory.
-    const std::string blueprintName = entityFactory_.blueprintName();
+    const std::string& named = entityFactory_.blueprintName();
     const components::Blueprint* blueprint = nullptr;
-    if (!blueprintName.empty()) {
+    if (lastBlueprint_ && named == lastBlueprintName_)
+        blueprint = lastBlueprint_;
+    else if (!named.empty()) {
+        // A copy: loading the blueprint reads its files through the same entity factory.
+        const std::string blueprintName = named;
         blueprint = with_.blueprints.get(blueprintName, true);
-        if (blueprint)
-            entities_.setBlueprint(id, blueprint);
-        else
+        if (blueprint) {
+            lastBlueprintName_ = blueprintName;
+            lastBlueprint_ = blueprint;
+        } else
             logger_log(3, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
     }
+    if (blueprint)
+        entities_.setBlueprint(id, blueprint);
     entities_.addComponents(draft_, id);
     draft_.clear();
     // What the entity object leaves out is the blueprint's, shared with it

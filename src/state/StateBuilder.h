@@ -17,8 +17,9 @@
 
 namespace components
 {
+class Blueprint;
 class BlueprintManager;
-}
+} // namespace components
 namespace engine
 {
 class FileUtils;
@@ -179,6 +180,10 @@ private:
 
     uint32_t entityId_ = 0;
     bool automaticId_ = false;
+    // The blueprint the last entity named, found again without a look-up when
+    // the next names it too (as most of a state's entities do); one load long.
+    std::string lastBlueprintName_;
+    const components::Blueprint* lastBlueprint_ = nullptr;
     components::DraftEntity draft_;
     std::string spawnableName_;
 

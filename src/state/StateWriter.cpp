@@ -33,13 +33,19 @@ StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& 
 {
 }
 
+StateWriter::~StateWriter() = default;
+
 std::string StateWriter::writeText(
     const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const
 {
     // Reserved once: the last text's size with some room, or a guess from the
     // number of entities. Pages reserved but never written cost no memory.
     const size_t guess = std::max(lastBytes_ + lastBytes_ / 8, kBytesPerEntityGuess * entities_.size());
-    rapidjson::StringBuffer buffer(nullptr, std::max(guess, kLeastReserve));
+    if (!buffer_)
+        buffer_ = std::make_unique<rapidjson::StringBuffer>(nullptr, std::max(guess, kLeastReserve));
+    rapidjson::StringBuffer& buffer = *buffer_;
+    buffer.Clear();
+    buffer.Reserve(guess);
     JsonWriter writer(buffer);
     writer.StartObject();
     components::writeKeyAndString(writer, "originalstate", originalState);

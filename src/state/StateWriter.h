@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <rapidjson/fwd.h>
 #include <string>
 
 namespace core
@@ -27,6 +29,7 @@ public:
     StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
         const systems::ReplaySystem& replay, const core::PlayerManager& players);
     StateWriter(const StateWriter&) = delete;
+    ~StateWriter();
     StateWriter& operator=(const StateWriter&) = delete;
 
     // The whole document as compact JSON.
@@ -48,6 +51,10 @@ private:
     // The size of the last text written, so the next write reserves its
     // buffer once instead of growing it step by step.
     mutable size_t lastBytes_ = 0;
+    // The buffer of the last write, kept for the next one: a text of many
+    // megabytes written into fresh memory spends much of its time faulting
+    // the pages in.
+    mutable std::unique_ptr<rapidjson::StringBuffer> buffer_;
 };
 
 } // namespace state
