@@ -11,6 +11,8 @@ namespace
 {
 // Holes are squeezed out once there are more of them than this and than components.
 constexpr size_t kMinHolesToCompact = 64;
+// The last entries looked through one by one before a search of them all.
+constexpr size_t kTailSearched = 8;
 } // namespace
 
 ComponentTable::const_iterator::const_iterator(const ComponentTable* table, size_t index)
@@ -89,6 +91,14 @@ size_t ComponentTable::lowerIndex(uint32_t id) const
         return entries_.size();
     if (entries_.back().id == id)
         return entries_.size() - 1;
+    // Entities a load adds in front of a few automatically numbered ones land
+    // just before the end.
+    const size_t tail = entries_.size() > kTailSearched ? entries_.size() - kTailSearched : 0;
+    for (size_t index = entries_.size() - 1; index > tail; --index)
+        if (entries_[index - 1].id < id)
+            return index;
+        else if (entries_[index - 1].id == id)
+            return index - 1;
     return static_cast<size_t>(std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry& e, uint32_t v) { return e.id < v; })
         - entries_.begin());

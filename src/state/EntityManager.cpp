@@ -24,6 +24,8 @@ namespace
 {
 // Removed records are squeezed out once there are more holes than this and than records.
 constexpr size_t kMinHolesToCompact = 64;
+// The newest records looked through one by one before a search of them all.
+constexpr size_t kTailSearched = 8;
 
 // The keys the writer gives each type, made once.
 const std::string& typeKey(size_t t)
@@ -58,6 +60,15 @@ size_t EntityManager::recordIndex(uint32_t id) const
     // The entity a load is filling in is the newest.
     if (records_.back().id == id)
         return records_.size() - 1;
+    // A scenario lists its automatically numbered entities (the turn counter,
+    // the script's UI) first: a load then adds every further entity just
+    // before those few.
+    const size_t tail = records_.size() > kTailSearched ? records_.size() - kTailSearched : 0;
+    for (size_t index = records_.size() - 1; index > tail; --index)
+        if (records_[index - 1].id < id)
+            return index;
+        else if (records_[index - 1].id == id)
+            return index - 1;
     return static_cast<size_t>(std::lower_bound(records_.begin(), records_.end(), id,
                                    [](const RecordSlot& slot, uint32_t value) { return slot.id < value; })
         - records_.begin());
