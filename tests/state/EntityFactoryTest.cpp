@@ -125,3 +125,47 @@ TEST_F(EntityFactoryTest, RegistrationKeepsTheFirstFactoryOfAType)
     EXPECT_EQ(testsupport::writeComponent(factory, PositionNumber(0.1f)), "0.10000000149011612");
     EXPECT_EQ(testsupport::writeComponent(factory, PositionNumber(0)), "0.0");
 }
+
+TEST_F(EntityFactoryTest, KeysAlikeInLengthAndFirstLetterStillFindTheirOwnFactory)
+{
+    // Move, StaticDraw and SymbolDraw share their first letter or length with
+    // one another and with unregistered names: a key found once must not stand
+    // for the next key that merely resembles it.
+    testsupport::NumberComponentFactory<ComponentType::Move> move;
+    testsupport::NumberComponentFactory<ComponentType::StaticDraw> staticDraw;
+    testsupport::NumberComponentFactory<ComponentType::SymbolDraw> symbolDraw;
+    factory.registerFactory(move);
+    factory.registerFactory(staticDraw);
+    factory.registerFactory(symbolDraw);
+    using Move = testsupport::NumberComponent<ComponentType::Move>;
+    using StaticDraw = testsupport::NumberComponent<ComponentType::StaticDraw>;
+    using SymbolDraw = testsupport::NumberComponent<ComponentType::SymbolDraw>;
+    struct Case {
+        const char* json;
+        double move;
+        double staticDraw;
+        double symbolDraw;
+    };
+    for (const Case& c : {
+             Case { R"({"Move": 1, "StaticDraw": 2, "SymbolDraw": 3})", 1, 2, 3 },
+             Case { R"({"SymbolDraw": 4, "StaticDraw": 5, "Move": 6})", 6, 5, 4 },
+             Case { R"({"StaticDraw": 7, "SymbolDraw": 8, "Move": 9})", 9, 7, 8 },
+         }) {
+        DraftEntity draft;
+        ASSERT_TRUE(testsupport::readEntity(factory, draft, c.json)) << c.json;
+        ASSERT_NE(draft[ComponentType::Move], nullptr) << c.json;
+        ASSERT_NE(draft[ComponentType::StaticDraw], nullptr) << c.json;
+        ASSERT_NE(draft[ComponentType::SymbolDraw], nullptr) << c.json;
+        EXPECT_EQ(static_cast<Move&>(*draft[ComponentType::Move]).value, c.move) << c.json;
+        EXPECT_EQ(static_cast<StaticDraw&>(*draft[ComponentType::StaticDraw]).value, c.staticDraw) << c.json;
+        EXPECT_EQ(static_cast<SymbolDraw&>(*draft[ComponentType::SymbolDraw]).value, c.symbolDraw) << c.json;
+    }
+    // Unregistered names like those just found are still refused.
+    for (const char* json : { R"({"SightBlock": 1})", R"({"Selectable": 1})", R"({"Mova": 1})",
+             R"({"SymbolDrav": 1})", R"({"": 1})" }) {
+        DraftEntity draft;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(testsupport::readEntity(factory, draft, json)) << json;
+        EXPECT_TRUE(log.contains("Unrecognised factory code")) << json;
+    }
+}

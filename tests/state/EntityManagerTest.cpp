@@ -557,3 +557,62 @@ TEST_F(EntityManagerTest, InheritedComponentsBecomeTheEntitysOwnWhenReached)
     EXPECT_EQ(blueprintFacing.value, 2);
     EXPECT_EQ(static_cast<const PositionNumber&>(*squad.getComponent(ComponentType::Position)).value, 7);
 }
+
+TEST_F(EntityManagerTest, EntitiesAddedInFrontOfAutomaticOnesAreFoundAndWalkedInOrder)
+{
+    // A scenario lists its automatically numbered entities first, so a load
+    // adds the rest in front of a few of them; each case puts a different
+    // number of them at the end and adds data ids in a different order.
+    struct Case {
+        int automatic;
+        std::vector<uint32_t> ids;
+    };
+    const std::vector<uint32_t> rising { 3, 4, 5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 40, 41 };
+    const std::vector<uint32_t> mixed { 20, 21, 5, 22, 6, 23, 1, 24, 25, 26, 27, 28, 29, 30, 2, 31 };
+    const std::vector<uint32_t> falling { 30, 29, 28, 27, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 0 };
+    for (const Case& c : { Case { 1, rising }, Case { 2, rising }, Case { 7, mixed }, Case { 8, rising },
+             Case { 9, mixed }, Case { 9, falling }, Case { 20, mixed }, Case { 0, mixed } }) {
+        entities.clear();
+        std::map<uint32_t, double> model;
+        for (int i = 0; i < c.automatic; ++i) {
+            const uint32_t id = entities.allocateEntityId(false);
+            entities.addComponent(std::make_unique<FacingNumber>(1000 + i), id);
+            model[id] = 1000 + i;
+        }
+        for (uint32_t id : c.ids) {
+            entityWithFacing(id, id * 0.5);
+            // Found again at once, as a load fills in the entity it just made.
+            EXPECT_TRUE(entities.hasComponents(id, kFacing)) << id;
+            entities.addComponent(std::make_unique<PositionNumber>(id), id);
+            model[id] = id * 0.5;
+        }
+        const std::string label = std::to_string(c.automatic) + " automatic";
+        ASSERT_EQ(entities.size(), model.size()) << label;
+        const auto& walked = entities.getComponents(ComponentType::Facing);
+        auto expected = model.begin();
+        for (const auto& [id, component] : walked) {
+            ASSERT_NE(expected, model.end()) << label;
+            EXPECT_EQ(id, expected->first) << label;
+            EXPECT_EQ(static_cast<const FacingNumber&>(*component).value, expected->second) << label;
+            ++expected;
+        }
+        EXPECT_EQ(expected, model.end()) << label;
+        for (uint32_t probe = 0; probe < 45; ++probe) {
+            const bool held = model.count(probe) == 1;
+            EXPECT_EQ(entities.exists(probe), held) << probe << ", " << label;
+            EXPECT_EQ(entities.hasComponents(probe, kFacing | kPosition), held) << probe << ", " << label;
+            auto lower = walked.lower_bound(probe);
+            auto modelLower = model.lower_bound(probe);
+            if (modelLower == model.end())
+                EXPECT_TRUE(lower == walked.end()) << probe << ", " << label;
+            else {
+                ASSERT_TRUE(lower != walked.end()) << probe << ", " << label;
+                EXPECT_EQ(lower->first, modelLower->first) << probe << ", " << label;
+            }
+        }
+        // A second entity under a taken id is refused wherever the id lies.
+        testsupport::LogCapture log;
+        for (uint32_t id : c.ids)
+            EXPECT_FALSE(entities.createEntity(id, SpawnType::GameLoad)) << id << ", " << label;
+    }
+}
