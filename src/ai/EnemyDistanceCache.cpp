@@ -9,6 +9,7 @@
 #include "staticmodel/World.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ai
 {
@@ -84,17 +85,30 @@ void EnemyDistanceCache::collectEnemies()
         = [](const staticmodel::Hex* a, const staticmodel::Hex* b) { return a->getIndex() < b->getIndex(); };
     std::sort(enemyHexes_.begin(), enemyHexes_.end(), byIndex);
     enemyHexes_.erase(std::unique(enemyHexes_.begin(), enemyHexes_.end()), enemyHexes_.end());
+    enemyAxials_.clear();
+    for (const staticmodel::Hex* enemy : enemyHexes_)
+        enemyAxials_.push_back(axialOf(*enemy));
+}
+
+EnemyDistanceCache::Axial EnemyDistanceCache::axialOf(const staticmodel::Hex& hex)
+{
+    const int64_t row = hex.getRow();
+    const int64_t lowerHalf = (row - (row & 1)) / 2;
+    const int64_t upperHalf = row - lowerHalf;
+    return Axial { hex.getColumn() - upperHalf, hex.getColumn() + lowerHalf };
 }
 
 int32_t EnemyDistanceCache::compute(const staticmodel::Hex& target) const
 {
-    int32_t best = kNoEnemy;
-    for (const staticmodel::Hex* enemy : enemyHexes_) {
-        best = std::min(best, enemy->distanceTo(&target));
-        if (best == 0)
-            break;
+    // The same measure as Hex::distanceTo.
+    const Axial at = axialOf(target);
+    int64_t best = kNoEnemy;
+    for (const Axial& enemy : enemyAxials_) {
+        const int64_t du = enemy.u - at.u;
+        const int64_t dv = enemy.v - at.v;
+        best = std::min<int64_t>(best, (std::llabs(du) + std::llabs(dv) + std::llabs(du - dv)) / 2);
     }
-    return best;
+    return static_cast<int32_t>(best);
 }
 
 } // namespace ai

@@ -50,6 +50,15 @@ private:
     void collectEnemies();
     int32_t compute(const staticmodel::Hex& target) const;
 
+    // A hex's two axial coordinates, in which the distance of two hexes is
+    // (|du| + |dv| + |du - dv|) / 2; kept per enemy hex so that a question reads
+    // no hex but its own.
+    struct Axial {
+        int64_t u;
+        int64_t v;
+    };
+    static Axial axialOf(const staticmodel::Hex& hex);
+
     const components::SideComponent* sideComponent_;
     const state::EntityManager& entities_;
     const staticmodel::World& world_;
@@ -58,6 +67,7 @@ private:
     bool collected_ = false;
     // The distinct hexes holding an enemy that counts, in hex index order.
     std::vector<const staticmodel::Hex*> enemyHexes_;
+    std::vector<Axial> enemyAxials_;
     // Per hex index: the answer, valid while its stamp equals the generation.
     std::vector<int32_t> answers_;
     std::vector<uint32_t> stamps_;

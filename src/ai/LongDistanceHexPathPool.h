@@ -49,6 +49,8 @@ public:
     // a result map for whoever holds the pool, and the fill's frontier.
     PathNodeMap& getFillResult() { return fillResult_; }
     std::vector<FillEntry>& getFrontier() { return frontier_; }
+    // Per hex index, the cost of the fill's node there (valid where its result holds the hex).
+    std::vector<float>& getFillCosts() { return fillCosts_; }
 
 private:
     int64_t take(const PathNode& node);
@@ -58,6 +60,7 @@ private:
     bool inUse_ = false;
     PathNodeMap fillResult_;
     std::vector<FillEntry> frontier_;
+    std::vector<float> fillCosts_;
 };
 
 } // namespace ai

@@ -24,14 +24,20 @@ public:
     // The index of the node with the smallest estimate, -1 when the list is empty.
     int64_t pop();
     size_t size() const { return heap_.size(); }
-    // In heap order, for checks.
-    const std::vector<uint64_t>& getEntries() const { return heap_; }
+    // The node indices in heap order, for checks.
+    const std::vector<uint64_t>& getEntries() const;
 
 private:
-    float estimateAt(size_t position) const;
+    // A node's estimate never changes while it is listed, so it is kept beside
+    // its index: the sift reads one array and never the pool.
+    struct Entry {
+        float estimate;
+        uint64_t index;
+    };
 
     const LongDistanceHexPathPool& pool_;
-    std::vector<uint64_t> heap_;
+    std::vector<Entry> heap_;
+    mutable std::vector<uint64_t> indices_;
 };
 
 } // namespace ai

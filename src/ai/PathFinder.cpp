@@ -13,11 +13,14 @@ namespace
 {
 
 // Whether entry a of the fill's frontier is taken after entry b: the cheapest
-// first and, among equal costs, the one added last.
-bool takenAfter(const FillEntry& a, const FillEntry& b)
-{
-    return a.cost > b.cost || (a.cost == b.cost && a.sequence < b.sequence);
-}
+// first and, among equal costs, the one added last. A type of its own, so that
+// the heap functions inline it.
+struct TakenAfter {
+    bool operator()(const FillEntry& a, const FillEntry& b) const
+    {
+        return a.cost > b.cost || (a.cost == b.cost && a.sequence < b.sequence);
+    }
+};
 
 } // namespace
 
@@ -27,9 +30,19 @@ void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, co
     result.reset(world.getHexCount());
     const int32_t startIndex = start.getIndex();
     result.set(startIndex, pool.addStartNode(start, query));
+    // A start off the map reaches nothing.
+    if (!result.contains(startIndex))
+        return;
+    // The cost of each hex's node in the result, read without going through the
+    // pool; valid for the hexes the result holds.
+    std::vector<float>& costs = pool.getFillCosts();
+    if (costs.size() < static_cast<size_t>(world.getHexCount()))
+        costs.resize(static_cast<size_t>(world.getHexCount()));
+    costs[static_cast<size_t>(startIndex)] = 0.0f;
     // No step costs less than this, so a hex already reached for no more than
     // the cost of the hex taken plus this cannot be improved from it.
     const float cheapestStep = std::min(1.0f, query.endsMoveCost);
+    const TakenAfter takenAfter;
     std::vector<FillEntry>& frontier = pool.getFrontier();
     frontier.clear();
     uint32_t sequence = 0;
@@ -38,29 +51,28 @@ void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, co
         std::pop_heap(frontier.begin(), frontier.end(), takenAfter);
         const FillEntry entry = frontier.back();
         frontier.pop_back();
-        const int64_t fromNode = result.find(entry.hex);
-        const PathNode& from = pool.getNode(fromNode);
         // A hex improved after it was added is taken at its new cost; its old entry adds nothing.
-        if (entry.cost != from.cost)
+        if (entry.cost != costs[static_cast<size_t>(entry.hex)])
             continue;
-        const staticmodel::Hex* fromHex = from.hex;
-        const float fromCost = from.cost;
-        const float bound = fromCost + cheapestStep;
+        const int64_t fromNode = result.find(entry.hex);
+        const staticmodel::Hex* fromHex = pool.getNode(fromNode).hex;
+        const float bound = entry.cost + cheapestStep;
         for (int direction = 0; direction < 6; ++direction) {
             const staticmodel::Hex* neighbour = fromHex->getNeighbour(direction);
             if (!neighbour)
                 continue;
             const int32_t to = neighbour->getIndex();
-            const int64_t known = result.find(to);
-            if (known >= 0 && pool.getNode(known).cost <= bound)
+            const bool known = result.contains(to);
+            if (known && costs[static_cast<size_t>(to)] <= bound)
                 continue;
             const int64_t node = PathNode::extend(pool.getNode(fromNode), *neighbour, 0, fromNode, pool);
             if (node < 0)
                 continue;
             const float cost = pool.getNode(node).cost;
-            if (known >= 0 && !(cost < pool.getNode(known).cost))
+            if (known && !(cost < costs[static_cast<size_t>(to)]))
                 continue;
             result.set(to, node);
+            costs[static_cast<size_t>(to)] = cost;
             frontier.push_back(FillEntry { cost, sequence++, to });
             std::push_heap(frontier.begin(), frontier.end(), takenAfter);
         }

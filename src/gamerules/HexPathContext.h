@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +39,26 @@ public:
     // Nodes stored by the last search (expansions and the start).
     size_t getNodeCount() const { return nodeCount_; }
 
+    // What one search has learnt of the steps out of one hex, by direction: the
+    // mover's verdict (kUnknownStep until asked) and the step's cost. Both depend
+    // on the two hexes and the query only, so a search asks each once.
+    static constexpr uint8_t kUnknownStep = 0xFF;
+    struct Steps {
+        std::array<uint8_t, 6> verdicts;
+        std::array<float, 6> costs;
+        uint8_t costsKnown;
+    };
+    Steps& stepsFrom(int32_t hexIndex)
+    {
+        const auto index = static_cast<size_t>(hexIndex);
+        if (stepStamps_[index] != generation_) {
+            stepStamps_[index] = generation_;
+            steps_[index].verdicts.fill(kUnknownStep);
+            steps_[index].costsKnown = 0;
+        }
+        return steps_[index];
+    }
+
     // Used by the searches.
     enum class Slot : uint8_t { Stop, Pass };
     void begin(int32_t hexCount)
@@ -46,9 +67,12 @@ public:
         if (stamps_.size() < count) {
             stamps_.resize(count, 0);
             slots_.resize(count);
+            stepStamps_.resize(count, 0);
+            steps_.resize(count);
         }
         if (++generation_ == 0) {
             std::fill(stamps_.begin(), stamps_.end(), 0u);
+            std::fill(stepStamps_.begin(), stepStamps_.end(), 0u);
             generation_ = 1;
         }
         for (auto& chunk : chunks_)
@@ -125,11 +149,14 @@ private:
         int32_t hex;
         Slot slot;
     };
-    // Whether a is taken after b.
-    static bool later(const Entry& a, const Entry& b)
-    {
-        return a.cost > b.cost || (a.cost == b.cost && a.sequence < b.sequence);
-    }
+    // Whether a is taken after b; a type of its own, so that the heap functions inline it.
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            return a.cost > b.cost || (a.cost == b.cost && a.sequence < b.sequence);
+        }
+    };
+    static constexpr Later later {};
     bool isCurrent(int32_t hexIndex) const
     {
         return hexIndex >= 0 && static_cast<size_t>(hexIndex) < stamps_.size()
@@ -145,6 +172,8 @@ private:
     std::vector<Entry> open_;
     uint32_t sequence_ = 0;
     std::vector<int32_t> reached_;
+    std::vector<uint32_t> stepStamps_;
+    std::vector<Steps> steps_;
 };
 
 } // namespace gamerules

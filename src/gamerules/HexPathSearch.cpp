@@ -3,11 +3,18 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
+#include <optional>
+#include <type_traits>
+
 namespace gamerules
 {
 
 namespace
 {
+
+// The standard search keeps what it learns of each step (its cost and the
+// mover's verdict), which depend on the two hexes and the query only.
+template <class Node> constexpr bool kKeepsSteps = std::is_same_v<Node, StandardHexPath>;
 
 // Whether node a should take the place of node b in a hex: cheaper, or able to
 // go on where b has to stop.
@@ -62,6 +69,9 @@ const Node* search(
         if (!node)
             continue;
         const staticmodel::Hex* hex = world.getHex(hexIndex);
+        [[maybe_unused]] typename HexPathContext<Node>::Steps* steps = nullptr;
+        if constexpr (kKeepsSteps<Node>)
+            steps = &context.stepsFrom(hexIndex);
         for (int direction = 0; direction < 6; ++direction) {
             const staticmodel::Hex* next = hex->getNeighbour(direction);
             if (!next)
@@ -72,10 +82,28 @@ const Node* search(
             const Node* settled = context.get(next->getIndex(), Slot::Stop);
             if (settled && settled != first && !settled->endsMove() && settled->getCost() <= node->getCost())
                 continue;
-            const float cost = node->costWithStep(*hex, *next);
+            float cost = 0.0f;
+            if constexpr (kKeepsSteps<Node>) {
+                const auto known = static_cast<uint8_t>(1u << direction);
+                if (!(steps->costsKnown & known)) {
+                    steps->costs[static_cast<size_t>(direction)]
+                        = StandardHexPath::stepCost(node->getQuery(), *hex, *next);
+                    steps->costsKnown |= known;
+                }
+                // The same sum as costWithStep.
+                cost = node->getCost() + steps->costs[static_cast<size_t>(direction)];
+            } else {
+                cost = node->costWithStep(*hex, *next);
+            }
             if (settled && settled != first && !settled->endsMove() && settled->getCost() <= cost)
                 continue;
-            const std::optional<Node> step = node->extend(next->getIndex(), cost);
+            const std::optional<Node> step = [&] {
+                if constexpr (kKeepsSteps<Node>)
+                    return node->extend(next->getIndex(), cost,
+                        steps->verdicts[static_cast<size_t>(direction)], HexPathContext<Node>::kUnknownStep);
+                else
+                    return node->extend(next->getIndex(), cost);
+            }();
             if (!step)
                 continue;
             if (stopAt(*step))

@@ -91,6 +91,13 @@ std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
 
 std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex, float cost) const
 {
+    uint8_t verdict = 0xFF;
+    return extend(hexIndex, cost, verdict, 0xFF);
+}
+
+std::optional<StandardHexPath> StandardHexPath::extend(
+    int32_t hexIndex, float cost, uint8_t& knownVerdict, uint8_t unknownVerdict) const
+{
     if (ends_)
         return std::nullopt;
     HexPathQuery& query = *query_;
@@ -98,15 +105,29 @@ std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex, float c
     const staticmodel::Hex* to = query.world.getHex(hexIndex);
     if (!from || !to)
         return std::nullopt;
-    MoveKind kind = MoveKind::Normal;
-    const MovePermission verdict = query.ability.evaluateMove(
-        query.mover, hex_, hexIndex, query.world, from->getFacingTowards(to), kind);
+    const bool unlimited = query.allowance < 0.0f;
+    // A later step dearer than the largest limit the path could have is refused
+    // whatever the mover's rules say, so they are not asked.
+    if (!unlimited && previous_) {
+        const float widest = nearEnemy_ ? query.allowance : limitOf(query, false);
+        if (cost > std::max(widest, query.allowance))
+            return std::nullopt;
+    }
+    // The verdict and the kind of move in one byte: the kind above the two bits of the verdict.
+    if (knownVerdict == unknownVerdict) {
+        MoveKind asked = MoveKind::Normal;
+        const MovePermission answer = query.ability.evaluateMove(
+            query.mover, hex_, hexIndex, query.world, from->getFacingTowards(to), asked);
+        knownVerdict
+            = static_cast<uint8_t>(static_cast<uint32_t>(answer) | (static_cast<uint32_t>(asked) << 2));
+    }
+    const auto verdict = static_cast<MovePermission>(knownVerdict & 3u);
+    const auto kind = static_cast<MoveKind>(knownVerdict >> 2);
     if (verdict == MovePermission::Blocked)
         return std::nullopt;
 
     const bool near = nearEnemy_ || query.enemyDistances.getDistance(hexIndex) < query.strategicEnemyDistance;
     const float limit = limitOf(query, near);
-    const bool unlimited = query.allowance < 0.0f;
     // A unit with any points may always take its first step, whatever it costs.
     if (!unlimited && cost > limit && !(limit > HexPathQuery::kTinyAllowance && !previous_))
         return std::nullopt;

@@ -31,6 +31,11 @@ public:
     std::optional<StandardHexPath> extend(int32_t hexIndex) const;
     // The same with the cost of the path through the step already known (costWithStep).
     std::optional<StandardHexPath> extend(int32_t hexIndex, float cost) const;
+    // The same, with the mover's verdict on the step kept in one byte (the move
+    // kind above two bits of permission): read when it is not unknownVerdict,
+    // else asked and written there. A search keeps these per step it has met.
+    std::optional<StandardHexPath> extend(
+        int32_t hexIndex, float cost, uint8_t& verdict, uint8_t unknownVerdict) const;
     // What this path costs with one more step from its hex into the neighbour,
     // whether or not the step is allowed: the cost the step's node would have.
     float costWithStep(const staticmodel::Hex& from, const staticmodel::Hex& to) const

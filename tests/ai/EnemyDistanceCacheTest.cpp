@@ -5,7 +5,10 @@
 #include "components/SideComponent.h"
 #include "logic/RulesFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -78,6 +81,47 @@ TEST_F(EnemyDistanceCacheTest, DistanceToTheNearestSeenEnemy)
     EXPECT_EQ(distances.getDistance(rules.hex(2, 2)), steps(rules.hex(2, 2), near));
     EXPECT_EQ(distances.getDistance(rules.hex(10, 10)), steps(rules.hex(10, 10), far));
     EXPECT_LT(steps(rules.hex(10, 10), far), steps(rules.hex(10, 10), near));
+}
+
+// Every hex of the map against the nearest enemy measured hex by hex, for
+// enemies on even and odd rows and columns, at the edges and side by side.
+TEST_F(EnemyDistanceCacheTest, EveryHexAnswersTheNearestEnemyByHexSteps)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> enemies;
+    };
+    const std::vector<Case> cases = {
+        { "even row, even column", { { 4, 4 } } },
+        { "odd row, odd column", { { 5, 7 } } },
+        { "even column, odd row", { { 2, 9 } } },
+        { "corners", { { 0, 0 }, { 11, 11 } } },
+        { "neighbours and a far one", { { 3, 3 }, { 3, 4 }, { 4, 3 }, { 10, 1 } } },
+    };
+    for (const Case& row : cases) {
+        testsupport::RulesFixture field;
+        for (uint32_t side : { 1u, 2u })
+            field.unit(side);
+        uint32_t id = 10;
+        std::vector<int32_t> enemyHexes;
+        for (const auto& [column, rowIndex] : row.enemies) {
+            const int32_t hex = field.hex(column, rowIndex);
+            ASSERT_NE(field.hexAt(hex), nullptr) << row.name;
+            field.unit(id);
+            field.place(id, hex);
+            field.add<components::AllegianceComponent>(id).side = 2;
+            field.add<components::HitPointsComponent>(id).current = 3;
+            enemyHexes.push_back(hex);
+            ++id;
+        }
+        EnemyDistanceCache distances(field.entities, field.world(), 1, true);
+        for (int32_t hex = 0; hex < field.world().getHexCount(); ++hex) {
+            int32_t nearest = EnemyDistanceCache::kNoEnemy;
+            for (int32_t enemy : enemyHexes)
+                nearest = std::min(nearest, field.hexAt(hex)->distanceTo(field.hexAt(enemy)));
+            ASSERT_EQ(distances.getDistance(hex), nearest) << row.name << ", hex " << hex;
+        }
+    }
 }
 
 TEST_F(EnemyDistanceCacheTest, UnseenEnemiesCountOnlyForAnAllSeeingCache)
