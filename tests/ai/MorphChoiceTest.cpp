@@ -252,8 +252,8 @@ TEST(MorphChoice, HoldingTakesTheBestShootingForm)
         bool morph;
     };
     for (const Case& c : {
-             // The line is the best shooter at two hexes: it stays.
-             Case { "infantry-line", 3, false },
+             // The line is the best shooter next to the enemy: it stays.
+             Case { "infantry-line", 2, false },
              // A column cannot reach three hexes; the line can.
              Case { "infantry-column", 4, true },
          }) {
