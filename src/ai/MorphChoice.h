@@ -14,7 +14,7 @@ namespace components
 {
 class Blueprint;
 class BlueprintManager;
-}
+} // namespace components
 namespace gamerules
 {
 class CombatFactory;
@@ -25,7 +25,7 @@ class CombatInfo;
 class EntityInfo;
 class MoveInfo;
 class PositionInfo;
-}
+} // namespace logic
 namespace orders
 {
 class Order;
@@ -38,7 +38,7 @@ namespace staticmodel
 {
 class Mod;
 class World;
-}
+} // namespace staticmodel
 
 namespace ai
 {
@@ -92,8 +92,8 @@ public:
     // The unit's first offered Morph when another form suits it better, else
     // empty. holding: on a control point or in a defensive position;
     // chosenToShoot: its chain picked a ranged attack or an attack on a hex.
-    std::shared_ptr<orders::Order> decideMorph(uint32_t unit, const Candidates& candidates, bool holding,
-        bool chosenToShoot, MorphGuard& guard);
+    std::shared_ptr<orders::Order> decideMorph(
+        uint32_t unit, const Candidates& candidates, bool holding, bool chosenToShoot, MorphGuard& guard);
     // The form to take among the options (best the index of the best shooter,
     // -1 for none); null for none.
     const components::Blueprint* morphRangedOnly(uint32_t unit, const std::vector<MorphOption>& options,
@@ -105,6 +105,11 @@ public:
     int32_t getNearestTankDefenceEnemyDistance(uint32_t unit);
 
 private:
+    // Something the option could fire at now: an enemy (or neutral) with hit points
+    // on a hex the side sees, within the option's range and, unless it fires over
+    // everything, in sight.
+    bool hasTargetInRange(uint32_t unit, const MorphOption& option);
+
     Services services_;
     uint32_t player_;
 };
