@@ -2,7 +2,6 @@
 
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
-
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -120,6 +119,15 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     engine::FileUtils& files = startup.files;
     core::Config& settings = startup.settings;
     const float contentScale = director.getContentScaleFactor();
+    const core::LaunchOptions noOptions;
+    const core::LaunchOptions& options = startup.launchOptions ? *startup.launchOptions : noOptions;
+    const bool headless = std::string_view(startup.application.getBackend().getName()) == "headless";
+    // A scenario started at once without a window is a computer-against-computer
+    // run whose standard output carries its report alone: the console log goes to
+    // the error stream.
+    const bool reportRun = headless && !options.startLocal().empty();
+    if (reportRun)
+        logger_initConsoleLogger(stderr);
 
     auto game = std::make_unique<GameObjects>(settings);
     GameObjects& g = *game;
@@ -134,8 +142,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.widgetResources->setContentScaleFactor(contentScale);
 
     g.mapScene = engine::Scene::create();
-    const core::LaunchOptions noOptions;
-    const core::LaunchOptions& options = startup.launchOptions ? *startup.launchOptions : noOptions;
     const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, startup.hdMode,
         contentScale, startup.generalScale };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
@@ -177,8 +183,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // The speed controller is the simulation's; it steps while a game is loaded.
     g.stepUpdate
         = std::make_unique<ScheduledUpdate>(director.getScheduler(), &sim.speedController, 0, [&sim](float) {
-              if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None)
+              if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None) {
+                  // Orders that waited for the camera to show their hexes go on.
+                  sim.orderDispatcher.update();
                   sim.speedController.update(true);
+              }
           });
     // orders::AIAccelerator; gameui::ActionPointsView
     g.floatingItemSystem = std::make_unique<systems::FloatingItemSystem>(sim.mod, sim.entityManager,
@@ -189,7 +198,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
     // The computer players' turns run on the step clock without a window, so a
     // headless game does not depend on the machine's speed; thinking time is real.
-    const bool headless = std::string_view(startup.application.getBackend().getName()) == "headless";
     AIPlayerClocks aiClocks;
     if (headless)
         aiClocks.clock = stepClock(sim);
@@ -223,7 +231,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // t2d::utils::KeyDescriptions
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
-    sim.orderDispatcher.setPlayerManager(g.cameraHandler.get(), &sim.playerManager);
+    // Without a window nobody watches: orders go at once instead of waiting for the camera.
+    sim.orderDispatcher.setPlayerManager(headless ? nullptr : g.cameraHandler.get(), &sim.playerManager);
     // scripting::StateCommands <- camera handler, once the state commands exist
     g.onMapDiagnostics
         = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
@@ -329,9 +338,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // performance monitor, ...); Multitouch (input handler), which takes the platform
     // input's pinches -> input handler, window manager and camera handler wiring
 
-    // A scenario started at once without a window is a computer-against-computer
-    // run: it prints its turns and its result and ends with the game.
-    if (headless && !options.startLocal().empty())
+    // The computer-against-computer run prints its turns and its result and ends with the game.
+    if (reportRun)
         g.headlessReport = std::make_unique<HeadlessGameReport>(sim, printLine, true);
 
     assembleSceneGraph(g);

@@ -76,8 +76,9 @@ void SpeedController::update(bool runSteps)
     if (runSteps) {
         const int steps = stepsThisFrame();
         for (int i = 0; i < steps; ++i) {
-            systems_.update(i < steps - 1, kStepSeconds);
+            // Counted first: what the step does reads the clock of the step it is in.
             ++stepCount_;
+            systems_.update(i < steps - 1, kStepSeconds);
             timer_.tickStep();
         }
     }

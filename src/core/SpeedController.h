@@ -45,8 +45,9 @@ public:
     void setAccelerated(bool accelerated);
     bool isAccelerated() const { return accelerated_; }
     int32_t getSpeedMode() const { return speedMode_; }
-    // Steps run since the controller was made: the clock of a game without a
-    // window, which must not depend on how fast the machine runs.
+    // Steps started since the controller was made (the running one included):
+    // the clock of a game without a window, which must not depend on how fast
+    // the machine runs.
     uint64_t getStepCount() const { return stepCount_; }
     // That count in milliseconds of game time.
     int64_t getStepMilliseconds() const;
