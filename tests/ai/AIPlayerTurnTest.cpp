@@ -4,12 +4,21 @@
 // line, and what it does when nothing it issues is accepted.
 #include "ai/AIPlayerFixture.h"
 
+#include "behaviours/BehaviourTree.h"
+#include "behaviours/HaveOrderCondition.h"
+#include "behaviours/PrioritySelector.h"
+#include "components/MobilityComponent.h"
+#include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "staticmodel/HexGeometry.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +30,27 @@ namespace
 
 class AIPlayerTurnTest : public testing::Test, protected AIPlayerFixture
 {
+protected:
+    // An aircraft of side A that must keep flying and has not moved this turn.
+    void aircraft(uint32_t id, int32_t hexIndex)
+    {
+        soldier(id, kSideA, hexIndex);
+        tree(id).tree = &circlingTree_;
+        auto& mobility = add<components::MobilityComponent>(id);
+        mobility.movementAbility = &graph.airMovement;
+        mobility.fwom = true;
+        const engine::Vec2 vector = staticmodel::vectorFromFacing(1);
+        auto& facing = add<components::FacingComponent>(id);
+        facing.x = vector.x;
+        facing.y = vector.y;
+        entities.addComponent(std::make_unique<components::MoveComponent>(1.0f), id);
+    }
+
+private:
+    behaviours::HaveOrderCondition pathMoveCondition_ { 1, orders::OrderType::PathMove };
+    behaviours::PrioritySelector circlingRoot_ { 0 };
+    bool rooted_ = (circlingRoot_.addChild(&pathMoveCondition_), true);
+    behaviours::BehaviourTree circlingTree_ { &circlingRoot_, nullptr, "circling" };
 };
 
 TEST_F(AIPlayerTurnTest, WithoutATurnCounterTheSideNeverActs)
@@ -272,6 +302,46 @@ TEST_F(AIPlayerTurnTest, NothingOfferedWhileAnActionRunsIsTriedAgainLater)
     counter().activeEntities.clear();
     steps(32);
     EXPECT_EQ(typeOf(kCounter), OrderType::EndTurn);
+}
+
+TEST_F(AIPlayerTurnTest, AnIdleAircraftHoldsTheEndOfTheTurnBackOncePerTurn)
+{
+    constexpr uint32_t kPlane = 0x60u;
+    constexpr uint32_t kOtherPlane = 0x61u;
+    aircraft(kPlane, hex(6, 6));
+    gameClock = 0;
+    ai::AIPlayer& player = makeAI();
+    player.scenarioLoaded();
+    gameClock = 2000;
+    steps(1);
+    // The aircraft circles instead of the turn ending.
+    EXPECT_EQ(typeOf(kPlane), OrderType::PathMove);
+    EXPECT_EQ(orderOf(kCounter), nullptr);
+
+    // Its flight ended and it is idle again: it does not hold the turn back twice.
+    tree(kPlane).order.reset();
+    player.actionCompleted();
+    steps(2);
+    EXPECT_EQ(orderOf(kPlane), nullptr);
+    EXPECT_EQ(typeOf(kCounter), OrderType::EndTurn);
+
+    // Another aircraft still gets its one flight.
+    clearOrders();
+    aircraft(kOtherPlane, hex(8, 8));
+    tree(kPlane).tree = nullptr;
+    player.actionCompleted();
+    steps(2);
+    EXPECT_EQ(typeOf(kOtherPlane), OrderType::PathMove);
+    EXPECT_EQ(orderOf(kCounter), nullptr);
+
+    // A new turn: the first aircraft may circle again.
+    tree(kPlane).tree = tree(kOtherPlane).tree;
+    tree(kOtherPlane).tree = nullptr;
+    graph.eventManager.raise(scripting::EventData(scripting::EventId::EndTurn));
+    player.actionCompleted();
+    steps(2);
+    EXPECT_EQ(typeOf(kPlane), OrderType::PathMove);
+    EXPECT_EQ(orderOf(kCounter), nullptr);
 }
 
 TEST_F(AIPlayerTurnTest, TheSameSeedOverTheSameStateChoosesTheSameOrders)
