@@ -119,11 +119,12 @@ protected:
     {
         entities.get<components::SideComponent>(kSideA)->aiDifficulty = level;
     }
-    // A control point worth victory points on the hex.
+    // A control point of the other side worth victory points on the hex.
     void controlPoint(uint32_t id, int32_t hexIndex)
     {
         unit(id);
         place(id, hexIndex);
+        add<components::AllegianceComponent>(id).side = kSideB;
         add<components::ControlPointComponent>(id);
         add<components::VictoryPointsComponent>(id).value = 10;
     }
@@ -314,18 +315,18 @@ TEST_F(AIPlayerDecisionTest, AnImmobileEnemyTargetWithinReachKeepsTheUnitOnTheGe
     entities.destroyEntity(kFoe, state::RemovalReason::Destroyed);
     place(kFirst, hex(6, 6));
     controlPoint(0x50, hex(6, 9));
-    // The way there starts with a step towards it; the general plan stays and turns towards the target.
     armWithGun(kPi / 2);
     face(180.0f);
     const int32_t ahead = hexAtBearing(hex(6, 6), 0.0f, 0.5f);
+    const int32_t goal = hex(6, 9);
     struct Case {
         const char* name;
         bool immobileTarget;
-        OrderType expected;
+        bool towardsControlPoint;
     };
     for (const Case& c : {
-             Case { "nothing to fight: the control-point plan", false, OrderType::Move },
-             Case { "an immobile target within reach: the general plan", true, OrderType::Face },
+             Case { "nothing to fight: the control-point plan", false, true },
+             Case { "an immobile target within reach: the general plan", true, false },
          }) {
         makeAI();
         entities.destroyEntity(0x30, state::RemovalReason::Destroyed);
@@ -338,7 +339,19 @@ TEST_F(AIPlayerDecisionTest, AnImmobileEnemyTargetWithinReachKeepsTheUnitOnTheGe
             add<components::TankDefenceComponent>(0x30);
             sees(kSideA, ahead);
         }
-        EXPECT_EQ(typeOf(decide({ moveOffer(kFirst, hex(6, 7)) })), c.expected) << c.name;
+        // A step to every neighbour; the way to the control point starts with one of them.
+        std::vector<std::shared_ptr<orders::PossibleOrder>> steps;
+        for (int direction = 0; direction < 6; ++direction)
+            steps.push_back(moveOffer(kFirst, hexAt(hex(6, 6))->getNeighbour(direction)->getIndex()));
+        const std::shared_ptr<orders::Order> order = decide(steps);
+        ASSERT_NE(order, nullptr) << c.name;
+        bool towards = false;
+        if (order->type() == OrderType::Move) {
+            const auto destination
+                = static_cast<int32_t>(static_cast<const orders::MoveOrder&>(*order).getHex());
+            towards = hexAt(destination)->distanceTo(hexAt(goal)) < hexAt(hex(6, 6))->distanceTo(hexAt(goal));
+        }
+        EXPECT_EQ(towards, c.towardsControlPoint) << c.name;
     }
 }
 
