@@ -96,7 +96,7 @@ public:
     static constexpr int kFruitlessLimit = 3;
     // Steps between a deferred or fruitless decision and the next one.
     static constexpr int kRetrySteps = 32;
-    // Milliseconds a turn lasts at least before the side ends it.
+    // The side ends its turn only once the turn has lasted longer than this (milliseconds).
     static constexpr int64_t kEndTurnGuardMs = 999;
 
 private:
