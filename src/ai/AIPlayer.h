@@ -103,6 +103,7 @@ private:
     struct Turn {
         bool exists = false;
         bool phasing = false;
+        bool over = false;
     };
     Turn readTurn() const;
     // Shared by scenarioLoaded and actionCompleted.

@@ -304,6 +304,28 @@ TEST_F(AIPlayerTurnTest, NothingOfferedWhileAnActionRunsIsTriedAgainLater)
     EXPECT_EQ(typeOf(kCounter), OrderType::EndTurn);
 }
 
+TEST_F(AIPlayerTurnTest, AfterTheGameNothingIsTriedAgain)
+{
+    struct Case {
+        const char* name;
+        components::TurnCounterStage stage;
+        bool retried;
+    };
+    for (const Case& c : {
+             Case { "while playing", components::TurnCounterStage::Playing, true },
+             Case { "once the game is over", components::TurnCounterStage::Over, false },
+         }) {
+        // Nothing is offered: an action still runs, or the game has ended.
+        counter().stage = c.stage;
+        counter().activeEntities = { kSecond };
+        ai::AIPlayer& player = makeAI();
+        player.scenarioLoaded();
+        steps(1);
+        EXPECT_EQ(player.getPendingTimer() != scripting::Timer::kNoTimer, c.retried) << c.name;
+        EXPECT_EQ(orderOf(kCounter), nullptr) << c.name;
+    }
+}
+
 TEST_F(AIPlayerTurnTest, AnIdleAircraftHoldsTheEndOfTheTurnBackOncePerTurn)
 {
     constexpr uint32_t kPlane = 0x60u;
