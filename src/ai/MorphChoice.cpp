@@ -306,8 +306,9 @@ float MorphChoice::getShootingValue(uint32_t unit, const components::Blueprint& 
     const staticmodel::Mod& mod = services_.mod;
     const auto* allegiance = entities.get<components::AllegianceComponent>(unit);
     const auto* tree = entities.get<components::BehaviourTreeComponent>(unit);
-    if (!blueprint.hasComponent(ComponentType::Position)
-        || !blueprint.hasComponent(ComponentType::BehaviourTree)
+    // A form's blueprint carries no Position (the state places the unit): the
+    // unit's own stands for it.
+    if (!blueprint.hasComponent(ComponentType::BehaviourTree)
         || !entities.get<components::PositionComponent>(unit) || !allegiance || !tree)
         return 0.0f;
     if (mod.usesSuppressed()) {

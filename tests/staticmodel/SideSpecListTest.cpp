@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using staticmodel::SideSpec;
 using staticmodel::SideSpecList;
@@ -59,11 +61,20 @@ TEST(SideSpecList, SampleSides)
 {
     engine::FileUtils files(testsupport::sourceDir().string());
     SideSpecList sides(files);
-    ASSERT_EQ(sides.size(), 2u);
-    for (const char* code : { "blue", "red" }) {
+    ASSERT_EQ(sides.size(), 6u);
+    std::set<std::string> names;
+    for (const char* code : { "blue", "red", "green", "yellow", "grey", "purple" }) {
         const SideSpec* side = sides.get(code);
         ASSERT_NE(side, nullptr) << code;
         EXPECT_EQ(side->getCode(), code);
         EXPECT_FALSE(side->getDisplayName().empty()) << code;
+        EXPECT_FALSE(side->getCollective().empty()) << code;
+        // Sides are found again by display name, so no two may share one.
+        EXPECT_TRUE(names.insert(side->getDisplayName()).second) << code;
+        EXPECT_EQ(sides.findByDisplayName(side->getDisplayName()), side) << code;
+        // Each falls back on another side the sample data has.
+        EXPECT_NE(side->getFallbackCode(), code);
+        EXPECT_NE(sides.get(side->getFallbackCode()), nullptr) << code;
     }
+    EXPECT_EQ(sides.size(), 6u);
 }
