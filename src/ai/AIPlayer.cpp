@@ -117,7 +117,7 @@ AIPlayer::Turn AIPlayer::readTurn() const
     if (counters.begin() == counters.end())
         return {};
     const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
-    return { true, counter.phasingSide == player_ };
+    return { true, counter.phasingSide == player_, counter.stage == components::TurnCounterStage::Over };
 }
 
 int64_t AIPlayer::now() const
@@ -279,7 +279,9 @@ void AIPlayer::issue(const std::shared_ptr<orders::Order>& order, int64_t thinki
 
 void AIPlayer::decisionFruitless()
 {
-    if (!readTurn().phasing)
+    // Once the game is over nothing will be accepted again: no point asking.
+    const Turn turn = readTurn();
+    if (!turn.phasing || turn.over)
         return;
     ++fruitless_;
     if (fruitless_ < kFruitlessLimit) {

@@ -96,13 +96,14 @@ public:
     static constexpr int kFruitlessLimit = 3;
     // Steps between a deferred or fruitless decision and the next one.
     static constexpr int kRetrySteps = 32;
-    // Milliseconds a turn lasts at least before the side ends it.
+    // The side ends its turn only once the turn has lasted longer than this (milliseconds).
     static constexpr int64_t kEndTurnGuardMs = 999;
 
 private:
     struct Turn {
         bool exists = false;
         bool phasing = false;
+        bool over = false;
     };
     Turn readTurn() const;
     // Shared by scenarioLoaded and actionCompleted.
