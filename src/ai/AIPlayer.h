@@ -5,21 +5,28 @@
 // has anything left to do the phase or the turn ends.
 #pragma once
 
+#include "ai/AICache.h"
+#include "ai/AIRandom.h"
 #include "ai/MorphChoice.h"
+#include "ai/UnitQueue.h"
 #include "core/PlayerManager.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace orders
 {
+class Order;
 class PossibleOrders;
-}
+} // namespace orders
 namespace scripting
 {
 class EventManager;
 class Timer;
-}
+} // namespace scripting
 namespace systems
 {
 class ReplaySystem;
@@ -27,6 +34,8 @@ class ReplaySystem;
 
 namespace ai
 {
+
+class EnemyDistanceCache;
 
 class AIPlayer : public core::PlayerManager::AIPlayer
 {
@@ -61,6 +70,86 @@ public:
     AIPlayer& operator=(const AIPlayer&) = delete;
 
     void scenarioLoaded() override;
+
+    // The side's turn moved on or an action ended: plays on while the side phases.
+    void actionCompleted();
+    // One decision; runs from the step timer.
+    void giveOrder();
+
+    // The order of one unit standing on the hex (-1: none) among its candidates, or empty.
+    std::shared_ptr<orders::Order> decideUnit(uint32_t unit, int32_t hexIndex, Candidates candidates);
+    // Turns a unit with a narrow weapon arc towards most of its targets; empty when it need not turn.
+    std::shared_ptr<orders::Order> decideFacing(uint32_t unit);
+    std::shared_ptr<orders::Order> decideMorph(
+        uint32_t unit, const Candidates& candidates, bool holding, bool chosenToShoot);
+
+    // Milliseconds of real time for the thinking time; the steady clock unless replaced.
+    void setThinkingClock(std::function<int64_t()> clock) { thinkingClock_ = std::move(clock); }
+    uint32_t getPlayer() const { return player_; }
+    size_t getResumePosition() const { return resumePosition_; }
+    uint32_t getPendingTimer() const { return pendingTimer_; }
+    // The unit's luck this turn (drawn on first use).
+    float luckOf(uint32_t unit);
+    void setLuck(uint32_t unit, float luck) { unitLuck_[unit] = luck; }
+
+    // Decisions in a row that got nothing accepted before the side's phase or turn is ended.
+    static constexpr int kFruitlessLimit = 3;
+    // Steps between a deferred or fruitless decision and the next one.
+    static constexpr int kRetrySteps = 32;
+    // The side ends its turn only once the turn has lasted longer than this (milliseconds).
+    static constexpr int64_t kEndTurnGuardMs = 999;
+
+private:
+    struct Turn {
+        bool exists = false;
+        bool phasing = false;
+        bool over = false;
+    };
+    Turn readTurn() const;
+    // Shared by scenarioLoaded and actionCompleted.
+    void startOrContinue(bool firstAction, int steps);
+    void queueDecision(int steps);
+    int64_t now() const;
+    int64_t thinkingNow() const;
+    // The walk over the unit queue; empty when no unit has anything to do.
+    std::shared_ptr<orders::Order> walkUnits(EnemyDistanceCache& enemyDistances);
+    std::shared_ptr<orders::Order> offeredOrder(int type, bool last) const;
+    // Nothing was accepted: tries again later, or ends the phase or turn after too many.
+    void decisionFruitless();
+    void issue(const std::shared_ptr<orders::Order>& order, int64_t thinkingTime);
+
+    std::shared_ptr<orders::Order> decideGeneral(
+        uint32_t unit, int32_t hexIndex, const Candidates& candidates);
+    std::shared_ptr<orders::Order> decideDefensive(
+        uint32_t unit, int32_t hexIndex, const Candidates& candidates);
+    std::shared_ptr<orders::Order> decideControlPoint(
+        uint32_t unit, int32_t hexIndex, const Candidates& candidates);
+    std::shared_ptr<orders::Order> decideLeader(
+        uint32_t unit, int32_t hexIndex, const Candidates& candidates);
+    bool isHolding(uint32_t unit) const;
+    bool isStay(const std::shared_ptr<orders::Order>& order, int32_t hexIndex) const;
+
+    Services services_;
+    orders::PossibleOrders& orders_;
+    uint32_t player_;
+    AIRandom random_;
+    UnitQueue unitQueue_;
+    AICache cache_;
+    MorphChoice morphChoice_;
+    MorphGuard morphGuard_;
+    std::map<uint32_t, float> unitLuck_;
+    bool phasing_ = false;
+    int64_t turnStart_ = 0;
+    uint32_t pendingTimer_ = 0xFFFFFFFFu;
+    size_t resumePosition_ = 0;
+    int fruitless_ = 0;
+    // Aircraft given a circling flight this turn; each holds the end of the turn back once.
+    std::set<uint32_t> circled_;
+    // The enemy distances of the decision being run; null between decisions.
+    EnemyDistanceCache* enemyDistances_ = nullptr;
+    std::function<int64_t()> thinkingClock_;
+    // Outlives nothing: completion callbacks of orders still in the dispatcher test it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace ai

@@ -193,8 +193,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
 
     game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
         art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale,
-        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.startLocal(),
-        options_.commandLine() });
+        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.commandLine(), &options_ });
     return game_ != nullptr;
 }
 

@@ -1,10 +1,13 @@
 #include "app/CompositionRoot.h"
 
+#include "app/AIPlayerFactory.h"
+#include "app/HeadlessGameReport.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
 #include "art/SpriteParticleManager.h"
 #include "core/Config.h"
+#include "core/LaunchOptions.h"
 #include "core/ResourceManager.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -45,7 +48,10 @@
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace app
@@ -92,9 +98,17 @@ void assembleSceneGraph(GameObjects& game)
         layer.setPositionZ(layer.getPositionZ() + kMapLayerDepths[n - 1]);
     }
 
-    // net::LauncherHandler::handleLaunchOptions: a launch option may take over the first screen.
+    // A launch option may take over the first screen.
+    const bool launched = game.simulation->launcherHandler.handleLaunchOptions();
     // net::NetSession::start: the automatic log-in with the stored user name.
-    // menuui::WindowManager::showWindow("start-menu") unless a launch option took over.
+    if (!launched)
+        game.windowManager->showWindow("start-menu");
+}
+
+void printLine(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -105,6 +119,15 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     engine::FileUtils& files = startup.files;
     core::Config& settings = startup.settings;
     const float contentScale = director.getContentScaleFactor();
+    const core::LaunchOptions noOptions;
+    const core::LaunchOptions& options = startup.launchOptions ? *startup.launchOptions : noOptions;
+    const bool headless = std::string_view(startup.application.getBackend().getName()) == "headless";
+    // A scenario started at once without a window is a computer-against-computer
+    // run whose standard output carries its report alone: the console log goes to
+    // the error stream.
+    const bool reportRun = headless && !options.startLocal().empty();
+    if (reportRun)
+        logger_initConsoleLogger(stderr);
 
     auto game = std::make_unique<GameObjects>(settings);
     GameObjects& g = *game;
@@ -145,6 +168,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // need, in their own order; the objects below reach them through it.
     g.simulation = std::make_unique<SimulationObjects>(std::move(mod), context);
     SimulationObjects& sim = *g.simulation;
+    sim.launcherHandler.setLaunchOptions(options);
+    if (options.hasSeed())
+        sim.die.setFixedSeed(options.seed());
     g.worldRepresentationBuilder = std::make_unique<staticview::WorldRepresentationBuilder>(sim.mod,
         g.mapLayer(MapLayer::Terrain), g.mapLayer(MapLayer::Units), *g.mapFrames, sim.artInfo,
         sim.frameAnimations, startup.hdMode, settings, files, *g.textures);
@@ -157,8 +183,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // The speed controller is the simulation's; it steps while a game is loaded.
     g.stepUpdate
         = std::make_unique<ScheduledUpdate>(director.getScheduler(), &sim.speedController, 0, [&sim](float) {
-              if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None)
+              if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None) {
+                  // Orders that waited for the camera to show their hexes go on.
+                  sim.orderDispatcher.update();
                   sim.speedController.update(true);
+              }
           });
     // orders::AIAccelerator; gameui::ActionPointsView
     g.floatingItemSystem = std::make_unique<systems::FloatingItemSystem>(sim.mod, sim.entityManager,
@@ -167,6 +196,21 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     sim.orderDispatcher.setCostDisplay(g.floatingItemSystem.get());
     // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
     g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
+    // The computer players' turns run on the step clock without a window, so a
+    // headless game does not depend on the machine's speed; thinking time is real.
+    AIPlayerClocks aiClocks;
+    if (headless)
+        aiClocks.clock = stepClock(sim);
+    else
+        aiClocks.clock = [] {
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
+        };
+    aiClocks.reportThinkingTime = [monitor = g.performanceMonitor.get()](
+                                      int milliseconds) { monitor->setAIThinkingTime(milliseconds); };
+    sim.playerManager.setAIPlayerFactory(makeAIPlayerFactory(sim, std::move(aiClocks),
+        options.hasSeed() ? std::optional<uint64_t>(options.seed()) : std::nullopt));
     // systems::OffMapEntitySystem
     // The player manager's late wiring (game log, AI accelerator, query manager, ...)
 
@@ -177,7 +221,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
 
     // menuui::KeyHandler
     // A run without a window plays no sound: it opens no device and says so at info.
-    const bool headless = std::string_view(startup.application.getBackend().getName()) == "headless";
     g.audioDevice = std::make_unique<platform::AudioDevice>(
         headless ? platform::AudioDevice::Kind::None : platform::AudioDevice::Kind::Default);
     g.musicOutput = std::make_unique<platform::StreamedTrackOutput>(*g.audioDevice, director.getScheduler());
@@ -188,7 +231,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // t2d::utils::KeyDescriptions
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
-    sim.orderDispatcher.setPlayerManager(g.cameraHandler.get(), &sim.playerManager);
+    // Without a window nobody watches: orders go at once instead of waiting for the camera.
+    sim.orderDispatcher.setPlayerManager(headless ? nullptr : g.cameraHandler.get(), &sim.playerManager);
     // scripting::StateCommands <- camera handler, once the state commands exist
     g.onMapDiagnostics
         = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
@@ -230,6 +274,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             scripting::TestCommands::Engine { director, *g.textures, files, startup.commandLine });
     // The session is the simulation's; here it gets the windows, the map and the load screen.
     g.windowManager = std::make_unique<menuui::WindowManager>();
+    sim.launcherHandler.setShowWindow(
+        [windows = g.windowManager.get()](const std::string& name) { windows->showWindow(name); });
     g.scriptUISystem
         = std::make_unique<systems::ScriptUISystem>(sim.entityManager, *g.windowManager, sim.commandManager);
     g.scriptUIRegistration
@@ -292,9 +338,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // performance monitor, ...); Multitouch (input handler), which takes the platform
     // input's pinches -> input handler, window manager and camera handler wiring
 
+    // The computer-against-computer run prints its turns and its result and ends with the game.
+    if (reportRun)
+        g.headlessReport = std::make_unique<HeadlessGameReport>(sim, printLine, true);
+
     assembleSceneGraph(g);
-    if (!startup.startLocal.empty())
-        sim.session.startGameCommand("data/" + startup.startLocal + "/state.json");
     return game;
 }
 

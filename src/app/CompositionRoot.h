@@ -13,7 +13,8 @@
 namespace core
 {
 class Config;
-}
+class LaunchOptions;
+} // namespace core
 namespace engine
 {
 class Application;
@@ -39,10 +40,11 @@ struct StartupContext {
     float generalScale = 1.0f;
     // Either launch option that asks for a missing audio device to be reported at info.
     bool silentAudioFailure = false;
-    // The scenario folder under "data/" to start at once ("--startlocal"); empty for none.
-    std::string startLocal;
     // The run's command line, for the test commands' system report.
     std::string commandLine;
+    // What the launcher asked for (a scenario to start, the computer's sides, the
+    // seed); none when null.
+    const core::LaunchOptions* launchOptions = nullptr;
 };
 
 // The whole object graph with its scene graph assembled, or null when the mod could

@@ -1,5 +1,6 @@
 #include "app/GameObjects.h"
 
+#include "app/HeadlessGameReport.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -55,6 +56,9 @@ GameObjects::~GameObjects()
         simulation->entityInfo.setAnimationTimings(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);
+        // The computer players' thinking time and the launcher's windows go with the game.
+        simulation->playerManager.setAIPlayerFactory(nullptr);
+        simulation->launcherHandler.setShowWindow(nullptr);
     }
 }
 

@@ -99,6 +99,8 @@ class ShaderManager;
 namespace app
 {
 
+class HeadlessGameReport;
+
 // The map's thirteen layers, bottom to top as the drawing code numbers them, each
 // named after what draws into it.
 enum class MapLayer : int {
@@ -284,6 +286,8 @@ struct GameObjects {
     std::unique_ptr<menuui::LoadScreen> loadScreen;
     // Runs the game-flow commands of the frame at its end.
     std::unique_ptr<ScheduledUpdate> sessionCommands;
+    // A scenario started at once without a window reports its turns and result.
+    std::unique_ptr<HeadlessGameReport> headlessReport;
 };
 
 } // namespace app

@@ -123,10 +123,11 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , remnantSystem(entityManager, eventManager, mod)
     , antiAircraftSystem(eventManager, entityManager, entityInfo, positionInfo, combatInfo, die, gameLog, mod)
     , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
-    , launcherHandler(commandManager)
+    , launcherHandler(commandManager, mod, files_)
     , session(*this, armySession, launcherHandler)
 {
     systemManager.setEntityManager(entityManager);
+    launcherHandler.setSession(session);
     // The settings register their script commands; the destructor takes them back,
     // since the settings outlive the graph.
     settings_.setCommandManager(commandManager);

@@ -4,6 +4,7 @@
 // read-only afterwards; every field is empty, false or 0 unless given.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace core
@@ -40,6 +41,10 @@ public:
     bool headless() const { return headless_; }
     // Stop after this many frames; 0 runs until the player quits.
     int frames() const { return frames_; }
+    // "--seed": the game's die and every computer player's random source start
+    // from it instead of the clock, so a run can be played again.
+    bool hasSeed() const { return hasSeed_; }
+    uint64_t seed() const { return seed_; }
 
 private:
     friend class LaunchOptionsParser;
@@ -60,6 +65,8 @@ private:
     bool silentAudioFailure2_ = false;
     bool headless_ = false;
     int frames_ = 0;
+    bool hasSeed_ = false;
+    uint64_t seed_ = 0;
 };
 
 } // namespace core

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace core
@@ -33,6 +34,7 @@ const OptionInfo OPTIONS[] = {
     { "--log-file", "NAME", "log file name in the Library directory (a plain name ending in .txt)" },
     { "--headless", nullptr, "run without a window" },
     { "--frames", "N", "stop after N frames" },
+    { "--seed", "N", "seed the dice and the computer players with N (0 to 18446744073709551615)" },
     { "--help", nullptr, "show this help and exit" },
 };
 
@@ -66,6 +68,24 @@ bool parseCount(const std::string& text, int& out)
     if (value > INT_MAX)
         return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+// Digits only, no sign, within 64 bits.
+bool parseSeed(const std::string& text, uint64_t& out)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    out = value;
     return true;
 }
 
@@ -205,6 +225,10 @@ bool LaunchOptionsParser::apply(const std::string& name, const std::string& valu
         if (!parseCount(value, frames) || frames <= 0)
             return fail("--frames expects a positive whole number, got '" + value + "'");
         o.frames_ = frames;
+    } else if (name == "--seed") {
+        if (!parseSeed(value, o.seed_))
+            return fail("--seed expects a whole number from 0 to 18446744073709551615, got '" + value + "'");
+        o.hasSeed_ = true;
     }
     return true;
 }

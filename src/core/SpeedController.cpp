@@ -65,11 +65,19 @@ int SpeedController::stepsThisFrame()
     }
 }
 
+int64_t SpeedController::getStepMilliseconds() const
+{
+    // A step is a sixth of a second: exact in whole numbers, unlike kStepSeconds.
+    return static_cast<int64_t>(stepCount_ * 1000 / 6);
+}
+
 void SpeedController::update(bool runSteps)
 {
     if (runSteps) {
         const int steps = stepsThisFrame();
         for (int i = 0; i < steps; ++i) {
+            // Counted first: what the step does reads the clock of the step it is in.
+            ++stepCount_;
             systems_.update(i < steps - 1, kStepSeconds);
             timer_.tickStep();
         }

@@ -45,6 +45,12 @@ public:
     void setAccelerated(bool accelerated);
     bool isAccelerated() const { return accelerated_; }
     int32_t getSpeedMode() const { return speedMode_; }
+    // Steps started since the controller was made (the running one included):
+    // the clock of a game without a window, which must not depend on how fast
+    // the machine runs.
+    uint64_t getStepCount() const { return stepCount_; }
+    // That count in milliseconds of game time.
+    int64_t getStepMilliseconds() const;
 
 private:
     int stepsThisFrame();
@@ -56,6 +62,7 @@ private:
     int32_t speedMode_ = 2;
     // Speed 0 runs a step on every second frame only.
     bool skipToggle_ = false;
+    uint64_t stepCount_ = 0;
 };
 
 } // namespace core

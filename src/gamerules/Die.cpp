@@ -49,6 +49,11 @@ double Die::uniform()
 
 void Die::seedFromClock()
 {
+    if (hasFixedSeed_) {
+        // Taken modulo the state range as a clock reading would be.
+        seedFromMilliseconds(static_cast<int64_t>(fixedSeed_ % kMaxState));
+        return;
+    }
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     seedFromMilliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }

@@ -32,7 +32,14 @@ public:
     int32_t rollD12() { return static_cast<int32_t>(next() % 12u) + 1; }
 
     // Reseeds from the steady clock when a scenario starts anew; draws nothing.
+    // With a fixed seed, that seed is read in place of the clock.
     void seedFromClock();
+    // A run given a seed plays the same dice every time it starts a scenario.
+    void setFixedSeed(uint64_t seed)
+    {
+        fixedSeed_ = seed;
+        hasFixedSeed_ = true;
+    }
     // The seeding rule for a clock reading in whole milliseconds.
     void seedFromMilliseconds(int64_t milliseconds);
 
@@ -45,6 +52,8 @@ public:
 
 private:
     uint32_t state_ = 1;
+    uint64_t fixedSeed_ = 0;
+    bool hasFixedSeed_ = false;
 };
 
 // The chance that two six-sided dice total at least n: the value for 2 below 2,

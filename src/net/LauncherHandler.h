@@ -1,11 +1,34 @@
-// Whether the game was started by an external launcher (a challenge or a scenario
-// named on the command line), in which case closing the game ends the run rather
-// than going back to the menus.
+// Lets an outside launcher start the game straight into one job: open a
+// challenge, start a scenario at once with the computer playing the sides it
+// names, choose a force for multiplayer, or send the content description. It
+// reads the launch options once at the end of start-up, opens the matching
+// window or starts the scenario, answers the windows' questions about how the
+// game was launched, and makes the game exit instead of returning to its menus
+// when the job came from outside.
 #pragma once
 
+#include "core/LaunchOptions.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace core
+{
+class Session;
+}
+namespace engine
+{
+class FileUtils;
+}
 namespace scripting
 {
 class CommandManager;
+}
+namespace staticmodel
+{
+class Mod;
 }
 
 namespace net
@@ -14,19 +37,58 @@ namespace net
 class LauncherHandler
 {
 public:
-    explicit LauncherHandler(scripting::CommandManager& commands);
+    // Opens a window by name; the composition root hands in the window manager's.
+    using ShowWindow = std::function<void(const std::string& name)>;
+
+    // The scenario's sides are read through files and the mod's campaigns.
+    LauncherHandler(
+        scripting::CommandManager& commands, const staticmodel::Mod& mod, engine::FileUtils& files);
     LauncherHandler(const LauncherHandler&) = delete;
     LauncherHandler& operator=(const LauncherHandler&) = delete;
 
-    // Set by the launch-option handling when a launcher started the game.
-    void setLaunchedExternally(bool launched) { launchedExternally_ = launched; }
-    bool isLaunchedExternally() const { return launchedExternally_; }
-    // When a launcher started the game: runs "exit();" and answers true.
+    // The run's launch options (a copy is kept); every option is empty until then.
+    void setLaunchOptions(const core::LaunchOptions& options) { options_ = options; }
+    const core::LaunchOptions& getLaunchOptions() const { return options_; }
+    // The session that starts scenarios; built after the handler.
+    void setSession(core::Session& session) { session_ = &session; }
+    // Without it no window opens (a run without windows).
+    void setShowWindow(ShowWindow showWindow) { showWindow_ = std::move(showWindow); }
+
+    // Called once at the end of start-up: parses the computer's sides, then lets
+    // the first launch mode set take over the first screen, in the order
+    // content description, challenge, force builder, local start. True when one
+    // did; false leaves the start menu to the caller.
+    bool handleLaunchOptions();
+    // Starts the scenario whose state file is path ("data/.../state.json") with
+    // every side that has a code at Hard and the computer's sides played by the
+    // computer; the start menu opens again when the start fails.
+    void startGame(const std::string& path);
+    // When a launcher gave the job (a challenge, a scenario to start, the force
+    // builder or the content description): runs "exit();" and answers true.
     bool exitIfLaunchedExternally();
+    // A challenge, a scenario to start or the force builder was given (the
+    // content description alone does not count).
+    bool isExternalLaunch() const;
+    // A challenge was given and no scenario to start.
+    bool isChallengeLaunch() const;
+    bool isAISide(int32_t side) const { return aiSides_.count(side) != 0; }
+    const std::set<int32_t>& getAISides() const { return aiSides_; }
+
+    // The side list "1,,x,-2,3" as {1, 3}: each piece read as a decimal number
+    // at its start (blanks and a sign allowed, the rest ignored); empty pieces,
+    // pieces that do not start with a number and negative numbers are passed over.
+    static std::set<int32_t> parseAISides(const std::string& text);
 
 private:
+    void showWindow(const std::string& name);
+
     scripting::CommandManager& commands_;
-    bool launchedExternally_ = false;
+    const staticmodel::Mod& mod_;
+    engine::FileUtils& files_;
+    core::Session* session_ = nullptr;
+    ShowWindow showWindow_;
+    core::LaunchOptions options_;
+    std::set<int32_t> aiSides_;
 };
 
 } // namespace net

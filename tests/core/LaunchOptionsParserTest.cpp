@@ -29,6 +29,7 @@ TEST(LaunchOptionsParser, NoOptionsLeaveEverythingEmpty)
         || o.silentAudioFailure2());
     EXPECT_EQ(o.fullScreen(), 0);
     EXPECT_EQ(o.frames(), 0);
+    EXPECT_FALSE(o.hasSeed());
     EXPECT_EQ(o.commandLine(), "tessel");
 }
 
@@ -70,7 +71,7 @@ TEST(LaunchOptionsParser, HelpWinsOverWhatFollows)
     std::string help = LaunchOptionsParser::helpText();
     for (const char* option : { "--challenge", "--startlocal", "--forcebuilder", "--info-update",
              "--server-url", "--user-name", "--ai-sides", "--screen-res", "--fullscreen", "--windowed",
-             "--game-log-url", "--log-file", "--headless", "--frames", "--help" })
+             "--game-log-url", "--log-file", "--headless", "--frames", "--seed", "--help" })
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -106,6 +107,13 @@ TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
              Case { { "--user-name", "" }, "--user-name needs a non-empty value" },
              Case { { "--challenge=a\nb" }, "--challenge expects a plain id" },
              Case { { "--challenge", "../../.bashrc" }, "--challenge expects a plain id" },
+             Case { { "--seed" }, "--seed needs a value" },
+             Case { { "--seed", "-1" }, "--seed expects a whole number" },
+             Case { { "--seed=-1" }, "--seed expects a whole number" },
+             Case { { "--seed", "7x" }, "--seed expects a whole number" },
+             Case { { "--seed", "+7" }, "--seed expects a whole number" },
+             Case { { "--seed", "18446744073709551616" }, "--seed expects a whole number" },
+             Case { { "--seed", "99999999999999999999" }, "--seed expects a whole number" },
          }) {
         LaunchOptionsParser parser;
         EXPECT_EQ(parse(parser, c.args), Outcome::Error) << c.message;
@@ -146,4 +154,24 @@ TEST(LaunchOptionsParser, ChallengeIdIsAPlainId)
         { std::string(""), std::string(".."), std::string("a/b"), std::string("a.txt"), std::string("a b"),
             std::string("a\\b"), std::string(LaunchOptionsParser::MAX_CHALLENGE_ID + 1, 'a') })
         EXPECT_FALSE(LaunchOptionsParser::isValidChallengeId(id)) << id;
+}
+
+TEST(LaunchOptionsParser, SeedTakesAnySixtyFourBitNumber)
+{
+    struct Case {
+        const char* text;
+        uint64_t seed;
+    };
+    for (const Case& c : {
+             Case { "0", 0 },
+             Case { "7", 7 },
+             Case { "007", 7 },
+             Case { "4294967296", 4294967296ull },
+             Case { "18446744073709551615", 18446744073709551615ull },
+         }) {
+        LaunchOptionsParser parser;
+        ASSERT_EQ(parse(parser, { "--seed", c.text }), Outcome::Run) << c.text << ": " << parser.error();
+        EXPECT_TRUE(parser.options().hasSeed()) << c.text;
+        EXPECT_EQ(parser.options().seed(), c.seed) << c.text;
+    }
 }

@@ -7,6 +7,7 @@
 #include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
 #include "core/Config.h"
+#include "core/LaunchOptionsParser.h"
 #include "core/SettingsKeys.h"
 #include "net/Challenge.h"
 #include "scripting/EventData.h"
@@ -612,7 +613,10 @@ TEST(Session, AGameStartedByALauncherEndsTheRunWhenClosed)
 {
     SessionHarness h;
     ASSERT_TRUE(h.start(kCrossroads));
-    h.sim.launcherHandler.setLaunchedExternally(true);
+    core::LaunchOptionsParser launch;
+    const char* args[] = { "tessel", "--startlocal", "scenarios/crossroads" };
+    ASSERT_EQ(launch.parse(3, args), core::LaunchOptionsParser::Outcome::Run);
+    h.sim.launcherHandler.setLaunchOptions(launch.options());
     h.session.closeGame();
     // The launcher's "exit();" runs at the end of the frame, the game still loaded until then.
     EXPECT_TRUE(h.session.isGameLoaded());

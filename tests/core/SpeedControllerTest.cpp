@@ -224,3 +224,47 @@ TEST_F(SpeedControllerTest, TheFastModeOnAndOffRestartsSpeedZeroWithAnOffFrame)
 }
 
 } // namespace
+
+// Reads the controller's step clock from inside each step.
+class ClockProbe : public systems::System
+{
+public:
+    void update(bool, float) override { readings.push_back(speed->getStepMilliseconds()); }
+    void entitiesCleared() override { }
+    void entityRemoved(uint32_t) override { }
+
+    core::SpeedController* speed = nullptr;
+    std::vector<int64_t> readings;
+};
+
+TEST_F(SpeedControllerTest, TheStepClockCountsEveryStepStartedAtASixthOfASecond)
+{
+    struct Case {
+        int speed;
+        bool accelerated;
+        int frames;
+        std::vector<int64_t> readings;
+    };
+    for (const Case& c : {
+             Case { 0, false, 4, { 166, 333 } },
+             Case { 1, false, 3, { 166, 333, 500 } },
+             Case { 2, false, 3, { 166, 333, 500, 666, 833, 1000 } },
+             Case { 1, true, 1, { 166, 333, 500, 666 } },
+         }) {
+        config.setInt(core::SETTING_GAME_SPEED, c.speed);
+        core::SpeedController speed(systems, timer, config);
+        speed.setAccelerated(c.accelerated);
+        ClockProbe clock;
+        clock.speed = &speed;
+        systems.addSystem(clock);
+        EXPECT_EQ(speed.getStepMilliseconds(), 0);
+        for (int i = 0; i < c.frames; ++i)
+            speed.update(true);
+        // A frame that runs no steps leaves the clock alone.
+        speed.update(false);
+        systems.removeSystem(clock);
+        EXPECT_EQ(clock.readings, c.readings) << "speed " << c.speed;
+        EXPECT_EQ(speed.getStepCount(), c.readings.size()) << "speed " << c.speed;
+        EXPECT_EQ(speed.getStepMilliseconds(), c.readings.back()) << "speed " << c.speed;
+    }
+}

@@ -101,6 +101,27 @@ TEST(Die, SeedingFromTheClock)
     EXPECT_LE(die.getState(), gamerules::Die::kMaxState);
 }
 
+TEST(Die, AFixedSeedTakesThePlaceOfTheClock)
+{
+    struct Case {
+        uint64_t seed;
+        uint32_t state;
+    };
+    for (const Case& c : { Case { 7, 7 }, Case { 0, 1 }, Case { 2147483646, 1 }, Case { 2147483647, 1 },
+             Case { 2147483646ull + 77, 77 },
+             Case { 18446744073709551615ull, 18446744073709551615ull % 2147483646u } }) {
+        gamerules::Die die;
+        die.setFixedSeed(c.seed);
+        die.seedFromClock();
+        EXPECT_EQ(die.getState(), c.state) << c.seed;
+        // Every new scenario of the run starts from the same state again.
+        const uint32_t first = die.next();
+        die.seedFromClock();
+        EXPECT_EQ(die.getState(), c.state) << c.seed;
+        EXPECT_EQ(die.next(), first) << c.seed;
+    }
+}
+
 TEST(Die, TwoDiceTableHoldsItsExactSums)
 {
     struct Case {

@@ -1,0 +1,91 @@
+#include "app/HeadlessGameReport.h"
+
+#include "app/SimulationObjects.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "scripting/EventData.h"
+#include "state/StateHash.h"
+#include "staticmodel/SideSpec.h"
+
+#include <fmt/format.h>
+#include <xxhash.h>
+
+namespace app
+{
+
+namespace
+{
+
+const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
+{
+    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
+    if (counters.empty())
+        return nullptr;
+    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
+}
+
+} // namespace
+
+HeadlessGameReport::HeadlessGameReport(SimulationObjects& sim, Output output, bool exitAtGameOver)
+    : sim_(sim)
+    , output_(std::move(output))
+    , exitAtGameOver_(exitAtGameOver)
+{
+    sim_.eventManager.subscribe(scripting::EventId::StartTurn, this, [this]() { onStartTurn(); });
+    sim_.eventManager.subscribe(scripting::EventId::GameOver, this, [this]() { onGameOver(); });
+}
+
+HeadlessGameReport::~HeadlessGameReport()
+{
+    sim_.eventManager.unsubscribe(scripting::EventId::StartTurn, this);
+    sim_.eventManager.unsubscribe(scripting::EventId::GameOver, this);
+}
+
+std::string HeadlessGameReport::turnLine(const SimulationObjects& sim)
+{
+    const staticmodel::World* world = sim.getWorld();
+    const components::TurnCounterComponent* counter = findTurnCounter(sim.entityManager);
+    if (!world || !counter)
+        return {};
+    const uint64_t hash = state::computeStateHash(sim.entityManager, world->getGrid(), sim.die);
+    const std::string text = sim.stateWriter.writeText(sim.session.getScenarioPath(), "", "");
+    const uint64_t digest = XXH64(text.data(), text.size(), 0);
+    return fmt::format(
+        "turn {} side {} hash {:016x} {:016x}", counter->gameTurn, counter->phasingSide, hash, digest);
+}
+
+std::string HeadlessGameReport::resultLine(const SimulationObjects& sim)
+{
+    const components::TurnCounterComponent* counter = findTurnCounter(sim.entityManager);
+    if (!counter)
+        return {};
+    if (counter->winner == 0xFFFFFFFFu)
+        return fmt::format("result: draw turns {}", counter->gameTurn);
+    const auto* side = sim.entityManager.peek<components::SideComponent>(counter->winner);
+    const std::string code = side && side->sideSpec ? side->sideSpec->getCode() : std::string("-");
+    return fmt::format("result: winner {} {} turns {}", counter->winner, code, counter->gameTurn);
+}
+
+void HeadlessGameReport::onStartTurn()
+{
+    const std::string line = turnLine(sim_);
+    if (line.empty())
+        return;
+    ++turnLines_;
+    if (output_)
+        output_(line);
+}
+
+void HeadlessGameReport::onGameOver()
+{
+    // A script may end a game that is already over; the run reports once.
+    if (gameOver_)
+        return;
+    gameOver_ = true;
+    if (output_)
+        output_(resultLine(sim_));
+    if (exitAtGameOver_)
+        sim_.commandManager.run("exit();");
+}
+
+} // namespace app

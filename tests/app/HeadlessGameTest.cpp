@@ -1,0 +1,230 @@
+// The computer against itself without a window: what the run prints at every
+// turn start and at the end, that two runs with one seed print the same, that a
+// run saved and reloaded at every turn start prints the same again, and the
+// exit statuses of the executable.
+#include "app/AIPlayerFactory.h"
+#include "app/HeadlessGameReport.h"
+#include "core/SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using sessiontest::SessionHarness;
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+bool isNumber(const std::string& word)
+{
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool isHex16(const std::string& word)
+{
+    return word.size() == 16 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool singleSpaced(const std::string& line, const std::vector<std::string>& w)
+{
+    std::string joined;
+    for (const std::string& word : w)
+        joined += (joined.empty() ? "" : " ") + word;
+    return joined == line;
+}
+
+// "turn <gt> side <ps> hash <16 hex digits> <16 hex digits>", single spaces.
+bool isTurnLine(const std::string& line)
+{
+    const std::vector<std::string> w = words(line);
+    return w.size() == 7 && w[0] == "turn" && isNumber(w[1]) && w[2] == "side" && isNumber(w[3])
+        && w[4] == "hash" && isHex16(w[5]) && isHex16(w[6]) && singleSpaced(line, w);
+}
+
+// "result: winner <side> <code> turns <gt>" or "result: draw turns <gt>".
+bool isResultLine(const std::string& line)
+{
+    const std::vector<std::string> w = words(line);
+    if (w.size() == 6)
+        return w[0] == "result:" && w[1] == "winner" && isNumber(w[2]) && w[4] == "turns" && isNumber(w[5])
+            && singleSpaced(line, w);
+    return w.size() == 4 && w[0] == "result:" && w[1] == "draw" && w[2] == "turns" && isNumber(w[3])
+        && singleSpaced(line, w);
+}
+
+struct PlayedGame {
+    std::vector<std::string> lines;
+    bool over = false;
+    int reloads = 0;
+};
+
+// Crossroads with both sides the computer's at Hard, the dice and the players
+// seeded with 7, stepped frame by frame as the game's step update does.
+PlayedGame play(bool reloadAtTurnStart, int mostFrames = 20000)
+{
+    PlayedGame game;
+    SessionHarness h;
+    h.sim.die.setFixedSeed(7);
+    h.sim.playerManager.setAIPlayerFactory(app::makeAIPlayerFactory(h.sim, { app::stepClock(h.sim), {} }, 7));
+    app::HeadlessGameReport report(
+        h.sim, [&game](const std::string& line) { game.lines.push_back(line); }, false);
+    state::NewGameSetup setup;
+    setup.difficulties = { { 0, 2 }, { 1, 2 } };
+    setup.aiSides = { 0, 1 };
+    bool started = false;
+    h.session.startGame(sessiontest::kCrossroads, "", setup, [&started](bool ok) { started = ok; });
+    h.runFrames();
+    EXPECT_TRUE(started);
+    size_t reported = game.lines.size();
+    for (int frame = 0; started && frame < mostFrames && !report.isGameOver(); ++frame) {
+        if (h.session.getLoadMode() == core::LoadMode::None)
+            h.sim.speedController.update(true);
+        h.endFrame();
+        if (reloadAtTurnStart && game.lines.size() > reported && !report.isGameOver()) {
+            reported = game.lines.size();
+            EXPECT_TRUE(h.session.save("turn.json")) << game.lines.back();
+            bool loaded = false;
+            h.session.loadSavedGame("turn.json", [&loaded](bool ok) { loaded = ok; });
+            h.runFrames();
+            EXPECT_TRUE(loaded) << game.lines.back();
+            ++game.reloads;
+        }
+    }
+    game.over = report.isGameOver();
+    h.sim.playerManager.setAIPlayerFactory(nullptr);
+    return game;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The lines without the written state's digest: the turns, the state hashes and the result.
+std::string withoutDigests(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (isTurnLine(line) ? line.substr(0, line.rfind(' ')) : line) + "\n";
+    return text;
+}
+
+TEST(HeadlessGame, ASavedAndReloadedGamePlaysOnAsTheOneNeverSaved)
+{
+    const PlayedGame straight = play(false);
+    ASSERT_TRUE(straight.over) << joined(straight.lines);
+    ASSERT_GE(straight.lines.size(), 3u);
+    for (size_t i = 0; i + 1 < straight.lines.size(); ++i)
+        EXPECT_TRUE(isTurnLine(straight.lines[i])) << straight.lines[i];
+    EXPECT_TRUE(isResultLine(straight.lines.back())) << straight.lines.back();
+
+    const PlayedGame again = play(false);
+    EXPECT_EQ(joined(again.lines), joined(straight.lines));
+
+    // Every turn is saved and loaded again as it starts: the same turns, state
+    // hashes and result follow.
+    const PlayedGame reloaded = play(true);
+    EXPECT_GE(reloaded.reloads, 2);
+    EXPECT_EQ(withoutDigests(reloaded.lines), withoutDigests(straight.lines));
+}
+
+TEST(HeadlessGame, TheReportNamesTheWinnerOrTheDraw)
+{
+    struct Case {
+        uint32_t winner;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case { 0, "result: winner 0 blue turns 1" },
+             Case { 1, "result: winner 1 red turns 1" },
+             Case { 0xFFFFFFFFu, "result: draw turns 1" },
+         }) {
+        SessionHarness h;
+        std::vector<std::string> lines;
+        app::HeadlessGameReport report(
+            h.sim, [&lines](const std::string& line) { lines.push_back(line); }, false);
+        ASSERT_TRUE(h.start(sessiontest::kCrossroads));
+        lines.clear();
+        h.turnCounter().winner = c.winner;
+        h.sim.eventManager.raise(scripting::EventData(scripting::EventId::GameOver));
+        // A second end is not reported again.
+        h.sim.eventManager.raise(scripting::EventData(scripting::EventId::GameOver));
+        EXPECT_EQ(lines, std::vector<std::string> { c.line });
+        EXPECT_TRUE(report.isGameOver());
+        // Each turn start is a line with the state hash and the written state's digest.
+        h.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(isTurnLine(lines[1])) << lines[1];
+        std::ostringstream hash;
+        hash << std::hex;
+        hash.width(16);
+        hash.fill('0');
+        hash << h.hash();
+        EXPECT_NE(lines[1].find("hash " + hash.str() + " "), std::string::npos) << lines[1];
+    }
+}
+
+// The executable as a launcher runs it; its standard output and exit status.
+int runTessel(const std::string& arguments, std::string& output)
+{
+    testsupport::TempDir home;
+    const std::string command = "XDG_DATA_HOME='" + home.str() + "' '"
+        + (testsupport::binaryDir() / "tessel").string() + "' " + arguments + " 2>/dev/null";
+    return testsupport::runCommand(command, &output);
+}
+
+TEST(HeadlessGame, TwoRunsWithOneSeedPrintTheSameGame)
+{
+    const std::string arguments
+        = "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 7 --frames 100000";
+    std::string first, second;
+    ASSERT_EQ(runTessel(arguments, first), 0) << first;
+    ASSERT_EQ(runTessel(arguments, second), 0) << second;
+    EXPECT_EQ(first, second);
+    std::istringstream lines(first);
+    std::string line, last;
+    int turns = 0;
+    while (std::getline(lines, line)) {
+        if (!last.empty()) {
+            EXPECT_TRUE(isTurnLine(last)) << last;
+        }
+        turns += !last.empty();
+        last = line;
+    }
+    EXPECT_GE(turns, 2);
+    EXPECT_TRUE(isResultLine(last)) << first;
+}
+
+TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+    };
+    for (const Case& c : {
+             Case { "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 7 --frames 3", 3 },
+             // Without the computer's sides nobody plays: the limit ends it.
+             Case { "--headless --startlocal scenarios/crossroads --frames 30", 3 },
+             // A run that starts no scenario is not a game: the limit is its ordinary end.
+             Case { "--headless --frames 3", 0 },
+         }) {
+        std::string output;
+        EXPECT_EQ(runTessel(c.arguments, output), c.status) << c.arguments << "\n" << output;
+        EXPECT_EQ(output.find("result:"), std::string::npos) << c.arguments << "\n" << output;
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The launcher's job at the end of start-up: which launch mode takes over the
+// first screen and what it logs, the computer's side list, the local start with
+// its set-up, and the answers the windows ask for.
+#include "net/LauncherHandler.h"
+#include "components/SideComponent.h"
+#include "core/LaunchOptionsParser.h"
+#include "core/SessionTestSupport.h"
+#include "support/LogCapture.h"
+#include "t2d/utils/LogHistory.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using sessiontest::SessionHarness;
+
+core::LaunchOptions parseOptions(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "tessel");
+    core::LaunchOptionsParser parser;
+    EXPECT_EQ(
+        parser.parse(static_cast<int>(args.size()), args.data()), core::LaunchOptionsParser::Outcome::Run)
+        << parser.error();
+    return parser.options();
+}
+
+// The graph's launcher opening its windows through the harness's window manager.
+struct LauncherHarness : SessionHarness {
+    LauncherHarness()
+    {
+        launcher.setShowWindow([this](const std::string& name) { windows.showWindow(name); });
+    }
+    ~LauncherHarness() { launcher.setShowWindow(nullptr); }
+
+    net::LauncherHandler& launcher = sim.launcherHandler;
+};
+
+// Every line logged at that level since the running capture began.
+std::vector<std::string> loggedAt(int level)
+{
+    std::vector<std::string> lines;
+    const t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
+    for (size_t i = 0; history && i < history->getLineCount(true); ++i)
+        if (history->getLine(i, true).level == level)
+            lines.push_back(history->getLine(i, true).text);
+    return lines;
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(LauncherHandler, TheAISideListKeepsTheNonNegativeNumbers)
+{
+    struct Case {
+        const char* text;
+        std::set<int32_t> sides;
+    };
+    for (const Case& c : {
+             Case { "", {} },
+             Case { "1,,x,-2,3", { 1, 3 } },
+             Case { "0", { 0 } },
+             Case { "2,2,0", { 0, 2 } },
+             Case { " 4", { 4 } },
+             Case { "+5", { 5 } },
+             Case { "6abc,7.9", { 6, 7 } },
+             Case { "-0", { 0 } },
+             Case { ",,,", {} },
+             Case { "x1", {} },
+             Case { " -1 , 8", { 8 } },
+             Case { "2147483647", { 2147483647 } },
+             Case { "2147483648,99999999999,1", { 1 } },
+         })
+        EXPECT_EQ(net::LauncherHandler::parseAISides(c.text), c.sides) << c.text;
+}
+
+TEST(LauncherHandler, TheFirstLaunchModeSetTakesOverTheFirstScreen)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool takesOver;
+        std::vector<std::string> windows;
+        std::vector<std::string> infos;
+        std::vector<std::string> warnings;
+        bool external;
+        bool challenge;
+        bool exits;
+    };
+    const std::string ignoredStartLocal
+        = "Ignoring --startlocal command line parameter, as --info-update was also specified.";
+    for (const Case& c : {
+             Case { {}, false, {}, {}, {}, false, false, false },
+             Case { { "--ai-sides", "0,1" }, false, {}, {}, {}, false, false, false },
+             Case { { "--info-update" }, true, {}, { "Updating Content Info in External Launcher..." }, {},
+                 false, false, true },
+             Case { { "--info-update", "--challenge", "c7", "--forcebuilder", "--startlocal", "scenarios/x" },
+                 true, {},
+                 { "Updating Content Info in External Launcher...",
+                     "--forcebuilder passed alongside --info-update - sending force-builder-specific content "
+                     "info." },
+                 { "Ignoring --challenge command line parameter, as --info-update was also specified.",
+                     ignoredStartLocal },
+                 true, false, true },
+             Case { { "--challenge", "c7" }, true, { "multiplayer" }, {}, {}, true, true, true },
+             Case { { "--challenge", "c7", "--forcebuilder", "--startlocal", "scenarios/crossroads" }, true,
+                 { "multiplayer" },
+                 { "--forcebuilder passed alongside --challenge - expecting force builder multiplayer." },
+                 { "Ignoring --startlocal command line parameter, as --challenge was also specified." }, true,
+                 false, true },
+             Case { { "--forcebuilder" }, true, { "armies-list" }, {}, {}, true, false, true },
+             Case { { "--forcebuilder", "--ai-sides", "1" }, true, { "armies-list" }, {}, {}, true, false,
+                 true },
+             Case { { "--forcebuilder", "--ai-sides", "1,3", "--startlocal", "scenarios/crossroads" }, true,
+                 { "choose-ai-army" }, {},
+                 { "Ignoring --startlocal command line parameter, as --forcebuilder was also specified." },
+                 true, false, true },
+         }) {
+        std::string label;
+        for (const char* arg : c.args)
+            label += std::string(arg) + " ";
+        LauncherHarness h;
+        h.launcher.setLaunchOptions(parseOptions(c.args));
+        testsupport::LogCapture log;
+        EXPECT_EQ(h.launcher.handleLaunchOptions(), c.takesOver) << label;
+        EXPECT_EQ(h.windows.getOpenWindows(), c.windows) << label;
+        for (const std::string& info : c.infos)
+            EXPECT_TRUE(anyContains(loggedAt(2), info)) << label << info;
+        for (const std::string& warning : c.warnings)
+            EXPECT_TRUE(anyContains(loggedAt(3), warning)) << label << warning;
+        EXPECT_EQ(loggedAt(3).size(), c.warnings.size()) << label;
+        EXPECT_FALSE(h.session.isGameLoaded()) << label;
+        EXPECT_EQ(h.launcher.isExternalLaunch(), c.external) << label;
+        EXPECT_EQ(h.launcher.isChallengeLaunch(), c.challenge) << label;
+        EXPECT_EQ(h.launcher.exitIfLaunchedExternally(), c.exits) << label;
+        // The launcher's "exit();" ends the run at the end of the frame.
+        h.session.runDeferredCommands();
+        EXPECT_EQ(h.ends, c.exits ? 1 : 0) << label;
+    }
+}
+
+TEST(LauncherHandler, ALocalStartGivesTheListedSidesToTheComputerAtHard)
+{
+    struct Case {
+        const char* aiSides;
+        std::set<uint32_t> computer;
+    };
+    for (const Case& c : {
+             Case { "0,1", { 0, 1 } },
+             Case { "1", { 1 } },
+             Case { "0", { 0 } },
+             // Sides the scenario does not have are not played.
+             Case { "0,7", { 0 } },
+         }) {
+        LauncherHarness h;
+        h.launcher.setLaunchOptions(
+            parseOptions({ "--startlocal", "scenarios/crossroads", "--ai-sides", c.aiSides }));
+        testsupport::LogCapture log;
+        ASSERT_TRUE(h.launcher.handleLaunchOptions()) << c.aiSides;
+        h.runFrames();
+        ASSERT_TRUE(h.session.isGameLoaded()) << c.aiSides;
+        EXPECT_TRUE(log.contains("Starting game: data/scenarios/crossroads/state.json")) << c.aiSides;
+        EXPECT_EQ(h.session.getScenarioPath(), sessiontest::kCrossroads);
+        EXPECT_FALSE(h.windows.isWindowOpen("start-menu")) << c.aiSides;
+        for (uint32_t side : { 0u, 1u }) {
+            EXPECT_EQ(h.sim.playerManager.isAIPlayer(side), c.computer.count(side) != 0) << c.aiSides << side;
+            const auto* component = h.sim.entityManager.peek<components::SideComponent>(side);
+            ASSERT_NE(component, nullptr);
+            // Every side with a code plays at Hard, the human's included.
+            EXPECT_EQ(component->aiDifficulty, components::AIDifficulty::Hard) << c.aiSides << side;
+        }
+        EXPECT_TRUE(h.launcher.isAISide(static_cast<int32_t>(*c.computer.begin()))) << c.aiSides;
+        EXPECT_FALSE(h.launcher.isAISide(5));
+    }
+}
+
+TEST(LauncherHandler, AFailedLocalStartOpensTheStartMenuAgain)
+{
+    for (const char* folder : { "scenarios/nowhere", "scenarios" }) {
+        LauncherHarness h;
+        h.launcher.setLaunchOptions(parseOptions({ "--startlocal", folder, "--ai-sides", "0,1" }));
+        testsupport::LogCapture log;
+        EXPECT_TRUE(h.launcher.handleLaunchOptions()) << folder;
+        h.runFrames();
+        EXPECT_FALSE(h.session.isGameLoaded()) << folder;
+        EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "start-menu" }) << folder;
+    }
+    // A start refused over a running game opens it as well.
+    LauncherHarness h;
+    ASSERT_TRUE(h.start(sessiontest::kCrossroads));
+    h.launcher.setLaunchOptions(parseOptions({ "--startlocal", "scenarios/crossroads" }));
+    testsupport::LogCapture log;
+    EXPECT_TRUE(h.launcher.handleLaunchOptions());
+    EXPECT_TRUE(log.contains("Game already loaded."));
+    EXPECT_TRUE(h.windows.isWindowOpen("start-menu"));
+}
+
+} // namespace
