@@ -278,6 +278,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.playerManager, sim.frameAnimations, *g.mapFrames);
     g.emitterRegistration
         = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
+    sim.projectileSystem.setSpriteLayer(
+        &g.mapLayer(MapLayer::Units), g.mapFrames.get(), &sim.frameAnimations);
     g.soundSystem = std::make_unique<systems::SoundSystem>(
         sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);

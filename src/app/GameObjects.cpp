@@ -55,6 +55,7 @@ GameObjects::~GameObjects()
         simulation->entityInfo.setAnimationTimings(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);
+        simulation->projectileSystem.setSpriteLayer(nullptr, nullptr, nullptr);
     }
 }
 
