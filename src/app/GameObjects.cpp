@@ -28,6 +28,7 @@
 #include "systems/EmitterSystem.h"
 #include "systems/FloatingItemSystem.h"
 #include "systems/PlanViewSystem.h"
+#include "systems/ProjectileDrawSystem.h"
 #include "systems/SoundSystem.h"
 #include "systems/StatsDrawSystem.h"
 #include "systems/SymbolDrawSystem.h"
@@ -55,7 +56,6 @@ GameObjects::~GameObjects()
         simulation->entityInfo.setAnimationTimings(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);
-        simulation->projectileSystem.setSpriteLayer(nullptr, nullptr, nullptr);
     }
 }
 

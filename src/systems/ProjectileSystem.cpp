@@ -1,9 +1,5 @@
 #include "systems/ProjectileSystem.h"
 
-#include "art/FrameAnimation.h"
-#include "art/FrameAnimationManager.h"
-#include "art/Frames.h"
-#include "art/MapPoint.h"
 #include "art/ModelResourceManager.h"
 #include "art/ModelResources.h"
 #include "components/AllegianceComponent.h"
@@ -23,8 +19,6 @@
 #include "components/StaticDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
 #include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/LineOfSightTrace.h"
@@ -48,7 +42,6 @@
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,11 +57,6 @@ using scripting::EventId;
 
 // 81 degrees: a target further off the heading than this is behind the projectile.
 constexpr float kAheadAngle = 1.4137166566647041f;
-// Half-transparent shadows; a shadow lies this far above the ground so the ground never hides it.
-constexpr uint8_t kShadowOpacity = 127;
-constexpr float kShadowLift = 0.01f;
-// Slower than this, a projectile has no direction to be turned to.
-constexpr float kStillSpeed = 1.1920929e-7f;
 
 engine::Vec2 normalised(engine::Vec2 v)
 {
@@ -111,156 +99,6 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
 {
 }
 
-ProjectileSystem::~ProjectileSystem()
-{
-    releaseAllDrawing();
-}
-
-void ProjectileSystem::setSpriteLayer(
-    engine::Node* layer, const art::Frames* frames, art::FrameAnimationManager* animations)
-{
-    releaseAllDrawing();
-    shadowPool_.clear();
-    layer_ = layer && frames ? layer : nullptr;
-    frames_ = layer_ ? frames : nullptr;
-    animations_ = layer_ ? animations : nullptr;
-}
-
-void ProjectileSystem::entitiesCleared()
-{
-    releaseAllDrawing();
-}
-
-void ProjectileSystem::entityRemoved(uint32_t entity)
-{
-    releaseDrawing(entity);
-}
-
-void ProjectileSystem::releaseDrawing(uint32_t entity)
-{
-    if (auto flight = flights_.find(entity); flight != flights_.end()) {
-        if (flight->second.sprite)
-            flight->second.sprite->removeFromParent();
-        flights_.erase(flight);
-    }
-    if (auto shadow = shadows_.find(entity); shadow != shadows_.end()) {
-        shadow->second->setVisible(false);
-        shadow->second->removeFromParent();
-        shadowPool_.push_back(std::move(shadow->second));
-        shadows_.erase(shadow);
-    }
-}
-
-void ProjectileSystem::releaseAllDrawing()
-{
-    while (!flights_.empty())
-        releaseDrawing(flights_.begin()->first);
-    while (!shadows_.empty())
-        releaseDrawing(shadows_.begin()->first);
-}
-
-engine::Sprite* ProjectileSystem::getSprite(uint32_t entity) const
-{
-    const auto flight = flights_.find(entity);
-    return flight == flights_.end() ? nullptr : flight->second.sprite.get();
-}
-
-engine::Sprite* ProjectileSystem::getShadow(uint32_t entity) const
-{
-    const auto shadow = shadows_.find(entity);
-    return shadow == shadows_.end() ? nullptr : shadow->second.get();
-}
-
-void ProjectileSystem::drawFlight(
-    uint32_t entity, const components::ProjectileComponent& projectile, float dt)
-{
-    if (!layer_ || !frames_)
-        return;
-    const auto* position = entities_.get<components::PositionComponent>(entity);
-    if (!position)
-        return;
-    engine::RefPtr<engine::Sprite>& shadow = shadows_[entity];
-    if (!shadow) {
-        if (!shadowPool_.empty()) {
-            shadow = std::move(shadowPool_.back());
-            shadowPool_.pop_back();
-        } else {
-            shadow = frames_->createEmptySprite();
-        }
-        shadow->setVisible(true);
-        shadow->setOpacity(kShadowOpacity);
-        layer_->addChild(shadow.get());
-    }
-    const std::string name
-        = projectile.frame.isNull() ? std::string() : t2d::utils::internedCString(projectile.frame);
-    auto [flight, first] = flights_.try_emplace(entity);
-    Flight& drawn = flight->second;
-    if (first) {
-        engine::SpriteFrame* frame = nullptr;
-        if (projectile.animated) {
-            art::FrameAnimation* animation
-                = animations_ && !name.empty() ? animations_->getAnimation(name) : nullptr;
-            frame = animation ? animation->getFrame(0) : nullptr;
-            drawn.sprite = frames_->createSpriteFromFrame(frame);
-            drawn.animated = frame != nullptr;
-        } else if (!name.empty()) {
-            drawn.sprite = frames_->createSpriteIfExists(name + ".png");
-            frame = drawn.sprite ? drawn.sprite->getSpriteFrame() : nullptr;
-        }
-        if (drawn.sprite)
-            layer_->addChild(drawn.sprite.get());
-        if (frame)
-            shadow->setSpriteFrame(frame);
-        else
-            shadow->setTexture(nullptr);
-    } else if (drawn.animated && drawn.sprite) {
-        // Looked up again each step: the manager may free an animation between steps.
-        art::FrameAnimation* animation = animations_ ? animations_->getAnimation(name) : nullptr;
-        const float duration = animation ? animation->getDuration() : 0.0f;
-        drawn.elapsed += dt / 10.0f;
-        if (duration > 0)
-            drawn.elapsed = std::fmod(drawn.elapsed, duration);
-        if (engine::SpriteFrame* frame = animation ? animation->getFrameAtTime(drawn.elapsed) : nullptr) {
-            drawn.sprite->setSpriteFrame(frame);
-            shadow->setSpriteFrame(frame);
-        }
-    }
-
-    const engine::Vec3 point { position->x, position->y, position->z };
-    const float spacingY = mod_.getHexSpacing().y;
-    const staticmodel::Hex* ground = world_ ? world_->getHexAt({ point.x, point.y }) : nullptr;
-    const float groundHeight = ground ? ground->getHeight() : 0.0f;
-    const engine::Vec2 at = art::mapPosition(mod_, point);
-    // Drawn in front of the units it flies over.
-    const float order = -(spacingY * (point.y - 24.0f - point.z));
-    const int zOrder = order > -2.0e9f && order < 2.0e9f ? static_cast<int>(order)
-                                                         : (order < 0 ? -2000000000 : 2000000000);
-    if (drawn.sprite) {
-        drawn.sprite->setPosition(at);
-        drawn.sprite->setLocalZOrder(zOrder);
-    }
-    shadow->setPosition(at.x,
-        std::nearbyint(spacingY * (point.y + (groundHeight + kShadowLift) * mod_.getHeightProjection())));
-
-    const auto* move = entities_.get<components::MoveComponent>(entity);
-    if (!move)
-        return;
-    const engine::Vec2 flat { move->velocity.x, move->velocity.y };
-    if (!(flat.length() > kStillSpeed))
-        return;
-    // Turned along the flight and flattened into the map's perspective.
-    const float angle = std::atan2(flat.y, flat.x) - 1.5707964f;
-    const float tilt = std::cos(mod_.getCameraTilt());
-    for (engine::Sprite* sprite : { drawn.sprite.get(), shadow.get() }) {
-        if (!sprite)
-            continue;
-        const engine::Vec2 anchor = sprite->getAnchorPointInPoints();
-        sprite->setAdditionalTransform(engine::Mat4::createTranslation(anchor.x, anchor.y, 0.0f)
-            * engine::Mat4::createScale(1.0f, tilt, 1.0f) * engine::Mat4::createRotationZ(angle)
-            * engine::Mat4::createTranslation(-anchor.x, -anchor.y, 0.0f));
-    }
-}
-
 void ProjectileSystem::update(bool, float dt)
 {
     if (!world_)
@@ -294,10 +132,8 @@ void ProjectileSystem::update(bool, float dt)
         // and one fired uphill climbs through it before it gets there.
         if (hex && move->velocity.z < 0 && !(position->z > hex->getHeight()))
             ahead = false;
-        if (ahead) {
-            drawFlight(id, projectile, dt);
+        if (ahead)
             continue;
-        }
 
         if (projectile.s) {
             entities_.destroyEntity(id, state::RemovalReason::RuleRemoved);

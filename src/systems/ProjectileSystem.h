@@ -2,24 +2,19 @@
 // arrived: when its target is no longer ahead of it, or, aimed at a hex, when
 // it has come down to the hex. The first projectile of a volley resolves the
 // attack by the target's rules and raises Hit or Miss; every projectile is
-// then removed. The move system flies them. While a map is drawn, each one in
-// flight shows its sprite and, on the ground beneath, its shadow.
+// then removed. The move system flies them.
 #pragma once
 
 #include "engine/Math.h"
-#include "engine/Ref.h"
 #include "systems/System.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace art
 {
-class FrameAnimationManager;
-class Frames;
 class ModelResourceManager;
-} // namespace art
+}
 namespace components
 {
 class Blueprint;
@@ -30,11 +25,6 @@ namespace core
 {
 class PlayerManager;
 }
-namespace engine
-{
-class Node;
-class Sprite;
-} // namespace engine
 namespace gamerules
 {
 class Die;
@@ -80,17 +70,9 @@ public:
         staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
         replay::GameLog& gameLog);
 
-    ~ProjectileSystem() override;
-
-    // Where projectiles are drawn: the map layer, the factory of their sprites and
-    // shadows, and the animations of animated ones. Null layer: nothing is drawn
-    // (headless), and the sprites already shown leave the old layer.
-    void setSpriteLayer(
-        engine::Node* layer, const art::Frames* frames, art::FrameAnimationManager* animations);
-
     void update(bool moreStepsFollow, float dt) override;
-    void entitiesCleared() override;
-    void entityRemoved(uint32_t entity) override;
+    void entitiesCleared() override { }
+    void entityRemoved(uint32_t) override { }
     void scenarioLoaded(const staticmodel::World& world) override { world_ = &world; }
     void unloaded() override { world_ = nullptr; }
 
@@ -112,27 +94,8 @@ public:
     // one of the model's numbered variants, picked by the die. The new entity, or none.
     uint32_t spawnWithRandomVariant(
         const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side);
-    // Shows the projectile at its place this step: its sprite (the first frame
-    // of its animation, or its image) turned along its flight, and its shadow
-    // on the ground below. Nothing without a sprite layer.
-    void drawFlight(uint32_t entity, const components::ProjectileComponent& projectile, float dt);
-
-    // What is drawn for a projectile; null when nothing is (for tests).
-    engine::Sprite* getSprite(uint32_t entity) const;
-    engine::Sprite* getShadow(uint32_t entity) const;
-    size_t getPooledShadowCount() const { return shadowPool_.size(); }
 
 private:
-    struct Flight {
-        // Null when its image or animation could not be had: it flies unseen.
-        engine::RefPtr<engine::Sprite> sprite;
-        // Shown frame by frame from the animation the projectile names.
-        bool animated = false;
-        float elapsed = 0;
-    };
-    void releaseDrawing(uint32_t entity);
-    void releaseAllDrawing();
-
     state::EntityManager& entities_;
     scripting::EventManager& events_;
     const staticmodel::Mod& mod_;
@@ -148,14 +111,6 @@ private:
     art::ModelResourceManager& modelResources_;
     replay::GameLog& gameLog_;
     const staticmodel::World* world_ = nullptr;
-
-    // Drawing only: nothing here feeds the rules.
-    engine::Node* layer_ = nullptr;
-    const art::Frames* frames_ = nullptr;
-    art::FrameAnimationManager* animations_ = nullptr;
-    std::map<uint32_t, Flight> flights_;
-    std::map<uint32_t, engine::RefPtr<engine::Sprite>> shadows_;
-    std::vector<engine::RefPtr<engine::Sprite>> shadowPool_;
 };
 
 } // namespace systems

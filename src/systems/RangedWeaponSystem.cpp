@@ -65,30 +65,39 @@ template <class T> T* slot(components::DraftEntity& draft)
     return static_cast<T*>(draft[T::kType].get());
 }
 
-} // namespace
+// Where the projectiles of one shot start: a figure of the unit's formation, or the unit.
+struct Source {
+    engine::Vec3 position;
+    bool hasFacing = false;
+    engine::Vec2 facing;
+    bool figure = false;
+};
 
-std::vector<RangedWeaponSystem::Source> RangedWeaponSystem::muzzleSources(
-    uint32_t unit, uint32_t holder, const staticmodel::ModelSpec*& figureModel) const
+// The unit's figures that shoot (with a position), each a source, and the one model
+// drawn among them; else the unit itself. Empty when the unit has no position.
+std::vector<Source> muzzleSources(const state::EntityManager& entities,
+    const RangedWeaponSystem::ModelLookup& models, uint32_t unit, uint32_t holder,
+    const staticmodel::ModelSpec*& figureModel)
 {
     std::vector<Source> sources;
     figureModel = nullptr;
-    const auto* links = entities_.get<components::ChildLinksComponent>(unit);
-    const bool drawnWhole = holder == unit && entities_.get<components::ModelDrawComponent>(unit);
+    const auto* links = entities.get<components::ChildLinksComponent>(unit);
+    const bool drawnWhole = holder == unit && entities.get<components::ModelDrawComponent>(unit);
     if (links && links->formationLayout && !drawnWhole) {
         size_t modelled = 0;
         const size_t count = std::min(links->links.size(), components::formationFigureCount(*links));
         for (size_t i = 0; i < count; ++i) {
             const uint32_t child = links->links[i].entity;
-            const auto* at = entities_.get<components::PositionComponent>(child);
+            const auto* at = entities.get<components::PositionComponent>(child);
             if (!components::formationFigureFiresRanged(*links, i) || !at)
                 continue;
             Source source { { at->x, at->y, at->z }, false, {}, true };
-            if (const auto* facing = entities_.get<components::FacingComponent>(child)) {
+            if (const auto* facing = entities.get<components::FacingComponent>(child)) {
                 source.hasFacing = true;
                 source.facing = { facing->x, facing->y };
             }
             sources.push_back(source);
-            if (const staticmodel::ModelSpec* model = models_ ? models_(child) : nullptr) {
+            if (const staticmodel::ModelSpec* model = models ? models(child) : nullptr) {
                 // The figures' muzzles are known only when one model is drawn among them.
                 figureModel = ++modelled == 1 ? model : nullptr;
             }
@@ -96,17 +105,19 @@ std::vector<RangedWeaponSystem::Source> RangedWeaponSystem::muzzleSources(
     }
     if (!sources.empty())
         return sources;
-    const auto* position = entities_.get<components::PositionComponent>(unit);
+    const auto* position = entities.get<components::PositionComponent>(unit);
     if (!position)
         return sources;
     Source source { { position->x, position->y, position->z }, false, {}, false };
-    if (const auto* facing = entities_.get<components::FacingComponent>(unit)) {
+    if (const auto* facing = entities.get<components::FacingComponent>(unit)) {
         source.hasFacing = true;
         source.facing = { facing->x, facing->y };
     }
     sources.push_back(source);
     return sources;
 }
+
+} // namespace
 
 BallisticLaunch solveBallisticLaunch(float x, float y, float v, float g, bool steep)
 {
@@ -190,7 +201,8 @@ void RangedWeaponSystem::update(bool, float)
         }
         const staticmodel::ModelSpec* holderModel = models_ ? models_(request.firer) : nullptr;
         const staticmodel::ModelSpec* figureModel = nullptr;
-        const std::vector<Source> sources = muzzleSources(request.entity, request.firer, figureModel);
+        const std::vector<Source> sources
+            = muzzleSources(entities_, models_, request.entity, request.firer, figureModel);
         const std::vector<int32_t> muzzles = request.weaponIndex < weapons->links.size()
             ? weapons->links[request.weaponIndex].m
             : std::vector<int32_t> { 0 };

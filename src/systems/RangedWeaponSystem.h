@@ -6,7 +6,6 @@
 #pragma once
 
 #include "components/DraftEntity.h"
-#include "engine/Math.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -70,18 +69,6 @@ public:
     size_t getDelayedShotCount() const { return delayed_.size(); }
 
 private:
-    // Where the projectiles of one shot start: a figure of the unit's formation, or the unit.
-    struct Source {
-        engine::Vec3 position;
-        bool hasFacing = false;
-        engine::Vec2 facing;
-        bool figure = false;
-    };
-    // The unit's figures that shoot (with a position), each a source, and the one model
-    // drawn among them; else the unit itself. Empty when the unit has no position.
-    std::vector<Source> muzzleSources(
-        uint32_t unit, uint32_t holder, const staticmodel::ModelSpec*& figureModel) const;
-
     struct DelayedShot {
         int32_t countdown = 0;
         components::DraftEntity components;

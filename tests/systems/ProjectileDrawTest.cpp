@@ -1,5 +1,5 @@
-// A projectile in flight on the headless scene graph: its sprite and its
-// shadow join the map layer, follow the flight, turn along it and leave on
+// Projectiles in flight drawn on the headless scene graph: each sprite and
+// its shadow join the map layer, follow the flight, turn along it and leave on
 // landing, the shadow going back to a pool for the next shot.
 #include "art/FrameAnimation.h"
 #include "art/FrameAnimationManager.h"
@@ -19,10 +19,12 @@
 #include "engine/Texture2D.h"
 #include "logic/RulesFixture.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "systems/ProjectileDrawSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -49,10 +51,11 @@ struct DrawnShot : testsupport::RulesFixture {
             engine::Texture2D::create(engine::Image(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255))).get(),
             engine::Rect(0, 0, 8, 4), false, engine::Vec2::ZERO, engine::Size(8, 4));
         sample.spriteFrames.addSpriteFrame(shellFrame.get(), "shell.png");
-        graph.projectileSystem.setSpriteLayer(layer.get(), &frames, &graph.frameAnimations);
+        // As the game joins it: right after the projectile system.
+        graph.systemManager.addSystem(drawing, systems::SystemSlot::Projectile);
         graph.systemManager.scenarioLoaded(world(), nullptr);
     }
-    ~DrawnShot() { graph.projectileSystem.setSpriteLayer(nullptr, nullptr, nullptr); }
+    ~DrawnShot() { graph.systemManager.removeSystem(drawing); }
 
     void fireAt(int32_t hexIndex)
     {
@@ -69,6 +72,7 @@ struct DrawnShot : testsupport::RulesFixture {
     engine::RefPtr<engine::Node> layer = engine::Node::create();
     art::Frames frames { sample.spriteFrames, 1.0f, 1.0f };
     engine::RefPtr<engine::SpriteFrame> shellFrame;
+    systems::ProjectileDrawSystem drawing { entities, graph.mod, *layer, frames, graph.frameAnimations };
 };
 
 TEST(ProjectileDraw, TheSpriteAndItsShadowFollowTheFlightAndLeaveOnLanding)
@@ -83,8 +87,8 @@ TEST(ProjectileDraw, TheSpriteAndItsShadowFollowTheFlightAndLeaveOnLanding)
         if (shell == state::kNoEntity)
             break;
         SCOPED_TRACE(flown);
-        engine::Sprite* sprite = shot.graph.projectileSystem.getSprite(shell);
-        engine::Sprite* shadow = shot.graph.projectileSystem.getShadow(shell);
+        engine::Sprite* sprite = shot.drawing.getSprite(shell);
+        engine::Sprite* shadow = shot.drawing.getShadow(shell);
         ASSERT_NE(sprite, nullptr);
         ASSERT_NE(shadow, nullptr);
         shadowShown = shadow;
@@ -114,16 +118,16 @@ TEST(ProjectileDraw, TheSpriteAndItsShadowFollowTheFlightAndLeaveOnLanding)
     ASSERT_LT(flown, 600) << "the shell never landed";
     EXPECT_GT(flown, 1);
     EXPECT_EQ(shot.layer->getChildrenCount(), 0u) << "both leave the layer on landing";
-    EXPECT_EQ(shot.graph.projectileSystem.getPooledShadowCount(), 1u);
+    EXPECT_EQ(shot.drawing.getPooledShadowCount(), 1u);
 
     // The next shot's shadow is the pooled one.
     shot.entities.get<components::RangedWeaponComponent>(kTank)->links[0].fired = false;
     shot.fireAt(shot.hex(4, 5));
     shot.graph.systemManager.update(false, kStep);
     ASSERT_NE(shot.shell(), state::kNoEntity);
-    EXPECT_EQ(shot.graph.projectileSystem.getShadow(shot.shell()), shadowShown);
+    EXPECT_EQ(shot.drawing.getShadow(shot.shell()), shadowShown);
     EXPECT_TRUE(shadowShown->isVisible());
-    EXPECT_EQ(shot.graph.projectileSystem.getPooledShadowCount(), 0u);
+    EXPECT_EQ(shot.drawing.getPooledShadowCount(), 0u);
 }
 
 TEST(ProjectileDraw, AnAnimatedProjectileShowsItsFramesInTurn)
@@ -134,7 +138,7 @@ TEST(ProjectileDraw, AnAnimatedProjectileShowsItsFramesInTurn)
     const uint32_t shell = shot.shell();
     ASSERT_NE(shell, state::kNoEntity);
     // Drawn from here on as the muzzle flash's frames, as an animated projectile is.
-    shot.graph.projectileSystem.entityRemoved(shell);
+    shot.drawing.entityRemoved(shell);
     auto* projectile = shot.entities.get<components::ProjectileComponent>(shell);
     projectile->frame = t2d::utils::internString("muzzle-flash/");
     projectile->animated = true;
@@ -144,10 +148,10 @@ TEST(ProjectileDraw, AnAnimatedProjectileShowsItsFramesInTurn)
 
     std::vector<engine::SpriteFrame*> shown;
     for (int step = 0; step < 40 && shot.shell() == shell; ++step) {
-        shot.graph.projectileSystem.drawFlight(shell, *projectile, 0.25f);
-        engine::Sprite* sprite = shot.graph.projectileSystem.getSprite(shell);
+        shot.drawing.drawFlight(shell, *projectile, 0.25f);
+        engine::Sprite* sprite = shot.drawing.getSprite(shell);
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(shot.graph.projectileSystem.getShadow(shell)->getSpriteFrame(), sprite->getSpriteFrame());
+        EXPECT_EQ(shot.drawing.getShadow(shell)->getSpriteFrame(), sprite->getSpriteFrame());
         shown.push_back(sprite->getSpriteFrame());
     }
     ASSERT_FALSE(shown.empty());
@@ -162,35 +166,37 @@ TEST(ProjectileDraw, AnAnimatedProjectileShowsItsFramesInTurn)
     EXPECT_GT(40 * 0.025f, flash->getDuration()) << "long enough to wrap";
 }
 
-TEST(ProjectileDraw, NothingIsDrawnWithoutALayerOrWithoutAFrame)
+TEST(ProjectileDraw, AShellWithoutAnImageFliesWithItsShadowAndAllLeaveWithTheScenario)
 {
     struct Case {
-        const char* why;
-        bool layer;
         const char* frame;
         size_t children;
+        // Unloaded, else every entity cleared.
+        bool unload;
     };
-    for (const Case& c : { Case { "headless", false, "shell", 0 },
-             Case { "no such image", true, "nothing", 1 }, Case { "drawn", true, "shell", 2 } }) {
-        SCOPED_TRACE(c.why);
+    for (const Case& c :
+        { Case { "nothing", 1, true }, Case { "shell", 2, true }, Case { "shell", 2, false } }) {
+        SCOPED_TRACE(std::string(c.frame) + (c.unload ? " unloaded" : " cleared"));
         DrawnShot shot;
-        if (!c.layer)
-            shot.graph.projectileSystem.setSpriteLayer(nullptr, nullptr, nullptr);
         shot.fireAt(shot.hex(8, 5));
         shot.graph.systemManager.update(false, kStep);
         const uint32_t shell = shot.shell();
         ASSERT_NE(shell, state::kNoEntity);
         auto* projectile = shot.entities.get<components::ProjectileComponent>(shell);
         projectile->frame = t2d::utils::internString(c.frame);
-        shot.graph.projectileSystem.entityRemoved(shell);
+        shot.drawing.entityRemoved(shell);
         shot.graph.systemManager.update(false, kStep);
         ASSERT_EQ(shot.shell(), shell);
-        EXPECT_EQ(shot.layer->getChildrenCount(), c.children)
-            << "a shell without an image flies with its shadow";
-        EXPECT_EQ(shot.graph.projectileSystem.getSprite(shell) != nullptr, c.children == 2);
-        // Taking the layer away takes what it shows.
-        shot.graph.projectileSystem.setSpriteLayer(nullptr, nullptr, nullptr);
+        EXPECT_EQ(shot.layer->getChildrenCount(), c.children);
+        EXPECT_EQ(shot.drawing.getSprite(shell) != nullptr, c.children == 2);
+        EXPECT_NE(shot.drawing.getShadow(shell), nullptr);
+        if (c.unload)
+            shot.drawing.unloaded();
+        else
+            shot.drawing.entitiesCleared();
         EXPECT_EQ(shot.layer->getChildrenCount(), 0u);
+        EXPECT_EQ(shot.drawing.getShadow(shell), nullptr);
+        EXPECT_EQ(shot.drawing.getPooledShadowCount(), 1u);
     }
 }
 
