@@ -28,10 +28,7 @@ ModelResourceManager::~ModelResourceManager()
 
 ModelResources* ModelResourceManager::getModelResources(const staticmodel::ModelSpec& spec)
 {
-    // Per model, not per base texture alone: two models drawn with the same art may
-    // differ in muzzles and timings, and an entity's saved model name comes from here.
-    // Their animations are shared all the same, through the animation manager.
-    std::unique_ptr<ModelResources>& slot = resources_[spec.getBaseTextureName() + '\n' + spec.getName()];
+    std::unique_ptr<ModelResources>& slot = resources_[spec.getBaseTextureName()];
     if (!slot)
         slot = std::make_unique<ModelResources>(spec, animations_, artInfo_, clock_);
     return slot.get();

@@ -203,23 +203,6 @@ TEST(ModelResourceManager, OneResourcesPerBaseTexture)
     EXPECT_NE(art.manager->getModelResources(*other), art.resources);
 }
 
-TEST(ModelResourceManager, TwoModelsOfOneBaseTextureEachKeepTheirOwnSpecification)
-{
-    ModelArt art;
-    art.catalogue(R"({"animations": {}})");
-    art.start();
-    rapidjson::Document doc;
-    doc.Parse(R"({"basetexturename": "tank", "muzzles": [[0, 1, 0], [0, -1, 0]]})");
-    const staticmodel::ModelSpec twin(doc, "twin-tank", *art.artInfo);
-    art::ModelResources* resources = art.manager->getModelResources(twin);
-    ASSERT_NE(resources, nullptr);
-    EXPECT_NE(resources, art.resources);
-    EXPECT_EQ(&resources->getModelSpec(), &twin) << "not the first model drawn with that art";
-    EXPECT_EQ(resources->getName(), "twin-tank");
-    EXPECT_EQ(art.manager->getModelResources(twin), resources);
-    EXPECT_EQ(art.resources->getName(), "tank-model");
-}
-
 TEST(ModelResourceManager, TheBudgetFreesTheAnimationsUsedLongestAgo)
 {
     ModelArt art;

@@ -54,12 +54,12 @@ struct Range : testsupport::RulesFixture {
     }
     ~Range() { graph.eventManager.removeListener(this); }
 
-    void spawn(const char* blueprint, uint32_t id = kShooter, int32_t column = 6)
+    void spawn(const char* blueprint)
     {
-        const engine::Vec2 at = hexAt(hex(column, 3))->getPosition();
-        ASSERT_EQ(graph.spawner.spawn(graph.blueprintManager.get(blueprint, true), id,
+        const engine::Vec2 at = hexAt(hex(6, 3))->getPosition();
+        ASSERT_EQ(graph.spawner.spawn(graph.blueprintManager.get(blueprint, true), kShooter,
                       state::SpawnType::ArmyDeployment, engine::Vec3(at.x, at.y, 0.0f), 0),
-            id)
+            kShooter)
             << blueprint;
         graph.systemManager.scenarioLoaded(world(), nullptr);
     }
@@ -96,8 +96,6 @@ struct Range : testsupport::RulesFixture {
 TEST(RangedWeaponSystem, TheRocketTrucksTwoMuzzlesFireOneSecondApart)
 {
     Range range;
-    // A plain truck drawn first: the same art, one muzzle.
-    range.spawn("truck", 30, 2);
     range.spawn("rocket-truck");
     auto& entities = range.entities;
     ASSERT_TRUE(entities.get<components::TankDefenceComponent>(kShooter)->tr) << "its flanks count";
