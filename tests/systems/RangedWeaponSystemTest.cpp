@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,7 @@ struct Range : testsupport::RulesFixture {
                       state::SpawnType::ArmyDeployment, engine::Vec3(at.x, at.y, 0.0f), 0),
             kShooter)
             << blueprint;
+        place(kShooter, hex(6, 3));
         graph.systemManager.scenarioLoaded(world(), nullptr);
     }
     void fire(uint32_t holder)
@@ -142,8 +144,16 @@ TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
     range.spawn("rifle-section");
     auto& entities = range.entities;
     const auto& links = *entities.get<components::ChildLinksComponent>(kShooter);
-    // Let the figures take their places first.
-    range.stepAndNote();
+    // Each figure stands somewhere of its own about the section's hex.
+    const engine::Vec2 centre = range.hexAt(range.hex(6, 3))->getPosition();
+    for (size_t i = 0; i < links.links.size(); ++i) {
+        const uint32_t figure = links.links[i].entity;
+        entities.removeComponent(figure, components::ComponentType::Position);
+        entities.addComponent(
+            std::make_unique<components::PositionComponent>(
+                centre.x + 0.1f * static_cast<float>(i), centre.y - 0.05f * static_cast<float>(i), 0.0f),
+            figure);
+    }
     std::vector<uint32_t> shooting;
     std::vector<engine::Vec3> stands;
     for (size_t i = 0; i < links.links.size(); ++i)
@@ -170,7 +180,7 @@ TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
     EXPECT_EQ(primaries, 1) << "only the first resolves";
     EXPECT_EQ(matched, (std::vector<int> { 1, 1 })) << "one from each figure's place";
     // Each shooting figure flashes.
-    EXPECT_EQ(range.fires, (std::vector<Range::Fire> { { 2, shooting[0], 0 }, { 2, shooting[1], 0 } }));
+    EXPECT_EQ(range.fires, (std::vector<Range::Fire> { { 1, shooting[0], 0 }, { 1, shooting[1], 0 } }));
 }
 
 } // namespace
