@@ -35,6 +35,7 @@
 #include "systems/EmitterSystem.h"
 #include "systems/FloatingItemSystem.h"
 #include "systems/PlanViewSystem.h"
+#include "systems/ProjectileDrawSystem.h"
 #include "systems/ScriptUISystem.h"
 #include "systems/SoundSystem.h"
 #include "systems/StaticDrawSystem.h"
@@ -324,6 +325,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.playerManager, sim.frameAnimations, *g.mapFrames);
     g.emitterRegistration
         = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
+    // Right after the projectile system: what has not landed is drawn.
+    g.projectileDrawSystem = std::make_unique<systems::ProjectileDrawSystem>(
+        sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units), *g.mapFrames, sim.frameAnimations);
+    g.projectileDrawRegistration
+        = SystemRegistration(sim.systemManager, *g.projectileDrawSystem, systems::SystemSlot::Projectile);
     g.soundSystem = std::make_unique<systems::SoundSystem>(
         sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);

@@ -29,6 +29,7 @@
 #include "systems/EmitterSystem.h"
 #include "systems/FloatingItemSystem.h"
 #include "systems/PlanViewSystem.h"
+#include "systems/ProjectileDrawSystem.h"
 #include "systems/SoundSystem.h"
 #include "systems/StatsDrawSystem.h"
 #include "systems/SymbolDrawSystem.h"

@@ -74,6 +74,7 @@ namespace systems
 {
 class DrawSystem;
 class PlanViewSystem;
+class ProjectileDrawSystem;
 class StatsDrawSystem;
 class SymbolDrawSystem;
 } // namespace systems
@@ -273,6 +274,9 @@ struct GameObjects {
     std::unique_ptr<art::ParticleSystemManager> particleSystemManager;
     std::unique_ptr<systems::EmitterSystem> emitterSystem;
     SystemRegistration emitterRegistration;
+    // Projectiles in flight and their shadows.
+    std::unique_ptr<systems::ProjectileDrawSystem> projectileDrawSystem;
+    SystemRegistration projectileDrawRegistration;
     // Units' positional sounds; gives its sources back to the sound manager above.
     std::unique_ptr<systems::SoundSystem> soundSystem;
     SystemRegistration soundRegistration;

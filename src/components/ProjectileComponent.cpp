@@ -37,6 +37,8 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::weaponIndex>("wi", Written::UnlessDefault, IntForm::Count, tokens(Token::Uint)),
     flagField<&C::noAmmo>("na", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
     flagField<&C::alternateAmmo>("aa", Written::UnlessDefault, FlagForm::Bool, kFlagTokens),
+    // A shot at a hex lands there after a load as it would have without one.
+    int32Field<&C::targetHex>("th", Written::UnlessDefault, IntForm::Count, tokens(Token::Uint)),
 };
 
 } // namespace

@@ -27,14 +27,14 @@ public:
     // equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
 
-    // a, ia, t, w, f, anim, s, wi, na, aa: what is saved.
+    // a, ia, t, w, f, anim, s, wi, na, aa, th: what is saved.
     static const FieldTable<ProjectileComponent> kFields;
 
     uint32_t attacker = 0;
     // The entity whose ranged weapon fired: the attacker or one of its attached children.
     uint32_t ia = 0;
     uint32_t target = 0;
-    // Where it flies when its target has no position; -1 none. Not saved.
+    // Where it flies when its target has no position; -1 none.
     int32_t targetHex = -1;
     // Not owned; may be null.
     const staticmodel::RangedWeaponSpec* weaponSpec = nullptr;

@@ -127,7 +127,10 @@ void ProjectileSystem::update(bool, float dt)
         const engine::Vec2 heading = normalised({ move->velocity.x, move->velocity.y });
         const engine::Vec2 toTarget = normalised({ point.x - next.x, point.y - next.y });
         bool ahead = staticmodel::angleBetween(heading, toTarget) < kAheadAngle;
-        if (hex && !(position->z > hex->getHeight()))
+        // A shot at a hex lands when it comes down to the hex's height. Judged
+        // only while it falls: one fired from the ground starts at that height,
+        // and one fired uphill climbs through it before it gets there.
+        if (hex && move->velocity.z < 0 && !(position->z > hex->getHeight()))
             ahead = false;
         if (ahead)
             continue;

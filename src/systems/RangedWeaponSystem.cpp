@@ -5,7 +5,9 @@
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
+#include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
+#include "components/FormationSlots.h"
 #include "components/InventoryComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/MoveComponent.h"
@@ -25,6 +27,7 @@
 #include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -62,11 +65,57 @@ template <class T> T* slot(components::DraftEntity& draft)
     return static_cast<T*>(draft[T::kType].get());
 }
 
+// Where the projectiles of one shot start: a figure of the unit's formation, or the unit.
 struct Source {
     engine::Vec3 position;
     bool hasFacing = false;
     engine::Vec2 facing;
+    bool figure = false;
 };
+
+// The unit's figures that shoot (with a position), each a source, and the one model
+// drawn among them; else the unit itself. Empty when the unit has no position.
+std::vector<Source> muzzleSources(const state::EntityManager& entities,
+    const RangedWeaponSystem::ModelLookup& models, uint32_t unit, uint32_t holder,
+    const staticmodel::ModelSpec*& figureModel)
+{
+    std::vector<Source> sources;
+    figureModel = nullptr;
+    const auto* links = entities.get<components::ChildLinksComponent>(unit);
+    const bool drawnWhole = holder == unit && entities.get<components::ModelDrawComponent>(unit);
+    if (links && links->formationLayout && !drawnWhole) {
+        size_t modelled = 0;
+        const size_t count = std::min(links->links.size(), components::formationFigureCount(*links));
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t child = links->links[i].entity;
+            const auto* at = entities.get<components::PositionComponent>(child);
+            if (!components::formationFigureFiresRanged(*links, i) || !at)
+                continue;
+            Source source { { at->x, at->y, at->z }, false, {}, true };
+            if (const auto* facing = entities.get<components::FacingComponent>(child)) {
+                source.hasFacing = true;
+                source.facing = { facing->x, facing->y };
+            }
+            sources.push_back(source);
+            if (const staticmodel::ModelSpec* model = models ? models(child) : nullptr) {
+                // The figures' muzzles are known only when one model is drawn among them.
+                figureModel = ++modelled == 1 ? model : nullptr;
+            }
+        }
+    }
+    if (!sources.empty())
+        return sources;
+    const auto* position = entities.get<components::PositionComponent>(unit);
+    if (!position)
+        return sources;
+    Source source { { position->x, position->y, position->z }, false, {}, false };
+    if (const auto* facing = entities.get<components::FacingComponent>(unit)) {
+        source.hasFacing = true;
+        source.facing = { facing->x, facing->y };
+    }
+    sources.push_back(source);
+    return sources;
+}
 
 } // namespace
 
@@ -150,157 +199,160 @@ void RangedWeaponSystem::update(bool, float)
             logger_log(3, "RangedWeaponSystem: No blueprint '%s'", spec.getProjectile().c_str());
             break;
         }
-        Source source { { firerPosition->x, firerPosition->y, firerPosition->z }, false, {} };
-        if (const auto* facing = entities_.get<components::FacingComponent>(request.entity)) {
-            source.hasFacing = true;
-            source.facing = { facing->x, facing->y };
-        }
-        const staticmodel::ModelSpec* model = models_ ? models_(request.firer) : nullptr;
-        if (!model && models_)
-            model = models_(request.entity);
+        const staticmodel::ModelSpec* holderModel = models_ ? models_(request.firer) : nullptr;
+        const staticmodel::ModelSpec* figureModel = nullptr;
+        const std::vector<Source> sources
+            = muzzleSources(entities_, models_, request.entity, request.firer, figureModel);
         const std::vector<int32_t> muzzles = request.weaponIndex < weapons->links.size()
             ? weapons->links[request.weaponIndex].m
             : std::vector<int32_t> { 0 };
-        const bool multi = source.hasFacing && model && model->getDelayMultiMuzzleFirings();
 
         bool first = true;
         bool anyDelayed = false;
         int32_t immediateMuzzle = -1;
         int32_t delayCount = 0;
-        for (int32_t muzzle : muzzles) {
-            components::DraftEntity draft;
-            cloneBlueprint(*blueprint, draft);
-            engine::Vec3 from = source.position;
-            if (source.hasFacing && model && muzzle >= 0
-                && static_cast<size_t>(muzzle) < model->getMuzzleCount()) {
-                const engine::Vec3& offset = model->getMuzzle(static_cast<size_t>(muzzle));
-                const float turn
-                    = t2d::utils::detAtan2(source.facing.y, source.facing.x) - std::numbers::pi_v<float> / 2;
-                const float c = t2d::utils::detCos(turn);
-                const float s = t2d::utils::detSin(turn);
-                from.x += offset.x * c - offset.y * s;
-                from.y += offset.x * s + offset.y * c;
-                from.z += offset.z;
-            }
-            const engine::Vec3 to = targetHex
-                ? engine::Vec3 { targetHex->getPosition(), targetHex->getHeight() }
-                : engine::Vec3 { targetPosition->x, targetPosition->y, targetPosition->z };
-            auto* position = slot<components::PositionComponent>(draft);
-            if (!position) {
-                draft[ComponentType::Position] = std::make_unique<components::PositionComponent>();
-                position = slot<components::PositionComponent>(draft);
-            }
-            position->x = from.x;
-            position->y = from.y;
-            position->z = from.z;
-            auto* move = slot<components::MoveComponent>(draft);
-            if (!move) {
-                draft[ComponentType::Move] = std::make_unique<components::MoveComponent>(scale);
-                move = slot<components::MoveComponent>(draft);
-            }
-            move->acceleration = { 0, 0, -gravity };
-            const engine::Vec2 flat { to.x - from.x, to.y - from.y };
-            const float distance = flat.length();
-            const engine::Vec2 d
-                = distance > 0 ? engine::Vec2 { flat.x / distance, flat.y / distance } : engine::Vec2 {};
-            const float speed = spec.getProjectileSpeed() / scale;
-            if (spec.isAirBomb()) {
-                const auto* own = entities_.get<components::MoveComponent>(request.entity);
-                move->velocity = own ? own->velocity : engine::Vec3 {};
-            } else if (spec.isGuided()) {
-                move->velocity = { d.x * speed, d.y * speed, 0 };
-                move->acceleration.z = 0;
-            } else if (!(distance > 0) || !(gravity > 0)) {
-                // Nothing to arc over (a target at the muzzle, or no gravity):
-                // straight at the target, never a division by zero.
-                const engine::Vec3 line = to - from;
-                const float length = line.length();
-                move->velocity = length > 0 ? line * (speed / length) : engine::Vec3 {};
-            } else {
-                const BallisticLaunch launch
-                    = solveBallisticLaunch(distance, to.z - from.z, speed, gravity, spec.isHighAngle());
-                if (launch.outOfReach)
-                    logger_log(3,
-                        "Tried to fire the weapon '%s' at a target %fm away and %fm up, which is beyond its "
-                        "range.",
-                        spec.getDisplayName().c_str(), static_cast<double>(distance * scale),
-                        static_cast<double>((to.z - from.z) * scale));
-                const float c = t2d::utils::detCos(launch.elevation);
-                move->velocity = { c * launch.speed * d.x, c * launch.speed * d.y,
-                    t2d::utils::detSin(launch.elevation) * launch.speed };
-            }
-            if (request.overwatch) {
-                position->x = to.x;
-                position->y = to.y;
-                position->z = to.z;
-                move->velocity = {};
-                move->acceleration = {};
-            }
-            auto* projectile = slot<components::ProjectileComponent>(draft);
-            if (!projectile) {
-                draft[ComponentType::Projectile] = std::make_unique<components::ProjectileComponent>();
-                projectile = slot<components::ProjectileComponent>(draft);
-            }
-            projectile->attacker = request.entity;
-            projectile->ia = request.firer;
-            projectile->target = request.target;
-            projectile->targetHex = request.targetHex;
-            projectile->weaponSpec = &spec;
-            projectile->weaponIndex = static_cast<int32_t>(request.weaponIndex);
-            // Smoke lands as smoke whether or not the weapon counts its rounds.
-            projectile->alternateAmmo = request.smoke != 0;
-            projectile->s = !first;
+        for (int32_t muzzle : muzzles)
+            for (const Source& source : sources) {
+                // A unit fires from its own model's muzzles, else (drawn without one)
+                // from its weapon's; the figures of a formation from their model's.
+                const staticmodel::ModelSpec* model = holderModel;
+                if (!model)
+                    model = source.figure ? figureModel : (models_ ? models_(request.entity) : nullptr);
+                const bool multi = source.hasFacing && model && model->getDelayMultiMuzzleFirings();
+                components::DraftEntity draft;
+                cloneBlueprint(*blueprint, draft);
+                engine::Vec3 from = source.position;
+                if (source.hasFacing && model && muzzle >= 0
+                    && static_cast<size_t>(muzzle) < model->getMuzzleCount()) {
+                    const engine::Vec3& offset = model->getMuzzle(static_cast<size_t>(muzzle));
+                    const float turn = t2d::utils::detAtan2(source.facing.y, source.facing.x)
+                        - std::numbers::pi_v<float> / 2;
+                    const float c = t2d::utils::detCos(turn);
+                    const float s = t2d::utils::detSin(turn);
+                    from.x += offset.x * c - offset.y * s;
+                    from.y += offset.x * s + offset.y * c;
+                    from.z += offset.z;
+                }
+                const engine::Vec3 to = targetHex
+                    ? engine::Vec3 { targetHex->getPosition(), targetHex->getHeight() }
+                    : engine::Vec3 { targetPosition->x, targetPosition->y, targetPosition->z };
+                auto* position = slot<components::PositionComponent>(draft);
+                if (!position) {
+                    draft[ComponentType::Position] = std::make_unique<components::PositionComponent>();
+                    position = slot<components::PositionComponent>(draft);
+                }
+                position->x = from.x;
+                position->y = from.y;
+                position->z = from.z;
+                auto* move = slot<components::MoveComponent>(draft);
+                if (!move) {
+                    draft[ComponentType::Move] = std::make_unique<components::MoveComponent>(scale);
+                    move = slot<components::MoveComponent>(draft);
+                }
+                move->acceleration = { 0, 0, -gravity };
+                const engine::Vec2 flat { to.x - from.x, to.y - from.y };
+                const float distance = flat.length();
+                const engine::Vec2 d
+                    = distance > 0 ? engine::Vec2 { flat.x / distance, flat.y / distance } : engine::Vec2 {};
+                const float speed = spec.getProjectileSpeed() / scale;
+                if (spec.isAirBomb()) {
+                    const auto* own = entities_.get<components::MoveComponent>(request.entity);
+                    move->velocity = own ? own->velocity : engine::Vec3 {};
+                } else if (spec.isGuided()) {
+                    move->velocity = { d.x * speed, d.y * speed, 0 };
+                    move->acceleration.z = 0;
+                } else if (!(distance > 0) || !(gravity > 0)) {
+                    // Nothing to arc over (a target at the muzzle, or no gravity):
+                    // straight at the target, never a division by zero.
+                    const engine::Vec3 line = to - from;
+                    const float length = line.length();
+                    move->velocity = length > 0 ? line * (speed / length) : engine::Vec3 {};
+                } else {
+                    const BallisticLaunch launch
+                        = solveBallisticLaunch(distance, to.z - from.z, speed, gravity, spec.isHighAngle());
+                    if (launch.outOfReach)
+                        logger_log(3,
+                            "Tried to fire the weapon '%s' at a target %fm away and %fm up, which is beyond "
+                            "its "
+                            "range.",
+                            spec.getDisplayName().c_str(), static_cast<double>(distance * scale),
+                            static_cast<double>((to.z - from.z) * scale));
+                    const float c = t2d::utils::detCos(launch.elevation);
+                    move->velocity = { c * launch.speed * d.x, c * launch.speed * d.y,
+                        t2d::utils::detSin(launch.elevation) * launch.speed };
+                }
+                if (request.overwatch) {
+                    position->x = to.x;
+                    position->y = to.y;
+                    position->z = to.z;
+                    move->velocity = {};
+                    move->acceleration = {};
+                }
+                auto* projectile = slot<components::ProjectileComponent>(draft);
+                if (!projectile) {
+                    draft[ComponentType::Projectile] = std::make_unique<components::ProjectileComponent>();
+                    projectile = slot<components::ProjectileComponent>(draft);
+                }
+                projectile->attacker = request.entity;
+                projectile->ia = request.firer;
+                projectile->target = request.target;
+                projectile->targetHex = request.targetHex;
+                projectile->weaponSpec = &spec;
+                projectile->weaponIndex = static_cast<int32_t>(request.weaponIndex);
+                // Smoke lands as smoke whether or not the weapon counts its rounds.
+                projectile->alternateAmmo = request.smoke != 0;
+                projectile->s = !first;
 
-            uint32_t created = state::kNoEntity;
-            if (multi && !first) {
-                ++delayCount;
-                delayed_.push_back({ kStepsPerSecond * delayCount, std::move(draft), request.firer,
-                    request.target, muzzle, spec.getName() });
-                anyDelayed = true;
-            } else {
-                created = entities_.allocateEntityId(true);
-                if (created != state::kNoEntity)
-                    entities_.addComponents(draft, created);
-                if (immediateMuzzle < 0)
-                    immediateMuzzle = muzzle;
-            }
-            if (first) {
-                if (created != state::kNoEntity)
-                    if (components::TurnCounterComponent* counter = findTurnCounter(entities_))
-                        counter->activeEntities.insert(created);
-                const std::string& shared = spec.getSharedAmmo();
-                if (spec.getMaxAmmoLevel() > 0 || !shared.empty()) {
-                    const std::string key
-                        = (shared.empty() ? spec.getName() : shared) + (request.smoke ? "__s" : "");
-                    // A negative count is unlimited; none or 0 fires without ammunition.
-                    auto* inventory = entities_.get<components::InventoryComponent>(request.entity);
-                    int32_t* count = nullptr;
-                    if (inventory)
-                        if (auto found = inventory->ammunition.find(key);
-                            found != inventory->ammunition.end())
-                            count = &found->second;
-                    if (auto* fired = entities_.get<components::ProjectileComponent>(created))
-                        fired->noAmmo = !count || *count == 0;
-                    if (count && *count > 0) {
-                        const int32_t before = (*count)--;
-                        events_.raise(scripting::EventArgsUUS(
-                            *count > 0 ? EventId::AmmoLevelChange : EventId::AmmoStatusChange, request.entity,
-                            static_cast<unsigned>(before), key));
+                uint32_t created = state::kNoEntity;
+                if (multi && !first) {
+                    ++delayCount;
+                    delayed_.push_back({ kStepsPerSecond * delayCount, std::move(draft), request.firer,
+                        request.target, muzzle, spec.getName() });
+                    anyDelayed = true;
+                } else {
+                    created = entities_.allocateEntityId(true);
+                    if (created != state::kNoEntity)
+                        entities_.addComponents(draft, created);
+                    if (immediateMuzzle < 0)
+                        immediateMuzzle = muzzle;
+                }
+                if (first) {
+                    if (created != state::kNoEntity)
+                        if (components::TurnCounterComponent* counter = findTurnCounter(entities_))
+                            counter->activeEntities.insert(created);
+                    const std::string& shared = spec.getSharedAmmo();
+                    if (spec.getMaxAmmoLevel() > 0 || !shared.empty()) {
+                        const std::string key
+                            = (shared.empty() ? spec.getName() : shared) + (request.smoke ? "__s" : "");
+                        // A negative count is unlimited; none or 0 fires without ammunition.
+                        auto* inventory = entities_.get<components::InventoryComponent>(request.entity);
+                        int32_t* count = nullptr;
+                        if (inventory)
+                            if (auto found = inventory->ammunition.find(key);
+                                found != inventory->ammunition.end())
+                                count = &found->second;
+                        if (auto* fired = entities_.get<components::ProjectileComponent>(created))
+                            fired->noAmmo = !count || *count == 0;
+                        if (count && *count > 0) {
+                            const int32_t before = (*count)--;
+                            events_.raise(scripting::EventArgsUUS(
+                                *count > 0 ? EventId::AmmoLevelChange : EventId::AmmoStatusChange,
+                                request.entity, static_cast<unsigned>(before), key));
+                        }
+                    }
+                    if (spec.isLoiteringMunition()) {
+                        for (ComponentType type :
+                            { ComponentType::ModelDraw, ComponentType::SymbolDraw, ComponentType::StaticDraw,
+                                ComponentType::Selectable, ComponentType::SightBlock })
+                            entities_.removeComponent(request.entity, type);
+                        events_.raise(scripting::EventArgsU(EventId::EntityHidden, request.entity));
                     }
                 }
-                if (spec.isLoiteringMunition()) {
-                    for (ComponentType type :
-                        { ComponentType::ModelDraw, ComponentType::SymbolDraw, ComponentType::StaticDraw,
-                            ComponentType::Selectable, ComponentType::SightBlock })
-                        entities_.removeComponent(request.entity, type);
-                    events_.raise(scripting::EventArgsU(EventId::EntityHidden, request.entity));
-                }
+                if (auto* holder = entities_.get<components::RangedWeaponComponent>(request.firer);
+                    holder && request.weaponIndex < holder->links.size())
+                    holder->links[request.weaponIndex].fired = true;
+                first = false;
             }
-            if (auto* holder = entities_.get<components::RangedWeaponComponent>(request.firer);
-                holder && request.weaponIndex < holder->links.size())
-                holder->links[request.weaponIndex].fired = true;
-            first = false;
-        }
 
         // The Fire events drive the muzzle flashes and the sounds.
         auto fired = [&](uint32_t emitter, int32_t muzzle) {
@@ -317,6 +369,16 @@ void RangedWeaponSystem::update(bool, float)
                         for (int32_t muzzle : link.m)
                             if (!anyDelayed || muzzle == immediateMuzzle)
                                 fired(request.firer, muzzle);
+        } else if (const auto* links = entities_.get<components::ChildLinksComponent>(request.entity);
+                   links && links->formationLayout) {
+            // Each figure that shoots flashes; copied, as a listener may change the links.
+            std::vector<uint32_t> figures;
+            const size_t count = std::min(links->links.size(), components::formationFigureCount(*links));
+            for (size_t i = 0; i < count; ++i)
+                if (components::formationFigureFiresRanged(*links, i))
+                    figures.push_back(links->links[i].entity);
+            for (uint32_t figure : figures)
+                fired(figure, 0);
         }
         if (auto* support = entities_.get<components::AirSupportComponent>(request.entity))
             support->hasAttacked = true;

@@ -122,6 +122,7 @@ const std::vector<Exception>& exceptions()
         { "systems/FloatingItemSystem", "", "draws floating texts and icons" },
         { "systems/PlanViewSystem", "", "draws the plan markers" },
         { "systems/ProjectileSystem", "", "draws projectiles in flight" },
+        { "systems/ProjectileDrawSystem", "", "draws projectiles in flight and their shadows" },
         { "systems/ScriptUISystem", "", "shows the script's windows" },
         { "core/Session", "app/SimulationObjects.h",
             "the session drives every load and unload over the simulation's object graph, which holds the "

@@ -253,6 +253,9 @@ TEST_F(WeaponComponentsTest, Projectile)
             { R"({"aa":1,"na":true,"wi":2,"s":true})",
                 R"({"a":0,"ia":0,"t":0,"s":true,"wi":2,"na":true,"aa":true})" },
             { R"({"wi":0,"na":false,"aa":0})", R"({"a":0,"ia":0,"t":0})" },
+            // The target hex only when there is one.
+            { R"({"th":37,"t":4294967295})", R"({"a":0,"ia":0,"t":4294967295,"th":37})" },
+            { R"({"th":0})", R"({"a":0,"ia":0,"t":0,"th":0})" },
         },
         WrittenWhen::Always);
     expectRefused(factory, ComponentType::Projectile,
@@ -264,6 +267,8 @@ TEST_F(WeaponComponentsTest, Projectile)
             { R"({"t":-1})", "Projectile: Did not expect Int here." },
             { R"({"wi":-1})", "Projectile: Did not expect Int here." },
             { R"({"na":"yes"})", testsupport::kRefusedSilently },
+            { R"({"th":-1})", "Projectile: Did not expect Int here." },
+            { R"({"th":"4"})", testsupport::kRefusedSilently },
         },
         R"({"a":1,"t":2})");
 
@@ -277,7 +282,7 @@ TEST_F(WeaponComponentsTest, Projectile)
     EXPECT_FALSE(projectile->alternateAmmo);
 
     // Two projectiles that differ in one of them are not the same saved projectile.
-    for (const char* other : { R"({"wi":1})", R"({"na":true})", R"({"aa":true})" }) {
+    for (const char* other : { R"({"wi":1})", R"({"na":true})", R"({"aa":true})", R"({"th":0})" }) {
         auto plain = readComponentAs<components::ProjectileComponent>(factory, "{}");
         auto differing = readComponentAs<components::ProjectileComponent>(factory, other);
         ASSERT_NE(plain, nullptr);

@@ -164,7 +164,7 @@ TEST(WeaponSpecManager, SampleWeapons)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
         (std::vector<std::string> { "air-bomb", "bayonet", "bridge-layer", "heavy-flak", "howitzer",
-            "light-flak", "minefield", "mortar", "rifle", "tank-gun" }));
+            "light-flak", "minefield", "mortar", "rifle", "rocket-launcher", "tank-gun" }));
 
     LogCapture log;
     const RangedWeaponSpec* rifle = weapons.getRangedWeaponSpec("rifle");

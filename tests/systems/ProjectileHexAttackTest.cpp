@@ -3,8 +3,11 @@
 // a spawning weapon's impact, a blast on an empty hex; and, on the space test
 // mod, a heavy beam that strikes every unit it passes.
 #include "behaviours/Requests.h"
+#include "components/Blueprint.h"
 #include "components/BridgeComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/PositionComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/StaticDrawComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -12,6 +15,7 @@
 #include "gamerules/SpaceCombat.h"
 #include "scripting/EventData.h"
 #include "staticmodel/HexGeometry.h"
+#include "staticmodel/ModelSpec.h"
 #include "support/ModernMod.h"
 #include "support/SpaceMod.h"
 #include "systems/BehaviourTreeSystem.h"
@@ -157,6 +161,55 @@ TEST(ProjectileHexAttack, SmokeCoversTheHexAndDriftsOntoOneOrTwoNeighbours)
         EXPECT_EQ(lay(), smoke) << "the die decides";
     }
     EXPECT_EQ(counts, (std::set<size_t> { 2u, 3u })) << "both one and two neighbours occur";
+}
+
+TEST(ProjectileHexAttack, SmokeTakesANumberedVariantOfItsModelByTheDie)
+{
+    struct Case {
+        const char* model;
+        const char* seed;
+        // The variants of the model's name, counted up to the first missing number (smoke3).
+        uint32_t variants;
+    };
+    const Case cases[] = {
+        { "smoke2", "3", 3 },
+        { "smoke2", "17", 3 },
+        { "smoke0", "404", 3 },
+        { "smoke4", "5555", 3 },
+        { "haze", "3", 0 },
+    };
+    std::set<std::string> chosen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.seed);
+        HexShot shot(c.seed);
+        app::SimulationObjects& g = shot.f.graph;
+        const staticmodel::ModelSpec* spec = g.modelSpecs.get(c.model);
+        ASSERT_NE(spec, nullptr);
+        components::DraftEntity parts;
+        auto draw = std::make_unique<components::ModelDrawComponent>();
+        draw->model = g.modelResources.getModelResources(*spec);
+        parts[components::ComponentType::ModelDraw] = std::move(draw);
+        parts[components::ComponentType::Position] = std::make_unique<components::PositionComponent>();
+        const components::Blueprint smoke("drifting-smoke", true, nullptr, std::move(parts), {});
+        gamerules::Die shadow;
+        ASSERT_TRUE(shadow.setStateText(c.seed));
+        const std::string expected
+            = c.variants ? "smoke" + std::to_string(shadow.next() % c.variants) : std::string(c.model);
+
+        const uint32_t spawned = g.projectileSystem.spawnWithRandomVariant(smoke, *shot.f.hexAt(at(5, 5)), 1);
+        ASSERT_NE(spawned, state::kNoEntity);
+        const auto* drawn = shot.f.entities.get<components::ModelDrawComponent>(spawned);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->getModelSpec(), nullptr);
+        EXPECT_EQ(drawn->getModelSpec()->getName(), expected);
+        EXPECT_EQ(g.die.getState(), shadow.getState()) << "one draw with variants, none without";
+        EXPECT_EQ(g.positionInfo.getHexIndex(spawned), at(5, 5));
+        if (c.variants)
+            chosen.insert(expected);
+        // Spawned entities must not outlive the blueprint they point to.
+        shot.f.entities.clear();
+    }
+    EXPECT_GT(chosen.size(), 1u) << "the die picks different variants";
 }
 
 TEST(ProjectileHexAttack, ASpawningWeaponLeavesItsBlueprintOnTheHex)

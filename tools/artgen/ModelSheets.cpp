@@ -46,6 +46,7 @@ const Model MODELS[] = {
     { "tank", Shape::Tank, 6, Rgba { 92, 104, 60, 255 } },
     { "tank-turret", Shape::Turret, 24, Rgba { 80, 92, 52, 255 } },
     { "truck", Shape::Truck, 6, Rgba { 110, 100, 70, 255 } },
+    { "rocket-truck", Shape::Truck, 6, Rgba { 84, 92, 70, 255 } },
     { "aircraft", Shape::Aircraft, 6, Rgba { 150, 160, 170, 255 } },
     { "landing-craft", Shape::Truck, 6, Rgba { 96, 104, 112, 255 } },
 };

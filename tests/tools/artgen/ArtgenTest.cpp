@@ -52,7 +52,7 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             || folder == "hit-small" || folder == "hit-large" || folder == "muzzle-flash"
             || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants" || folder == "windmill"
             || folder == "flagpole" || folder == "flagpole-blue" || folder == "flagpole-red"
-            || folder == "landing-craft";
+            || folder == "landing-craft" || folder == "rocket-truck";
         if (!catalogued)
             names.push_back(name);
     }
