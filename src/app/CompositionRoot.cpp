@@ -325,11 +325,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.playerManager, sim.frameAnimations, *g.mapFrames);
     g.emitterRegistration
         = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
-    // Right after the projectile system: what has not landed is drawn.
+    // Drawn by the projectile system after each step's landings.
     g.projectileDrawSystem = std::make_unique<systems::ProjectileDrawSystem>(
         sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units), *g.mapFrames, sim.frameAnimations);
-    g.projectileDrawRegistration
-        = SystemRegistration(sim.systemManager, *g.projectileDrawSystem, systems::SystemSlot::Projectile);
+    sim.projectileSystem.setView(g.projectileDrawSystem.get());
     g.soundSystem = std::make_unique<systems::SoundSystem>(
         sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);

@@ -55,6 +55,7 @@ GameObjects::~GameObjects()
         simulation->session.setPresentation({});
         // The drawing and the camera go before the rules and orders that ask them.
         simulation->entityInfo.setAnimationTimings(nullptr);
+        simulation->projectileSystem.setView(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);
         // The computer players' thinking time and the launcher's windows go with the game.

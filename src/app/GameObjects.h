@@ -274,9 +274,8 @@ struct GameObjects {
     std::unique_ptr<art::ParticleSystemManager> particleSystemManager;
     std::unique_ptr<systems::EmitterSystem> emitterSystem;
     SystemRegistration emitterRegistration;
-    // Projectiles in flight and their shadows.
+    // Projectiles in flight and their shadows, drawn through the projectile system.
     std::unique_ptr<systems::ProjectileDrawSystem> projectileDrawSystem;
-    SystemRegistration projectileDrawRegistration;
     // Units' positional sounds; gives its sources back to the sound manager above.
     std::unique_ptr<systems::SoundSystem> soundSystem;
     SystemRegistration soundRegistration;

@@ -1,7 +1,7 @@
 // Draws the projectiles in flight on the map: each one's sprite (its image, or
 // its animation frame by frame) turned along its flight, and its shadow on the
-// ground beneath. It joins the systems after the projectile system, so it draws
-// only what has not landed this step; a landed projectile's sprite leaves the
+// ground beneath. The projectile system hands it each step after its own, so it
+// draws only what has not landed this step; a landed projectile's sprite leaves the
 // layer and its shadow goes back to a pool for the next shot. Drawing only:
 // nothing here feeds the rules.
 #pragma once

@@ -99,7 +99,65 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
 {
 }
 
-void ProjectileSystem::update(bool, float dt)
+void ProjectileSystem::update(bool moreStepsFollow, float dt)
+{
+    step(dt);
+    // Drawn after this step's landings: only what is still in flight.
+    if (view_)
+        view_->update(moreStepsFollow, dt);
+}
+
+void ProjectileSystem::entitiesCleared()
+{
+    if (view_)
+        view_->entitiesCleared();
+}
+
+void ProjectileSystem::entityWillBeRemoved(uint32_t id, state::RemovalReason reason)
+{
+    if (view_)
+        view_->entityWillBeRemoved(id, reason);
+}
+
+void ProjectileSystem::entityRemoved(uint32_t id)
+{
+    if (view_)
+        view_->entityRemoved(id);
+}
+
+void ProjectileSystem::scenarioLoaded(const staticmodel::World& world)
+{
+    world_ = &world;
+    if (view_)
+        view_->scenarioLoaded(world);
+}
+
+void ProjectileSystem::stateOnlyLoaded()
+{
+    if (view_)
+        view_->stateOnlyLoaded();
+}
+
+void ProjectileSystem::unloaded()
+{
+    world_ = nullptr;
+    if (view_)
+        view_->unloaded();
+}
+
+void ProjectileSystem::collectSpriteSheets(std::set<std::string>& sheets)
+{
+    if (view_)
+        view_->collectSpriteSheets(sheets);
+}
+
+void ProjectileSystem::entityMorphed(uint32_t id)
+{
+    if (view_)
+        view_->entityMorphed(id);
+}
+
+void ProjectileSystem::step(float dt)
 {
     if (!world_)
         return;

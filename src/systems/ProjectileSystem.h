@@ -70,11 +70,20 @@ public:
         staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
         replay::GameLog& gameLog);
 
+    // What draws the projectiles in flight: it follows this system in its slot
+    // and hears what it hears, so a game without a window holds no sprites and
+    // the manager keeps one system per slot. Null for none.
+    void setView(System* view) { view_ = view; }
+
     void update(bool moreStepsFollow, float dt) override;
-    void entitiesCleared() override { }
-    void entityRemoved(uint32_t) override { }
-    void scenarioLoaded(const staticmodel::World& world) override { world_ = &world; }
-    void unloaded() override { world_ = nullptr; }
+    void entitiesCleared() override;
+    void entityWillBeRemoved(uint32_t id, state::RemovalReason reason) override;
+    void entityRemoved(uint32_t id) override;
+    void scenarioLoaded(const staticmodel::World& world) override;
+    void stateOnlyLoaded() override;
+    void unloaded() override;
+    void collectSpriteSheets(std::set<std::string>& sheets) override;
+    void entityMorphed(uint32_t id) override;
 
     // The attack of a projectile that reached the target entity at point.
     void resolveAttack(
@@ -96,6 +105,9 @@ public:
         const components::Blueprint& blueprint, const staticmodel::Hex& hex, uint32_t side);
 
 private:
+    // Moves and lands the projectiles of one step.
+    void step(float dt);
+
     state::EntityManager& entities_;
     scripting::EventManager& events_;
     const staticmodel::Mod& mod_;
@@ -111,6 +123,7 @@ private:
     art::ModelResourceManager& modelResources_;
     replay::GameLog& gameLog_;
     const staticmodel::World* world_ = nullptr;
+    System* view_ = nullptr;
 };
 
 } // namespace systems

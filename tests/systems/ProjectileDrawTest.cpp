@@ -51,11 +51,11 @@ struct DrawnShot : testsupport::RulesFixture {
             engine::Texture2D::create(engine::Image(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255))).get(),
             engine::Rect(0, 0, 8, 4), false, engine::Vec2::ZERO, engine::Size(8, 4));
         sample.spriteFrames.addSpriteFrame(shellFrame.get(), "shell.png");
-        // As the game joins it: right after the projectile system.
-        graph.systemManager.addSystem(drawing, systems::SystemSlot::Projectile);
+        // As the game joins it: drawn by the projectile system after its step.
+        graph.projectileSystem.setView(&drawing);
         graph.systemManager.scenarioLoaded(world(), nullptr);
     }
-    ~DrawnShot() { graph.systemManager.removeSystem(drawing); }
+    ~DrawnShot() { graph.projectileSystem.setView(nullptr); }
 
     void fireAt(int32_t hexIndex)
     {
