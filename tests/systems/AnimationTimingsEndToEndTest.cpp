@@ -1,8 +1,8 @@
 // Shots and blows wait for the models' animations the same way whether or not a model
 // drawing system is built: a line of the Napoleonic test mod fires a volley, another
 // storms an enemy in melee, and the game with the drawing gives the same state hash
-// after every step as the headless one. Entity queries with no timings at all (as
-// headless games once had) fire and strike sooner, so the hashes would part.
+// after every step as the headless one. Entity queries with no timings at all fire
+// and strike sooner, so a game and a replay that timed differently would part.
 #include "art/Frames.h"
 #include "art/ModelResourceManager.h"
 #include "components/ModelDrawComponent.h"
