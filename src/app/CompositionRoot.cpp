@@ -292,7 +292,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.mapLayer(MapLayer::Units), sim.playerManager, sim.eventManager, settings, sim.artInfo, *g.mapFrames,
         sim.weaponSpecs, sim.combatInfo, sim.positionInfo, g.cameraHandler.get(), sim.visionInfo);
     g.drawSystem->setMoveSystem(sim.moveSystem);
-    sim.entityInfo.setAnimationTimings(g.drawSystem.get());
     g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);
     // Symbols of units off the map lie on the Plans layer, above the map's edge.
     g.symbolDrawSystem

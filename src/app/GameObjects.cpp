@@ -54,7 +54,6 @@ GameObjects::~GameObjects()
         simulation->session.unload();
         simulation->session.setPresentation({});
         // The drawing and the camera go before the rules and orders that ask them.
-        simulation->entityInfo.setAnimationTimings(nullptr);
         simulation->projectileSystem.setView(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);

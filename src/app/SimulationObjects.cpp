@@ -84,6 +84,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , seaMovement(entityManager, positionInfo)
     , modelSpecs(files_, artInfo)
     , modelResources(frameAnimations, artInfo, eventManager)
+    , animationTimings(entityManager)
     , formationLayouts(files_)
     , behaviourTrees(files_, blueprintManager, replaySystem, mod, eventManager, weaponSpecs, entityManager,
           combatInfo, spawner, die, gameLog)
@@ -135,6 +136,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     combatInfo.setEntityInfo(entityInfo);
     entityInfo.setCombatFactory(combatFactory, offMapEntities);
     moveInfo.setEntityInfo(entityInfo);
+    entityInfo.setAnimationTimings(&animationTimings);
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
     behaviourTrees.setPlayerManager(&playerManager);
     aiAccelerator.setPlayerManager(&playerManager);

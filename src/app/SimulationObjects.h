@@ -17,6 +17,7 @@
 #include "art/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
+#include "art/ModelAnimationTimings.h"
 #include "art/ModelResourceManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
@@ -202,6 +203,9 @@ public:
     gamerules::SeaMovementAbility seaMovement;
     staticmodel::ModelSpecManager modelSpecs;
     art::ModelResourceManager modelResources;
+    // What shots and blows wait for, read from the models' catalogue entries: the same
+    // with or without a window, so a game and its headless replay agree.
+    art::ModelAnimationTimings animationTimings;
     FormationLayoutManager formationLayouts;
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;

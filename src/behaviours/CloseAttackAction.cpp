@@ -135,8 +135,8 @@ NodeStatus CloseAttackAction::update(
     if (data.countdown < 0.0f) {
         // The announcement only starts the presentation; a full queue loses nothing of the game.
         context.closeAnnouncementRequests.push(request);
-        // The drawing answers when the blow of the slowest melee animation of the
-        // unit and its figures lands; a headless game has none and strikes at once.
+        // The blow lands with the slowest melee animation of the unit and its figures;
+        // with no timings at all it falls at once.
         float blowTime = 0.0f;
         context.entityInfo.getAnimationDuration(entity, logic::kAnimationMelee, blowTime);
         data.countdown = std::max(0.0f, 10.0f * blowTime);

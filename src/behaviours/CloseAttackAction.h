@@ -54,7 +54,7 @@ class CloseAttackAction : public BehaviourNode
 {
 public:
     // The countdown comes from the entity information's animation timings: without
-    // them (a headless game) the blow falls at once.
+    // them the blow falls at once.
     explicit CloseAttackAction(int32_t id);
 
     NodeType nodeType() const override { return NodeType::CloseAttack; }

@@ -1,5 +1,6 @@
 // How long a unit's model animations last, which the attack actions wait for. The
-// model drawing system answers; the rules only see this narrow interface.
+// simulation's art::ModelAnimationTimings answers from the models' catalogue entries,
+// windowed or headless; the rules only see this narrow interface.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "art/ModelActionAnimation.h"
 #include "art/ModelResources.h"
 #include "art/Substitutions.h"
-#include "behaviours/CloseAttackAction.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -130,6 +129,7 @@ DrawSystem::DrawSystem(state::EntityManager& entities, const staticmodel::Mod& m
     , positions_(positions)
     , camera_(camera)
     , vision_(vision)
+    , timings_(entities)
 {
     using scripting::EventId;
     events_.subscribe(EventId::Morph, this, [this](unsigned entity) { onMorph(entity); });
@@ -305,70 +305,6 @@ void DrawSystem::collectSpriteSheets(std::set<std::string>& sheets)
         if (const art::ModelResources* model
             = static_cast<const components::ModelDrawComponent&>(*component).model)
             model->collectSpriteSheets(sheets);
-}
-
-// ---------------------------------------------------------------- animation durations
-
-float DrawSystem::getAnimationDuration(uint32_t entity, int action) const
-{
-    float longest = 0;
-    if (const art::ModelActionAnimation* own
-        = actionOf(entities_.get<components::ModelDrawComponent>(entity), action))
-        longest = own->getDuration();
-    if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
-        for (const components::ChildLink& link : links->links)
-            if (const art::ModelActionAnimation* child
-                = actionOf(entities_.get<components::ModelDrawComponent>(link.entity), action))
-                longest = std::max(longest, child->getDuration());
-    return longest;
-}
-
-float DrawSystem::getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const
-{
-    eventTime = 0;
-    if (action == kMelee) {
-        // The blow falls when the slowest of the unit's and its figures' strikes lands.
-        std::map<uint32_t, const components::ModelDrawComponent*> draws;
-        behaviours::collectModelDraws(entities_, entity, draws);
-        float longest = 0;
-        for (const auto& [id, draw] : draws) {
-            const art::ModelActionAnimation* animation = actionOf(draw, kMelee);
-            if (!animation)
-                continue;
-            const behaviours::MeleeAnimation melee { animation->getFrameCount(), animation->getDuration(),
-                draw->model->getModelSpec().getMeleeAttackTime() };
-            longest = std::max(longest, melee.duration);
-            eventTime = std::max(eventTime, behaviours::meleeBlowTime(melee));
-        }
-        return longest;
-    }
-    auto attackTime = [action](const staticmodel::ModelSpec& spec) {
-        return action == kShoot ? spec.getShootAttackTime() : 0;
-    };
-    if (const auto* model = entities_.get<components::ModelDrawComponent>(entity)) {
-        const art::ModelActionAnimation* animation = actionOf(model, action);
-        if (!animation)
-            return 0;
-        if (action == kShoot)
-            eventTime = animation->getDuration()
-                * static_cast<float>(attackTime(model->model->getModelSpec()))
-                / static_cast<float>(animation->getFrameCount() + 1);
-        return animation->getDuration();
-    }
-    float longest = 0;
-    if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
-        for (const components::ChildLink& link : links->links) {
-            if (!link.permanent)
-                continue;
-            const auto* model = entities_.get<components::ModelDrawComponent>(link.entity);
-            const art::ModelActionAnimation* animation = actionOf(model, action);
-            if (!animation || animation->getDuration() <= longest)
-                continue;
-            longest = animation->getDuration();
-            eventTime = longest * static_cast<float>(attackTime(model->model->getModelSpec()))
-                / static_cast<float>(animation->getFrameCount() + 1);
-        }
-    return longest;
 }
 
 // ---------------------------------------------------------------- helpers

@@ -10,10 +10,10 @@
 // angle of the draw system's own, so windowed and headless games keep the same state.
 #pragma once
 
+#include "art/ModelAnimationTimings.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
-#include "logic/AnimationTimings.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -74,7 +74,7 @@ namespace systems
 
 class MoveSystem;
 
-class DrawSystem : public System, public logic::AnimationTimings
+class DrawSystem : public System
 {
 public:
     // An animation playing on one entity: the ModelAction, the seconds into it, and
@@ -113,12 +113,16 @@ public:
     void unloaded() override { world_ = nullptr; }
     void collectSpriteSheets(std::set<std::string>& sheets) override;
 
-    // The longest duration of the action over the models of the entity and its linked children.
-    float getAnimationDuration(uint32_t entity, int action) const;
-    // For the attack actions. Shooting: the entity's own model, else its attached
-    // children's. Melee: the models of the entity and of every linked child, the
-    // event time being when the last of their blows lands.
-    float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const override;
+    // The animation timings, answered by the same catalogue reading as the rules'
+    // (art::ModelAnimationTimings), so what is drawn and what the rules wait for agree.
+    float getAnimationDuration(uint32_t entity, int action) const
+    {
+        return timings_.getAnimationDuration(entity, action);
+    }
+    float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const
+    {
+        return timings_.getAnimationDuration(entity, action, eventTime);
+    }
 
     // Event handlers.
     void onMorph(uint32_t entity);
@@ -206,6 +210,7 @@ private:
     const orders::CameraControl* camera_;
     logic::VisionInfo& vision_;
     const MoveSystem* moves_ = nullptr;
+    const art::ModelAnimationTimings timings_;
 
     const staticmodel::World* world_ = nullptr;
     const art::Substitutions* substitutions_ = nullptr;

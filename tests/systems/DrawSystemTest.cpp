@@ -1128,12 +1128,13 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
     EXPECT_FLOAT_EQ(eventTime,
         turretShoot * static_cast<float>(turret->getModelSpec().getShootAttackTime())
             / static_cast<float>(turretAnimation->getFrameCount() + 1));
-    // The rules reach it through the entity queries once it is handed to them.
+    // The rules read the same through the entity queries: the simulation hands them its
+    // own timings, so nothing of the drawing has to be handed over.
     float ruleTime = -1;
-    EXPECT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShoot, ruleTime), 0.0f);
-    s.sim.entityInfo.setAnimationTimings(&s.system);
     EXPECT_FLOAT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShoot, ruleTime), tankShoot->getDuration());
-    s.sim.entityInfo.setAnimationTimings(nullptr);
+    EXPECT_FLOAT_EQ(ruleTime,
+        tankShoot->getDuration() * static_cast<float>(tank->getModelSpec().getShootAttackTime())
+            / static_cast<float>(tankShoot->getFrameCount() + 1));
 }
 
 // Models that strike with the art of other actions: the infantry's shot, the blow landing
@@ -1207,11 +1208,53 @@ TEST(DrawSystemTables, AMeleeBlowLandsWhenTheSlowestModelOfTheUnitStrikes)
     }
 }
 
-// A melee blow falls when the drawn strike lands in a windowed game, at once headless.
-TEST(DrawSystemEvents, TheMeleeBlowWaitsForTheDrawnStrike)
+// The drawing and the rules answer every action of every kind of unit alike: a model of
+// its own, children only (attached or not), and both.
+TEST(DrawSystemTables, TheDrawSystemAnswersAsTheSimulationsTimings)
 {
-    for (const bool windowed : { false, true }) {
-        SCOPED_TRACE(windowed ? "windowed" : "headless");
+    DrawScene s;
+    const art::ModelResources* tank = s.sample("medium-tank");
+    const art::ModelResources* turret = s.sample("medium-tank-turret");
+    const art::ModelResources* rifles = s.sample("rifle-squad");
+    const MeleeModels m(s);
+    s.add(200, tank, s.hexCentre(kHex), Vec2(0, 1));
+    s.add(201, turret, s.hexCentre(kHex), Vec2(0, 1));
+    s.link(200, 201);
+    EXPECT_TRUE(s.sim.entityManager.createEntity(202, state::SpawnType::ScriptSpawn));
+    s.add(203, m.early, s.hexCentre(kHex), Vec2(0, 1));
+    s.add(204, m.heavy, s.hexCentre(kHex), Vec2(0, 1));
+    s.link(202, 203);
+    s.link(202, 204, false);
+    s.add(205, rifles, s.hexCentre(kHex), Vec2(0, 1));
+    s.add(206, m.whole, s.hexCentre(kHex), Vec2(0, 1));
+    s.link(205, 206);
+    int answered = 0;
+    for (uint32_t id = 200; id <= 206; ++id)
+        for (int action = kIdle; action <= kDoorOpen; ++action) {
+            float drawn = -1;
+            float ruled = -2;
+            float timed = -3;
+            const float drawnLength = s.system.getAnimationDuration(id, action, drawn);
+            EXPECT_EQ(s.sim.entityInfo.getAnimationDuration(id, action, ruled), drawnLength)
+                << "entity " << id << " action " << action;
+            EXPECT_EQ(s.sim.animationTimings.getAnimationDuration(id, action, timed), drawnLength)
+                << "entity " << id << " action " << action;
+            EXPECT_EQ(ruled, drawn) << "entity " << id << " action " << action;
+            EXPECT_EQ(timed, drawn) << "entity " << id << " action " << action;
+            EXPECT_EQ(s.system.getAnimationDuration(id, action),
+                s.sim.animationTimings.getAnimationDuration(id, action))
+                << "entity " << id << " action " << action;
+            answered += drawnLength > 0 ? 1 : 0;
+        }
+    EXPECT_GT(answered, 6) << "the models have animations to time";
+}
+
+// A melee blow falls when the strike the simulation times from the models lands, with or
+// without a window; only entity queries with no timings at all let it fall at once.
+TEST(DrawSystemEvents, TheMeleeBlowWaitsForTheTimedStrike)
+{
+    for (const bool timed : { true, false }) {
+        SCOPED_TRACE(timed ? "the simulation's timings" : "no timings");
         DrawScene s;
         const MeleeModels m(s);
         constexpr uint32_t kAttacker = 200;
@@ -1223,8 +1266,8 @@ TEST(DrawSystemEvents, TheMeleeBlowWaitsForTheDrawnStrike)
         s.sim.entityManager.addComponent(std::make_unique<components::BehaviourTreeComponent>(), kAttacker);
         auto& tree = *s.sim.entityManager.get<components::BehaviourTreeComponent>(kAttacker);
         tree.order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
-        if (windowed)
-            s.sim.entityInfo.setAnimationTimings(&s.system);
+        if (!timed)
+            s.sim.entityInfo.setAnimationTimings(nullptr);
         behaviours::BehaviourContext& context = s.sim.behaviourTreeSystem.getContext();
         context.closeAttackRequests.clear();
         const behaviours::CloseAttackAction node(1);
@@ -1234,12 +1277,12 @@ TEST(DrawSystemEvents, TheMeleeBlowWaitsForTheDrawnStrike)
                 node.update(tree, context, kAttacker, DrawScene::kStep), behaviours::NodeStatus::Running);
             ++updates;
         }
-        s.sim.entityInfo.setAnimationTimings(nullptr);
+        s.sim.entityInfo.setAnimationTimings(&s.sim.animationTimings);
         ASSERT_EQ(context.closeAttackRequests.count(), 1u);
         EXPECT_EQ(context.closeAttackRequests.entries()[0].target, kTarget);
         // The first update announces; each later one counts a step down.
         const float waited = static_cast<float>(updates - 1) * DrawScene::kStep;
-        if (!windowed) {
+        if (!timed) {
             EXPECT_EQ(updates, 2);
             continue;
         }
