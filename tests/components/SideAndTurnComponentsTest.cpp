@@ -102,7 +102,8 @@ TEST_F(SideAndTurnTest, SideRefusals)
     expectRefused(factory, ComponentType::Side,
         {
             { R"({"code":"blue","x":1})", "Side: Unrecognised key 'x'" },
-            { R"({"code":"green"})", "Side: Can't load side 'green'" },
+            // A code the sample data has no side file for.
+            { R"({"code":"orange"})", "Side: Can't load side 'orange'" },
             { R"({"iuc":1})", "Side: Missing key 'code'" },
             { R"({"code":"blue","lc":true})", "Side: Unrecognised itemKey on receiving Bool" },
             { R"({"code":"blue","aid":"Expert"})", testsupport::kRefusedSilently },
@@ -379,7 +380,8 @@ TEST_F(SideAndTurnTest, TheSampleScenariosSidesAndTurnCountersRead)
                 ++sides;
             }
             if (entity.HasMember("TurnCounter")) {
-                auto counter = readComponentAs<components::TurnCounterComponent>(factory, text(entity["TurnCounter"]));
+                auto counter
+                    = readComponentAs<components::TurnCounterComponent>(factory, text(entity["TurnCounter"]));
                 ASSERT_NE(counter, nullptr) << c.state;
                 EXPECT_EQ(counter->gameTurn, 1);
                 EXPECT_EQ(counter->firstSide, 0u);
