@@ -173,8 +173,10 @@ TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
     std::vector<int> matched(stands.size(), 0);
     for (const auto& [id, start] : range.starts) {
         primaries += entities.get<components::ProjectileComponent>(id)->s ? 0 : 1;
+        // From the figure's muzzle: a few thousandths from where it stands,
+        // far nearer than the next figure.
         for (size_t i = 0; i < stands.size(); ++i)
-            if (start.second.x == stands[i].x && start.second.y == stands[i].y)
+            if (engine::Vec2(start.second.x - stands[i].x, start.second.y - stands[i].y).length() < 0.02f)
                 ++matched[i];
     }
     EXPECT_EQ(primaries, 1) << "only the first resolves";
