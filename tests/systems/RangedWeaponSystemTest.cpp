@@ -169,6 +169,14 @@ TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
     range.fire(kShooter);
     range.stepAndNote();
     ASSERT_EQ(range.starts.size(), 2u) << "one projectile for each shooting figure";
+    // Where they stood when they fired: the figures walk towards their places
+    // in the formation before the weapons fire in the same step.
+    for (size_t i = 0; i < shooting.size(); ++i) {
+        const auto* at = entities.get<components::PositionComponent>(shooting[i]);
+        ASSERT_NE(at, nullptr);
+        stands[i] = { at->x, at->y, at->z };
+    }
+    ASSERT_GT(engine::Vec2(stands[0].x - stands[1].x, stands[0].y - stands[1].y).length(), 0.05f);
     int primaries = 0;
     std::vector<int> matched(stands.size(), 0);
     for (const auto& [id, start] : range.starts) {
