@@ -21,6 +21,7 @@
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMap.h"
 #include "support/FixtureMod.h"
 #include "support/NapoleonicMod.h"
 
@@ -52,15 +53,12 @@ struct AncientUnit {
     float facingY = 0.0f;
 };
 
-class AncientRules
+class AncientRules : public FixtureMap<FixtureMod>
 {
 public:
     explicit AncientRules(int columns = 12, int rows = 12, const std::map<int, HexExtras>& extras = {})
-        : columns_(columns)
+        : FixtureMap(columns, napoleonicWorldJson(columns, rows, extras), "ancient")
     {
-        graph.loadWorld(
-            graph.worldBuilder.build(napoleonicWorldJson(columns, rows, extras).c_str(), "flat.json"));
-        EXPECT_NE(graph.getWorld(), nullptr);
         for (uint32_t side : { 1u, 2u }) {
             EXPECT_TRUE(entities.createEntity(side, state::SpawnType::ScenarioStart));
             auto& record = add<components::SideComponent>(side);
@@ -68,27 +66,6 @@ public:
             // Named, so that a written state reads back.
             record.sideSpec = graph.sideSpecs.get(side == 1 ? "blue" : "red");
         }
-    }
-
-    int32_t hex(int32_t column, int32_t row) const { return row * columns_ + column; }
-    const staticmodel::World& world() const { return *graph.getWorld(); }
-    const staticmodel::Hex* hexAt(int32_t index) const { return world().getHex(index); }
-
-    template <class T> T& add(uint32_t id)
-    {
-        auto component = std::make_unique<T>();
-        T& added = *component;
-        entities.addComponent(std::move(component), id);
-        return added;
-    }
-    void place(uint32_t id, int32_t hexIndex)
-    {
-        const staticmodel::Hex* at = hexAt(hexIndex);
-        ASSERT_NE(at, nullptr);
-        entities.removeComponent(id, components::ComponentType::Position);
-        entities.addComponent(std::make_unique<components::PositionComponent>(
-                                  at->getPosition().x, at->getPosition().y, at->getHeight()),
-            id);
     }
 
     // A unit that takes orders: its tree, land movement with 4 points and the
@@ -137,13 +114,6 @@ public:
         defence.fragile = spec.fragile;
         return defence;
     }
-
-    FixtureMod mod { "ancient" };
-    app::SimulationObjects& graph = mod.graph();
-    state::EntityManager& entities = graph.entityManager;
-
-private:
-    int columns_;
 };
 
 } // namespace testsupport

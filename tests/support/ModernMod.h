@@ -17,6 +17,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMap.h"
 #include "support/FixtureMod.h"
 #include "support/NapoleonicMod.h"
 #include "support/TestSupport.h"
@@ -59,22 +60,14 @@ private:
 
 // The mod's graph over a generated map (open ground; extras as for the
 // Napoleonic maps), with helpers that build fire teams and vehicles.
-class ModernBattlefield
+class ModernBattlefield : public FixtureMap<ModernMod>
 {
 public:
     explicit ModernBattlefield(int columns = 14, int rows = 14, const std::map<int, HexExtras>& extras = {},
         const std::string& era = "")
-        : mod(era)
-        , columns_(columns)
+        : FixtureMap(columns, napoleonicWorldJson(columns, rows, extras), era)
     {
-        graph.loadWorld(
-            graph.worldBuilder.build(napoleonicWorldJson(columns, rows, extras).c_str(), "flat.json"));
-        EXPECT_NE(graph.getWorld(), nullptr);
     }
-
-    int32_t hex(int32_t column, int32_t row) const { return row * columns_ + column; }
-    const staticmodel::World& world() const { return *graph.getWorld(); }
-    const staticmodel::Hex* hexAt(int32_t index) const { return world().getHex(index); }
 
     gamerules::ModernRules rules()
     {
@@ -86,22 +79,6 @@ public:
         return { graph.eventManager, graph.die, &graph.gameLog, &graph.replaySystem };
     }
 
-    template <class T> T& add(uint32_t id)
-    {
-        auto component = std::make_unique<T>();
-        T& added = *component;
-        entities.addComponent(std::move(component), id);
-        return added;
-    }
-    void place(uint32_t id, int32_t hexIndex)
-    {
-        const staticmodel::Hex* at = hexAt(hexIndex);
-        ASSERT_NE(at, nullptr);
-        entities.removeComponent(id, components::ComponentType::Position);
-        entities.addComponent(std::make_unique<components::PositionComponent>(
-                                  at->getPosition().x, at->getPosition().y, at->getHeight()),
-            id);
-    }
     const staticmodel::RangedWeaponSpec* weapon(const char* name)
     {
         const staticmodel::RangedWeaponSpec* spec = graph.weaponSpecs.getRangedWeaponSpec(name);
@@ -158,13 +135,6 @@ public:
     {
         return entities.get<components::RangedWeaponComponent>(id)->links.at(index);
     }
-
-    ModernMod mod;
-    app::SimulationObjects& graph = mod.graph();
-    state::EntityManager& entities = graph.entityManager;
-
-private:
-    int columns_;
 };
 
 } // namespace testsupport

@@ -15,6 +15,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMap.h"
 #include "support/FixtureMod.h"
 #include "support/GeneratedWorlds.h"
 #include "support/TestSupport.h"
@@ -72,36 +73,12 @@ struct SpaceUnit {
 };
 
 // The mod's graph over a generated map, with helpers that build units.
-class SpaceRules
+class SpaceRules : public FixtureMap<SpaceMod>
 {
 public:
     explicit SpaceRules(int columns = 12, int rows = 12, const std::map<int, int>& secondary = {})
-        : columns_(columns)
+        : FixtureMap(columns, spaceWorldJson(columns, rows, secondary))
     {
-        graph.loadWorld(
-            graph.worldBuilder.build(spaceWorldJson(columns, rows, secondary).c_str(), "flat.json"));
-        EXPECT_NE(graph.getWorld(), nullptr);
-    }
-
-    int32_t hex(int32_t column, int32_t row) const { return row * columns_ + column; }
-    const staticmodel::World& world() const { return *graph.getWorld(); }
-    const staticmodel::Hex* hexAt(int32_t index) const { return world().getHex(index); }
-
-    template <class T> T& add(uint32_t id)
-    {
-        auto component = std::make_unique<T>();
-        T& added = *component;
-        entities.addComponent(std::move(component), id);
-        return added;
-    }
-    void place(uint32_t id, int32_t hexIndex)
-    {
-        const staticmodel::Hex* at = hexAt(hexIndex);
-        ASSERT_NE(at, nullptr);
-        entities.removeComponent(id, components::ComponentType::Position);
-        entities.addComponent(std::make_unique<components::PositionComponent>(
-                                  at->getPosition().x, at->getPosition().y, at->getHeight()),
-            id);
     }
 
     // A side entity; a computer side when it has a difficulty.
@@ -155,12 +132,7 @@ public:
         return id;
     }
 
-    SpaceMod mod;
-    app::SimulationObjects& graph = mod.graph();
-    state::EntityManager& entities = graph.entityManager;
-
 private:
-    int columns_;
     std::map<uint32_t, uint32_t> computerSides_;
 };
 
