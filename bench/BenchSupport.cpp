@@ -1,13 +1,23 @@
 // Every allocation of the benchmark process is counted, so a benchmark can tell what
 // its timed loop allocated.
 #include "BenchSupport.h"
+#include "app/SimulationObjects.h"
+#include "behaviours/BehaviourTreeLibrary.h"
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/InterpenetrationTypeList.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "t2d/utils/Files.h"
 
@@ -132,10 +142,66 @@ void benchsupport::addCounterAndSidesSeeingAll(state::EntityManager& entities, u
     auto turns = std::make_unique<components::TurnCounterComponent>();
     turns->phasingSide = firstSide;
     entities.addComponent(std::move(turns), counter);
+    addSidesSeeingAll(entities, firstSide, secondSide, hexCount);
+}
+
+void benchsupport::addSidesSeeingAll(state::EntityManager& entities, uint32_t firstSide, uint32_t secondSide,
+    int32_t hexCount, state::SpawnType spawn)
+{
     for (uint32_t side : { firstSide, secondSide }) {
-        entities.createEntity(side, state::SpawnType::GameLoad);
+        entities.createEntity(side, spawn);
         auto record = std::make_unique<components::SideComponent>();
         record->visibility.assign(static_cast<size_t>(hexCount), true);
         entities.addComponent(std::move(record), side);
     }
+}
+
+const staticmodel::World* benchsupport::loadFlatWorld(
+    app::SimulationObjects& graph, const std::string& worldJson)
+{
+    graph.loadWorld(graph.worldBuilder.build(worldJson.c_str(), "flat.json"));
+    return graph.getWorld();
+}
+
+components::HitPointsComponent& benchsupport::addCombatUnitAt(state::EntityManager& entities,
+    const staticmodel::World& world, uint32_t id, uint32_t side, int32_t hexIndex, int32_t strength)
+{
+    addUnitAt(entities, world, id, side, hexIndex, state::SpawnType::ScenarioStart);
+    auto facing = std::make_unique<components::FacingComponent>();
+    facing->x = 1.0f;
+    entities.addComponent(std::move(facing), id);
+    auto hitPoints = std::make_unique<components::HitPointsComponent>();
+    components::HitPointsComponent& added = *hitPoints;
+    added.current = strength;
+    entities.addComponent(std::move(hitPoints), id);
+    entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+    return added;
+}
+
+components::RangedWeaponComponent& benchsupport::addRangedWeapon(
+    state::EntityManager& entities, uint32_t id, const staticmodel::RangedWeaponSpec* spec)
+{
+    auto ranged = std::make_unique<components::RangedWeaponComponent>();
+    components::RangedWeaponComponent& added = *ranged;
+    components::RangedWeaponLink link;
+    link.weaponSpec = spec;
+    added.links.push_back(link);
+    entities.addComponent(std::move(ranged), id);
+    return added;
+}
+
+void benchsupport::addGroundMover(app::SimulationObjects& graph, uint32_t id, const char* tree,
+    float allowance, const char* interpenetrationType)
+{
+    state::EntityManager& entities = graph.entityManager;
+    auto behaviour = std::make_unique<components::BehaviourTreeComponent>();
+    behaviour->tree = graph.behaviourTrees.getTree(tree);
+    entities.addComponent(std::move(behaviour), id);
+    auto mobility = std::make_unique<components::MobilityComponent>();
+    mobility->allowance = allowance;
+    mobility->movementAbility = &graph.landMovement;
+    entities.addComponent(std::move(mobility), id);
+    auto obstruction = std::make_unique<components::ObstructionComponent>();
+    obstruction->interpenetrationType = graph.mod.getInterpenetrationTypeList().get(interpenetrationType);
+    entities.addComponent(std::move(obstruction), id);
 }

@@ -4,14 +4,24 @@
 #include "state/SpawnType.h"
 #include "t2d/utils/logger.h"
 
+namespace app
+{
+class SimulationObjects;
+}
+namespace components
+{
+class HitPointsComponent;
+class RangedWeaponComponent;
+} // namespace components
 namespace state
 {
 class EntityManager;
 }
 namespace staticmodel
 {
+class RangedWeaponSpec;
 class World;
-}
+} // namespace staticmodel
 
 #include <cstddef>
 #include <cstdint>
@@ -64,5 +74,27 @@ void addZocUnitAt(
 // The turn counter entity and two sides that see every hex; the first side phases.
 void addCounterAndSidesSeeingAll(state::EntityManager& entities, uint32_t counter, uint32_t firstSide,
     uint32_t secondSide, int32_t hexCount);
+
+// Two sides that see every hex.
+void addSidesSeeingAll(state::EntityManager& entities, uint32_t firstSide, uint32_t secondSide,
+    int32_t hexCount, state::SpawnType spawn = state::SpawnType::GameLoad);
+
+// The generated map (read as "flat.json") loaded into the graph; null when it did not build.
+const staticmodel::World* loadFlatWorld(app::SimulationObjects& graph, const std::string& worldJson);
+
+// A unit of the combat benchmarks: at the centre of a hex with its side (spawned
+// at the scenario start), facing +x, with the strength as its current hit points
+// and a default Quality. The caller finishes the hit points it returns.
+components::HitPointsComponent& addCombatUnitAt(state::EntityManager& entities,
+    const staticmodel::World& world, uint32_t id, uint32_t side, int32_t hexIndex, int32_t strength);
+
+// One ranged weapon of the spec; the caller sets its skill on what is returned.
+components::RangedWeaponComponent& addRangedWeapon(
+    state::EntityManager& entities, uint32_t id, const staticmodel::RangedWeaponSpec* spec);
+
+// What lets a ground unit move and act: the mod's behaviour tree of that name,
+// land movement with the allowance and the mod's interpenetration type of that name.
+void addGroundMover(app::SimulationObjects& graph, uint32_t id, const char* tree, float allowance,
+    const char* interpenetrationType);
 
 } // namespace benchsupport

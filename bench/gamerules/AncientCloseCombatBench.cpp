@@ -56,18 +56,11 @@ struct Field {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        state::EntityManager& entities = graph.entityManager;
-        graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "flat.json"));
-        world = graph.getWorld();
+        world = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
         if (!world)
             return;
-        for (uint32_t side : { kBlue, kRed }) {
-            entities.createEntity(side, state::SpawnType::ScenarioStart);
-            auto record = std::make_unique<components::SideComponent>();
-            record->visibility.assign(static_cast<size_t>(world->getHexCount()), true);
-            entities.addComponent(std::move(record), side);
-        }
+        benchsupport::addSidesSeeingAll(
+            graph.entityManager, kBlue, kRed, world->getHexCount(), state::SpawnType::ScenarioStart);
         add(kAttacker, kBlue, 50 * kSide + 49, AncientTroopType::HeavyCavalry, "lance");
         add(kDefender, kRed, 50 * kSide + 50, AncientTroopType::MediumInfantry, "spear");
         uint32_t seed = 4242;
@@ -85,22 +78,7 @@ struct Field {
     {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
-        const staticmodel::Hex* hex = world->getHex(hexIndex);
-        entities.createEntity(id, state::SpawnType::ScenarioStart);
-        entities.addComponent(
-            std::make_unique<components::PositionComponent>(hex->getPosition().x, hex->getPosition().y, 0.0f),
-            id);
-        auto allegiance = std::make_unique<components::AllegianceComponent>();
-        allegiance->side = side;
-        entities.addComponent(std::move(allegiance), id);
-        auto facing = std::make_unique<components::FacingComponent>();
-        facing->x = 1.0f;
-        entities.addComponent(std::move(facing), id);
-        auto hitPoints = std::make_unique<components::HitPointsComponent>();
-        hitPoints->current = 6;
-        hitPoints->zoc = true;
-        entities.addComponent(std::move(hitPoints), id);
-        entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+        benchsupport::addCombatUnitAt(entities, *world, id, side, hexIndex, 6).zoc = true;
         auto defence = std::make_unique<components::AncientDefenceComponent>();
         defence->troopType = type;
         defence->armour = components::ArmourType::Normal;
@@ -108,19 +86,9 @@ struct Field {
         auto close = std::make_unique<components::CloseWeaponComponent>();
         close->weaponSpec = graph.weaponSpecs.getCloseWeaponSpec(weapon);
         entities.addComponent(std::move(close), id);
-        auto tree = std::make_unique<components::BehaviourTreeComponent>();
-        tree->tree = graph.behaviourTrees.getTree("formed-unit");
-        entities.addComponent(std::move(tree), id);
-        auto mobility = std::make_unique<components::MobilityComponent>();
-        mobility->allowance = 4.0f;
-        mobility->movementAbility = &graph.landMovement;
-        entities.addComponent(std::move(mobility), id);
         const bool mounted
             = graph.mod.getAncientTroopList().getTroop(static_cast<int32_t>(type))->isMounted();
-        auto obstruction = std::make_unique<components::ObstructionComponent>();
-        obstruction->interpenetrationType
-            = graph.mod.getInterpenetrationTypeList().get(mounted ? "cavalry" : "infantry");
-        entities.addComponent(std::move(obstruction), id);
+        benchsupport::addGroundMover(graph, id, "formed-unit", 4.0f, mounted ? "cavalry" : "infantry");
     }
 
     QuietLogger quiet;

@@ -53,18 +53,11 @@ struct Field {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        state::EntityManager& entities = graph.entityManager;
-        graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "flat.json"));
-        world = graph.getWorld();
+        world = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
         if (!world)
             return;
-        for (uint32_t side : { kBlue, kRed }) {
-            entities.createEntity(side, state::SpawnType::ScenarioStart);
-            auto record = std::make_unique<components::SideComponent>();
-            record->visibility.assign(static_cast<size_t>(world->getHexCount()), true);
-            entities.addComponent(std::move(record), side);
-        }
+        benchsupport::addSidesSeeingAll(
+            graph.entityManager, kBlue, kRed, world->getHexCount(), state::SpawnType::ScenarioStart);
         add(kCavalry, kBlue, 50 * kSide + 50, staticmodel::NapoleonicTroopType::LightCavalry);
         uint32_t seed = 4242;
         for (uint32_t i = 0; i < kEnemies; ++i) {
@@ -81,21 +74,7 @@ struct Field {
     {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
-        const staticmodel::Hex* hex = world->getHex(hexIndex);
-        entities.createEntity(id, state::SpawnType::ScenarioStart);
-        entities.addComponent(
-            std::make_unique<components::PositionComponent>(hex->getPosition().x, hex->getPosition().y, 0.0f),
-            id);
-        auto allegiance = std::make_unique<components::AllegianceComponent>();
-        allegiance->side = side;
-        entities.addComponent(std::move(allegiance), id);
-        auto facing = std::make_unique<components::FacingComponent>();
-        facing->x = 1.0f;
-        entities.addComponent(std::move(facing), id);
-        auto hitPoints = std::make_unique<components::HitPointsComponent>();
-        hitPoints->current = 6;
-        entities.addComponent(std::move(hitPoints), id);
-        entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+        benchsupport::addCombatUnitAt(entities, *world, id, side, hexIndex, 6);
         const bool infantry = type == staticmodel::NapoleonicTroopType::Infantry;
         auto defence = std::make_unique<components::NapoleonicDefenceComponent>();
         defence->troopType = type;
@@ -105,24 +84,10 @@ struct Field {
         auto close = std::make_unique<components::CloseWeaponComponent>();
         close->weaponSpec = graph.weaponSpecs.getCloseWeaponSpec(infantry ? "bayonet" : "sabre");
         entities.addComponent(std::move(close), id);
-        if (infantry) {
-            auto ranged = std::make_unique<components::RangedWeaponComponent>();
-            components::RangedWeaponLink link;
-            link.weaponSpec = graph.weaponSpecs.getRangedWeaponSpec("musket");
-            ranged->links.push_back(link);
-            entities.addComponent(std::move(ranged), id);
-        }
-        auto tree = std::make_unique<components::BehaviourTreeComponent>();
-        tree->tree = graph.behaviourTrees.getTree("ground-unit");
-        entities.addComponent(std::move(tree), id);
-        auto mobility = std::make_unique<components::MobilityComponent>();
-        mobility->allowance = infantry ? 3.0f : 6.0f;
-        mobility->movementAbility = &graph.landMovement;
-        entities.addComponent(std::move(mobility), id);
-        auto obstruction = std::make_unique<components::ObstructionComponent>();
-        obstruction->interpenetrationType
-            = graph.mod.getInterpenetrationTypeList().get(infantry ? "infantry" : "cavalry");
-        entities.addComponent(std::move(obstruction), id);
+        if (infantry)
+            benchsupport::addRangedWeapon(entities, id, graph.weaponSpecs.getRangedWeaponSpec("musket"));
+        benchsupport::addGroundMover(
+            graph, id, "ground-unit", infantry ? 3.0f : 6.0f, infantry ? "infantry" : "cavalry");
     }
 
     orders::CloseAttackContext context()

@@ -44,10 +44,7 @@ struct Field {
     {
         if (!sim.isModLoaded())
             return;
-        app::SimulationObjects& graph = sim.objects();
-        graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "flat.json"));
-        world = graph.getWorld();
+        world = benchsupport::loadFlatWorld(sim.objects(), testsupport::flatWorldJson(kSide, kSide));
         if (!world)
             return;
         add(kShooter, 0, 15 * kSide + 12, 2, "mortar");
@@ -61,32 +58,12 @@ struct Field {
     {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
-        const staticmodel::Hex* hex = world->getHex(hexIndex);
-        entities.createEntity(id, state::SpawnType::ScenarioStart);
-        entities.addComponent(
-            std::make_unique<components::PositionComponent>(hex->getPosition().x, hex->getPosition().y, 0.0f),
-            id);
-        auto allegiance = std::make_unique<components::AllegianceComponent>();
-        allegiance->side = side;
-        entities.addComponent(std::move(allegiance), id);
-        auto facing = std::make_unique<components::FacingComponent>();
-        facing->x = 1.0f;
-        entities.addComponent(std::move(facing), id);
-        auto points = std::make_unique<components::HitPointsComponent>();
-        points->current = points->full = models;
-        entities.addComponent(std::move(points), id);
-        entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+        benchsupport::addCombatUnitAt(entities, *world, id, side, hexIndex, models).full = models;
         auto defence = std::make_unique<components::SpaceDefenceComponent>();
         defence->is = 3;
         entities.addComponent(std::move(defence), id);
-        if (weapon) {
-            auto ranged = std::make_unique<components::RangedWeaponComponent>();
-            components::RangedWeaponLink link;
-            link.weaponSpec = graph.weaponSpecs.getRangedWeaponSpec(weapon);
-            ranged->links.push_back(link);
-            ranged->bs = 5;
-            entities.addComponent(std::move(ranged), id);
-        }
+        if (weapon)
+            benchsupport::addRangedWeapon(entities, id, graph.weaponSpecs.getRangedWeaponSpec(weapon)).bs = 5;
     }
 
     QuietLogger quiet;

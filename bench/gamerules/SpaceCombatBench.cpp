@@ -47,11 +47,8 @@ struct Field {
             return;
         app::SimulationObjects& graph = sim.objects();
         const int coverHex = 20 * kSide + 23;
-        graph.loadWorld(graph.worldBuilder.build(
-            testsupport::flatWorldJson(kSide, kSide, { { coverHex, "\"t2\": " + std::to_string(kRocks) } })
-                .c_str(),
-            "flat.json"));
-        world = graph.getWorld();
+        world = benchsupport::loadFlatWorld(graph,
+            testsupport::flatWorldJson(kSide, kSide, { { coverHex, "\"t2\": " + std::to_string(kRocks) } }));
         if (!world)
             return;
         for (uint32_t side : { kBlue, kRed }) {
@@ -78,30 +75,10 @@ struct Field {
     {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
-        const staticmodel::Hex* hex = world->getHex(hexIndex);
-        entities.createEntity(id, state::SpawnType::ScenarioStart);
-        entities.addComponent(
-            std::make_unique<components::PositionComponent>(hex->getPosition().x, hex->getPosition().y, 0.0f),
-            id);
-        auto allegiance = std::make_unique<components::AllegianceComponent>();
-        allegiance->side = side;
-        entities.addComponent(std::move(allegiance), id);
-        auto facing = std::make_unique<components::FacingComponent>();
-        facing->x = 1.0f;
-        entities.addComponent(std::move(facing), id);
-        auto points = std::make_unique<components::HitPointsComponent>();
-        points->current = hitPoints;
-        entities.addComponent(std::move(points), id);
-        entities.addComponent(std::make_unique<components::QualityComponent>(), id);
+        benchsupport::addCombatUnitAt(entities, *world, id, side, hexIndex, hitPoints);
         entities.addComponent(defence.clone(), id);
-        if (!weapon.empty()) {
-            auto ranged = std::make_unique<components::RangedWeaponComponent>();
-            ranged->bs = 4;
-            components::RangedWeaponLink link;
-            link.weaponSpec = graph.weaponSpecs.getRangedWeaponSpec(weapon);
-            ranged->links.push_back(link);
-            entities.addComponent(std::move(ranged), id);
-        }
+        if (!weapon.empty())
+            benchsupport::addRangedWeapon(entities, id, graph.weaponSpecs.getRangedWeaponSpec(weapon)).bs = 4;
     }
 
     QuietLogger quiet;
