@@ -184,29 +184,14 @@ void leaderModifier(logic::CombatInfo& combat, uint32_t entity, const staticmode
         out.push_back(&record(table, Type::AdjacentGeneral));
 }
 
-int total(const Modifiers& modifiers)
-{
-    int sum = 0;
-    for (const AncientCloseModifier* modifier : modifiers)
-        sum += modifier->getAmount();
-    return sum;
-}
-
-bool holds(const Modifiers& modifiers, Type type)
-{
-    return std::any_of(modifiers.begin(), modifiers.end(),
-        [type](const AncientCloseModifier* modifier) { return modifier->getType() == type; });
-}
-
 } // namespace
 
 AncientCloseCombat::AncientCloseCombat(uint32_t attacker, uint32_t defender,
     const staticmodel::CloseWeaponSpec* weapon, state::EntityManager& entities,
     const staticmodel::Hex* attackFrom, const AncientCloseModifiers& table, logic::CombatInfo& combat,
     logic::PositionInfo& positions, const staticmodel::AncientTroopList& troops, bool impact)
-    : impact_(impact)
-    , defenderId_(defender)
-    , attackerId_(attacker)
+    : CloseCombatRecord(attacker, defender)
+    , impact_(impact)
 {
     build(weapon, entities, attackFrom, table, combat, positions, troops);
 }
@@ -348,8 +333,7 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
     leaderModifier(combat, attacker, attackFrom, table, attackerModifiers_);
     leaderModifier(combat, defender, attackFrom, table, defenderModifiers_);
 
-    attackerTotal_ = total(attackerModifiers_);
-    defenderTotal_ = total(defenderModifiers_);
+    totalModifiers();
     netAdvantage_ = attackerTotal_ - defenderTotal_;
     bool allowed = true;
     const auto [attackerRoll, defenderRoll] = troops.getCombatResult(netAdvantage_ + baseAdvantage_, allowed);
@@ -394,26 +378,6 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
     expectedDefenderLosses_ = static_cast<float>(attackerAttacks_) * attackerHitChance_;
     expectedAttackerLosses_ = static_cast<float>(defenderAttacks_) * defenderHitChance_;
     valid_ = true;
-}
-
-std::vector<const CloseModifier*> AncientCloseCombat::getAttackerModifiers() const
-{
-    return { attackerModifiers_.begin(), attackerModifiers_.end() };
-}
-
-std::vector<const CloseModifier*> AncientCloseCombat::getDefenderModifiers() const
-{
-    return { defenderModifiers_.begin(), defenderModifiers_.end() };
-}
-
-bool AncientCloseCombat::hasAttackerModifier(AncientCloseModifierType type) const
-{
-    return holds(attackerModifiers_, type);
-}
-
-bool AncientCloseCombat::hasDefenderModifier(AncientCloseModifierType type) const
-{
-    return holds(defenderModifiers_, type);
 }
 
 int AncientCloseCombat::getReaction(uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex,

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "gamerules/AncientCloseModifier.h"
-#include "gamerules/CloseCombat.h"
+#include "gamerules/CloseCombatRecord.h"
 
 #include <cstdint>
 
@@ -40,7 +40,7 @@ namespace gamerules
 class AncientCloseModifiers;
 class Die;
 
-class AncientCloseCombat : public CloseCombat
+class AncientCloseCombat : public CloseCombatRecord<AncientCloseModifier>
 {
 public:
     // The advantage of a troop over a type it may not fight.
@@ -67,60 +67,19 @@ public:
         const staticmodel::Mod& mod, const state::EntityManager& entities, logic::PositionInfo& positions,
         const logic::CombatInfo& combat);
 
-    int getAttackerTroopType() const override { return attackerTroopType_; }
-    int getDefenderTroopType() const override { return defenderTroopType_; }
-    int getBaseAdvantage() const override { return baseAdvantage_; }
-    std::vector<const CloseModifier*> getAttackerModifiers() const override;
-    std::vector<const CloseModifier*> getDefenderModifiers() const override;
-    int getAttackerModifierTotal() const override { return attackerTotal_; }
-    int getDefenderModifierTotal() const override { return defenderTotal_; }
-    float getDefenderHitChance() const override { return defenderHitChance_; }
-    float getAttackerHitChance() const override { return attackerHitChance_; }
-    int getAttackerAttacks() const override { return attackerAttacks_; }
-    int getDefenderAttacks() const override { return defenderAttacks_; }
     // These rules have no single roll to show.
     int getAttackerMinimumRoll() const override { return 0; }
 
     int getAttackerNeededRoll() const { return attackerMinimumRoll_; }
     int getDefenderNeededRoll() const { return defenderMinimumRoll_; }
-    float getExpectedAttackerLosses() const { return expectedAttackerLosses_; }
-    float getExpectedDefenderLosses() const { return expectedDefenderLosses_; }
-    int getDefenderReaction() const { return reaction_; }
-    bool isTargetAttackable() const { return attackable_; }
     bool isImpact() const { return impact_; }
-    uint32_t getDefenderId() const { return defenderId_; }
-    // False when a warning stopped the construction: the initial values stand.
-    bool isValid() const { return valid_; }
-    bool hasAttackerModifier(AncientCloseModifierType type) const;
-    bool hasDefenderModifier(AncientCloseModifierType type) const;
 
 private:
     void build(const staticmodel::CloseWeaponSpec* weapon, state::EntityManager& entities,
         const staticmodel::Hex* attackFrom, const AncientCloseModifiers& table, logic::CombatInfo& combat,
         logic::PositionInfo& positions, const staticmodel::AncientTroopList& troops);
 
-    int attackerTroopType_ = 0;
-    int defenderTroopType_ = 0;
-    std::vector<const AncientCloseModifier*> attackerModifiers_;
-    std::vector<const AncientCloseModifier*> defenderModifiers_;
-    int baseAdvantage_ = 0;
-    int attackerTotal_ = 0;
-    int defenderTotal_ = 0;
-    int netAdvantage_ = 0;
-    int attackerMinimumRoll_ = 13;
-    int defenderMinimumRoll_ = 13;
-    int attackerAttacks_ = 0;
-    int defenderAttacks_ = 0;
-    float defenderHitChance_ = 0;
-    float attackerHitChance_ = 0;
-    float expectedAttackerLosses_ = 0;
-    float expectedDefenderLosses_ = 0;
     bool impact_;
-    int reaction_ = 0;
-    uint32_t defenderId_;
-    uint32_t attackerId_;
-    bool attackable_ = true;
-    bool valid_ = false;
 };
 
 } // namespace gamerules

@@ -95,29 +95,14 @@ void qualityModifier(const components::QualityComponent* quality, const Napoleon
     }
 }
 
-int total(const std::vector<const NapoleonicCloseModifier*>& modifiers)
-{
-    int sum = 0;
-    for (const NapoleonicCloseModifier* modifier : modifiers)
-        sum += modifier->getAmount();
-    return sum;
-}
-
-bool holds(const std::vector<const NapoleonicCloseModifier*>& modifiers, Type type)
-{
-    return std::any_of(modifiers.begin(), modifiers.end(),
-        [type](const NapoleonicCloseModifier* modifier) { return modifier->getType() == type; });
-}
-
 } // namespace
 
 NapoleonicCloseCombat::NapoleonicCloseCombat(uint32_t attacker, uint32_t defender,
     const staticmodel::CloseWeaponSpec* weapon, const staticmodel::World& world,
     state::EntityManager& entities, const staticmodel::Hex* attackFrom, logic::CombatInfo& combat,
     logic::PositionInfo& positions, const staticmodel::Mod& mod)
-    : weapon_(weapon)
-    , defenderId_(defender)
-    , attackerId_(attacker)
+    : CloseCombatRecord(attacker, defender)
+    , weapon_(weapon)
 {
     build(world, entities, attackFrom, combat, positions, mod);
 }
@@ -126,9 +111,8 @@ NapoleonicCloseCombat::NapoleonicCloseCombat(uint32_t attacker, uint32_t defende
     const staticmodel::CloseWeaponSpec* weapon, const staticmodel::World& world,
     state::EntityManager& entities, logic::CombatInfo& combat, logic::PositionInfo& positions,
     const staticmodel::Mod& mod)
-    : weapon_(weapon)
-    , defenderId_(defender)
-    , attackerId_(attacker)
+    : CloseCombatRecord(attacker, defender)
+    , weapon_(weapon)
 {
     build(world, entities, positions.getHex(attacker), combat, positions, mod);
 }
@@ -288,8 +272,7 @@ void NapoleonicCloseCombat::build(const staticmodel::World& world, state::Entity
             = table.getLeadershipModifier(static_cast<uint32_t>(quality), static_cast<uint32_t>(distance)))
             defenderModifiers_.push_back(leader);
 
-    attackerTotal_ = total(attackerModifiers_);
-    defenderTotal_ = total(defenderModifiers_);
+    totalModifiers();
     netAdvantage_ = attackerTotal_ - defenderTotal_;
     if (weapon_) {
         const auto [attackerRoll, defenderRoll] = troops.getCombatResult(netAdvantage_ + baseAdvantage_);
@@ -353,26 +336,6 @@ void NapoleonicCloseCombat::estimateClosingFire(const staticmodel::World& world,
     const float o = leadershipPassChanceAfterFire(mod.getLeadershipModifiers(),
         { defenderId_, attackerId_, m, m, true }, world, entities, combat, positions);
     expectedChargerLosses_ = (1.0f - o) * t + o * (expectedAttackerLosses_ + t);
-}
-
-std::vector<const CloseModifier*> NapoleonicCloseCombat::getAttackerModifiers() const
-{
-    return { attackerModifiers_.begin(), attackerModifiers_.end() };
-}
-
-std::vector<const CloseModifier*> NapoleonicCloseCombat::getDefenderModifiers() const
-{
-    return { defenderModifiers_.begin(), defenderModifiers_.end() };
-}
-
-bool NapoleonicCloseCombat::hasAttackerModifier(NapoleonicCloseModifierType type) const
-{
-    return holds(attackerModifiers_, type);
-}
-
-bool NapoleonicCloseCombat::hasDefenderModifier(NapoleonicCloseModifierType type) const
-{
-    return holds(defenderModifiers_, type);
 }
 
 int NapoleonicCloseCombat::getReaction(uint32_t defender, uint32_t attacker,

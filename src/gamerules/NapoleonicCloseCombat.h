@@ -6,7 +6,7 @@
 // takes the losses from both sides and raises the Hit and CloseCombat events.
 #pragma once
 
-#include "gamerules/CloseCombat.h"
+#include "gamerules/CloseCombatRecord.h"
 #include "gamerules/NapoleonicCloseModifier.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ namespace gamerules
 
 class Die;
 
-class NapoleonicCloseCombat : public CloseCombat
+class NapoleonicCloseCombat : public CloseCombatRecord<NapoleonicCloseModifier>
 {
 public:
     // attackFrom: the hex the attacker strikes from (a charge is judged before
@@ -62,31 +62,11 @@ public:
     static int getReaction(uint32_t defender, uint32_t attacker, const state::EntityManager& entities,
         logic::PositionInfo& positions);
 
-    int getAttackerTroopType() const override { return attackerTroopType_; }
-    int getDefenderTroopType() const override { return defenderTroopType_; }
-    int getBaseAdvantage() const override { return baseAdvantage_; }
-    std::vector<const CloseModifier*> getAttackerModifiers() const override;
-    std::vector<const CloseModifier*> getDefenderModifiers() const override;
-    int getAttackerModifierTotal() const override { return attackerTotal_; }
-    int getDefenderModifierTotal() const override { return defenderTotal_; }
-    float getDefenderHitChance() const override { return defenderHitChance_; }
-    float getAttackerHitChance() const override { return attackerHitChance_; }
-    int getAttackerAttacks() const override { return attackerAttacks_; }
-    int getDefenderAttacks() const override { return defenderAttacks_; }
     int getAttackerMinimumRoll() const override { return attackerMinimumRoll_; }
 
     int getDefenderMinimumRoll() const { return defenderMinimumRoll_; }
-    float getExpectedDefenderLosses() const { return expectedDefenderLosses_; }
-    float getExpectedAttackerLosses() const { return expectedAttackerLosses_; }
     float getExpectedChargerLosses() const { return expectedChargerLosses_; }
-    int getDefenderReaction() const { return reaction_; }
-    bool isTargetAttackable() const { return attackable_; }
-    uint32_t getDefenderId() const { return defenderId_; }
     uint32_t getAttackerId() const { return attackerId_; }
-    // False when a warning stopped the construction: the initial values stand.
-    bool isValid() const { return valid_; }
-    bool hasAttackerModifier(NapoleonicCloseModifierType type) const;
-    bool hasDefenderModifier(NapoleonicCloseModifierType type) const;
 
 private:
     void build(const staticmodel::World& world, state::EntityManager& entities,
@@ -97,30 +77,9 @@ private:
         logic::PositionInfo& positions, const staticmodel::Mod& mod);
 
     const staticmodel::CloseWeaponSpec* weapon_;
-    int attackerTroopType_ = 0;
-    int defenderTroopType_ = 0;
     const staticmodel::NapoleonicTroop* attackerTroop_ = nullptr;
     const staticmodel::NapoleonicTroop* defenderTroop_ = nullptr;
-    std::vector<const NapoleonicCloseModifier*> attackerModifiers_;
-    std::vector<const NapoleonicCloseModifier*> defenderModifiers_;
-    int baseAdvantage_ = 0;
-    int attackerTotal_ = 0;
-    int defenderTotal_ = 0;
-    int netAdvantage_ = 0;
-    int attackerMinimumRoll_ = 13;
-    int defenderMinimumRoll_ = 13;
-    int attackerAttacks_ = 0;
-    int defenderAttacks_ = 0;
-    float defenderHitChance_ = 0;
-    float attackerHitChance_ = 0;
-    float expectedAttackerLosses_ = 0;
-    float expectedDefenderLosses_ = 0;
     float expectedChargerLosses_ = 0;
-    int reaction_ = 0;
-    uint32_t defenderId_;
-    uint32_t attackerId_;
-    bool attackable_ = true;
-    bool valid_ = false;
 };
 
 } // namespace gamerules
