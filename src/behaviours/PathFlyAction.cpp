@@ -2,6 +2,7 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/MorphAction.h"
+#include "behaviours/PathHexes.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
@@ -51,15 +52,10 @@ constexpr float kDescent = 2.0f;
 constexpr float kFarFromEnd = 10.0f;
 constexpr float kWindow = 1.5f;
 
-const staticmodel::Hex* hexOf(const staticmodel::World* world, uint32_t index)
-{
-    return world && index != PathFlyActionData::kNone ? world->getHex(static_cast<int32_t>(index)) : nullptr;
-}
-
-int32_t indexOf(const staticmodel::Hex* hex)
-{
-    return hex ? hex->getIndex() : -1;
-}
+using pathhexes::hexOf;
+using pathhexes::indexOf;
+using pathhexes::keptIndexOf;
+static_assert(PathFlyActionData::kNone == pathhexes::kNoHex);
 
 float groundAt(const staticmodel::World* world, Vec2 p)
 {
@@ -71,7 +67,7 @@ void newPath(PathFlyActionData& data, std::unique_ptr<Path> path, const staticmo
     data.path = std::move(path);
     data.closestDistance = std::numeric_limits<float>::max();
     data.arrived = false;
-    data.lastHex = here ? static_cast<uint32_t>(here->getIndex()) : PathFlyActionData::kNone;
+    data.lastHex = keptIndexOf(here);
 }
 
 } // namespace
@@ -270,7 +266,7 @@ NodeStatus PathFlyAction::update(
     // A landing forgets the hex, so the landing hex is reported again at once.
     const staticmodel::Hex* last = hexOf(world, data.lastHex);
     if (last != here) {
-        data.lastHex = here ? static_cast<uint32_t>(here->getIndex()) : PathFlyActionData::kNone;
+        data.lastHex = keptIndexOf(here);
         if (!changeHexes(context, component, entity, last, here, dt))
             return NodeStatus::Succeeded;
     }

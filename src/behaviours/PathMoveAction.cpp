@@ -2,6 +2,7 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/MorphAction.h"
+#include "behaviours/PathHexes.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -58,15 +59,10 @@ constexpr float kCollisionRange = 2.309401f;
 // A threat faster than this makes a routing unit turn much faster.
 constexpr float kFastThreat = 0.62f;
 
-const staticmodel::Hex* hexOf(const staticmodel::World* world, uint32_t index)
-{
-    return world && index != PathMoveActionData::kNone ? world->getHex(static_cast<int32_t>(index)) : nullptr;
-}
-
-int32_t indexOf(const staticmodel::Hex* hex)
-{
-    return hex ? hex->getIndex() : -1;
-}
+using pathhexes::hexOf;
+using pathhexes::indexOf;
+using pathhexes::keptIndexOf;
+static_assert(PathMoveActionData::kNone == pathhexes::kNoHex);
 
 // The facings of every step between adjacent hexes, one bit each.
 uint32_t stepFacings(const std::vector<int32_t>& hexes, const staticmodel::World& world)
@@ -283,7 +279,7 @@ NodeStatus PathMoveAction::update(
 
     const staticmodel::Hex* last = hexOf(world, data.lastHex);
     if (last != here) {
-        data.lastHex = here ? static_cast<uint32_t>(here->getIndex()) : PathMoveActionData::kNone;
+        data.lastHex = keptIndexOf(here);
         if (changeHexes(context, component, entity, data, last, here, dt))
             status = NodeStatus::Succeeded;
     }
