@@ -32,14 +32,13 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/World.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <stdexcept>
 #include <string>
 
@@ -151,17 +150,9 @@ private:
             patch.Parse(readFile(fixturePath("movement/" + variant)).c_str());
             if (patch.HasParseError())
                 throw std::runtime_error(variant + " does not parse");
-            // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
-            auto member = patch.MemberBegin();
-            for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
-                mod.RemoveMember(member->name);
-                mod.AddMember(member->name, member->value, mod.GetAllocator());
-            }
+            setMembers(mod, patch);
         }
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        mod.Accept(writer);
-        writeFile(folder.path() / "data" / "mod.json", buffer.GetString());
+        writeFile(folder.path() / "data" / "mod.json", jsonText(mod));
         // The mod reads its terrain sheets while it loads.
         std::filesystem::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
         return folder.str() + "/";

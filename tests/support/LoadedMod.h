@@ -8,13 +8,12 @@
 #include "engine/FileUtils.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpecList.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <string>
 
 namespace testsupport
@@ -67,17 +66,8 @@ inline std::string modWith(const std::string& changes)
     rapidjson::Document patch(&mod.GetAllocator());
     patch.Parse(changes.c_str());
     EXPECT_FALSE(patch.HasParseError()) << changes;
-    // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
-    auto member = patch.MemberBegin();
-    for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
-        mod.RemoveMember(member->name);
-        if (!member->value.IsNull())
-            mod.AddMember(member->name, member->value, mod.GetAllocator());
-    }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    mod.Accept(writer);
-    return buffer.GetString();
+    setMembers(mod, patch, true);
+    return jsonText(mod);
 }
 
 } // namespace testsupport

@@ -18,7 +18,9 @@
 #include "staticmodel/NapoleonicTroop.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
+#include "support/FixtureMap.h"
 #include "support/FixtureMod.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 #include "t2d/utils/Base64.h"
 
@@ -27,8 +29,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,60 +94,27 @@ private:
             patch.Parse(readFile(fixturePath(patchName)).c_str());
             if (mod.HasParseError() || patch.HasParseError() || !patch.IsObject())
                 throw std::runtime_error(patchName + " does not patch the Napoleonic mod");
-            // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
-            auto member = patch.MemberBegin();
-            for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
-                mod.RemoveMember(member->name);
-                mod.AddMember(member->name, member->value, mod.GetAllocator());
-            }
-            rapidjson::StringBuffer buffer;
-            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-            mod.Accept(writer);
-            writeFile(modPath, buffer.GetString());
+            setMembers(mod, patch);
+            writeFile(modPath, jsonText(mod));
         };
     }
 };
 
 // The mod's graph over a generated map, with helpers that build Napoleonic units.
-class NapoleonicRules
+class NapoleonicRules : public FixtureMap<NapoleonicMod>
 {
 public:
     explicit NapoleonicRules(int columns = 12, int rows = 12, const std::map<int, HexExtras>& extras = {},
         const std::string& patch = "")
-        : mod(patch)
-        , columns_(columns)
+        : FixtureMap(columns, napoleonicWorldJson(columns, rows, extras), patch)
     {
-        graph.loadWorld(
-            graph.worldBuilder.build(napoleonicWorldJson(columns, rows, extras).c_str(), "flat.json"));
-        EXPECT_NE(graph.getWorld(), nullptr);
     }
-
-    int32_t hex(int32_t column, int32_t row) const { return row * columns_ + column; }
-    const staticmodel::World& world() const { return *graph.getWorld(); }
-    const staticmodel::Hex* hexAt(int32_t index) const { return world().getHex(index); }
 
     uint32_t unit(uint32_t id)
     {
         EXPECT_TRUE(entities.createEntity(id, state::SpawnType::ScenarioStart));
         return id;
     }
-    template <class T> T& add(uint32_t id)
-    {
-        auto component = std::make_unique<T>();
-        T& added = *component;
-        entities.addComponent(std::move(component), id);
-        return added;
-    }
-    void place(uint32_t id, int32_t hexIndex)
-    {
-        const staticmodel::Hex* at = hexAt(hexIndex);
-        ASSERT_NE(at, nullptr);
-        entities.removeComponent(id, components::ComponentType::Position);
-        entities.addComponent(std::make_unique<components::PositionComponent>(
-                                  at->getPosition().x, at->getPosition().y, at->getHeight()),
-            id);
-    }
-
     // A unit of a side with a troop type, a formation and a strength, facing +x,
     // with an Average Quality; musket and bayonet for infantry, sabre for cavalry.
     uint32_t troop(uint32_t id, uint32_t side, int32_t hexIndex, staticmodel::NapoleonicTroopType type,
@@ -182,13 +149,6 @@ public:
     {
         return troop(id, side, hexIndex, staticmodel::NapoleonicTroopType::Infantry, formation, strength);
     }
-
-    NapoleonicMod mod;
-    app::SimulationObjects& graph = mod.graph();
-    state::EntityManager& entities = graph.entityManager;
-
-private:
-    int columns_;
 };
 
 } // namespace testsupport

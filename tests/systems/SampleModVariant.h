@@ -6,12 +6,11 @@
 #pragma once
 
 #include "app/HeadlessSimulation.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <stdexcept>
 #include <string>
 
@@ -65,17 +64,9 @@ private:
             patch.Parse(readFile(fixturePath(patchName)).c_str());
             if (patch.HasParseError() || !patch.IsObject())
                 throw std::runtime_error(patchName + " does not parse");
-            // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
-            auto member = patch.MemberBegin();
-            for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
-                mod.RemoveMember(member->name);
-                mod.AddMember(member->name, member->value, mod.GetAllocator());
-            }
+            setMembers(mod, patch);
         }
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        mod.Accept(writer);
-        writeFile(data / "mod.json", buffer.GetString());
+        writeFile(data / "mod.json", jsonText(mod));
         return folder.str() + "/";
     }
 
