@@ -19,10 +19,13 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -111,7 +114,12 @@ GameRun playGame(const std::string& scenario, const std::map<uint32_t, uint32_t>
     int decisions = 0;
     sim.playerManager.setAIPlayerFactory(
         app::makeAIPlayerFactory(sim, { app::stepClock(sim), [&decisions](int) { ++decisions; } }, seed));
-    app::HeadlessGameReport report(sim, nullptr, false);
+    // TESSEL_AI_BENCH_LINES=1 prints the turn and result lines, so that a change
+    // meant only for speed can be checked to leave every game as it was.
+    app::HeadlessGameReport::Output output;
+    if (const char* lines = std::getenv("TESSEL_AI_BENCH_LINES"); lines && *lines == '1')
+        output = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    app::HeadlessGameReport report(sim, std::move(output), false);
 
     Clock::time_point sideStart = Clock::now();
     Clock::time_point roundStart = sideStart;

@@ -16,6 +16,7 @@
 #include "staticmodel/World.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ai
 {
@@ -166,6 +167,15 @@ float AICache::getBestAttackValue(uint32_t entity, int32_t hexIndex)
         const auto index = static_cast<size_t>(hex.getIndex());
         return index < side->visibility.size() && side->visibility[index];
     };
+    // A rule is made ready only when some enemy is in a weapon's range, and
+    // once for direct fire and once for the rest: readying one walks the map.
+    std::optional<gamerules::ScopedLineOfSightRule> rules[2];
+    const auto ruleFor = [&](bool direct) -> gamerules::LineOfSightRule* {
+        std::optional<gamerules::ScopedLineOfSightRule>& rule = rules[direct ? 1 : 0];
+        if (!rule)
+            rule.emplace(mod_, world_, entities_, positions_, direct, false);
+        return rule->get();
+    };
     float best = 0.0f;
     for (const logic::MorphStateWeapons& entry : entries) {
         if (!entry.component)
@@ -175,15 +185,15 @@ float AICache::getBestAttackValue(uint32_t entity, int32_t hexIndex)
             if (!weapon)
                 continue;
             const staticmodel::IndirectFireType indirect = weapon->getIndirectFire();
-            gamerules::ScopedLineOfSightRule rule(
-                mod_, world_, entities_, positions_, indirect == staticmodel::IndirectFireType::None, false);
             for (const auto& [enemy, hex] : enemies_) {
                 const int32_t distance = from->distanceTo(hex);
                 if (distance < weapon->getMinRange() || distance > weapon->getMaxRange())
                     continue;
                 const bool visible = seen(*hex);
                 if (indirect != staticmodel::IndirectFireType::OverEverything || !visible) {
-                    if (!rule.get()
+                    gamerules::LineOfSightRule* rule
+                        = ruleFor(indirect == staticmodel::IndirectFireType::None);
+                    if (!rule
                         || !gamerules::hasLineOfSight(
                             from->getIndex(), levelOf(*from), hex->getIndex(), levelOf(*hex), *rule))
                         continue;

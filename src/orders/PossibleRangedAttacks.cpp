@@ -419,6 +419,14 @@ void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& 
         return;
     std::vector<std::shared_ptr<PossibleOrder>> scratch;
     for (const auto& [id, component] : c.entities.getComponents(ComponentType::BehaviourTree)) {
+        // A unit already collected (a caller may have gathered the movable
+        // ones first) or of another side needs no attack list: building one
+        // is the costly part.
+        if (out.count(id) != 0)
+            continue;
+        const auto* allegiance = c.entities.peek<components::AllegianceComponent>(id);
+        if (!allegiance || allegiance->side != counter->phasingSide)
+            continue;
         const auto& tree = static_cast<const components::BehaviourTreeComponent&>(*component);
         if (c.mod.usesSuppressed() && hasBuff(c.entities, id, components::BuffType::Suppressed))
             continue;
@@ -437,9 +445,6 @@ void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& 
             && first.masm > kEpsilon && mobility->movedThisTurn == components::MovedThisTurn::Strategic)
             continue;
         if (c.combat.hasCloseWeaponAttacked(id))
-            continue;
-        const auto* allegiance = c.entities.get<components::AllegianceComponent>(id);
-        if (!allegiance || allegiance->side != counter->phasingSide)
             continue;
         scratch.clear();
         addPossibleRangedAttacks(id, c, scratch);

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -31,7 +33,9 @@ using Enemies = std::vector<std::pair<uint32_t, const staticmodel::Hex*>>;
 class AICacheTest : public ::testing::Test
 {
 protected:
-    AICacheTest()
+    // extras: hex index -> extra keys of that hex (a hill, for one).
+    explicit AICacheTest(const std::map<int, std::string>& extras = {})
+        : rules(12, 12, extras)
     {
         for (uint32_t side : { kPlayer, kEnemy }) {
             rules.unit(side);
@@ -170,7 +174,8 @@ TEST_F(AICacheTest, ADestroyedCacheHearsNoMoreEvents)
 class BestAttackTest : public AICacheTest
 {
 protected:
-    BestAttackTest()
+    explicit BestAttackTest(const std::map<int, std::string>& extras = {})
+        : AICacheTest(extras)
     {
         weapon = rules.rangedWeapon("rifle");
         shooter = soldier(10, kPlayer, rules.hex(2, 5));
@@ -292,6 +297,52 @@ TEST_F(BestAttackTest, AnUnseenEnemyPastTheUnitsVisionIsNotValued)
     rules.entities.removeComponent(shooter, components::ComponentType::Vision);
     rules.entities.get<components::SideComponent>(kPlayer)->visibility[static_cast<size_t>(target)] = false;
     EXPECT_EQ(enemies.getBestAttackValue(shooter, from), 0.0f) << "no vision: range 0";
+}
+
+// A hill at (3, 5) stands between (2, 5) and (4, 5).
+class HillTest : public BestAttackTest
+{
+protected:
+    HillTest()
+        : BestAttackTest({ { 3 + 5 * 12, R"("e": 3)" } })
+    {
+    }
+};
+
+// The shooter's rifle fires directly, its mortar over everything: the hill hides
+// the enemy behind it from the rifle, and from the mortar too until the side
+// sees that hex; an enemy in the open is valued with both weapons in the same
+// question.
+TEST_F(HillTest, TheHillHidesTheEnemyBehindItFromDirectFireOnly)
+{
+    const auto* mortar = rules.rangedWeapon("mortar", R"("indirectfire": "OverEverything")");
+    ASSERT_EQ(mortar->getMaxRange(), weapon->getMaxRange());
+    auto& weapons = *rules.entities.get<components::RangedWeaponComponent>(shooter);
+    weapons.links[0].weaponSpec = mortar;
+    const int32_t from = rules.hex(2, 5);
+    const int32_t behind = rules.hex(4, 5);
+    const int32_t open = rules.hex(2, 3);
+    for (int32_t hex : { behind, open })
+        ASSERT_LE(at(from)->distanceTo(at(hex)), weapon->getMaxRange()) << hex;
+    soldier(104, kEnemy, behind);
+    soldier(102, kEnemy, open);
+    see(open);
+
+    auto enemies = cache();
+    std::vector<std::pair<uint32_t, uint32_t>> valued;
+    enemies.setRangedAttackEvaluator([&valued](uint32_t, components::NapoleonicFormation, uint32_t enemy,
+                                         int32_t, const staticmodel::RangedWeaponSpec&, uint32_t index) {
+        valued.emplace_back(enemy, index);
+        return static_cast<float>(enemy - 100) * 10.0f + static_cast<float>(index);
+    });
+    using Valued = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(enemies.getBestAttackValue(shooter, from), 21.0f);
+    EXPECT_EQ(valued, (Valued { { 102u, 0u }, { 102u, 1u } }));
+
+    valued.clear();
+    see(behind);
+    EXPECT_EQ(enemies.getBestAttackValue(shooter, from), 40.0f);
+    EXPECT_EQ(valued, (Valued { { 102u, 0u }, { 104u, 0u }, { 102u, 1u } }));
 }
 
 } // namespace

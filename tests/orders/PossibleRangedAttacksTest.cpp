@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <set>
 
 using testorders::RangedAttackFixture;
 
@@ -229,6 +230,34 @@ TEST(PossibleRangedAttacksTest, RangedAttackersAreThePhasingSidesUnitsWithAnEffe
     orders::collectRangedAttackers(found, f.context());
     // The second shooter has nothing in range; side B does not phase.
     EXPECT_EQ(found, (std::set<uint32_t> { kShooter }));
+}
+
+// The active-unit walk collects the movable units into the same set first:
+// whatever it holds stays, and the firing units are still added.
+TEST(PossibleRangedAttacksTest, RangedAttackersAreAddedToUnitsAlreadyCollected)
+{
+    RangedAttackFixture f;
+    f.shooter(kShooter, f.hex(2, 5));
+    f.shooter(kShooter + 1, f.hex(2, 11));
+    f.target(kTarget, f.hex(4, 5));
+    f.shooter(kTarget + 5, f.hex(5, 5));
+    f.entities.get<components::AllegianceComponent>(kTarget + 5)->side = RangedAttackFixture::kSideB;
+    struct Collected {
+        const char* name;
+        std::set<uint32_t> before;
+        std::set<uint32_t> after;
+    };
+    const Collected cases[] = {
+        { "nothing yet", {}, { kShooter } },
+        { "the shooter already", { kShooter }, { kShooter } },
+        { "a unit with nothing in range", { kShooter + 1 }, { kShooter, kShooter + 1 } },
+        { "a unit of the other side", { kTarget + 5 }, { kShooter, kTarget + 5 } },
+    };
+    for (const Collected& c : cases) {
+        std::set<uint32_t> found = c.before;
+        orders::collectRangedAttackers(found, f.context());
+        EXPECT_EQ(found, c.after) << c.name;
+    }
 }
 
 TEST(PossibleRangedAttacksTest, TheCheckAcceptsOnlyAttacksTheGeneratorOffersNow)
