@@ -62,6 +62,12 @@ std::string benchsupport::fixtureModRoot(const std::string& name)
 bool benchsupport::runGame(
     const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)
 {
+    return runGameStatus(args, extraEnvironment) == 0;
+}
+
+int benchsupport::runGameStatus(const std::vector<std::string>& args,
+    const std::vector<std::string>& extraEnvironment, const std::string& outputFile)
+{
     std::vector<std::string> env(extraEnvironment);
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
@@ -81,15 +87,16 @@ bool benchsupport::runGame(
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The game's log goes to its file; the console copy would only cost time here.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+        outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
-        return false;
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 [[gnu::noinline]] void* operator new(size_t size)

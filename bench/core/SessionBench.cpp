@@ -1,6 +1,6 @@
-// Costs of the game session: the process from its start to its first simulation step
-// with crossroads started headless, a full load of crossroads and of a 100 x 100
-// scenario with 400 units, and a save of that scenario loaded back over itself.
+// Costs of the game session: a full load of crossroads and of a 100 x 100 scenario
+// with 400 units, and a save of that scenario loaded back over itself. The process
+// from its start to crossroads' first step is timed with the other starts.
 #include "app/HeadlessSimulation.h"
 #include "core/Session.h"
 #include "t2d/utils/Files.h"
@@ -115,26 +115,5 @@ void BM_LargeScenarioSaveAndStateOnlyReload(benchmark::State& state)
     f.session.unload();
 }
 BENCHMARK(BM_LargeScenarioSaveAndStateOnlyReload)->Unit(benchmark::kMillisecond);
-
-// Twelve frames: the load ends in the first, and at 60 frames a second the first
-// step of 1/6 s has run by the twelfth.
-void BM_StartToFirstStepCrossroadsHeadless(benchmark::State& state)
-{
-    const std::string home = scratch("start");
-    fs::create_directories(home);
-    const std::vector<std::string> args
-        = { "--headless", "--startlocal", "scenarios/crossroads", "--frames", "12" };
-    // The first start writes the settings; the measured ones find them.
-    if (!benchsupport::runGame(args, { "XDG_DATA_HOME=" + home }))
-        state.SkipWithError("the game did not start");
-    else
-        for (auto _ : state)
-            if (!benchsupport::runGame(args, { "XDG_DATA_HOME=" + home })) {
-                state.SkipWithError("the game did not start");
-                break;
-            }
-    fs::remove_all(home);
-}
-BENCHMARK(BM_StartToFirstStepCrossroadsHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

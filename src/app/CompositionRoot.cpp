@@ -136,6 +136,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.lowMemoryDefinitionOverride = startup.lowMemoryDefinitionOverride;
     g.windowScene = engine::RefPtr<engine::Scene>(&startup.windowScene);
     g.textures = std::make_unique<engine::TextureCache>(files);
+    // Nothing draws without a window: the sheets' sizes and frames are all a headless run reads.
+    g.textures->setDecodePixels(!headless);
     g.spriteFrames = std::make_unique<engine::SpriteFrameCache>(files, *g.textures);
     g.fonts = std::make_unique<engine::FontCache>(files);
     g.widgetResources

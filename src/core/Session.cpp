@@ -25,6 +25,9 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/NestedJsonReader.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -631,21 +634,34 @@ void Session::restartGame()
     if (!isGameLoaded())
         return;
     const std::string path = scenarioPath_;
+    const std::string shortPath = path.rfind("data/", 0) == 0 ? path.substr(5) : path;
     size_t index = 0;
     const staticmodel::Campaign* campaign = sim_.mod.getCampaignList().findCampaignOfScenario(path, index);
     unload();
-    if (presentation_.windows)
-        presentation_.windows->closeAllWindows();
-    // The set-up windows' controllers are handed the scenario once they exist.
+    menuui::WindowManager* windows = presentation_.windows;
+    if (windows)
+        windows->closeAllWindows();
     if (!campaign) {
         showWindow("start-menu");
         showWindow("choose-difficulty-level");
+        if (auto* controller
+            = windows ? windows->getController<wincontrollers::ChooseDifficultyController>() : nullptr)
+            controller->setScenario(shortPath, nullptr);
     } else if (campaign->hasOptionalForces()) {
         showWindow("start-menu");
         showWindow(campaign->getWindow());
         showWindow("choose-campaign-force");
+        if (auto* controller
+            = windows ? windows->getController<wincontrollers::ChooseForceController>() : nullptr)
+            controller->setCampaign(campaign, campaign->getScenario(index), armies_.getHistorySaveName());
     } else if (campaign->isTutorial()) {
         showWindow("scenario-briefing");
+        // A tutorial is played at Standard, without a difficulty choice.
+        if (auto* controller = windows
+                ? windows->getWindowController<wincontrollers::ScenarioBriefingController>(
+                    "scenario-briefing")
+                : nullptr)
+            controller->showScenario(shortPath, campaign, 1, false);
     } else if (sim_.mod.usesCombinedNewGameWindow()) {
         showWindow("start-menu");
         showWindow("new-game");
@@ -658,6 +674,9 @@ void Session::restartGame()
         showWindow("start-menu");
         showWindow(campaign->getWindow());
         showWindow("choose-difficulty-level");
+        if (auto* controller
+            = windows ? windows->getController<wincontrollers::ChooseDifficultyController>() : nullptr)
+            controller->setScenario(shortPath, campaign);
     }
 }
 

@@ -138,12 +138,10 @@ void pngRead(png_structp png, png_bytep out, size_t length)
     decode->offset += length;
 }
 
-// With the structures made: reads the header, refuses an image of more pixels than
-// allowed before anything is allocated for them, then decodes into RGBA.
-bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
+// Reads the header and refuses an image of more pixels than allowed. Errors jump back
+// to the caller's setjmp.
+void readPngInfo(png_structp png, png_infop info, PngDecode& decode)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
     png_set_user_limits(
         png, static_cast<png_uint_32>(Image::MAX_SIDE), static_cast<png_uint_32>(Image::MAX_SIDE));
     png_set_chunk_malloc_max(png, MAX_PNG_CHUNK_BYTES);
@@ -153,6 +151,15 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
     decode.height = png_get_image_height(png, info);
     if (tooManyPixels(decode.width, decode.height))
         png_error(png, "more pixels than allowed");
+}
+
+// With the structures made: reads the header, refuses an image of more pixels than
+// allowed before anything is allocated for them, then decodes into RGBA.
+bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    readPngInfo(png, info, decode);
     const int colorType = png_get_color_type(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
@@ -188,7 +195,9 @@ bool runPngDecode(png_structp png, png_infop info, PngDecode& decode)
     return true;
 }
 
-bool decodePng(const uint8_t* data, size_t size, PngDecode& decode)
+// Runs one read (the header alone, or the whole decode) with the library's structures.
+bool withPngRead(
+    const uint8_t* data, size_t size, PngDecode& decode, bool (*run)(png_structp, png_infop, PngDecode&))
 {
     decode.data = data;
     decode.size = size;
@@ -198,7 +207,7 @@ bool decodePng(const uint8_t* data, size_t size, PngDecode& decode)
         return false;
     }
     png_infop info = png_create_info_struct(png);
-    const bool decoded = info && runPngDecode(png, info, decode);
+    const bool decoded = info && run(png, info, decode);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!decoded && !info)
         std::snprintf(decode.error, sizeof decode.error, "out of memory");
@@ -243,7 +252,82 @@ bool runPngEncode(png_structp png, png_infop info, PngEncode& encode)
     return true;
 }
 
+// The size stands in the header chunk that must come first: refused from there with a
+// plain message, before the library allocates anything for the pixels.
+bool pngRefusedBeforeDecode(const uint8_t* data, size_t size, const std::string& source)
+{
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false; // the library says what is wrong
+    const uint32_t width = readBigEndian(data + 16), height = readBigEndian(data + 20);
+    if (width > 0 && height > 0 && tooManyPixels(width, height)) {
+        logger_log(3, "Image: '%s' is %ux%u, larger than allowed", source.c_str(), width, height);
+        return true;
+    }
+    if (pngPixelDataTooShort(data, size)) {
+        logger_log(3, "Image: cannot read the PNG '%s': too little pixel data for %ux%u", source.c_str(),
+            width, height);
+        return true;
+    }
+    return false;
+}
+
+// The library reads and checks the signature and the header chunk, nothing further.
+bool runPngHeaderRead(png_structp png, png_infop info, PngDecode& decode)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    readPngInfo(png, info, decode);
+    return true;
+}
+
 } // namespace
+
+bool Image::readSize(const uint8_t* data, size_t size, const std::string& source, int& width, int& height)
+{
+    width = height = 0;
+    if (!data || size == 0) {
+        logger_log(3, "Image: '%s' is empty", source.c_str());
+        return false;
+    }
+    int w = 0, h = 0;
+    if (isPng(data, size)) {
+        if (pngRefusedBeforeDecode(data, size, source))
+            return false;
+        PngDecode decode;
+        if (!withPngRead(data, size, decode, runPngHeaderRead)) {
+            logger_log(3, "Image: cannot read the PNG '%s': %s", source.c_str(), decode.error);
+            return false;
+        }
+        w = static_cast<int>(decode.width);
+        h = static_cast<int>(decode.height);
+    } else if (isWebp(data, size)) {
+        if (!WebPGetInfo(data, size, &w, &h) || w <= 0 || h <= 0) {
+            logger_log(3, "Image: cannot read the WebP '%s'", source.c_str());
+            return false;
+        }
+        if (tooManyPixels(static_cast<uint64_t>(w), static_cast<uint64_t>(h))) {
+            logger_log(3, "Image: '%s' is %dx%d, larger than allowed", source.c_str(), w, h);
+            return false;
+        }
+    } else {
+        logger_log(3, "Image: '%s' is neither PNG nor WebP", source.c_str());
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool Image::readFileSize(const std::string& path, int& width, int& height)
+{
+    std::optional<std::vector<char>> bytes = t2d::utils::readBinaryFile(path);
+    if (!bytes) {
+        logger_log(3, "Image: cannot read '%s'", path.c_str());
+        width = height = 0;
+        return false;
+    }
+    return readSize(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path, width, height);
+}
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
     : width_(width)
@@ -261,43 +345,20 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
 {
     width_ = height_ = 0;
     rgba_.clear();
-    if (!data || size == 0) {
-        logger_log(3, "Image: '%s' is empty", source.c_str());
-        return false;
-    }
+    // Whatever the header shows to be wrong is refused before any memory is set aside.
     int w = 0, h = 0;
+    if (!readSize(data, size, source, w, h))
+        return false;
     if (isPng(data, size)) {
-        // The size stands in the header chunk that must come first: refused from there
-        // with a plain message, before the library allocates anything for the pixels.
-        if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
-            const uint32_t width = readBigEndian(data + 16), height = readBigEndian(data + 20);
-            if (width > 0 && height > 0 && tooManyPixels(width, height)) {
-                logger_log(3, "Image: '%s' is %ux%u, larger than allowed", source.c_str(), width, height);
-                return false;
-            }
-            if (pngPixelDataTooShort(data, size)) {
-                logger_log(3, "Image: cannot read the PNG '%s': too little pixel data for %ux%u",
-                    source.c_str(), width, height);
-                return false;
-            }
-        }
         PngDecode decode;
-        if (!decodePng(data, size, decode)) {
+        if (!withPngRead(data, size, decode, runPngDecode)) {
             logger_log(3, "Image: cannot read the PNG '%s': %s", source.c_str(), decode.error);
             return false;
         }
         w = static_cast<int>(decode.width);
         h = static_cast<int>(decode.height);
         rgba_ = std::move(decode.rgba);
-    } else if (isWebp(data, size)) {
-        if (!WebPGetInfo(data, size, &w, &h) || w <= 0 || h <= 0) {
-            logger_log(3, "Image: cannot read the WebP '%s'", source.c_str());
-            return false;
-        }
-        if (tooManyPixels(static_cast<uint64_t>(w), static_cast<uint64_t>(h))) {
-            logger_log(3, "Image: '%s' is %dx%d, larger than allowed", source.c_str(), w, h);
-            return false;
-        }
+    } else {
         // The library's own buffer is touched only as the stream decodes: a few bytes
         // claiming a large image fail before any memory is filled for it.
         int decodedWidth = 0, decodedHeight = 0;
@@ -311,9 +372,6 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
         adviseHugePages(rgba_.data(), rgba_.capacity());
         rgba_.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
         WebPFree(pixels);
-    } else {
-        logger_log(3, "Image: '%s' is neither PNG nor WebP", source.c_str());
-        return false;
     }
     width_ = w;
     height_ = h;

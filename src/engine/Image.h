@@ -20,6 +20,11 @@ public:
     // `source`) when the data is neither, is damaged or holds more than MAX_PIXELS.
     bool initWithImageData(const uint8_t* data, size_t size, const std::string& source);
     bool initWithImageFile(const std::string& path);
+    // The size alone, read from the header with the same refusals (logged) as a decode
+    // makes before it decodes a pixel; damaged pixel data past the header goes unseen.
+    static bool readSize(
+        const uint8_t* data, size_t size, const std::string& source, int& width, int& height);
+    static bool readFileSize(const std::string& path, int& width, int& height);
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }

@@ -12,6 +12,17 @@ RefPtr<Texture2D> Texture2D::create(Image image, PixelFormat format, const std::
     return texture;
 }
 
+RefPtr<Texture2D> Texture2D::createWithoutPixels(
+    int width, int height, PixelFormat format, const std::string& path)
+{
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->format_ = format;
+    texture->path_ = path;
+    texture->width_ = width;
+    texture->height_ = height;
+    return texture;
+}
+
 unsigned Texture2D::getBitsPerPixel() const
 {
     switch (format_) {

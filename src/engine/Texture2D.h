@@ -31,6 +31,9 @@ public:
     // `path` names the texture in reports (a full path, or a key for generated pixels).
     static RefPtr<Texture2D> create(
         Image image, PixelFormat format = PixelFormat::RGBA8888, const std::string& path = std::string());
+    // A texture of that size that holds no pixels: for a run that never draws.
+    static RefPtr<Texture2D> createWithoutPixels(int width, int height,
+        PixelFormat format = PixelFormat::RGBA8888, const std::string& path = std::string());
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

@@ -34,11 +34,18 @@ Texture2D* TextureCache::addImage(const std::string& filename)
     auto found = textures_.find(path);
     if (found != textures_.end())
         return found->second.get();
-    Image image;
-    if (!image.initWithImageFile(path))
-        return nullptr;
-    RefPtr<Texture2D> texture
-        = Texture2D::create(std::move(image), Texture2D::pixelFormatForName(path), path);
+    RefPtr<Texture2D> texture;
+    if (decodePixels_) {
+        Image image;
+        if (!image.initWithImageFile(path))
+            return nullptr;
+        texture = Texture2D::create(std::move(image), Texture2D::pixelFormatForName(path), path);
+    } else {
+        int width = 0, height = 0;
+        if (!Image::readFileSize(path, width, height))
+            return nullptr;
+        texture = Texture2D::createWithoutPixels(width, height, Texture2D::pixelFormatForName(path), path);
+    }
     textures_[path] = texture;
     return texture.get();
 }

@@ -20,6 +20,12 @@ class TextureCache
 public:
     explicit TextureCache(FileUtils& files);
 
+    // Off, image files are read for their size alone: a run without a renderer never
+    // reads a texture's pixels, and decoding them is most of what loading them costs.
+    // Pixels made in memory are kept either way.
+    void setDecodePixels(bool decode) { decodePixels_ = decode; }
+    bool isDecodingPixels() const { return decodePixels_; }
+
     // The cached texture of the file, loading it on first use; null (logged) when the
     // file is missing or cannot be decoded. The cache keeps its reference.
     Texture2D* addImage(const std::string& filename);
@@ -44,6 +50,7 @@ private:
 
     FileUtils& files_;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    bool decodePixels_ = true;
 };
 
 } // namespace engine

@@ -1,11 +1,31 @@
 #include "menuui/WindowManager.h"
 
 #include "t2d/utils/logger.h"
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 
 #include <algorithm>
 
 namespace menuui
 {
+
+namespace
+{
+
+// The windows that have a controller, by name.
+std::unique_ptr<wincontrollers::WindowController> makeController(const std::string& name)
+{
+    if (name == "choose-difficulty-level" || name == "choose-difficulty-level-army-builder")
+        return std::make_unique<wincontrollers::ChooseDifficultyController>();
+    if (name == "choose-campaign-force")
+        return std::make_unique<wincontrollers::ChooseForceController>();
+    if (name == "scenario-briefing")
+        return std::make_unique<wincontrollers::ScenarioBriefingController>();
+    return nullptr;
+}
+
+} // namespace
 
 void WindowManager::record(std::string call)
 {
@@ -16,8 +36,20 @@ void WindowManager::record(std::string call)
 
 void WindowManager::open(const std::string& name)
 {
-    open_.erase(std::remove(open_.begin(), open_.end(), name), open_.end());
+    const auto at = std::find(open_.begin(), open_.end(), name);
+    if (at != open_.end()) {
+        // Moved to the top, with what its controller was handed.
+        open_.erase(at);
+    } else if (auto controller = makeController(name)) {
+        controllers_[name] = std::move(controller);
+    }
     open_.push_back(name);
+}
+
+void WindowManager::closeAll()
+{
+    open_.clear();
+    controllers_.clear();
 }
 
 void WindowManager::showWindow(const std::string& name)
@@ -29,14 +61,25 @@ void WindowManager::showWindow(const std::string& name)
 void WindowManager::showWindowClosingOthers(const std::string& name)
 {
     record("showWindowClosingOthers " + name);
-    open_.clear();
-    open(name);
+    // The window stays with its controller when it was open already.
+    const bool wasOpen = isWindowOpen(name);
+    std::unique_ptr<wincontrollers::WindowController> kept;
+    if (const auto found = controllers_.find(name); found != controllers_.end())
+        kept = std::move(found->second);
+    closeAll();
+    if (wasOpen) {
+        if (kept)
+            controllers_[name] = std::move(kept);
+        open_.push_back(name);
+    } else {
+        open(name);
+    }
 }
 
 void WindowManager::closeAllWindows()
 {
     record("closeAllWindows");
-    open_.clear();
+    closeAll();
 }
 
 bool WindowManager::isWindowOpen(const std::string& name) const

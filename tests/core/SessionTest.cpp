@@ -14,16 +14,22 @@
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
 #include "state/SavedGameContainer.h"
+#include "staticmodel/Campaign.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimit.h"
 #include "t2d/utils/Files.h"
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -514,6 +520,90 @@ TEST(Session, RestartOpensTheScenariosSetUpWindows)
         h.endFrame();
         EXPECT_FALSE(h.session.isGameLoaded()) << c.path;
         EXPECT_EQ(h.windows.getOpenWindows(), c.windows) << c.path;
+    }
+}
+
+TEST(Session, RestartHandsTheScenarioToItsSetUpWindow)
+{
+    using wincontrollers::ChooseDifficultyController;
+    using wincontrollers::ChooseForceController;
+    using wincontrollers::ScenarioBriefingController;
+    const std::string kTraining = "data/campaigns/training/basics/state.json";
+    const std::string kBreakoutDay2 = "data/campaigns/breakout/day2/state.json";
+    struct Case {
+        std::string name;
+        // A fixture whose mod.json keys replace the sample's; empty for the sample itself.
+        std::string patch;
+        std::string path;
+        std::vector<std::string> windows;
+        std::function<void(SessionHarness&)> check;
+    };
+    const std::vector<Case> cases = {
+        { "outside every campaign", "", kCrossroads, { "start-menu", "choose-difficulty-level" },
+            [](SessionHarness& h) {
+                auto* controller = h.windows.getController<ChooseDifficultyController>();
+                ASSERT_NE(controller, nullptr);
+                EXPECT_EQ(controller->getScenarioPath(), "scenarios/crossroads/state.json");
+                EXPECT_EQ(controller->getCampaign(), nullptr);
+            } },
+        { "campaign with optional forces", "", kBreakoutDay1,
+            { "start-menu", "campaign-breakout", "choose-campaign-force" },
+            [](SessionHarness& h) {
+                auto* controller = h.windows.getController<ChooseForceController>();
+                ASSERT_NE(controller, nullptr);
+                ASSERT_NE(controller->getCampaign(), nullptr);
+                EXPECT_EQ(controller->getCampaign()->getUid(), "breakout");
+                EXPECT_EQ(controller->getScenario(), controller->getCampaign()->getScenario(0));
+                EXPECT_EQ(controller->getSaveName(), "breakout-army.json");
+            } },
+        { "tutorial", "", kTraining, { "scenario-briefing" },
+            [](SessionHarness& h) {
+                auto* controller
+                    = h.windows.getWindowController<ScenarioBriefingController>("scenario-briefing");
+                ASSERT_NE(controller, nullptr);
+                EXPECT_EQ(controller->getScenarioPath(), "campaigns/training/basics/state.json");
+                ASSERT_NE(controller->getCampaign(), nullptr);
+                EXPECT_EQ(controller->getCampaign()->getUid(), "training");
+                EXPECT_EQ(controller->getDifficulty(), 1u);
+                EXPECT_FALSE(controller->isLossSmoothingDisabled());
+            } },
+        { "campaign without optional forces", "campaigns/without-optional-forces.json", kBreakoutDay2,
+            { "start-menu", "campaign-breakout", "choose-difficulty-level" },
+            [](SessionHarness& h) {
+                auto* controller = h.windows.getController<ChooseDifficultyController>();
+                ASSERT_NE(controller, nullptr);
+                EXPECT_EQ(controller->getScenarioPath(), "campaigns/breakout/day2/state.json");
+                ASSERT_NE(controller->getCampaign(), nullptr);
+                EXPECT_EQ(controller->getCampaign()->getUid(), "breakout");
+            } },
+        { "combined new-game window", "campaigns/combined-new-game-window.json", kBreakoutDay2,
+            { "start-menu", "new-game" },
+            [](SessionHarness& h) {
+                std::vector<unsigned> selected;
+                h.sim.commandManager.addCommand(
+                    "selectScenario", [&selected](unsigned index) { selected.push_back(index); });
+                for (int frame = 1; frame <= 3; ++frame) {
+                    EXPECT_TRUE(selected.empty()) << "before frame " << frame;
+                    h.sim.timer.tickFrame();
+                }
+                EXPECT_EQ(selected, std::vector<unsigned> { 1 });
+                h.sim.commandManager.removeCommand("selectScenario");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<PatchedSampleRoot> patched;
+        if (!c.patch.empty())
+            patched.emplace(c.patch);
+        SessionHarness h(patched ? patched->root() : testsupport::binaryDir().string() + "/");
+        ASSERT_TRUE(h.start(c.path));
+        // The campaign army save the force choice carries on from.
+        h.sim.armySession.setHistorySaveName("breakout-army.json");
+        h.sim.commandManager.run("restartGame();");
+        h.endFrame();
+        ASSERT_FALSE(h.session.isGameLoaded());
+        EXPECT_EQ(h.windows.getOpenWindows(), c.windows);
+        c.check(h);
     }
 }
 

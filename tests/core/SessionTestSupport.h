@@ -22,6 +22,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -57,6 +58,44 @@ public:
 private:
     std::vector<std::string>& log_;
     app::SimulationObjects& sim_;
+};
+
+// A folder that holds the sample's data and art through links, with the sample's
+// mod.json top-level keys replaced by those of a fixture (such as its campaigns).
+class PatchedSampleRoot
+{
+public:
+    explicit PatchedSampleRoot(const std::string& patchFixture)
+    {
+        namespace fs = std::filesystem;
+        const fs::path data = folder_.path() / "data";
+        fs::create_directories(data);
+        for (const auto& entry : fs::directory_iterator(testsupport::binaryDir() / "data"))
+            if (entry.path().filename() != "mod.json")
+                fs::create_symlink(entry.path(), data / entry.path().filename());
+        fs::create_directory_symlink(testsupport::binaryDir() / "art", folder_.path() / "art");
+        rapidjson::Document mod;
+        mod.Parse(testsupport::readFile(testsupport::binaryDir() / "data" / "mod.json").c_str());
+        rapidjson::Document patch(&mod.GetAllocator());
+        patch.Parse(testsupport::readFile(testsupport::fixturePath(patchFixture)).c_str());
+        if (mod.HasParseError() || patch.HasParseError() || !patch.IsObject())
+            throw std::runtime_error("the sample's mod.json or " + patchFixture + " does not parse");
+        // Counted, not compared with the end: rapidjson's iterator comparison is ambiguous in C++20.
+        auto member = patch.MemberBegin();
+        for (rapidjson::SizeType i = 0; i < patch.MemberCount(); ++i, ++member) {
+            mod.RemoveMember(member->name);
+            mod.AddMember(member->name, member->value, mod.GetAllocator());
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        mod.Accept(writer);
+        testsupport::writeFile(data / "mod.json", buffer.GetString());
+    }
+    // With a closing slash.
+    std::string root() const { return folder_.str() + "/"; }
+
+private:
+    testsupport::TempDir folder_;
 };
 
 class SessionHarness

@@ -16,6 +16,13 @@ using testsupport::TempDir;
 namespace
 {
 
+size_t countLines(const testsupport::LogCapture& log, const std::string& text)
+{
+    const std::vector<std::string> lines = log.lines();
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+        [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
 // 3 x 2 pixels: red, green, blue over white, black, half-transparent grey.
 Image sampleImage()
 {
@@ -175,6 +182,70 @@ TEST(TextureCache, KeepsTexturesInUseAndRefusesWhatDoesNotDecode)
     EXPECT_EQ(cache.getTextureCount(), 0u);
 }
 
+TEST(TextureCache, WithoutDecodingReadsTheSizesAndRefusesWhatTheHeadersRefuse)
+{
+    TempDir dir;
+    writeBytes(dir.path() / "units-5551.png", sampleImage().encodePNG());
+    writeWebp(dir.path() / "background.webp", sampleImage());
+    writeBytes(dir.path() / "wide.png", Image(5, 1, std::vector<uint8_t>(20, 7)).encodePNG());
+    testsupport::writeFile(dir.path() / "broken.png", "\x89PNG\r\n\x1a\nnot really");
+    testsupport::writeFile(dir.path() / "text.png", "hello");
+    writeBytes(dir.path() / "huge.png", pngHeaderOnly(17000, 2, 8, 6));
+    writeBytes(dir.path() / "short.png", pngHeaderOnly(1024, 1024, 8, 6));
+    writeBytes(dir.path() / "huge.webp", webpLosslessHeaderOnly(16384, 16384));
+    FileUtils files(dir.str());
+    TextureCache decoding(files);
+    TextureCache sizesOnly(files);
+    sizesOnly.setDecodePixels(false);
+    ASSERT_TRUE(decoding.isDecodingPixels());
+    ASSERT_FALSE(sizesOnly.isDecodingPixels());
+
+    struct Case {
+        const char* name;
+        const char* logged; // the refusal's words; none when it loads
+    };
+    for (const Case& c : {
+             Case { "units-5551.png", nullptr },
+             Case { "background.webp", nullptr },
+             Case { "wide.png", nullptr },
+             Case { "broken.png", "cannot read the PNG" },
+             Case { "text.png", "neither PNG nor WebP" },
+             Case { "huge.png", "larger than allowed" },
+             Case { "short.png", "too little pixel data" },
+             Case { "huge.webp", "larger than allowed" },
+             Case { "missing.png", "cannot find 'missing.png'" },
+         }) {
+        testsupport::LogCapture log;
+        Texture2D* decoded = decoding.addImage(c.name);
+        Texture2D* sized = sizesOnly.addImage(c.name);
+        if (c.logged) {
+            EXPECT_EQ(decoded, nullptr) << c.name;
+            EXPECT_EQ(sized, nullptr) << c.name;
+            EXPECT_EQ(countLines(log, c.logged), 2u) << c.name << " refused alike by both";
+            continue;
+        }
+        ASSERT_NE(decoded, nullptr) << c.name;
+        ASSERT_NE(sized, nullptr) << c.name;
+        EXPECT_EQ(sized->getPixelsWide(), decoded->getPixelsWide()) << c.name;
+        EXPECT_EQ(sized->getPixelsHigh(), decoded->getPixelsHigh()) << c.name;
+        EXPECT_EQ(sized->getBitsPerPixel(), decoded->getBitsPerPixel()) << c.name;
+        EXPECT_EQ(sized->getPath(), decoded->getPath()) << c.name;
+        EXPECT_FALSE(decoded->getImage().isEmpty()) << c.name;
+        EXPECT_TRUE(sized->getImage().isEmpty()) << c.name;
+        EXPECT_EQ(sizesOnly.addImage(c.name), sized) << "cached once";
+    }
+    ASSERT_NE(sizesOnly.getTextureForKey("wide.png"), nullptr);
+    EXPECT_EQ(sizesOnly.getTextureForKey("wide.png")->getPixelsWide(), 5);
+    // Pixels made in memory are kept either way.
+    Texture2D* made = sizesOnly.addImage(sampleImage(), "made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getImage().getPixel(0, 0), 0xFF0000FFu);
+    // The memory report counts the nominal sizes alike.
+    EXPECT_EQ(
+        sizesOnly.getCachedTextureInfo().substr(sizesOnly.getCachedTextureInfo().rfind("TextureCache:")),
+        "TextureCache: 4 textures, for 0 KB (0.00 MB)\n");
+}
+
 TEST(Image, RefusesHugeHeadersAndInflatesOnlyWholeStreams)
 {
     // Hostile headers of a few dozen bytes that ask for gigabytes, refused before decoding:
@@ -196,6 +267,10 @@ TEST(Image, RefusesHugeHeadersAndInflatesOnlyWholeStreams)
         EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size(), "huge")) << c.name;
         EXPECT_TRUE(image.isEmpty());
         EXPECT_TRUE(log.contains("larger than allowed")) << c.name;
+        int width = -1, height = -1;
+        EXPECT_FALSE(Image::readSize(c.bytes.data(), c.bytes.size(), "huge", width, height)) << c.name;
+        EXPECT_EQ(width, 0) << c.name;
+        EXPECT_EQ(countLines(log, "larger than allowed"), 2u) << c.name;
     }
     // The largest allowed size passes the header check and fails only for want of pixels.
     const std::vector<uint8_t> largest = pngHeaderOnly(8192, 4096, 8, 6);
