@@ -32,6 +32,8 @@
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/World.h"
 
+#include <array>
+
 namespace gamerules
 {
 
@@ -93,8 +95,16 @@ bool isRoad(int type)
 
 bool isHexTerrainEffect(int type)
 {
-    return staticmodel::HexSideTerrain::effectOf(static_cast<HexSideTerrainType>(type))
-        == HexSideTerrainEffectType::HexTerrain;
+    // Fixed by the type alone, so worked out once; the terrain step asks it for every type.
+    static const std::array<bool, kSideTypes> kHexEffect = [] {
+        std::array<bool, kSideTypes> table {};
+        for (int t = 0; t < kSideTypes; ++t)
+            table[static_cast<size_t>(t)]
+                = staticmodel::HexSideTerrain::effectOf(static_cast<HexSideTerrainType>(t))
+                == HexSideTerrainEffectType::HexTerrain;
+        return table;
+    }();
+    return type >= 0 && type < kSideTypes && kHexEffect[static_cast<size_t>(type)];
 }
 
 bool aligned(int32_t bridgeDirection, int direction)
@@ -134,19 +144,6 @@ LandMovementAbility::LandMovementAbility(const staticmodel::HexSideTerrainList& 
     , combat_(combat)
     , mod_(mod)
 {
-    // The list is complete and never changes once built, so what the terrain step
-    // needs of it is read once here.
-    for (int type = 0; type < kSideTypes; ++type) {
-        const staticmodel::HexSideTerrain* terrain = sideTerrains.get(type);
-        SideTypeRule& rule = sideTypeRules_[static_cast<size_t>(type)];
-        rule.crossed = terrain ? terrain->getInterpenetrationType() : nullptr;
-        rule.effect = terrain ? terrain->getHexTerrainEffect() : TerrainEndsMovement::None;
-        rule.hexEffect = isHexTerrainEffect(type);
-        // Without an interpenetration type a side terrain allows the step, and Allowed
-        // changes no verdict; only a hex terrain effect's ending of the move is left.
-        if (rule.crossed || (rule.hexEffect && rule.effect != TerrainEndsMovement::None))
-            stepTypes_[stepTypeCount_++] = static_cast<uint8_t>(type);
-    }
 }
 
 LandMovementAbility::Bridges LandMovementAbility::bridgesIn(const staticmodel::Hex& hex, int direction) const
@@ -167,13 +164,14 @@ LandMovementAbility::Bridges LandMovementAbility::bridgesIn(const staticmodel::H
 
 const staticmodel::InterpenetrationType* LandMovementAbility::sideTerrainType(int type) const
 {
-    return type >= 0 && type < kSideTypes ? sideTypeRules_[static_cast<size_t>(type)].crossed : nullptr;
+    const staticmodel::HexSideTerrain* terrain = sideTerrains_.get(type);
+    return terrain ? terrain->getInterpenetrationType() : nullptr;
 }
 
 TerrainEndsMovement LandMovementAbility::sideTerrainEffect(int type) const
 {
-    return type >= 0 && type < kSideTypes ? sideTypeRules_[static_cast<size_t>(type)].effect
-                                          : TerrainEndsMovement::None;
+    const staticmodel::HexSideTerrain* terrain = sideTerrains_.get(type);
+    return terrain ? terrain->getHexTerrainEffect() : TerrainEndsMovement::None;
 }
 
 uint32_t LandMovementAbility::sideOf(uint32_t entity) const
@@ -426,7 +424,7 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
 
         if (k >= 0)
             for (int type = 0; type < kSideTypes; ++type)
-                if (!isHexTerrainEffect(type) && origin->hasSideTerrainEitherSide(type, k))
+                if (!isHexTerrainEffect(type) && origin->hasSideTerrainEitherSideUnchecked(type, k))
                     enter = combineMovePermission(
                         enter, interpenetrationPermission(sideTerrainType(type), mover.interpenetrationType));
 
@@ -540,17 +538,17 @@ MovePermission LandMovementAbility::evaluateTerrainStep(const staticmodel::Inter
     MovePermission p = MovePermission::Allowed;
     if (moverType) {
         if (k >= 0)
-            for (uint8_t at = 0; at < stepTypeCount_; ++at) {
-                const int type = stepTypes_[at];
-                const SideTypeRule& rule = sideTypeRules_[static_cast<size_t>(type)];
-                if (rule.hexEffect) {
+            for (int type = 0; type < kSideTypes; ++type) {
+                if (isHexTerrainEffect(type)) {
                     if (!target->hasSideTerrainOnAnySide(type))
                         continue;
-                    p = combineMovePermission(p, interpenetrationPermission(rule.crossed, moverType));
-                    if (rule.effect != TerrainEndsMovement::None)
+                    p = combineMovePermission(
+                        p, interpenetrationPermission(sideTerrainType(type), moverType));
+                    if (sideTerrainEffect(type) != TerrainEndsMovement::None)
                         p = combineMovePermission(p, MovePermission::AllowedEndsMove);
                 } else if (origin->hasSideTerrainEitherSideUnchecked(type, k)) {
-                    p = combineMovePermission(p, interpenetrationPermission(rule.crossed, moverType));
+                    p = combineMovePermission(
+                        p, interpenetrationPermission(sideTerrainType(type), moverType));
                 }
             }
         p = combineMovePermission(p, interpenetrationPermission(moves_.getFixedObstacle(to), moverType));
