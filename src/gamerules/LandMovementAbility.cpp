@@ -32,8 +32,6 @@
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/World.h"
 
-#include <array>
-
 namespace gamerules
 {
 
@@ -95,16 +93,8 @@ bool isRoad(int type)
 
 bool isHexTerrainEffect(int type)
 {
-    // Fixed by the type alone, so worked out once; the terrain step asks it for every type.
-    static const std::array<bool, kSideTypes> kHexEffect = [] {
-        std::array<bool, kSideTypes> table {};
-        for (int t = 0; t < kSideTypes; ++t)
-            table[static_cast<size_t>(t)]
-                = staticmodel::HexSideTerrain::effectOf(static_cast<HexSideTerrainType>(t))
-                == HexSideTerrainEffectType::HexTerrain;
-        return table;
-    }();
-    return type >= 0 && type < kSideTypes && kHexEffect[static_cast<size_t>(type)];
+    return staticmodel::HexSideTerrain::effectOf(static_cast<HexSideTerrainType>(type))
+        == HexSideTerrainEffectType::HexTerrain;
 }
 
 bool aligned(int32_t bridgeDirection, int direction)
@@ -424,7 +414,7 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
 
         if (k >= 0)
             for (int type = 0; type < kSideTypes; ++type)
-                if (!isHexTerrainEffect(type) && origin->hasSideTerrainEitherSideUnchecked(type, k))
+                if (!isHexTerrainEffect(type) && origin->hasSideTerrainEitherSide(type, k))
                     enter = combineMovePermission(
                         enter, interpenetrationPermission(sideTerrainType(type), mover.interpenetrationType));
 
@@ -546,7 +536,7 @@ MovePermission LandMovementAbility::evaluateTerrainStep(const staticmodel::Inter
                         p, interpenetrationPermission(sideTerrainType(type), moverType));
                     if (sideTerrainEffect(type) != TerrainEndsMovement::None)
                         p = combineMovePermission(p, MovePermission::AllowedEndsMove);
-                } else if (origin->hasSideTerrainEitherSideUnchecked(type, k)) {
+                } else if (origin->hasSideTerrainEitherSide(type, k)) {
                     p = combineMovePermission(
                         p, interpenetrationPermission(sideTerrainType(type), moverType));
                 }
