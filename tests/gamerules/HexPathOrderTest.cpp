@@ -9,9 +9,16 @@
 #include "components/MobilityComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/HexPathQuery.h"
+#include "gamerules/LandMovementAbility.h"
 #include "gamerules/MovementScenario.h"
 #include "gamerules/RoutPathQuery.h"
+#include "logic/MoveInfo.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/HexSideTerrainList.h"
+#include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/SecondaryHexTerrain.h"
+#include "staticmodel/World.h"
 #include "t2d/utils/Base64.h"
 
 #include <array>
@@ -269,6 +276,100 @@ TEST(HexPathOrderTest, TheHeapFindsWhatTheSortedListFindsOnRandomMaps)
     // The maps gave the searches something to do, including hexes only passed through.
     EXPECT_GT(compared, 20000);
     EXPECT_GT(withPasses, 100);
+}
+
+// The land terrain step as a plain reading of every side terrain type from the
+// mod's list on each call. The maps hold no bridges, so water always stops it.
+gamerules::MovePermission plainTerrainStep(const staticmodel::HexSideTerrainList& sideTerrains,
+    const logic::MoveInfo& moves, const staticmodel::InterpenetrationType* moverType,
+    const staticmodel::Hex& from, const staticmodel::Hex& to, bool hasEdges)
+{
+    using gamerules::MovePermission;
+    using staticmodel::HexTerrainType;
+    const auto terrainOf = [](const staticmodel::Hex* hex) {
+        return hex ? static_cast<HexTerrainType>(hex->getTerrainIndex()) : HexTerrainType::Blocked;
+    };
+    const auto closed = [&](const staticmodel::Hex* hex) {
+        return terrainOf(hex) == HexTerrainType::Impassable || terrainOf(hex) == HexTerrainType::Blocked;
+    };
+    bool touchesClosed = false;
+    for (int direction = 0; direction < 6; ++direction)
+        touchesClosed = touchesClosed || closed(to.getNeighbour(direction));
+    if ((hasEdges && touchesClosed) || terrainOf(&to) == HexTerrainType::Blocked
+        || terrainOf(&to) == HexTerrainType::Water)
+        return MovePermission::Blocked;
+    const int k = from.getDirectionOf(&to);
+    MovePermission p = MovePermission::Allowed;
+    if (moverType) {
+        for (int type = 0; type < staticmodel::Hex::SIDE_TERRAIN_TYPES; ++type) {
+            const staticmodel::HexSideTerrain* terrain = sideTerrains.get(type);
+            const staticmodel::InterpenetrationType* crossed
+                = terrain ? terrain->getInterpenetrationType() : nullptr;
+            const bool hexEffect
+                = staticmodel::HexSideTerrain::effectOf(static_cast<staticmodel::HexSideTerrainType>(type))
+                == staticmodel::HexSideTerrainEffectType::HexTerrain;
+            if (hexEffect && to.hasSideTerrainOnAnySide(type)) {
+                p = gamerules::combineMovePermission(
+                    p, gamerules::interpenetrationPermission(crossed, moverType));
+                if (terrain && terrain->getHexTerrainEffect() != staticmodel::TerrainEndsMovement::None)
+                    p = gamerules::combineMovePermission(p, MovePermission::AllowedEndsMove);
+            } else if (!hexEffect && from.hasSideTerrainEitherSide(type, k)) {
+                p = gamerules::combineMovePermission(
+                    p, gamerules::interpenetrationPermission(crossed, moverType));
+            }
+        }
+        p = gamerules::combineMovePermission(
+            p, gamerules::interpenetrationPermission(moves.getFixedObstacle(to.getIndex()), moverType));
+    }
+    if (p == MovePermission::Blocked || moves.hexHasMinefield(to.getIndex()))
+        return MovePermission::Blocked;
+    const bool ends = to.getSecondaryTerrain().getEndsMovement() != staticmodel::TerrainEndsMovement::None
+        || from.getSecondaryTerrain().getEndsMovement() == staticmodel::TerrainEndsMovement::OnEnterAndLeave;
+    if (p == MovePermission::PassThroughOnly)
+        return ends ? MovePermission::Blocked : MovePermission::PassThroughOnly;
+    return ends || p == MovePermission::AllowedEndsMove ? MovePermission::AllowedEndsMove
+                                                        : MovePermission::Allowed;
+}
+
+TEST(HexPathOrderTest, TheLandTerrainStepReadsTheSideTerrainsAsAPlainReadingDoes)
+{
+    testsupport::MovementScenario scenario;
+    const staticmodel::HexSideTerrainList& sideTerrains = scenario.graph().mod.getHexSideTerrainList();
+    const staticmodel::InterpenetrationType* movers[]
+        = { nullptr, scenario.type("infantry"), scenario.type("cavalry"), scenario.type("vehicle") };
+    Draw draw(20261215);
+    std::map<gamerules::MovePermission, int32_t> seen;
+    int32_t crossings = 0;
+    for (int map = 0; map < 100; ++map) {
+        const auto columns = static_cast<int32_t>(5 + draw.below(8));
+        const auto rows = static_cast<int32_t>(5 + draw.below(8));
+        scenario.load(randomWorld(draw, columns, rows));
+        scenario.graph().moveInfo.reset();
+        const staticmodel::World& world = scenario.world();
+        for (int32_t index = 0; index < world.getHexCount(); ++index) {
+            const staticmodel::Hex& from = *world.getHex(index);
+            for (int direction = 0; direction < 6; ++direction) {
+                const staticmodel::Hex* to = from.getNeighbour(direction);
+                if (!to)
+                    continue;
+                for (int type = 0; type < staticmodel::Hex::SIDE_TERRAIN_TYPES; ++type)
+                    crossings += from.hasSideTerrainEitherSide(type, direction) ? 1 : 0;
+                for (const staticmodel::InterpenetrationType* mover : movers)
+                    for (const bool hasEdges : { false, true }) {
+                        const gamerules::MovePermission expected = plainTerrainStep(
+                            sideTerrains, scenario.graph().moveInfo, mover, from, *to, hasEdges);
+                        ASSERT_EQ(scenario.graph().landMovement.evaluateTerrainStep(
+                                      mover, index, to->getIndex(), world, hasEdges, nullptr),
+                            expected)
+                            << "map " << map << ", hex " << index << ", direction " << direction;
+                        ++seen[expected];
+                    }
+            }
+        }
+    }
+    // Every verdict came up, and steps across side terrains were among them.
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_GT(crossings, 1000);
 }
 
 } // namespace
