@@ -134,6 +134,19 @@ LandMovementAbility::LandMovementAbility(const staticmodel::HexSideTerrainList& 
     , combat_(combat)
     , mod_(mod)
 {
+    // The list is complete and never changes once built, so what the terrain step
+    // needs of it is read once here.
+    for (int type = 0; type < kSideTypes; ++type) {
+        const staticmodel::HexSideTerrain* terrain = sideTerrains.get(type);
+        SideTypeRule& rule = sideTypeRules_[static_cast<size_t>(type)];
+        rule.crossed = terrain ? terrain->getInterpenetrationType() : nullptr;
+        rule.effect = terrain ? terrain->getHexTerrainEffect() : TerrainEndsMovement::None;
+        rule.hexEffect = isHexTerrainEffect(type);
+        // Without an interpenetration type a side terrain allows the step, and Allowed
+        // changes no verdict; only a hex terrain effect's ending of the move is left.
+        if (rule.crossed || (rule.hexEffect && rule.effect != TerrainEndsMovement::None))
+            stepTypes_[stepTypeCount_++] = static_cast<uint8_t>(type);
+    }
 }
 
 LandMovementAbility::Bridges LandMovementAbility::bridgesIn(const staticmodel::Hex& hex, int direction) const
@@ -154,14 +167,13 @@ LandMovementAbility::Bridges LandMovementAbility::bridgesIn(const staticmodel::H
 
 const staticmodel::InterpenetrationType* LandMovementAbility::sideTerrainType(int type) const
 {
-    const staticmodel::HexSideTerrain* terrain = sideTerrains_.get(type);
-    return terrain ? terrain->getInterpenetrationType() : nullptr;
+    return type >= 0 && type < kSideTypes ? sideTypeRules_[static_cast<size_t>(type)].crossed : nullptr;
 }
 
 TerrainEndsMovement LandMovementAbility::sideTerrainEffect(int type) const
 {
-    const staticmodel::HexSideTerrain* terrain = sideTerrains_.get(type);
-    return terrain ? terrain->getHexTerrainEffect() : TerrainEndsMovement::None;
+    return type >= 0 && type < kSideTypes ? sideTypeRules_[static_cast<size_t>(type)].effect
+                                          : TerrainEndsMovement::None;
 }
 
 uint32_t LandMovementAbility::sideOf(uint32_t entity) const
@@ -528,17 +540,17 @@ MovePermission LandMovementAbility::evaluateTerrainStep(const staticmodel::Inter
     MovePermission p = MovePermission::Allowed;
     if (moverType) {
         if (k >= 0)
-            for (int type = 0; type < kSideTypes; ++type) {
-                if (isHexTerrainEffect(type)) {
+            for (uint8_t at = 0; at < stepTypeCount_; ++at) {
+                const int type = stepTypes_[at];
+                const SideTypeRule& rule = sideTypeRules_[static_cast<size_t>(type)];
+                if (rule.hexEffect) {
                     if (!target->hasSideTerrainOnAnySide(type))
                         continue;
-                    p = combineMovePermission(
-                        p, interpenetrationPermission(sideTerrainType(type), moverType));
-                    if (sideTerrainEffect(type) != TerrainEndsMovement::None)
+                    p = combineMovePermission(p, interpenetrationPermission(rule.crossed, moverType));
+                    if (rule.effect != TerrainEndsMovement::None)
                         p = combineMovePermission(p, MovePermission::AllowedEndsMove);
-                } else if (origin->hasSideTerrainEitherSide(type, k)) {
-                    p = combineMovePermission(
-                        p, interpenetrationPermission(sideTerrainType(type), moverType));
+                } else if (origin->hasSideTerrainEitherSideUnchecked(type, k)) {
+                    p = combineMovePermission(p, interpenetrationPermission(rule.crossed, moverType));
                 }
             }
         p = combineMovePermission(p, interpenetrationPermission(moves_.getFixedObstacle(to), moverType));

@@ -6,6 +6,8 @@
 #include "gamerules/MovementAbility.h"
 #include "staticmodel/TerrainTypes.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace logic
@@ -70,7 +72,19 @@ private:
     bool canBoard(const MoverRecord& mover, uint32_t transport, MoveKind kind) const;
     bool isSeaTransport(uint32_t entity) const;
 
+    // What each side terrain type does to a step, by type.
+    struct SideTypeRule {
+        const staticmodel::InterpenetrationType* crossed = nullptr;
+        staticmodel::TerrainEndsMovement effect = staticmodel::TerrainEndsMovement::None;
+        // It acts on the whole hex it borders, not on the side crossed.
+        bool hexEffect = false;
+    };
+
     const staticmodel::HexSideTerrainList& sideTerrains_;
+    std::array<SideTypeRule, staticmodel::kHexSideTerrainTypeNames.size()> sideTypeRules_ {};
+    // The types that can change a terrain step's verdict, ascending.
+    std::array<uint8_t, staticmodel::kHexSideTerrainTypeNames.size()> stepTypes_ {};
+    uint8_t stepTypeCount_ = 0;
     state::EntityManager& entities_;
     [[maybe_unused]] const staticmodel::SecondaryHexTerrainList& secondaryTerrains_;
     logic::MoveInfo& moves_;
