@@ -65,6 +65,19 @@ int64_t steadyMilliseconds()
     return static_cast<int64_t>(nanoseconds / 1000000);
 }
 
+// The seed of one turn of the side: the side's seed and the turn mixed by the
+// finaliser of a 64-bit splitmix step, the turn mixed on its own first so that
+// neighbouring seeds and turns give unrelated streams. Integer maths only.
+uint64_t turnSeed(uint64_t seed, uint64_t turn)
+{
+    auto mix = [](uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    return mix(seed ^ mix(turn + 0x9E3779B97F4A7C15ull));
+}
+
 bool isOfType(const std::shared_ptr<orders::Order>& order, OrderType type)
 {
     return order && order->type() == type;
@@ -82,6 +95,7 @@ AIPlayer::AIPlayer(const Services& services, orders::PossibleOrders& orders, uin
     : services_(services)
     , orders_(orders)
     , player_(orders.getPlayer())
+    , seed_(seed)
     , random_(seed)
     , unitQueue_(services.entities, services.world, player_)
     , cache_(services.world, services.entities, services.events, player_, services.positionInfo,
@@ -117,7 +131,8 @@ AIPlayer::Turn AIPlayer::readTurn() const
     if (counters.begin() == counters.end())
         return {};
     const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
-    return { true, counter.phasingSide == player_, counter.stage == components::TurnCounterStage::Over };
+    return { true, counter.phasingSide == player_, counter.stage == components::TurnCounterStage::Over,
+        !counter.activeEntities.empty(), counter.gameTurn, static_cast<int>(counter.stage) };
 }
 
 int64_t AIPlayer::now() const
@@ -132,6 +147,17 @@ int64_t AIPlayer::thinkingNow() const
 
 void AIPlayer::scenarioLoaded()
 {
+    phasing_ = false;
+    const Turn turn = readTurn();
+    if (!turn.exists || !turn.phasing || turn.over)
+        return;
+    if (turn.acting) {
+        // The completion of what runs begins the turn again at the same step as
+        // in the game never saved; the turn counts from here should it not come.
+        beginTurn(turn);
+        awaitCompletion();
+        return;
+    }
     startOrContinue(false, 1);
 }
 
@@ -146,13 +172,30 @@ void AIPlayer::startOrContinue(bool firstAction, int steps)
     if (!turn.exists)
         return;
     if (turn.phasing) {
-        if (!firstAction || !phasing_) {
-            turnStart_ = now();
-            fruitless_ = 0;
-        }
+        if (!firstAction || !phasing_)
+            beginTurn(turn);
         queueDecision(steps);
+    } else if (pendingTimer_ != kNoTimer) {
+        // The side's turn is over: what it still waited for no longer matters,
+        // and a reloaded game would not be waiting for it either.
+        services_.timer.remove(pendingTimer_);
+        pendingTimer_ = kNoTimer;
     }
     phasing_ = turn.phasing;
+}
+
+void AIPlayer::beginTurn(const Turn& turn)
+{
+    turnStart_ = now();
+    fruitless_ = 0;
+    // The random source, the walk and the cache start afresh from the turn, not
+    // from whatever the side's last turn left in them.
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(turn.gameTurn)) << 8)
+        | static_cast<uint64_t>(static_cast<uint8_t>(turn.stage));
+    random_ = AIRandom(turnSeed(seed_, key));
+    unitQueue_ = UnitQueue(services_.entities, services_.world, player_);
+    resumePosition_ = 0;
+    cache_.invalidate();
 }
 
 void AIPlayer::queueDecision(int steps)
@@ -160,6 +203,30 @@ void AIPlayer::queueDecision(int steps)
     if (pendingTimer_ != kNoTimer)
         services_.timer.remove(pendingTimer_);
     pendingTimer_ = services_.timer.addStepCallback(steps, [this] { giveOrder(); });
+}
+
+void AIPlayer::awaitCompletion()
+{
+    if (pendingTimer_ != kNoTimer)
+        services_.timer.remove(pendingTimer_);
+    pendingTimer_ = services_.timer.addStepCallback(kRetrySteps, [this] { completionOverdue(); });
+}
+
+void AIPlayer::completionOverdue()
+{
+    pendingTimer_ = kNoTimer;
+    const Turn turn = readTurn();
+    if (!turn.exists || !turn.phasing || turn.over)
+        return;
+    if (turn.acting) {
+        awaitCompletion();
+        return;
+    }
+    // An action that failed at once, or ended in a way nobody announced: the
+    // side would otherwise wait for ever.
+    logger_log(2, "AI %u: no completed action announced; deciding again", player_);
+    phasing_ = true;
+    giveOrder();
 }
 
 void AIPlayer::giveOrder()
@@ -183,13 +250,9 @@ void AIPlayer::giveOrder()
     if (!order) {
         orders_.clearSelection();
         order = offeredOrder(static_cast<int>(OrderType::EndTurn), true);
-        // An idle aircraft must keep flying before the turn can end; each holds
-        // the end back once a turn, so one that stays idle cannot stall the side.
+        // An idle aircraft must keep flying before the turn can end.
         if (order) {
-            const std::shared_ptr<orders::PathMoveOrder> flight
-                = orders::findIdleAircraftCircle(services_.entities, services_.positionInfo);
-            if (flight && circled_.insert(flight->entity()).second
-                && orders::circleIdleAircraft(orders_, services_.entities, services_.positionInfo)) {
+            if (circleAircraft()) {
                 order.reset();
                 circling = true;
             }
@@ -209,11 +272,27 @@ void AIPlayer::giveOrder()
         if (thinkingTime >= 100)
             logger_log(1, "AI %u not issuing an order (thinking time %lldms)", player_,
                 static_cast<long long>(thinkingTime));
-        if (!deferred && !circling)
+        if (circling)
+            awaitCompletion();
+        else if (!deferred)
             decisionFruitless();
     }
     if (services_.reportThinkingTime)
         services_.reportThinkingTime(static_cast<int>(thinkingTime));
+}
+
+bool AIPlayer::circleAircraft()
+{
+    // Each idle aircraft holds the end of the turn back once a turn, so one that
+    // stays idle cannot stall the side, nor keep another from its flight.
+    for (std::shared_ptr<orders::PathMoveOrder>& flight :
+        orders::findIdleAircraftCircles(services_.entities, services_.positionInfo)) {
+        if (!circled_.insert(flight->entity()).second)
+            continue;
+        if (orders_.issueOrder(std::move(flight), {}))
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<orders::Order> AIPlayer::walkUnits(EnemyDistanceCache& enemyDistances)
@@ -268,10 +347,12 @@ void AIPlayer::issue(const std::shared_ptr<orders::Order>& order, int64_t thinki
         const std::shared_ptr<bool> living = alive.lock();
         if (!living || !*living)
             return;
-        if (dispatched)
+        if (dispatched) {
             fruitless_ = 0;
-        else
+            awaitCompletion();
+        } else {
             decisionFruitless();
+        }
     });
     if (!handedOn)
         decisionFruitless();

@@ -63,12 +63,16 @@ public:
         std::function<void(int)> reportThinkingTime;
     };
 
-    // seed: the side's own random source for luck and weak play.
+    // seed: the side's own random source for luck and weak play; each turn of the
+    // side draws from a source derived from it and the turn.
     AIPlayer(const Services& services, orders::PossibleOrders& orders, uint64_t seed);
     ~AIPlayer() override;
     AIPlayer(const AIPlayer&) = delete;
     AIPlayer& operator=(const AIPlayer&) = delete;
 
+    // A load lands between steps. While an action saved with the game still runs,
+    // its completion starts or continues the side's turn, as it would have had the
+    // game not been saved; otherwise the next decision follows a step later.
     void scenarioLoaded() override;
 
     // The side's turn moved on or an action ended: plays on while the side phases.
@@ -94,7 +98,9 @@ public:
 
     // Decisions in a row that got nothing accepted before the side's phase or turn is ended.
     static constexpr int kFruitlessLimit = 3;
-    // Steps between a deferred or fruitless decision and the next one.
+    // Steps between a deferred or fruitless decision and the next one, and the
+    // wait for an action's completion after which the side looks again whether
+    // anything still runs.
     static constexpr int kRetrySteps = 32;
     // The side ends its turn only once the turn has lasted longer than this (milliseconds).
     static constexpr int64_t kEndTurnGuardMs = 999;
@@ -104,16 +110,28 @@ private:
         bool exists = false;
         bool phasing = false;
         bool over = false;
+        // Some entity is still carrying out an action.
+        bool acting = false;
+        int32_t gameTurn = 0;
+        int stage = 0;
     };
     Turn readTurn() const;
-    // Shared by scenarioLoaded and actionCompleted.
     void startOrContinue(bool firstAction, int steps);
+    // Everything the side's play depends on is set from the saved state here, so
+    // a game reloaded as the turn starts plays it as the game never saved would.
+    void beginTurn(const Turn& turn);
     void queueDecision(int steps);
+    // An order was accepted: the next decision follows its completion, or, should
+    // that never be announced, once nothing runs any more.
+    void awaitCompletion();
+    void completionOverdue();
     int64_t now() const;
     int64_t thinkingNow() const;
     // The walk over the unit queue; empty when no unit has anything to do.
     std::shared_ptr<orders::Order> walkUnits(EnemyDistanceCache& enemyDistances);
     std::shared_ptr<orders::Order> offeredOrder(int type, bool last) const;
+    // Gives an idle aircraft not yet circled this turn its circling flight; false when none was accepted.
+    bool circleAircraft();
     // Nothing was accepted: tries again later, or ends the phase or turn after too many.
     void decisionFruitless();
     void issue(const std::shared_ptr<orders::Order>& order, int64_t thinkingTime);
@@ -132,6 +150,7 @@ private:
     Services services_;
     orders::PossibleOrders& orders_;
     uint32_t player_;
+    uint64_t seed_;
     AIRandom random_;
     UnitQueue unitQueue_;
     AICache cache_;

@@ -73,12 +73,13 @@ void addPossibleForceMarchRoll(uint32_t entity, state::EntityManager& entities, 
     out.push_back(std::make_shared<PossibleOrder>(std::make_shared<ForceMarchRollOrder>(entity)));
 }
 
-std::shared_ptr<PathMoveOrder> findIdleAircraftCircle(
+std::vector<std::shared_ptr<PathMoveOrder>> findIdleAircraftCircles(
     state::EntityManager& entities, logic::PositionInfo& positionInfo)
 {
+    std::vector<std::shared_ptr<PathMoveOrder>> circles;
     const components::TurnCounterComponent* counter = findTurnCounter(entities);
     if (!counter || counter->stage != components::TurnCounterStage::Playing)
-        return nullptr;
+        return circles;
     constexpr uint64_t kNeeded = components::componentMask(
         ComponentType::Facing, ComponentType::Move, ComponentType::BehaviourTree, ComponentType::Mobility);
     std::vector<uint32_t> ids;
@@ -105,19 +106,26 @@ std::shared_ptr<PathMoveOrder> findIdleAircraftCircle(
             waypoints = loopAround(*own, direction, -1);
         if (waypoints.empty())
             continue;
-        return std::make_shared<PathMoveOrder>(id, std::move(waypoints));
+        circles.push_back(std::make_shared<PathMoveOrder>(id, std::move(waypoints)));
     }
-    return nullptr;
+    return circles;
+}
+
+std::shared_ptr<PathMoveOrder> findIdleAircraftCircle(
+    state::EntityManager& entities, logic::PositionInfo& positionInfo)
+{
+    std::vector<std::shared_ptr<PathMoveOrder>> circles = findIdleAircraftCircles(entities, positionInfo);
+    return circles.empty() ? nullptr : std::move(circles.front());
 }
 
 bool circleIdleAircraft(
     PossibleOrders& player, state::EntityManager& entities, logic::PositionInfo& positionInfo)
 {
-    std::shared_ptr<PathMoveOrder> circle = findIdleAircraftCircle(entities, positionInfo);
-    if (!circle)
-        return false;
-    player.issueOrder(std::move(circle), {});
-    return true;
+    // A refused flight is no flight: the next aircraft gets its turn.
+    for (std::shared_ptr<PathMoveOrder>& circle : findIdleAircraftCircles(entities, positionInfo))
+        if (player.issueOrder(std::move(circle), {}))
+            return true;
+    return false;
 }
 
 } // namespace orders

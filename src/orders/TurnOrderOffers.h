@@ -29,13 +29,18 @@ class PossibleOrders;
 void addPossibleForceMarchRoll(uint32_t entity, state::EntityManager& entities, logic::CombatInfo& combatInfo,
     std::vector<std::shared_ptr<PossibleOrder>>& out);
 
-// The circling flight of the first idle aircraft of the phasing side that must
-// keep flying, in the store's order: six hexes around its own, ending there;
-// null when none qualifies or the game is not being played.
+// The circling flights of every idle aircraft of the phasing side that must keep
+// flying, in the store's order: six hexes around its own, ending there; empty
+// when none qualifies or the game is not being played.
+std::vector<std::shared_ptr<PathMoveOrder>> findIdleAircraftCircles(
+    state::EntityManager& entities, logic::PositionInfo& positionInfo);
+
+// The first of those flights; null when there is none.
 std::shared_ptr<PathMoveOrder> findIdleAircraftCircle(
     state::EntityManager& entities, logic::PositionInfo& positionInfo);
 
-// Issues that circling flight for the player; false when there is none.
+// Issues the first of those flights the player may give now, one at most; false
+// when none was accepted, so the caller does not wait for a flight that never starts.
 bool circleIdleAircraft(
     PossibleOrders& player, state::EntityManager& entities, logic::PositionInfo& positionInfo);
 

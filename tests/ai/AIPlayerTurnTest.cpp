@@ -394,4 +394,84 @@ TEST_F(AIPlayerTurnTest, TheSameSeedOverTheSameStateChoosesTheSameOrders)
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + 16, first.begin() + 16));
 }
 
+TEST_F(AIPlayerTurnTest, AnOrderWhoseActionNeverCompletesIsFollowedByAnotherDecision)
+{
+    gameClock = 0;
+    active = { kFirst };
+    offers[kFirst] = { rangedOffer(kFirst) };
+    ai::AIPlayer& player = makeAI();
+    player.scenarioLoaded();
+    steps(1);
+    ASSERT_EQ(typeOf(kFirst), OrderType::RangedAttack);
+
+    // While the action runs the side waits for its completion, however long it takes.
+    clearOrders();
+    counter().activeEntities.insert(kFirst);
+    steps(ai::AIPlayer::kRetrySteps);
+    EXPECT_EQ(orderOf(kFirst), nullptr);
+    EXPECT_EQ(reported.size(), 1u);
+
+    // It ended and nobody announced it: the side decides again rather than wait for ever.
+    counter().activeEntities.clear();
+    steps(ai::AIPlayer::kRetrySteps - 1);
+    EXPECT_EQ(orderOf(kFirst), nullptr);
+    steps(1);
+    EXPECT_EQ(typeOf(kFirst), OrderType::RangedAttack);
+    EXPECT_EQ(reported.size(), 2u);
+}
+
+TEST_F(AIPlayerTurnTest, ALoadWhileAnActionRunsLetsItsCompletionStartTheTurn)
+{
+    // The game was saved as the side's turn began, before the end of the last
+    // turn's action was announced: the side plays as it would have unsaved.
+    counter().activeEntities.insert(kCounter);
+    gameClock = 0;
+    ai::AIPlayer& player = makeAI();
+    player.scenarioLoaded();
+    steps(2);
+    EXPECT_TRUE(reported.empty()) << "no decision while the saved action runs";
+
+    counter().activeEntities.clear();
+    gameClock = 5000;
+    player.actionCompleted();
+    gameClock = 5900;
+    steps(2);
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_EQ(orderOf(kCounter), nullptr) << "the turn counts from the completion, not from the load";
+    gameClock = 6001;
+    steps(ai::AIPlayer::kRetrySteps);
+    EXPECT_EQ(typeOf(kCounter), OrderType::EndTurn);
+}
+
+TEST_F(AIPlayerTurnTest, ATurnDrawsTheSameLuckWhetherThePlayerPlayedBeforeOrWasJustLoaded)
+{
+    std::vector<uint32_t> units;
+    for (uint32_t id = 0x40; id < 0x50; ++id)
+        units.push_back(id);
+    auto luck = [&units](ai::AIPlayer& player) {
+        std::vector<float> drawn;
+        for (uint32_t id : units)
+            drawn.push_back(player.luckOf(id));
+        return drawn;
+    };
+
+    // A player that played the side's first turn, then comes to its second.
+    ai::AIPlayer& played = makeAI(11);
+    played.scenarioLoaded();
+    const std::vector<float> firstTurn = luck(played);
+    graph.eventManager.raise(scripting::EventData(scripting::EventId::EndTurn));
+    counter().phasingSide = kSideB;
+    played.actionCompleted();
+    counter().gameTurn = 2;
+    counter().phasingSide = kSideA;
+    played.actionCompleted();
+    const std::vector<float> secondTurn = luck(played);
+    EXPECT_NE(secondTurn, firstTurn) << "each turn draws anew";
+
+    // One made as the game is loaded again at the start of that second turn.
+    ai::AIPlayer& loaded = makeAI(11);
+    loaded.scenarioLoaded();
+    EXPECT_EQ(luck(loaded), secondTurn);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
 #include "core/SessionTestSupport.h"
+#include "core/SettingsKeys.h"
+#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -68,30 +70,40 @@ struct PlayedGame {
     int reloads = 0;
 };
 
-// Crossroads with both sides the computer's at Hard, the dice and the players
-// seeded with 7, stepped frame by frame as the game's step update does.
-PlayedGame play(bool reloadAtTurnStart, int mostFrames = 20000)
+// Crossroads with both sides the computer's at the difficulty, the dice and the players
+// seeded with 7, stepped frame by frame as the game's step update does. With
+// reloadAtTurnStart every turn is saved and loaded again as it starts, once the
+// game is at rest: the last turn's end has been announced and the new side has
+// not decided yet. At game speed 1 a frame is one step while nothing is hurried,
+// so the save lands on the very step of that announcement.
+PlayedGame play(bool reloadAtTurnStart, uint32_t difficulty = 2, int mostFrames = 40000)
 {
     PlayedGame game;
     SessionHarness h;
+    h.sample.config.setInt(core::SETTING_GAME_SPEED, 1);
     h.sim.die.setFixedSeed(7);
     h.sim.playerManager.setAIPlayerFactory(app::makeAIPlayerFactory(h.sim, { app::stepClock(h.sim), {} }, 7));
     app::HeadlessGameReport report(
         h.sim, [&game](const std::string& line) { game.lines.push_back(line); }, false);
     state::NewGameSetup setup;
-    setup.difficulties = { { 0, 2 }, { 1, 2 } };
+    setup.difficulties = { { 0, difficulty }, { 1, difficulty } };
     setup.aiSides = { 0, 1 };
     bool started = false;
     h.session.startGame(sessiontest::kCrossroads, "", setup, [&started](bool ok) { started = ok; });
     h.runFrames();
     EXPECT_TRUE(started);
     size_t reported = game.lines.size();
+    bool atRest = false;
+    const int listener = 0;
+    h.sim.eventManager.subscribe(
+        scripting::EventId::ActionCompleted, &listener, [&] { atRest = game.lines.size() > reported; });
     for (int frame = 0; started && frame < mostFrames && !report.isGameOver(); ++frame) {
         if (h.session.getLoadMode() == core::LoadMode::None)
             h.sim.speedController.update(true);
         h.endFrame();
-        if (reloadAtTurnStart && game.lines.size() > reported && !report.isGameOver()) {
+        if (reloadAtTurnStart && atRest && !report.isGameOver()) {
             reported = game.lines.size();
+            atRest = false;
             EXPECT_TRUE(h.session.save("turn.json")) << game.lines.back();
             bool loaded = false;
             h.session.loadSavedGame("turn.json", [&loaded](bool ok) { loaded = ok; });
@@ -100,6 +112,7 @@ PlayedGame play(bool reloadAtTurnStart, int mostFrames = 20000)
             ++game.reloads;
         }
     }
+    h.sim.eventManager.unsubscribe(scripting::EventId::ActionCompleted, &listener);
     game.over = report.isGameOver();
     h.sim.playerManager.setAIPlayerFactory(nullptr);
     return game;
@@ -110,15 +123,6 @@ std::string joined(const std::vector<std::string>& lines)
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
-    return text;
-}
-
-// The lines without the written state's digest: the turns, the state hashes and the result.
-std::string withoutDigests(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += (isTurnLine(line) ? line.substr(0, line.rfind(' ')) : line) + "\n";
     return text;
 }
 
@@ -135,10 +139,15 @@ TEST(HeadlessGame, ASavedAndReloadedGamePlaysOnAsTheOneNeverSaved)
     EXPECT_EQ(joined(again.lines), joined(straight.lines));
 
     // Every turn is saved and loaded again as it starts: the same turns, state
-    // hashes and result follow.
-    const PlayedGame reloaded = play(true);
-    EXPECT_GE(reloaded.reloads, 2);
-    EXPECT_EQ(withoutDigests(reloaded.lines), withoutDigests(straight.lines));
+    // hashes, written states and result follow. Casual play draws the units'
+    // luck each turn, so there the computer's random source must come back too.
+    for (const uint32_t difficulty : { 2u, 0u }) {
+        SCOPED_TRACE(difficulty);
+        const PlayedGame unsaved = difficulty == 2u ? straight : play(false, difficulty);
+        const PlayedGame reloaded = play(true, difficulty);
+        EXPECT_GE(reloaded.reloads, 2);
+        EXPECT_EQ(joined(reloaded.lines), joined(unsaved.lines));
+    }
 }
 
 TEST(HeadlessGame, TheReportNamesTheWinnerOrTheDraw)

@@ -7,6 +7,7 @@
 #include "orders/ForceMarchRollOrder.h"
 #include "orders/MoveFixture.h"
 #include "orders/PathMoveOrder.h"
+#include "orders/PossibleOrders.h"
 #include "staticmodel/HexGeometry.h"
 
 #include <functional>
@@ -213,6 +214,57 @@ TEST_F(TurnOrderOffersTest, OnlyAnIdleAircraftOfThePhasingSideInPlayCircles)
         c.change(*this);
         const auto order = orders::findIdleAircraftCircle(entities, graph.positionInfo);
         EXPECT_EQ(order != nullptr, c.circles);
+    }
+}
+
+TEST_F(TurnOrderOffersTest, EveryIdleAircraftIsFoundInTheStoresOrder)
+{
+    reload({});
+    entities.get<components::TurnCounterComponent>(kCounter)->stage = components::TurnCounterStage::Playing;
+    aircraft(12, hex(3, 3), 0);
+    aircraft(11, hex(6, 6), 2);
+    aircraft(13, hex(8, 4), 4);
+    entities.get<components::MobilityComponent>(13)->movedThisTurn = components::MovedThisTurn::Normal;
+    const auto circles = orders::findIdleAircraftCircles(entities, graph.positionInfo);
+    std::vector<uint32_t> circling;
+    for (const auto& circle : circles) {
+        circling.push_back(circle->entity());
+        EXPECT_NE(loopTurn(*circle, graph.positionInfo.getHexIndex(circle->entity())), 0);
+    }
+    EXPECT_EQ(circling, (std::vector<uint32_t> { 11, 12 })) << "the one that moved stays out";
+    const auto first = orders::findIdleAircraftCircle(entities, graph.positionInfo);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->entity(), 11u);
+}
+
+TEST_F(TurnOrderOffersTest, ARefusedCirclingFlightIsNotReportedAsGiven)
+{
+    struct Case {
+        const char* what;
+        bool actionRunning;
+        bool given;
+    };
+    for (const Case& c : {
+             Case { "the side may give orders", false, true },
+             // Nothing is accepted while an action runs.
+             Case { "an action still runs", true, false },
+         }) {
+        SCOPED_TRACE(c.what);
+        reload({});
+        actionPoints(kSideA, 50);
+        auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        counter.stage = components::TurnCounterStage::Playing;
+        aircraft(11, hex(6, 6), 2);
+        aircraft(12, hex(3, 3), 0);
+        if (c.actionRunning)
+            counter.activeEntities.insert(kCounter);
+        graph.playerManager.setPlayers({}, {}, "");
+        orders::PossibleOrders& player = *graph.playerManager.getPlayer(kSideA);
+        EXPECT_EQ(orders::circleIdleAircraft(player, entities, graph.positionInfo), c.given);
+        // One flight at most, to the first aircraft.
+        EXPECT_EQ(tree(11).order != nullptr, c.given);
+        EXPECT_EQ(tree(12).order, nullptr);
+        graph.orderDispatcher.unloaded();
     }
 }
 
