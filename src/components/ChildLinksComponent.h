@@ -28,6 +28,9 @@ struct ChildLink {
     // The child's facing as a 2-D vector.
     engine::Vec2 f { 0.0f, 1.0f };
     bool permanent = true;
+
+    // e, p, a, f: what a link saves and compares.
+    static const FieldTable<ChildLink> kFields;
 };
 
 class ChildLinksComponent : public Component
@@ -38,8 +41,12 @@ public:
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
     // Every field that is written, leader and transporterSpec included, so a
-    // saved game keeps a component that differs from its blueprint's only in them.
+    // saved game keeps a component that differs from its blueprint's only in
+    // them (kFields); facings bit for bit.
     bool equals(const Component& other) const override;
+
+    // l, fl, tr, lmou, lc, cv, trs, do, leader: what is saved and compared.
+    static const FieldTable<ChildLinksComponent> kFields;
 
     // In link-index order: the index of a link is its position.
     std::vector<ChildLink> links;

@@ -4,10 +4,8 @@
 #include "components/ComponentValues.h"
 #include "staticmodel/TransporterSpecManager.h"
 
-#include <cstdint>
 #include <fmt/format.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <string>
 #include <string_view>
 
 namespace components
@@ -16,11 +14,29 @@ namespace components
 namespace
 {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+const FieldTable<ChildLinksComponent>& table()
+{
+    return ChildLinksComponent::kFields;
+}
 
-// In the order of the keys' numbers, from "l" (1) on.
-constexpr const char* kKeys[]
-    = { "l", "e", "p", "a", "f", "fl", "tr", "lmou", "lc", "cv", "trs", "do", "leader" };
+const FieldTable<ChildLink>& linkTable()
+{
+    return ChildLink::kFields;
+}
+
+TokenValue tokenOf(Token kind)
+{
+    TokenValue token;
+    token.token = kind;
+    return token;
+}
+
+TokenValue integerOf(Token kind, int64_t number)
+{
+    TokenValue token = tokenOf(kind);
+    token.integer = number;
+    return token;
+}
 
 } // namespace
 
@@ -34,7 +50,7 @@ ChildLinksComponentFactory::ChildLinksComponentFactory(
 void ChildLinksComponentFactory::beginValue()
 {
     current_.reset();
-    key_ = Key::None;
+    awaitKey();
     inLinks_ = false;
     inLink_ = false;
     inFacing_ = false;
@@ -49,199 +65,133 @@ std::unique_ptr<Component> ChildLinksComponentFactory::component()
 
 void ChildLinksComponentFactory::write(const Component& component, state::JsonWriter& writer)
 {
-    const auto& links = static_cast<const ChildLinksComponent&>(component);
-    writer.StartObject();
-    writer.Key("l");
-    writer.StartArray();
-    for (const ChildLink& link : links.links) {
-        writer.StartObject();
-        writer.Key("e");
-        writer.Uint(link.entity);
-        writer.Key("p");
-        writer.Bool(link.permanent);
-        writer.Key("a");
-        writer.Int(link.a);
-        writer.Key("f");
-        writer.StartArray();
-        writer.Double(link.f.x);
-        writer.Double(link.f.y);
-        writer.EndArray();
-        writer.EndObject();
-    }
-    writer.EndArray();
-    if (links.formationLayout) {
-        writer.Key("fl");
-        writeString(writer, links.formationLayout->name);
-    }
-    if (links.transporter) {
-        writer.Key("tr");
-        writer.Bool(true);
-    }
-    if (links.lmou) {
-        writer.Key("lmou");
-        writer.Bool(true);
-    }
-    if (links.lc != kNone) {
-        writer.Key("lc");
-        writer.Uint(links.lc);
-    }
-    if (links.cv) {
-        writer.Key("cv");
-        writer.Bool(true);
-    }
-    if (links.transporterSpec) {
-        writer.Key("trs");
-        writeString(writer, links.transporterSpec->getName());
-    }
-    if (links.doorOpen) {
-        writer.Key("do");
-        writer.Bool(true);
-    }
-    if (links.leader != kNone) {
-        writer.Key("leader");
-        writer.Uint(links.leader);
-    }
-    writer.EndObject();
+    table().write(static_cast<const ChildLinksComponent&>(component), writer);
+}
+
+void ChildLinksComponentFactory::awaitKey()
+{
+    field_ = nullptr;
+    linkField_ = nullptr;
+}
+
+int ChildLinksComponentFactory::keyNumber() const
+{
+    if (linkField_)
+        return static_cast<int>(linkField_ - linkTable().fields.data()) + 2;
+    if (!field_)
+        return 0;
+    const int index = static_cast<int>(field_ - table().fields.data());
+    return index == 0 ? 1 : index + 1 + static_cast<int>(linkTable().fields.size());
 }
 
 bool ChildLinksComponentFactory::refuse(const char* what)
 {
-    std::string message = fmt::format("Did not expect {} in state {}", what, static_cast<int>(key_));
-    key_ = Key::None;
+    std::string message = fmt::format("Did not expect {} in state {}", what, keyNumber());
+    awaitKey();
     return fail(message);
 }
 
-bool ChildLinksComponentFactory::facingElement(float value)
+bool ChildLinksComponentFactory::key(std::string_view text)
 {
-    if (facingCount_++ == 0)
-        lastLink().f.x = value;
+    const int index = table().find(text);
+    if (index >= 0) {
+        field_ = &table().fields[static_cast<size_t>(index)];
+        return true;
+    }
+    const int linkIndex = linkTable().find(text);
+    // Any other text is passed over.
+    if (linkIndex < 0)
+        return true;
+    // The link keys fill the last link: outside a link object there is none to fill.
+    if (!inLink_)
+        return fail(fmt::format("Link key '{}' outside a link object", text));
+    linkField_ = &linkTable().fields[static_cast<size_t>(linkIndex)];
+    return true;
+}
+
+Stored ChildLinksComponentFactory::readField(const Field<ChildLinksComponent>& field, const TokenValue& token)
+{
+    const std::string name(token.text);
+    if (std::string_view(field.key) == "fl")
+        current_->formationLayout = layouts_.layoutByName(name);
     else
-        lastLink().f.y = value;
-    return true;
+        current_->transporterSpec = specs_.get(name);
+    return Stored::Taken;
 }
 
-bool ChildLinksComponentFactory::Bool(bool value)
+Stored ChildLinksComponentFactory::read(const TokenValue& token)
+{
+    if (linkField_)
+        return linkField_->read(*linkField_, current_->links.back(), token);
+    return field_->read ? field_->read(*field_, *current_, token) : readField(*field_, token);
+}
+
+bool ChildLinksComponentFactory::value(const TokenValue& token, const char* what)
 {
     if (!current_)
-        return unexpected("Bool");
-    switch (key_) {
-    case Key::P:
-        lastLink().permanent = value;
-        break;
-    case Key::Tr:
-        current_->transporter = value;
-        break;
-    case Key::Lmou:
-        current_->lmou = value;
-        break;
-    case Key::Cv:
-        current_->cv = value;
-        break;
-    case Key::Do:
-        current_->doorOpen = value;
-        break;
-    default:
-        return refuse("a bool");
+        return unexpected(tokenName(token.token));
+    if (!field_ && !linkField_)
+        return token.token == Token::String ? key(token.text) : refuse(what);
+    const uint32_t accepts = linkField_ ? linkField_->accepts : field_->accepts;
+    const int elements = linkField_ ? linkField_->elements : field_->elements;
+    const char* outOfRange = linkField_ ? linkField_->outOfRange : field_->outOfRange;
+    // An array field takes its values inside its array only; so far only the
+    // facing's array reads through here.
+    const bool takes = (accepts & tokenBit(token.token)) && (elements == 0 || inFacing_);
+    if (takes) {
+        TokenValue element = token;
+        if (inFacing_)
+            element.element = facingCount_;
+        switch (read(element)) {
+        case Stored::Taken:
+            if (inFacing_)
+                ++facingCount_;
+            else
+                awaitKey();
+            return true;
+        case Stored::OutOfRange:
+            if (token.token == Token::Double)
+                return fail(fmt::format(fmt::runtime(outOfRange), token.number));
+            return fail(fmt::format(fmt::runtime(outOfRange), token.integer));
+        default:
+            break;
+        }
     }
-    key_ = Key::None;
-    return true;
+    // A text the field does not take is passed over: the key still awaits its value.
+    if (token.token == Token::String)
+        return true;
+    return refuse(what);
 }
 
-bool ChildLinksComponentFactory::Int(int value)
+bool ChildLinksComponentFactory::Bool(bool flag)
 {
-    if (!current_)
-        return unexpected("Int");
-    if (key_ == Key::F && inFacing_)
-        return facingElement(static_cast<float>(value));
-    if (key_ != Key::A)
-        return refuse("an int");
-    lastLink().a = value;
-    key_ = Key::None;
-    return true;
+    TokenValue token = tokenOf(Token::Bool);
+    token.flag = flag;
+    return value(token, "a bool");
 }
 
-bool ChildLinksComponentFactory::Uint(unsigned value)
+bool ChildLinksComponentFactory::Int(int number)
 {
-    if (!current_)
-        return unexpected("Uint");
-    if (key_ == Key::F && inFacing_)
-        return facingElement(static_cast<float>(value));
-    switch (key_) {
-    case Key::E:
-        lastLink().entity = value;
-        break;
-    case Key::A:
-        // Written back as a signed number: larger ones would come back negative.
-        if (value > static_cast<unsigned>(INT32_MAX))
-            return fail(fmt::format("Figure index {} is out of range", value));
-        lastLink().a = static_cast<int32_t>(value);
-        break;
-    case Key::Tr:
-        current_->transporter = value == 1;
-        break;
-    case Key::Lmou:
-        current_->lmou = value == 1;
-        break;
-    case Key::Lc:
-        current_->lc = value;
-        break;
-    case Key::Leader:
-        current_->leader = value;
-        break;
-    default:
-        return refuse("a uint");
-    }
-    key_ = Key::None;
-    return true;
+    return value(integerOf(Token::Int, number), "an int");
 }
 
-bool ChildLinksComponentFactory::Double(double value)
+bool ChildLinksComponentFactory::Uint(unsigned number)
 {
-    if (!current_)
-        return unexpected("Double");
-    // The key stays awaited after this refusal.
-    if (key_ != Key::F || !inFacing_)
-        return fail(fmt::format("Did not expect a double in state {}", static_cast<int>(key_)));
-    float f = 0;
-    if (!toFloat32(value, f))
-        return fail(fmt::format("Facing {} is out of range", value));
-    return facingElement(f);
+    return value(integerOf(Token::Uint, number), "a uint");
+}
+
+bool ChildLinksComponentFactory::Double(double number)
+{
+    TokenValue token = tokenOf(Token::Double);
+    token.number = number;
+    return value(token, "a double");
 }
 
 bool ChildLinksComponentFactory::String(const char* text, size_t length, bool)
 {
-    if (!current_)
-        return unexpected("String");
-    std::string_view value(text, length);
-    switch (key_) {
-    case Key::None: {
-        Key key = Key::None;
-        // Any other text is passed over.
-        if (!findKey(kKeys, value, key))
-            return true;
-        // The link keys fill the last link: outside a link object there is none to fill.
-        if ((key == Key::E || key == Key::P || key == Key::A || key == Key::F) && !inLink_)
-            return fail(fmt::format("Link key '{}' outside a link object", value));
-        key_ = key;
-        return true;
-    }
-    case Key::E:
-        if (value == "none") {
-            lastLink().entity = kNone;
-            key_ = Key::None;
-        }
-        return true;
-    case Key::Fl:
-        current_->formationLayout = layouts_.layoutByName(std::string(value));
-        key_ = Key::None;
-        return true;
-    case Key::Trs:
-        current_->transporterSpec = specs_.get(std::string(value));
-        key_ = Key::None;
-        return true;
-    default:
-        return true;
-    }
+    TokenValue token = tokenOf(Token::String);
+    token.text = std::string_view(text, length);
+    return value(token, "a string");
 }
 
 bool ChildLinksComponentFactory::StartObject()
@@ -255,18 +205,17 @@ bool ChildLinksComponentFactory::StartObject()
         return unexpected("StartObject");
     current_->links.emplace_back();
     inLink_ = true;
-    key_ = Key::None;
+    awaitKey();
     return true;
 }
 
 bool ChildLinksComponentFactory::EndObject(size_t)
 {
+    awaitKey();
     if (inLink_) {
         inLink_ = false;
-        key_ = Key::None;
         return true;
     }
-    key_ = Key::None;
     finish();
     return true;
 }
@@ -275,15 +224,18 @@ bool ChildLinksComponentFactory::StartArray()
 {
     if (!current_)
         return unexpected("StartArray");
-    if (key_ == Key::L && !inLinks_) {
+    const bool listed = field_ && field_->entries;
+    const bool facing = linkField_ && linkField_->elements != 0;
+    if (listed && !inLinks_) {
         inLinks_ = true;
-        key_ = Key::None;
-    } else if (key_ == Key::F && !inFacing_) {
+        awaitKey();
+    } else if (facing && !inFacing_) {
         inFacing_ = true;
         facingCount_ = 0;
-    } else if (key_ == Key::L || key_ == Key::F) {
+    } else if (listed || facing) {
         return unexpected("StartArray");
     } else {
+        // Read through: the value inside stands for the key's.
         ++otherArrays_;
     }
     return true;
@@ -293,7 +245,7 @@ bool ChildLinksComponentFactory::EndArray(size_t)
 {
     if (inFacing_) {
         inFacing_ = false;
-        key_ = Key::None;
+        awaitKey();
     } else if (otherArrays_ > 0) {
         --otherArrays_;
     } else {

@@ -314,6 +314,10 @@ template <class T> struct FieldTable {
 
     // hook: writes the fields without a write of their own.
     void write(const T& component, state::JsonWriter& writer, const FieldWriter<T>* hook = nullptr) const;
+    // The keys and values of the object form without its braces, for a form
+    // that writes another table's fields in the same object.
+    void writeMembers(
+        const T& component, state::JsonWriter& writer, const FieldWriter<T>* hook = nullptr) const;
 };
 
 // The fresh component whose values UnlessDefault fields leave out.
@@ -344,6 +348,14 @@ void FieldTable<T>::write(const T& component, state::JsonWriter& writer, const F
         return;
     }
     writer.StartObject();
+    writeMembers(component, writer, hook);
+    writer.EndObject();
+}
+
+template <class T>
+void FieldTable<T>::writeMembers(
+    const T& component, state::JsonWriter& writer, const FieldWriter<T>* hook) const
+{
     for (const Field<T>& field : fields) {
         if constexpr (std::is_default_constructible_v<T>) {
             if (field.written == Written::UnlessDefault && field.same(component, freshComponent<T>()))
@@ -354,9 +366,11 @@ void FieldTable<T>::write(const T& component, state::JsonWriter& writer, const F
         if (field.written == Written::Dropped)
             continue;
         writer.Key(field.key);
-        value(field);
+        if (field.write)
+            field.write(field, component, writer);
+        else
+            hook->writeField(field, component, writer);
     }
-    writer.EndObject();
 }
 
 namespace fields

@@ -38,7 +38,9 @@ struct RangedWeaponLink {
     int32_t li = 0;
     std::vector<int32_t> m { 0 };
 
-    bool operator==(const RangedWeaponLink&) const = default;
+    // w, f, masm, rd, sfo, as, m, swf, g, rf, s, o, li: what a link saves and
+    // compares, in the order they are written.
+    static const FieldTable<RangedWeaponLink> kFields;
 };
 
 class RangedWeaponComponent : public Component
@@ -48,8 +50,14 @@ public:
 
     ComponentType type() const override { return kType; }
     std::unique_ptr<Component> clone() const override;
-    // Every field of the component and of each link; floats exactly, weapons by pointer.
+    // Every field of the component and of each link, weapons by pointer
+    // (kFields); a float left out at its default compares by value, as both
+    // zeros are left out alike.
     bool equals(const Component& other) const override;
+
+    // l, bs, has, gc, ogpt, at, fawog, ta, flt, in the order they are written;
+    // a component of one link writes that link's keys in place of "l".
+    static const FieldTable<RangedWeaponComponent> kFields;
 
     // The index of a link is the weapon index that orders and attacks name.
     std::vector<RangedWeaponLink> links;

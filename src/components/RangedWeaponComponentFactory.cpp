@@ -7,19 +7,28 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "t2d/utils/logger.h"
 
-#include <array>
 #include <cmath>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <fmt/format.h>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace components
 {
 
-using Key = RangedWeaponComponentFactory::Key;
-
 namespace
 {
+
+const FieldTable<RangedWeaponComponent>& table()
+{
+    return RangedWeaponComponent::kFields;
+}
+
+const FieldTable<RangedWeaponLink>& linkTable()
+{
+    return RangedWeaponLink::kFields;
+}
+
 // The link that weapon keys fill: its "m" starts empty, so that the values read
 // replace the single 0 that a link without "m" gets at the component's end.
 RangedWeaponLink freshLink()
@@ -29,88 +38,27 @@ RangedWeaponLink freshLink()
     return link;
 }
 
-constexpr std::array<std::pair<const char*, Key>, 23> kKeys = { {
-    { "w", Key::W },
-    { "f", Key::F },
-    { "masm", Key::Masm },
-    { "sfo", Key::Sfo },
-    { "as", Key::As },
-    { "rd", Key::Rd },
-    { "swf", Key::Swf },
-    { "g", Key::G },
-    { "rf", Key::Rf },
-    { "s", Key::S },
-    { "o", Key::O },
-    { "li", Key::Li },
-    { "m", Key::M },
-    { "l", Key::L },
-    { "bs", Key::Bs },
-    { "has", Key::Has },
-    { "gc", Key::Gc },
-    { "ta", Key::Ta },
-    { "tg", Key::Tg },
-    { "ogpt", Key::Ogpt },
-    { "fawog", Key::Fawog },
-    { "flt", Key::Flt },
-    { "at", Key::At },
-} };
-
-const char* keyName(Key key)
+TokenValue tokenOf(Token kind)
 {
-    for (const auto& [name, k] : kKeys)
-        if (k == key)
-            return name;
-    return "";
+    TokenValue token;
+    token.token = kind;
+    return token;
 }
 
-// Flags and values that are left out at their defaults.
-
-void writeInt(state::JsonWriter& writer, const char* key, int32_t value, int32_t byDefault)
+// The refusal of what reading a token into the field came to; empty when it was taken.
+template <class T> std::string refusalOf(const Field<T>& field, Stored stored, const TokenValue& token)
 {
-    if (value != byDefault) {
-        writer.Key(key);
-        writer.Int(value);
+    switch (stored) {
+    case Stored::Invalid:
+        return fmt::format(fmt::runtime(field.invalid), token.text);
+    case Stored::OutOfRange:
+        return outOfRangeMessage(
+            field.key, token.token == Token::Double ? token.number : static_cast<double>(token.integer));
+    default:
+        return {};
     }
 }
 
-void writeFloat(state::JsonWriter& writer, const char* key, float value, float byDefault)
-{
-    if (value != byDefault) {
-        writer.Key(key);
-        writer.Double(value);
-    }
-}
-
-void writeLink(state::JsonWriter& writer, const RangedWeaponLink& link)
-{
-    // A link without a weapon is written without "w" and reads back the same;
-    // the check after a load reports it.
-    if (link.weaponSpec) {
-        writer.Key("w");
-        writeString(writer, link.weaponSpec->getName());
-    }
-    writer.Key("f");
-    writer.Bool(link.fired);
-    writer.Key("masm");
-    writer.Double(link.masm);
-    writeFloat(writer, "rd", link.rd, 0.0f);
-    writeFloat(writer, "sfo", link.sfo, 0.0f);
-    writeFloat(writer, "as", link.arc, kFullArc);
-    if (link.m != std::vector<int32_t> { 0 }) {
-        writer.Key("m");
-        writer.StartArray();
-        for (int32_t value : link.m)
-            writer.Int(value);
-        writer.EndArray();
-    }
-    writeFlag(writer, "swf", link.swf);
-    writer.Key("g");
-    writer.Int(link.group);
-    writeInt(writer, "rf", link.rf, 0);
-    writeInt(writer, "s", link.s, 0);
-    writeFlag(writer, "o", link.o);
-    writeInt(writer, "li", link.li, 0);
-}
 } // namespace
 
 RangedWeaponComponentFactory::RangedWeaponComponentFactory(
@@ -124,7 +72,8 @@ void RangedWeaponComponentFactory::beginValue()
 {
     current_.reset();
     scratch_ = freshLink();
-    key_ = Key::None;
+    awaitKey();
+    arrayField_ = -1;
     nesting_ = Nesting::Top;
     inLink_ = false;
 }
@@ -137,39 +86,94 @@ std::unique_ptr<Component> RangedWeaponComponentFactory::component()
 void RangedWeaponComponentFactory::write(const Component& component, state::JsonWriter& writer)
 {
     const auto& ranged = static_cast<const RangedWeaponComponent&>(component);
+    if (ranged.links.size() != 1) {
+        table().write(ranged, writer);
+        return;
+    }
+    // The single-weapon form: the link's keys at the top, before the component's.
     writer.StartObject();
-    if (ranged.links.size() == 1)
-        writeLink(writer, ranged.links.front());
-    else {
-        writer.Key("l");
-        writer.StartArray();
-        for (const RangedWeaponLink& link : ranged.links) {
-            writer.StartObject();
-            writeLink(writer, link);
-            writer.EndObject();
-        }
-        writer.EndArray();
-    }
-    writeInt(writer, "bs", ranged.bs, 0);
-    writeFloat(writer, "has", ranged.hullArc, kFullArc);
-    writeInt(writer, "gc", ranged.gc, 1);
-    writeFlag(writer, "ogpt", ranged.ogpt);
-    if (!ranged.at.empty()) {
-        writer.Key("at");
-        writer.StartArray();
-        for (int32_t value : ranged.at)
-            writer.Int(value);
-        writer.EndArray();
-    }
-    writeFlag(writer, "fawog", ranged.fawog);
-    writeInt(writer, "ta", ranged.ta, -1);
-    writeFlag(writer, "flt", ranged.targetableOffMap);
+    linkTable().writeMembers(ranged.links.front(), writer);
+    table().writeMembers(ranged, writer);
     writer.EndObject();
 }
 
-bool RangedWeaponComponentFactory::inNumberArray() const
+void RangedWeaponComponentFactory::awaitKey()
 {
-    return nesting_ == Nesting::LinkM || nesting_ == Nesting::TopM || nesting_ == Nesting::At;
+    field_ = -1;
+    link_ = false;
+}
+
+bool RangedWeaponComponentFactory::refuse(const Refusal& refusal, const TokenValue& token)
+{
+    switch (refusal.kind) {
+    case Refusal::Kind::Silent:
+        return false;
+    case Refusal::Kind::MessageWithText:
+        return fail(fmt::format(fmt::runtime(refusal.message), token.text));
+    default:
+        return unexpected(tokenName(token.token));
+    }
+}
+
+bool RangedWeaponComponentFactory::key(std::string_view text)
+{
+    int index = linkTable().find(text);
+    link_ = index >= 0;
+    if (!link_)
+        index = table().find(text);
+    if (index < 0)
+        return fail(fmt::format(fmt::runtime(table().unknownKey), text));
+    field_ = index;
+    return true;
+}
+
+bool RangedWeaponComponentFactory::store(const TokenValue& token, bool link, int index)
+{
+    const bool whole = token.element < 0;
+    std::string refusal;
+    if (link) {
+        const Field<RangedWeaponLink>& field = linkTable().fields[static_cast<size_t>(index)];
+        // An array field takes its values inside its array only.
+        if (!(field.accepts & tokenBit(token.token)) || (field.elements != 0) == whole)
+            return refuse(linkTable().mismatch[token.token], token);
+        Stored stored = Stored::Taken;
+        if (field.read)
+            stored = field.read(field, scratch_, token);
+        else {
+            // Only the weapon ("w") is read here, from a text.
+            scratch_.weaponSpec = weapons_.getRangedWeaponSpec(std::string(token.text));
+            stored = scratch_.weaponSpec ? Stored::Taken : Stored::Invalid;
+        }
+        refusal = refusalOf(field, stored, token);
+    } else {
+        const Field<RangedWeaponComponent>& field = table().fields[static_cast<size_t>(index)];
+        if (!(field.accepts & tokenBit(token.token)) || (field.elements != 0) == whole)
+            return refuse(table().mismatch[token.token], token);
+        refusal = refusalOf(field, field.read(field, *current_, token), token);
+    }
+    if (!refusal.empty())
+        return fail(refusal);
+    if (whole)
+        awaitKey();
+    return true;
+}
+
+bool RangedWeaponComponentFactory::value(const TokenValue& token)
+{
+    if (!current_)
+        return unexpected(tokenName(token.token));
+    if (nesting_ == Nesting::LinkArray || nesting_ == Nesting::TopArray) {
+        TokenValue element = token;
+        element.element = 0;
+        return store(element, arrayOfLink_, arrayField_);
+    }
+    // An element of "l" that is not a link object.
+    if (nesting_ == Nesting::Links && !inLink_)
+        return refuse(table().mismatch[token.token], token);
+    if (field_ < 0)
+        return token.token == Token::String ? key(token.text)
+                                            : refuse(table().withoutKey[token.token], token);
+    return store(token, link_, field_);
 }
 
 bool RangedWeaponComponentFactory::StartObject()
@@ -177,14 +181,14 @@ bool RangedWeaponComponentFactory::StartObject()
     if (!current_ && nesting_ == Nesting::Top) {
         current_ = std::make_unique<RangedWeaponComponent>();
         scratch_ = freshLink();
-        key_ = Key::None;
+        awaitKey();
         return true;
     }
     // A link object begins; the scratch link keeps what top-level weapon keys
     // before "l" gave it, so they become part of the first link.
     if (nesting_ == Nesting::Links && !inLink_) {
         inLink_ = true;
-        key_ = Key::None;
+        awaitKey();
         return true;
     }
     return unexpected("StartObject");
@@ -196,7 +200,7 @@ bool RangedWeaponComponentFactory::EndObject(size_t)
         current_->links.push_back(std::move(scratch_));
         scratch_ = freshLink();
         inLink_ = false;
-        key_ = Key::None;
+        awaitKey();
         return true;
     }
     if (!current_ || nesting_ != Nesting::Top)
@@ -207,7 +211,7 @@ bool RangedWeaponComponentFactory::EndObject(size_t)
         if (link.m.empty())
             link.m = { 0 };
     scratch_ = freshLink();
-    key_ = Key::None;
+    awaitKey();
     finish();
     return true;
 }
@@ -216,17 +220,23 @@ bool RangedWeaponComponentFactory::StartArray()
 {
     if (!current_)
         return unexpected("StartArray");
-    if (nesting_ == Nesting::Top && key_ == Key::L)
-        nesting_ = Nesting::Links;
-    else if (nesting_ == Nesting::Top && key_ == Key::M)
-        nesting_ = Nesting::TopM;
-    else if (nesting_ == Nesting::Top && key_ == Key::At)
-        nesting_ = Nesting::At;
-    else if (nesting_ == Nesting::Links && inLink_ && key_ == Key::M)
-        nesting_ = Nesting::LinkM;
+    if (field_ < 0)
+        return false;
+    const int elements = link_ ? linkTable().fields[static_cast<size_t>(field_)].elements
+                               : table().fields[static_cast<size_t>(field_)].elements;
+    if (elements == 0)
+        return false;
+    // "l" at the top; the other array fields at the top, or a link's own inside its object.
+    if (nesting_ == Nesting::Top)
+        nesting_ = !link_ && table().fields[static_cast<size_t>(field_)].entries ? Nesting::Links
+                                                                                 : Nesting::TopArray;
+    else if (nesting_ == Nesting::Links && inLink_ && link_)
+        nesting_ = Nesting::LinkArray;
     else
         return false;
-    key_ = Key::None;
+    arrayField_ = field_;
+    arrayOfLink_ = link_;
+    awaitKey();
     return true;
 }
 
@@ -238,11 +248,10 @@ bool RangedWeaponComponentFactory::EndArray(size_t)
             break;
         nesting_ = Nesting::Top;
         return true;
-    case Nesting::LinkM:
+    case Nesting::LinkArray:
         nesting_ = Nesting::Links;
         return true;
-    case Nesting::At:
-    case Nesting::TopM:
+    case Nesting::TopArray:
         nesting_ = Nesting::Top;
         return true;
     case Nesting::Top:
@@ -253,161 +262,37 @@ bool RangedWeaponComponentFactory::EndArray(size_t)
 
 bool RangedWeaponComponentFactory::String(const char* text, size_t length, bool)
 {
-    if (!current_)
-        return unexpected("String");
-    std::string_view value(text, length);
-    // Inside a number array, or an element of "l" that is not a link object.
-    if (inNumberArray() || (nesting_ == Nesting::Links && !inLink_))
-        return fail("Did not expect string at this point " + std::string(value));
-    if (key_ == Key::W) {
-        scratch_.weaponSpec = weapons_.getRangedWeaponSpec(std::string(value));
-        if (!scratch_.weaponSpec)
-            return fail("Could not load ranged weapon spec: " + std::string(value));
-        key_ = Key::None;
-        return true;
-    }
-    if (key_ != Key::None)
-        return fail("Did not expect string at this point " + std::string(value));
-    for (const auto& [name, key] : kKeys)
-        if (value == name) {
-            key_ = key;
-            return true;
-        }
-    return fail("Unrecognised key " + std::string(value));
+    TokenValue token = tokenOf(Token::String);
+    token.text = std::string_view(text, length);
+    return value(token);
 }
 
-bool RangedWeaponComponentFactory::Bool(bool value)
+bool RangedWeaponComponentFactory::Bool(bool flag)
 {
-    if (!current_)
-        return unexpected("Bool");
-    if (inNumberArray() || (nesting_ == Nesting::Links && !inLink_))
-        return false;
-    switch (key_) {
-    case Key::F:
-        scratch_.fired = value;
-        break;
-    case Key::Swf:
-        scratch_.swf = value;
-        break;
-    case Key::O:
-        scratch_.o = value;
-        break;
-    case Key::S:
-        scratch_.s = value ? 1 : 0;
-        break;
-    case Key::Tg:
-        // Either value: the entity has two weapon groups.
-        current_->gc = 2;
-        break;
-    case Key::Ogpt:
-        current_->ogpt = value;
-        break;
-    case Key::Fawog:
-        current_->fawog = value;
-        break;
-    case Key::Flt:
-        current_->targetableOffMap = value;
-        break;
-    default:
-        return false;
-    }
-    key_ = Key::None;
-    return true;
+    TokenValue token = tokenOf(Token::Bool);
+    token.flag = flag;
+    return value(token);
 }
 
-bool RangedWeaponComponentFactory::Int(int value)
+bool RangedWeaponComponentFactory::Int(int number)
 {
-    return current_ ? number(value) : unexpected("Int");
+    TokenValue token = tokenOf(Token::Int);
+    token.integer = number;
+    return value(token);
 }
 
-bool RangedWeaponComponentFactory::Uint(unsigned value)
+bool RangedWeaponComponentFactory::Uint(unsigned number)
 {
-    return current_ ? number(value) : unexpected("Uint");
+    TokenValue token = tokenOf(Token::Uint);
+    token.integer = number;
+    return value(token);
 }
 
-bool RangedWeaponComponentFactory::Double(double value)
+bool RangedWeaponComponentFactory::Double(double number)
 {
-    return current_ ? number(value) : unexpected("Double");
-}
-
-bool RangedWeaponComponentFactory::number(double value)
-{
-    if (inNumberArray()) {
-        const char* key = nesting_ == Nesting::At ? "at" : "m";
-        int32_t rounded = 0;
-        if (!roundToInt32(value, rounded))
-            return fail(outOfRangeMessage(key, value));
-        if (nesting_ == Nesting::At)
-            current_->at.insert(rounded);
-        else
-            scratch_.m.push_back(rounded);
-        return true;
-    }
-    if (nesting_ == Nesting::Links && !inLink_)
-        return false;
-    if (!storeNumber(value))
-        return false;
-    key_ = Key::None;
-    return true;
-}
-
-bool RangedWeaponComponentFactory::storeNumber(double value)
-{
-    float* floatField = nullptr;
-    int32_t* roundedField = nullptr;
-    switch (key_) {
-    case Key::Masm:
-        floatField = &scratch_.masm;
-        break;
-    case Key::Sfo:
-        floatField = &scratch_.sfo;
-        break;
-    case Key::As:
-        floatField = &scratch_.arc;
-        break;
-    case Key::Rd:
-        floatField = &scratch_.rd;
-        break;
-    case Key::Has:
-        floatField = &current_->hullArc;
-        break;
-    case Key::Rf:
-        roundedField = &scratch_.rf;
-        break;
-    case Key::Li:
-        roundedField = &scratch_.li;
-        break;
-    case Key::S:
-        roundedField = &scratch_.s;
-        break;
-    case Key::Gc:
-        roundedField = &current_->gc;
-        break;
-    case Key::Ta:
-        roundedField = &current_->ta;
-        break;
-    case Key::G:
-        if (!truncateToInt32(value, scratch_.group))
-            return fail(outOfRangeMessage("g", value));
-        return true;
-    case Key::O:
-        scratch_.o = std::nearbyint(value) == 1.0;
-        return true;
-    case Key::Bs: {
-        // Rounded in single precision.
-        float narrowed = 0.0f;
-        if (!toFloat32(value, narrowed) || !roundToInt32(std::nearbyint(narrowed), current_->bs))
-            return fail(outOfRangeMessage("bs", value));
-        return true;
-    }
-    default:
-        return false;
-    }
-    if (floatField && !toFloat32(value, *floatField))
-        return fail(outOfRangeMessage(keyName(key_), value));
-    if (roundedField && !roundToInt32(value, *roundedField))
-        return fail(outOfRangeMessage(keyName(key_), value));
-    return true;
+    TokenValue token = tokenOf(Token::Double);
+    token.number = number;
+    return value(token);
 }
 
 bool RangedWeaponComponentFactory::validateAll(state::EntityManager& entities)

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
 #include <string>
 #include <vector>
 
@@ -637,4 +638,22 @@ TEST(FieldTable, AnEntryReadsItsOwnArraysAndIsCheckedAtItsEnd)
         ASSERT_NE(next, nullptr) << "after " << c.value;
         EXPECT_EQ(board.write(*next), R"({"p":[{"id":1,"xy":[1.0,2.0]}]})") << "after " << c.value;
     }
+}
+
+TEST(FieldTable, WritesItsMembersIntoAnObjectOpenedElsewhere)
+{
+    GaugeReader<Grown> grown;
+    std::unique_ptr<Grown> lit = grown.read(R"({"lit":true,"l":2,"m":4})");
+    ASSERT_NE(lit, nullptr);
+    rapidjson::StringBuffer buffer;
+    state::JsonWriter writer(buffer);
+    writer.StartObject();
+    writer.Key("x");
+    writer.Uint(1);
+    Grown::kFields.writeMembers(*lit, writer);
+    writer.EndObject();
+    // The members of the object form, in its order and by its rules.
+    const std::string whole = grown.write(*lit);
+    EXPECT_EQ(whole, R"({"l":2,"m":4,"n":0,"lit":true})");
+    EXPECT_EQ(std::string(buffer.GetString()), R"({"x":1,)" + whole.substr(1));
 }

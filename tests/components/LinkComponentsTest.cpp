@@ -5,6 +5,7 @@
 #include "components/ParentLinkComponent.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using components::ChildLink;
@@ -161,6 +162,23 @@ TEST_F(LinkComponentsTest, ChildLinksEqualityCoversEveryWrittenField)
         change(c.links[0]);
         EXPECT_FALSE(c.equals(a)) << bench.write(c);
     }
+}
+
+TEST_F(LinkComponentsTest, ChildLinksFacingsCompareAsTheyAreWritten)
+{
+    // A facing of -0 is written as such and reloads to the same bits, so it is
+    // not the facing of +0.
+    auto negative = bench.read<ChildLinksComponent>(R"({"l":[{"f":[-0.0,1]}]})");
+    auto positive = bench.read<ChildLinksComponent>(R"({"l":[{"f":[0,1]}]})");
+    ASSERT_NE(negative, nullptr);
+    ASSERT_NE(positive, nullptr);
+    EXPECT_NE(bench.write(*negative), bench.write(*positive));
+    EXPECT_FALSE(negative->equals(*positive));
+    EXPECT_FALSE(positive->equals(*negative));
+    auto again = bench.read<ChildLinksComponent>(bench.write(*negative));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->equals(*negative));
+    EXPECT_TRUE(std::signbit(again->links[0].f.x));
 }
 
 TEST_F(LinkComponentsTest, ParentLinkIsTheParentsId)

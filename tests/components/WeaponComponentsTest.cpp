@@ -329,3 +329,38 @@ TEST_F(WeaponComponentsTest, ASavedGameKeepsWhatDiffersFromTheBlueprint)
     // The shell blueprint dies with this test; the store must not outlive it holding it.
     entities.clear();
 }
+
+TEST_F(WeaponComponentsTest, RangedWeaponComparesWhatItWrites)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        // Written alike, so equal; written apart, so different.
+        bool equal;
+    };
+    for (const Case& c : {
+             // A float always written keeps its sign; one left out at its default loses it alike.
+             Case { R"({"w":"rifle","masm":-0.0})", R"({"w":"rifle","masm":0})", false },
+             Case { R"({"w":"rifle","rd":-0.0,"sfo":-0.0})", R"({"w":"rifle"})", true },
+             Case { R"({"w":"rifle","has":6.2831855})", R"({"w":"rifle"})", true },
+             // "tg" is read into "gc" and never written by itself.
+             Case { R"({"w":"rifle","tg":true})", R"({"w":"rifle","gc":2})", true },
+             Case { R"({"w":"rifle","m":[0]})", R"({"w":"rifle"})", true },
+             Case { R"({"w":"rifle","m":[0,0]})", R"({"w":"rifle"})", false },
+             Case { R"({"l":[{"w":"rifle"}]})", R"({"w":"rifle"})", true },
+             Case { R"({"l":[{"w":"rifle"},{"w":"rifle"}]})", R"({"w":"rifle"})", false },
+             Case { R"({"l":[{"w":"rifle"},{"w":"rifle","o":true}]})",
+                 R"({"l":[{"w":"rifle"},{"w":"rifle"}]})", false },
+             Case { R"({"w":"rifle","at":[2,1]})", R"({"w":"rifle","at":[1,2,2]})", true },
+         }) {
+        auto a = readComponentAs<RangedWeaponComponent>(factory, c.a);
+        auto b = readComponentAs<RangedWeaponComponent>(factory, c.b);
+        ASSERT_NE(a, nullptr) << c.a;
+        ASSERT_NE(b, nullptr) << c.b;
+        EXPECT_EQ(a->equals(*b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(b->equals(*a), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(
+            testsupport::writeComponent(factory, *a) == testsupport::writeComponent(factory, *b), c.equal)
+            << c.a << " " << c.b;
+    }
+}
