@@ -15,6 +15,10 @@ namespace
 
 constexpr auto kFirst = static_cast<ComponentType>(0);
 constexpr auto kLast = static_cast<ComponentType>(components::kComponentTypeCount - 1);
+// The cases below count on four different types.
+static_assert(ComponentType::Facing != kFirst && ComponentType::Move != kFirst
+    && ComponentType::Facing != kLast && ComponentType::Move != kLast
+    && ComponentType::Facing != ComponentType::Move);
 
 template <ComponentType T> void put(DraftEntity& draft, double value)
 {
@@ -64,9 +68,9 @@ TEST(BlueprintTest, HeldComponentsAreExactlyTheBlueprintsInTypeOrder)
             2 },
         { "filled out of type order",
             [](DraftEntity& d) {
-                put<ComponentType::Facing>(d, 5);
+                put<ComponentType::Move>(d, 5);
                 put<kLast>(d, 6);
-                put<ComponentType::Position>(d, 7);
+                put<ComponentType::Facing>(d, 7);
                 put<kFirst>(d, 8);
             },
             4 },
