@@ -101,26 +101,30 @@ struct Ratio {
 void BM_LoadFresh(benchmark::State& run)
 {
     Sized sized(run);
+    // The heap with the mod read and no state loaded yet: a teardown keeps the
+    // store's arrays for the next load, so a baseline taken after one would
+    // leave them out of what a loaded state holds.
+    const size_t empty = mallinfo2().uordblks;
     if (!sized.ready(run))
         return;
     Ratio ratio;
     double heap = 0;
     for (auto _ : run) {
         sized.objects.unload();
-        const size_t before = mallinfo2().uordblks;
         const Clock::time_point start = Clock::now();
         const bool loaded = sized.load();
         const double seconds = since(start);
         if (!loaded)
             run.SkipWithError("the generated state does not load");
-        heap = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+        heap = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(empty);
         run.SetIterationTime(seconds);
         ratio.step += seconds;
         ratio.parse += timeParse(sized.text);
     }
     ratio.report(run, sized);
     run.counters["bytes"] = static_cast<double>(sized.text.size());
-    // The heap a loaded state holds, per entity (the world and script included).
+    // The heap a loaded state holds, per entity: the world, the script, the
+    // store's arrays and the blueprints read on first use included.
     run.counters["heap_per_entity"] = heap / sized.entities;
 }
 BENCHMARK(BM_LoadFresh)

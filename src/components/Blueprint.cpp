@@ -12,6 +12,11 @@ Blueprint::Blueprint(std::string name, bool named, const Blueprint* base, DraftE
     , children_(std::move(children))
     , inheritedTypes_(inheritedTypes)
 {
+    for (size_t t = 0; t < kComponentTypeCount; ++t)
+        if (const Component* component = components_.slots[t].get()) {
+            held_.push_back({ t, component });
+            mask_ |= componentMask(static_cast<ComponentType>(t));
+        }
 }
 
 const Component* Blueprint::getComponent(ComponentType type) const

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace components
 {
@@ -38,6 +39,17 @@ public:
     // This blueprint when named, else the first named one along the base chain, else null.
     const Blueprint* getNamedBlueprint() const;
 
+    // One of the blueprint's components with its type index.
+    struct Held {
+        size_t typeIndex;
+        const Component* component;
+    };
+    // The components the blueprint has, in ascending type order: every entity
+    // made from it walks these instead of every type there is.
+    const std::vector<Held>& getHeldComponents() const { return held_; }
+    // The mask of the types in getHeldComponents().
+    uint64_t getComponentMask() const { return mask_; }
+
 private:
     std::string name_;
     bool named_;
@@ -45,6 +57,8 @@ private:
     DraftEntity components_;
     std::map<int, std::string> children_;
     uint64_t inheritedTypes_;
+    std::vector<Held> held_;
+    uint64_t mask_ = 0;
 };
 
 } // namespace components

@@ -113,11 +113,14 @@ void MoveInfo::rebuild()
         return;
     fixedObstacles_.assign(static_cast<size_t>(std::max(world_->getHexCount(), 0)), nullptr);
     // Read-only walks: components an entity shares with its blueprint are read
-    // where they lie instead of being copied for it.
+    // where they lie instead of being copied for it. The walks go up the ids,
+    // so the other types are looked up with cursors that go up with them.
+    using Cursor = state::ComponentTable::Cursor;
+    Cursor moves(entities_.getComponents(ComponentType::Move));
+    Cursor hitPointsOf(entities_.getComponents(ComponentType::HitPoints));
     entities_.getComponents(ComponentType::Obstruction)
-        .visit([this](uint32_t id, const components::Component& component) {
-            if (entities_.hasAnyComponent(
-                    id, components::componentMask(ComponentType::Move, ComponentType::HitPoints)))
+        .visit([&](uint32_t id, const components::Component& component) {
+            if (moves.seek(id) || hitPointsOf.seek(id))
                 return;
             if (const staticmodel::Hex* hex = positions_.getHex(id))
                 fixedObstacles_[static_cast<size_t>(hex->getIndex())]
@@ -138,25 +141,30 @@ void MoveInfo::rebuild()
         zone.clear();
     if (zones_.empty())
         return;
+    Cursor allegiances(entities_.getComponents(ComponentType::Allegiance));
+    Cursor parents(entities_.getComponents(ComponentType::ParentLink));
+    Cursor obstructions(entities_.getComponents(ComponentType::Obstruction));
     entities_.getComponents(ComponentType::HitPoints)
-        .visit([this](uint32_t id, const components::Component& component) {
+        .visit([&](uint32_t id, const components::Component& component) {
             const auto& hitPoints = static_cast<const components::HitPointsComponent&>(component);
             if (!hitPoints.zoc || hitPoints.current <= 0)
                 return;
-            const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
+            const auto* allegiance
+                = static_cast<const components::AllegianceComponent*>(allegiances.seek(id));
             if (!allegiance)
                 return;
             const auto zone = zones_.find(allegiance->side);
             if (zone == zones_.end())
                 return;
             // Carried units and units in the air hold no zone.
-            const auto* parent = entities_.peek<components::ParentLinkComponent>(id);
+            const auto* parent = static_cast<const components::ParentLinkComponent*>(parents.seek(id));
             if (parent && parent->parent != state::kNoEntity)
                 return;
             const staticmodel::Hex* hex = positions_.getHex(id);
             if (!hex || positions_.isAirborne(id))
                 return;
-            const auto* obstruction = entities_.peek<components::ObstructionComponent>(id);
+            const auto* obstruction
+                = static_cast<const components::ObstructionComponent*>(obstructions.seek(id));
             zone->second.exertFrom(*hex, obstruction ? obstruction->occupiedNeighbours : 0);
         });
 }

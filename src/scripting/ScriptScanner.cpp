@@ -130,23 +130,33 @@ bool ScriptScanner::scanOne(Source& s, TokenType& token, bool& produced)
     }
     const char c = t[s.pos];
 
+    // Comments and blanks are passed over a run at a time: a script is read at
+    // every load, and most of its characters are these.
     if (s.state == State::LineComment) {
-        consume(s, 1);
-        if (c == '\n')
-            s.state = s.remembered;
+        const size_t newline = t.find('\n', s.pos);
+        if (newline == std::string::npos) {
+            consume(s, t.size() - s.pos);
+            return true;
+        }
+        consume(s, newline + 1 - s.pos);
+        s.state = s.remembered;
         return true;
     }
     if (s.state == State::BlockComment) {
-        if (startsWith(t, s.pos, "*/")) {
-            consume(s, 2);
-            s.state = s.remembered;
-        } else {
-            consume(s, 1);
+        const size_t close = t.find("*/", s.pos);
+        if (close == std::string::npos) {
+            consume(s, t.size() - s.pos);
+            return true;
         }
+        consume(s, close + 2 - s.pos);
+        s.state = s.remembered;
         return true;
     }
     if (isWhitespace(c)) {
-        consume(s, 1);
+        size_t end = s.pos + 1;
+        while (end < t.size() && isWhitespace(t[end]))
+            ++end;
+        consume(s, end - s.pos);
         return true;
     }
     if (startsWith(t, s.pos, "//") || startsWith(t, s.pos, "/*")) {
@@ -304,7 +314,7 @@ bool ScriptScanner::scanCode(Source& s, TokenType& token, bool& produced)
         { "}", TokenType::RCParen },
     };
     for (const auto& op : kOperators) {
-        if (!startsWith(t, s.pos, op.text))
+        if (op.text[0] != c || !startsWith(t, s.pos, op.text))
             continue;
         consume(s, std::strlen(op.text));
         token = op.type;

@@ -308,13 +308,14 @@ void EntityManager::inheritComponents(uint32_t id, const components::Blueprint& 
     if (id == kNoEntity)
         return;
     EntityRecord& record = createRecord(id);
-    for (size_t t = 0; t < components_.size(); ++t) {
-        const auto type = static_cast<ComponentType>(t);
+    const uint64_t missing = blueprint.getComponentMask() & ~record.componentMask;
+    if (!missing)
+        return;
+    // Only the types the blueprint has, not every type there is.
+    for (const components::Blueprint::Held& held : blueprint.getHeldComponents()) {
+        const auto type = static_cast<ComponentType>(held.typeIndex);
         const uint64_t bit = components::componentMask(type);
-        if (record.componentMask & bit)
-            continue;
-        const Component* inherited = blueprint.getComponent(type);
-        if (!inherited || !components_[t].share(id, *inherited))
+        if (!(missing & bit) || !components_[held.typeIndex].share(id, *held.component))
             continue;
         record.componentMask |= bit;
         if (type == ComponentType::Position)

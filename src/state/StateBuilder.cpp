@@ -109,8 +109,9 @@ bool StateBuilder::StartObject()
         state_ = Top;
         key_ = Key::None;
         success_ = true;
-        lastBlueprintName_.clear();
-        lastBlueprint_ = nullptr;
+        knownBlueprints_.clear();
+        lastKnown_ = 0;
+        nextReplaced_ = 0;
         if (mode_ != LoadMode::StateOnly) {
             // A world left from a failed load must not stand in for a document that names none.
             if (world_) {
@@ -413,17 +414,14 @@ void StateBuilder::finishEntity()
         return;
     }
     const std::string& named = entityFactory_.blueprintName();
-    const components::Blueprint* blueprint = nullptr;
-    if (lastBlueprint_ && named == lastBlueprintName_)
-        blueprint = lastBlueprint_;
-    else if (!named.empty()) {
+    const components::Blueprint* blueprint = named.empty() ? nullptr : knownBlueprint(named);
+    if (!blueprint && !named.empty()) {
         // A copy: loading the blueprint reads its files through the same entity factory.
         const std::string blueprintName = named;
         blueprint = with_.blueprints.get(blueprintName, true);
-        if (blueprint) {
-            lastBlueprintName_ = blueprintName;
-            lastBlueprint_ = blueprint;
-        } else
+        if (blueprint)
+            rememberBlueprint(blueprintName, blueprint);
+        else
             logger_log(3, "StateBuilder: Needed a blueprint called '%s'", blueprintName.c_str());
     }
     if (blueprint)
@@ -439,6 +437,31 @@ void StateBuilder::finishEntity()
         if (side->visibility.size() != hexes)
             side->visibility.assign(hexes, false);
     }
+}
+
+const components::Blueprint* StateBuilder::knownBlueprint(const std::string& name)
+{
+    if (lastKnown_ < knownBlueprints_.size() && knownBlueprints_[lastKnown_].name == name)
+        return knownBlueprints_[lastKnown_].blueprint;
+    for (size_t i = 0; i < knownBlueprints_.size(); ++i)
+        if (knownBlueprints_[i].name == name) {
+            lastKnown_ = i;
+            return knownBlueprints_[i].blueprint;
+        }
+    return nullptr;
+}
+
+void StateBuilder::rememberBlueprint(const std::string& name, const components::Blueprint* blueprint)
+{
+    if (knownBlueprints_.size() < kKnownBlueprints) {
+        lastKnown_ = knownBlueprints_.size();
+        knownBlueprints_.push_back({ name, blueprint });
+        return;
+    }
+    // Full: the oldest entry gives way.
+    lastKnown_ = nextReplaced_;
+    knownBlueprints_[nextReplaced_] = { name, blueprint };
+    nextReplaced_ = (nextReplaced_ + 1) % kKnownBlueprints;
 }
 
 void StateBuilder::finishSpawnable()

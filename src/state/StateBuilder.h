@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace components
 {
@@ -180,10 +181,19 @@ private:
 
     uint32_t entityId_ = 0;
     bool automaticId_ = false;
-    // The blueprint the last entity named, found again without a look-up when
-    // the next names it too (as most of a state's entities do); one load long.
-    std::string lastBlueprintName_;
-    const components::Blueprint* lastBlueprint_ = nullptr;
+    // The blueprints this load's entities named, found again without a look-up
+    // (a state names a few blueprints many times over, often in turn); the
+    // one found last is tried first. One load long.
+    struct KnownBlueprint {
+        std::string name;
+        const components::Blueprint* blueprint;
+    };
+    static constexpr size_t kKnownBlueprints = 16;
+    const components::Blueprint* knownBlueprint(const std::string& name);
+    void rememberBlueprint(const std::string& name, const components::Blueprint* blueprint);
+    std::vector<KnownBlueprint> knownBlueprints_;
+    size_t lastKnown_ = 0;
+    size_t nextReplaced_ = 0;
     components::DraftEntity draft_;
     std::string spawnableName_;
 

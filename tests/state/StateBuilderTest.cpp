@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -158,6 +159,45 @@ TEST_F(StateBuilderTest, EntitiesWithAndWithoutIds)
     // Side 1 is played over the network, so the computer does not play it.
     EXPECT_TRUE(objects.builder().getAISides().empty());
     EXPECT_EQ(objects.builder().getNetSides().at(1), "anna");
+}
+
+// A load finds the blueprints its entities name again without asking the
+// blueprint manager each time; with more blueprints in turn than it keeps,
+// and runs of one name between, every entity must still get the one it names.
+TEST_F(StateBuilderTest, EveryEntityGetsTheBlueprintItNamesWhateverTheOrder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(testsupport::sourceDir() / "data" / "blueprints"))
+        if (entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 16u);
+    std::string text
+        = R"({"world":"world.json","entities":[0,{"Side":{"code":"blue"}},1,{"Side":{"code":"red"}},)"
+          R"({"TurnCounter":{"ps":0}},{"ScriptUI":{}})";
+    std::vector<std::pair<uint32_t, std::string>> named;
+    uint32_t id = 10;
+    auto add = [&](const std::string& name) {
+        text += "," + std::to_string(id) + R"(,{"blueprint":")" + name + R"(","Allegiance":{"s":0}})";
+        named.emplace_back(id, name);
+        id += 3;
+    };
+    // All in turn, twice; then back and forth over two; then runs of one, going down.
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& name : names)
+            add(name);
+    for (int i = 0; i < 6; ++i)
+        add(names[static_cast<size_t>(i % 2) * (names.size() - 1)]);
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        for (int run = 0; run < 3; ++run)
+            add(*it);
+    ASSERT_TRUE(load(text + "]}"));
+    for (const auto& [entity, name] : named) {
+        const components::Blueprint* blueprint = objects.entities().getBlueprint(entity);
+        ASSERT_NE(blueprint, nullptr) << entity << " " << name;
+        EXPECT_EQ(blueprint->getName(), name) << entity;
+    }
 }
 
 TEST_F(StateBuilderTest, MalformedNetSideKeysAndStrayTokensEndTheLoad)
