@@ -254,19 +254,21 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
              std::pair { orders::GeneratorSlot::Joins, orders::OrderType::Join },
              std::pair { orders::GeneratorSlot::Unjoins, orders::OrderType::Unjoin },
              std::pair { orders::GeneratorSlot::Rallies, orders::OrderType::Rally } }) {
-        possibleOrderHooks.setGenerator(slot,
-            [offerMorphOrLeaderOrders, slot](
+        // A named copy: structured bindings cannot be captured by every compiler we build with.
+        const orders::GeneratorSlot generatorSlot = slot;
+        possibleOrderHooks.setGenerator(generatorSlot,
+            [offerMorphOrLeaderOrders, generatorSlot](
                 uint32_t entity, const orders::PossibleOrders& player, orders::PossibleOrderList& out) {
                 if (const staticmodel::World* world = player.getWorld())
-                    offerMorphOrLeaderOrders(slot, entity, *world, out);
+                    offerMorphOrLeaderOrders(generatorSlot, entity, *world, out);
             });
         orderDispatcher.setOrderCheck(type,
-            [offerMorphOrLeaderOrders, slot](
+            [offerMorphOrLeaderOrders, generatorSlot](
                 const orders::Order& order, uint32_t, const staticmodel::World& world) {
                 orders::PossibleOrderList offered;
-                offerMorphOrLeaderOrders(slot, order.entity(), world, offered);
+                offerMorphOrLeaderOrders(generatorSlot, order.entity(), world, offered);
                 if (const auto* rally = dynamic_cast<const orders::RallyOrder*>(&order))
-                    offerMorphOrLeaderOrders(slot, rally->leader(), world, offered);
+                    offerMorphOrLeaderOrders(generatorSlot, rally->leader(), world, offered);
                 for (const auto& possible : offered)
                     if (possible->order && possible->order->equals(order))
                         return true;
