@@ -92,7 +92,7 @@ const staticmodel::World* loadFlatWorld(app::SimulationObjects& graph, const std
 components::HitPointsComponent& addCombatUnitAt(state::EntityManager& entities,
     const staticmodel::World& world, uint32_t id, uint32_t side, int32_t hexIndex, int32_t strength);
 
-// One ranged weapon of the spec; the caller sets its skill on what is returned.
+// One ranged weapon of the given weapon type; the caller sets its skill on what is returned.
 components::RangedWeaponComponent& addRangedWeapon(
     state::EntityManager& entities, uint32_t id, const staticmodel::RangedWeaponSpec* spec);
 
