@@ -33,7 +33,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::say("Did not expect a Uint here"))

@@ -41,7 +41,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect String here")),
 };

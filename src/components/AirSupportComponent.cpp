@@ -21,7 +21,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Invalid key '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
 };

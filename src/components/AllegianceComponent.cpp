@@ -56,7 +56,7 @@ constexpr const char* kBoolHere = "Did not expect Bool here";
 // An unknown key is passed over without a word, and the next token is again
 // taken where a key belongs.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::say(kUintHere))

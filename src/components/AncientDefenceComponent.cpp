@@ -45,7 +45,7 @@ constexpr Field<C> kFieldList[] = {
 // without a message of its own. An unknown key is dropped without its value,
 // so a text after it is read as a key and a number is refused.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Uint, Token::String), Refusal::silent()),
     .withoutKey = TokenRules {}.with(tokens(Token::Uint), Refusal::silent()),

@@ -32,7 +32,7 @@ constexpr Field<C> kFieldList[] = {
 
 // The refusals name the reader's state: 0 awaiting a key, 1 the tree, 2 "po".
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect Bool in state '1'"))

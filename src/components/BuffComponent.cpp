@@ -26,7 +26,7 @@ constexpr Field<Buff> kBuffFields[] = {
 } // namespace
 
 constinit const FieldTable<Buff> Buff::kFields {
-    .fields = kBuffFields,
+    .fields = fieldsOf<kBuffFields>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect String here")),
 };

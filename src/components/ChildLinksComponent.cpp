@@ -119,13 +119,13 @@ constexpr Field<C> kFieldList[] = {
 
 // The factory reads both tables with rules of its own (ChildLinksComponentFactory).
 constinit const FieldTable<L> L::kFields {
-    .fields = kLinkFields,
+    .fields = fieldsOf<kLinkFields>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
 };
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
 };

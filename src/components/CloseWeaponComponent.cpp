@@ -38,7 +38,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A text where a number or flag belongs is passed over; the key still awaits its value.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "CloseWeaponComponent unrecognised key {}",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::say("Did not expect Uint here"))

@@ -54,7 +54,7 @@ constexpr Field<C> kFieldList[] = {
 // A switch given anything but a flag, or a name anything but a text, is
 // refused without a message of its own, and so is an unknown key.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
 };

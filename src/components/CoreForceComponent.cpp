@@ -27,7 +27,7 @@ constexpr Field<C> kFieldList[] = {
 // A bare text is no core force: it is passed over, and the entity's other
 // keys are read as usual.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised string '{}'",
     .mismatch = TokenRules {},
     .bare = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),

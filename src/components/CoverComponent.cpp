@@ -25,7 +25,7 @@ constexpr Field<C> kFieldList[] = {
 // or flag where a key belongs, and an unknown key, after which a text is read
 // as the next key.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::passOver()),
     .withoutKey

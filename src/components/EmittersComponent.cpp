@@ -93,7 +93,7 @@ constexpr Field<E> scaleField()
     return field;
 }
 
-constinit const Field<E> kEmitterFields[] = {
+constexpr Field<E> kEmitterFields[] = {
     offsetField(),
     enumField<&E::activation>(
         "act", Written::UnlessDefault, kNames, "EmitterActivation", "Unrecognised activation '{}'"),
@@ -105,7 +105,7 @@ constinit const Field<E> kEmitterFields[] = {
 
 // A number for a key that takes none is passed over; a text for one is refused.
 constinit const FieldTable<E> Emitter::kFields {
-    .fields = kEmitterFields,
+    .fields = fieldsOf<kEmitterFields>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch
     = TokenRules {}.with(kNumbers, Refusal::ignore()).with(tokens(Token::String), Refusal::silent()),
@@ -113,13 +113,13 @@ constinit const FieldTable<E> Emitter::kFields {
     .incomplete = &missingFile,
 };
 
-constinit const Field<EmittersComponent> kEmittersFieldList[] = {
+constexpr Field<EmittersComponent> kEmittersFieldList[] = {
     entryListField<&EmittersComponent::emitters>("", Written::Always),
 };
 
 // A number where an entry belongs is passed over, a text refused.
 constinit const FieldTable<EmittersComponent> EmittersComponent::kFields {
-    .fields = kEmittersFieldList,
+    .fields = fieldsOf<kEmittersFieldList>,
     .unknownKey = nullptr,
     .mismatch
     = TokenRules {}.with(kNumbers, Refusal::passOver()).with(tokens(Token::String), Refusal::silent()),

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace components
 {
@@ -240,9 +241,31 @@ protected:
 // Compares one member of two components.
 template <class T> using Comparison = bool (*)(const T& a, const T& b);
 
+// A table's fields in the order they are written. Built by fieldsOf, it also
+// holds their equality compiled in one pass, each field's comparer inlined;
+// built from an array alone, the fields are compared one call at a time.
+template <class T> struct FieldList : std::span<const Field<T>> {
+    constexpr FieldList() = default;
+    // Implicit, so that `.fields = kList` reads as a span did.
+    template <size_t N>
+    constexpr FieldList(const Field<T> (&list)[N])
+        : std::span<const Field<T>>(list)
+    {
+    }
+    constexpr FieldList(std::span<const Field<T>> list, Comparison<T> same)
+        : std::span<const Field<T>>(list)
+        , sameAll(same)
+    {
+    }
+
+    // Every compared field, as the table's equality compares them; null:
+    // none compiled.
+    Comparison<T> sameAll = nullptr;
+};
+
 // The fields of T in the order they are written, and the factory's messages.
 template <class T> struct FieldTable {
-    std::span<const Field<T>> fields;
+    FieldList<T> fields;
     // The refusal of a key not in the table; "{}" stands for the key. Null:
     // refused with the reader's generic message only.
     const char* unknownKey;
@@ -293,9 +316,15 @@ template <class T> struct FieldTable {
 
     bool equal(const T& a, const T& b) const
     {
-        for (const Field<T>& field : fields)
-            if (field.written != Written::Dropped && !(field.alike ? field.alike(a, b) : field.same(a, b)))
+        if (fields.sameAll) {
+            if (!fields.sameAll(a, b))
                 return false;
+        } else {
+            for (const Field<T>& field : fields)
+                if (field.written != Written::Dropped
+                    && !(field.alike ? field.alike(a, b) : field.same(a, b)))
+                    return false;
+        }
         for (Comparison<T> same : alsoCompared)
             if (!same(a, b))
                 return false;
@@ -319,6 +348,50 @@ template <class T> struct FieldTable {
     void writeMembers(
         const T& component, state::JsonWriter& writer, const FieldWriter<T>* hook = nullptr) const;
 };
+
+namespace fields
+{
+
+template <class> struct FieldOf;
+template <class T> struct FieldOf<Field<T>> {
+    using Class = T;
+};
+template <const auto& List> using ListClass = typename FieldOf<std::remove_cvref_t<decltype(List[0])>>::Class;
+
+// A call through a constant, which the compiler makes direct and inlines.
+template <auto Same, class T> bool sameBy(const T& a, const T& b)
+{
+    return Same(a, b);
+}
+
+// Field I of List as FieldTable::equal compares it.
+template <const auto& List, size_t I> bool sameAt(const ListClass<List>& a, const ListClass<List>& b)
+{
+    constexpr const auto& field = List[I];
+    if constexpr (field.written == Written::Dropped)
+        return true;
+    else if constexpr (field.alike != nullptr)
+        return sameBy<field.alike>(a, b);
+    else
+        return sameBy<field.same>(a, b);
+}
+
+// The fields of List in their order, stopping at the first that differs.
+template <const auto& List> bool sameFields(const ListClass<List>& a, const ListClass<List>& b)
+{
+    return [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        return (sameAt<List, I>(a, b) && ...);
+    }
+    (std::make_index_sequence<std::size(List)> {});
+}
+
+} // namespace fields
+
+// The fields of a constant array with their equality compiled in one pass:
+// `.fields = fieldsOf<kFieldList>`.
+template <const auto& List>
+inline constexpr FieldList<fields::ListClass<List>> fieldsOf { List, &fields::sameFields<List> };
 
 // The fresh component whose values UnlessDefault fields leave out.
 template <class T> const T& freshComponent()

@@ -22,7 +22,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "HitPointsComponent unrecognised key {}",
     // A text where a number belongs is passed over; the key still awaits its value.
     .mismatch = TokenRules {}

@@ -34,7 +34,7 @@ constexpr Field<C> kFieldList[] = {
 
 // Other keys are passed over with their values, whatever they hold.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Int, Token::Uint), Refusal::silent()),
     .skipsUnknownKeys = true,

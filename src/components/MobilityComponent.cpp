@@ -106,7 +106,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A text where a number or a flag belongs is refused with the reader's own message.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised key {}",
     .mismatch = TokenRules {}
                     .with(kNumbers, Refusal::say("Did not expect number"))

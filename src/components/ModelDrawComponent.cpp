@@ -43,7 +43,7 @@ const staticmodel::ModelSpec* ModelDrawComponent::getModelSpec() const
 // A flag is taken where a key or the model's name belongs, and dropped. The
 // refusal of a text after "vfow" names the reader's state, 2.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "ModelDrawComponent: Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::ignore())

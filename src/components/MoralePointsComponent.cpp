@@ -20,7 +20,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     // A text where a number belongs is passed over; the key still awaits its number.
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),

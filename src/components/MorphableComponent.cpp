@@ -88,7 +88,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A key not in the table is refused with the reader's own message.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect bool"))

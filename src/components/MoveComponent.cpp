@@ -75,7 +75,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A text where a value belongs is taken as the next key.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "MoveComponent unrecognised key {}",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::asKey()),
 };

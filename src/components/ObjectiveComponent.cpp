@@ -26,7 +26,7 @@ constexpr Field<C> kFieldList[] = {
 // for the state is passed over, and the state still awaits its number. Other
 // keys are passed over with their values.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::ignore())

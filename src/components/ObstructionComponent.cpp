@@ -62,7 +62,7 @@ constexpr uint32_t kScalars = tokens(Token::Bool, Token::Int, Token::Uint);
 
 // A bare name is the type.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised string '{}'",
     .mismatch = TokenRules {}
                     .with(kScalars, Refusal::say(kTokenHere))

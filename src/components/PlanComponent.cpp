@@ -45,13 +45,13 @@ constexpr const char* kUnknownKey = "Unrecognised String '{}'";
 } // namespace
 
 constinit const FieldTable<PlanEntry> PlanEntry::kFields {
-    .fields = kEntryFields,
+    .fields = fieldsOf<kEntryFields>,
     .unknownKey = kUnknownKey,
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say(kStringHere)),
 };
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = kUnknownKey,
     .mismatch = TokenRules {}.with(
         tokens(Token::Int, Token::Uint, Token::String), Refusal::say("Did not expect {} here")),

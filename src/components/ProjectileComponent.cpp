@@ -45,7 +45,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A value of a kind its key does not take is refused without a message of its own.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "ProjectileComponent unrecognised key {}",
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::String), Refusal::silent()),
 };

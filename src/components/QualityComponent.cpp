@@ -53,7 +53,7 @@ constexpr const char* kBoolHere = "Did not expect a bool here";
 // sets the quality, and the value after it is passed over: neither the
 // component nor the rest of the object is lost.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say(kBoolHere))

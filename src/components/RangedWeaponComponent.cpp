@@ -193,13 +193,13 @@ constexpr TokenRules kMismatch
 } // namespace
 
 constinit const FieldTable<L> L::kFields {
-    .fields = kLinkFields,
+    .fields = fieldsOf<kLinkFields>,
     .unknownKey = "Unrecognised key {}",
     .mismatch = kMismatch,
 };
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised key {}",
     .mismatch = kMismatch,
     .withoutKey = TokenRules {}.with(kNumber | tokens(Token::Bool), Refusal::silent()),

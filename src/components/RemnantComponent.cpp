@@ -36,7 +36,7 @@ constexpr const char* kDoubleHere = "Unrecognised itemKey on receiving Double";
 
 // A bare fraction number is the timer. An unknown key's plain value is passed over.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say(kBoolHere))

@@ -19,7 +19,7 @@ constexpr Field<C> kFieldList[] = {
 // Whatever the key, its number is the value, and a text where the number
 // belongs is dropped.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::ignore()),
     .unknownKeyField = 0,

@@ -66,7 +66,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A text where a map belongs changes nothing: the key still awaits its map.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Did not expect '{}' in TopLevel state.",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
     .bare = TokenRules {}.with(

@@ -20,7 +20,7 @@ constexpr Field<C> kFieldList[] = {
 
 // An unknown key is refused without a message of its own.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = {},
 };

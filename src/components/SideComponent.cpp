@@ -119,7 +119,7 @@ constexpr Field<C> kFieldList[] = {
 // value; a text or a fraction where neither belongs, or a fraction where a
 // key belongs, is refused without a message of its own.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Int, Token::Uint), Refusal::passOver())

@@ -18,7 +18,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .shortForm = 0,

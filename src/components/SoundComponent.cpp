@@ -50,7 +50,7 @@ constexpr Field<C> kFieldList[] = {
 
 // Two arrays of one key both append.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect {} here"))

@@ -56,7 +56,7 @@ constexpr Field<C> kFieldList[] = {
 } // namespace
 
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Int, Token::Uint, Token::Double, Token::String),
         Refusal::say("Did not expect {} here")),

@@ -22,7 +22,7 @@ constexpr Field<C> kFieldList[] = {
 // refused without a message of its own; an unknown key takes a text value
 // only, which is passed over.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::silent()),

@@ -21,7 +21,7 @@ constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::changed> };
 
 // A flag is dropped wherever it comes, also in place of the symbol.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "SymbolDrawComponent: Unrecognised key '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::Bool), Refusal::ignore()),
     .alsoCompared = kAlsoCompared,

@@ -94,7 +94,7 @@ constexpr Field<C> kFieldList[] = {
 // A number or flag for a key that takes none is refused without a message of
 // its own, a fraction is dropped, and a text is always read as a key.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = "unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Int, Token::Bool), Refusal::silent())

@@ -23,7 +23,7 @@ constexpr Field<C> kFieldList[] = {
 
 // A bare number is the value alone. Unknown keys are passed over with their values.
 constinit const FieldTable<C> C::kFields {
-    .fields = kFieldList,
+    .fields = fieldsOf<kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Double), Refusal::say("Unrecognised itemKey on receiving Double"))

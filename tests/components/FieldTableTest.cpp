@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using components::ComponentType;
@@ -331,6 +332,51 @@ constinit const FieldTable<Board> Board::kFields {
     .mismatch = TokenRules {},
 };
 
+// Every kind of comparer a table holds, for the equality compiled in one pass
+// (fieldsOf) and the one that calls each field's comparer in turn.
+struct Probe {
+    int32_t level = 0;
+    float angle = 0.0f;
+    float dial = 0.0f;
+    bool lit = false;
+    std::vector<Notch> notches;
+
+    static const FieldTable<Probe> kFields;
+    static const FieldTable<Probe> kFieldByField;
+};
+
+bool nearProbeDial(const Probe& a, const Probe& b)
+{
+    return a.dial - b.dial <= 0.5f && b.dial - a.dial <= 0.5f;
+}
+
+constexpr Field<Probe> probeDialField()
+{
+    Field<Probe> field = components::floatField<&Probe::dial>("d", Written::Always);
+    field.alike = &nearProbeDial;
+    return field;
+}
+
+constexpr Field<Probe> kProbeFields[] = {
+    components::int32Field<&Probe::level>("l", Written::Always),
+    components::floatField<&Probe::angle>("a", Written::UnlessDefault),
+    probeDialField(),
+    components::flagField<&Probe::lit>("lit", Written::UnlessDefault),
+    components::droppedField<Probe>("old", tokens(Token::Uint)),
+    components::entryListField<&Probe::notches>("n", Written::Always),
+};
+
+constinit const FieldTable<Probe> Probe::kFields {
+    .fields = components::fieldsOf<kProbeFields>,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+};
+constinit const FieldTable<Probe> Probe::kFieldByField {
+    .fields = kProbeFields,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+};
+
 template <class T> struct GaugeReader {
     GaugeReader() { entities.registerFactory(factory); }
 
@@ -452,6 +498,45 @@ TEST(FieldTable, ComparesFloatsBitForBit)
     a.angle = std::bit_cast<float>(0x4179fb16u);
     b.angle = std::bit_cast<float>(0x4179fb18u);
     EXPECT_FALSE(same(a, b));
+}
+
+TEST(FieldTable, TheOnePassEqualityFindsWhatTheFieldByFieldOneFinds)
+{
+    ASSERT_NE(Probe::kFields.fields.sameAll, nullptr);
+    ASSERT_EQ(Probe::kFieldByField.fields.sameAll, nullptr);
+    struct Case {
+        const char* name;
+        void (*change)(Probe& b);
+        bool same;
+    };
+    const Case cases[] = {
+        { "nothing", [](Probe&) {}, true },
+        { "level", [](Probe& b) { b.level = 1; }, false },
+        { "angle of the other zero", [](Probe& b) { b.angle = -0.0f; }, false },
+        { "angle one float step off", [](Probe& b) { b.angle = std::bit_cast<float>(1u); }, false },
+        { "dial within its step", [](Probe& b) { b.dial = 0.25f; }, true },
+        { "dial past its step", [](Probe& b) { b.dial = 1.0f; }, false },
+        { "flag", [](Probe& b) { b.lit = true; }, false },
+        { "one more notch", [](Probe& b) { b.notches.emplace_back(); }, false },
+        { "a notch's weight of the other zero", [](Probe& b) { b.notches[1].weight = -0.0f; }, false },
+        { "notches in another order", [](Probe& b) { std::swap(b.notches[0], b.notches[1]); }, false },
+        { "level and dial within its step",
+            [](Probe& b) {
+                b.level = 2;
+                b.dial = 0.25f;
+            },
+            false },
+    };
+    Probe a;
+    a.notches = { Notch { 1, 0.5f }, Notch { 2, 0.0f } };
+    for (const Case& c : cases) {
+        Probe b = a;
+        c.change(b);
+        EXPECT_EQ(Probe::kFields.equal(a, b), c.same) << c.name;
+        EXPECT_EQ(Probe::kFields.equal(b, a), c.same) << c.name;
+        EXPECT_EQ(Probe::kFieldByField.equal(a, b), c.same) << c.name;
+        EXPECT_EQ(Probe::kFieldByField.equal(b, a), c.same) << c.name;
+    }
 }
 
 TEST(FieldTable, AMemberComparedTooIsComparedButNeitherReadNorWritten)
