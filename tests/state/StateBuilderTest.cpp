@@ -131,7 +131,7 @@ TEST_F(StateBuilderTest, AWorldThatIsNoReadableFileFailsTheLoadWithOneMessage)
         EXPECT_TRUE(log.contains("World file does not exist: " + scenario.str() + "/" + world)) << world;
         EXPECT_FALSE(log.contains("not a regular file")) << world;
     }
-    // The same folder with the world in place loads, and builds the same map.
+    // The same folder with the world in place loads, to the state the crossroads folder gives.
     std::filesystem::copy_file(folder() + "world.json", scenario.path() / "world.json");
     ASSERT_TRUE(objects.loadText(savedGame(R"("world":"world.json","script":"main.script",)"),
         "test-state.json", kCrossroads, scenario.str() + "/", false));
