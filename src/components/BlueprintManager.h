@@ -7,9 +7,9 @@
 
 #include "components/Blueprint.h"
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace state
@@ -56,8 +56,9 @@ private:
 
     state::EntityFactory& entityFactory_;
     std::string root_;
-    // Null for a name that was looked for and not found.
-    std::map<std::string, std::unique_ptr<Blueprint>> cache_;
+    // Null for a name that was looked for and not found. Only ever looked up by
+    // name, never walked, so its order cannot reach the simulation.
+    std::unordered_map<std::string, std::unique_ptr<Blueprint>> cache_;
     // Blueprints handed out that lost their cache entry to a deeper load of the
     // same name (a blueprint derived from itself); kept as long as the cache.
     std::vector<std::unique_ptr<Blueprint>> uncached_;

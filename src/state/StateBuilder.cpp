@@ -16,6 +16,7 @@
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/WholeFile.h"
 #include "t2d/utils/logger.h"
 
 #include <fmt/format.h>
@@ -323,11 +324,19 @@ bool StateBuilder::readWorld(const std::string& value)
     }
     worldFile_ = value;
     const std::string path = stateDirectory_ + value;
-    if (!with_.files.isFileExist(path)) {
-        logger_log(3, "World file does not exist: %s", path.c_str());
-        return fail("Missing world file");
+    std::string text;
+    // A path of our own (the state's folder is absolute) is read at once; a
+    // missing or special file then reads as it did through the checks below.
+    const t2d::utils::FileRead read = engine::FileUtils::isAbsolutePath(path)
+        ? t2d::utils::readWholeFile(path, t2d::utils::kMaxDataFileSize, text)
+        : t2d::utils::FileRead::Unopened;
+    if (read != t2d::utils::FileRead::Read) {
+        if (!with_.files.isFileExist(path)) {
+            logger_log(3, "World file does not exist: %s", path.c_str());
+            return fail("Missing world file");
+        }
+        text = with_.files.getStringFromFile(path);
     }
-    const std::string text = with_.files.getStringFromFile(path);
     world_ = with_.worldBuilder.build(text.c_str(), value);
     if (world_)
         entityFactory_.setWorld(*world_);

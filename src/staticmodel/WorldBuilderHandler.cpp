@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace staticmodel
@@ -20,7 +21,7 @@ namespace
 using WorldKey = WorldBuilderHandler::WorldKey;
 using State = WorldBuilderHandler::State;
 
-constexpr std::array<std::pair<const char*, WorldKey>, 24> kKeyNames = { {
+constexpr std::array<std::pair<std::string_view, WorldKey>, 24> kKeyNames = { {
     { "humanfirst", WorldKey::HumanFirst },
     { "map", WorldKey::Map },
     { "cols", WorldKey::Cols },
@@ -50,7 +51,7 @@ constexpr std::array<std::pair<const char*, WorldKey>, 24> kKeyNames = { {
 bool findKey(const char* text, rapidjson::SizeType length, WorldKey& key)
 {
     for (const auto& [name, value] : kKeyNames)
-        if (std::strlen(name) == length && std::memcmp(name, text, length) == 0) {
+        if (name.size() == length && std::memcmp(name.data(), text, length) == 0) {
             key = value;
             return true;
         }
@@ -407,19 +408,20 @@ bool WorldBuilderHandler::makeHex()
     const int32_t index = static_cast<int32_t>(contents_.hexes.size());
     if (index >= hexCount)
         return refuse("more hexes than 'cols' x 'rows' = " + std::to_string(hexCount));
-    const std::string where = " of hex " + std::to_string(index);
+    // Built only for a refusal: a map has hundreds of hexes.
+    const auto where = [index] { return " of hex " + std::to_string(index); };
     if (sideTypeCount_ > static_cast<uint32_t>(Hex::SIDE_TERRAIN_TYPES))
         return refuse("'hsttc' " + std::to_string(sideTypeCount_) + " is more than the "
             + std::to_string(Hex::SIDE_TERRAIN_TYPES) + " hex-side terrain types");
     const HexTerrain* terrain
         = terrain_ <= INT32_MAX ? terrains_.get(static_cast<int32_t>(terrain_)) : nullptr;
     if (!terrain)
-        return refuse("'t' " + std::to_string(terrain_) + where + " is no hex terrain");
+        return refuse("'t' " + std::to_string(terrain_) + where() + " is no hex terrain");
     const SecondaryHexTerrain* secondary = secondaryTerrain_ <= INT32_MAX
         ? secondaryTerrains_.get(static_cast<int32_t>(secondaryTerrain_))
         : nullptr;
     if (!secondary)
-        return refuse("'t2' " + std::to_string(secondaryTerrain_) + where + " is no secondary hex terrain");
+        return refuse("'t2' " + std::to_string(secondaryTerrain_) + where() + " is no secondary hex terrain");
     const int32_t column = index % grid.getColumns();
     const int32_t row = index / grid.getColumns();
     contents_.hexes.emplace_back(*terrain, *secondary, static_cast<int32_t>(variant_), elevation_,

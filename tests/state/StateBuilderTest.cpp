@@ -116,6 +116,30 @@ TEST_F(StateBuilderTest, AFifoAsTheScriptIsRefusedAtOnce)
     EXPECT_TRUE(log.contains("main.script': not a regular file"));
 }
 
+TEST_F(StateBuilderTest, AWorldThatIsNoReadableFileFailsTheLoadWithOneMessage)
+{
+    testsupport::TempDir scenario;
+    std::filesystem::copy_file(folder() + "main.script", scenario.path() / "main.script");
+    std::filesystem::create_directory(scenario.path() / "folder.json");
+    ASSERT_EQ(::mkfifo((scenario.str() + "/fifo.json").c_str(), 0600), 0);
+    for (const char* world : { "missing.json", "folder.json", "fifo.json" }) {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(
+            objects.loadText(savedGame(std::string(R"("world":")") + world + R"(","script":"main.script",)"),
+                "test-state.json", kCrossroads, scenario.str() + "/", false))
+            << world;
+        EXPECT_TRUE(log.contains("World file does not exist: " + scenario.str() + "/" + world)) << world;
+        EXPECT_FALSE(log.contains("not a regular file")) << world;
+    }
+    // The same folder with the world in place loads, to the state the crossroads folder gives.
+    std::filesystem::copy_file(folder() + "world.json", scenario.path() / "world.json");
+    ASSERT_TRUE(objects.loadText(savedGame(R"("world":"world.json","script":"main.script",)"),
+        "test-state.json", kCrossroads, scenario.str() + "/", false));
+    const uint64_t copied = objects.stateHash();
+    ASSERT_TRUE(load(savedGame(R"("world":"world.json","script":"main.script",)")));
+    EXPECT_EQ(objects.stateHash(), copied);
+}
+
 TEST_F(StateBuilderTest, ADieStateOutsideTheGeneratorsRangeRefusesTheSavedGame)
 {
     const std::string head = R"("world":"world.json","script":"main.script",)";

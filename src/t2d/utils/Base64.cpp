@@ -1,9 +1,28 @@
 #include "t2d/utils/Base64.h"
 
-#include <cstring>
-
 namespace t2d::utils
 {
+
+namespace
+{
+
+// A letter's six bits; -1 for anything outside the alphabet.
+int letterValue(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace
 
 bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
 {
@@ -11,24 +30,16 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
     int count = 0;
     bool padding = false;
     for (char c : text) {
-        int value;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        else if (c == '=') {
-            padding = true;
-            continue;
-        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            continue;
-        else
+        const int value = letterValue(c);
+        if (value < 0) {
+            if (c == '=') {
+                padding = true;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                continue;
             return false;
+        }
         if (padding)
             return false;
         bits = (bits << 6) | static_cast<uint32_t>(value);
@@ -48,7 +59,22 @@ const char* const kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq
 
 void decodeBase64Prefix(const std::string& text, std::vector<uint8_t>& out)
 {
-    decodeBase64(text.substr(0, std::strspn(text.c_str(), kBase64Alphabet)), out);
+    // The letters before the first that is none (padding, a blank or a NUL),
+    // decoded as decodeBase64 decodes them, without copying them out first:
+    // every hex with side terrain of a map comes this way.
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const int value = letterValue(c);
+        if (value < 0)
+            break;
+        bits = (bits << 6) | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>((bits >> count) & 0xFF));
+        }
+    }
 }
 
 std::string encodeBase64(const uint8_t* data, size_t size)

@@ -1,4 +1,5 @@
 #include "t2d/utils/Files.h"
+#include "t2d/utils/WholeFile.h"
 
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
@@ -67,7 +68,10 @@ std::string getLibraryDirectory()
     return base + "/tessel/";
 }
 
-std::string getExecutableDirectory()
+namespace
+{
+
+std::string readExecutableDirectory()
 {
     char buffer[1024];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
@@ -78,6 +82,16 @@ std::string getExecutableDirectory()
     if (slash == std::string::npos)
         return "/";
     return path.substr(0, slash) + "/";
+}
+
+} // namespace
+
+std::string getExecutableDirectory()
+{
+    // The running executable does not move: one system call per process, not one
+    // per path built (every load builds several).
+    static const std::string directory = readExecutableDirectory();
+    return directory;
 }
 
 std::string stripLibraryDirectory(const std::string& path)
@@ -225,10 +239,12 @@ int renameFile(const std::string& from, const std::string& to)
 
 std::string readTextFile(const std::string& path)
 {
-    std::optional<std::vector<char>> data = readBinaryFile(path);
-    if (!data)
-        return {};
-    return std::string(data->data(), data->size());
+    std::string text;
+    const FileRead result = readWholeFile(path, kMaxDataFileSize, text);
+    if (result == FileRead::Read)
+        return text;
+    logUnread(path, kMaxDataFileSize, result, text);
+    return {};
 }
 
 std::optional<std::vector<char>> readBinaryFile(const std::string& path)
@@ -240,6 +256,87 @@ bool isRegularFile(const std::string& path)
 {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+namespace
+{
+
+// Reads the open regular file of size bytes whole into data, never past maxSize + 1
+// bytes: the file may grow while it is read. The common case costs one read: a
+// read that stops at the size fstat gave is taken as the end, so no second one
+// is spent on finding it. False when a read fails.
+template <class Buffer> bool readOpenFile(int fd, size_t size, size_t maxSize, Buffer& data)
+{
+    data.resize(std::min(maxSize + 1, size + 1));
+    size_t used = 0;
+    for (;;) {
+        if (used == data.size()) {
+            if (data.size() >= maxSize + 1)
+                break;
+            data.resize(std::min(maxSize + 1, std::max<size_t>(data.size() * 2, 4096)));
+        }
+        const size_t wanted = data.size() - used;
+        const ssize_t n = ::read(fd, data.data() + used, wanted);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        used += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < wanted && used == size)
+            break;
+    }
+    data.resize(used);
+    return true;
+}
+
+} // namespace
+
+FileRead readWholeFile(const std::string& path, size_t maxSize, std::string& out)
+{
+    out.clear();
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return FileRead::Unopened;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return FileRead::Failed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(status.st_mode) ? FileRead::Directory : FileRead::NotRegular;
+    }
+    if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > maxSize) {
+        ::close(fd);
+        out = std::to_string(static_cast<long long>(status.st_size));
+        return FileRead::TooLarge;
+    }
+    const bool read = readOpenFile(fd, static_cast<size_t>(status.st_size), maxSize, out);
+    ::close(fd);
+    if (!read) {
+        out.clear();
+        return FileRead::Failed;
+    }
+    if (out.size() > maxSize) {
+        out.clear();
+        return FileRead::Grew;
+    }
+    return FileRead::Read;
+}
+
+void logUnread(const std::string& path, size_t maxSize, FileRead result, const std::string& detail)
+{
+    // Directories are looked at by mistake often enough; only a special file is news.
+    if (result == FileRead::NotRegular)
+        logger_log(3, "Files: refused '%s': not a regular file", path.c_str());
+    else if (result == FileRead::TooLarge)
+        logger_log(3, "Files: refused '%s': %s bytes, more than the %zu allowed", path.c_str(),
+            detail.c_str(), maxSize);
+    else if (result == FileRead::Grew)
+        logger_log(3, "Files: refused '%s': it grew past the %zu bytes allowed", path.c_str(), maxSize);
 }
 
 std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t maxSize)
@@ -254,47 +351,25 @@ std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t
         return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {
-        // Directories are looked at by mistake often enough; only a special file is news.
         if (!S_ISDIR(status.st_mode))
-            logger_log(3, "Files: refused '%s': not a regular file", path.c_str());
+            logUnread(path, maxSize, FileRead::NotRegular, {});
         ::close(fd);
         return std::nullopt;
     }
     if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > maxSize) {
-        logger_log(3, "Files: refused '%s': %lld bytes, more than the %zu allowed", path.c_str(),
-            static_cast<long long>(status.st_size), maxSize);
+        logUnread(path, maxSize, FileRead::TooLarge, std::to_string(static_cast<long long>(status.st_size)));
         ::close(fd);
         return std::nullopt;
     }
-    // Read to the end, but never past the cap: the file may grow while it is read.
-    std::vector<char> data(static_cast<size_t>(status.st_size));
-    size_t used = 0;
-    bool failed = false;
-    for (;;) {
-        if (used == data.size()) {
-            if (data.size() >= maxSize + 1)
-                break;
-            data.resize(std::min(maxSize + 1, std::max<size_t>(data.size() * 2, 4096)));
-        }
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        used += static_cast<size_t>(n);
-    }
+    std::vector<char> data;
+    const bool read = readOpenFile(fd, static_cast<size_t>(status.st_size), maxSize, data);
     ::close(fd);
-    if (failed)
+    if (!read)
         return std::nullopt;
-    if (used > maxSize) {
-        logger_log(3, "Files: refused '%s': it grew past the %zu bytes allowed", path.c_str(), maxSize);
+    if (data.size() > maxSize) {
+        logUnread(path, maxSize, FileRead::Grew, {});
         return std::nullopt;
     }
-    data.resize(used);
     return data;
 }
 

@@ -1,5 +1,6 @@
 #include "t2d/utils/Files.h"
 #include "t2d/engineutils/SearchPathFiles.h"
+#include "t2d/utils/WholeFile.h"
 
 #include "engine/FileUtils.h"
 #include "support/LogCapture.h"
@@ -165,6 +166,58 @@ TEST(Files, OnlyRegularFilesWithinTheCapAreRead)
     EXPECT_TRUE(isRegularFile(tmp.str() + "/link"));
     EXPECT_FALSE(isRegularFile(fifo));
     EXPECT_FALSE(isRegularFile(tmp.str()));
+}
+
+TEST(Files, ReadWholeFileSaysWhyItReadNothingAndLogsNothing)
+{
+    testsupport::TempDir tmp;
+    const std::string fifo = tmp.str() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::writeFile(tmp.path() / "ten", "0123456789");
+    struct Case {
+        std::string path;
+        size_t cap;
+        FileRead result;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case { tmp.str() + "/missing", kMaxDataFileSize, FileRead::Unopened, "" },
+             Case { tmp.str(), kMaxDataFileSize, FileRead::Directory, "" },
+             Case { fifo, kMaxDataFileSize, FileRead::NotRegular, "" },
+             Case { "/dev/zero", kMaxDataFileSize, FileRead::NotRegular, "" },
+             // The size fstat gave, for the caller's message.
+             Case { tmp.str() + "/ten", 9, FileRead::TooLarge, "10" },
+             Case { tmp.str() + "/ten", 10, FileRead::Read, "0123456789" },
+         }) {
+        testsupport::LogCapture log;
+        std::string out = "left from before";
+        EXPECT_EQ(readWholeFile(c.path, c.cap, out), c.result) << c.path;
+        EXPECT_EQ(out, c.text) << c.path;
+        EXPECT_TRUE(log.lines().empty()) << c.path;
+    }
+}
+
+// Sizes about the reader's first and grown buffers: every byte read, none added.
+TEST(Files, WholeFilesOfEverySizeReadTheSameThroughEachReader)
+{
+    testsupport::TempDir tmp;
+    for (size_t size : { 0u, 1u, 4095u, 4096u, 4097u, 8193u, 100000u }) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + size) % 251);
+        const std::string path = tmp.str() + "/f" + std::to_string(size);
+        testsupport::writeFile(path, bytes);
+        std::string whole;
+        EXPECT_EQ(readWholeFile(path, kMaxDataFileSize, whole), FileRead::Read) << size;
+        EXPECT_EQ(whole, bytes) << size;
+        EXPECT_EQ(readTextFile(path), bytes) << size;
+        std::optional<std::vector<char>> data = readBinaryFile(path);
+        ASSERT_TRUE(data.has_value()) << size;
+        EXPECT_EQ(std::string(data->data(), data->size()), bytes) << size;
+        // A cap at the exact size still reads it all.
+        EXPECT_EQ(readWholeFile(path, size, whole), FileRead::Read) << size;
+        EXPECT_EQ(whole.size(), size);
+    }
 }
 
 TEST(Files, WriteFileAtomicallyReplacesTheWholeFile)
