@@ -87,6 +87,9 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::deploying>("d", Written::UnlessDefault, FlagForm::One),
     int32Field<&C::deploymentStep>("ds", Written::UnlessDefault),
     uint32Field<&C::firstSide>("fs", Written::Always),
+    // Left out at 0, so a state at rest is written as before they were kept.
+    int32Field<&C::completionCountdown>("cc", Written::UnlessDefault),
+    floatField<&C::actionTime>("at", Written::UnlessDefault),
 };
 
 } // namespace

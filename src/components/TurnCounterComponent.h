@@ -33,7 +33,7 @@ public:
     // table's equality (kFields.equal) still compares every saved field.
     bool equals(const Component& other) const override;
 
-    // gt, ps, st, wi, sr, dls, c, dnc, rp, si, d, ds, fs: what is saved.
+    // gt, ps, st, wi, sr, dls, c, dnc, rp, si, d, ds, fs, cc, at: what is saved.
     static const FieldTable<TurnCounterComponent> kFields;
 
     int32_t gameTurn = 0;
@@ -56,6 +56,12 @@ public:
     bool ceasefire = false;
     DayNightCycle dayNightCycle = DayNightCycle::Day;
     float reservesPercentage = 0;
+    // Kept by the behaviour-tree system from one step to the next, and saved
+    // (only while not 0) so that a game saved between two steps plays on as
+    // it would have: the steps until ActionCompleted is raised, and how long
+    // the running action has lasted, which the time limit counts.
+    int32_t completionCountdown = 0;
+    float actionTime = 0;
 };
 
 } // namespace components

@@ -66,6 +66,12 @@ BehaviourTreeSystem::~BehaviourTreeSystem()
     commands_.removeCommands(this);
 }
 
+float BehaviourTreeSystem::getActionTime() const
+{
+    const components::TurnCounterComponent* counter = findTurnCounter();
+    return counter ? counter->actionTime : 0.0f;
+}
+
 components::TurnCounterComponent* BehaviourTreeSystem::findTurnCounter() const
 {
     const auto& counters = entities_.getComponents(components::ComponentType::TurnCounter);
@@ -100,7 +106,8 @@ void BehaviourTreeSystem::update(bool, float dt)
         return;
     context_.startStep();
 
-    if (completionCountdown_ > 0 && --completionCountdown_ == 0 && counter->activeEntities.empty()) {
+    if (counter->completionCountdown > 0 && --counter->completionCountdown == 0
+        && counter->activeEntities.empty()) {
         events_.raise(scripting::EventData(EventId::ActionCompleted));
         if (!(counter = findTurnCounter()))
             return;
@@ -138,7 +145,7 @@ void BehaviourTreeSystem::update(bool, float dt)
         else if (!keeps && active.erase(id)) {
             logger_log(2, "Entity %u became inactive", id);
             if (active.empty())
-                completionCountdown_ = 1;
+                counter->completionCountdown = 1;
             continue;
         }
         if (wasEmpty && !active.empty()) {
@@ -147,15 +154,15 @@ void BehaviourTreeSystem::update(bool, float dt)
             if (!(counter = findTurnCounter()))
                 return;
         } else if (!wasEmpty && active.empty())
-            completionCountdown_ = 1;
+            counter->completionCountdown = 1;
     }
 
     if (!counter->activeEntities.empty()) {
-        actionTime_ += dt;
-        if (actionTime_ > limit)
+        counter->actionTime += dt;
+        if (counter->actionTime > limit)
             cutOffActions(*counter, limit);
     } else
-        actionTime_ = 0;
+        counter->actionTime = 0;
 
     replacePendingTrees(counter->activeEntities);
     destroyPending();
@@ -171,7 +178,7 @@ void BehaviourTreeSystem::update(bool, float dt)
     for (uint32_t id : counter->entitiesToDeactivate)
         active.erase(id);
     if (!wasEmpty && active.empty())
-        completionCountdown_ = 1;
+        counter->completionCountdown = 1;
     counter->entitiesToDeactivate.clear();
 }
 
@@ -191,7 +198,7 @@ void BehaviourTreeSystem::cutOffActions(components::TurnCounterComponent& counte
     }
     context_.clearActionQueues();
     counter.activeEntities.clear();
-    completionCountdown_ = 1;
+    counter.completionCountdown = 1;
 }
 
 void BehaviourTreeSystem::replacePendingTrees(const std::set<uint32_t>& active)
@@ -239,8 +246,6 @@ void BehaviourTreeSystem::entitiesCleared()
     pendingEvents_.clear();
     arrivals_[0].clear();
     arrivals_[1].clear();
-    actionTime_ = 0;
-    completionCountdown_ = 0;
 }
 
 void BehaviourTreeSystem::entityRemoved(uint32_t id)
@@ -249,7 +254,7 @@ void BehaviourTreeSystem::entityRemoved(uint32_t id)
     if (!counter || counter->entitiesToDeactivate.count(id))
         return;
     if (counter->activeEntities.erase(id) && counter->activeEntities.empty())
-        completionCountdown_ = 1;
+        counter->completionCountdown = 1;
 }
 
 void BehaviourTreeSystem::scenarioLoaded(const staticmodel::World& world)

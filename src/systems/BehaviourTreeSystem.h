@@ -5,7 +5,8 @@
 // the tree replacements, destructions and events that actions leave for the
 // end of the step, and hands every raised event to the trees that listen to
 // it. Owns the context that every node receives, with the request queues that
-// the move and weapon systems drain.
+// the move and weapon systems drain. The countdown to ActionCompleted and the
+// action's time are kept in the turn counter, which saved games carry.
 #pragma once
 
 #include "behaviours/BehaviourContext.h"
@@ -116,8 +117,8 @@ public:
         return context_.verticalSpeedRequests;
     }
 
-    // How long the current set of active units has been running.
-    float getActionTime() const { return actionTime_; }
+    // How long the current set of active units has been running; 0 without a turn counter.
+    float getActionTime() const;
 
 private:
     void onEvent(const scripting::EventData& event);
@@ -136,8 +137,6 @@ private:
     const staticmodel::Mod& mod_;
     behaviours::BehaviourContext context_;
 
-    float actionTime_ = 0;
-    int completionCountdown_ = 0;
     // The update reads arrivals_[readArrivals_]; the listener writes the other.
     std::set<uint32_t> arrivals_[2];
     int readArrivals_ = 0;

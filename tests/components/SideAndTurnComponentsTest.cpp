@@ -222,6 +222,13 @@ TEST_F(SideAndTurnTest, TurnCounterReadsAndWritesEveryKey)
             // Negative reserves and stages beyond the table are written so that they read back.
             { R"({"rp":-0.5,"st":7})",
                 R"({"gt":0,"ps":0,"st":7,"wi":0,"sr":5,"dnc":1,"rp":-0.5,"si":0,"fs":4294967295})" },
+            // A completion still due and the running action's time: written only while not 0.
+            { R"({"at":0.5,"cc":1})",
+                R"({"gt":0,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0,"fs":4294967295,"cc":1,"at":0.5})" },
+            { R"({"cc":0,"at":0})",
+                R"({"gt":0,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0,"fs":4294967295})" },
+            { R"({"at":1.1666666269302369})",
+                R"({"gt":0,"ps":0,"st":0,"wi":0,"sr":5,"dnc":1,"si":0,"fs":4294967295,"at":1.1666666269302369})" },
         },
         WrittenWhen::Always);
     expectRefused(factory, ComponentType::TurnCounter,
@@ -232,6 +239,8 @@ TEST_F(SideAndTurnTest, TurnCounterReadsAndWritesEveryKey)
             { R"({"c":true})", testsupport::kRefusedSilently },
             { R"({"gt":3000000000})", "TurnCounter: Value out of range for 'gt': 3000000000" },
             { R"({"rp":1e39})", "TurnCounter: Value out of range for 'rp': 1e+39" },
+            { R"({"at":1e39})", "TurnCounter: Value out of range for 'at': 1e+39" },
+            { R"({"cc":3000000000})", "TurnCounter: Value out of range for 'cc': 3000000000" },
             { R"({"gt":{}})", "TurnCounter: Did not expect StartObject here." },
             { "5", "TurnCounter: Did not expect Uint here." },
         },

@@ -433,3 +433,34 @@ TEST_F(BehaviourTreeSystemTest, ADestroyedSystemHearsNoMoreEvents)
         graph.commandManager, graph.blueprintManager, graph.spawner, graph.mod);
     graph.systemManager.addSystem(*system);
 }
+
+TEST_F(BehaviourTreeSystemTest, TheCountdownAndTheActionTimeAreTheTurnCounters)
+{
+    // A turn counter read with a completion due (a game saved in that step)
+    // raises it at the next step, whatever this system saw before.
+    addTurnCounter();
+    counter().completionCountdown = 1;
+    step();
+    EXPECT_EQ(events, (std::vector<Seen> { { EventId::ActionCompleted, 1 } }));
+    EXPECT_EQ(counter().completionCountdown, 0);
+    step(2);
+    EXPECT_EQ(events.size(), 1u) << "once";
+
+    // The time limit counts on from the action time the counter holds.
+    events.clear();
+    const uint32_t id = 0x80000010u;
+    unit(id);
+    order(id, OrderType::Face);
+    step();
+    EXPECT_EQ(counter().actionTime, kStep);
+    EXPECT_EQ(system->getActionTime(), kStep);
+    counter().actionTime = 100.0f - kStep / 2;
+    testsupport::LogCapture log;
+    step();
+    EXPECT_TRUE(log.contains("Action duration limit 100.000000 exceeded"));
+    EXPECT_TRUE(counter().activeEntities.empty());
+    EXPECT_EQ(counter().completionCountdown, 1);
+    step();
+    EXPECT_EQ(events, (std::vector<Seen> { { EventId::ActionStarted, 4 }, { EventId::ActionCompleted, 6 } }));
+    EXPECT_EQ(counter().actionTime, 0.0f);
+}
