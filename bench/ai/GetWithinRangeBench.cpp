@@ -47,9 +47,7 @@ struct Field {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kColumns, kRows).c_str(), "flat.json"));
-        world = graph.getWorld();
+        world = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kColumns, kRows));
         const staticmodel::RangedWeaponSpec* rifle = graph.weaponSpecs.getRangedWeaponSpec("rifle");
         const staticmodel::InterpenetrationType* infantry
             = graph.mod.getInterpenetrationTypeList().get("infantry");

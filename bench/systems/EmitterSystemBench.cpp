@@ -51,9 +51,8 @@ struct Scene {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "flat.json"));
-        const staticmodel::World* world = graph.getWorld();
+        const staticmodel::World* world
+            = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
         if (!world)
             return;
         state::EntityManager& entities = graph.entityManager;

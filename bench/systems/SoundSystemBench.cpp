@@ -41,9 +41,8 @@ struct Scene {
         if (!sim.isModLoaded() || !device.isOpen())
             return;
         app::SimulationObjects& graph = sim.objects();
-        graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "flat.json"));
-        const staticmodel::World* world = graph.getWorld();
+        const staticmodel::World* world
+            = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
         if (!world || sounds->getDefinitions().count("tank-engine") == 0)
             return;
         state::EntityManager& entities = graph.entityManager;

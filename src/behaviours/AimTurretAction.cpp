@@ -28,14 +28,6 @@ namespace
 
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 NodeStatus dropOrder(AimTurretActionData& data, components::BehaviourTreeComponent& component)
 {
     data.started = false;
@@ -114,7 +106,7 @@ NodeStatus AimTurretAction::update(
     const auto* unitPosition = entities.get<components::PositionComponent>(entity);
     const engine::Vec2 from = turretPosition ? engine::Vec2 { turretPosition->x, turretPosition->y }
                                              : engine::Vec2 { unitPosition->x, unitPosition->y };
-    const engine::Vec2 d = normalised(*aim - from);
+    const engine::Vec2 d = staticmodel::normalised(*aim - from);
     // The unit faces pi/2 in its own frame; the link holds the turret's direction there.
     const float unitFrame = t2d::utils::detAtan2(unitFacing->y, unitFacing->x) - kHalfPi;
     const components::ChildLink& link = links->links[static_cast<size_t>(data.turretSlot)];

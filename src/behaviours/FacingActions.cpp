@@ -45,14 +45,6 @@ using scripting::EventId;
 
 constexpr float kAimed = 0.001f;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 // A direction of (near) zero length points nowhere: the unit already faces it.
 bool pointsNowhere(const engine::Vec2& v)
 {
@@ -163,7 +155,7 @@ NodeStatus FaceTargetAction::update(
         }
         const engine::Vec2 p = hexCentreOf({ position->x, position->y }, context.world);
         const engine::Vec2 q = hexCentreOf({ targetPosition->x, targetPosition->y }, context.world);
-        engine::Vec2 d = normalised(q - p);
+        engine::Vec2 d = staticmodel::normalised(q - p);
         // A target in the unit's own hex gives no direction: nothing to turn to.
         if (pointsNowhere(d)) {
             data.active = false;
@@ -311,7 +303,7 @@ NodeStatus FaceAttackerAction::update(
     auto* facing = context.entities.get<components::FacingComponent>(entity);
     if (!position || !facing)
         return NodeStatus::Idle;
-    const engine::Vec2 d = normalised({ data.x - position->x, data.y - position->y });
+    const engine::Vec2 d = staticmodel::normalised({ data.x - position->x, data.y - position->y });
     // An attacker right on top of the unit gives no direction to turn to.
     if (pointsNowhere(d)) {
         data.active = false;

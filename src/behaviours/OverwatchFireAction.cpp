@@ -38,14 +38,6 @@ using scripting::EventId;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 constexpr float kAligned = 0.001f;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 bool canFireWithAmmo(
     const state::EntityManager& entities, uint32_t entity, const staticmodel::RangedWeaponSpec& weapon)
 {
@@ -241,13 +233,14 @@ NodeStatus OverwatchFireAction::update(
     }
     const engine::Vec2 centre = hex->getPosition();
     if (data.carrier == entity) {
-        const engine::Vec2 d = normalised(centre - engine::Vec2 { position->x, position->y });
+        const engine::Vec2 d = staticmodel::normalised(centre - engine::Vec2 { position->x, position->y });
         if (staticmodel::angleBetween(d, { facing->x, facing->y }) >= kAligned) {
             context.turnRequests.push({ entity, d.x, d.y, kTurnRate });
             return NodeStatus::Running;
         }
     } else {
-        const engine::Vec2 d = normalised(centre - engine::Vec2 { carrierPosition->x, carrierPosition->y });
+        const engine::Vec2 d
+            = staticmodel::normalised(centre - engine::Vec2 { carrierPosition->x, carrierPosition->y });
         if (staticmodel::angleBetween(d, { carrierFacing->x, carrierFacing->y }) >= kAligned) {
             const float theta
                 = t2d::utils::detAtan2(d.y, d.x) - (t2d::utils::detAtan2(facing->y, facing->x) - kHalfPi);

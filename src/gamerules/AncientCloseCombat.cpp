@@ -3,19 +3,18 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/CloseWeaponComponent.h"
-#include "components/CoverComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/AncientCloseModifiers.h"
+#include "gamerules/CloseCombatRules.h"
 #include "gamerules/Die.h"
 #include "gamerules/RangedCombat.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
-#include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/AncientTroopList.h"
@@ -48,20 +47,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 // An angle a rounding short of a right angle still takes the flank.
 constexpr float kAngleSlack = 1.1920929e-07f;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
-bool hasDitch(const staticmodel::Hex& hex)
-{
-    return hex.hasSideTerrainOnAnySide(static_cast<int>(HexSideTerrainType::Ditch))
-        || hex.hasSideTerrainOnAnySide(static_cast<int>(HexSideTerrainType::Stream));
-}
-
 bool hasSecondary(const staticmodel::Hex& hex)
 {
     return hex.getSecondaryTerrainType() != SecondaryHexTerrainType::None;
@@ -75,43 +60,9 @@ bool fortifiedSide(const staticmodel::Hex& hex, int d)
             || hex.hasSideTerrain(d, static_cast<int>(HexSideTerrainType::Palisade)));
 }
 
-bool hasCover(
-    const state::EntityManager& entities, logic::PositionInfo& positions, const staticmodel::Hex& hex)
-{
-    std::vector<uint32_t> inHex;
-    positions.getEntitiesInHex(&hex, components::componentMask(components::ComponentType::Cover), inHex);
-    return std::any_of(inHex.begin(), inHex.end(), [&](uint32_t id) {
-        const auto* cover = entities.peek<components::CoverComponent>(id);
-        return cover && cover->s != staticmodel::TerrainCover::None;
-    });
-}
-
 const AncientCloseModifier& record(const AncientCloseModifiers& table, Type type)
 {
     return table.get(static_cast<int32_t>(type));
-}
-
-void qualityModifier(
-    const components::QualityComponent* quality, const AncientCloseModifiers& table, Modifiers& out)
-{
-    if (!quality)
-        return;
-    switch (quality->quality) {
-    case components::TroopQuality::Levy:
-        out.push_back(&record(table, Type::Levy));
-        break;
-    case components::TroopQuality::Raw:
-        out.push_back(&record(table, Type::Raw));
-        break;
-    case components::TroopQuality::Veteran:
-        out.push_back(&record(table, Type::Veteran));
-        break;
-    case components::TroopQuality::Elite:
-        out.push_back(&record(table, Type::Elite));
-        break;
-    default:
-        break;
-    }
 }
 
 void armourModifier(ArmourType armour, const AncientCloseModifiers& table, Modifiers& out)
@@ -254,10 +205,11 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
     defenderTroopType_ = static_cast<int>(defenderDefence->troopType);
     baseAdvantage_ = static_cast<int>(std::trunc(attackerTroop->getModifier(defenderTroopType_)));
 
-    const bool coverD = hasCover(entities, positions, *defenderHex);
-    qualityModifier(entities.get<components::QualityComponent>(attacker), table, attackerModifiers_);
+    const bool coverD = closecombat::hasCover(entities, positions, *defenderHex);
+    closecombat::addQualityModifier<Type>(
+        entities.get<components::QualityComponent>(attacker), table, attackerModifiers_);
     const auto* defenderQuality = entities.get<components::QualityComponent>(defender);
-    qualityModifier(defenderQuality, table, defenderModifiers_);
+    closecombat::addQualityModifier<Type>(defenderQuality, table, defenderModifiers_);
 
     const bool monsterAttacks = attackerDefence->troopType == AncientTroopType::Monster;
     if (defenderDefence->troopType == AncientTroopType::Monster) {
@@ -271,8 +223,8 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
     armourModifier(monsterAttacks ? gradeLower(defenderDefence->armour) : defenderDefence->armour, table,
         defenderModifiers_);
 
-    const bool ditchA = hasDitch(*attackFrom);
-    const bool ditchD = hasDitch(*defenderHex);
+    const bool ditchA = closecombat::hasDitch(*attackFrom);
+    const bool ditchD = closecombat::hasDitch(*defenderHex);
     const bool secA = hasSecondary(*attackFrom);
     const bool secD = hasSecondary(*defenderHex);
     if (!impact_) {
@@ -321,7 +273,7 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
     const bool facesAttackers = tree && logic::hasNodeType(tree->tree, behaviours::NodeType::FaceAttacker);
     if ((defenderDefence->tc || !facesAttackers) && combat.isAffectedByCloseFlankAttacks(defender)) {
         const engine::Vec2 v
-            = normalised(positions.getPosition2D(attacker) - positions.getPosition2D(defender));
+            = staticmodel::normalised(positions.getPosition2D(attacker) - positions.getPosition2D(defender));
         const float a = staticmodel::angleBetween({ defenderFacing->x, defenderFacing->y }, v);
         if (static_cast<double>(a + kAngleSlack) >= kHalfPi)
             attackerModifiers_.push_back(&record(table, Type::AttackingFlank));
@@ -361,22 +313,12 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
         reaction_ = 0;
     }
 
-    attackerAttacks_ = attackerStrength->current;
-    defenderAttacks_ = defenderStrength->current;
-    if (attackerAttacks_ > defenderAttacks_ + 2)
-        attackerAttacks_ = defenderAttacks_ + 2;
-    else if (defenderAttacks_ > attackerAttacks_ + 2)
-        defenderAttacks_ = attackerAttacks_ + 2;
-
     if (baseAdvantage_ == kForbidden) {
         attackerMinimumRoll_ = 13;
         defenderMinimumRoll_ = 1;
         attackable_ = false;
     }
-    attackerHitChance_ = static_cast<float>(13 - attackerMinimumRoll_) / 12.0f;
-    defenderHitChance_ = static_cast<float>(13 - defenderMinimumRoll_) / 12.0f;
-    expectedDefenderLosses_ = static_cast<float>(attackerAttacks_) * attackerHitChance_;
-    expectedAttackerLosses_ = static_cast<float>(defenderAttacks_) * defenderHitChance_;
+    settleAttacks(attackerStrength->current, defenderStrength->current);
     valid_ = true;
 }
 
@@ -427,33 +369,18 @@ void AncientCloseCombat::resolve(uint32_t attacker, uint32_t defender,
     if (!fight.valid_)
         return;
     const bool smoothingDisabled = isLossSmoothingDisabled(entities);
-    int32_t attackerHits = 0;
-    for (int i = 0; i < fight.attackerAttacks_; ++i)
-        if (die.rollD12() >= fight.attackerMinimumRoll_)
-            ++attackerHits;
-    const int32_t defenderLosses
-        = smoothLosses(attackerHits, fight.expectedDefenderLosses_, smoothingDisabled, die);
-    int32_t defenderHits = 0;
-    for (int i = 0; i < fight.defenderAttacks_; ++i)
-        if (die.rollD12() >= fight.defenderMinimumRoll_)
-            ++defenderHits;
-    const int32_t attackerLosses
-        = smoothLosses(defenderHits, fight.expectedAttackerLosses_, smoothingDisabled, die);
+    const int32_t defenderLosses = closecombat::rollLosses(fight.attackerAttacks_, fight.attackerMinimumRoll_,
+        fight.expectedDefenderLosses_, smoothingDisabled, die);
+    const int32_t attackerLosses = closecombat::rollLosses(fight.defenderAttacks_, fight.defenderMinimumRoll_,
+        fight.expectedAttackerLosses_, smoothingDisabled, die);
     defenderStrength->current = std::max(0, defenderStrength->current - defenderLosses);
     attackerStrength->current = std::max(0, attackerStrength->current - attackerLosses);
     entities.get<components::AncientDefenceComponent>(defender)->tc = true;
     flank = fight.hasAttackerModifier(Type::AttackingFlank);
 
-    const std::string weaponName = weapon ? weapon->getName() : "none";
-    const engine::Vec3 defenderAt = positions.getPosition(defender);
-    const engine::Vec3 attackerAt = positions.getPosition(attacker);
-    const staticmodel::Hex* defenderHex = positions.getHex(defender);
-    events.raise(scripting::EventArgsHit(scripting::EventId::Hit, attacker, defender, weaponName, 2,
-        flank ? 1u : 0u, 0, defenderAt.x, defenderAt.y, defenderAt.z, 1, -defenderLosses));
-    events.raise(scripting::EventArgsHit(scripting::EventId::Hit, defender, attacker, weaponName, 1, 0, 0,
-        attackerAt.x, attackerAt.y, attackerAt.z, 1, -attackerLosses));
-    events.raise(scripting::EventArgsIUUIII(scripting::EventId::CloseCombat,
-        defenderHex ? defenderHex->getIndex() : -1, attacker, defender, attackerLosses, defenderLosses, 0));
+    closecombat::raiseCloseCombatEvents(events, attacker, defender, weapon, flank,
+        positions.getPosition(attacker), positions.getPosition(defender), positions.getHex(defender),
+        attackerLosses, defenderLosses);
 }
 
 } // namespace gamerules

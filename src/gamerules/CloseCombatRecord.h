@@ -63,6 +63,22 @@ protected:
         defenderTotal_ = sumOf(defenderModifiers_);
     }
 
+    // Takes each side's attacks, cut to two beyond the other's, and works out the
+    // chances of the minimum rolls and the expected losses.
+    void settleAttacks(int attackerAttacks, int defenderAttacks)
+    {
+        attackerAttacks_ = attackerAttacks;
+        defenderAttacks_ = defenderAttacks;
+        if (attackerAttacks_ > defenderAttacks_ + 2)
+            attackerAttacks_ = defenderAttacks_ + 2;
+        else if (defenderAttacks_ > attackerAttacks_ + 2)
+            defenderAttacks_ = attackerAttacks_ + 2;
+        attackerHitChance_ = static_cast<float>(13 - attackerMinimumRoll_) / 12.0f;
+        defenderHitChance_ = static_cast<float>(13 - defenderMinimumRoll_) / 12.0f;
+        expectedDefenderLosses_ = static_cast<float>(attackerAttacks_) * attackerHitChance_;
+        expectedAttackerLosses_ = static_cast<float>(defenderAttacks_) * defenderHitChance_;
+    }
+
     int attackerTroopType_ = 0;
     int defenderTroopType_ = 0;
     std::vector<const Modifier*> attackerModifiers_;

@@ -52,14 +52,6 @@ using Mod = ModernRangedModifier;
 constexpr float kOneSixth = 0.166667f;
 constexpr float kTiny = 1.1920929e-7f;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 int32_t roundEven(float value)
 {
     return static_cast<int32_t>(std::nearbyint(value));
@@ -138,10 +130,10 @@ bool isWooded(const staticmodel::Hex& hex)
 AttackSector sectorFrom(
     const staticmodel::Hex& targetHex, engine::Vec2 facing, const staticmodel::Hex& attackerHex)
 {
-    const engine::Vec2 f = normalised(facing);
+    const engine::Vec2 f = staticmodel::normalised(facing);
     const engine::Vec2 c = targetHex.getPosition();
-    const engine::Vec2 v
-        = normalised(attackerHex.getPosition() - engine::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
+    const engine::Vec2 v = staticmodel::normalised(
+        attackerHex.getPosition() - engine::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
     const double angle = static_cast<double>(staticmodel::angleBetween(f, v));
     if (angle <= 1.5707963267948966)
         return AttackSector::Front;
@@ -361,8 +353,10 @@ void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attac
             known = true;
         }
         if (known) {
-            const engine::Vec2 towards = normalised(targetHex->getPosition() - attackerHex->getPosition());
-            turned_ = staticmodel::angleBetween(normalised(facing), towards) > weapons->hullArc * 0.5f;
+            const engine::Vec2 towards
+                = staticmodel::normalised(targetHex->getPosition() - attackerHex->getPosition());
+            turned_ = staticmodel::angleBetween(staticmodel::normalised(facing), towards)
+                > weapons->hullArc * 0.5f;
         }
     }
 

@@ -1,12 +1,12 @@
 #include "gamerules/NapoleonicCloseCombat.h"
 
-#include "components/CoverComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "gamerules/CloseCombatRules.h"
 #include "gamerules/Die.h"
 #include "gamerules/LeadershipModifiers.h"
 #include "gamerules/NapoleonicCloseModifiers.h"
@@ -15,7 +15,6 @@
 #include "gamerules/RangedCombat.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
@@ -46,54 +45,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 // The least pass chance at which a defender is trusted to stand and fire.
 constexpr float kLeastPassChance = 1.1920929e-07f;
 constexpr float kLeastEffectiveness = 0.0001f;
-
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
-bool hasDitch(const staticmodel::Hex& hex)
-{
-    return hex.hasSideTerrainOnAnySide(static_cast<int>(HexSideTerrainType::Ditch))
-        || hex.hasSideTerrainOnAnySide(static_cast<int>(HexSideTerrainType::Stream));
-}
-
-bool hasCover(
-    const state::EntityManager& entities, logic::PositionInfo& positions, const staticmodel::Hex& hex)
-{
-    std::vector<uint32_t> inHex;
-    positions.getEntitiesInHex(&hex, components::componentMask(components::ComponentType::Cover), inHex);
-    return std::any_of(inHex.begin(), inHex.end(), [&](uint32_t id) {
-        const auto* cover = entities.peek<components::CoverComponent>(id);
-        return cover && cover->s != staticmodel::TerrainCover::None;
-    });
-}
-
-void qualityModifier(const components::QualityComponent* quality, const NapoleonicCloseModifiers& table,
-    std::vector<const NapoleonicCloseModifier*>& out)
-{
-    if (!quality)
-        return;
-    switch (quality->quality) {
-    case components::TroopQuality::Levy:
-        out.push_back(&table.get(static_cast<int32_t>(Type::Levy)));
-        break;
-    case components::TroopQuality::Raw:
-        out.push_back(&table.get(static_cast<int32_t>(Type::Raw)));
-        break;
-    case components::TroopQuality::Veteran:
-        out.push_back(&table.get(static_cast<int32_t>(Type::Veteran)));
-        break;
-    case components::TroopQuality::Elite:
-        out.push_back(&table.get(static_cast<int32_t>(Type::Elite)));
-        break;
-    default:
-        break;
-    }
-}
 
 } // namespace
 
@@ -171,14 +122,15 @@ void NapoleonicCloseCombat::build(const staticmodel::World& world, state::Entity
     auto give = [&table](std::vector<const NapoleonicCloseModifier*>& side, Type type) {
         side.push_back(&table.get(static_cast<int32_t>(type)));
     };
-    qualityModifier(entities.get<components::QualityComponent>(attacker), table, attackerModifiers_);
+    closecombat::addQualityModifier<Type>(
+        entities.get<components::QualityComponent>(attacker), table, attackerModifiers_);
     const auto* defenderQuality = entities.get<components::QualityComponent>(defender);
-    qualityModifier(defenderQuality, table, defenderModifiers_);
+    closecombat::addQualityModifier<Type>(defenderQuality, table, defenderModifiers_);
     if (defenderQuality && defenderQuality->leader)
         attackable_ = false;
 
-    const bool ditchA = hasDitch(*attackFrom);
-    const bool ditchD = hasDitch(*defenderHex);
+    const bool ditchA = closecombat::hasDitch(*attackFrom);
+    const bool ditchD = closecombat::hasDitch(*defenderHex);
     if (attackFrom->getElevation() > defenderHex->getElevation())
         give(attackerModifiers_, Type::Uphill);
     else if (defenderHex->getElevation() > attackFrom->getElevation())
@@ -207,8 +159,8 @@ void NapoleonicCloseCombat::build(const staticmodel::World& world, state::Entity
             edge = false;
     }
 
-    const bool coverA = hasCover(entities, positions, *attackFrom);
-    const bool coverD = hasCover(entities, positions, *defenderHex);
+    const bool coverA = closecombat::hasCover(entities, positions, *attackFrom);
+    const bool coverD = closecombat::hasCover(entities, positions, *defenderHex);
     if (!defenderTroop_->isCavalry() && coverD)
         give(defenderModifiers_, Type::InBuilding);
 
@@ -255,7 +207,7 @@ void NapoleonicCloseCombat::build(const staticmodel::World& world, state::Entity
         const auto* position = entities.get<components::PositionComponent>(defender);
         const engine::Vec2 at
             = position ? engine::Vec2 { position->x, position->y } : defenderHex->getPosition();
-        const engine::Vec2 v = normalised(attackFrom->getPosition() - at);
+        const engine::Vec2 v = staticmodel::normalised(attackFrom->getPosition() - at);
         if (static_cast<double>(staticmodel::angleBetween({ defenderFacing->x, defenderFacing->y }, v))
             > kHalfPi)
             give(attackerModifiers_, Type::AttackingFlank);
@@ -284,16 +236,7 @@ void NapoleonicCloseCombat::build(const staticmodel::World& world, state::Entity
     }
     reaction_ = getReaction(defender, attacker, entities, positions);
 
-    attackerAttacks_ = std::clamp(attackerStrength->current, 1, 10);
-    defenderAttacks_ = std::clamp(defenderStrength->current, 1, 10);
-    if (attackerAttacks_ > defenderAttacks_ + 2)
-        attackerAttacks_ = defenderAttacks_ + 2;
-    else if (defenderAttacks_ > attackerAttacks_ + 2)
-        defenderAttacks_ = attackerAttacks_ + 2;
-    attackerHitChance_ = static_cast<float>(13 - attackerMinimumRoll_) / 12.0f;
-    defenderHitChance_ = static_cast<float>(13 - defenderMinimumRoll_) / 12.0f;
-    expectedDefenderLosses_ = static_cast<float>(attackerAttacks_) * attackerHitChance_;
-    expectedAttackerLosses_ = static_cast<float>(defenderAttacks_) * defenderHitChance_;
+    settleAttacks(std::clamp(attackerStrength->current, 1, 10), std::clamp(defenderStrength->current, 1, 10));
     valid_ = true;
     estimateClosingFire(world, entities, *attackFrom, *defenderHex, combat, positions, mod);
 }
@@ -357,7 +300,7 @@ int NapoleonicCloseCombat::getReaction(uint32_t defender, uint32_t attacker,
         || fa == NapoleonicFormation::Cavalry;
     const bool woods = ground == SecondaryHexTerrainType::LightWoods
         || ground == SecondaryHexTerrainType::DenseWoods || ground == SecondaryHexTerrainType::MediumWoods;
-    return loose && formed && !woods && !hasCover(entities, positions, *hex)
+    return loose && formed && !woods && !closecombat::hasCover(entities, positions, *hex)
         ? logic::kReactionGivesWayWithoutBlocking
         : logic::kReactionStands;
 }
@@ -375,18 +318,10 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender,
     if (!fight.valid_)
         return;
     const bool smoothingDisabled = isLossSmoothingDisabled(entities);
-    int32_t attackerHits = 0;
-    for (int i = 0; i < fight.attackerAttacks_; ++i)
-        if (die.rollD12() >= fight.attackerMinimumRoll_)
-            ++attackerHits;
-    int32_t defenderLosses
-        = smoothLosses(attackerHits, fight.expectedDefenderLosses_, smoothingDisabled, die);
-    int32_t defenderHits = 0;
-    for (int i = 0; i < fight.defenderAttacks_; ++i)
-        if (die.rollD12() >= fight.defenderMinimumRoll_)
-            ++defenderHits;
-    const int32_t attackerLosses
-        = smoothLosses(defenderHits, fight.expectedAttackerLosses_, smoothingDisabled, die);
+    int32_t defenderLosses = closecombat::rollLosses(fight.attackerAttacks_, fight.attackerMinimumRoll_,
+        fight.expectedDefenderLosses_, smoothingDisabled, die);
+    const int32_t attackerLosses = closecombat::rollLosses(fight.defenderAttacks_, fight.defenderMinimumRoll_,
+        fight.expectedAttackerLosses_, smoothingDisabled, die);
     auto* defenderDefence = entities.get<components::NapoleonicDefenceComponent>(defender);
     const NapoleonicFormation fd = defenderDefence->formation;
     // Guns and trains that lose the fight lose everything.
@@ -399,20 +334,12 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender,
     defenderDefence->tc = true;
     flank = fight.hasAttackerModifier(Type::AttackingFlank);
 
-    const std::string weaponName = weapon ? weapon->getName() : "none";
     auto positionOf = [&](uint32_t id) {
         const auto* position = entities.get<components::PositionComponent>(id);
         return position ? engine::Vec3 { position->x, position->y, position->z } : engine::Vec3 {};
     };
-    const engine::Vec3 defenderAt = positionOf(defender);
-    const engine::Vec3 attackerAt = positionOf(attacker);
-    const staticmodel::Hex* defenderHex = positions.getHex(defender);
-    events.raise(scripting::EventArgsHit(scripting::EventId::Hit, attacker, defender, weaponName, 2,
-        flank ? 1u : 0u, 0, defenderAt.x, defenderAt.y, defenderAt.z, 1, -defenderLosses));
-    events.raise(scripting::EventArgsHit(scripting::EventId::Hit, defender, attacker, weaponName, 1, 0, 0,
-        attackerAt.x, attackerAt.y, attackerAt.z, 1, -attackerLosses));
-    events.raise(scripting::EventArgsIUUIII(scripting::EventId::CloseCombat,
-        defenderHex ? defenderHex->getIndex() : -1, attacker, defender, attackerLosses, defenderLosses, 0));
+    closecombat::raiseCloseCombatEvents(events, attacker, defender, weapon, flank, positionOf(attacker),
+        positionOf(defender), positions.getHex(defender), attackerLosses, defenderLosses);
 }
 
 } // namespace gamerules

@@ -44,14 +44,6 @@ using staticmodel::AncientTroopType;
 using staticmodel::HexSideTerrainType;
 using Modifier = NapoleonicRangedModifierType;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 const RangedModifierInfo* record(const NapoleonicRangedModifiers& table, Modifier type)
 {
     return &table.get(static_cast<int32_t>(type));
@@ -205,7 +197,7 @@ void NapoleonicCombat::build(const staticmodel::World&, state::EntityManager& en
     const auto* facing = entities.get<components::FacingComponent>(defender);
     if (combat.hasFlankFlag(defender) && combat.isAffectedByRangedFlankAttacks(defender) && attackerHex
         && !weapon_.isAirBomb() && facing) {
-        const engine::Vec2 v = normalised(
+        const engine::Vec2 v = staticmodel::normalised(
             attackerHex->getPosition() - engine::Vec2 { defenderPosition->x, defenderPosition->y });
         if (static_cast<double>(staticmodel::angleBetween({ facing->x, facing->y }, v)) > 1.5707963267948966)
             flankAttack_ = 1;

@@ -35,15 +35,6 @@ using components::ComponentType;
 
 constexpr int32_t kMaxRangeWithoutHex = 3;
 
-// Unit length; a vector of length 1 or next to nothing is left as it is.
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 const ModifierInfo* qualityModifier(const components::QualityComponent* quality, const TankModifiers& table)
 {
     if (!quality)
@@ -163,7 +154,7 @@ void TankCombat::build(uint32_t attacker, uint32_t defender, const staticmodel::
     const auto* facing = entities.get<components::FacingComponent>(defender);
     if (tankDefence->tr && combat.isAffectedByRangedFlankAttacks(defender) && !weapon_.isAirBomb()
         && attackerHex && !indirectUnobserved_ && facing) {
-        const engine::Vec2 v = normalised(attackerHex->getPosition() - defenderPoint);
+        const engine::Vec2 v = staticmodel::normalised(attackerHex->getPosition() - defenderPoint);
         const float angle = staticmodel::angleBetween({ facing->x, facing->y }, v);
         if (static_cast<double>(angle) > 1.5707963267948966)
             flankAttack_ = 1;

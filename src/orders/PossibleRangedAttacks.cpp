@@ -71,14 +71,6 @@ bool hasBuff(const state::EntityManager& entities, uint32_t entity, components::
     return buffs && buffs->hasBuff(static_cast<int32_t>(type));
 }
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 bool isArcLimited(float arc)
 {
     return static_cast<double>(arc) < kFullArc;
@@ -88,7 +80,7 @@ bool isArcLimited(float arc)
 bool insideArc(
     const engine::Vec2& facing, const staticmodel::Hex& from, const staticmodel::Hex& to, float arc)
 {
-    const engine::Vec2 direction = normalised(to.getPosition() - from.getPosition());
+    const engine::Vec2 direction = staticmodel::normalised(to.getPosition() - from.getPosition());
     return staticmodel::angleBetween(facing, direction) <= arc * 0.5f;
 }
 

@@ -69,6 +69,14 @@ float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engin
     return std::fabs(cross) / (b - a).length();
 }
 
+engine::Vec2 normalised(engine::Vec2 v)
+{
+    const float length = v.length();
+    if (length == 1.0f || length < 2e-37f)
+        return v;
+    return { v.x / length, v.y / length };
+}
+
 float angleBetween(const engine::Vec2& u, const engine::Vec2& v)
 {
     return t2d::utils::detAcos(std::clamp(u.dot(v), -1.0f, 1.0f));

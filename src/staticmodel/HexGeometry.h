@@ -61,6 +61,8 @@ engine::Vec2 vectorFromFacing(int facing);
 engine::Vec2 vectorFromAngle(float radians);
 // Distance from p to the line through a and b.
 float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engine::Vec2& p);
+// The unit vector of v; v itself when its length is already 1 or too small to divide by.
+engine::Vec2 normalised(engine::Vec2 v);
 // acos of the dot product clamped to [-1, 1]; meant for unit vectors.
 float angleBetween(const engine::Vec2& u, const engine::Vec2& v);
 // 2 when p, q, r are collinear (within 2^-23), 1 when r lies to the left of p->q, else 0.

@@ -58,14 +58,6 @@ using scripting::EventId;
 // 81 degrees: a target further off the heading than this is behind the projectile.
 constexpr float kAheadAngle = 1.4137166566647041f;
 
-engine::Vec2 normalised(engine::Vec2 v)
-{
-    const float length = v.length();
-    if (length == 1.0f || length < 2e-37f)
-        return v;
-    return { v.x / length, v.y / length };
-}
-
 components::TurnCounterComponent* findTurnCounter(state::EntityManager& entities)
 {
     const auto& counters = entities.getComponents(ComponentType::TurnCounter);
@@ -182,8 +174,8 @@ void ProjectileSystem::step(float dt)
             continue;
         }
         const engine::Vec2 next { position->x + move->velocity.x * dt, position->y + move->velocity.y * dt };
-        const engine::Vec2 heading = normalised({ move->velocity.x, move->velocity.y });
-        const engine::Vec2 toTarget = normalised({ point.x - next.x, point.y - next.y });
+        const engine::Vec2 heading = staticmodel::normalised({ move->velocity.x, move->velocity.y });
+        const engine::Vec2 toTarget = staticmodel::normalised({ point.x - next.x, point.y - next.y });
         bool ahead = staticmodel::angleBetween(heading, toTarget) < kAheadAngle;
         // A shot at a hex lands when it comes down to the hex's height. Judged
         // only while it falls: one fired from the ground starts at that height,

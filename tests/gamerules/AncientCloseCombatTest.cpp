@@ -3,6 +3,7 @@
 // ground, walls, terrain capability, flanks, generals), the forbidden fight, the
 // baggage that never scores, the attacks, the reaction, and the dice of a resolution.
 #include "gamerules/AncientCloseCombat.h"
+#include "gamerules/DieStates.h"
 
 #include "components/CoverComponent.h"
 #include "components/MobilityComponent.h"
@@ -520,14 +521,10 @@ TEST(AncientCloseCombat, ResolutionDrawsAndRaisesInOrder)
             gamerules::Die twin;
             ASSERT_TRUE(twin.setStateText(seed));
             ASSERT_TRUE(f.graph.die.setStateText(seed));
-            int hits = 0;
-            for (int i = 0; i < fight.getAttackerAttacks(); ++i)
-                hits += twin.rollD12() >= fight.getAttackerNeededRoll() ? 1 : 0;
-            const int b = gamerules::smoothLosses(hits, fight.getExpectedDefenderLosses(), false, twin);
-            hits = 0;
-            for (int i = 0; i < fight.getDefenderAttacks(); ++i)
-                hits += twin.rollD12() >= fight.getDefenderNeededRoll() ? 1 : 0;
-            const int losses = gamerules::smoothLosses(hits, fight.getExpectedAttackerLosses(), false, twin);
+            const int b = testsupport::twinLossesOnTwelve(twin, fight.getAttackerAttacks(),
+                fight.getAttackerNeededRoll(), fight.getExpectedDefenderLosses());
+            const int losses = testsupport::twinLossesOnTwelve(twin, fight.getDefenderAttacks(),
+                fight.getDefenderNeededRoll(), fight.getExpectedAttackerLosses());
             bool flank = true;
             gamerules::AncientCloseCombat::resolve(kAttacker, kDefender,
                 f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec, f.entities,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamerules/Die.h"
+#include "gamerules/RangedCombat.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -93,6 +94,17 @@ inline uint32_t stateAfterDraws(uint32_t state, int32_t draws)
     for (int32_t i = 0; i < draws; ++i)
         die.next();
     return die.getState();
+}
+
+// The losses of a dice resolution on twelve, worked out again from a twin of
+// the game die: a roll per attack, each at least neededRoll a hit, then the
+// hits smoothed (smoothing on) towards the expected losses.
+inline int32_t twinLossesOnTwelve(gamerules::Die& twin, int32_t attacks, int32_t neededRoll, float expected)
+{
+    int32_t hits = 0;
+    for (int32_t i = 0; i < attacks; ++i)
+        hits += twin.rollD12() >= neededRoll ? 1 : 0;
+    return gamerules::smoothLosses(hits, expected, false, twin);
 }
 
 } // namespace testsupport

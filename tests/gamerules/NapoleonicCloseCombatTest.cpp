@@ -3,6 +3,7 @@
 // leader that cannot be attacked, the reaction, the closing fire of a charged
 // unit, and the dice and losses of a resolution.
 #include "gamerules/NapoleonicCloseCombat.h"
+#include "gamerules/DieStates.h"
 
 #include "components/CoverComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -367,14 +368,10 @@ TEST(NapoleonicCloseCombat, ResolutionDrawsAndRaisesInOrder)
         gamerules::Die twin;
         ASSERT_TRUE(twin.setStateText(seed));
         ASSERT_TRUE(f.graph.die.setStateText(seed));
-        int hits = 0;
-        for (int i = 0; i < fight.getAttackerAttacks(); ++i)
-            hits += twin.rollD12() >= fight.getAttackerMinimumRoll() ? 1 : 0;
-        const int b = gamerules::smoothLosses(hits, fight.getExpectedDefenderLosses(), false, twin);
-        hits = 0;
-        for (int i = 0; i < fight.getDefenderAttacks(); ++i)
-            hits += twin.rollD12() >= fight.getDefenderMinimumRoll() ? 1 : 0;
-        const int a = gamerules::smoothLosses(hits, fight.getExpectedAttackerLosses(), false, twin);
+        const int b = testsupport::twinLossesOnTwelve(twin, fight.getAttackerAttacks(),
+            fight.getAttackerMinimumRoll(), fight.getExpectedDefenderLosses());
+        const int a = testsupport::twinLossesOnTwelve(twin, fight.getDefenderAttacks(),
+            fight.getDefenderMinimumRoll(), fight.getExpectedAttackerLosses());
         bool flank = false;
         gamerules::NapoleonicCloseCombat::resolve(kAttacker, kDefender,
             f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec, f.world(), f.entities,

@@ -3,6 +3,7 @@
 // leader target, hex edges against cover, the dice of a resolution and the
 // leadership tests with their pass chances.
 #include "gamerules/NapoleonicCombat.h"
+#include "gamerules/DieStates.h"
 
 #include "components/BehaviourTreeComponent.h"
 #include "components/InventoryComponent.h"
@@ -227,10 +228,8 @@ TEST_F(NapoleonicCombatTest, ResolutionDrawsDiceSmoothingThenLeadership)
         gamerules::Die twin;
         ASSERT_TRUE(twin.setStateText(seed));
         const gamerules::NapoleonicCombat fire = evaluate();
-        int32_t hits = 0;
-        for (int32_t i = 0; i < fire.getAttacks(); ++i)
-            hits += twin.rollD12() >= fire.getNeededRoll() ? 1 : 0;
-        const int32_t losses = gamerules::smoothLosses(hits, fire.getResult(), false, twin);
+        const int32_t losses = testsupport::twinLossesOnTwelve(
+            twin, fire.getAttacks(), fire.getNeededRoll(), fire.getResult());
         bool unobserved = true;
         gamerules::NapoleonicCombat::resolve(kShooter, kTarget, *musket(), f.world(), f.entities,
             f.graph.combatInfo, f.graph.positionInfo, unobserved, f.graph.mod, f.graph.eventManager,

@@ -9,6 +9,7 @@
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
 #include "support/GeneratedWorlds.h"
+#include "support/MapHelpers.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
@@ -22,42 +23,24 @@
 namespace testsupport
 {
 
-class RulesFixture
+class RulesFixture : public MapHelpers<RulesFixture>
 {
 public:
     explicit RulesFixture(int columns = 12, int rows = 12, const std::map<int, std::string>& extras = {})
-        : columns_(columns)
+        : MapHelpers(columns)
     {
         graph.loadWorld(graph.worldBuilder.build(flatWorldJson(columns, rows, extras).c_str(), "flat.json"));
         EXPECT_NE(graph.getWorld(), nullptr);
     }
-
-    int32_t hex(int32_t column, int32_t row) const { return row * columns_ + column; }
-    const staticmodel::World& world() const { return *graph.getWorld(); }
-    const staticmodel::Hex* hexAt(int32_t index) const { return world().getHex(index); }
 
     uint32_t unit(uint32_t id)
     {
         EXPECT_TRUE(entities.createEntity(id, state::SpawnType::ScenarioStart));
         return id;
     }
-    template <class T> T& add(uint32_t id)
-    {
-        auto component = std::make_unique<T>();
-        T& added = *component;
-        entities.addComponent(std::move(component), id);
-        return added;
-    }
-    // At the hex's centre, z above its ground.
-    void place(uint32_t id, int32_t hexIndex, float z = 0.0f)
-    {
-        const staticmodel::Hex* at = hexAt(hexIndex);
-        ASSERT_NE(at, nullptr);
-        entities.removeComponent(id, components::ComponentType::Position);
-        entities.addComponent(std::make_unique<components::PositionComponent>(
-                                  at->getPosition().x, at->getPosition().y, at->getHeight() + z),
-            id);
-    }
+    // At the hex's centre, z above its ground. z is added even when 0, so a
+    // ground of -0 stands at +0.
+    void place(uint32_t id, int32_t hexIndex, float z = 0.0f) { placeAbove(id, hexIndex, z); }
 
     // A ranged weapon with attacks, a projectile and the given extra keys.
     const staticmodel::RangedWeaponSpec* rangedWeapon(const std::string& name, const std::string& extra = "")
@@ -87,7 +70,6 @@ public:
     state::EntityManager& entities = graph.entityManager;
 
 private:
-    int columns_;
     std::vector<std::unique_ptr<staticmodel::RangedWeaponSpec>> ranged_;
     std::vector<std::unique_ptr<staticmodel::CloseWeaponSpec>> close_;
 };

@@ -6,6 +6,7 @@
 #include "components/MobilityComponent.h"
 #include "gamerules/AncientCloseCombat.h"
 #include "gamerules/Die.h"
+#include "gamerules/DieStates.h"
 #include "gamerules/RangedCombat.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -149,10 +150,8 @@ TEST(AncientCloseAttacks, TheCloseWeaponSystemStrikesWithTheImpactOfAMovedUnit)
             const gamerules::AncientCloseCombat fight = f.judge(f.hex(5, 5), impact);
             gamerules::Die twin;
             EXPECT_TRUE(twin.setStateText(seed));
-            int hits = 0;
-            for (int i = 0; i < fight.getAttackerAttacks(); ++i)
-                hits += twin.rollD12() >= fight.getAttackerNeededRoll() ? 1 : 0;
-            return gamerules::smoothLosses(hits, fight.getExpectedDefenderLosses(), false, twin);
+            return testsupport::twinLossesOnTwelve(twin, fight.getAttackerAttacks(),
+                fight.getAttackerNeededRoll(), fight.getExpectedDefenderLosses());
         };
         std::string seed;
         for (int i = 1; i < 200 && seed.empty(); ++i)
