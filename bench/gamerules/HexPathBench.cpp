@@ -191,14 +191,26 @@ void BM_FindHexPathToGoal(benchmark::State& run)
     const bool limited = run.range(0) == 1;
     query.allowance = limited ? 6.0f : -1.0f;
     query.strategicAllowance = limited ? 6.0f : 0.0f;
+    // Nodes stored per timed search: how much of the map a search goes through.
+    size_t nodes = 0;
+    size_t searches = 0;
+    bool timed = false;
     runSearches(run, "found", [&](size_t i) -> size_t {
         query.clearGoals();
         query.addGoal(field.goals[i]);
-        return gamerules::findHexPathToGoal(
-                   context, gamerules::StandardHexPath(field.starts[i], query), *field.world)
-            ? 1
-            : 0;
+        const bool found = gamerules::findHexPathToGoal(
+            context, gamerules::StandardHexPath(field.starts[i], query), *field.world);
+        if (timed) {
+            nodes += context.getNodeCount();
+            ++searches;
+        }
+        // The warm-up ends with the last start.
+        timed = timed || i + 1 == field.starts.size();
+        return found ? 1 : 0;
     });
+    if (searches > 0)
+        run.counters["nodes"]
+            = benchmark::Counter(static_cast<double>(nodes) / static_cast<double>(searches));
 }
 BENCHMARK(BM_FindHexPathToGoal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,8 @@
 // the last one (per-hex entries are dated by a generation counter, not cleared).
 #pragma once
 
+#include "gamerules/HexPathOpenList.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -80,7 +82,6 @@ public:
         chunk_ = 0;
         nodeCount_ = 0;
         open_.clear();
-        sequence_ = 0;
         reached_.clear();
     }
     const Node* get(int32_t hexIndex, Slot slot) const
@@ -114,19 +115,14 @@ public:
         return &chunks_[chunk_].back();
     }
     // Among equal costs the entry added last is taken first.
-    void push(int32_t hexIndex, Slot slot, float cost)
-    {
-        open_.push_back(Entry { cost, sequence_++, hexIndex, slot });
-        std::push_heap(open_.begin(), open_.end(), later);
-    }
+    void push(int32_t hexIndex, Slot slot, float cost) { open_.push(cost, Entry { hexIndex, slot }); }
     bool pop(int32_t& hexIndex, Slot& slot)
     {
-        if (open_.empty())
+        Entry entry {};
+        if (!open_.pop(entry))
             return false;
-        std::pop_heap(open_.begin(), open_.end(), later);
-        hexIndex = open_.back().hex;
-        slot = open_.back().slot;
-        open_.pop_back();
+        hexIndex = entry.hex;
+        slot = entry.slot;
         return true;
     }
     // Drops the start hex (set first) and orders the rest.
@@ -144,19 +140,9 @@ private:
         const Node* pass = nullptr;
     };
     struct Entry {
-        float cost;
-        uint32_t sequence;
         int32_t hex;
         Slot slot;
     };
-    // Whether a is taken after b; a type of its own, so that the heap functions inline it.
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const
-        {
-            return a.cost > b.cost || (a.cost == b.cost && a.sequence < b.sequence);
-        }
-    };
-    static constexpr Later later {};
     bool isCurrent(int32_t hexIndex) const
     {
         return hexIndex >= 0 && static_cast<size_t>(hexIndex) < stamps_.size()
@@ -169,8 +155,7 @@ private:
     std::vector<std::vector<Node>> chunks_;
     size_t chunk_ = 0;
     size_t nodeCount_ = 0;
-    std::vector<Entry> open_;
-    uint32_t sequence_ = 0;
+    HexPathOpenList<Entry> open_;
     std::vector<int32_t> reached_;
     std::vector<uint32_t> stepStamps_;
     std::vector<Steps> steps_;

@@ -145,7 +145,13 @@ LandMovementAbility::LandMovementAbility(const staticmodel::HexSideTerrainList& 
         // Without an interpenetration type a side terrain allows the step, and Allowed
         // changes no verdict; only a hex terrain effect's ending of the move is left.
         if (rule.crossed || (rule.hexEffect && rule.effect != TerrainEndsMovement::None))
-            stepTypes_[stepTypeCount_++] = static_cast<uint8_t>(type);
+            stepTypes_.add(type);
+        if (rule.hexEffect)
+            hexEffectTypes_.add(type);
+        else if (rule.crossed)
+            crossedTypes_.add(type);
+        if (isRoad(type))
+            roadTypes_.add(type);
     }
 }
 
@@ -237,7 +243,16 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
     // Leaving.
     MovePermission leave = MovePermission::Allowed;
     uint32_t carrier = state::kNoEntity;
-    bool onRoad = false;
+    // Whether the step follows a road: out along the facing, or, arriving from off
+    // the map, onto a hex with a road on any side. Asked only when an obstruction
+    // lets movers on a road through.
+    const auto followsRoad = [&] {
+        for (const int type : roadTypes_)
+            if (origin ? facing >= 0 && facing < 6 && origin->hasSideTerrainEitherSideUnchecked(type, facing)
+                       : target->hasSideTerrainOnAnySide(type))
+                return true;
+        return false;
+    };
     if (origin) {
         others_.clear();
         const uint64_t obstruction = components::componentMask(ComponentType::Obstruction);
@@ -281,8 +296,8 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
 
         bool bridgeOnly = false;
         if (leave == MovePermission::Allowed) {
-            for (int type = 0; type < kSideTypes; ++type) {
-                if (!isHexTerrainEffect(type) || !origin->hasSideTerrainOnAnySide(type))
+            for (const int type : hexEffectTypes_) {
+                if (!origin->hasSideTerrainOnAnySide(type))
                     continue;
                 if (sideTerrainEffect(type) == TerrainEndsMovement::OnEnterAndLeave) {
                     leave = bridgesIn(*origin, facing).anyAligned ? MovePermission::Allowed
@@ -298,14 +313,8 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
         }
         if ((bridgeOnly || isWater(*origin)) && !bridgesIn(*origin, facing).allAligned)
             leave = MovePermission::Blocked;
-
-        for (int type = 0; type < kSideTypes && !onRoad; ++type)
-            onRoad
-                = isRoad(type) && facing >= 0 && facing < 6 && origin->hasSideTerrainEitherSide(type, facing);
     } else {
         // Arriving from off the map.
-        for (int type = 0; type < kSideTypes && !onRoad; ++type)
-            onRoad = isRoad(type) && target->hasSideTerrainOnAnySide(type);
         if (isWater(*target)) {
             others_.clear();
             positions_.getEntitiesInHex(
@@ -372,7 +381,7 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
             const auto* parent = entities_.get<components::ParentLinkComponent>(o);
             if (parent && parent->parent != state::kNoEntity)
                 continue;
-            if (positions_.isAirborne(o) || (onRoad && obstructionOf->ro))
+            if (positions_.isAirborne(o) || (obstructionOf->ro && followsRoad()))
                 continue;
 
             const bool merge = origin && entityInfo_.canMergeWith(merging, o);
@@ -425,8 +434,8 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
         }
 
         if (k >= 0)
-            for (int type = 0; type < kSideTypes; ++type)
-                if (!isHexTerrainEffect(type) && origin->hasSideTerrainEitherSide(type, k))
+            for (const int type : crossedTypes_)
+                if (origin->hasSideTerrainEitherSideUnchecked(type, k))
                     enter = combineMovePermission(
                         enter, interpenetrationPermission(sideTerrainType(type), mover.interpenetrationType));
 
@@ -466,8 +475,8 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
     terrain = combineMovePermission(
         terrain, interpenetrationPermission(secondary.getInterpenetrationType(), mover.interpenetrationType));
     if (!targetBridges.anyAligned)
-        for (int type = 0; type < kSideTypes; ++type) {
-            if (!isHexTerrainEffect(type) || !target->hasSideTerrainOnAnySide(type))
+        for (const int type : hexEffectTypes_) {
+            if (!target->hasSideTerrainOnAnySide(type))
                 continue;
             terrain = combineMovePermission(
                 terrain, interpenetrationPermission(sideTerrainType(type), mover.interpenetrationType));
@@ -540,8 +549,7 @@ MovePermission LandMovementAbility::evaluateTerrainStep(const staticmodel::Inter
     MovePermission p = MovePermission::Allowed;
     if (moverType) {
         if (k >= 0)
-            for (uint8_t at = 0; at < stepTypeCount_; ++at) {
-                const int type = stepTypes_[at];
+            for (const int type : stepTypes_) {
                 const SideTypeRule& rule = sideTypeRules_[static_cast<size_t>(type)];
                 if (rule.hexEffect) {
                     if (!target->hasSideTerrainOnAnySide(type))

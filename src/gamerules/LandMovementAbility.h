@@ -82,9 +82,22 @@ private:
 
     const staticmodel::HexSideTerrainList& sideTerrains_;
     std::array<SideTypeRule, staticmodel::kHexSideTerrainTypeNames.size()> sideTypeRules_ {};
-    // The types that can change a terrain step's verdict, ascending.
-    std::array<uint8_t, staticmodel::kHexSideTerrainTypeNames.size()> stepTypes_ {};
-    uint8_t stepTypeCount_ = 0;
+    // Side terrain types, ascending.
+    struct TypeList {
+        std::array<uint8_t, staticmodel::kHexSideTerrainTypeNames.size()> types {};
+        uint8_t count = 0;
+        void add(int type) { types[count++] = static_cast<uint8_t>(type); }
+        const uint8_t* begin() const { return types.data(); }
+        const uint8_t* end() const { return types.data() + count; }
+    };
+    // The types that can change a terrain step's verdict.
+    TypeList stepTypes_;
+    // The types that act on the whole hex they border.
+    TypeList hexEffectTypes_;
+    // The types acting on the side crossed that have an interpenetration type: the
+    // others allow every step across them.
+    TypeList crossedTypes_;
+    TypeList roadTypes_;
     state::EntityManager& entities_;
     [[maybe_unused]] const staticmodel::SecondaryHexTerrainList& secondaryTerrains_;
     logic::MoveInfo& moves_;

@@ -2,6 +2,7 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "components/QualityComponent.h"
+#include "gamerules/HexPathStepFacing.h"
 #include "gamerules/RoutPathQuery.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -31,7 +32,7 @@ std::optional<RoutEvadeHexPath> RoutEvadeHexPath::extend(int32_t hexIndex, float
         return std::nullopt;
     MoveKind kind = MoveKind::Normal;
     const MovePermission verdict = query.ability.evaluateMove(
-        query.mover, hex_, hexIndex, query.world, from->getFacingTowards(to), kind);
+        query.mover, hex_, hexIndex, query.world, hexPathStepFacing(*from, *to), kind);
     if (verdict == MovePermission::Blocked || query.isBlocked(hexIndex))
         return std::nullopt;
 

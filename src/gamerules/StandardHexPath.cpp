@@ -2,6 +2,7 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "gamerules/HexPathQuery.h"
+#include "gamerules/HexPathStepFacing.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/SecondaryHexTerrain.h"
@@ -117,7 +118,7 @@ std::optional<StandardHexPath> StandardHexPath::extend(
     if (knownVerdict == unknownVerdict) {
         MoveKind asked = MoveKind::Normal;
         const MovePermission answer = query.ability.evaluateMove(
-            query.mover, hex_, hexIndex, query.world, from->getFacingTowards(to), asked);
+            query.mover, hex_, hexIndex, query.world, hexPathStepFacing(*from, *to), asked);
         knownVerdict
             = static_cast<uint8_t>(static_cast<uint32_t>(answer) | (static_cast<uint32_t>(asked) << 2));
     }

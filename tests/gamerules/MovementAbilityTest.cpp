@@ -9,6 +9,7 @@
 #include "components/HitPointsComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/SideComponent.h"
+#include "gamerules/MovementScenario.h"
 #include "logic/RulesFixture.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/Mod.h"
@@ -246,6 +247,59 @@ TEST_F(MovementAbilityTest, KindsAreTheirOwnAndWaterWithoutABridgeStopsTheLandTe
     EXPECT_EQ(land.evaluateTerrainStep(
                   type("infantry"), beyond, nextToBlocked->getIndex(), rules.world(), false, nullptr),
         A);
+}
+
+} // namespace
+
+namespace
+{
+
+// An obstruction marked "ro" does not stop a mover that follows a road: out of
+// a hex along a road side, or arriving from off the map onto a hex with a road.
+TEST(MovementAbilityRoadTest, AnObstructionMarkedForRoadsLetsOnlyAStepAlongTheRoadThrough)
+{
+    testsupport::MovementScenario scenario;
+    using Scenario = testsupport::MovementScenario;
+    constexpr int kRoad = static_cast<int>(staticmodel::HexSideTerrainType::Road);
+    const int32_t target = Scenario::hex(3, 2);
+    const int32_t alongRoad = Scenario::hex(2, 2);
+    const staticmodel::Hex& onRoad = scenario.at(alongRoad);
+    const int roadDirection = onRoad.getDirectionOf(&scenario.at(target));
+    ASSERT_GE(roadDirection, 0);
+    ASSERT_TRUE(onRoad.hasSideTerrainEitherSide(kRoad, roadDirection));
+    gamerules::LandMovementAbility& land = scenario.graph().landMovement;
+    const gamerules::MoverRecord mover = scenario.mover(1, "infantry");
+    const auto step = [&](int32_t from) {
+        MoveKind kind = MoveKind::Normal;
+        const int facing = from >= 0 ? scenario.at(from).getFacingTowards(&scenario.at(target)) : -1;
+        return land.evaluateMove(mover, from, target, scenario.world(), facing, kind);
+    };
+    // A neighbour whose step into the target crosses no road and is allowed on empty ground.
+    int32_t offRoad = -1;
+    for (int direction = 0; direction < 6 && offRoad < 0; ++direction) {
+        const int32_t from = scenario.neighbour(target, direction);
+        if (from < 0 || from == alongRoad)
+            continue;
+        const staticmodel::Hex& origin = scenario.at(from);
+        if (!origin.hasSideTerrainEitherSide(kRoad, origin.getDirectionOf(&scenario.at(target)))
+            && step(from) != B)
+            offRoad = from;
+    }
+    ASSERT_GE(offRoad, 0);
+    ASSERT_NE(step(alongRoad), B);
+    ASSERT_NE(step(-1), B);
+
+    const uint32_t enemy = scenario.unit(20, 2, target, "infantry");
+    scenario.graph().moveInfo.reset();
+    EXPECT_EQ(step(alongRoad), B);
+    EXPECT_EQ(step(offRoad), B);
+    EXPECT_EQ(step(-1), B);
+
+    scenario.entities().get<components::ObstructionComponent>(enemy)->ro = true;
+    scenario.graph().moveInfo.reset();
+    EXPECT_NE(step(alongRoad), B);
+    EXPECT_EQ(step(offRoad), B);
+    EXPECT_NE(step(-1), B);
 }
 
 } // namespace
