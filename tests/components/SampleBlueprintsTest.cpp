@@ -176,3 +176,19 @@ TEST(SampleBlueprints, UnitsAreWorthVictoryPointsAndControlPointsStartNeutral)
     EXPECT_EQ(goal->state, components::ObjectiveState::Blank);
     EXPECT_EQ(goal->text, "Hold the crossroads");
 }
+
+// The tank-era rules fire only at a target with a TankDefence: without one the
+// infantry could be neither shot at nor counted as an enemy by the computer.
+TEST(SampleBlueprints, TheInfantryIsASoftTargetOfTheTankEraRules)
+{
+    testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
+    for (const char* name : { "rifle-squad", "rifle-section", "observer" }) {
+        const Blueprint* blueprint = sample.blueprints.get(name, true);
+        ASSERT_NE(blueprint, nullptr) << name;
+        const auto* defence = part<components::TankDefenceComponent>(*blueprint);
+        ASSERT_NE(defence, nullptr) << name;
+        EXPECT_FALSE(defence->armoured) << name;
+        EXPECT_EQ(defence->frontArmour, 0.0f) << name;
+        EXPECT_EQ(defence->flankArmour, 0.0f) << name;
+    }
+}

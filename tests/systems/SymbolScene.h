@@ -168,12 +168,12 @@ struct SymbolScene {
     uint32_t turnableUnit()
     {
         constexpr uint32_t kSquad = 10;
-        if (!sim.entityManager.get<components::TankDefenceComponent>(kSquad)) {
-            auto armour = std::make_unique<components::TankDefenceComponent>();
-            armour->frontArmour = 4;
-            armour->flankArmour = 1;
-            sim.entityManager.addComponent(std::move(armour), kSquad);
-        }
+        if (!sim.entityManager.get<components::TankDefenceComponent>(kSquad))
+            sim.entityManager.addComponent(std::make_unique<components::TankDefenceComponent>(), kSquad);
+        // The squad's own defence is soft; armour thicker in front makes its facing matter.
+        auto* armour = sim.entityManager.get<components::TankDefenceComponent>(kSquad);
+        armour->frontArmour = 4;
+        armour->flankArmour = 1;
         return kSquad;
     }
 
