@@ -37,7 +37,8 @@ TEST(Base64, PaddingAndPrefixDecoding)
 // and characters outside the alphabet.
 TEST(Base64, ThePrefixDecoderReadsTheLongestRunOfLetters)
 {
-    const std::string pool("ABCxyz019+/=  \t!-\0\xff", 23);
+    static const char kPool[] = "ABCxyz019+/=  \t!-\0\xff";
+    const std::string pool(kPool, sizeof kPool - 1);
     uint64_t s = 12345;
     auto next = [&s](uint32_t below) {
         s = s * 6364136223846793005ull + 1442695040888963407ull;
