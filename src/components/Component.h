@@ -4,8 +4,10 @@
 // blueprint already says.
 #pragma once
 
+#include "components/ComponentPool.h"
 #include "components/ComponentType.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace components
@@ -18,6 +20,13 @@ class Component
 {
 public:
     virtual ~Component() = default;
+
+    // Every component type comes from the component pool (components/ComponentPool.h).
+    static void* operator new(std::size_t size) { return ComponentPool::allocate(size); }
+    static void operator delete(void* component, std::size_t size)
+    {
+        ComponentPool::deallocate(component, size);
+    }
 
     virtual ComponentType type() const = 0;
     // An independent copy with everything the component owns.

@@ -1,5 +1,7 @@
 #include "state/ComponentTable.h"
 
+#include "state/IdSearch.h"
+
 #include <algorithm>
 
 namespace state
@@ -11,8 +13,6 @@ namespace
 {
 // Holes are squeezed out once there are more of them than this and than components.
 constexpr size_t kMinHolesToCompact = 64;
-// The last entries looked through one by one before a search of them all.
-constexpr size_t kTailSearched = 8;
 } // namespace
 
 ComponentTable::const_iterator::const_iterator(const ComponentTable* table, size_t index)
@@ -87,21 +87,7 @@ ComponentTable::~ComponentTable()
 
 size_t ComponentTable::lowerIndex(uint32_t id) const
 {
-    if (entries_.empty() || entries_.back().id < id)
-        return entries_.size();
-    if (entries_.back().id == id)
-        return entries_.size() - 1;
-    // Entities a load adds in front of a few automatically numbered ones land
-    // just before the end.
-    const size_t tail = entries_.size() > kTailSearched ? entries_.size() - kTailSearched : 0;
-    for (size_t index = entries_.size() - 1; index > tail; --index)
-        if (entries_[index - 1].id < id)
-            return index;
-        else if (entries_[index - 1].id == id)
-            return index - 1;
-    return static_cast<size_t>(std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, uint32_t v) { return e.id < v; })
-        - entries_.begin());
+    return lowerIndexOfId(entries_.data(), entries_.size(), id);
 }
 
 Component* ComponentTable::own(size_t index) const
@@ -134,14 +120,8 @@ const Component* ComponentTable::peek(uint32_t id) const
     return index < entries_.size() && entries_[index].id == id ? entries_[index].component : nullptr;
 }
 
-bool ComponentTable::place(uint32_t id, Component* component, bool owned)
+bool ComponentTable::placeBefore(uint32_t id, Component* component, bool owned)
 {
-    // Loads and automatic ids come in ascending order: the common case appends.
-    if (entries_.empty() || entries_.back().id < id) {
-        entries_.push_back({ id, owned, component });
-        ++live_;
-        return true;
-    }
     const size_t index = lowerIndex(id);
     if (entries_[index].id == id) {
         if (entries_[index].component)
@@ -154,20 +134,6 @@ bool ComponentTable::place(uint32_t id, Component* component, bool owned)
     ++live_;
     ++version_;
     return true;
-}
-
-bool ComponentTable::insert(uint32_t id, std::unique_ptr<Component>& component)
-{
-    if (!place(id, component.get(), true))
-        return false;
-    component.release();
-    return true;
-}
-
-bool ComponentTable::share(uint32_t id, const Component& component)
-{
-    // Never changed through the entry: it is copied before anyone outside can reach it.
-    return place(id, const_cast<Component*>(&component), false);
 }
 
 bool ComponentTable::take(uint32_t id, std::unique_ptr<Component>& out)

@@ -202,15 +202,36 @@ private:
     // The entry's own copy of a shared component.
     components::Component* own(size_t index) const;
     // False, keeping the one held, when the entity already has a component here.
-    bool insert(uint32_t id, std::unique_ptr<components::Component>& component);
+    bool insert(uint32_t id, std::unique_ptr<components::Component>& component)
+    {
+        if (!place(id, component.get(), true))
+            return false;
+        component.release();
+        return true;
+    }
     // Shares a blueprint's component, which must outlive the entry; false as insert.
-    bool share(uint32_t id, const components::Component& component);
+    bool share(uint32_t id, const components::Component& component)
+    {
+        // Never changed through the entry: it is copied before anyone outside can reach it.
+        return place(id, const_cast<components::Component*>(&component), false);
+    }
     // False when the entity has none; out receives the component when it was the entity's own.
     bool take(uint32_t id, std::unique_ptr<components::Component>& out);
     // Empties the table, then frees the components it held.
     void clear();
     void compactIfSparse();
-    bool place(uint32_t id, components::Component* component, bool owned);
+    bool place(uint32_t id, components::Component* component, bool owned)
+    {
+        // Loads and automatic ids come in ascending order: the common case appends.
+        if (entries_.empty() || entries_.back().id < id) {
+            entries_.push_back({ id, owned, component });
+            ++live_;
+            return true;
+        }
+        return placeBefore(id, component, owned);
+    }
+    // place for an id at or below the last one.
+    bool placeBefore(uint32_t id, components::Component* component, bool owned);
 
     // Mutable: a shared component is replaced by a copy when it is first reached.
     mutable std::vector<Entry> entries_;

@@ -5,6 +5,7 @@
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "state/EntityFactory.h"
+#include "state/IdSearch.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/logger.h"
 
@@ -24,8 +25,6 @@ namespace
 {
 // Removed records are squeezed out once there are more holes than this and than records.
 constexpr size_t kMinHolesToCompact = 64;
-// The newest records looked through one by one before a search of them all.
-constexpr size_t kTailSearched = 8;
 
 // The keys the writer gives each type, made once.
 const std::string& typeKey(size_t t)
@@ -55,23 +54,16 @@ void EntityManager::setPositionInfo(EntityChangeListener& positions)
 
 size_t EntityManager::recordIndex(uint32_t id) const
 {
-    if (records_.empty() || records_.back().id < id)
-        return records_.size();
-    // The entity a load is filling in is the newest.
-    if (records_.back().id == id)
-        return records_.size() - 1;
-    // A scenario lists its automatically numbered entities (the turn counter,
-    // the script's UI) first: a load then adds every further entity just
-    // before those few.
-    const size_t tail = records_.size() > kTailSearched ? records_.size() - kTailSearched : 0;
-    for (size_t index = records_.size() - 1; index > tail; --index)
-        if (records_[index - 1].id < id)
-            return index;
-        else if (records_[index - 1].id == id)
-            return index - 1;
-    return static_cast<size_t>(std::lower_bound(records_.begin(), records_.end(), id,
-                                   [](const RecordSlot& slot, uint32_t value) { return slot.id < value; })
-        - records_.begin());
+    // The entity asked about last is often asked about again at once (a load
+    // checks, creates and fills in one entity in several steps; a rule reads
+    // several of its components). The place found then is kept, and trusted
+    // while the ids on both sides of it still say it is the place.
+    const size_t last = lastRecord_;
+    if (last <= records_.size() && (last == records_.size() || records_[last].id >= id)
+        && (last == 0 || records_[last - 1].id < id))
+        return last;
+    lastRecord_ = lowerIndexOfId(records_.data(), records_.size(), id);
+    return lastRecord_;
 }
 
 const EntityRecord* EntityManager::findRecord(uint32_t id) const
@@ -279,11 +271,13 @@ void EntityManager::addComponents(components::DraftEntity& draft, uint32_t id)
         return;
     }
     // As addComponent for each slot, with the record looked up once: a load
-    // adds every entity this way.
+    // adds every entity this way. An entity fills a few of the slots.
+    uint64_t filled = 0;
+    for (size_t t = 0; t < draft.slots.size(); ++t)
+        filled |= static_cast<uint64_t>(draft.slots[t] != nullptr) << t;
     EntityRecord* record = nullptr;
-    for (auto& slot : draft.slots) {
-        if (!slot)
-            continue;
+    for (; filled != 0; filled &= filled - 1) {
+        auto& slot = draft.slots[static_cast<size_t>(std::countr_zero(filled))];
         const ComponentType type = slot->type();
         const size_t t = components::typeIndex(type);
         if (t >= components_.size()) {
@@ -312,15 +306,15 @@ void EntityManager::inheritComponents(uint32_t id, const components::Blueprint& 
     if (!missing)
         return;
     // Only the types the blueprint has, not every type there is.
+    uint64_t added = 0;
     for (const components::Blueprint::Held& held : blueprint.getHeldComponents()) {
-        const auto type = static_cast<ComponentType>(held.typeIndex);
-        const uint64_t bit = components::componentMask(type);
-        if (!(missing & bit) || !components_[held.typeIndex].share(id, *held.component))
-            continue;
-        record.componentMask |= bit;
-        if (type == ComponentType::Position)
-            invalidatePositions();
+        const uint64_t bit = components::componentMask(static_cast<ComponentType>(held.typeIndex));
+        if ((missing & bit) && components_[held.typeIndex].share(id, *held.component))
+            added |= bit;
     }
+    record.componentMask |= added;
+    if (added & components::componentMask(ComponentType::Position))
+        invalidatePositions();
 }
 
 void EntityManager::removeComponent(uint32_t id, ComponentType type)
@@ -402,9 +396,20 @@ void EntityManager::clear()
         table.clear();
     records_.clear();
     liveRecords_ = 0;
+    // Its blocks serve the next state; one whose components still live
+    // elsewhere is let go and freed with the last of them.
+    if (pool_ && !pool_->recycle())
+        pool_.reset();
     invalidatePositions();
     nextNormalId_ = kFirstNormalId;
     nextTransientId_ = kFirstTransientId;
+}
+
+components::ComponentPool& EntityManager::componentPool()
+{
+    if (!pool_)
+        pool_.reset(new components::ComponentPool);
+    return *pool_;
 }
 
 void EntityManager::setWorld(const staticmodel::World& world)

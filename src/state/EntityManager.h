@@ -133,6 +133,9 @@ public:
     void destroyEntity(uint32_t id, RemovalReason reason);
     void clear();
     size_t size() const { return liveRecords_; }
+    // Where the components of a state being read come from (the state builder
+    // makes it current); emptied with the store.
+    components::ComponentPool& componentPool();
 
     // The loaded world, handed over by the one owner of the loaded world.
     void setWorld(const staticmodel::World& world);
@@ -176,13 +179,21 @@ private:
     void invalidatePositions();
     void shrinkCounters(uint32_t removedId);
 
+    struct DropPool {
+        void operator()(components::ComponentPool* pool) const { pool->drop(); }
+    };
+
     systems::SystemManager& systems_;
     EntityFactory& factory_;
+    // Before the tables, so it goes after every component they hold.
+    std::unique_ptr<components::ComponentPool, DropPool> pool_;
     EntityChangeListener* positions_ = nullptr;
     const staticmodel::World* world_ = nullptr;
 
     // Sorted by id.
     std::vector<RecordSlot> records_;
+    // Where the last look-up of records_ ended.
+    mutable size_t lastRecord_ = 0;
     size_t liveRecords_ = 0;
     std::array<ComponentMap, components::kComponentTypeCount> components_;
     uint32_t nextNormalId_ = kFirstNormalId;

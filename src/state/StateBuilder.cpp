@@ -42,6 +42,7 @@ StateBuilder::StateBuilder(
 
 StateBuilder::~StateBuilder()
 {
+    leaveEntities();
     if (script_ && with_.events.getScriptHandler() == script_.get())
         with_.events.setScriptHandler(nullptr);
 }
@@ -67,6 +68,7 @@ void StateBuilder::setNewGameSetup(const NewGameSetup& setup)
 
 void StateBuilder::reset()
 {
+    leaveEntities();
     state_ = Before;
     key_ = Key::None;
     aiSides_.clear();
@@ -184,6 +186,8 @@ bool StateBuilder::StartArray()
     if (state_ == Top && (key_ == Key::AISides || key_ == Key::Desc || key_ == Key::Entities)) {
         state_ = key_ == Key::AISides ? InAISides : key_ == Key::Desc ? InDesc : InEntities;
         key_ = Key::None;
+        if (state_ == InEntities)
+            enterEntities();
         return true;
     }
     logger_log(3, "StateBuilder: Did not expect an array while in state %d.", state_);
@@ -193,6 +197,8 @@ bool StateBuilder::StartArray()
 bool StateBuilder::EndArray(size_t)
 {
     if (state_ == InAISides || state_ == InEntities || state_ == InDesc) {
+        if (state_ == InEntities)
+            leaveEntities();
         state_ = Top;
         return true;
     }
@@ -390,10 +396,28 @@ bool StateBuilder::childFinished(t2d::utils::JsonHandler* child)
     return true;
 }
 
+void StateBuilder::enterEntities()
+{
+    if (inPool_)
+        return;
+    poolBefore_ = components::ComponentPool::makeCurrent(&entities_.componentPool());
+    inPool_ = true;
+}
+
+void StateBuilder::leaveEntities()
+{
+    if (!inPool_)
+        return;
+    components::ComponentPool::makeCurrent(poolBefore_);
+    poolBefore_ = nullptr;
+    inPool_ = false;
+}
+
 void StateBuilder::abandon()
 {
     entityFactory_.setDraftEntity(nullptr);
     draft_.clear();
+    leaveEntities();
     state_ = Before;
     key_ = Key::None;
     success_ = false;
@@ -427,7 +451,10 @@ void StateBuilder::finishEntity()
     if (!blueprint && !named.empty()) {
         // A copy: loading the blueprint reads its files through the same entity factory.
         const std::string blueprintName = named;
+        // Blueprints outlive the state: theirs come from the heap.
+        components::ComponentPool* pool = components::ComponentPool::makeCurrent(nullptr);
         blueprint = with_.blueprints.get(blueprintName, true);
+        components::ComponentPool::makeCurrent(pool);
         if (blueprint)
             rememberBlueprint(blueprintName, blueprint);
         else
@@ -435,8 +462,8 @@ void StateBuilder::finishEntity()
     }
     if (blueprint)
         entities_.setBlueprint(id, blueprint);
+    // Empties every slot of the draft.
     entities_.addComponents(draft_, id);
-    draft_.clear();
     // What the entity object leaves out is the blueprint's, shared with it
     // until the store hands the entity a copy to change.
     if (blueprint)

@@ -20,6 +20,7 @@ namespace components
 {
 class Blueprint;
 class BlueprintManager;
+class ComponentPool;
 } // namespace components
 namespace engine
 {
@@ -196,6 +197,11 @@ private:
     size_t nextReplaced_ = 0;
     components::DraftEntity draft_;
     std::string spawnableName_;
+    // The store's component pool is current while the entities array is read.
+    void enterEntities();
+    void leaveEntities();
+    bool inPool_ = false;
+    components::ComponentPool* poolBefore_ = nullptr;
 
     NewGameSetup setup_;
     components::ValueSkipper skipper_;
