@@ -308,8 +308,12 @@ template <class T> struct FieldTable {
 
     int find(std::string_view key) const
     {
+        // Keys are short and mostly differ in their first character: that
+        // passes over the others without measuring them. The empty key's
+        // first character is its terminator.
+        const char first = key.empty() ? '\0' : key.front();
         for (size_t i = 0; i < fields.size(); ++i)
-            if (key == fields[i].key)
+            if (fields[i].key[0] == first && key == fields[i].key)
                 return static_cast<int>(i);
         return -1;
     }

@@ -119,7 +119,11 @@ public:
         return complete();
     }
 
-    bool Null() override { return value(of(Token::Null)); }
+    bool Null() override
+    {
+        TokenValue token = of(Token::Null);
+        return value(token);
+    }
     bool Bool(bool flag) override
     {
         TokenValue token = of(Token::Bool);
@@ -130,7 +134,11 @@ public:
     bool Uint(unsigned number) override { return integer(Token::Uint, number); }
     bool Int64(int64_t number) override { return integer(Token::Int64, number); }
     // No field takes a number this large, so only its kind is passed on.
-    bool Uint64(uint64_t) override { return value(of(Token::Uint64)); }
+    bool Uint64(uint64_t) override
+    {
+        TokenValue token = of(Token::Uint64);
+        return value(token);
+    }
     bool Double(double number) override
     {
         TokenValue token = of(Token::Double);
@@ -205,22 +213,26 @@ private:
         return true;
     }
 
-    bool value(const TokenValue& token)
+    // Every scalar token and key of the value. The refusals and messages lie
+    // in helpers of their own, so the paths that take a token stay short.
+    bool value(TokenValue& token)
     {
-        if (!current_)
+        if (!current_) [[unlikely]]
             return shortForm(token);
-        if (inEntry_)
+        if (inEntry_) [[unlikely]]
             return entryToken(token);
         if (inArray_)
             return element(token);
         if (!field_) {
-            if (token.token == Token::String)
+            if (token.token == Token::String) [[likely]]
                 return key(token.text);
             return refuse(table().withoutKey[token.token], token);
         }
-        if (!(field_->accepts & tokenBit(token.token)))
+        if (!(field_->accepts & tokenBit(token.token))) [[unlikely]]
             return refuse(table().mismatch[token.token], token);
-        if (!store(*current_, *field_, token, field_->key))
+        const Stored stored = read(*field_, *current_, token);
+        // A refusal that lets the read go on still ends the field.
+        if (stored != Stored::Taken && !report(stored, *field_, token, field_->key)) [[unlikely]]
             return false;
         field_ = nullptr;
         return true;
@@ -229,52 +241,67 @@ private:
     bool key(std::string_view text)
     {
         int index = table().find(text);
-        if (index < 0) {
-            if (table().skipsUnknownKeys) {
-                skipper_.skipNextValue(*this);
-                return true;
-            }
-            if (table().dropsUnknownKeys)
-                return true;
-            if (table().unknownKeyField >= 0) {
-                field_ = &table().fields[static_cast<size_t>(table().unknownKeyField)];
-                return true;
-            }
-            if (table().unknownKeyValue != 0 && keyTakenAsValue(text)) {
-                passed_.accepts = table().unknownKeyValue;
-                field_ = &passed_;
-                return true;
-            }
-            return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
+        if (index >= 0) [[likely]] {
+            field_ = &table().fields[static_cast<size_t>(index)];
+            return true;
         }
-        field_ = &table().fields[static_cast<size_t>(index)];
-        return true;
+        return unknownKey(text);
+    }
+
+    [[gnu::noinline]] bool unknownKey(std::string_view text)
+    {
+        if (table().skipsUnknownKeys) {
+            skipper_.skipNextValue(*this);
+            return true;
+        }
+        if (table().dropsUnknownKeys)
+            return true;
+        if (table().unknownKeyField >= 0) {
+            field_ = &table().fields[static_cast<size_t>(table().unknownKeyField)];
+            return true;
+        }
+        if (table().unknownKeyValue != 0 && keyTakenAsValue(text)) {
+            passed_.accepts = table().unknownKeyValue;
+            field_ = &passed_;
+            return true;
+        }
+        return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
     }
 
     // An element of an array field, or of the array that is the whole value.
-    bool element(TokenValue token)
+    bool element(TokenValue& token)
     {
-        // The whole value's array names the type in its messages, a field's array its key.
         const bool whole = field_ == nullptr;
         const size_t count = whole ? table().fields.size() : static_cast<size_t>(field_->elements);
-        if ((whole || field_->elements != kAnyCount) && static_cast<size_t>(element_) >= count)
-            return fail(surplusElementMessage(whole ? name() : std::string(field_->key), count));
+        if ((whole || field_->elements != kAnyCount) && static_cast<size_t>(element_) >= count) [[unlikely]]
+            return surplusElement(whole, count);
         const Field<T>& field = whole ? table().fields[static_cast<size_t>(element_)] : *field_;
         token.element = element_;
-        if (!(field.accepts & tokenBit(token.token)))
+        if (!(field.accepts & tokenBit(token.token))) [[unlikely]]
             return refuseElement(token);
         const Stored stored = read(field, *current_, token);
-        if (stored == Stored::Taken) {
+        if (stored == Stored::Taken) [[likely]] {
             ++element_;
             return true;
         }
         if (stored == Stored::NotTaken)
             return refuseElement(token);
+        return reportElement(stored, field, token, whole);
+    }
+
+    // The whole value's array names the type in its messages, a field's array its key.
+    [[gnu::noinline]] bool surplusElement(bool whole, size_t count)
+    {
+        return fail(surplusElementMessage(whole ? name() : std::string(field_->key), count));
+    }
+    [[gnu::noinline]] bool reportElement(
+        Stored stored, const Field<T>& field, const TokenValue& token, bool whole)
+    {
         return report(stored, field, token, whole ? name().c_str() : field.key);
     }
 
     // No token inside an array is taken as a key.
-    bool refuseElement(const TokenValue& token)
+    [[gnu::noinline]] bool refuseElement(const TokenValue& token)
     {
         const Refusal& refusal = table().mismatch[token.token];
         if (refusal.kind == Refusal::Kind::Key)
@@ -344,7 +371,8 @@ private:
     }
 
     // What reading the token came to: true when it was taken, else refused.
-    bool report(Stored stored, const Field<T>& field, const TokenValue& token, const char* name)
+    [[gnu::noinline]] bool report(
+        Stored stored, const Field<T>& field, const TokenValue& token, const char* name)
     {
         switch (stored) {
         case Stored::Taken:
@@ -364,7 +392,7 @@ private:
         return refuse(table().mismatch[token.token], token);
     }
 
-    bool refuse(const Refusal& refusal, const TokenValue& token)
+    [[gnu::noinline]] bool refuse(const Refusal& refusal, const TokenValue& token)
     {
         switch (refusal.kind) {
         case Refusal::Kind::PassOver:

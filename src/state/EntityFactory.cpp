@@ -16,6 +16,20 @@ namespace state
 using components::ComponentFactory;
 using components::ComponentType;
 
+namespace
+{
+
+// Apart from the key's path, so that finding a type stays a short call.
+[[gnu::noinline]] bool refuseKey(
+    const t2d::utils::JsonHandler::ReportError* reportError, std::string_view key)
+{
+    if (reportError)
+        (*reportError)(fmt::format("Unrecognised factory code '{}'", key));
+    return false;
+}
+
+} // namespace
+
 EntityFactory::EntityFactory() = default;
 
 void EntityFactory::registerFactory(ComponentFactory& factory)
@@ -120,11 +134,8 @@ bool EntityFactory::String(const char* text, size_t length, bool)
         reading_ = recent.factory;
     else {
         auto found = byName_.find(key);
-        if (found == byName_.end()) {
-            if (reportError)
-                (*reportError)(fmt::format("Unrecognised factory code '{}'", key));
-            return false;
-        }
+        if (found == byName_.end()) [[unlikely]]
+            return refuseKey(reportError, key);
         // The map's keys stay where they are: the view lives as long as the factory.
         recent = { found->first, found->second };
         reading_ = found->second;

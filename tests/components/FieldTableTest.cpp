@@ -457,6 +457,11 @@ TEST(FieldTable, RefusesByTheTablesRules)
     GaugeReader<Grown> grown;
     const testsupport::RefusedCase cases[] = {
         { R"({"x":1})", "HitPoints: Unknown gauge key 'x'" },
+        // Keys that share their first letter with the fields' ("l", "lit"),
+        // and the empty key, name none of them.
+        { R"({"li":1})", "HitPoints: Unknown gauge key 'li'" },
+        { R"({"litl":1})", "HitPoints: Unknown gauge key 'litl'" },
+        { R"({"":1})", "HitPoints: Unknown gauge key ''" },
         { R"({"l":true})", "HitPoints: No Bool for this key" },
         { R"({"l":1.5})", testsupport::kRefusedSilently },
         { R"({"l":null})", "HitPoints: Did not expect Null here." },

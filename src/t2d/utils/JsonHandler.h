@@ -11,12 +11,49 @@
 namespace t2d::utils
 {
 
+class NestedJsonReader;
+
 class JsonHandler
 {
 public:
-    using PushHandler = std::function<void(JsonHandler*)>;
-    using PopHandler = std::function<void()>;
-    using ReportError = std::function<void(std::string)>;
+    // The reader's operations that a handler calls during a read. They run
+    // for every nested value, so each is a plain call into the reader.
+    class PushHandler
+    {
+    public:
+        explicit PushHandler(NestedJsonReader& reader)
+            : reader_(reader)
+        {
+        }
+        void operator()(JsonHandler* child) const;
+
+    private:
+        NestedJsonReader& reader_;
+    };
+    class PopHandler
+    {
+    public:
+        explicit PopHandler(NestedJsonReader& reader)
+            : reader_(reader)
+        {
+        }
+        void operator()() const;
+
+    private:
+        NestedJsonReader& reader_;
+    };
+    class ReportError
+    {
+    public:
+        explicit ReportError(NestedJsonReader& reader)
+            : reader_(reader)
+        {
+        }
+        void operator()(std::string message) const;
+
+    private:
+        NestedJsonReader& reader_;
+    };
 
     virtual ~JsonHandler() = default;
 

@@ -18,7 +18,7 @@ struct NestedJsonReader::Tokens {
 
     template <class Call> bool scalar(const char* what, Call call)
     {
-        if (!reader.current_)
+        if (!reader.current_) [[unlikely]]
             return reader.noHandler(what);
         return call(*reader.current_);
     }
@@ -53,31 +53,45 @@ struct NestedJsonReader::Tokens {
     }
     // Only called with a parse flag the reader never sets.
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return reader.noHandler("RawNumber"); }
-    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    // The text stays in the reader's copy until the read ends; handlers are
+    // still told to copy what they keep.
+    bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, copy); });
+        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, true); });
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool) { return String(text, length, true); }
     bool StartObject() { return reader.startContainer(true); }
     bool EndObject(rapidjson::SizeType count) { return reader.endContainer(true, count); }
     bool StartArray() { return reader.startContainer(false); }
     bool EndArray(rapidjson::SizeType count) { return reader.endContainer(false, count); }
 };
 
+void JsonHandler::PushHandler::operator()(JsonHandler* child) const
+{
+    reader_.push(child);
+}
+
+void JsonHandler::PopHandler::operator()() const
+{
+    reader_.pop();
+}
+
+void JsonHandler::ReportError::operator()(std::string message) const
+{
+    reader_.setError(std::move(message));
+}
+
 NestedJsonReader::NestedJsonReader()
-    : push_([this](JsonHandler* child) { push(child); })
-    , pop_([this] { pop(); })
-    , reportError_([this](std::string message) { setError(std::move(message)); })
+    : push_(*this)
+    , pop_(*this)
+    , reportError_(*this)
 {
 }
 
 void NestedJsonReader::push(JsonHandler* child)
 {
-    if (child && current_) {
-        child->pushHandler = current_->pushHandler;
-        child->popHandler = current_->popHandler;
-        child->reportError = current_->reportError;
-    } else if (child) {
+    // Every handler of this read holds this reader's operations.
+    if (child) {
         child->pushHandler = &push_;
         child->popHandler = &pop_;
         child->reportError = &reportError_;
@@ -116,14 +130,24 @@ bool NestedJsonReader::noHandler(const char* what)
     return false;
 }
 
+bool NestedJsonReader::tooDeep()
+{
+    error_ = "Nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    return false;
+}
+
+bool NestedJsonReader::notEnded()
+{
+    error_ = "Did not find end of " + current_->name();
+    return false;
+}
+
 bool NestedJsonReader::startContainer(bool object)
 {
-    if (!current_)
+    if (!current_) [[unlikely]]
         return noHandler(object ? "Started object" : "Started array");
-    if (++nesting_ > kMaxNesting) {
-        error_ = "Nested deeper than " + std::to_string(kMaxNesting) + " levels";
-        return false;
-    }
+    if (++nesting_ > kMaxNesting) [[unlikely]]
+        return tooDeep();
     bool accepted = object ? current_->StartObject() : current_->StartArray();
     // Lands on whichever handler is current now: a child pushed from inside the
     // call owns the container it was given.
@@ -133,16 +157,15 @@ bool NestedJsonReader::startContainer(bool object)
 
 bool NestedJsonReader::endContainer(bool object, size_t count)
 {
-    if (!current_)
+    if (!current_) [[unlikely]]
         return noHandler(object ? "Ended object" : "Ended array");
     --nesting_;
     --depth_;
     if (!(object ? current_->EndObject(count) : current_->EndArray(count)))
         return false;
-    if (depth_ > 0 || !current_)
+    if (depth_ > 0 || !current_) [[likely]]
         return true;
-    error_ = "Did not find end of " + current_->name();
-    return false;
+    return notEnded();
 }
 
 bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
@@ -161,25 +184,33 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     root->reportError = &reportError_;
     current_ = root;
 
-    std::string fileText;
+    // The parse decodes each string where it stands in its own copy of the
+    // text, rather than copying it character by character elsewhere first;
+    // positions are counted in the text as it was given.
+    std::optional<std::vector<char>> data;
     const char* text = "";
+    size_t length = 0;
     if (!source.path.empty()) {
-        std::optional<std::vector<char>> data = readBinaryFile(source.path);
+        data = readBinaryFile(source.path);
         if (!data) {
             logger_log(3, "Can't open '%s'", stripExecutableDirectory(source.path).c_str());
             current_ = nullptr;
             return false;
         }
-        fileText.assign(data->data(), data->size());
-        text = fileText.c_str();
+        length = data->size();
+        if (length > 0)
+            text = data->data();
     } else if (source.text) {
         text = source.text;
+        length = std::strlen(text);
     }
+    // Ends at a NUL, as the text does for the parse.
+    std::string parsed(text, length);
 
     rapidjson::Reader parser;
-    rapidjson::StringStream stream(text);
+    rapidjson::InsituStringStream stream(parsed.data());
     Tokens tokens { *this };
-    rapidjson::ParseResult result = parser.Parse(stream, tokens);
+    rapidjson::ParseResult result = parser.Parse<rapidjson::kParseInsituFlag>(stream, tokens);
     // The callables die with this reader; a root called later then refuses
     // quietly instead of calling into a dead reader.
     root->pushHandler = nullptr;
@@ -193,7 +224,6 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
 
     // Both file and in-memory texts are located, so a broken inflated saved
     // game can be found as easily as a broken file.
-    size_t length = source.path.empty() ? std::strlen(text) : fileText.size();
     int line = 1;
     int column = 1;
     getLineAndColumn(text, length, result.Offset(), line, column);

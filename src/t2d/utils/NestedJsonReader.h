@@ -32,6 +32,9 @@ public:
     bool readFile(const std::string& path, JsonHandler* root);
 
 private:
+    friend class JsonHandler::PushHandler;
+    friend class JsonHandler::PopHandler;
+    friend class JsonHandler::ReportError;
     struct Tokens;
     struct Suspended {
         JsonHandler* handler;
@@ -42,7 +45,10 @@ private:
     void pop();
     void setError(std::string message);
     // Fails the parse for a token that arrives when no handler is current.
-    bool noHandler(const char* what);
+    [[gnu::noinline]] bool noHandler(const char* what);
+    [[gnu::noinline]] bool tooDeep();
+    // Fails the parse when the handler that ended its container is still current.
+    [[gnu::noinline]] bool notEnded();
     bool startContainer(bool object);
     bool endContainer(bool object, size_t count);
 
