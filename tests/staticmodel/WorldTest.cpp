@@ -81,8 +81,9 @@ TEST(World, DerivedDataMatchesThePointBasedAnswers)
                     ? world->getHex(row * world->getColumns() + column)
                     : nullptr;
                 EXPECT_EQ(hex.getNeighbour(d), expected) << "hex " << index << " direction " << d;
-                if (expected)
+                if (expected) {
                     EXPECT_EQ(expected->getNeighbour(oppositeDirection(d)), &hex) << "hex " << index;
+                }
             }
             // The same bits, not merely close ones: heights are saved and hashed.
             const engine::Vec2 centre = hex.getPosition();
@@ -127,8 +128,9 @@ TEST(World, DerivedDataMatchesThePointBasedAnswers)
             // On a map of one row the row beyond it starts a column out of step with the
             // cells (its first spot is taken from the row before row 0), so there the
             // entries are not found again at their own spots; kept as it is drawn.
-            if (world->getRows() > 1)
+            if (world->getRows() > 1) {
                 EXPECT_EQ(border.at(entry->position), entry) << where;
+            }
         }
     }
 }
