@@ -4,7 +4,6 @@
 #include "t2d/utils/logger.h"
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -29,10 +28,14 @@ bool isWhitespace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool startsWith(const std::string& text, size_t pos, const char* word)
+bool startsWith(const std::string& text, size_t pos, std::string_view word)
 {
-    size_t length = std::strlen(word);
-    return text.size() - pos >= length && text.compare(pos, length, word) == 0;
+    if (text.size() - pos < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (text[pos + i] != word[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -68,6 +71,12 @@ ScriptScanner::State ScriptScanner::getState() const
 
 void ScriptScanner::consume(Source& s, size_t count)
 {
+    matched_.assign(s.text, s.pos, count);
+    skip(s, count);
+}
+
+void ScriptScanner::skip(Source& s, size_t count)
+{
     for (size_t i = 0; i < count; ++i) {
         if (s.text[s.pos + i] == '\n') {
             ++s.line;
@@ -76,7 +85,6 @@ void ScriptScanner::consume(Source& s, size_t count)
             ++s.column;
         }
     }
-    matched_.assign(s.text, s.pos, count);
     s.pos += count;
 }
 
@@ -135,20 +143,20 @@ bool ScriptScanner::scanOne(Source& s, TokenType& token, bool& produced)
     if (s.state == State::LineComment) {
         const size_t newline = t.find('\n', s.pos);
         if (newline == std::string::npos) {
-            consume(s, t.size() - s.pos);
+            skip(s, t.size() - s.pos);
             return true;
         }
-        consume(s, newline + 1 - s.pos);
+        skip(s, newline + 1 - s.pos);
         s.state = s.remembered;
         return true;
     }
     if (s.state == State::BlockComment) {
         const size_t close = t.find("*/", s.pos);
         if (close == std::string::npos) {
-            consume(s, t.size() - s.pos);
+            skip(s, t.size() - s.pos);
             return true;
         }
-        consume(s, close + 2 - s.pos);
+        skip(s, close + 2 - s.pos);
         s.state = s.remembered;
         return true;
     }
@@ -156,30 +164,33 @@ bool ScriptScanner::scanOne(Source& s, TokenType& token, bool& produced)
         size_t end = s.pos + 1;
         while (end < t.size() && isWhitespace(t[end]))
             ++end;
-        consume(s, end - s.pos);
+        skip(s, end - s.pos);
         return true;
     }
-    if (startsWith(t, s.pos, "//") || startsWith(t, s.pos, "/*")) {
+    if (c == '/' && s.pos + 1 < t.size() && (t[s.pos + 1] == '/' || t[s.pos + 1] == '*')) {
         s.remembered = s.state;
         s.state = t[s.pos + 1] == '/' ? State::LineComment : State::BlockComment;
-        consume(s, 2);
+        skip(s, 2);
         return true;
     }
 
     auto structural = [&](char wanted, State next) {
         if (c != wanted)
             return false;
-        consume(s, 1);
+        skip(s, 1);
         s.state = next;
         return true;
     };
-    auto keyword = [&](const char* word, State next, TokenType type) {
+    auto keyword = [&](std::string_view word, State next, TokenType type) {
         if (!startsWith(t, s.pos, word))
             return false;
-        consume(s, std::strlen(word));
-        s.state = next;
         token = type;
         produced = type != TokenType::End;
+        if (produced)
+            consume(s, word.size());
+        else
+            skip(s, word.size());
+        s.state = next;
         return true;
     };
 
@@ -258,11 +269,12 @@ bool ScriptScanner::scanCode(Source& s, TokenType& token, bool& produced)
     const char c = t[s.pos];
     produced = true;
     if (size_t length = identifierLength(t, s.pos)) {
-        consume(s, length);
-        if (matched_ == "trigger") {
+        if (std::string_view(t).substr(s.pos, length) == "trigger") {
+            skip(s, length);
             s.state = State::TriggerOpen;
             produced = false;
         } else {
+            consume(s, length);
             token = TokenType::Identifier;
         }
         return true;
@@ -287,49 +299,90 @@ bool ScriptScanner::scanCode(Source& s, TokenType& token, bool& produced)
         token = length ? TokenType::QuotedString : TokenType::Invalid;
         return true;
     }
-    static const struct {
-        const char* text;
-        TokenType type;
-    } kOperators[] = {
-        { "==", TokenType::DoubleEqual },
-        { "!=", TokenType::NEqual },
-        { "<=", TokenType::Leq },
-        { ">=", TokenType::Geq },
-        { "&&", TokenType::DoubleAnd },
-        { "+", TokenType::Plus },
-        { "-", TokenType::Minus },
-        { "*", TokenType::Times },
-        { "/", TokenType::Slash },
-        { "%", TokenType::Percent },
-        { "(", TokenType::LParen },
-        { ")", TokenType::RParen },
-        { ";", TokenType::Semicolon },
-        { ",", TokenType::Comma },
-        { ".", TokenType::Period },
-        { "=", TokenType::Equal },
-        { "<", TokenType::Less },
-        { ">", TokenType::Greater },
-        { ":", TokenType::Colon },
-        { "{", TokenType::LCParen },
-        { "}", TokenType::RCParen },
+    // Two-character operators before their one-character prefixes.
+    const char next = s.pos + 1 < t.size() ? t[s.pos + 1] : '\0';
+    size_t length = 1;
+    const auto oneOrTwo = [&](char second, TokenType two, TokenType one) {
+        if (next != second)
+            return one;
+        length = 2;
+        return two;
     };
-    for (const auto& op : kOperators) {
-        if (op.text[0] != c || !startsWith(t, s.pos, op.text))
-            continue;
-        consume(s, std::strlen(op.text));
-        token = op.type;
+    TokenType op = TokenType::Invalid;
+    switch (c) {
+    case '=':
+        op = oneOrTwo('=', TokenType::DoubleEqual, TokenType::Equal);
+        break;
+    case '!':
+        op = oneOrTwo('=', TokenType::NEqual, TokenType::Invalid);
+        break;
+    case '<':
+        op = oneOrTwo('=', TokenType::Leq, TokenType::Less);
+        break;
+    case '>':
+        op = oneOrTwo('=', TokenType::Geq, TokenType::Greater);
+        break;
+    case '&':
+        op = oneOrTwo('&', TokenType::DoubleAnd, TokenType::Invalid);
+        break;
+    case '+':
+        op = TokenType::Plus;
+        break;
+    case '-':
+        op = TokenType::Minus;
+        break;
+    case '*':
+        op = TokenType::Times;
+        break;
+    case '/':
+        op = TokenType::Slash;
+        break;
+    case '%':
+        op = TokenType::Percent;
+        break;
+    case '(':
+        op = TokenType::LParen;
+        break;
+    case ')':
+        op = TokenType::RParen;
+        break;
+    case ';':
+        op = TokenType::Semicolon;
+        break;
+    case ',':
+        op = TokenType::Comma;
+        break;
+    case '.':
+        op = TokenType::Period;
+        break;
+    case ':':
+        op = TokenType::Colon;
+        break;
+    case '{':
+        op = TokenType::LCParen;
+        break;
+    case '}':
+        op = TokenType::RCParen;
+        break;
+    default:
+        break;
+    }
+    if (op != TokenType::Invalid) {
+        token = op;
         if (s.state == State::Condition && token == TokenType::RCParen) {
+            skip(s, length);
             s.state = State::TriggerBody;
             produced = false;
-        } else if (s.state == State::Actions && token == TokenType::LCParen) {
-            ++s.braceDepth;
-        } else if (s.state == State::Actions && token == TokenType::RCParen) {
-            if (s.braceDepth > 0) {
+        } else if (s.state == State::Actions && token == TokenType::RCParen && s.braceDepth == 0) {
+            skip(s, length);
+            s.state = State::TriggerBody;
+            produced = false;
+        } else {
+            consume(s, length);
+            if (s.state == State::Actions && token == TokenType::LCParen)
+                ++s.braceDepth;
+            else if (s.state == State::Actions && token == TokenType::RCParen)
                 --s.braceDepth;
-            } else {
-                s.state = State::TriggerBody;
-                produced = false;
-            }
         }
         return true;
     }

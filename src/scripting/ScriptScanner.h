@@ -69,7 +69,11 @@ private:
     // One match of the current state; false when the text ended.
     bool scanOne(Source& s, TokenType& token, bool& produced);
     bool scanCode(Source& s, TokenType& token, bool& produced);
+    // Moves past count characters, which become the matched text.
     void consume(Source& s, size_t count);
+    // The same for characters that make no token (blanks, comments, structure): the
+    // matched text is set anew before anything can read it.
+    static void skip(Source& s, size_t count);
     // Length of the quoted string at pos (0 when the quote cannot be closed).
     static size_t quotedLength(const std::string& text, size_t pos);
     static size_t identifierLength(const std::string& text, size_t pos);

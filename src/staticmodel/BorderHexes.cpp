@@ -10,6 +10,51 @@
 namespace staticmodel
 {
 
+namespace
+{
+
+struct Cell {
+    int32_t column = 0;
+    int32_t row = 0;
+};
+
+// The cell the point lookup finds one step from the position: the point that
+// getNeighbourHexIndexAt steps to, found once.
+Cell stepCell(const engine::Vec2& position, int direction)
+{
+    engine::Vec2 stepped = position;
+    HexGrid::stepPoint(stepped, direction);
+    Cell cell;
+    HexGrid::getCellAt(stepped, cell.column, cell.row);
+    return cell;
+}
+
+// The map's hex in the cell; null off the map.
+const Hex* hexInCell(const HexGrid& grid, const std::vector<Hex>& hexes, const Cell& cell)
+{
+    if (cell.row < 0 || cell.row >= grid.getRows() || cell.column < 0 || cell.column >= grid.getColumns())
+        return nullptr;
+    const size_t index = static_cast<size_t>(cell.row) * static_cast<size_t>(grid.getColumns())
+        + static_cast<size_t>(cell.column);
+    return index < hexes.size() ? &hexes[index] : nullptr;
+}
+
+// The ring's entry of the cell; null for a cell on the map or beyond the ring.
+const BorderHex* atCell(const BorderHexes& border, const HexGrid& grid, const Cell& cell)
+{
+    if (cell.column == -1)
+        return border.left(cell.row);
+    if (cell.column == grid.getColumns())
+        return border.right(cell.row);
+    if (cell.row == -1)
+        return border.bottom(cell.column);
+    if (cell.row == grid.getRows())
+        return border.top(cell.column);
+    return nullptr;
+}
+
+} // namespace
+
 BorderHexes::BorderHexes(const HexGrid& grid, const std::vector<Hex>& hexes)
     : grid_(&grid)
 {
@@ -19,6 +64,10 @@ BorderHexes::BorderHexes(const HexGrid& grid, const std::vector<Hex>& hexes)
     const float sideX1 = HexGrid::getHexCentre(0, 1).x;
     const float lastX0 = HexGrid::getHexCentre(columns - 1, 0).x;
     const float lastX1 = HexGrid::getHexCentre(columns - 1, 1).x;
+    for (Line* line : { &left_, &right_ })
+        line->reserve(static_cast<size_t>(rows) + 2);
+    for (Line* line : { &top_, &bottom_ })
+        line->reserve(static_cast<size_t>(columns) + 2);
 
     float y = HexGrid::getHexCentre(0, 0).y - 1.0f;
     for (int32_t i = -1; i <= rows; ++i, y += 1.0f)
@@ -68,13 +117,12 @@ std::optional<BorderHex> BorderHexes::makeBorderHex(
     bool onMap = false;
     bool allBlocked = true;
     for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        int32_t index = grid.getNeighbourHexIndexAt(d, position.x, position.y);
-        if (index < 0 || static_cast<size_t>(index) >= hexes.size())
+        const Hex* hex = hexInCell(grid, hexes, stepCell(position, d));
+        if (!hex)
             continue;
-        const Hex& hex = hexes[static_cast<size_t>(index)];
         onMap = true;
-        elevation = std::max(elevation, hex.getElevation());
-        if (hex.getTerrainIndex() != static_cast<int32_t>(HexTerrainType::Blocked))
+        elevation = std::max(elevation, hex->getElevation());
+        if (hex->getTerrainIndex() != static_cast<int32_t>(HexTerrainType::Blocked))
             allBlocked = false;
     }
     if (!onMap || allBlocked)
@@ -95,14 +143,13 @@ void BorderHexes::dropCornerTwin(Line& row, size_t rowIndex, const Line& column,
 void BorderHexes::computeEdgeMask(const std::vector<Hex>& hexes, BorderHex& border) const
 {
     for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        engine::Vec2 stepped = border.position;
-        HexGrid::stepPoint(stepped, d);
-        int32_t index = grid_->getHexIndexAt(stepped);
+        // One lookup of the cell serves the map and the ring beyond it.
+        const Cell cell = stepCell(border.position, d);
         bool notLower;
-        if (index >= 0 && static_cast<size_t>(index) < hexes.size()) {
-            notLower = hexes[static_cast<size_t>(index)].getElevation() >= border.elevation;
+        if (const Hex* hex = hexInCell(*grid_, hexes, cell)) {
+            notLower = hex->getElevation() >= border.elevation;
         } else {
-            const BorderHex* beyond = at(stepped);
+            const BorderHex* beyond = atCell(*this, *grid_, cell);
             notLower = !beyond || beyond->elevation >= border.elevation;
         }
         if (notLower)
@@ -112,17 +159,9 @@ void BorderHexes::computeEdgeMask(const std::vector<Hex>& hexes, BorderHex& bord
 
 const BorderHex* BorderHexes::at(const engine::Vec2& point) const
 {
-    int32_t column, row;
-    HexGrid::getCellAt(point, column, row);
-    if (column == -1)
-        return left(row);
-    if (column == grid_->getColumns())
-        return right(row);
-    if (row == -1)
-        return bottom(column);
-    if (row == grid_->getRows())
-        return top(column);
-    return nullptr;
+    Cell cell;
+    HexGrid::getCellAt(point, cell.column, cell.row);
+    return atCell(*this, *grid_, cell);
 }
 
 } // namespace staticmodel

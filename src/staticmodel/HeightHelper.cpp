@@ -2,6 +2,7 @@
 
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
+#include "staticmodel/LevelHeight.h"
 #include "staticmodel/World.h"
 #include "t2d/utils/DeterministicMath.h"
 
@@ -98,7 +99,21 @@ float slopeLevel(
     return level - fromRidge / width;
 }
 
+// The sine-eased level between the base (one level down) and the unclamped level d.
+float eased(float d, float base)
+{
+    return base
+        + (t2d::utils::detSin(static_cast<float>(static_cast<double>(d - base) * PI - PI / 2.0)) + 1.0f)
+        * 0.5f;
+}
+
 } // namespace
+
+float getLevelHeight(const HeightHelper& helper, int32_t elevation)
+{
+    const float level = static_cast<float>(elevation);
+    return eased(level, level - 1.0f) * helper.hillHeight;
+}
 
 float getTerrainHeight(const HeightHelper& helper, bool inWorldUnits, float x, float y)
 {
@@ -119,11 +134,8 @@ float getTerrainHeight(const HeightHelper& helper, bool inWorldUnits, float x, f
             d = std::max(slopeLevel(level, centre, point, ridge ? &target : nullptr), around.base);
         }
     }
-    const float eased = around.base
-        + (t2d::utils::detSin(static_cast<float>(static_cast<double>(d - around.base) * PI - PI / 2.0))
-              + 1.0f)
-            * 0.5f;
-    return inWorldUnits ? eased * helper.hillHeight : eased;
+    const float value = eased(d, around.base);
+    return inWorldUnits ? value * helper.hillHeight : value;
 }
 
 } // namespace staticmodel

@@ -3,6 +3,7 @@
 #include "staticmodel/HeightHelper.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexTerrain.h"
+#include "staticmodel/LevelHeight.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "t2d/utils/Base64.h"
@@ -26,6 +27,9 @@ bool isSideType(int type)
 {
     return type >= 0 && type < Hex::SIDE_TERRAIN_TYPES;
 }
+
+// Cells whose centre the point lookup surely finds in the cell itself.
+constexpr int32_t kExactCentreLimit = 1 << 20;
 
 // Floor and ceiling of row / 2, exact for negative rows too.
 int64_t floorHalf(int64_t row)
@@ -201,7 +205,15 @@ void Hex::placeStaticItemTerrain(const SecondaryHexTerrain& record, const Mod& m
 
 void Hex::computeHeight(const HeightHelper& helper)
 {
-    height_ = getTerrainHeight(helper, true, x_, y_);
+    // The world asks this of each of its own hexes. At a hex's own centre no slope
+    // has begun, so the height there is that of its level, and the point lookup and
+    // the neighbours can be skipped. That holds while the centre lies in the hex's own
+    // cell: its single-precision row is the hex's row, and both are far from where
+    // single precision blurs a cell.
+    if (row_ < kExactCentreLimit && column_ < kExactCentreLimit && y_ == static_cast<float>(row_))
+        height_ = getLevelHeight(helper, elevation_);
+    else
+        height_ = getTerrainHeight(helper, true, x_, y_);
 }
 
 } // namespace staticmodel

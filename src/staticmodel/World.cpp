@@ -36,15 +36,23 @@ World::World(Contents contents, const Mod& mod, std::string fileName)
 
 void World::linkHexes()
 {
-    for (Hex& hex : hexes_) {
-        std::array<Hex*, 6> neighbours {};
-        for (int d = 0; d < DIRECTION_COUNT; ++d) {
-            int32_t column, row;
-            if (grid_.getNeighbourCell(hex.getColumn(), hex.getRow(), d, column, row))
-                neighbours[static_cast<size_t>(d)] = &hexes_[static_cast<size_t>(row * columns_ + column)];
+    // The grid's row-parity rule (getNeighbourCell) walked row by row: the diagonal
+    // neighbours of an even row lie one column further towards +x than an odd row's.
+    const auto at = [this](int32_t column, int32_t row) -> Hex* {
+        if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
+            return nullptr;
+        return &hexes_[static_cast<size_t>(row) * static_cast<size_t>(columns_)
+            + static_cast<size_t>(column)];
+    };
+    for (int32_t row = 0; row < rows_; ++row) {
+        const int32_t shift = row % 2 == 0 ? 1 : 0;
+        for (int32_t column = 0; column < columns_; ++column) {
+            Hex& hex = hexes_[static_cast<size_t>(row) * static_cast<size_t>(columns_)
+                + static_cast<size_t>(column)];
+            hex.setNeighbours({ at(column + shift, row + 1), at(column + 1, row), at(column + shift, row - 1),
+                at(column + shift - 1, row - 1), at(column - 1, row), at(column + shift - 1, row + 1) });
+            maxElevation_ = std::max(maxElevation_, hex.getElevation());
         }
-        hex.setNeighbours(neighbours);
-        maxElevation_ = std::max(maxElevation_, hex.getElevation());
     }
 }
 

@@ -77,6 +77,10 @@ void checkScannerTable()
             "INVALID[!]@1:1 INVALID[&]@1:3 EQUAL[=]@1:5 LESS[<]@1:7 GREATER[>]@1:9 COLON[:]@1:11 "
             "LCPAREN[{]@1:13 RCPAREN[}]@1:15 PERCENT[%]@1:17 TIMES[*]@1:19 SLASH[/]@1:21 PLUS[+]@1:23 "
             "COMMA[,]@1:25 SEMICOLON[;]@1:27 PERIOD[.]@1:29" },
+        // An operator's second character may be missing at the end of the text or be a NUL.
+        { "a/", "IDENTIFIER[a]@1:1 SLASH[/]@1:2" },
+        { "1 &", "INTNUMBER[1.000000]@1:1 INVALID[&]@1:3" },
+        { std::string("<\0=", 3), std::string("LESS[<]@1:1 INVALID[") + '\0' + "]@1:2 EQUAL[=]@1:3" },
         // Tabs count one column; NUL and bytes of 128 and above begin no token.
         { std::string("\ta\0b\xC8", 5),
             std::string("IDENTIFIER[a]@1:2 INVALID[") + '\0' + "]@1:3 IDENTIFIER[b]@1:4 "

@@ -105,3 +105,26 @@ TEST(HexGrid, CornersEdgesAndSteps)
         }
     }
 }
+
+TEST(HexGrid, CentresLieInTheirOwnCellsFarOut)
+{
+    // The world gives each hex the height of its level without looking the centre
+    // up, for rows and columns below 2^20: there the lookup must find the hex's own
+    // cell. The rounding of the lookup grows with the coordinates, so the first and
+    // last rows and columns of that range are checked in full.
+    constexpr int32_t kLimit = 1 << 20;
+    const auto check = [](int32_t column, int32_t row) {
+        int32_t foundColumn, foundRow;
+        HexGrid::getCellAt(HexGrid::getHexCentre(column, row), foundColumn, foundRow);
+        return foundColumn == column && foundRow == row;
+    };
+    for (int32_t fixed : { 0, 1, kLimit - 2, kLimit - 1 }) {
+        int32_t wrongRows = 0, wrongColumns = 0;
+        for (int32_t i = 0; i < kLimit; ++i) {
+            wrongRows += check(i, fixed) ? 0 : 1;
+            wrongColumns += check(fixed, i) ? 0 : 1;
+        }
+        EXPECT_EQ(wrongRows, 0) << "row " << fixed;
+        EXPECT_EQ(wrongColumns, 0) << "column " << fixed;
+    }
+}
