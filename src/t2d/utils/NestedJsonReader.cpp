@@ -53,13 +53,11 @@ struct NestedJsonReader::Tokens {
     }
     // Only called with a parse flag the reader never sets.
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return reader.noHandler("RawNumber"); }
-    // The text stays in the reader's copy until the read ends; handlers are
-    // still told to copy what they keep.
-    bool String(const char* text, rapidjson::SizeType length, bool)
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
-        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, true); });
+        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, copy); });
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool) { return String(text, length, true); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
     bool StartObject() { return reader.startContainer(true); }
     bool EndObject(rapidjson::SizeType count) { return reader.endContainer(true, count); }
     bool StartArray() { return reader.startContainer(false); }
@@ -184,9 +182,7 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     root->reportError = &reportError_;
     current_ = root;
 
-    // The parse decodes each string where it stands in its own copy of the
-    // text, rather than copying it character by character elsewhere first;
-    // positions are counted in the text as it was given.
+    // The file's bytes are parsed where they lie, not copied into a string first.
     std::optional<std::vector<char>> data;
     const char* text = "";
     size_t length = 0;
@@ -198,19 +194,18 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
             return false;
         }
         length = data->size();
-        if (length > 0)
-            text = data->data();
+        // Ends the parse as a string's terminator would.
+        data->push_back('\0');
+        text = data->data();
     } else if (source.text) {
         text = source.text;
         length = std::strlen(text);
     }
-    // Ends at a NUL, as the text does for the parse.
-    std::string parsed(text, length);
 
     rapidjson::Reader parser;
-    rapidjson::InsituStringStream stream(parsed.data());
+    rapidjson::StringStream stream(text);
     Tokens tokens { *this };
-    rapidjson::ParseResult result = parser.Parse<rapidjson::kParseInsituFlag>(stream, tokens);
+    rapidjson::ParseResult result = parser.Parse(stream, tokens);
     // The callables die with this reader; a root called later then refuses
     // quietly instead of calling into a dead reader.
     root->pushHandler = nullptr;
