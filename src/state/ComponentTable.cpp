@@ -27,7 +27,7 @@ ComponentTable::const_iterator::const_iterator(const ComponentTable* table, size
 void ComponentTable::const_iterator::settle()
 {
     const auto& entries = table_->entries_;
-    while (index_ < entries.size() && !entries[index_].component)
+    while (index_ < entries.size() && !entries[index_].component())
         ++index_;
     if (index_ < entries.size())
         current_ = { entries[index_].id, ComponentRef(table_->own(index_)) };
@@ -93,17 +93,18 @@ size_t ComponentTable::lowerIndex(uint32_t id) const
 Component* ComponentTable::own(size_t index) const
 {
     Entry& entry = entries_[index];
-    if (entry.component && !entry.owned) {
-        entry.component = entry.component->clone().release();
-        entry.owned = true;
+    Component* component = entry.component();
+    if (component && !entry.owned()) {
+        component = component->clone().release();
+        entry.set(component, true);
     }
-    return entry.component;
+    return component;
 }
 
 ComponentTable::const_iterator ComponentTable::find(uint32_t id) const
 {
     const size_t index = lowerIndex(id);
-    if (index < entries_.size() && entries_[index].id == id && entries_[index].component)
+    if (index < entries_.size() && entries_[index].id == id && entries_[index].component())
         return const_iterator(this, index);
     return end();
 }
@@ -117,20 +118,20 @@ Component* ComponentTable::get(uint32_t id) const
 const Component* ComponentTable::peek(uint32_t id) const
 {
     const size_t index = lowerIndex(id);
-    return index < entries_.size() && entries_[index].id == id ? entries_[index].component : nullptr;
+    return index < entries_.size() && entries_[index].id == id ? entries_[index].component() : nullptr;
 }
 
 bool ComponentTable::placeBefore(uint32_t id, Component* component, bool owned)
 {
     const size_t index = lowerIndex(id);
     if (entries_[index].id == id) {
-        if (entries_[index].component)
+        if (entries_[index].component())
             return false;
-        entries_[index] = { id, owned, component };
+        entries_[index].set(component, owned);
         ++live_;
         return true;
     }
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), Entry { id, owned, component });
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), Entry(id, component, owned));
     ++live_;
     ++version_;
     return true;
@@ -139,13 +140,12 @@ bool ComponentTable::placeBefore(uint32_t id, Component* component, bool owned)
 bool ComponentTable::take(uint32_t id, std::unique_ptr<Component>& out)
 {
     const size_t index = lowerIndex(id);
-    if (index >= entries_.size() || entries_[index].id != id || !entries_[index].component)
+    if (index >= entries_.size() || entries_[index].id != id || !entries_[index].component())
         return false;
     Entry& entry = entries_[index];
-    if (entry.owned)
-        out.reset(entry.component);
-    entry.component = nullptr;
-    entry.owned = false;
+    if (entry.owned())
+        out.reset(entry.component());
+    entry.set(nullptr, false);
     --live_;
     compactIfSparse();
     return true;
@@ -157,7 +157,7 @@ void ComponentTable::compactIfSparse()
     if (holes < kMinHolesToCompact || holes <= live_)
         return;
     entries_.erase(
-        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component; }),
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component(); }),
         entries_.end());
     ++version_;
 }
@@ -170,8 +170,8 @@ void ComponentTable::clear()
     live_ = 0;
     ++version_;
     for (const Entry& entry : doomed)
-        if (entry.owned)
-            delete entry.component;
+        if (entry.owned())
+            delete entry.component();
     // The array comes back empty for the next load, which then fills it without
     // growing it step by step (and touching fresh pages at every step).
     if (entries_.empty() && entries_.capacity() < doomed.capacity()) {
@@ -188,12 +188,12 @@ bool ComponentTable::IdWalk::next(uint32_t& id, const Component*& component)
         version_ = table_.version_;
         index_ = !started_ ? 0 : last_ == UINT32_MAX ? entries.size() : table_.lowerIndex(last_ + 1);
     }
-    while (index_ < entries.size() && !entries[index_].component)
+    while (index_ < entries.size() && !entries[index_].component())
         ++index_;
     if (index_ >= entries.size())
         return false;
     id = entries[index_].id;
-    component = entries[index_].component;
+    component = entries[index_].component();
     last_ = id;
     started_ = true;
     ++index_;
@@ -205,7 +205,7 @@ const Component* ComponentTable::Cursor::seek(uint32_t id)
     const auto& entries = table_.entries_;
     while (index_ < entries.size() && entries[index_].id < id)
         ++index_;
-    return index_ < entries.size() && entries[index_].id == id ? entries[index_].component : nullptr;
+    return index_ < entries.size() && entries[index_].id == id ? entries[index_].component() : nullptr;
 }
 
 } // namespace state

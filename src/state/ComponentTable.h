@@ -143,8 +143,8 @@ public:
     template <class Visit> void visit(Visit&& visit) const
     {
         for (const Entry& entry : entries_)
-            if (entry.component)
-                visit(entry.id, static_cast<const components::Component&>(*entry.component));
+            if (const components::Component* component = entry.component())
+                visit(entry.id, *component);
     }
 
     // A walk in ascending id order that reads components where they lie, so it
@@ -190,13 +190,35 @@ public:
 private:
     friend class EntityManager;
 
-    struct Entry {
-        uint32_t id;
-        // False while the component is a blueprint's, shared.
-        bool owned;
+    // 12 bytes rather than 16: a state holds one entry for every component of
+    // every entity, so the owned flag lives in the address's low bit, which a
+    // component's alignment leaves free.
+    struct __attribute__((packed, aligned(4))) Entry {
+        static constexpr uintptr_t kOwned = 1;
+
+        Entry() = default;
+        Entry(uint32_t entryId, components::Component* entryComponent, bool entryOwned)
+            : id(entryId)
+            , slot(reinterpret_cast<uintptr_t>(entryComponent) | (entryOwned ? kOwned : 0))
+        {
+        }
         // Null once removed: a hole that walks skip.
-        components::Component* component;
+        components::Component* component() const
+        {
+            return reinterpret_cast<components::Component*>(slot & ~kOwned);
+        }
+        // False while the component is a blueprint's, shared.
+        bool owned() const { return (slot & kOwned) != 0; }
+        void set(components::Component* entryComponent, bool entryOwned)
+        {
+            slot = reinterpret_cast<uintptr_t>(entryComponent) | (entryOwned ? kOwned : 0);
+        }
+
+        uint32_t id;
+        uintptr_t slot;
     };
+    static_assert(sizeof(Entry) == 12);
+    static_assert(alignof(components::Component) > 1);
 
     size_t lowerIndex(uint32_t id) const;
     // The entry's own copy of a shared component.
@@ -224,7 +246,7 @@ private:
     {
         // Loads and automatic ids come in ascending order: the common case appends.
         if (entries_.empty() || entries_.back().id < id) {
-            entries_.push_back({ id, owned, component });
+            entries_.emplace_back(id, component, owned);
             ++live_;
             return true;
         }

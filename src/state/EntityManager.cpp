@@ -463,13 +463,13 @@ void EntityManager::writeEntities(JsonWriter& writer) const
             size_t& at = cursors[t];
             while (at < entries.size() && entries[at].id < id)
                 ++at;
-            if (at == entries.size() || entries[at].id != id || !entries[at].component)
+            if (at == entries.size() || entries[at].id != id || !entries[at].component())
                 continue;
             // A dozen tables are walked side by side, more streams than the
             // hardware follows: ask for each one's next lines ahead of time.
             __builtin_prefetch(entries.data() + at + 8);
             // Read where it lies: a component shared with the blueprint is not copied to be written.
-            const Component* component = entries[at].component;
+            const Component* component = entries[at].component();
             const Component* inherited
                 = record.blueprint ? record.blueprint->getComponent(static_cast<ComponentType>(t)) : nullptr;
             if (inherited && component->equals(*inherited))
