@@ -28,6 +28,16 @@ bool isSideType(int type)
     return type >= 0 && type < Hex::SIDE_TERRAIN_TYPES;
 }
 
+// Each byte's eight bits, low bit first, as eight bytes of 0 or 1: the object
+// representation of eight bools.
+constexpr std::array<std::array<uint8_t, 8>, 256> kByteFlags = [] {
+    std::array<std::array<uint8_t, 8>, 256> table {};
+    for (size_t value = 0; value < table.size(); ++value)
+        for (size_t bit = 0; bit < 8; ++bit)
+            table[value][bit] = static_cast<uint8_t>((value >> bit) & 1);
+    return table;
+}();
+
 // Cells whose centre the point lookup surely finds in the cell itself.
 constexpr int32_t kExactCentreLimit = 1 << 20;
 
@@ -94,18 +104,24 @@ void Hex::decodeSideTerrain(
             "terrain types.");
         return;
     }
-    // The flags lie side after side, low bit first; a side's flags (at most 12) are read as one
-    // window of three bytes, padded with zeros past the decoded ones.
+    // The flags lie side after side, low bit first; a side's flags (no more than the side terrain
+    // types) are read as one window of three bytes, padded with zeros past the decoded ones.
     std::array<uint8_t, (DIRECTION_COUNT * SIDE_TERRAIN_TYPES + 7) / 8 + 2> bytes {};
-    std::memcpy(bytes.data(), buffer->data(), std::min(buffer->size(), bytes.size()));
+    if (!buffer->empty())
+        std::memcpy(bytes.data(), buffer->data(), std::min(buffer->size(), bytes.size()));
+    const uint32_t sideMask = (uint32_t { 1 } << sideTypeCount) - 1;
     size_t bit = 0;
     for (auto& side : sideTerrain_) {
         const size_t at = bit >> 3;
-        const uint32_t window = (static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8
-                                    | static_cast<uint32_t>(bytes[at + 2]) << 16)
-            >> (bit & 7);
-        for (uint32_t type = 0; type < sideTypeCount; ++type)
-            side[type] = (window >> type) & 1;
+        const uint32_t window = ((static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8
+                                     | static_cast<uint32_t>(bytes[at + 2]) << 16)
+                                    >> (bit & 7))
+            & sideMask;
+        // Eight flags at a time; the types past the count stay unset.
+        for (size_t type = 0; type < side.size(); type += 8) {
+            const std::array<uint8_t, 8>& flags = kByteFlags[(window >> type) & 0xFF];
+            std::memcpy(&side[type], flags.data(), std::min<size_t>(8, side.size() - type));
+        }
         bit += sideTypeCount;
     }
 }

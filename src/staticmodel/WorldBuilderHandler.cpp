@@ -6,6 +6,7 @@
 #include "t2d/utils/NestedJsonReader.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -57,6 +58,11 @@ bool findKey(const char* text, rapidjson::SizeType length, WorldKey& key)
         }
     return false;
 }
+
+// The hexes reserved when a map's size is read.
+constexpr int64_t kReservedHexes = 4096;
+// 2^24: every whole number up to it is a float.
+constexpr int64_t kExactFloatIntegers = int64_t { 1 } << 24;
 
 int number(State state)
 {
@@ -398,6 +404,9 @@ bool WorldBuilderHandler::startHexes()
         return refuse("'cols' " + std::to_string(columns_) + " x 'rows' " + std::to_string(rows_)
             + " is too many hexes");
     contents_.grid.emplace(static_cast<int32_t>(columns_), static_cast<int32_t>(rows_));
+    // Room for a usual map at once; a file that claims a huge one grows the array only as its
+    // hexes really come.
+    contents_.hexes.reserve(static_cast<size_t>(std::min<int64_t>(columns_ * rows_, kReservedHexes)));
     return true;
 }
 
@@ -424,8 +433,13 @@ bool WorldBuilderHandler::makeHex()
         return refuse("'t2' " + std::to_string(secondaryTerrain_) + where() + " is no secondary hex terrain");
     const int32_t column = index % grid.getColumns();
     const int32_t row = index / grid.getColumns();
+    // While index + columns stays within single precision's whole numbers, the float row that
+    // getHexCentreByIndex divides out is exactly this integer row.
+    const engine::Vec2 centre = static_cast<int64_t>(index) + grid.getColumns() <= kExactFloatIntegers
+        ? HexGrid::getHexCentre(column, row)
+        : grid.getHexCentreByIndex(index);
     contents_.hexes.emplace_back(*terrain, *secondary, static_cast<int32_t>(variant_), elevation_,
-        sideTypeCount_, sideTerrain_, grid.getHexCentreByIndex(index), index, column, row, &decodeBuffer_);
+        sideTypeCount_, sideTerrain_, centre, index, column, row, &decodeBuffer_);
     return true;
 }
 
