@@ -51,8 +51,11 @@ constexpr std::array<std::pair<std::string_view, WorldKey>, 24> kKeyNames = { {
 
 bool findKey(const char* text, rapidjson::SizeType length, WorldKey& key)
 {
+    // Most keys are one letter, and every hex names one or two: the first character is compared
+    // before the rest is.
     for (const auto& [name, value] : kKeyNames)
-        if (name.size() == length && std::memcmp(name.data(), text, length) == 0) {
+        if (name.size() == length && length > 0 && name[0] == text[0]
+            && std::memcmp(name.data(), text, length) == 0) {
             key = value;
             return true;
         }
