@@ -55,12 +55,6 @@ bool isOperand(TokenType type)
     }
 }
 
-// One item of the postfix queue: an operator (or an unclosed "(") or a finished operand.
-struct OutputItem {
-    TokenType type = TokenType::Expression;
-    ExprPtr operand;
-};
-
 ExprPtr makeBinary(TokenType type, ExprPtr left, ExprPtr right)
 {
     switch (type) {
@@ -92,10 +86,49 @@ ExprPtr makeBinary(TokenType type, ExprPtr left, ExprPtr right)
     }
 }
 
+// Gives the scratch back at the sizes the parse found, whichever way it leaves: a parse nested in
+// another's scan must not touch the entries of the one around it.
+class ScratchFrame
+{
+public:
+    explicit ScratchFrame(ExpressionScratch& scratch)
+        : scratch_(scratch)
+        , operators_(scratch.operators.size())
+        , output_(scratch.output.size())
+        , trees_(scratch.trees.size())
+    {
+    }
+    ScratchFrame(const ScratchFrame&) = delete;
+    ScratchFrame& operator=(const ScratchFrame&) = delete;
+    ~ScratchFrame()
+    {
+        scratch_.operators.resize(operators_);
+        scratch_.output.resize(output_);
+        scratch_.trees.resize(trees_);
+    }
+
+    size_t operatorsBase() const { return operators_; }
+    size_t outputBase() const { return output_; }
+    size_t treesBase() const { return trees_; }
+
+private:
+    ExpressionScratch& scratch_;
+    size_t operators_;
+    size_t output_;
+    size_t trees_;
+};
+
 } // namespace
 
 ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens, size_t first, size_t end,
     std::string& error, size_t& consumed)
+{
+    ExpressionScratch scratch;
+    return parseExpression(scratch, queries, tokens, first, end, error, consumed);
+}
+
+ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries, std::vector<Token>& tokens,
+    size_t first, size_t end, std::string& error, size_t& consumed)
 {
     if (end > tokens.size())
         end = tokens.size();
@@ -107,13 +140,23 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
         if (tokens[i].type == TokenType::Minus && (i == first || !isOperand(tokens[i - 1].type)))
             tokens[i].type = TokenType::MinusUnary;
 
+    const ScratchFrame frame(scratch);
+    std::vector<TokenType>& stack = scratch.operators;
+    std::vector<ExpressionOutputItem>& output = scratch.output;
+    std::vector<ExprPtr>& trees = scratch.trees;
+    const size_t stackBase = frame.operatorsBase();
+    const size_t outputBase = frame.outputBase();
+    const size_t treesBase = frame.treesBase();
+
     std::optional<std::string> fault;
-    std::vector<TokenType> stack;
-    std::vector<OutputItem> output;
     const Token* pendingName = nullptr;
 
     auto pushOperand = [&](ExprPtr operand) {
-        output.push_back(OutputItem { TokenType::Expression, std::move(operand) });
+        output.push_back(ExpressionOutputItem { TokenType::Expression, std::move(operand) });
+    };
+    auto popOperator = [&] {
+        output.push_back(ExpressionOutputItem { stack.back(), nullptr });
+        stack.pop_back();
     };
 
     for (size_t i = first; i < end; ++i) {
@@ -140,7 +183,8 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
                 for (size_t at = i + 1; at < close;) {
                     std::string argumentError;
                     size_t used = 0;
-                    ExprPtr argument = parseExpression(queries, tokens, at, close, argumentError, used);
+                    ExprPtr argument
+                        = parseExpression(scratch, queries, tokens, at, close, argumentError, used);
                     if (!argumentError.empty())
                         fault = argumentError;
                     else if (argument)
@@ -172,11 +216,9 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
             stack.push_back(TokenType::LParen);
             break;
         case TokenType::RParen:
-            while (!stack.empty() && stack.back() != TokenType::LParen) {
-                output.push_back(OutputItem { stack.back(), nullptr });
-                stack.pop_back();
-            }
-            if (!stack.empty())
+            while (stack.size() > stackBase && stack.back() != TokenType::LParen)
+                popOperator();
+            if (stack.size() > stackBase)
                 stack.pop_back();
             break;
         case TokenType::Comma:
@@ -185,10 +227,9 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
             break;
         default:
             if (isOperator(token.type)) {
-                while (!stack.empty() && operatorPrecedence(stack.back()) >= operatorPrecedence(token.type)) {
-                    output.push_back(OutputItem { stack.back(), nullptr });
-                    stack.pop_back();
-                }
+                while (stack.size() > stackBase
+                    && operatorPrecedence(stack.back()) >= operatorPrecedence(token.type))
+                    popOperator();
                 stack.push_back(token.type);
             } else {
                 fault = "Can't parse expression: unexpected operator " + tokenTypeName(token.type);
@@ -198,19 +239,17 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
     }
     if (pendingName)
         pushOperand(std::make_unique<VariableExpr>(pendingName->text));
-    while (!stack.empty()) {
-        output.push_back(OutputItem { stack.back(), nullptr });
-        stack.pop_back();
-    }
+    while (stack.size() > stackBase)
+        popOperator();
 
-    std::vector<ExprPtr> trees;
-    for (OutputItem& item : output) {
+    for (size_t k = outputBase; k < output.size(); ++k) {
+        ExpressionOutputItem& item = output[k];
         if (item.type == TokenType::Expression) {
             trees.push_back(std::move(item.operand));
             continue;
         }
         const size_t needed = item.type == TokenType::MinusUnary ? 1 : 2;
-        if (trees.size() < needed) {
+        if (trees.size() - treesBase < needed) {
             // A fault of the scan (an unknown query, say) is what left the operator short: keep it.
             if (!fault)
                 fault = "Can't parse expression: too few input values.";
@@ -227,15 +266,16 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
         if (ExprPtr node = makeBinary(item.type, std::move(left), std::move(right)))
             trees.push_back(std::move(node));
     }
-    if (!fault && trees.empty())
+    const size_t treeCount = trees.size() - treesBase;
+    if (!fault && treeCount == 0)
         fault = "Can't parse expression: Too few input values.";
-    if (!fault && trees.size() > 1)
+    if (!fault && treeCount > 1)
         fault = "Can't parse expression: Too many input values.";
     if (fault) {
         error = std::move(*fault);
         return nullptr;
     }
-    return std::move(trees.front());
+    return std::move(trees[treesBase]);
 }
 
 } // namespace scripting

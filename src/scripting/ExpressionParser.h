@@ -15,11 +15,30 @@ namespace scripting
 
 class QueryManager;
 
+// One item of a parse's postfix queue: an operator (or an unclosed "(") or a finished operand.
+struct ExpressionOutputItem {
+    TokenType type = TokenType::Expression;
+    ExprPtr operand;
+};
+
+// The working stacks of expression parses, kept by a caller that parses many expressions (a script
+// file's parser) so that they grow once rather than for every expression. A parse, nested ones for
+// query arguments included, uses only what lies past the sizes it found and leaves them as it found
+// them.
+struct ExpressionScratch {
+    std::vector<TokenType> operators;
+    std::vector<ExpressionOutputItem> output;
+    std::vector<ExprPtr> trees;
+};
+
 // Parses tokens[first, end). The run stops after the first "," outside parentheses; consumed receives
 // the count of tokens read ("," included). On a fault error receives the message and the result is
 // null; error is left untouched otherwise. Query names are looked up in queries (none known when
 // null). MINUS tokens read as signs are rewritten to MinusUnary in the list.
 ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens, size_t first, size_t end,
     std::string& error, size_t& consumed);
+// The same with the caller's working stacks.
+ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries, std::vector<Token>& tokens,
+    size_t first, size_t end, std::string& error, size_t& consumed);
 
 } // namespace scripting

@@ -167,8 +167,8 @@ void ScriptFileParser::handle(TokenType type)
         if (type == TokenType::Semicolon || type == TokenType::DoubleAnd) {
             std::string conditionError;
             size_t consumed = 0;
-            ExprPtr condition
-                = parseExpression(queries_, collected_, 0, collected_.size(), conditionError, consumed);
+            ExprPtr condition = parseExpression(
+                scratch_, queries_, collected_, 0, collected_.size(), conditionError, consumed);
             if (!conditionError.empty()) {
                 fail(conditionError);
                 return;
@@ -273,8 +273,8 @@ void ScriptFileParser::beginBlock()
     if (kind != BlockKind::Else) {
         std::string conditionError;
         size_t consumed = 0;
-        condition
-            = parseExpression(queries_, collected_, conditionFirst, conditionEnd, conditionError, consumed);
+        condition = parseExpression(
+            scratch_, queries_, collected_, conditionFirst, conditionEnd, conditionError, consumed);
         if (!conditionError.empty()) {
             fail(conditionError);
             return;
@@ -306,7 +306,7 @@ void ScriptFileParser::addCommand()
         }
     }
     std::string commandError;
-    auto method = std::make_unique<ScriptMethod>(collected_, queries_, commandError);
+    auto method = std::make_unique<ScriptMethod>(collected_, queries_, scratch_, commandError);
     if (!commandError.empty()) {
         fail(commandError);
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scripting/EventData.h"
+#include "scripting/ExpressionParser.h"
 #include "scripting/ScriptScanner.h"
 #include "scripting/Trigger.h"
 
@@ -62,6 +63,8 @@ private:
     ScriptStepList steps_;
     // The tokens of the condition or command being read.
     std::vector<Token> collected_;
+    // Shared by every condition and command of the files read.
+    ExpressionScratch scratch_;
     // Within the actions.
     int parenDepth_ = 0;
     int blockDepth_ = 0;

@@ -7,7 +7,8 @@
 namespace scripting
 {
 
-ScriptMethod::ScriptMethod(std::vector<Token>& tokens, const QueryManager* queries, std::string& error)
+ScriptMethod::ScriptMethod(
+    std::vector<Token>& tokens, const QueryManager* queries, ExpressionScratch& scratch, std::string& error)
 {
     if (tokens.empty()) {
         error = "Command: zero tokens.";
@@ -28,7 +29,7 @@ ScriptMethod::ScriptMethod(std::vector<Token>& tokens, const QueryManager* queri
         std::string argumentError;
         size_t consumed = 0;
         ExprPtr argument
-            = parseExpression(queries, tokens, argumentStart, argumentEnd, argumentError, consumed);
+            = parseExpression(scratch, queries, tokens, argumentStart, argumentEnd, argumentError, consumed);
         if (!argumentError.empty())
             fault = "While parsing Command: " + argumentError;
         else if (!argument)

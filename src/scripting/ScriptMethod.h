@@ -14,6 +14,7 @@ namespace scripting
 {
 
 class QueryManager;
+struct ExpressionScratch;
 
 class ScriptMethod
 {
@@ -25,8 +26,10 @@ public:
     }
     // One command from its tokens: a name, optionally followed by "(" arguments ")". On a fault error
     // receives the message (the last one when there are several) and the object must be dropped;
-    // error is left untouched otherwise. A "spawn" given two arguments gets a third, 0.
-    ScriptMethod(std::vector<Token>& tokens, const QueryManager* queries, std::string& error);
+    // error is left untouched otherwise. A "spawn" given two arguments gets a third, 0. The arguments
+    // are parsed with the caller's working stacks.
+    ScriptMethod(std::vector<Token>& tokens, const QueryManager* queries, ExpressionScratch& scratch,
+        std::string& error);
 
     const std::string& getName() const { return name_; }
     size_t getArgumentCount() const { return arguments_.size(); }

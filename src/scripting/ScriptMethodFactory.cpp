@@ -1,5 +1,7 @@
 #include "scripting/ScriptMethodFactory.h"
 
+#include "scripting/ExpressionParser.h"
+
 namespace scripting
 {
 
@@ -10,6 +12,7 @@ ScriptStepList ScriptMethodFactory::parse(std::string_view text, std::string& er
     ScriptScanner scanner;
     scanner.beginText(text);
     std::vector<Token> group;
+    ExpressionScratch scratch;
     for (;;) {
         const TokenType type = scanner.nextToken();
         const bool end = type == TokenType::End;
@@ -19,7 +22,7 @@ ScriptStepList ScriptMethodFactory::parse(std::string_view text, std::string& er
         }
         if (!group.empty()) {
             std::string commandError;
-            auto command = std::make_unique<ScriptMethod>(group, queries_, commandError);
+            auto command = std::make_unique<ScriptMethod>(group, queries_, scratch, commandError);
             if (commandError.empty()) {
                 ScriptStep step;
                 step.command = std::move(command);

@@ -61,7 +61,7 @@ int ScriptScanner::getLine() const
 
 int ScriptScanner::getColumn() const
 {
-    return sources_.empty() ? 0 : sources_.back().column;
+    return sources_.empty() ? 0 : static_cast<int>(sources_.back().pos - sources_.back().lineStart);
 }
 
 ScriptScanner::State ScriptScanner::getState() const
@@ -77,12 +77,12 @@ void ScriptScanner::consume(Source& s, size_t count)
 
 void ScriptScanner::skip(Source& s, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        if (s.text[s.pos + i] == '\n') {
+    // Only newlines are looked for: the column follows from where the line began.
+    const char* text = s.text.data();
+    for (size_t i = s.pos, end = s.pos + count; i < end; ++i) {
+        if (text[i] == '\n') {
             ++s.line;
-            s.column = 0;
-        } else {
-            ++s.column;
+            s.lineStart = i + 1;
         }
     }
     s.pos += count;
@@ -428,6 +428,9 @@ std::string unescapeStringLiteral(std::string_view quoted)
     if (quoted.size() <= 2)
         return value;
     std::string_view inner = quoted.substr(1, quoted.size() - 2);
+    // Most strings of a script hold no escape at all.
+    if (inner.find('\\') == std::string_view::npos)
+        return std::string(inner);
     for (size_t i = 0; i < inner.size(); ++i) {
         char c = inner[i];
         if (c != '\\') {

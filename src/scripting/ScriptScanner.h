@@ -60,7 +60,8 @@ private:
         std::string text;
         size_t pos = 0;
         int line = 1;
-        int column = 0;
+        // Where the current line begins: the column is the distance from there.
+        size_t lineStart = 0;
         State state = State::Normal;
         State remembered = State::Normal;
         int braceDepth = 0;

@@ -5,7 +5,9 @@
 #include "staticmodel/HexGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
 
 namespace staticmodel
 {
@@ -27,6 +29,18 @@ Cell stepCell(const engine::Vec2& position, int direction)
     Cell cell;
     HexGrid::getCellAt(stepped, cell.column, cell.row);
     return cell;
+}
+
+// The cells one step away in each direction: a ring hex needs them twice, for its
+// elevation and for its edges.
+using StepCells = std::array<Cell, DIRECTION_COUNT>;
+
+StepCells stepCells(const engine::Vec2& position)
+{
+    StepCells cells;
+    for (int d = 0; d < DIRECTION_COUNT; ++d)
+        cells[static_cast<size_t>(d)] = stepCell(position, d);
+    return cells;
 }
 
 // The map's hex in the cell; null off the map.
@@ -53,6 +67,45 @@ const BorderHex* atCell(const BorderHexes& border, const HexGrid& grid, const Ce
     return nullptr;
 }
 
+// Empty where no map hex lies one step away or all those that do are Blocked.
+std::optional<BorderHex> makeBorderHex(
+    const HexGrid& grid, const std::vector<Hex>& hexes, const engine::Vec2& position, const StepCells& cells)
+{
+    int32_t elevation = INT32_MIN;
+    bool onMap = false;
+    bool allBlocked = true;
+    for (const Cell& cell : cells) {
+        const Hex* hex = hexInCell(grid, hexes, cell);
+        if (!hex)
+            continue;
+        onMap = true;
+        elevation = std::max(elevation, hex->getElevation());
+        if (hex->getTerrainIndex() != static_cast<int32_t>(HexTerrainType::Blocked))
+            allBlocked = false;
+    }
+    if (!onMap || allBlocked)
+        return std::nullopt;
+    return BorderHex { position, elevation, 0 };
+}
+
+void computeEdgeMask(const BorderHexes& ring, const HexGrid& grid, const std::vector<Hex>& hexes,
+    BorderHex& border, const StepCells& cells)
+{
+    for (int d = 0; d < DIRECTION_COUNT; ++d) {
+        // One lookup of the cell serves the map and the ring beyond it.
+        const Cell& cell = cells[static_cast<size_t>(d)];
+        bool notLower;
+        if (const Hex* hex = hexInCell(grid, hexes, cell)) {
+            notLower = hex->getElevation() >= border.elevation;
+        } else {
+            const BorderHex* beyond = atCell(ring, grid, cell);
+            notLower = !beyond || beyond->elevation >= border.elevation;
+        }
+        if (notLower)
+            border.edgeMask |= directionMaskBit(d);
+    }
+}
+
 } // namespace
 
 BorderHexes::BorderHexes(const HexGrid& grid, const std::vector<Hex>& hexes)
@@ -69,18 +122,31 @@ BorderHexes::BorderHexes(const HexGrid& grid, const std::vector<Hex>& hexes)
     for (Line* line : { &top_, &bottom_ })
         line->reserve(static_cast<size_t>(columns) + 2);
 
+    // Each entry made, with the cells around it, for the edge masks once the ring is complete.
+    struct Made {
+        Line* line;
+        size_t index;
+        StepCells cells;
+    };
+    std::vector<Made> made;
+    made.reserve(2 * (static_cast<size_t>(rows) + 2) + 2 * (static_cast<size_t>(columns) + 2));
+    const auto add = [&](Line& line, const engine::Vec2& position) {
+        made.push_back({ &line, line.size(), stepCells(position) });
+        line.push_back(makeBorderHex(grid, hexes, position, made.back().cells));
+    };
+
     float y = HexGrid::getHexCentre(0, 0).y - 1.0f;
     for (int32_t i = -1; i <= rows; ++i, y += 1.0f)
-        left_.push_back(makeBorderHex(grid, hexes, { ((i & 1) ? sideX1 : sideX0) - HEX_WIDTH, y }));
+        add(left_, { ((i & 1) ? sideX1 : sideX0) - HEX_WIDTH, y });
     y = HexGrid::getHexCentre(0, 0).y - 1.0f;
     for (int32_t i = -1; i <= rows; ++i, y += 1.0f)
-        right_.push_back(makeBorderHex(grid, hexes, { ((i & 1) ? lastX1 : lastX0) + HEX_WIDTH, y }));
+        add(right_, { ((i & 1) ? lastX1 : lastX0) + HEX_WIDTH, y });
 
     // The rows start half a column out, on the side their parity puts them.
     y = HexGrid::getHexCentre(0, rows - 1).y + 1.0f;
     float x = HexGrid::getHexCentre(0, rows - 2).x - HEX_WIDTH;
     for (int32_t i = -1; i <= columns; ++i, x += HEX_WIDTH)
-        top_.push_back(makeBorderHex(grid, hexes, { x, y }));
+        add(top_, { x, y });
     const size_t lastOfColumn = left_.size() - 1;
     const size_t lastOfRow = top_.size() - 1;
     dropCornerTwin(top_, 0, left_, lastOfColumn);
@@ -90,15 +156,15 @@ BorderHexes::BorderHexes(const HexGrid& grid, const std::vector<Hex>& hexes)
     y = HexGrid::getHexCentre(0, 0).y - 1.0f;
     x = HexGrid::getHexCentre(0, 1).x - HEX_WIDTH;
     for (int32_t i = -1; i <= columns; ++i, x += HEX_WIDTH)
-        bottom_.push_back(makeBorderHex(grid, hexes, { x, y }));
+        add(bottom_, { x, y });
     dropCornerTwin(bottom_, 0, left_, 0);
     dropCornerTwin(bottom_, lastOfRow, right_, 0);
     dropCornerTwin(bottom_, lastOfRow - 1, right_, 0);
 
-    for (Line* line : { &top_, &bottom_, &left_, &right_ })
-        for (std::optional<BorderHex>& border : *line)
-            if (border)
-                computeEdgeMask(hexes, *border);
+    // A mask reads only the ring's elevations, which are all known by now.
+    for (const Made& entry : made)
+        if (std::optional<BorderHex>& border = (*entry.line)[entry.index])
+            computeEdgeMask(*this, grid, hexes, *border, entry.cells);
 }
 
 const BorderHex* BorderHexes::entry(const Line& line, int32_t position)
@@ -110,26 +176,6 @@ const BorderHex* BorderHexes::entry(const Line& line, int32_t position)
     return &*line[static_cast<size_t>(index)];
 }
 
-std::optional<BorderHex> BorderHexes::makeBorderHex(
-    const HexGrid& grid, const std::vector<Hex>& hexes, const engine::Vec2& position)
-{
-    int32_t elevation = INT32_MIN;
-    bool onMap = false;
-    bool allBlocked = true;
-    for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        const Hex* hex = hexInCell(grid, hexes, stepCell(position, d));
-        if (!hex)
-            continue;
-        onMap = true;
-        elevation = std::max(elevation, hex->getElevation());
-        if (hex->getTerrainIndex() != static_cast<int32_t>(HexTerrainType::Blocked))
-            allBlocked = false;
-    }
-    if (!onMap || allBlocked)
-        return std::nullopt;
-    return BorderHex { position, elevation, 0 };
-}
-
 void BorderHexes::dropCornerTwin(Line& row, size_t rowIndex, const Line& column, size_t columnIndex)
 {
     if (rowIndex >= row.size() || columnIndex >= column.size())
@@ -138,23 +184,6 @@ void BorderHexes::dropCornerTwin(Line& row, size_t rowIndex, const Line& column,
     const std::optional<BorderHex>& twin = column[columnIndex];
     if (entry && twin && entry->position.distance(twin->position) < 0.1f)
         entry.reset();
-}
-
-void BorderHexes::computeEdgeMask(const std::vector<Hex>& hexes, BorderHex& border) const
-{
-    for (int d = 0; d < DIRECTION_COUNT; ++d) {
-        // One lookup of the cell serves the map and the ring beyond it.
-        const Cell cell = stepCell(border.position, d);
-        bool notLower;
-        if (const Hex* hex = hexInCell(*grid_, hexes, cell)) {
-            notLower = hex->getElevation() >= border.elevation;
-        } else {
-            const BorderHex* beyond = atCell(*this, *grid_, cell);
-            notLower = !beyond || beyond->elevation >= border.elevation;
-        }
-        if (notLower)
-            border.edgeMask |= directionMaskBit(d);
-    }
 }
 
 const BorderHex* BorderHexes::at(const engine::Vec2& point) const

@@ -43,13 +43,9 @@ private:
     using Line = std::vector<std::optional<BorderHex>>;
 
     static const BorderHex* entry(const Line& line, int32_t position);
-    // Empty where no map hex lies one step away or all those that do are Blocked.
-    static std::optional<BorderHex> makeBorderHex(
-        const HexGrid& grid, const std::vector<Hex>& hexes, const engine::Vec2& position);
     // Empties the row's entry when the column's entry lies on the same spot: the
     // cells beyond the map's corners are kept in the columns only.
     static void dropCornerTwin(Line& row, size_t rowIndex, const Line& column, size_t columnIndex);
-    void computeEdgeMask(const std::vector<Hex>& hexes, BorderHex& border) const;
 
     const HexGrid* grid_;
     Line top_;

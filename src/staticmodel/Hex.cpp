@@ -3,12 +3,12 @@
 #include "staticmodel/HeightHelper.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexTerrain.h"
-#include "staticmodel/LevelHeight.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "t2d/utils/Base64.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +27,16 @@ bool isSideType(int type)
 {
     return type >= 0 && type < Hex::SIDE_TERRAIN_TYPES;
 }
+
+// Each byte's eight bits, low bit first, as eight bytes of 0 or 1: the object
+// representation of eight bools.
+constexpr std::array<std::array<uint8_t, 8>, 256> kByteFlags = [] {
+    std::array<std::array<uint8_t, 8>, 256> table {};
+    for (size_t value = 0; value < table.size(); ++value)
+        for (size_t bit = 0; bit < 8; ++bit)
+            table[value][bit] = static_cast<uint8_t>((value >> bit) & 1);
+    return table;
+}();
 
 // Cells whose centre the point lookup surely finds in the cell itself.
 constexpr int32_t kExactCentreLimit = 1 << 20;
@@ -94,10 +104,26 @@ void Hex::decodeSideTerrain(
             "terrain types.");
         return;
     }
+    // The flags lie side after side, low bit first; a side's flags (no more than the side terrain
+    // types) are read as one window of three bytes, padded with zeros past the decoded ones.
+    std::array<uint8_t, (DIRECTION_COUNT * SIDE_TERRAIN_TYPES + 7) / 8 + 2> bytes {};
+    if (!buffer->empty())
+        std::memcpy(bytes.data(), buffer->data(), std::min(buffer->size(), bytes.size()));
+    const uint32_t sideMask = (uint32_t { 1 } << sideTypeCount) - 1;
     size_t bit = 0;
-    for (auto& side : sideTerrain_)
-        for (uint32_t type = 0; type < sideTypeCount; ++type, ++bit)
-            side[type] = ((*buffer)[bit / 8] >> (bit % 8)) & 1;
+    for (auto& side : sideTerrain_) {
+        const size_t at = bit >> 3;
+        const uint32_t window = ((static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8
+                                     | static_cast<uint32_t>(bytes[at + 2]) << 16)
+                                    >> (bit & 7))
+            & sideMask;
+        // Eight flags at a time; the types past the count stay unset.
+        for (size_t type = 0; type < side.size(); type += 8) {
+            const std::array<uint8_t, 8>& flags = kByteFlags[(window >> type) & 0xFF];
+            std::memcpy(&side[type], flags.data(), std::min<size_t>(8, side.size() - type));
+        }
+        bit += sideTypeCount;
+    }
 }
 
 const Hex* Hex::getNeighbour(int direction) const
@@ -203,7 +229,7 @@ void Hex::placeStaticItemTerrain(const SecondaryHexTerrain& record, const Mod& m
             record.getName().c_str(), secondary_->getName().c_str());
 }
 
-void Hex::computeHeight(const HeightHelper& helper)
+void Hex::computeHeight(const HeightHelper& helper, float levelHeight)
 {
     // The world asks this of each of its own hexes. At a hex's own centre no slope
     // has begun, so the height there is that of its level, and the point lookup and
@@ -211,7 +237,7 @@ void Hex::computeHeight(const HeightHelper& helper)
     // cell: its single-precision row is the hex's row, and both are far from where
     // single precision blurs a cell.
     if (row_ < kExactCentreLimit && column_ < kExactCentreLimit && y_ == static_cast<float>(row_))
-        height_ = getLevelHeight(helper, elevation_);
+        height_ = levelHeight;
     else
         height_ = getTerrainHeight(helper, true, x_, y_);
 }

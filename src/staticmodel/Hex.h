@@ -59,7 +59,8 @@ public:
     // A static item's terrain goes to a hex without secondary terrain; another one is
     // kept (and the clash logged outside the eras that stack items freely).
     void placeStaticItemTerrain(const SecondaryHexTerrain& record, const Mod& mod);
-    void computeHeight(const HeightHelper& helper);
+    // levelHeight: getLevelHeight of the hex's elevation, which the world works out once per level.
+    void computeHeight(const HeightHelper& helper, float levelHeight);
 
     engine::Vec2 getPosition() const { return { x_, y_ }; }
     int32_t getIndex() const { return index_; }

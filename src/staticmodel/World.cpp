@@ -1,6 +1,7 @@
 #include "staticmodel/World.h"
 
 #include "staticmodel/HexGeometry.h"
+#include "staticmodel/LevelHeight.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "staticmodel/StaticItemSpec.h"
@@ -29,8 +30,16 @@ World::World(Contents contents, const Mod& mod, std::string fileName)
 {
     grid_.setWorld(this);
     linkHexes();
-    for (Hex& hex : hexes_)
-        hex.computeHeight(heightHelper_);
+    // Neighbouring hexes mostly share a level, so its height is worked out once per run of them.
+    int32_t level = 0;
+    float levelHeight = getLevelHeight(heightHelper_, level);
+    for (Hex& hex : hexes_) {
+        if (hex.getElevation() != level) {
+            level = hex.getElevation();
+            levelHeight = getLevelHeight(heightHelper_, level);
+        }
+        hex.computeHeight(heightHelper_, levelHeight);
+    }
     placeStaticItemTerrain(mod);
 }
 

@@ -6,6 +6,7 @@
 #include "t2d/utils/NestedJsonReader.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -50,13 +51,21 @@ constexpr std::array<std::pair<std::string_view, WorldKey>, 24> kKeyNames = { {
 
 bool findKey(const char* text, rapidjson::SizeType length, WorldKey& key)
 {
+    // Most keys are one letter, and every hex names one or two: the first character is compared
+    // before the rest is.
     for (const auto& [name, value] : kKeyNames)
-        if (name.size() == length && std::memcmp(name.data(), text, length) == 0) {
+        if (name.size() == length && length > 0 && name[0] == text[0]
+            && std::memcmp(name.data(), text, length) == 0) {
             key = value;
             return true;
         }
     return false;
 }
+
+// The hexes reserved when a map's size is read.
+constexpr int64_t kReservedHexes = 4096;
+// 2^24: every whole number up to it is a float.
+constexpr int64_t kExactFloatIntegers = int64_t { 1 } << 24;
 
 int number(State state)
 {
@@ -398,6 +407,9 @@ bool WorldBuilderHandler::startHexes()
         return refuse("'cols' " + std::to_string(columns_) + " x 'rows' " + std::to_string(rows_)
             + " is too many hexes");
     contents_.grid.emplace(static_cast<int32_t>(columns_), static_cast<int32_t>(rows_));
+    // Room for a usual map at once; a file that claims a huge one grows the array only as its
+    // hexes really come.
+    contents_.hexes.reserve(static_cast<size_t>(std::min<int64_t>(columns_ * rows_, kReservedHexes)));
     return true;
 }
 
@@ -424,8 +436,13 @@ bool WorldBuilderHandler::makeHex()
         return refuse("'t2' " + std::to_string(secondaryTerrain_) + where() + " is no secondary hex terrain");
     const int32_t column = index % grid.getColumns();
     const int32_t row = index / grid.getColumns();
+    // While index + columns stays within single precision's whole numbers, the float row that
+    // getHexCentreByIndex divides out is exactly this integer row.
+    const engine::Vec2 centre = static_cast<int64_t>(index) + grid.getColumns() <= kExactFloatIntegers
+        ? HexGrid::getHexCentre(column, row)
+        : grid.getHexCentreByIndex(index);
     contents_.hexes.emplace_back(*terrain, *secondary, static_cast<int32_t>(variant_), elevation_,
-        sideTypeCount_, sideTerrain_, grid.getHexCentreByIndex(index), index, column, row, &decodeBuffer_);
+        sideTypeCount_, sideTerrain_, centre, index, column, row, &decodeBuffer_);
     return true;
 }
 

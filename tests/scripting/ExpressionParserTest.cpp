@@ -117,6 +117,18 @@ void checkParserTable(const QueryManager& queries)
         EXPECT_EQ(tree ? describe(tree.get()) : "", c.tree) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+    // Again with one scratch for the whole table, as a script file's parser keeps it: whatever a
+    // parse (a failed one, a nested one) left behind would change or show after it.
+    ExpressionScratch scratch;
+    for (const Case& c : cases) {
+        std::vector<Token> tokens = testsupport::scanTokens(c.text);
+        std::string error;
+        size_t consumed = 0;
+        ExprPtr tree = parseExpression(scratch, &queries, tokens, 0, tokens.size(), error, consumed);
+        EXPECT_EQ(tree ? describe(tree.get()) : "", c.tree) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(scratch.operators.empty() && scratch.output.empty() && scratch.trees.empty()) << c.text;
+    }
 }
 
 } // namespace

@@ -110,9 +110,13 @@ TEST(Hex, SideTerrainFromBase64)
         bool tooShort;
     };
     Flags all;
+    Flags firstThree;
     for (int side = 0; side < 6; ++side)
-        for (int type = 0; type < 14; ++type)
+        for (int type = 0; type < 14; ++type) {
             all.insert({ side, type });
+            if (type < 3)
+                firstThree.insert({ side, type });
+        }
     for (const Case& c : {
              Case { 2, "BQA", { { 0, 0 }, { 1, 0 } }, false }, // bytes 05 00: bits 0 and 2
              Case { 2, "BQ", {}, true }, // one byte where 12 bits are needed
@@ -120,8 +124,14 @@ TEST(Hex, SideTerrainFromBase64)
              Case { 1, "Eg", { { 1, 0 }, { 4, 0 } }, false },
              Case { 2, "BQA=junk", { { 0, 0 }, { 1, 0 } }, false }, // stops at "="
              Case { 2, "BQ!AA", {}, true }, // stops at the first character outside the alphabet
-             Case { 2, "", {}, false }, Case { 14, "//////////////8", all, false },
+             Case { 2, "", {}, false },
+             Case { 14, "//////////////8", all, false },
              Case { 14, "/////////////", {}, true }, // 9 bytes for 84 bits
+             // Bits past a side's count belong to the next side, never to the types past the count.
+             Case { 3, "////", firstThree, false },
+             // Sides whose flags straddle bytes: bit 77 (side 5, type 12), bits 13 and 33.
+             Case { 13, "AAAAAAAAAAAAIA", { { 5, 12 } }, false },
+             Case { 13, "ACAAAAIAAAAAAA", { { 1, 0 }, { 2, 7 } }, false },
          }) {
         std::vector<uint8_t> buffer;
         LogCapture log;

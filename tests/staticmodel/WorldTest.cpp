@@ -87,6 +87,8 @@ TEST(World, DerivedDataMatchesThePointBasedAnswers)
             }
             // The same bits, not merely close ones: heights are saved and hashed.
             const engine::Vec2 centre = hex.getPosition();
+            EXPECT_EQ(centre.x, grid.getHexCentreByIndex(index).x) << "hex " << index;
+            EXPECT_EQ(centre.y, grid.getHexCentreByIndex(index).y) << "hex " << index;
             EXPECT_EQ(hex.getHeight(), getTerrainHeight(world->getHeightHelper(), true, centre.x, centre.y))
                 << "hex " << index;
         }
