@@ -19,12 +19,13 @@ std::pair<NodeDataMap::iterator, bool> NodeDataMap::insert_or_assign(
         at->second = std::move(data);
         return { at, false };
     }
+    // The place as an index: making the storage moves the entries' start.
+    const auto index = at - begin();
     if (!entries_) {
         entries_ = std::make_unique<std::vector<value_type>>();
         // A running order keeps a few records: room for them in one allocation.
         entries_->reserve(4);
     }
-    const auto index = at - begin();
     auto placed = entries_->emplace(entries_->begin() + index, key, std::move(data));
     return { &*placed, true };
 }
