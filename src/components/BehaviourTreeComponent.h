@@ -3,12 +3,11 @@
 // Only the tree and the switch are saved: the rest is run-time state.
 #pragma once
 
-#include "behaviours/NodeData.h"
+#include "behaviours/NodeDataMap.h"
 #include "components/Component.h"
 #include "components/FieldTable.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 namespace behaviours
@@ -27,8 +26,9 @@ class BehaviourTreeComponent : public Component
 {
 public:
     static constexpr ComponentType kType = ComponentType::BehaviourTree;
-    // Keyed maps, so that walking them gives the same order on every machine.
-    using NodeDataMap = std::map<uint32_t, std::unique_ptr<behaviours::NodeData>>;
+    // Keyed maps, so that walking them gives the same order on every machine;
+    // a pointer each while empty, as they are in almost every unit.
+    using NodeDataMap = behaviours::NodeDataMap;
 
     ComponentType type() const override { return kType; }
     // The tree and the switch, with no order and no node state.
