@@ -13,6 +13,7 @@
 #include "components/PositionComponent.h"
 #include "state/EntityManager.h"
 #include "state/StateHash.h"
+#include "state/TextBuffer.h"
 #include "staticmodel/World.h"
 #include "t2d/utils/Files.h"
 
@@ -379,7 +380,7 @@ void BM_WriteEntities(benchmark::State& run)
     store.fill();
     size_t bytes = 0;
     for (auto _ : run) {
-        rapidjson::StringBuffer buffer;
+        state::TextBuffer buffer;
         state::JsonWriter writer(buffer);
         writer.StartArray();
         store.entities().writeEntities(writer);

@@ -1,9 +1,10 @@
 #include "components/ComponentValues.h"
 
+#include "state/TextBuffer.h"
+
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace components

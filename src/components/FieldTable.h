@@ -7,13 +7,13 @@
 
 #include "components/ComponentValues.h"
 #include "state/JsonWriter.h"
+#include "state/TextBuffer.h"
 #include "staticmodel/EnumNames.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <fmt/format.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <span>
 #include <string>

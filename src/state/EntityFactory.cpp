@@ -3,10 +3,10 @@
 #include "components/Component.h"
 #include "components/ComponentFactory.h"
 #include "state/EntityManager.h"
+#include "state/TextBuffer.h"
 #include "t2d/utils/logger.h"
 
 #include <fmt/format.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string_view>
 

@@ -6,12 +6,12 @@
 #include "components/ChildLinksComponent.h"
 #include "state/EntityFactory.h"
 #include "state/IdSearch.h"
+#include "state/TextBuffer.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
 #include <bit>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 

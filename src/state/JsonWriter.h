@@ -1,6 +1,6 @@
 // The compact JSON writer that states, component values and the state-hash text
-// are written with. Declared here without rapidjson's writer header, which only
-// the files that write need.
+// are written with. Declared here without rapidjson's writer header: the files
+// that write include state/TextBuffer.h, the stream it writes into, which brings it.
 #pragma once
 
 #include <rapidjson/fwd.h>
@@ -8,8 +8,11 @@
 namespace state
 {
 
-// rapidjson::Writer<rapidjson::StringBuffer> with its default arguments spelled out.
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>,
-    rapidjson::CrtAllocator, 0>;
+class TextBuffer;
+
+// rapidjson::Writer into our TextBuffer, its other arguments spelled out as
+// rapidjson's defaults.
+using JsonWriter
+    = rapidjson::Writer<TextBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
 
 } // namespace state

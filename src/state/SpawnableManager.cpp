@@ -5,8 +5,8 @@
 
 #include "components/Blueprint.h"
 #include "state/EntityFactory.h"
+#include "state/TextBuffer.h"
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace state

@@ -12,13 +12,13 @@
 #include "gamerules/Die.h"
 #include "state/DirectJsonWriter.h"
 #include "state/EntityManager.h"
+#include "state/TextBuffer.h"
 #include "staticmodel/HexGrid.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <utility>
 #include <vector>
@@ -188,10 +188,10 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
 std::string writeStateHashText(
     const EntityManager& entities, const staticmodel::HexGrid& grid, const gamerules::Die& die)
 {
-    rapidjson::StringBuffer buffer;
+    TextBuffer buffer;
     JsonWriter writer(buffer);
     writeHashText(writer, entities, grid, die);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return buffer.take();
 }
 
 uint64_t computeStateHash(

@@ -5,12 +5,12 @@
 #include "state/EntityManager.h"
 #include "state/SavedGameContainer.h"
 #include "state/SpawnableManager.h"
+#include "state/TextBuffer.h"
 #include "systems/ReplaySystem.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <vector>
 
@@ -40,12 +40,9 @@ std::string StateWriter::writeText(
 {
     // Reserved once: the last text's size with some room, or a guess from the
     // number of entities. Pages reserved but never written cost no memory.
-    const size_t guess = std::max(lastBytes_ + lastBytes_ / 8, kBytesPerEntityGuess * entities_.size());
-    if (!buffer_)
-        buffer_ = std::make_unique<rapidjson::StringBuffer>(nullptr, std::max(guess, kLeastReserve));
-    rapidjson::StringBuffer& buffer = *buffer_;
-    buffer.Clear();
-    buffer.Reserve(guess);
+    TextBuffer buffer;
+    buffer.reserve(
+        std::max({ lastBytes_ + lastBytes_ / 8, kBytesPerEntityGuess * entities_.size(), kLeastReserve }));
     JsonWriter writer(buffer);
     writer.StartObject();
     components::writeKeyAndString(writer, "originalstate", originalState);
@@ -90,7 +87,7 @@ std::string StateWriter::writeText(
     writer.EndObject();
     writer.EndObject();
     lastBytes_ = buffer.GetSize();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return buffer.take();
 }
 
 std::string StateWriter::compressedPath(const std::string& path)

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <rapidjson/fwd.h>
 #include <string>
 
 namespace core
@@ -49,12 +47,8 @@ private:
     const systems::ReplaySystem& replay_;
     const core::PlayerManager& players_;
     // The size of the last text written, so the next write reserves its
-    // buffer once instead of growing it step by step.
+    // text once instead of growing it step by step.
     mutable size_t lastBytes_ = 0;
-    // The buffer of the last write, kept for the next one: a text of many
-    // megabytes written into fresh memory spends much of its time faulting
-    // the pages in.
-    mutable std::unique_ptr<rapidjson::StringBuffer> buffer_;
 };
 
 } // namespace state

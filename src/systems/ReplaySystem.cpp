@@ -8,10 +8,10 @@
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/StateHash.h"
+#include "state/TextBuffer.h"
 #include "staticmodel/World.h"
 #include "t2d/utils/logger.h"
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 

@@ -5,13 +5,13 @@
 #include "components/FieldTable.h"
 #include "components/TableComponentFactory.h"
 #include "state/EntityFactory.h"
+#include "state/TextBuffer.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/LogCapture.h"
 #include "support/TestComponents.h"
 
 #include <bit>
 #include <gtest/gtest.h>
-#include <rapidjson/stringbuffer.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -735,7 +735,7 @@ TEST(FieldTable, WritesItsMembersIntoAnObjectOpenedElsewhere)
     GaugeReader<Grown> grown;
     std::unique_ptr<Grown> lit = grown.read(R"({"lit":true,"l":2,"m":4})");
     ASSERT_NE(lit, nullptr);
-    rapidjson::StringBuffer buffer;
+    state::TextBuffer buffer;
     state::JsonWriter writer(buffer);
     writer.StartObject();
     writer.Key("x");

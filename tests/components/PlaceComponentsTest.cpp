@@ -8,6 +8,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
 #include "components/VisionComponent.h"
+#include "state/TextBuffer.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/SampleModFactories.h"
@@ -16,7 +17,6 @@
 #include <bit>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 
@@ -212,7 +212,7 @@ TEST_F(PlaceComponentsTest, MoveMaximaReloadToTheSameBitsAndAreWrittenAsBefore)
         const std::string text = fmt::format("{}.{:02}", hundredths / 100, hundredths % 100);
         auto move = readComponentAs<components::MoveComponent>(factory, R"({"ma":)" + text + "}");
         ASSERT_NE(move, nullptr) << text;
-        rapidjson::StringBuffer buffer;
+        state::TextBuffer buffer;
         state::JsonWriter plain(buffer);
         plain.Double(static_cast<float>(hundredths / 100.0 / groundScale) * groundScale);
         const std::string written = testsupport::writeComponent(factory, *move);

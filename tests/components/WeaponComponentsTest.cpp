@@ -7,6 +7,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/RangedWeaponComponentFactory.h"
 #include "state/EntityManager.h"
+#include "state/TextBuffer.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/LoadedMod.h"
 #include "support/LogCapture.h"
@@ -15,7 +16,6 @@
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 using components::ComponentType;
@@ -318,7 +318,7 @@ TEST_F(WeaponComponentsTest, ASavedGameKeepsWhatDiffersFromTheBlueprint)
     entities.addComponent(shell.getComponent(ComponentType::Projectile)->clone(), 3);
     entities.setBlueprint(3, &shell);
 
-    rapidjson::StringBuffer buffer;
+    state::TextBuffer buffer;
     state::JsonWriter writer(buffer);
     writer.StartArray();
     entities.writeEntities(writer);

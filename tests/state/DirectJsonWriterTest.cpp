@@ -2,13 +2,13 @@
 // calls, or every peer's hash would change with it.
 #include "state/DirectJsonWriter.h"
 #include "state/JsonWriter.h"
+#include "state/TextBuffer.h"
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ struct Collect {
 // Runs the same calls through both writers; each writes into its own text.
 template <class Calls> void expectSameBytes(const Calls& calls, const std::string& what)
 {
-    rapidjson::StringBuffer buffer;
+    state::TextBuffer buffer;
     state::JsonWriter reference(buffer);
     calls(reference);
     std::string direct;

@@ -4,6 +4,7 @@
 #include "components/QualityComponent.h"
 #include "components/QualityComponentFactory.h"
 #include "state/EntityFactory.h"
+#include "state/TextBuffer.h"
 #include "support/LogCapture.h"
 #include "support/TestComponents.h"
 #include "systems/System.h"
@@ -83,7 +84,7 @@ protected:
     }
     std::string written()
     {
-        rapidjson::StringBuffer buffer;
+        state::TextBuffer buffer;
         state::JsonWriter writer(buffer);
         writer.StartArray();
         entities.writeEntities(writer);

@@ -5,11 +5,11 @@
 #include "components/Blueprint.h"
 #include "components/PositionComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "state/TextBuffer.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/stringbuffer.h>
 
 using components::Blueprint;
 using components::ComponentType;
@@ -45,7 +45,7 @@ TEST(SpawnableManager, KeepsTheFirstTemplateAndWritesWhatItDidNotInherit)
     EXPECT_EQ(templates.get("reinforcement")->getName(), "first");
     EXPECT_EQ(templates.get("nothing"), nullptr);
 
-    rapidjson::StringBuffer buffer;
+    state::TextBuffer buffer;
     state::JsonWriter writer(buffer);
     writer.StartObject();
     templates.write(writer);

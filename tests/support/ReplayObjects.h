@@ -3,10 +3,10 @@
 // builder hands it over, for the tests and the fuzz target of the replay data.
 #pragma once
 
+#include "state/TextBuffer.h"
 #include "support/SampleModFactories.h"
 #include "t2d/utils/NestedJsonReader.h"
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 
@@ -55,7 +55,7 @@ struct ReplayObjects {
     // The "replay" object the replay system writes now.
     std::string saved() const
     {
-        rapidjson::StringBuffer buffer;
+        state::TextBuffer buffer;
         state::JsonWriter writer(buffer);
         writer.StartObject();
         replay.writeState(writer);

@@ -7,9 +7,9 @@
 #include "components/Component.h"
 #include "components/ComponentFactory.h"
 #include "state/EntityFactory.h"
+#include "state/TextBuffer.h"
 #include "t2d/utils/NestedJsonReader.h"
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace testsupport
@@ -105,7 +105,7 @@ inline bool readEntity(state::EntityFactory& factory, components::DraftEntity& d
 // The compact JSON text of one component's value.
 inline std::string writeComponent(state::EntityFactory& factory, const components::Component& component)
 {
-    rapidjson::StringBuffer buffer;
+    state::TextBuffer buffer;
     state::JsonWriter writer(buffer);
     factory.writeComponent(component, writer);
     return buffer.GetString();
