@@ -30,7 +30,7 @@ namespace
 
 constexpr int kSide = 100;
 constexpr uint32_t kEnemies = 100;
-constexpr uint32_t kFirstUnit = 10;
+constexpr uint32_t kFirstUnitLongDistancePath = 10;
 
 using benchsupport::nextSeed;
 
@@ -53,7 +53,7 @@ struct Map {
             graph.entityManager.addComponent(std::move(record), side);
         }
         uint32_t seed = 3;
-        for (uint32_t id = kFirstUnit; id < kFirstUnit + kEnemies; ++id) {
+        for (uint32_t id = kFirstUnitLongDistancePath; id < kFirstUnitLongDistancePath + kEnemies; ++id) {
             const auto hex = static_cast<int32_t>(nextSeed(seed) % static_cast<uint32_t>(hexCount));
             benchsupport::addUnitAt(graph.entityManager, *world, id, 2, hex, state::SpawnType::ScenarioStart);
             auto hitPoints = std::make_unique<components::HitPointsComponent>();

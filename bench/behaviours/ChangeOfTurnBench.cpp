@@ -22,8 +22,8 @@
 namespace
 {
 
-constexpr uint32_t kUnits = 400;
-constexpr uint32_t kFirstUnit = 1000;
+constexpr uint32_t kUnitsChangeOfTurn = 400;
+constexpr uint32_t kFirstUnitChangeOfTurn = 1000;
 const std::string kCrossroads = "data/scenarios/crossroads/state.json";
 
 } // namespace
@@ -46,8 +46,8 @@ static void BM_ChangeOfTurn400Units(benchmark::State& state)
         state.SkipWithError("no rifle squad");
         return;
     }
-    for (uint32_t i = 0; i < kUnits; ++i) {
-        const uint32_t id = kFirstUnit + i;
+    for (uint32_t i = 0; i < kUnitsChangeOfTurn; ++i) {
+        const uint32_t id = kFirstUnitChangeOfTurn + i;
         entities.createEntity(id, state::SpawnType::GameLoad);
         entities.inheritComponents(id, *squad);
         const staticmodel::Hex* hex

@@ -38,36 +38,36 @@
 namespace
 {
 
-constexpr int kSide = 100;
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+constexpr int kSideCloseCombat = 100;
+constexpr uint32_t kBlueCloseCombat = 1;
+constexpr uint32_t kRedCloseCombat = 2;
 constexpr uint32_t kCavalry = 10;
 constexpr uint32_t kFirstEnemy = 100;
 constexpr uint32_t kEnemies = 60;
 
 using benchsupport::QuietLogger;
 
-struct Field {
-    Field()
+struct FieldCloseCombat {
+    FieldCloseCombat()
     {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        world = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
+        world = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSideCloseCombat, kSideCloseCombat));
         if (!world)
             return;
         benchsupport::addSidesSeeingAll(
-            graph.entityManager, kBlue, kRed, world->getHexCount(), state::SpawnType::ScenarioStart);
-        add(kCavalry, kBlue, 50 * kSide + 50, staticmodel::NapoleonicTroopType::LightCavalry);
+            graph.entityManager, kBlueCloseCombat, kRedCloseCombat, world->getHexCount(), state::SpawnType::ScenarioStart);
+        add(kCavalry, kBlueCloseCombat, 50 * kSideCloseCombat + 50, staticmodel::NapoleonicTroopType::LightCavalry);
         uint32_t seed = 4242;
         for (uint32_t i = 0; i < kEnemies; ++i) {
             const int32_t column = static_cast<int32_t>(benchsupport::nextSeed(seed) % 30) + 35;
             const int32_t row = static_cast<int32_t>(benchsupport::nextSeed(seed) % 30) + 35;
             if (std::abs(column - 50) + std::abs(row - 50) < 3)
                 continue;
-            add(kFirstEnemy + i, kRed, row * kSide + column, staticmodel::NapoleonicTroopType::Infantry);
+            add(kFirstEnemy + i, kRedCloseCombat, row * kSideCloseCombat + column, staticmodel::NapoleonicTroopType::Infantry);
         }
-        add(kFirstEnemy + kEnemies, kRed, 50 * kSide + 51, staticmodel::NapoleonicTroopType::Infantry);
+        add(kFirstEnemy + kEnemies, kRedCloseCombat, 50 * kSideCloseCombat + 51, staticmodel::NapoleonicTroopType::Infantry);
     }
 
     void add(uint32_t id, uint32_t side, int32_t hexIndex, staticmodel::NapoleonicTroopType type)
@@ -101,15 +101,15 @@ struct Field {
     const staticmodel::World* world = nullptr;
 };
 
-Field& field()
+FieldCloseCombat& fieldCloseCombat()
 {
-    static Field shared;
+    static FieldCloseCombat shared;
     return shared;
 }
 
 void BM_NapoleonicCloseCombatConstruction(benchmark::State& run)
 {
-    Field& f = field();
+    FieldCloseCombat& f = fieldCloseCombat();
     if (!f.world) {
         run.SkipWithError("Napoleonic test mod not found");
         return;
@@ -132,7 +132,7 @@ BENCHMARK(BM_NapoleonicCloseCombatConstruction);
 
 void BM_PossibleChargesOfCavalry(benchmark::State& run)
 {
-    Field& f = field();
+    FieldCloseCombat& f = fieldCloseCombat();
     if (!f.world) {
         run.SkipWithError("Napoleonic test mod not found");
         return;

@@ -33,7 +33,7 @@
 namespace
 {
 
-constexpr int kSide = 100;
+constexpr int kSideHexPath = 100;
 constexpr uint32_t kUnits = 200;
 constexpr uint32_t kFirstUnit = 10;
 
@@ -49,7 +49,7 @@ struct Battlefield {
         app::SimulationObjects& graph = sim.objects();
         state::EntityManager& entities = graph.entityManager;
         graph.loadWorld(graph.worldBuilder.build(
-            testsupport::hillyWorldJson(kSide, 4242, 6, 8).c_str(), "generated.json"));
+            testsupport::hillyWorldJson(kSideHexPath, 4242, 6, 8).c_str(), "generated.json"));
         world = graph.getWorld();
         if (!world)
             return;
@@ -61,7 +61,7 @@ struct Battlefield {
             record->visibility.assign(static_cast<size_t>(hexCount), false);
             for (int32_t hex = 0; hex < hexCount; ++hex)
                 record->visibility[static_cast<size_t>(hex)]
-                    = (hex % kSide < kSide / 2) == (side == 1) || hex % 3 == 0;
+                    = (hex % kSideHexPath < kSideHexPath / 2) == (side == 1) || hex % 3 == 0;
             entities.addComponent(std::move(record), side);
         }
         infantry = graph.mod.getInterpenetrationTypeList().get("infantry");

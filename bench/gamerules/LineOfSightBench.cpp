@@ -27,11 +27,11 @@
 namespace
 {
 
-constexpr int kSide = 100;
+constexpr int kSideLineOfSight = 100;
 
 std::string generateWorld()
 {
-    return testsupport::hillyWorldJson(kSide, 12345, 6, 8);
+    return testsupport::hillyWorldJson(kSideLineOfSight, 12345, 6, 8);
 }
 
 // The sample mod's data with "use3DLineOfSight" switched on, in a folder of its own.
@@ -113,9 +113,9 @@ std::vector<std::pair<int32_t, int32_t>> pairs(const staticmodel::World& world)
     uint32_t seed = 99;
     while (out.size() < 4096) {
         seed = seed * 1664525u + 1013904223u;
-        const int32_t a = static_cast<int32_t>((seed >> 8) % (kSide * kSide));
+        const int32_t a = static_cast<int32_t>((seed >> 8) % (kSideLineOfSight * kSideLineOfSight));
         seed = seed * 1664525u + 1013904223u;
-        const int32_t b = static_cast<int32_t>((seed >> 8) % (kSide * kSide));
+        const int32_t b = static_cast<int32_t>((seed >> 8) % (kSideLineOfSight * kSideLineOfSight));
         const int32_t distance = world.getHex(a)->distanceTo(world.getHex(b));
         if (distance >= 5 && distance <= 30)
             out.emplace_back(a, b);
@@ -156,10 +156,10 @@ void BM_ViewerAgainstEveryHexWithin50(benchmark::State& run)
         run.SkipWithError("sample mod not found beside the executable");
         return;
     }
-    const int32_t viewer = 50 * kSide + 50;
+    const int32_t viewer = 50 * kSideLineOfSight + 50;
     const staticmodel::Hex& here = *s.world->getHex(viewer);
     std::vector<int32_t> targets;
-    for (int32_t index = 0; index < kSide * kSide; ++index)
+    for (int32_t index = 0; index < kSideLineOfSight * kSideLineOfSight; ++index)
         if (here.distanceTo(s.world->getHex(index)) <= 50)
             targets.push_back(index);
     for (auto _ : run) {

@@ -32,24 +32,24 @@
 namespace
 {
 
-constexpr int kSide = 30;
+constexpr int kSideModernCombat = 30;
 constexpr uint32_t kShooter = 10;
 constexpr uint32_t kTarget = 20;
 constexpr int32_t kModels = 10;
 
 using benchsupport::QuietLogger;
 
-struct Field {
-    Field()
+struct FieldModernCombat {
+    FieldModernCombat()
     {
         if (!sim.isModLoaded())
             return;
-        world = benchsupport::loadFlatWorld(sim.objects(), testsupport::flatWorldJson(kSide, kSide));
+        world = benchsupport::loadFlatWorld(sim.objects(), testsupport::flatWorldJson(kSideModernCombat, kSideModernCombat));
         if (!world)
             return;
-        add(kShooter, 0, 15 * kSide + 12, 2, "mortar");
-        add(kTarget, 1, 15 * kSide + 15, kModels, nullptr);
-        const int32_t around[] = { 15 * kSide + 16, 15 * kSide + 14, 14 * kSide + 15, 16 * kSide + 15 };
+        add(kShooter, 0, 15 * kSideModernCombat + 12, 2, "mortar");
+        add(kTarget, 1, 15 * kSideModernCombat + 15, kModels, nullptr);
+        const int32_t around[] = { 15 * kSideModernCombat + 16, 15 * kSideModernCombat + 14, 14 * kSideModernCombat + 15, 16 * kSideModernCombat + 15 };
         for (uint32_t i = 0; i < 4; ++i)
             add(30 + i, 1, around[i], kModels, nullptr);
     }
@@ -71,15 +71,15 @@ struct Field {
     const staticmodel::World* world = nullptr;
 };
 
-Field& field()
+FieldModernCombat& fieldModernCombat()
 {
-    static Field shared;
+    static FieldModernCombat shared;
     return shared;
 }
 
 void BM_ModernCombat(benchmark::State& run)
 {
-    Field& f = field();
+    FieldModernCombat& f = fieldModernCombat();
     if (!f.world) {
         run.SkipWithError("modern test mod not found");
         return;

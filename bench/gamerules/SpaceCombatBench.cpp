@@ -28,9 +28,9 @@
 namespace
 {
 
-constexpr int kSide = 40;
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+constexpr int kSideSpaceCombat = 40;
+constexpr uint32_t kBlueSpaceCombat = 1;
+constexpr uint32_t kRedSpaceCombat = 2;
 constexpr uint32_t kSquad = 10;
 constexpr uint32_t kInfantry = 11;
 constexpr uint32_t kGun = 12;
@@ -40,34 +40,34 @@ constexpr int kRocks = 5;
 
 using benchsupport::QuietLogger;
 
-struct Field {
-    Field()
+struct FieldSpaceCombat {
+    FieldSpaceCombat()
     {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
-        const int coverHex = 20 * kSide + 23;
+        const int coverHex = 20 * kSideSpaceCombat + 23;
         world = benchsupport::loadFlatWorld(graph,
-            testsupport::flatWorldJson(kSide, kSide, { { coverHex, "\"t2\": " + std::to_string(kRocks) } }));
+            testsupport::flatWorldJson(kSideSpaceCombat, kSideSpaceCombat, { { coverHex, "\"t2\": " + std::to_string(kRocks) } }));
         if (!world)
             return;
-        for (uint32_t side : { kBlue, kRed }) {
+        for (uint32_t side : { kBlueSpaceCombat, kRedSpaceCombat }) {
             graph.entityManager.createEntity(side, state::SpawnType::ScenarioStart);
             graph.entityManager.addComponent(std::make_unique<components::SideComponent>(), side);
         }
         components::SpaceDefenceComponent soldier;
         soldier.t = 4;
         soldier.frontArmour = 3;
-        add(kSquad, kBlue, 20 * kSide + 20, 10, soldier, "rifle");
-        add(kInfantry, kRed, coverHex, 10, soldier, "");
+        add(kSquad, kBlueSpaceCombat, 20 * kSideSpaceCombat + 20, 10, soldier, "rifle");
+        add(kInfantry, kRedSpaceCombat, coverHex, 10, soldier, "");
         components::SpaceDefenceComponent hull;
         hull.armoured = true;
         hull.uhp = true;
         hull.frontArmour = 14;
         hull.flankArmour = 12;
         hull.rearArmour = 10;
-        add(kGun, kBlue, 25 * kSide + 20, 1, soldier, "lascannon");
-        add(kTank, kRed, 20 * kSide + 20 + 4, 3, hull, "");
+        add(kGun, kBlueSpaceCombat, 25 * kSideSpaceCombat + 20, 1, soldier, "lascannon");
+        add(kTank, kRedSpaceCombat, 20 * kSideSpaceCombat + 20 + 4, 3, hull, "");
     }
 
     void add(uint32_t id, uint32_t side, int32_t hexIndex, int32_t hitPoints,
@@ -86,15 +86,15 @@ struct Field {
     const staticmodel::World* world = nullptr;
 };
 
-Field& field()
+FieldSpaceCombat& fieldSpaceCombat()
 {
-    static Field shared;
+    static FieldSpaceCombat shared;
     return shared;
 }
 
 void evaluate(benchmark::State& run, uint32_t attacker, uint32_t target)
 {
-    Field& f = field();
+    FieldSpaceCombat& f = fieldSpaceCombat();
     if (!f.world) {
         run.SkipWithError("space test mod not found");
         return;

@@ -23,8 +23,8 @@
 namespace
 {
 
-constexpr int kSide = 100;
-constexpr uint32_t kUnits = 500;
+constexpr int kSideZoneRebuild = 100;
+constexpr uint32_t kUnitsZoneRebuild = 500;
 constexpr uint32_t kFirstUnit = 10;
 
 using benchsupport::QuietLogger;
@@ -41,14 +41,14 @@ struct Armies {
             entities.addComponent(std::make_unique<components::SideComponent>(), side);
         }
         graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "generated.json"));
+            graph.worldBuilder.build(testsupport::flatWorldJson(kSideZoneRebuild, kSideZoneRebuild).c_str(), "generated.json"));
         world = graph.getWorld();
         if (!world)
             return;
         uint32_t seed = 11;
-        for (uint32_t id = kFirstUnit; id < kFirstUnit + kUnits; ++id) {
+        for (uint32_t id = kFirstUnit; id < kFirstUnit + kUnitsZoneRebuild; ++id) {
             seed = seed * 1664525u + 1013904223u;
-            const int32_t hex = static_cast<int32_t>((seed >> 8) % (kSide * kSide));
+            const int32_t hex = static_cast<int32_t>((seed >> 8) % (kSideZoneRebuild * kSideZoneRebuild));
             benchsupport::addZocUnitAt(entities, *world, id, hex);
             if (id % 10 == 0) {
                 auto obstruction = std::make_unique<components::ObstructionComponent>();
@@ -75,7 +75,7 @@ void BM_ZoneOfControlRebuild500Units(benchmark::State& run)
     }
     for (auto _ : run) {
         armies.moves->reset();
-        benchmark::DoNotOptimize(armies.moves->isHexInEnemyZoneOfControl(1, kSide * kSide / 2));
+        benchmark::DoNotOptimize(armies.moves->isHexInEnemyZoneOfControl(1, kSideZoneRebuild * kSideZoneRebuild / 2));
     }
 }
 BENCHMARK(BM_ZoneOfControlRebuild500Units);

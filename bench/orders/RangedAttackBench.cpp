@@ -30,8 +30,8 @@
 namespace
 {
 
-constexpr int kSide = 60;
-constexpr uint32_t kCounter = 1;
+constexpr int kSideRangedAttack = 60;
+constexpr uint32_t kCounterRangedAttack = 1;
 constexpr uint32_t kShooter = 0x100;
 constexpr uint32_t kFirstTarget = 0x200;
 
@@ -42,11 +42,11 @@ struct FireMap {
             return;
         app::SimulationObjects& graph = sim.objects();
         graph.loadWorld(
-            graph.worldBuilder.build(testsupport::flatWorldJson(kSide, kSide).c_str(), "bench.json"));
+            graph.worldBuilder.build(testsupport::flatWorldJson(kSideRangedAttack, kSideRangedAttack).c_str(), "bench.json"));
         state::EntityManager& entities = graph.entityManager;
-        benchsupport::addCounterAndSidesSeeingAll(entities, kCounter, 2, 3, kSide * kSide);
+        benchsupport::addCounterAndSidesSeeingAll(entities, kCounterRangedAttack, 2, 3, kSideRangedAttack * kSideRangedAttack);
         gun = graph.weaponSpecs.getRangedWeaponSpec("tank-gun");
-        addUnit(kShooter, 2, 30 * kSide + 30);
+        addUnit(kShooter, 2, 30 * kSideRangedAttack + 30);
         auto* tree = entities.get<components::BehaviourTreeComponent>(kShooter);
         tree->tree = graph.behaviourTrees.getTree("ground-unit");
         auto weapons = std::make_unique<components::RangedWeaponComponent>();
@@ -58,7 +58,7 @@ struct FireMap {
         for (int i = 0; i < targets; ++i) {
             const int32_t column = 22 + static_cast<int32_t>(benchsupport::nextSeed(seed) % 17);
             const int32_t row = 22 + static_cast<int32_t>(benchsupport::nextSeed(seed) % 17);
-            addUnit(kFirstTarget + static_cast<uint32_t>(i), 3, row * kSide + column);
+            addUnit(kFirstTarget + static_cast<uint32_t>(i), 3, row * kSideRangedAttack + column);
         }
     }
     ~FireMap()

@@ -30,12 +30,12 @@
 namespace
 {
 
-constexpr int kSide = 20;
+constexpr int kSideEmitterSystem = 20;
 constexpr uint32_t kMovers = 100;
 constexpr uint32_t kFirstMover = 100;
 constexpr uint32_t kWrecks = 20;
 constexpr uint32_t kFirstWreck = 300;
-constexpr float kStep = 0.16666667f;
+constexpr float kStepEmitterSystem = 0.16666667f;
 
 components::Emitter emitter(const char* file, components::EmitterActivation activation)
 {
@@ -45,14 +45,14 @@ components::Emitter emitter(const char* file, components::EmitterActivation acti
     return e;
 }
 
-struct Scene {
-    Scene()
+struct SceneEmitterSystem {
+    SceneEmitterSystem()
     {
         if (!sim.isModLoaded())
             return;
         app::SimulationObjects& graph = sim.objects();
         const staticmodel::World* world
-            = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
+            = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSideEmitterSystem, kSideEmitterSystem));
         if (!world)
             return;
         state::EntityManager& entities = graph.entityManager;
@@ -71,7 +71,7 @@ struct Scene {
         };
         for (uint32_t i = 0; i < kMovers; ++i) {
             const uint32_t id = kFirstMover + i;
-            const staticmodel::Hex& hex = *world->getHex(static_cast<int32_t>(i * 3 % (kSide * kSide)));
+            const staticmodel::Hex& hex = *world->getHex(static_cast<int32_t>(i * 3 % (kSideEmitterSystem * kSideEmitterSystem)));
             add(id, hex, emitter("exhaust-smoke.json", components::EmitterActivation::Moving));
             centres.push_back(hex.getPosition());
             auto move = std::make_unique<components::MoveComponent>(1.0f);
@@ -80,7 +80,7 @@ struct Scene {
         }
         for (uint32_t i = 0; i < kWrecks; ++i) {
             const uint32_t id = kFirstWreck + i;
-            add(id, *world->getHex(static_cast<int32_t>(i * 7 % (kSide * kSide))),
+            add(id, *world->getHex(static_cast<int32_t>(i * 7 % (kSideEmitterSystem * kSideEmitterSystem))),
                 emitter("effects/burning.plist", components::EmitterActivation::Destruction));
             entities.addComponent(std::make_unique<components::HitPointsComponent>(), id);
         }
@@ -90,9 +90,9 @@ struct Scene {
             *unitLayer, entities, *sprites, sim.files(), sim.textures());
         system = std::make_unique<systems::EmitterSystem>(graph.mod, entities, *unitLayer, *particles,
             graph.eventManager, graph.weaponSpecs, graph.playerManager, graph.frameAnimations, frames);
-        system->update(false, kStep);
+        system->update(false, kStepEmitterSystem);
     }
-    ~Scene()
+    ~SceneEmitterSystem()
     {
         system.reset();
         particles.reset();
@@ -135,7 +135,7 @@ struct Scene {
 
 void BM_EmitterSystemStepWith100TrailsAnd20OneShots(benchmark::State& run)
 {
-    Scene s;
+    SceneEmitterSystem s;
     if (!s.system) {
         run.SkipWithError("the sample mod did not load beside the executable");
         return;
@@ -143,7 +143,7 @@ void BM_EmitterSystemStepWith100TrailsAnd20OneShots(benchmark::State& run)
     s.rekindle();
     for (auto _ : run) {
         s.drive();
-        s.system->update(false, kStep);
+        s.system->update(false, kStepEmitterSystem);
         if (s.system->getOneShotCount() < kWrecks)
             s.rekindle();
     }

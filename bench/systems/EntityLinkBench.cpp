@@ -22,8 +22,8 @@ namespace
 
 constexpr uint32_t kUnits = 50;
 constexpr uint32_t kFigures = 6;
-constexpr uint32_t kFirst = 2000;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kFirstEntityLink = 2000;
+constexpr float kStepEntityLink = 1.0f / 6.0f;
 
 // Two ranks of three.
 const FormationLayout kRanks({ FormationFigure { engine::Vec3(-0.2f, 0.1f, 0.0f), true },
@@ -36,11 +36,11 @@ const FormationLayout kRanks({ FormationFigure { engine::Vec3(-0.2f, 0.1f, 0.0f)
 
 uint32_t figureId(uint32_t unit, uint32_t k)
 {
-    return kFirst + kUnits + unit * kFigures + k;
+    return kFirstEntityLink + kUnits + unit * kFigures + k;
 }
 
-struct Scene {
-    Scene()
+struct SceneEntityLink {
+    SceneEntityLink()
     {
         const std::string root = t2d::utils::getExecutableDirectory();
         if (!sim.isModLoaded()
@@ -52,7 +52,7 @@ struct Scene {
         const staticmodel::World& world = *g.getWorld();
         uint32_t seed = 11;
         for (uint32_t i = 0; i < kUnits; ++i) {
-            const uint32_t id = kFirst + i;
+            const uint32_t id = kFirstEntityLink + i;
             benchsupport::addUnitAt(g.entityManager, world, id, 0,
                 static_cast<int32_t>(
                     benchsupport::nextSeed(seed) % static_cast<uint32_t>(world.getHexCount())));
@@ -86,7 +86,7 @@ struct Scene {
 
 void BM_LinkStepWith50MarkedUnitsOf6Figures(benchmark::State& run)
 {
-    Scene scene;
+    SceneEntityLink scene;
     if (!scene.ready) {
         run.SkipWithError("sample mod not found beside the executable");
         return;
@@ -95,15 +95,15 @@ void BM_LinkStepWith50MarkedUnitsOf6Figures(benchmark::State& run)
     systems::EntityLinkSystem& links = g.entityLinkSystem;
     for (auto _ : run) {
         for (uint32_t i = 0; i < kUnits; ++i)
-            links.entityMoved(kFirst + i);
-        links.update(false, kStep);
+            links.entityMoved(kFirstEntityLink + i);
+        links.update(false, kStepEntityLink);
     }
     // By now every figure has reached its spot (the farthest needs a few steps).
     for (int i = 0; i < 10; ++i)
-        links.update(false, kStep);
+        links.update(false, kStepEntityLink);
     for (uint32_t i = 0; i < kUnits; ++i) {
-        const engine::Vec3 unit = g.positionInfo.getPosition(kFirst + i);
-        const auto* facing = g.entityManager.get<components::FacingComponent>(kFirst + i);
+        const engine::Vec3 unit = g.positionInfo.getPosition(kFirstEntityLink + i);
+        const auto* facing = g.entityManager.get<components::FacingComponent>(kFirstEntityLink + i);
         for (uint32_t k = 0; k < kFigures; ++k) {
             float x = kRanks.figures[k].pos.x;
             float y = kRanks.figures[k].pos.y;

@@ -33,8 +33,8 @@
 namespace
 {
 
-constexpr int kSide = 100;
-constexpr uint32_t kUnits = 200;
+constexpr int kSideFogOfWar = 100;
+constexpr uint32_t kUnitsFogOfWar = 200;
 constexpr uint32_t kFirstUnit = 100;
 
 // The sample mod's rules with "actionPoints" off (the first key read wins), in a folder of its own.
@@ -69,14 +69,14 @@ struct FogMod {
     std::unique_ptr<staticmodel::Mod> mod;
 };
 
-struct Scene {
-    Scene()
+struct SceneFogOfWar {
+    SceneFogOfWar()
     {
         if (!sim.isModLoaded() || !fogMod.mod || !fogMod.mod->isLoaded() || fogMod.mod->usesActionPoints())
             return;
         app::SimulationObjects& graph = sim.objects();
         graph.loadWorld(graph.worldBuilder.build(
-            testsupport::hillyWorldJson(kSide, 12345, 6, 8).c_str(), "generated.json"));
+            testsupport::hillyWorldJson(kSideFogOfWar, 12345, 6, 8).c_str(), "generated.json"));
         world = graph.getWorld();
         if (!world)
             return;
@@ -91,13 +91,13 @@ struct Scene {
         turnCounter->fogOfWarSightRange = 10;
         entities.addComponent(std::move(turnCounter), counter);
         uint32_t seed = 7;
-        for (uint32_t i = 0; i < kUnits; ++i) {
+        for (uint32_t i = 0; i < kUnitsFogOfWar; ++i) {
             const uint32_t id = kFirstUnit + i;
             // Side 0 in the west half, side 1 in the east.
             const int32_t column
-                = static_cast<int32_t>(benchsupport::nextSeed(seed) % (kSide / 2)) + (i % 2 ? kSide / 2 : 0);
-            const int32_t row = static_cast<int32_t>(benchsupport::nextSeed(seed) % kSide);
-            const staticmodel::Hex& hex = *world->getHex(row * kSide + column);
+                = static_cast<int32_t>(benchsupport::nextSeed(seed) % (kSideFogOfWar / 2)) + (i % 2 ? kSideFogOfWar / 2 : 0);
+            const int32_t row = static_cast<int32_t>(benchsupport::nextSeed(seed) % kSideFogOfWar);
+            const staticmodel::Hex& hex = *world->getHex(row * kSideFogOfWar + column);
             entities.createEntity(id, state::SpawnType::ScenarioStart);
             entities.addComponent(std::make_unique<components::PositionComponent>(
                                       hex.getPosition().x, hex.getPosition().y, hex.getHeight()),
@@ -116,7 +116,7 @@ struct Scene {
             graph.eventManager, entities, graph.positionInfo, *fogMod.mod);
         fog->scenarioLoaded(*world);
     }
-    ~Scene()
+    ~SceneFogOfWar()
     {
         fog.reset();
         if (sim.isModLoaded())
@@ -135,15 +135,15 @@ struct Scene {
     std::unique_ptr<systems::FogOfWarSystem> fog;
 };
 
-Scene& scene()
+SceneFogOfWar& scene()
 {
-    static Scene shared;
+    static SceneFogOfWar shared;
     return shared;
 }
 
 void BM_FogOfWarReset(benchmark::State& run)
 {
-    Scene& s = scene();
+    SceneFogOfWar& s = scene();
     if (!s.fog) {
         run.SkipWithError("sample mod not found beside the executable");
         return;
@@ -152,18 +152,18 @@ void BM_FogOfWarReset(benchmark::State& run)
         s.fog->resetFogOfWar();
     // A reset that returned early would leave the bits of the last one, or none.
     const auto seen = static_cast<size_t>(std::count(s.bits(0).begin(), s.bits(0).end(), true));
-    if (s.bits(0).size() != static_cast<size_t>(kSide * kSide) || seen == 0 || seen == s.bits(0).size()) {
+    if (s.bits(0).size() != static_cast<size_t>(kSideFogOfWar * kSideFogOfWar) || seen == 0 || seen == s.bits(0).size()) {
         run.SkipWithError("the reset did not work out what side 0 sees");
         return;
     }
     run.counters["seen_by_0"] = static_cast<double>(seen);
-    run.SetLabel(std::to_string(kUnits) + " units, " + std::to_string(kSide * kSide) + " hexes");
+    run.SetLabel(std::to_string(kUnitsFogOfWar) + " units, " + std::to_string(kSideFogOfWar * kSideFogOfWar) + " hexes");
 }
 BENCHMARK(BM_FogOfWarReset)->Unit(benchmark::kMillisecond);
 
 void BM_FogOfWarUpdateVision(benchmark::State& run)
 {
-    Scene& s = scene();
+    SceneFogOfWar& s = scene();
     if (!s.fog) {
         run.SkipWithError("sample mod not found beside the executable");
         return;
@@ -175,16 +175,16 @@ void BM_FogOfWarUpdateVision(benchmark::State& run)
             + std::count(s.bits(1).begin(), s.bits(1).end(), true);
     };
     int64_t seen = 0;
-    s.bits(0).assign(static_cast<size_t>(kSide * kSide), false);
-    s.bits(1).assign(static_cast<size_t>(kSide * kSide), false);
+    s.bits(0).assign(static_cast<size_t>(kSideFogOfWar * kSideFogOfWar), false);
+    s.bits(1).assign(static_cast<size_t>(kSideFogOfWar * kSideFogOfWar), false);
     for (auto _ : run) {
         // The worst case: the side has seen nothing, so every hex in range is traced.
         run.PauseTiming();
         seen += seenNow();
-        const uint32_t unit = kFirstUnit + benchsupport::nextSeed(seed) % kUnits;
-        const auto hex = static_cast<int32_t>(benchsupport::nextSeed(seed) % (kSide * kSide));
-        s.bits(0).assign(static_cast<size_t>(kSide * kSide), false);
-        s.bits(1).assign(static_cast<size_t>(kSide * kSide), false);
+        const uint32_t unit = kFirstUnit + benchsupport::nextSeed(seed) % kUnitsFogOfWar;
+        const auto hex = static_cast<int32_t>(benchsupport::nextSeed(seed) % (kSideFogOfWar * kSideFogOfWar));
+        s.bits(0).assign(static_cast<size_t>(kSideFogOfWar * kSideFogOfWar), false);
+        s.bits(1).assign(static_cast<size_t>(kSideFogOfWar * kSideFogOfWar), false);
         run.ResumeTiming();
         s.fog->updateVision(unit, hex, limit, true);
     }

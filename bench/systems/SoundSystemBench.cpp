@@ -30,27 +30,27 @@
 namespace
 {
 
-constexpr int kSide = 20;
-constexpr uint32_t kUnits = 100;
-constexpr uint32_t kFirstUnit = 100;
-constexpr float kStep = 0.16666667f;
+constexpr int kSideSoundSystem = 20;
+constexpr uint32_t kUnitsSoundSystem = 100;
+constexpr uint32_t kFirstUnitSoundSystem = 100;
+constexpr float kStepSoundSystem = 0.16666667f;
 
-struct Scene {
-    Scene()
+struct SceneSoundSystem {
+    SceneSoundSystem()
     {
         if (!sim.isModLoaded() || !device.isOpen())
             return;
         app::SimulationObjects& graph = sim.objects();
         const staticmodel::World* world
-            = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSide, kSide));
+            = benchsupport::loadFlatWorld(graph, testsupport::flatWorldJson(kSideSoundSystem, kSideSoundSystem));
         if (!world || sounds->getDefinitions().count("tank-engine") == 0)
             return;
         state::EntityManager& entities = graph.entityManager;
         entities.createEntity(1, state::SpawnType::ScenarioStart);
         entities.addComponent(std::make_unique<components::TurnCounterComponent>(), 1);
-        for (uint32_t i = 0; i < kUnits; ++i) {
-            const uint32_t id = kFirstUnit + i;
-            const staticmodel::Hex& hex = *world->getHex(static_cast<int32_t>(i * 3 % (kSide * kSide)));
+        for (uint32_t i = 0; i < kUnitsSoundSystem; ++i) {
+            const uint32_t id = kFirstUnitSoundSystem + i;
+            const staticmodel::Hex& hex = *world->getHex(static_cast<int32_t>(i * 3 % (kSideSoundSystem * kSideSoundSystem)));
             entities.createEntity(id, state::SpawnType::ScenarioStart);
             entities.addComponent(std::make_unique<components::PositionComponent>(
                                       hex.getPosition().x, hex.getPosition().y, hex.getHeight()),
@@ -68,9 +68,9 @@ struct Scene {
         }
         system = std::make_unique<systems::SoundSystem>(
             entities, *sounds, graph.moveSystem, graph.eventManager, graph.weaponSpecs);
-        system->update(false, kStep);
+        system->update(false, kStepSoundSystem);
     }
-    ~Scene()
+    ~SceneSoundSystem()
     {
         system.reset();
         if (sim.isModLoaded())
@@ -89,7 +89,7 @@ struct Scene {
 
 void BM_SoundSystemStepWith100MovingUnits(benchmark::State& run)
 {
-    Scene s;
+    SceneSoundSystem s;
     if (!s.system) {
         run.SkipWithError("no loopback device or no sample sounds beside the executable");
         return;
@@ -99,19 +99,19 @@ void BM_SoundSystemStepWith100MovingUnits(benchmark::State& run)
     const size_t before = benchsupport::allocationCount();
     for (auto _ : run) {
         // One unit stops, the one before it starts again while its old sound runs out.
-        const uint32_t stopping = kFirstUnit + turn % kUnits;
-        const uint32_t starting = kFirstUnit + (turn + kUnits - 1) % kUnits;
+        const uint32_t stopping = kFirstUnitSoundSystem + turn % kUnitsSoundSystem;
+        const uint32_t starting = kFirstUnitSoundSystem + (turn + kUnitsSoundSystem - 1) % kUnitsSoundSystem;
         ++turn;
         moves.getStoppedMovingQueue().push(stopping);
         moves.getStartedMovingQueue().push(starting);
-        s.system->update(false, kStep);
+        s.system->update(false, kStepSoundSystem);
     }
     const size_t allocations = benchsupport::allocationCount() - before;
     size_t sounding = 0;
-    for (uint32_t i = 0; i < kUnits; ++i)
-        sounding += s.system->getMoveSource(kFirstUnit + i) ? 1 : 0;
+    for (uint32_t i = 0; i < kUnitsSoundSystem; ++i)
+        sounding += s.system->getMoveSource(kFirstUnitSoundSystem + i) ? 1 : 0;
     // Every unit but the one stopped last has its movement sound.
-    if (sounding != kUnits - 1) {
+    if (sounding != kUnitsSoundSystem - 1) {
         run.SkipWithError("the units did not all sound");
         return;
     }

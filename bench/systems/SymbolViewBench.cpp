@@ -42,9 +42,9 @@
 namespace
 {
 
-constexpr uint32_t kUnits = 300;
-constexpr uint32_t kFirst = 1000;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kUnitsSymbolView = 300;
+constexpr uint32_t kFirstSymbolView = 1000;
+constexpr float kStepSymbolView = 1.0f / 6.0f;
 
 // A folder beside the sample's data and art whose mod.json offers the symbol view;
 // removed again with the benchmark.
@@ -85,8 +85,8 @@ struct SymbolMod {
     bool ready = false;
 };
 
-struct Scene {
-    Scene()
+struct SceneSymbolView {
+    SceneSymbolView()
     {
         if (!mod.ready || !sim.isModLoaded()
             || !sim.loadFile(mod.folder.string() + "/data/scenarios/crossroads/state.json",
@@ -108,8 +108,8 @@ struct Scene {
                 seen->visibility.assign(static_cast<size_t>(world.getHexCount()), true);
         uint32_t seed = 11;
         int32_t hex = 0;
-        for (uint32_t i = 0; i < kUnits; ++i) {
-            const uint32_t id = kFirst + i;
+        for (uint32_t i = 0; i < kUnitsSymbolView; ++i) {
+            const uint32_t id = kFirstSymbolView + i;
             g.entityManager.createEntity(id, state::SpawnType::ScriptSpawn);
             if (i % 3 == 0)
                 hex = static_cast<int32_t>(
@@ -152,8 +152,8 @@ struct Scene {
         stats->scenarioLoaded(world);
         // The first updates make the symbols and views, the second draws them.
         for (int i = 0; i < 2; ++i) {
-            symbols->update(false, kStep);
-            stats->update(false, kStep);
+            symbols->update(false, kStepSymbolView);
+            stats->update(false, kStepSymbolView);
         }
         ready = true;
     }
@@ -161,10 +161,10 @@ struct Scene {
     // Every added unit shows its symbol and has its stats view.
     bool allDrawn() const
     {
-        for (uint32_t i = 0; i < kUnits; ++i) {
-            const systems::UnitSymbol* symbol = symbols->getSymbol(kFirst + i);
+        for (uint32_t i = 0; i < kUnitsSymbolView; ++i) {
+            const systems::UnitSymbol* symbol = symbols->getSymbol(kFirstSymbolView + i);
             const engine::Sprite* size = symbol ? symbol->sprite(systems::UnitSymbol::Size0) : nullptr;
-            if (!size || !size->isVisible() || !size->getSpriteFrame() || !stats->getView(kFirst + i))
+            if (!size || !size->isVisible() || !size->getSpriteFrame() || !stats->getView(kFirstSymbolView + i))
                 return false;
         }
         return true;
@@ -187,7 +187,7 @@ struct Scene {
 
 void BM_SymbolUpdateWith300Units(benchmark::State& run)
 {
-    Scene scene;
+    SceneSymbolView scene;
     if (!scene.ready) {
         run.SkipWithError("sample mod or its symbol sheets not found beside the executable");
         return;
@@ -196,11 +196,11 @@ void BM_SymbolUpdateWith300Units(benchmark::State& run)
     for (auto _ : run) {
         run.PauseTiming();
         // What a step of moves leaves: the movers and one hex's stack to redraw.
-        for (uint32_t i = 7; i < kUnits; i += 10)
-            g.entityManager.get<components::SymbolDrawComponent>(kFirst + i)->changed = true;
-        scene.stacks.markHexChanged(g.positionInfo.getHexIndex(kFirst));
+        for (uint32_t i = 7; i < kUnitsSymbolView; i += 10)
+            g.entityManager.get<components::SymbolDrawComponent>(kFirstSymbolView + i)->changed = true;
+        scene.stacks.markHexChanged(g.positionInfo.getHexIndex(kFirstSymbolView));
         run.ResumeTiming();
-        scene.symbols->update(true, kStep);
+        scene.symbols->update(true, kStepSymbolView);
     }
     if (!scene.allDrawn())
         run.SkipWithError("a unit was left without its symbol");
@@ -209,13 +209,13 @@ BENCHMARK(BM_SymbolUpdateWith300Units)->Unit(benchmark::kMicrosecond);
 
 void BM_StatsUpdateWith300Units(benchmark::State& run)
 {
-    Scene scene;
+    SceneSymbolView scene;
     if (!scene.ready) {
         run.SkipWithError("sample mod or its icon sheet not found beside the executable");
         return;
     }
     for (auto _ : run)
-        scene.stats->update(false, kStep);
+        scene.stats->update(false, kStepSymbolView);
     if (!scene.allDrawn())
         run.SkipWithError("a unit was left without its stats");
 }

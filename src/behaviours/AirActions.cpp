@@ -39,7 +39,7 @@ namespace
 {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kHalfPi = 1.5707963267948966f;
+constexpr float kAirHalfPi = 1.5707963267948966f;
 // Hex centres are 2/sqrt(3) apart.
 constexpr float kHexSpacing = 1.1547005f;
 
@@ -57,7 +57,7 @@ Vec2 mapCentre(const staticmodel::World& world)
 float angleOf(Vec2 a, Vec2 b)
 {
     if (a.length() <= 0.0f || b.length() <= 0.0f)
-        return kHalfPi;
+        return kAirHalfPi;
     return angleBetween(normalisedOrZero(a), normalisedOrZero(b));
 }
 
@@ -227,7 +227,7 @@ bool BombingRunAction::hasLeft(
     const Vec2 low = grid.getMinCorner() - Vec2(margin, margin);
     const Vec2 high = grid.getMaxCorner() + Vec2(margin, margin);
     const bool outside = p.x < low.x || p.y < low.y || p.x > high.x || p.y > high.y;
-    if (!outside || angleOf(velocity.xy(), mapCentre(*context.world) - p) <= kHalfPi)
+    if (!outside || angleOf(velocity.xy(), mapCentre(*context.world) - p) <= kAirHalfPi)
         return false;
     // The run is over only when its bombs have landed.
     for (const auto& [id, component] : context.entities.getComponents(ComponentType::Projectile))

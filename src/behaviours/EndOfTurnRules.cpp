@@ -51,7 +51,7 @@ using scripting::EventId;
 namespace
 {
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kEndOfTurnEpsilon = 1.1920929e-7f;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr float kLineMorphStep = 0.0166667f;
 
@@ -139,7 +139,7 @@ const staticmodel::Hex* entryHex(const staticmodel::World& world, engine::Vec2 f
     const float dx = centre.x - from.x;
     const float dy = centre.y - from.y;
     const float length = std::sqrt(dx * dx + dy * dy);
-    if (length <= kEpsilon)
+    if (length <= kEndOfTurnEpsilon)
         return edge;
     constexpr float kStep = 1.1547005f;
     const int32_t steps = std::min(world.getRows(), world.getColumns());
@@ -217,7 +217,7 @@ void EndOfTurnRules::removeSmoke()
         auto* remnant = entities.get<components::RemnantComponent>(id);
         if (!remnant || !remnant->permanent)
             continue;
-        if (remnant->timer > kEpsilon) {
+        if (remnant->timer > kEndOfTurnEpsilon) {
             remnant->timer -= 1.0f;
             continue;
         }

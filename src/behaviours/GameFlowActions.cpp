@@ -47,7 +47,7 @@ components::TurnCounterComponent* findTurnCounter(const state::EntityManager& en
     return entities.get<components::TurnCounterComponent>(counters.begin()->first);
 }
 
-std::vector<uint32_t> idsWith(const state::EntityManager& entities, ComponentType type)
+std::vector<uint32_t> entitiesWith(const state::EntityManager& entities, ComponentType type)
 {
     std::vector<uint32_t> ids;
     for (const auto& entry : entities.getComponents(type))
@@ -162,7 +162,7 @@ void PointsDeterminationAction::onEvent(const scripting::EventData& event,
 bool PointsDeterminationAction::rollFor(uint32_t side, BehaviourContext& context) const
 {
     bool rolled = false;
-    for (uint32_t id : idsWith(context.entities, ComponentType::ActionPoints)) {
+    for (uint32_t id : entitiesWith(context.entities, ComponentType::ActionPoints)) {
         auto* points = context.entities.get<components::ActionPointsComponent>(id);
         if (static_cast<uint32_t>(points->side) != side)
             continue;

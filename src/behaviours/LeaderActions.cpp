@@ -38,7 +38,7 @@ namespace
 using components::ComponentType;
 using scripting::EventId;
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoLeader = 0xFFFFFFFFu;
 constexpr unsigned kDebug = 1;
 constexpr unsigned kInfo = 2;
 // The Hit event's type for a loss that no weapon caused.
@@ -80,15 +80,15 @@ uint32_t findUnitToJoin(BehaviourContext& context, uint32_t leader, uint32_t sid
             ComponentType::NapoleonicDefence, ComponentType::MoralePoints),
         found);
     std::sort(found.begin(), found.end());
-    uint32_t choice = kNone;
+    uint32_t choice = kNoLeader;
     for (uint32_t other : found) {
         const auto* allegiance = context.entities.get<components::AllegianceComponent>(other);
         if (other == leader || !allegiance || allegiance->side != side)
             continue;
-        const auto* defence = choice == kNone
+        const auto* defence = choice == kNoLeader
             ? nullptr
             : context.entities.get<components::NapoleonicDefenceComponent>(choice);
-        if (choice == kNone || (defence && defence->troopType == staticmodel::NapoleonicTroopType::Artillery))
+        if (choice == kNoLeader || (defence && defence->troopType == staticmodel::NapoleonicTroopType::Artillery))
             choice = other;
     }
     return choice;
@@ -109,8 +109,8 @@ NodeStatus JoinAction::update(
     components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity, float dt) const
 {
     state::EntityManager& entities = context.entities;
-    uint32_t leader = kNone;
-    uint32_t unit = kNone;
+    uint32_t leader = kNoLeader;
+    uint32_t unit = kNoLeader;
     if (component.order) {
         const auto* join = dynamic_cast<const orders::JoinOrder*>(component.order.get());
         if (!join)
@@ -125,7 +125,7 @@ NodeStatus JoinAction::update(
         leader = entity;
         unit = findUnitToJoin(context, entity, allegiance->side);
     }
-    if (leader == kNone || unit == kNone || !entities.exists(leader) || !entities.exists(unit))
+    if (leader == kNoLeader || unit == kNoLeader || !entities.exists(leader) || !entities.exists(unit))
         return NodeStatus::Succeeded;
 
     const components::Blueprint* variant = context.entityInfo.getLeaderVariantBlueprint(unit);
@@ -145,7 +145,7 @@ NodeStatus JoinAction::update(
         parent->parent = unit;
     links->leader = leader;
     for (components::ChildLink& link : links->links)
-        if (!link.permanent && link.entity == kNone) {
+        if (!link.permanent && link.entity == kNoLeader) {
             link.entity = leader;
             break;
         }
@@ -167,31 +167,31 @@ NodeStatus UnjoinAction::update(
     components::BehaviourTreeComponent& component, BehaviourContext& context, uint32_t entity, float dt) const
 {
     state::EntityManager& entities = context.entities;
-    uint32_t leader = kNone;
-    uint32_t unit = kNone;
+    uint32_t leader = kNoLeader;
+    uint32_t unit = kNoLeader;
     if (isLeader(entities, entity)) {
         const auto* parent = entities.get<components::ParentLinkComponent>(entity);
-        unit = parent ? parent->parent : kNone;
-        leader = unit == kNone ? kNone : entity;
+        unit = parent ? parent->parent : kNoLeader;
+        leader = unit == kNoLeader ? kNoLeader : entity;
     } else {
         const auto* links = entities.get<components::ChildLinksComponent>(entity);
-        leader = links ? links->leader : kNone;
-        unit = leader == kNone ? kNone : entity;
+        leader = links ? links->leader : kNoLeader;
+        unit = leader == kNoLeader ? kNoLeader : entity;
     }
-    if (unit != kNone && entities.exists(unit)) {
+    if (unit != kNoLeader && entities.exists(unit)) {
         const components::Blueprint* variant = context.entityInfo.getNonLeaderVariantBlueprint(unit);
         if (variant && variant != entities.getBlueprint(unit))
             runMorph(parts_, id(), components::MorphTo::WithoutLeader, context, unit, dt);
         if (auto* links = entities.get<components::ChildLinksComponent>(unit)) {
-            links->leader = kNone;
+            links->leader = kNoLeader;
             for (components::ChildLink& link : links->links)
                 if (!link.permanent && link.entity == leader)
-                    link.entity = kNone;
+                    link.entity = kNoLeader;
         }
     }
-    if (leader != kNone)
+    if (leader != kNoLeader)
         if (auto* parent = entities.get<components::ParentLinkComponent>(leader))
-            parent->parent = kNone;
+            parent->parent = kNoLeader;
     context.events.raise(scripting::EventArgsUU(EventId::Unjoin, leader, unit));
     if (context.holds(entity, component))
         dropOrder(component, orders::OrderType::Unjoin);
@@ -209,7 +209,7 @@ NodeStatus RallyAction::update(
         ++morale->current;
         morale->rallied = true;
     }
-    uint32_t leader = kNone;
+    uint32_t leader = kNoLeader;
     if (const auto* rally = dynamic_cast<const orders::RallyOrder*>(component.order.get())) {
         leader = rally->leader();
         if (auto* leaderMorale = entities.get<components::MoralePointsComponent>(leader))
@@ -278,11 +278,11 @@ NodeStatus PostForceMarchRollAction::update(
     if (morale->current > 0)
         --morale->current;
     if (morale->current == 0) {
-        components::destroyEntityWithChildren(entity, kNone, entities, context.events, false);
+        components::destroyEntityWithChildren(entity, kNoLeader, entities, context.events, false);
         return NodeStatus::Succeeded;
     }
     const auto* position = entities.get<components::PositionComponent>(entity);
-    context.events.raise(scripting::EventArgsHit(EventId::Hit, kNone, entity, std::string(), kFatigueHit, 0,
+    context.events.raise(scripting::EventArgsHit(EventId::Hit, kNoLeader, entity, std::string(), kFatigueHit, 0,
         0, position ? position->x : 0.0f, position ? position->y : 0.0f, position ? position->z : 0.0f, 1,
         -1));
     return NodeStatus::Succeeded;

@@ -53,8 +53,8 @@ using components::NapoleonicFormation;
 using scripting::EventId;
 
 constexpr unsigned kWarning = 3;
-constexpr unsigned kInfo = 2;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr unsigned kMorphInfo = 2;
+constexpr uint32_t kNoMorphEntity = 0xFFFFFFFFu;
 constexpr int32_t kHeldAsOtherForm = -2;
 
 template <class T> const T* componentOf(const Blueprint& blueprint)
@@ -170,7 +170,7 @@ void destroyLinkedChildren(state::EntityManager& entities, uint32_t entity)
         return;
     std::vector<uint32_t> children;
     for (const components::ChildLink& link : links->links)
-        if (link.entity != kNone)
+        if (link.entity != kNoMorphEntity)
             children.push_back(link.entity);
     for (uint32_t child : children)
         if (entities.exists(child))
@@ -236,10 +236,10 @@ NodeStatus MorphAction::morph(components::BehaviourTreeComponent& component, Beh
             else {
                 if (replay_.getLastMorphEntity() != entity && kind_ == MorphTo::Standard) {
                     replay_.recordMorph(entity);
-                    logger_log(kInfo, "Recorded pre-morph state of %u", entity);
+                    logger_log(kMorphInfo, "Recorded pre-morph state of %u", entity);
                 }
                 applyBlueprint(context, entity, *target, type);
-                logger_log(kInfo, "Morphed %u to '%s'", entity, target->getName().c_str());
+                logger_log(kMorphInfo, "Morphed %u to '%s'", entity, target->getName().c_str());
             }
             context.events.raise(scripting::EventArgsU(EventId::Morph, entity));
             if (type == MorphType::Mount || type == MorphType::Dismount)
@@ -391,7 +391,7 @@ const Blueprint* MorphAction::adaptScriptingBlueprint(
         return blueprint;
     std::set<uint32_t> carried;
     for (const components::ChildLink& link : links->links)
-        if (!link.permanent && link.entity != kNone)
+        if (!link.permanent && link.entity != kNoMorphEntity)
             carried.insert(link.entity);
     bool hasLeader = false;
     bool hasArtillery = false;
@@ -520,7 +520,7 @@ void MorphAction::relinkChildren(BehaviourContext& context, uint32_t entity,
     std::map<uint32_t, engine::Vec3> candidates;
     std::set<uint32_t> carried;
     for (const components::ChildLink& link : old->links) {
-        if (link.entity == kNone || !entities.exists(link.entity))
+        if (link.entity == kNoMorphEntity || !entities.exists(link.entity))
             continue;
         if (link.permanent)
             candidates.emplace(link.entity, components::formationSlotPosition(*old, link.a));
@@ -542,7 +542,7 @@ void MorphAction::relinkChildren(BehaviourContext& context, uint32_t entity,
         if (!slot.permanent) {
             // A carried unit rides on whatever the layout: dropping it here would
             // leave it linked to a parent that no longer carries it.
-            slot.entity = carried.empty() ? kNone : *carried.begin();
+            slot.entity = carried.empty() ? kNoMorphEntity : *carried.begin();
             if (!carried.empty())
                 carried.erase(carried.begin());
             continue;
@@ -554,41 +554,41 @@ void MorphAction::relinkChildren(BehaviourContext& context, uint32_t entity,
             continue;
         const Blueprint* wantedBlueprint = blueprints_.get(wanted->second, true);
         const engine::Vec3 place = components::formationSlotPosition(*links, slot.a);
-        uint32_t best = kNone;
+        uint32_t best = kNoMorphEntity;
         float bestDistance = 0.0f;
         for (const auto& [child, position] : candidates) {
             const Blueprint* childBlueprint = entities.getBlueprint(child);
             if (!wantedBlueprint || childBlueprint != wantedBlueprint->getNamedBlueprint())
                 continue;
             const float distance = squaredDistance(position, place);
-            if (best == kNone || distance < bestDistance) {
+            if (best == kNoMorphEntity || distance < bestDistance) {
                 best = child;
                 bestDistance = distance;
             }
         }
-        if (best == kNone) {
+        if (best == kNoMorphEntity) {
             if (restore)
-                slot.entity = kNone;
+                slot.entity = kNoMorphEntity;
             continue;
         }
         candidates.erase(best);
         if (restore)
             for (components::ChildLink& other : links->links)
                 if (&other != &slot && other.entity == best)
-                    other.entity = kNone;
+                    other.entity = kNoMorphEntity;
         slot.entity = best;
     }
     if (links) {
         // The joined leader stays joined while it still rides in a slot.
         auto rides = [links](uint32_t child) {
-            return child != kNone
+            return child != kNoMorphEntity
                 && std::any_of(links->links.begin(), links->links.end(),
                     [child](const components::ChildLink& link) { return link.entity == child; });
         };
         if (rides(oldLeader))
             links->leader = oldLeader;
         else if (!rides(links->leader))
-            links->leader = kNone;
+            links->leader = kNoMorphEntity;
     }
     for (const auto& [child, position] : candidates)
         if (entities.exists(child))
@@ -654,7 +654,7 @@ void MorphAction::restorePreMorphState(BehaviourContext& context, uint32_t entit
         spawner_.spawnChildren(entity, state::SpawnType::MorphChild, blueprint);
     entities.setBlueprint(entity, blueprint);
     replay_.clearLastMorph();
-    logger_log(kInfo, "Restored %u to its pre-morph state (blueprint '%s')", entity,
+    logger_log(kMorphInfo, "Restored %u to its pre-morph state (blueprint '%s')", entity,
         blueprint ? blueprint->getName().c_str() : "");
 }
 

@@ -48,8 +48,8 @@ using scripting::EventId;
 namespace
 {
 
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kTurnFirst = 0.52f;
+constexpr float kMoveEpsilon = 1.1920929e-7f;
+constexpr float kMoveTurnFirst = 0.52f;
 constexpr float kNearEnd = 0.75f;
 constexpr float kLookAhead = 0.5f;
 constexpr float kShortPath = 0.5f;
@@ -206,7 +206,7 @@ NodeStatus PathMoveAction::update(
                 drift = toward;
             } else {
                 wanted = toward;
-                turnFirst = angleBetween(wanted, Vec2(facing->x, facing->y)) >= kTurnFirst;
+                turnFirst = angleBetween(wanted, Vec2(facing->x, facing->y)) >= kMoveTurnFirst;
             }
             if (!turnFirst) {
                 float acceleration = move->maxAcceleration;
@@ -234,7 +234,7 @@ NodeStatus PathMoveAction::update(
     }
 
     NodeStatus status = NodeStatus::Running;
-    if (data.arrived && move->velocity.length() <= kEpsilon && move->acceleration.length() <= kEpsilon) {
+    if (data.arrived && move->velocity.length() <= kMoveEpsilon && move->acceleration.length() <= kMoveEpsilon) {
         complete(context, component, entity, data);
         return NodeStatus::Succeeded;
     }

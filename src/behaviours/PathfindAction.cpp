@@ -46,15 +46,15 @@ namespace
 {
 
 constexpr uint32_t kNone = PathMoveActionData::kNone;
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kPathfindEpsilon = 1.1920929e-7f;
 
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
+uint32_t sideOfUnit(const state::EntityManager& entities, uint32_t entity)
 {
     const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
     return allegiance ? allegiance->side : kNone;
 }
 
-bool isLeader(const state::EntityManager& entities, uint32_t entity)
+bool isLeaderUnit(const state::EntityManager& entities, uint32_t entity)
 {
     const auto* quality = entities.get<components::QualityComponent>(entity);
     return quality && quality->leader;
@@ -65,8 +65,8 @@ uint32_t firstEnemy(const std::vector<uint32_t>& candidates, const state::Entity
     uint32_t side, bool zoneOfControl)
 {
     for (uint32_t other : candidates) {
-        const uint32_t otherSide = sideOf(entities, other);
-        if (otherSide == side || isLeader(entities, other))
+        const uint32_t otherSide = sideOfUnit(entities, other);
+        if (otherSide == side || isLeaderUnit(entities, other))
             continue;
         if (zoneOfControl) {
             const auto* hitPoints = entities.get<components::HitPointsComponent>(other);
@@ -127,7 +127,7 @@ NodeStatus PathfindAction::update(
     }
 
     PathMoveActionData& data = pathMoveData(component);
-    const uint32_t side = sideOf(entities, entity);
+    const uint32_t side = sideOfUnit(entities, entity);
     ai::EnemyDistanceCache enemies(entities, *world, side, false);
     std::optional<gamerules::HexPathQuery> known
         = orders::buildMoveQuery(entity, context.moveInfo.getMovementAllowance(entity), entities, *world,
@@ -190,7 +190,7 @@ NodeStatus PathfindAction::update(
     const auto* mobility = entities.get<components::MobilityComponent>(entity);
     // Beyond the allowance the search was given: the leader's and the forced march's hex are no strategic
     // move.
-    const bool strategic = node->getCost() > full->allowance + kEpsilon;
+    const bool strategic = node->getCost() > full->allowance + kPathfindEpsilon;
     if (mobility && mobility->getMovementAbilityType() == components::MovementAbilityType::Air) {
         PathFlyActionData& flight = pathFlyData(component);
         flight.strategic = strategic;
@@ -213,7 +213,7 @@ NodeStatus PathfindAction::update(
             components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction), near);
         for (uint32_t other : near) {
             const auto* parent = entities.get<components::ParentLinkComponent>(other);
-            if (sideOf(entities, other) != side && (!parent || parent->parent == kNone))
+            if (sideOfUnit(entities, other) != side && (!parent || parent->parent == kNone))
                 data.engaged.insert(other);
         }
     }
@@ -269,7 +269,7 @@ const gamerules::StandardHexPath* PathfindAction::findStopNode(const std::vector
     data.targetHex = kNone;
     data.threat = kNone;
     state::EntityManager& entities = context.entities;
-    const uint32_t side = sideOf(entities, entity);
+    const uint32_t side = sideOfUnit(entities, entity);
     if (side == kNone || !context.world)
         return nullptr;
     const auto* obstruction = entities.get<components::ObstructionComponent>(entity);
@@ -333,7 +333,7 @@ void PathfindAction::collectOverwatchers(
         ComponentType::Buff, ComponentType::Allegiance);
     std::vector<logic::RangedWeaponComponentRef> weapons;
     for (const auto& [id, component] : entities.getComponents(ComponentType::Allegiance)) {
-        if (!entities.hasComponents(id, needed) || sideOf(entities, id) == side)
+        if (!entities.hasComponents(id, needed) || sideOfUnit(entities, id) == side)
             continue;
         const auto* buffs = entities.get<components::BuffComponent>(id);
         if (!buffs->hasBuff(static_cast<int32_t>(components::BuffType::Cautious))

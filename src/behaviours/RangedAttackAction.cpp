@@ -27,8 +27,8 @@ namespace
 
 using scripting::EventId;
 
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr float kAttackEpsilon = 1.1920929e-7f;
+constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 
 RangedAttackActionData* findData(components::BehaviourTreeComponent& component, int32_t id)
 {
@@ -75,7 +75,7 @@ ShotTiming shotTiming(float animationLength, float firingTime, int32_t muzzleFla
 {
     const float flash = static_cast<float>(muzzleFlashReleaseFrame) / 30.0f;
     ShotTiming timing;
-    timing.muzzleFlash = flash > kEpsilon;
+    timing.muzzleFlash = flash > kAttackEpsilon;
     const float total = animationLength + flash;
     const float fireTime = timing.muzzleFlash ? flash : firingTime;
     timing.releaseAt = 10.0f * std::min(total, fireTime);
@@ -144,7 +144,7 @@ NodeStatus RangedAttackAction::update(
                 = context.entityInfo.getAnimationDuration(entity, logic::kAnimationShoot, firingTime);
             const ShotTiming timing
                 = shotTiming(length, firingTime, order.getWeapon()->getMuzzleFlashReleaseFrame());
-            if (timing.duration <= 10.0f * kEpsilon) {
+            if (timing.duration <= 10.0f * kAttackEpsilon) {
                 fire();
                 return NodeStatus::Succeeded;
             }
@@ -181,7 +181,7 @@ NodeStatus RangedAttackAction::update(
                             if (entry.weaponSpec == weapon)
                                 firer = link.entity;
             context.rangedFireRequests.push(
-                { entity, firer, 0, kNone, static_cast<int32_t>(hexAttack->getHex()), weapon,
+                { entity, firer, 0, kNoTarget, static_cast<int32_t>(hexAttack->getHex()), weapon,
                     static_cast<uint8_t>(hexAttack->isSmoke() ? 1 : 0), 0 });
             data.postAttackCountdown = 0;
             auto* mobility = entities.get<components::MobilityComponent>(entity);
@@ -207,11 +207,11 @@ NodeStatus RangedAttackAction::update(
                 fireTime = flash;
                 total += flash;
             }
-            if (total <= kEpsilon) {
+            if (total <= kAttackEpsilon) {
                 fire();
                 return NodeStatus::Running;
             }
-            announce(context, entity, kNone, *weapon, flash > kEpsilon, muzzle);
+            announce(context, entity, kNoTarget, *weapon, flash > kAttackEpsilon, muzzle);
             if (!context.holds(entity, component))
                 return NodeStatus::Failed;
             data.elapsed = 0;

@@ -41,13 +41,13 @@ namespace
 using components::ComponentType;
 using scripting::EventId;
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoRoutEntity = 0xFFFFFFFFu;
 // A leader flees as far as it takes to find company.
 constexpr float kLeaderSteps = 128.0f;
 // A unit this fast leaves no gap round the attacker to slip through.
 constexpr float kFastRouter = 1.99f;
 
-bool isLeader(const state::EntityManager& entities, uint32_t id)
+bool isRoutingLeader(const state::EntityManager& entities, uint32_t id)
 {
     const auto* quality = entities.get<components::QualityComponent>(id);
     return quality && quality->leader;
@@ -177,9 +177,9 @@ void RoutAction::stepAside(const scripting::EventData& event, components::Behavi
     const auto* mobility = entities.get<components::MobilityComponent>(entity);
     const auto* parent = entities.get<components::ParentLinkComponent>(entity);
     const std::vector<int32_t>* path = followedHexes(entities.get<components::BehaviourTreeComponent>(mover));
-    if (followedHexes(&component) || !mobility || (parent && parent->parent != kNone) || !path)
+    if (followedHexes(&component) || !mobility || (parent && parent->parent != kNoRoutEntity) || !path)
         return;
-    if (!isLeader(entities, entity) && mobility->routedOrEvaded != components::RoutedOrEvaded::No)
+    if (!isRoutingLeader(entities, entity) && mobility->routedOrEvaded != components::RoutedOrEvaded::No)
         return;
     const staticmodel::Hex* own = context.positionInfo.getHex(entity);
     if (!own || !context.world)
@@ -228,7 +228,7 @@ bool RoutAction::routMove(uint32_t threat, std::set<int32_t> blocked, const std:
     const auto* sideRecord = entities.get<components::SideComponent>(allegiance->side);
     if (!sideRecord)
         return false;
-    const bool leader = isLeader(entities, entity);
+    const bool leader = isRoutingLeader(entities, entity);
     const bool ancientEra = era_ == staticmodel::Era::Ancient || era_ == staticmodel::Era::Medieval
         || era_ == staticmodel::Era::Renaissance;
     // Held fast by the enemy next to it.

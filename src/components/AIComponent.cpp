@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace aIComponentFields
 {
 
 using C = AIComponent;
@@ -30,10 +30,10 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::destinationPriority>("dp", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
-} // namespace
+} // namespace aIComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<AIComponent> AIComponent::kFields {
+    .fields = fieldsOf<aIComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::say("Did not expect a Uint here"))

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace actionPointsComponentFields
 {
 
 using C = ActionPointsComponent;
@@ -38,10 +38,10 @@ constexpr Field<C> kFieldList[] = {
     bitsField<&C::spt>("spt", Written::Always),
 };
 
-} // namespace
+} // namespace actionPointsComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ActionPointsComponent> ActionPointsComponent::kFields {
+    .fields = fieldsOf<actionPointsComponentFields::kFieldList>,
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect String here")),
 };

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace airSupportComponentFields
 {
 
 using C = AirSupportComponent;
@@ -18,10 +18,10 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::hasAttacked>("da", Written::UnlessDefault, FlagForm::One, tokens(Token::Uint)),
 };
 
-} // namespace
+} // namespace airSupportComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<AirSupportComponent> AirSupportComponent::kFields {
+    .fields = fieldsOf<airSupportComponentFields::kFieldList>,
     .unknownKey = "Invalid key '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
 };

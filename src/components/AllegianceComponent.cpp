@@ -6,7 +6,7 @@
 namespace components
 {
 
-namespace
+namespace allegianceComponentFields
 {
 
 using C = AllegianceComponent;
@@ -51,20 +51,20 @@ constexpr Field<C> kFieldList[] = {
 constexpr const char* kUintHere = "Did not expect Uint here";
 constexpr const char* kBoolHere = "Did not expect Bool here";
 
-} // namespace
+} // namespace allegianceComponentFields
 
 // An unknown key is passed over without a word, and the next token is again
 // taken where a key belongs.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<AllegianceComponent> AllegianceComponent::kFields {
+    .fields = fieldsOf<allegianceComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
-                    .with(tokens(Token::Uint), Refusal::say(kUintHere))
-                    .with(tokens(Token::Bool), Refusal::say(kBoolHere)),
+                    .with(tokens(Token::Uint), Refusal::say(allegianceComponentFields::kUintHere))
+                    .with(tokens(Token::Bool), Refusal::say(allegianceComponentFields::kBoolHere)),
     .shortForm = 0,
     .withoutKey = TokenRules {}
-                      .with(tokens(Token::Uint), Refusal::say(kUintHere))
-                      .with(tokens(Token::Bool), Refusal::say(kBoolHere)),
+                      .with(tokens(Token::Uint), Refusal::say(allegianceComponentFields::kUintHere))
+                      .with(tokens(Token::Bool), Refusal::say(allegianceComponentFields::kBoolHere)),
     .dropsUnknownKeys = true,
 };
 

@@ -7,7 +7,7 @@
 namespace components
 {
 
-namespace
+namespace ancientDefenceComponentFields
 {
 
 using C = AncientDefenceComponent;
@@ -39,13 +39,13 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::tc>("tc", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
-} // namespace
+} // namespace ancientDefenceComponentFields
 
 // A number where a name belongs, or a text where a number does, is refused
 // without a message of its own. An unknown key is dropped without its value,
 // so a text after it is read as a key and a number is refused.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<AncientDefenceComponent> AncientDefenceComponent::kFields {
+    .fields = fieldsOf<ancientDefenceComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Uint, Token::String), Refusal::silent()),
     .withoutKey = TokenRules {}.with(tokens(Token::Uint), Refusal::silent()),

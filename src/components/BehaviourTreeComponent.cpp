@@ -6,7 +6,7 @@
 namespace components
 {
 
-namespace
+namespace behaviourTreeComponentFields
 {
 
 using C = BehaviourTreeComponent;
@@ -28,11 +28,11 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::ordersDisabled>("po", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
-} // namespace
+} // namespace behaviourTreeComponentFields
 
 // The refusals name the reader's state: 0 awaiting a key, 1 the tree, 2 "po".
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<BehaviourTreeComponent> BehaviourTreeComponent::kFields {
+    .fields = fieldsOf<behaviourTreeComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect Bool in state '1'"))

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace bridgeComponentFields
 {
 
 using C = BridgeComponent;
@@ -15,10 +15,10 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::direction>("direction", Written::Always, IntForm::Bits, tokens(Token::Uint)),
 };
 
-} // namespace
+} // namespace bridgeComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<BridgeComponent> BridgeComponent::kFields {
+    .fields = fieldsOf<bridgeComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .shortForm = 0,

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace cameraComponentFields
 {
 
 using C = CameraComponent;
@@ -14,10 +14,10 @@ constexpr Field<C> kFieldList[] = {
     floatField<&C::value>("value", Written::Always),
 };
 
-} // namespace
+} // namespace cameraComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<CameraComponent> CameraComponent::kFields {
+    .fields = fieldsOf<cameraComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .shortForm = 0,

@@ -7,7 +7,7 @@
 namespace components
 {
 
-namespace
+namespace childLinksComponentFields
 {
 
 using L = ChildLink;
@@ -115,17 +115,17 @@ constexpr Field<C> kFieldList[] = {
     uint32Field<&C::leader>("leader", Written::UnlessDefault),
 };
 
-} // namespace
+} // namespace childLinksComponentFields
 
 // The factory reads both tables with rules of its own (ChildLinksComponentFactory).
-constinit const FieldTable<L> L::kFields {
-    .fields = fieldsOf<kLinkFields>,
+constinit const FieldTable<ChildLink> ChildLink::kFields {
+    .fields = fieldsOf<childLinksComponentFields::kLinkFields>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
 };
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ChildLinksComponent> ChildLinksComponent::kFields {
+    .fields = fieldsOf<childLinksComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
 };

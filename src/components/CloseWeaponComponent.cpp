@@ -6,7 +6,7 @@
 namespace components
 {
 
-namespace
+namespace closeWeaponComponentFields
 {
 
 using C = CloseWeaponComponent;
@@ -34,11 +34,11 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::ws>("ws", Written::UnlessDefault),
 };
 
-} // namespace
+} // namespace closeWeaponComponentFields
 
 // A text where a number or flag belongs is passed over; the key still awaits its value.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<CloseWeaponComponent> CloseWeaponComponent::kFields {
+    .fields = fieldsOf<closeWeaponComponentFields::kFieldList>,
     .unknownKey = "CloseWeaponComponent unrecognised key {}",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::say("Did not expect Uint here"))

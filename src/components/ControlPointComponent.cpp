@@ -6,7 +6,7 @@
 namespace components
 {
 
-namespace
+namespace controlPointComponentFields
 {
 std::string holderName(
     t2d::utils::InternedString base, const staticmodel::SideSpec* holder, const char* suffix)
@@ -49,12 +49,12 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::cannotBeTaken>("cbt", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
-} // namespace
+} // namespace controlPointComponentFields
 
 // A switch given anything but a flag, or a name anything but a text, is
 // refused without a message of its own, and so is an unknown key.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ControlPointComponent> ControlPointComponent::kFields {
+    .fields = fieldsOf<controlPointComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
 };
@@ -71,17 +71,17 @@ bool ControlPointComponent::equals(const Component&) const
 
 std::string ControlPointComponent::getModelName(const staticmodel::SideSpec* holder) const
 {
-    return holderName(baseModelName, holder, "");
+    return controlPointComponentFields::holderName(baseModelName, holder, "");
 }
 
 std::string ControlPointComponent::getImageName(const staticmodel::SideSpec* holder) const
 {
-    return holderName(baseImageName, holder, ".png");
+    return controlPointComponentFields::holderName(baseImageName, holder, ".png");
 }
 
 std::string ControlPointComponent::getTopLayerImageName(const staticmodel::SideSpec* holder) const
 {
-    return holderName(topLayerImageName, holder, ".png");
+    return controlPointComponentFields::holderName(topLayerImageName, holder, ".png");
 }
 
 } // namespace components

@@ -3,7 +3,7 @@
 namespace components
 {
 
-namespace
+namespace coreForceComponentFields
 {
 
 using C = CoreForceComponent;
@@ -22,12 +22,12 @@ constexpr Field<C> kFieldList[] = {
         &fields::sameValue<&C::name>, {}, nullptr, nullptr, nullptr },
 };
 
-} // namespace
+} // namespace coreForceComponentFields
 
 // A bare text is no core force: it is passed over, and the entity's other
 // keys are read as usual.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<CoreForceComponent> CoreForceComponent::kFields {
+    .fields = fieldsOf<coreForceComponentFields::kFieldList>,
     .unknownKey = "Unrecognised string '{}'",
     .mismatch = TokenRules {},
     .bare = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),

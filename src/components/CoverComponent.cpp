@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace coverComponentFields
 {
 
 using C = CoverComponent;
@@ -18,14 +18,14 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::ch>("ch", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool, Token::Uint)),
 };
 
-} // namespace
+} // namespace coverComponentFields
 
 // The reader passes over what it does not know instead of refusing it: a flag
 // or text for a key that does not take it (the key goes on waiting), a number
 // or flag where a key belongs, and an unknown key, after which a text is read
 // as the next key.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<CoverComponent> CoverComponent::kFields {
+    .fields = fieldsOf<coverComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::passOver()),
     .withoutKey

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace deploymentComponentFields
 {
 
 using C = DeploymentComponent;
@@ -24,10 +24,10 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::returnChance>("ra", Written::UnlessDefault),
 };
 
-} // namespace
+} // namespace deploymentComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<DeploymentComponent> DeploymentComponent::kFields {
+    .fields = fieldsOf<deploymentComponentFields::kFieldList>,
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect a bool here"))

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace electronicWarfareComponentFields
 {
 
 using C = ElectronicWarfareComponent;
@@ -14,10 +14,10 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::strength>("e", Written::Always),
 };
 
-} // namespace
+} // namespace electronicWarfareComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ElectronicWarfareComponent> ElectronicWarfareComponent::kFields {
+    .fields = fieldsOf<electronicWarfareComponentFields::kFieldList>,
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
 };

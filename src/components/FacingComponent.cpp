@@ -3,7 +3,7 @@
 namespace components
 {
 
-namespace
+namespace facingComponentFields
 {
 
 using C = FacingComponent;
@@ -13,10 +13,10 @@ constexpr Field<C> kFieldList[] = {
     floatField<&C::y>("y", Written::Always),
 };
 
-} // namespace
+} // namespace facingComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<FacingComponent> FacingComponent::kFields {
+    .fields = fieldsOf<facingComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .form = ValueForm::Array,

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace hitPointsComponentFields
 {
 
 using C = HitPointsComponent;
@@ -19,10 +19,10 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::zoc>("zoc", Written::UnlessDefault, FlagForm::One, tokens(Token::Bool, Token::Uint)),
 };
 
-} // namespace
+} // namespace hitPointsComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<HitPointsComponent> HitPointsComponent::kFields {
+    .fields = fieldsOf<hitPointsComponentFields::kFieldList>,
     .unknownKey = "HitPointsComponent unrecognised key {}",
     // A text where a number belongs is passed over; the key still awaits its value.
     .mismatch = TokenRules {}

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace inventoryComponentFields
 {
 
 using C = InventoryComponent;
@@ -30,11 +30,11 @@ constexpr Field<C> kFieldList[] = {
         nullptr, nullptr },
 };
 
-} // namespace
+} // namespace inventoryComponentFields
 
 // Other keys are passed over with their values, whatever they hold.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<InventoryComponent> InventoryComponent::kFields {
+    .fields = fieldsOf<inventoryComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Int, Token::Uint), Refusal::silent()),
     .skipsUnknownKeys = true,

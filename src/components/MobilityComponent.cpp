@@ -8,7 +8,7 @@
 namespace components
 {
 
-namespace
+namespace mobilityComponentFields
 {
 
 using C = MobilityComponent;
@@ -102,14 +102,14 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::fwom>("fwom", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
-} // namespace
+} // namespace mobilityComponentFields
 
 // A text where a number or a flag belongs is refused with the reader's own message.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<MobilityComponent> MobilityComponent::kFields {
+    .fields = fieldsOf<mobilityComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key {}",
     .mismatch = TokenRules {}
-                    .with(kNumbers, Refusal::say("Did not expect number"))
+                    .with(mobilityComponentFields::kNumbers, Refusal::say("Did not expect number"))
                     .with(tokens(Token::Bool), Refusal::say("Did not expect Boolean"))
                     .with(tokens(Token::String), Refusal::silent()),
 };

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace modelDrawComponentFields
 {
 
 using C = ModelDrawComponent;
@@ -33,7 +33,7 @@ constexpr Field<C> kFieldList[] = {
 
 constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::modelChanged>, &sameDrawFlag };
 
-} // namespace
+} // namespace modelDrawComponentFields
 
 const staticmodel::ModelSpec* ModelDrawComponent::getModelSpec() const
 {
@@ -42,14 +42,14 @@ const staticmodel::ModelSpec* ModelDrawComponent::getModelSpec() const
 
 // A flag is taken where a key or the model's name belongs, and dropped. The
 // refusal of a text after "vfow" names the reader's state, 2.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ModelDrawComponent> ModelDrawComponent::kFields {
+    .fields = fieldsOf<modelDrawComponentFields::kFieldList>,
     .unknownKey = "ModelDrawComponent: Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::ignore())
                     .with(tokens(Token::String),
                         Refusal::say("ModelDrawComponent: Did not expect a string after key 2")),
-    .alsoCompared = kAlsoCompared,
+    .alsoCompared = modelDrawComponentFields::kAlsoCompared,
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::passOver()),
 };
 

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace moralePointsComponentFields
 {
 
 using C = MoralePointsComponent;
@@ -17,10 +17,10 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::rallied>("r", Written::UnlessDefault),
 };
 
-} // namespace
+} // namespace moralePointsComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<MoralePointsComponent> MoralePointsComponent::kFields {
+    .fields = fieldsOf<moralePointsComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     // A text where a number belongs is passed over; the key still awaits its number.
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),

@@ -8,7 +8,7 @@
 namespace components
 {
 
-namespace
+namespace morphableComponentFields
 {
 constexpr std::array<const char*, 6> kTypeNames
     = { "Mount", "Dismount", "Formation", "MergeUnmerge", "Move", "Scripting" };
@@ -84,11 +84,11 @@ constexpr Field<C> kFieldList[] = {
         nullptr },
 };
 
-} // namespace
+} // namespace morphableComponentFields
 
 // A key not in the table is refused with the reader's own message.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<MorphableComponent> MorphableComponent::kFields {
+    .fields = fieldsOf<morphableComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect bool"))
@@ -97,22 +97,22 @@ constinit const FieldTable<C> C::kFields {
 
 std::string morphTypeName(MorphType type)
 {
-    return staticmodel::enumValueName(kTypeNames, static_cast<long long>(type), "MorphType");
+    return staticmodel::enumValueName(morphableComponentFields::kTypeNames, static_cast<long long>(type), "MorphType");
 }
 
 std::string morphLockName(MorphLock lock)
 {
-    return staticmodel::enumValueName(kLockNames, static_cast<long long>(lock), "MorphLock");
+    return staticmodel::enumValueName(morphableComponentFields::kLockNames, static_cast<long long>(lock), "MorphLock");
 }
 
 bool findMorphType(std::string_view name, MorphType& out)
 {
-    return staticmodel::findEnumValue(kTypeNames, name, out);
+    return staticmodel::findEnumValue(morphableComponentFields::kTypeNames, name, out);
 }
 
 bool findMorphLock(std::string_view name, MorphLock& out)
 {
-    return staticmodel::findEnumValue(kLockNames, name, out);
+    return staticmodel::findEnumValue(morphableComponentFields::kLockNames, name, out);
 }
 
 std::unique_ptr<Component> MorphableComponent::clone() const

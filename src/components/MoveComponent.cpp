@@ -7,7 +7,7 @@
 namespace components
 {
 
-namespace
+namespace moveComponentFields
 {
 
 using C = MoveComponent;
@@ -71,11 +71,11 @@ constexpr Field<C> kFieldList[] = {
     groundField<&C::maxAcceleration>("ma"),
 };
 
-} // namespace
+} // namespace moveComponentFields
 
 // A text where a value belongs is taken as the next key.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<MoveComponent> MoveComponent::kFields {
+    .fields = fieldsOf<moveComponentFields::kFieldList>,
     .unknownKey = "MoveComponent unrecognised key {}",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::asKey()),
 };

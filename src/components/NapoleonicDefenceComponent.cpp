@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace napoleonicDefenceComponentFields
 {
 
 using C = NapoleonicDefenceComponent;
@@ -21,10 +21,10 @@ constexpr Field<C> kFieldList[] = {
         "AffectedByFlankAttacks", "Invalid affected by flank attacks value: '{}'"),
 };
 
-} // namespace
+} // namespace napoleonicDefenceComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<NapoleonicDefenceComponent> NapoleonicDefenceComponent::kFields {
+    .fields = fieldsOf<napoleonicDefenceComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect a Boolean"))

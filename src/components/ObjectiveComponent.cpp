@@ -8,7 +8,7 @@
 namespace components
 {
 
-namespace
+namespace objectiveComponentFields
 {
 constexpr std::array<const char*, 4> kStateNames = { "Blank", "Attained", "Failed", "Info" };
 
@@ -20,13 +20,13 @@ constexpr Field<C> kFieldList[] = {
     textField<&C::text>("t", Written::Always),
 };
 
-} // namespace
+} // namespace objectiveComponentFields
 
 // A number for anything but the state is passed over with its key; a text
 // for the state is passed over, and the state still awaits its number. Other
 // keys are passed over with their values.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ObjectiveComponent> ObjectiveComponent::kFields {
+    .fields = fieldsOf<objectiveComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Uint), Refusal::ignore())
@@ -36,7 +36,7 @@ constinit const FieldTable<C> C::kFields {
 
 std::string objectiveStateName(ObjectiveState state)
 {
-    return staticmodel::enumValueName(kStateNames, static_cast<long long>(state), "ObjectiveState");
+    return staticmodel::enumValueName(objectiveComponentFields::kStateNames, static_cast<long long>(state), "ObjectiveState");
 }
 
 std::unique_ptr<Component> ObjectiveComponent::clone() const

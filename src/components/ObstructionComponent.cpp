@@ -3,7 +3,7 @@
 namespace components
 {
 
-namespace
+namespace obstructionComponentFields
 {
 
 using C = ObstructionComponent;
@@ -58,17 +58,17 @@ constexpr Field<C> kFieldList[] = {
 constexpr const char* kTokenHere = "Did not expect {} here";
 constexpr uint32_t kScalars = tokens(Token::Bool, Token::Int, Token::Uint);
 
-} // namespace
+} // namespace obstructionComponentFields
 
 // A bare name is the type.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ObstructionComponent> ObstructionComponent::kFields {
+    .fields = fieldsOf<obstructionComponentFields::kFieldList>,
     .unknownKey = "Unrecognised string '{}'",
     .mismatch = TokenRules {}
-                    .with(kScalars, Refusal::say(kTokenHere))
+                    .with(obstructionComponentFields::kScalars, Refusal::say(obstructionComponentFields::kTokenHere))
                     .with(tokens(Token::String), Refusal::sayWithText("Unrecognised string '{}'")),
     .shortForm = 0,
-    .bare = TokenRules {}.with(kScalars, Refusal::say(kTokenHere)),
+    .bare = TokenRules {}.with(obstructionComponentFields::kScalars, Refusal::say(obstructionComponentFields::kTokenHere)),
 };
 
 std::unique_ptr<Component> ObstructionComponent::clone() const

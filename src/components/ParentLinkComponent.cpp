@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace parentLinkComponentFields
 {
 
 using C = ParentLinkComponent;
@@ -14,10 +14,10 @@ constexpr Field<C> kFieldList[] = {
     uint32Field<&C::parent>("parent", Written::Always),
 };
 
-} // namespace
+} // namespace parentLinkComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ParentLinkComponent> ParentLinkComponent::kFields {
+    .fields = fieldsOf<parentLinkComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .shortForm = 0,

@@ -3,7 +3,7 @@
 namespace components
 {
 
-namespace
+namespace planComponentFields
 {
 
 // A key of the plan where it does not belong is refused by name.
@@ -42,17 +42,17 @@ constexpr Field<C> kFieldList[] = {
 constexpr const char* kStringHere = "Did not expect String here";
 constexpr const char* kUnknownKey = "Unrecognised String '{}'";
 
-} // namespace
+} // namespace planComponentFields
 
 constinit const FieldTable<PlanEntry> PlanEntry::kFields {
-    .fields = fieldsOf<kEntryFields>,
-    .unknownKey = kUnknownKey,
-    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say(kStringHere)),
+    .fields = fieldsOf<planComponentFields::kEntryFields>,
+    .unknownKey = planComponentFields::kUnknownKey,
+    .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say(planComponentFields::kStringHere)),
 };
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
-    .unknownKey = kUnknownKey,
+constinit const FieldTable<PlanComponent> PlanComponent::kFields {
+    .fields = fieldsOf<planComponentFields::kFieldList>,
+    .unknownKey = planComponentFields::kUnknownKey,
     .mismatch = TokenRules {}.with(
         tokens(Token::Int, Token::Uint, Token::String), Refusal::say("Did not expect {} here")),
 };

@@ -3,7 +3,7 @@
 namespace components
 {
 
-namespace
+namespace positionComponentFields
 {
 
 using C = PositionComponent;
@@ -14,10 +14,10 @@ constexpr Field<C> kFieldList[] = {
     floatField<&C::z>("z", Written::Always),
 };
 
-} // namespace
+} // namespace positionComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<PositionComponent> PositionComponent::kFields {
+    .fields = fieldsOf<positionComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .form = ValueForm::Array,

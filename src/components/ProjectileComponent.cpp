@@ -6,7 +6,7 @@
 namespace components
 {
 
-namespace
+namespace projectileComponentFields
 {
 
 using C = ProjectileComponent;
@@ -41,11 +41,11 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::targetHex>("th", Written::UnlessDefault, IntForm::Count, tokens(Token::Uint)),
 };
 
-} // namespace
+} // namespace projectileComponentFields
 
 // A value of a kind its key does not take is refused without a message of its own.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ProjectileComponent> ProjectileComponent::kFields {
+    .fields = fieldsOf<projectileComponentFields::kFieldList>,
     .unknownKey = "ProjectileComponent unrecognised key {}",
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::String), Refusal::silent()),
 };

@@ -7,7 +7,7 @@
 namespace components
 {
 
-namespace
+namespace qualityComponentFields
 {
 
 constexpr std::array<const char*, 5> kNames = { "Levy", "Raw", "Average", "Veteran", "Elite" };
@@ -47,32 +47,32 @@ constexpr Field<C> kFieldList[] = {
 
 constexpr const char* kBoolHere = "Did not expect a bool here";
 
-} // namespace
+} // namespace qualityComponentFields
 
 // A bare number or name is the quality. A quality name where a key belongs
 // sets the quality, and the value after it is passed over: neither the
 // component nor the rest of the object is lost.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<QualityComponent> QualityComponent::kFields {
+    .fields = fieldsOf<qualityComponentFields::kFieldList>,
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}
-                    .with(tokens(Token::Bool), Refusal::say(kBoolHere))
+                    .with(tokens(Token::Bool), Refusal::say(qualityComponentFields::kBoolHere))
                     .with(tokens(Token::String), Refusal::say("Did not expect a string here")),
     .shortForm = 0,
-    .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::say(kBoolHere)),
+    .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::say(qualityComponentFields::kBoolHere)),
     .unknownKeyValue = tokens(Token::Int, Token::Uint, Token::Bool, Token::String),
     .keyAsValue = 0,
-    .bare = TokenRules {}.with(tokens(Token::Bool), Refusal::say(kBoolHere)),
+    .bare = TokenRules {}.with(tokens(Token::Bool), Refusal::say(qualityComponentFields::kBoolHere)),
 };
 
 std::string troopQualityName(TroopQuality quality)
 {
-    return staticmodel::enumValueName(kNames, static_cast<long long>(quality), "TroopQuality");
+    return staticmodel::enumValueName(qualityComponentFields::kNames, static_cast<long long>(quality), "TroopQuality");
 }
 
 bool findTroopQuality(std::string_view name, TroopQuality& out)
 {
-    return staticmodel::findEnumValue(kNames, name, out);
+    return staticmodel::findEnumValue(qualityComponentFields::kNames, name, out);
 }
 
 std::unique_ptr<Component> QualityComponent::clone() const

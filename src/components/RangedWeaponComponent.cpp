@@ -8,7 +8,7 @@
 namespace components
 {
 
-namespace
+namespace rangedWeaponComponentFields
 {
 
 using L = RangedWeaponLink;
@@ -190,19 +190,19 @@ constexpr TokenRules kMismatch
           .with(kNumber | tokens(Token::Bool), Refusal::silent())
           .with(tokens(Token::String), Refusal::sayWithText("Did not expect string at this point {}"));
 
-} // namespace
+} // namespace rangedWeaponComponentFields
 
-constinit const FieldTable<L> L::kFields {
-    .fields = fieldsOf<kLinkFields>,
+constinit const FieldTable<RangedWeaponLink> RangedWeaponLink::kFields {
+    .fields = fieldsOf<rangedWeaponComponentFields::kLinkFields>,
     .unknownKey = "Unrecognised key {}",
-    .mismatch = kMismatch,
+    .mismatch = rangedWeaponComponentFields::kMismatch,
 };
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<RangedWeaponComponent> RangedWeaponComponent::kFields {
+    .fields = fieldsOf<rangedWeaponComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key {}",
-    .mismatch = kMismatch,
-    .withoutKey = TokenRules {}.with(kNumber | tokens(Token::Bool), Refusal::silent()),
+    .mismatch = rangedWeaponComponentFields::kMismatch,
+    .withoutKey = TokenRules {}.with(rangedWeaponComponentFields::kNumber | tokens(Token::Bool), Refusal::silent()),
 };
 
 std::unique_ptr<Component> RangedWeaponComponent::clone() const

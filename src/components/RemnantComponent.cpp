@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace remnantComponentFields
 {
 
 using C = RemnantComponent;
@@ -32,20 +32,20 @@ constexpr Field<C> kFieldList[] = {
 constexpr const char* kBoolHere = "Unrecognised itemKey on receiving Bool";
 constexpr const char* kDoubleHere = "Unrecognised itemKey on receiving Double";
 
-} // namespace
+} // namespace remnantComponentFields
 
 // A bare fraction number is the timer. An unknown key's plain value is passed over.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<RemnantComponent> RemnantComponent::kFields {
+    .fields = fieldsOf<remnantComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
-                    .with(tokens(Token::Bool), Refusal::say(kBoolHere))
-                    .with(tokens(Token::Double), Refusal::say(kDoubleHere))
+                    .with(tokens(Token::Bool), Refusal::say(remnantComponentFields::kBoolHere))
+                    .with(tokens(Token::Double), Refusal::say(remnantComponentFields::kDoubleHere))
                     .with(tokens(Token::String), Refusal::say("itemKey was not none on receiving String")),
     .shortForm = 0,
     .withoutKey = TokenRules {}
-                      .with(tokens(Token::Bool), Refusal::say(kBoolHere))
-                      .with(tokens(Token::Double), Refusal::say(kDoubleHere)),
+                      .with(tokens(Token::Bool), Refusal::say(remnantComponentFields::kBoolHere))
+                      .with(tokens(Token::Double), Refusal::say(remnantComponentFields::kDoubleHere)),
     .unknownKeyValue = tokens(Token::Bool, Token::Int, Token::Uint, Token::Double, Token::String),
 };
 

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace scenarioPointsComponentFields
 {
 
 using C = ScenarioPointsComponent;
@@ -14,12 +14,12 @@ constexpr Field<C> kFieldList[] = {
     uint32Field<&C::value>("v", Written::Always),
 };
 
-} // namespace
+} // namespace scenarioPointsComponentFields
 
 // Whatever the key, its number is the value, and a text where the number
 // belongs is dropped.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ScenarioPointsComponent> ScenarioPointsComponent::kFields {
+    .fields = fieldsOf<scenarioPointsComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::ignore()),
     .unknownKeyField = 0,

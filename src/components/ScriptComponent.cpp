@@ -6,7 +6,7 @@
 namespace components
 {
 
-namespace
+namespace scriptComponentFields
 {
 
 using C = ScriptComponent;
@@ -62,11 +62,11 @@ constexpr Field<C> kFieldList[] = {
         nullptr, nullptr },
 };
 
-} // namespace
+} // namespace scriptComponentFields
 
 // A text where a map belongs changes nothing: the key still awaits its map.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<ScriptComponent> ScriptComponent::kFields {
+    .fields = fieldsOf<scriptComponentFields::kFieldList>,
     .unknownKey = "Did not expect '{}' in TopLevel state.",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
     .bare = TokenRules {}.with(

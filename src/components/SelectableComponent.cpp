@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace selectableComponentFields
 {
 
 using C = SelectableComponent;
@@ -16,11 +16,11 @@ constexpr Field<C> kFieldList[] = {
     nameField<&C::help>("help"),
 };
 
-} // namespace
+} // namespace selectableComponentFields
 
 // An unknown key is refused without a message of its own.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<SelectableComponent> SelectableComponent::kFields {
+    .fields = fieldsOf<selectableComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = {},
 };

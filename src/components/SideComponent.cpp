@@ -12,7 +12,7 @@
 namespace components
 {
 
-namespace
+namespace sideComponentFields
 {
 constexpr std::array<const char*, 3> kDifficultyNames = { "Casual", "Standard", "Hard" };
 constexpr std::array<const char*, 3> kEdgeNames = { "Unset", "North", "South" };
@@ -113,13 +113,13 @@ constexpr Field<C> kFieldList[] = {
         nullptr, nullptr, &never },
 };
 
-} // namespace
+} // namespace sideComponentFields
 
 // A number for a text or a flag is passed over, the key still awaiting its
 // value; a text or a fraction where neither belongs, or a fraction where a
 // key belongs, is refused without a message of its own.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<SideComponent> SideComponent::kFields {
+    .fields = fieldsOf<sideComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Int, Token::Uint), Refusal::passOver())
@@ -132,22 +132,22 @@ constinit const FieldTable<C> C::kFields {
 
 std::string aiDifficultyName(AIDifficulty difficulty)
 {
-    return staticmodel::enumValueName(kDifficultyNames, static_cast<long long>(difficulty), "AIDifficulty");
+    return staticmodel::enumValueName(sideComponentFields::kDifficultyNames, static_cast<long long>(difficulty), "AIDifficulty");
 }
 
 std::string homeEdgeName(HomeEdge edge)
 {
-    return staticmodel::enumValueName(kEdgeNames, static_cast<long long>(edge), "HomeEdge");
+    return staticmodel::enumValueName(sideComponentFields::kEdgeNames, static_cast<long long>(edge), "HomeEdge");
 }
 
 bool findAIDifficulty(std::string_view name, AIDifficulty& out)
 {
-    return staticmodel::findEnumValue(kDifficultyNames, name, out);
+    return staticmodel::findEnumValue(sideComponentFields::kDifficultyNames, name, out);
 }
 
 bool findHomeEdge(std::string_view name, HomeEdge& out)
 {
-    return staticmodel::findEnumValue(kEdgeNames, name, out);
+    return staticmodel::findEnumValue(sideComponentFields::kEdgeNames, name, out);
 }
 
 std::unique_ptr<Component> SideComponent::clone() const

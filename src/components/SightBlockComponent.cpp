@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace sightBlockComponentFields
 {
 
 using C = SightBlockComponent;
@@ -15,10 +15,10 @@ constexpr Field<C> kFieldList[] = {
     int32Field<&C::value>("value", Written::Always, IntForm::Bits, tokens(Token::Uint)),
 };
 
-} // namespace
+} // namespace sightBlockComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<SightBlockComponent> SightBlockComponent::kFields {
+    .fields = fieldsOf<sightBlockComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
     .shortForm = 0,

@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace soundComponentFields
 {
 
 using C = SoundComponent;
@@ -46,11 +46,11 @@ constexpr Field<C> kFieldList[] = {
     delayField(),
 };
 
-} // namespace
+} // namespace soundComponentFields
 
 // Two arrays of one key both append.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<SoundComponent> SoundComponent::kFields {
+    .fields = fieldsOf<soundComponentFields::kFieldList>,
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect {} here"))

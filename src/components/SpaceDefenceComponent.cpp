@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace spaceDefenceComponentFields
 {
 
 using C = SpaceDefenceComponent;
@@ -53,10 +53,10 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::oaa>("oaa", Written::UnlessDefault, FlagForm::Bool, kFlagOnly),
 };
 
-} // namespace
+} // namespace spaceDefenceComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<SpaceDefenceComponent> SpaceDefenceComponent::kFields {
+    .fields = fieldsOf<spaceDefenceComponentFields::kFieldList>,
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Int, Token::Uint, Token::Double, Token::String),
         Refusal::say("Did not expect {} here")),

@@ -3,7 +3,7 @@
 namespace components
 {
 
-namespace
+namespace staticDrawComponentFields
 {
 
 using C = StaticDrawComponent;
@@ -16,13 +16,13 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::hidden>("h", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
-} // namespace
+} // namespace staticDrawComponentFields
 
 // A flag or text that a key does not take, or a flag where a key belongs, is
 // refused without a message of its own; an unknown key takes a text value
 // only, which is passed over.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<StaticDrawComponent> StaticDrawComponent::kFields {
+    .fields = fieldsOf<staticDrawComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::silent()),

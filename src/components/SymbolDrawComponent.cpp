@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace symbolDrawComponentFields
 {
 
 using C = SymbolDrawComponent;
@@ -17,14 +17,14 @@ constexpr Field<C> kFieldList[] = {
 // A component the symbol-draw system has still to redraw differs from one it has drawn.
 constexpr Comparison<C> kAlsoCompared[] = { &fields::sameValue<&C::changed> };
 
-} // namespace
+} // namespace symbolDrawComponentFields
 
 // A flag is dropped wherever it comes, also in place of the symbol.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<SymbolDrawComponent> SymbolDrawComponent::kFields {
+    .fields = fieldsOf<symbolDrawComponentFields::kFieldList>,
     .unknownKey = "SymbolDrawComponent: Unrecognised key '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::Bool), Refusal::ignore()),
-    .alsoCompared = kAlsoCompared,
+    .alsoCompared = symbolDrawComponentFields::kAlsoCompared,
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::passOver()),
 };
 

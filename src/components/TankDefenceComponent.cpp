@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace tankDefenceComponentFields
 {
 
 using C = TankDefenceComponent;
@@ -19,10 +19,10 @@ constexpr Field<C> kFieldList[] = {
         "AffectedByFlankAttacks", "Invalid affected by flank attacks value: '{}'"),
 };
 
-} // namespace
+} // namespace tankDefenceComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<TankDefenceComponent> TankDefenceComponent::kFields {
+    .fields = fieldsOf<tankDefenceComponentFields::kFieldList>,
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::Double, Token::String),
         Refusal::say("Did not expect {} here")),

@@ -11,7 +11,7 @@
 namespace components
 {
 
-namespace
+namespace turnCounterComponentFields
 {
 constexpr std::array<const char*, 3> kStageNames = { "Pregame", "Playing", "Over" };
 constexpr std::array<const char*, 4> kCycleNames = { "Dawn", "Day", "Dusk", "Night" };
@@ -92,12 +92,12 @@ constexpr Field<C> kFieldList[] = {
     floatField<&C::actionTime>("at", Written::UnlessDefault),
 };
 
-} // namespace
+} // namespace turnCounterComponentFields
 
 // A number or flag for a key that takes none is refused without a message of
 // its own, a fraction is dropped, and a text is always read as a key.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<TurnCounterComponent> TurnCounterComponent::kFields {
+    .fields = fieldsOf<turnCounterComponentFields::kFieldList>,
     .unknownKey = "unrecognised key '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::Int, Token::Bool), Refusal::silent())
@@ -107,12 +107,12 @@ constinit const FieldTable<C> C::kFields {
 
 std::string turnCounterStageName(TurnCounterStage stage)
 {
-    return staticmodel::enumValueName(kStageNames, static_cast<long long>(stage), "TurnCounterStage");
+    return staticmodel::enumValueName(turnCounterComponentFields::kStageNames, static_cast<long long>(stage), "TurnCounterStage");
 }
 
 std::string dayNightCycleName(DayNightCycle cycle)
 {
-    return staticmodel::enumValueName(kCycleNames, static_cast<long long>(cycle), "DayNightCycle");
+    return staticmodel::enumValueName(turnCounterComponentFields::kCycleNames, static_cast<long long>(cycle), "DayNightCycle");
 }
 
 std::unique_ptr<Component> TurnCounterComponent::clone() const

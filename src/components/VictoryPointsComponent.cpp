@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace victoryPointsComponentFields
 {
 
 using C = VictoryPointsComponent;
@@ -19,11 +19,11 @@ constexpr Field<C> kFieldList[] = {
     floatField<&C::armyPoints>("ap", Written::UnlessDefault, kNumbers),
 };
 
-} // namespace
+} // namespace victoryPointsComponentFields
 
 // A bare number is the value alone. Unknown keys are passed over with their values.
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<VictoryPointsComponent> VictoryPointsComponent::kFields {
+    .fields = fieldsOf<victoryPointsComponentFields::kFieldList>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {}
                     .with(tokens(Token::Double), Refusal::say("Unrecognised itemKey on receiving Double"))

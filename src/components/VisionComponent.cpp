@@ -5,7 +5,7 @@
 namespace components
 {
 
-namespace
+namespace visionComponentFields
 {
 
 using C = VisionComponent;
@@ -18,10 +18,10 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::observer>("o", Written::UnlessDefault),
 };
 
-} // namespace
+} // namespace visionComponentFields
 
-constinit const FieldTable<C> C::kFields {
-    .fields = fieldsOf<kFieldList>,
+constinit const FieldTable<VisionComponent> VisionComponent::kFields {
+    .fields = fieldsOf<visionComponentFields::kFieldList>,
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}
                     .with(tokens(Token::String), Refusal::say("Did not expect a string here"))

@@ -37,7 +37,7 @@ using components::ComponentType;
 constexpr int32_t kMaxRangeWithoutHex = 3;
 constexpr int32_t kBestSkill = 5;
 constexpr int32_t kNoSave = 7;
-constexpr float kSixth = 0.16666667f;
+constexpr float kSpaceSixth = 0.16666667f;
 constexpr float kEighteenth = 0.055555556f;
 constexpr double kFrontAngle = 1.0471975511965976;
 constexpr double kFlankAngle = 2.0943951023931953;
@@ -339,9 +339,9 @@ void SpaceCombat::estimateVsArmour(state::EntityManager& entities, const staticm
     if (weaponSpec_->isRending()) {
         for (int32_t d = 1; d <= 5; ++d)
             if (s + d >= av)
-                chance += kSixth;
+                chance += kSpaceSixth;
         if (s + 6 >= av) {
-            chance += kSixth;
+            chance += kSpaceSixth;
         } else {
             for (int32_t k = 1; k <= 3; ++k)
                 if (s + 6 + k >= av)

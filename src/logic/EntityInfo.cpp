@@ -81,7 +81,7 @@ std::string nameOf(t2d::utils::InternedString name)
     return name ? std::string(t2d::utils::internedCString(name)) : std::string();
 }
 
-template <class T> const T* componentOf(const components::Blueprint& blueprint)
+template <class T> const T* blueprintComponent(const components::Blueprint& blueprint)
 {
     return static_cast<const T*>(blueprint.getComponent(T::kType));
 }
@@ -307,7 +307,7 @@ template <class F> void EntityInfo::walkMorphCycle(uint32_t entity, F f) const
         return;
     const components::Blueprint* current = start;
     for (size_t steps = 0;; ++steps) {
-        const auto* next = componentOf<components::MorphableComponent>(*current);
+        const auto* next = blueprintComponent<components::MorphableComponent>(*current);
         const components::Blueprint* following = next ? blueprintNamed(nameOf(next->blueprint)) : nullptr;
         if (!following || following == start)
             return;
@@ -340,7 +340,7 @@ const components::Blueprint* EntityInfo::findMorphBlueprintWithFormation(
 {
     const components::Blueprint* found = nullptr;
     walkMorphCycle(entity, [&](const components::Blueprint* blueprint) {
-        const auto* defence = componentOf<components::NapoleonicDefenceComponent>(*blueprint);
+        const auto* defence = blueprintComponent<components::NapoleonicDefenceComponent>(*blueprint);
         if (defence && defence->formation == formation)
             found = blueprint;
         return found != nullptr;
@@ -366,7 +366,7 @@ MorphType EntityInfo::getEffectiveMorphType(uint32_t entity)
         const components::Blueprint* start = blueprintNamed(nameOf(morphable->blueprint));
         const components::Blueprint* current = start;
         for (int step = 0; current && step < kEffectiveMorphTypeLimit; ++step) {
-            const auto* next = componentOf<components::MorphableComponent>(*current);
+            const auto* next = blueprintComponent<components::MorphableComponent>(*current);
             if (!next)
                 break;
             if (next->morphType != MorphType::Formation) {
@@ -442,7 +442,7 @@ const components::Blueprint* EntityInfo::getDefaultVariantBlueprint(
         const components::Blueprint* variant = blueprintNamed(name);
         if (!variant)
             continue;
-        const auto* morphable = componentOf<components::MorphableComponent>(*variant);
+        const auto* morphable = blueprintComponent<components::MorphableComponent>(*variant);
         if (morphable && morphable->dv)
             return variant;
     }
@@ -468,7 +468,7 @@ bool EntityInfo::isLimberedArtillery(uint32_t entity) const
     if (!defence || !morphable || defence->formation != NapoleonicFormation::Vehicle)
         return false;
     const components::Blueprint* next = blueprintNamed(nameOf(morphable->blueprint));
-    const auto* nextDefence = next ? componentOf<components::NapoleonicDefenceComponent>(*next) : nullptr;
+    const auto* nextDefence = next ? blueprintComponent<components::NapoleonicDefenceComponent>(*next) : nullptr;
     return nextDefence && nextDefence->formation == NapoleonicFormation::Artillery;
 }
 

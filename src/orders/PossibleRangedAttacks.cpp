@@ -52,12 +52,12 @@ using components::ComponentType;
 using staticmodel::Era;
 using staticmodel::IndirectFireType;
 
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kRangeEpsilon = 1.1920929e-7f;
 constexpr double kFullArc = 6.283185187970297;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoAttacker = 0xFFFFFFFFu;
 constexpr int32_t kNoGroup = -1;
 
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
+const components::TurnCounterComponent* turnCounterOf(const state::EntityManager& entities)
 {
     const auto& counters = entities.getComponents(ComponentType::TurnCounter);
     if (counters.empty())
@@ -65,7 +65,7 @@ const components::TurnCounterComponent* findTurnCounter(const state::EntityManag
     return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
 }
 
-bool hasBuff(const state::EntityManager& entities, uint32_t entity, components::BuffType type)
+bool targetHasBuff(const state::EntityManager& entities, uint32_t entity, components::BuffType type)
 {
     const auto* buffs = entities.get<components::BuffComponent>(entity);
     return buffs && buffs->hasBuff(static_cast<int32_t>(type));
@@ -91,7 +91,7 @@ bool mobilityAllows(const components::MobilityComponent* mobility, float masm)
     if (!mobility)
         return true;
     using components::MovedThisTurn;
-    if (masm > kEpsilon)
+    if (masm > kRangeEpsilon)
         return mobility->movedThisTurn != MovedThisTurn::Strategic
             && mobility->movedThisTurn != MovedThisTurn::Charge;
     return mobility->movedThisTurn == MovedThisTurn::No;
@@ -114,7 +114,7 @@ bool hasAmmunitionFor(
 // The restrictions of step-by-step group fire: which group may fire, at which target.
 struct Restriction {
     int32_t group = kNoGroup;
-    uint32_t target = kNone;
+    uint32_t target = kNoAttacker;
 };
 
 Restriction findRestriction(
@@ -138,7 +138,7 @@ Restriction findRestriction(
         restriction.group = group;
         return restriction;
     }
-    restriction.target = kNone;
+    restriction.target = kNoAttacker;
     restriction.group = found.ogpt ? group : kNoGroup;
     return restriction;
 }
@@ -176,7 +176,7 @@ void addPossibleRangedAttacks(
         return;
     if (c.entityInfo.hasMorphedThisTurn(entity) || c.entityInfo.isMoraleBlocked(entity))
         return;
-    if (c.mod.usesSuppressed() && hasBuff(entities, entity, components::BuffType::Suppressed))
+    if (c.mod.usesSuppressed() && targetHasBuff(entities, entity, components::BuffType::Suppressed))
         return;
     if (c.entityInfo.hasNoMoralePoints(entity))
         return;
@@ -185,12 +185,12 @@ void addPossibleRangedAttacks(
         return;
     if (c.entityInfo.isCarriedByAirborneTransport(entity))
         return;
-    uint32_t carrier = kNone;
+    uint32_t carrier = kNoAttacker;
     if (const staticmodel::TransporterSpec* transporter
         = c.entityInfo.getCarrierTransporterSpec(entity, carrier);
-        carrier != kNone && !(transporter && transporter->canContainedUnitsShoot()))
+        carrier != kNoAttacker && !(transporter && transporter->canContainedUnitsShoot()))
         return;
-    const components::TurnCounterComponent* counter = findTurnCounter(entities);
+    const components::TurnCounterComponent* counter = turnCounterOf(entities);
     if (!counter || counter->ceasefire)
         return;
     const uint32_t side = allegiance->side;
@@ -330,9 +330,9 @@ void addPossibleRangedAttacks(
                     && !c.vision.canSeeEntity(side, target))
                     continue;
                 if (const auto* parent = entities.get<components::ParentLinkComponent>(target);
-                    parent && parent->parent != kNone)
+                    parent && parent->parent != kNoAttacker)
                     continue;
-                if (restriction.target != kNone && target != restriction.target)
+                if (restriction.target != kNoAttacker && target != restriction.target)
                     continue;
                 if (spec->targetsAirOnly() && !c.positions.isAirborne(target))
                     continue;
@@ -406,7 +406,7 @@ void addPossibleRangedAttacks(
 
 void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& c)
 {
-    const components::TurnCounterComponent* counter = findTurnCounter(c.entities);
+    const components::TurnCounterComponent* counter = turnCounterOf(c.entities);
     if (!counter || counter->ceasefire)
         return;
     std::vector<std::shared_ptr<PossibleOrder>> scratch;
@@ -420,7 +420,7 @@ void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& 
         if (!allegiance || allegiance->side != counter->phasingSide)
             continue;
         const auto& tree = static_cast<const components::BehaviourTreeComponent&>(*component);
-        if (c.mod.usesSuppressed() && hasBuff(c.entities, id, components::BuffType::Suppressed))
+        if (c.mod.usesSuppressed() && targetHasBuff(c.entities, id, components::BuffType::Suppressed))
             continue;
         const components::RangedWeaponComponent* weapons = c.combat.getRangedWeaponComponent(id);
         if (!weapons || weapons->links.empty() || tree.ordersDisabled)
@@ -434,14 +434,14 @@ void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& 
             deployment && !deployment->deployed)
             continue;
         if (const auto* mobility = c.entities.get<components::MobilityComponent>(id); mobility
-            && first.masm > kEpsilon && mobility->movedThisTurn == components::MovedThisTurn::Strategic)
+            && first.masm > kRangeEpsilon && mobility->movedThisTurn == components::MovedThisTurn::Strategic)
             continue;
         if (c.combat.hasCloseWeaponAttacked(id))
             continue;
         scratch.clear();
         addPossibleRangedAttacks(id, c, scratch);
         for (const auto& possible : scratch)
-            if (static_cast<const PossibleRangedAttack&>(*possible).effectiveness > kEpsilon) {
+            if (static_cast<const PossibleRangedAttack&>(*possible).effectiveness > kRangeEpsilon) {
                 out.insert(id);
                 break;
             }
@@ -567,7 +567,7 @@ void collectRangeHexes(uint32_t entity, state::EntityManager& entities, const st
 void collectSightHexes(int32_t hexIndex, state::EntityManager& entities, const staticmodel::World& world,
     logic::PositionInfo& positions, std::set<int32_t>& out, const staticmodel::Mod& mod)
 {
-    const components::TurnCounterComponent* counter = findTurnCounter(entities);
+    const components::TurnCounterComponent* counter = turnCounterOf(entities);
     const staticmodel::Hex* from = world.getHex(hexIndex);
     if (!counter || !from)
         return;

@@ -24,7 +24,7 @@ using components::ComponentType;
 namespace
 {
 // Removed records are squeezed out once there are more holes than this and than records.
-constexpr size_t kMinHolesToCompact = 64;
+constexpr size_t kMinEntityHolesToCompact = 64;
 
 // The keys the writer gives each type, made once.
 const std::string& typeKey(size_t t)
@@ -175,7 +175,7 @@ void EntityManager::eraseRecord(uint32_t id)
     records_[index].alive = false;
     --liveRecords_;
     const size_t holes = records_.size() - liveRecords_;
-    if (holes >= kMinHolesToCompact && holes > liveRecords_)
+    if (holes >= kMinEntityHolesToCompact && holes > liveRecords_)
         records_.erase(std::remove_if(records_.begin(), records_.end(),
                            [](const RecordSlot& slot) { return !slot.alive; }),
             records_.end());

@@ -11,7 +11,7 @@ namespace staticmodel
 namespace
 {
 
-const char* const KEY = "ancienttroops";
+const char* const ANCIENT_TROOPS_KEY = "ancienttroops";
 
 std::unique_ptr<AncientTroop> defaultTroop(size_t type, bool foot, bool terrainCapable)
 {
@@ -29,12 +29,12 @@ AncientTroopList::AncientTroopList(const rapidjson::Value* value)
             continue;
         }
         const char* name = kAncientTroopTypeNames[type];
-        const rapidjson::Value& member = requireMember(*value, name, KEY);
+        const rapidjson::Value& member = requireMember(*value, name, ANCIENT_TROOPS_KEY);
         if (!member.IsObject()) {
             troops_[type] = defaultTroop(type, false, false);
             continue;
         }
-        const std::string where = memberPath(KEY, name);
+        const std::string where = memberPath(ANCIENT_TROOPS_KEY, name);
         const rapidjson::Value& description = requireMember(member, "description", where);
         const rapidjson::Value& abbr = requireMember(member, "abbr", where);
         const rapidjson::Value& modifiers = requireMember(member, "modifiers", where);

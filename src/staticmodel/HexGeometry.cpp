@@ -12,7 +12,7 @@ namespace staticmodel
 namespace
 {
 
-constexpr double PI = std::numbers::pi;
+constexpr double HEX_PI = std::numbers::pi;
 
 // The angle of a vector measured from +y towards +x. The single-precision arc
 // tangent and the double-precision sum decide which side of a sector boundary a
@@ -21,7 +21,7 @@ constexpr double PI = std::numbers::pi;
 float angleFromPlusY(const engine::Vec2& v)
 {
     float arc = t2d::utils::detAtan2(-v.y, v.x);
-    return static_cast<float>(static_cast<double>(arc) + PI / 2.0);
+    return static_cast<float>(static_cast<double>(arc) + HEX_PI / 2.0);
 }
 
 int wrapDirection(float sector)
@@ -42,19 +42,19 @@ int wrapDirection(float sector)
 int facingFromVector(const engine::Vec2& v)
 {
     float theta = angleFromPlusY(v);
-    return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * PI) * 6.0 - 0.5));
+    return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * HEX_PI) * 6.0 - 0.5));
 }
 
 int sideFromVector(const engine::Vec2& v)
 {
     float theta = angleFromPlusY(v);
-    return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * PI) * 6.0));
+    return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * HEX_PI) * 6.0));
 }
 
 engine::Vec2 vectorFromFacing(int facing)
 {
     float quotient = (static_cast<float>(-facing) - 0.5f) / 6.0f;
-    float angle = static_cast<float>(static_cast<double>(quotient) * 2.0 * PI + PI / 2.0);
+    float angle = static_cast<float>(static_cast<double>(quotient) * 2.0 * HEX_PI + HEX_PI / 2.0);
     return { t2d::utils::detCos(angle), t2d::utils::detSin(angle) };
 }
 

@@ -9,14 +9,14 @@ namespace staticmodel
 
 namespace
 {
-const char* const KEY = "hexterrains";
+const char* const HEX_TERRAIN_KEY = "hexterrains";
 }
 
 HexTerrainList::HexTerrainList(const rapidjson::Value& value)
 {
-    requireArray(value, KEY);
+    requireArray(value, HEX_TERRAIN_KEY);
     for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
-        std::string where = elementPath(KEY, i);
+        std::string where = elementPath(HEX_TERRAIN_KEY, i);
         const rapidjson::Value& element = requireObject(value[i], where);
         std::string tileName = requireString(element, "tilename", where);
         bool blocks = optionalBool(element, "blocksLineOfSight", where, false);
@@ -27,7 +27,7 @@ HexTerrainList::HexTerrainList(const rapidjson::Value& value)
     }
     // Hexes and the drawing expect a record for every type.
     if (value.Size() < COUNT)
-        failModData(KEY,
+        failModData(HEX_TERRAIN_KEY,
             "needs " + std::to_string(COUNT) + " records, one per terrain type, but has "
                 + std::to_string(value.Size()));
 }

@@ -12,7 +12,7 @@ namespace staticmodel
 namespace
 {
 
-const char* const KEY = "interpenetrationtypes";
+const char* const INTERPENETRATION_KEY = "interpenetrationtypes";
 
 int indexOfName(const std::vector<std::string>& names, const std::string& name)
 {
@@ -42,7 +42,7 @@ void readRelationList(const rapidjson::Value& list, InterpenetrationRelation rel
 InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value)
 {
     if (!value.IsObject())
-        failModData(KEY, "Overall interpenetration type is not an object");
+        failModData(INTERPENETRATION_KEY, "Overall interpenetration type is not an object");
 
     // Every type may name any other, so all names are known before the first record is read.
     for (const auto& member : value.GetObject()) {
@@ -59,7 +59,7 @@ InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value
         std::string name = member.name.GetString();
         if (byName_.count(name))
             continue;
-        std::string where = memberPath(KEY, name.c_str());
+        std::string where = memberPath(INTERPENETRATION_KEY, name.c_str());
         const rapidjson::Value& type = member.value;
         if (!type.IsObject())
             failModData(where, "Interpenetration type is not an object");

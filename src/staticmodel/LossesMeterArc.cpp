@@ -10,12 +10,12 @@ namespace staticmodel
 
 namespace
 {
-const char* const KEY = "lossesMeters";
+const char* const LOSSES_METER_KEY = "lossesMeters";
 }
 
 LossesMeterArc::LossesMeterArc(const rapidjson::Value& element)
 {
-    requireObject(element, KEY);
+    requireObject(element, LOSSES_METER_KEY);
     radius_ = t2d::utils::getJsonFloat(element, "radius", radius_);
     startAngle_ = t2d::utils::getJsonFloat(element, "startAngle", startAngle_);
     endAngle_ = t2d::utils::getJsonFloat(element, "endAngle", endAngle_);
@@ -27,7 +27,7 @@ std::vector<LossesMeterArc> LossesMeterArc::readList(const rapidjson::Value* val
     if (!value || !value->IsArray())
         return meters;
     for (rapidjson::SizeType i = 0; i < value->Size(); ++i)
-        meters.emplace_back(requireObject((*value)[i], elementPath(KEY, i)));
+        meters.emplace_back(requireObject((*value)[i], elementPath(LOSSES_METER_KEY, i)));
     return meters;
 }
 

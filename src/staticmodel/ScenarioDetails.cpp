@@ -17,7 +17,7 @@ namespace staticmodel
 namespace
 {
 
-const char* const OWNER = "ScenarioDetails";
+const char* const SCENARIO_DETAILS_OWNER = "ScenarioDetails";
 // An entity object that follows another object has no id of its own.
 constexpr uint32_t NO_ID = UINT32_MAX;
 
@@ -36,7 +36,7 @@ ScenarioDetails::ScenarioDetails(
 {
     rapidjson::Document state;
     // A mistyped value stops the reading; what came before it is kept.
-    if (t2d::utils::loadJsonFile(files, state, stateFilePath, OWNER))
+    if (t2d::utils::loadJsonFile(files, state, stateFilePath, SCENARIO_DETAILS_OWNER))
         tryReadModData(stateFilePath, [&] { read(state, stateFilePath); });
     std::sort(sides_.begin(), sides_.end());
     size_t index = 0;
@@ -57,7 +57,7 @@ void ScenarioDetails::read(const rapidjson::Value& state, const std::string& sta
     if (findMember(state, "world")) {
         // The world lies beside the state; a name that leaves its folder is not read.
         std::string name = optionalString(state, "world", "", "");
-        if (t2d::utils::checkPlainFileName(OWNER, name))
+        if (t2d::utils::checkPlainFileName(SCENARIO_DETAILS_OWNER, name))
             worldPath_ = folderOf(stateFilePath) + name;
     }
     if (const rapidjson::Value* ai = findMember(state, "aiSides")) {
@@ -163,7 +163,7 @@ int32_t ScenarioDetails::getHexCount() const
     if (hexCount_ != -1 || !files_ || worldPath_.empty())
         return hexCount_;
     rapidjson::Document world;
-    if (!t2d::utils::loadJsonFile(*files_, world, worldPath_, OWNER))
+    if (!t2d::utils::loadJsonFile(*files_, world, worldPath_, SCENARIO_DETAILS_OWNER))
         return hexCount_;
     if (const rapidjson::Value* map = findMember(world, "map"))
         if (const rapidjson::Value* hexes = findMember(*map, "hexes"); hexes && hexes->IsArray())

@@ -13,8 +13,8 @@ namespace staticmodel
 namespace
 {
 
-const char* const OWNER = "WeaponSpecManager";
-const char* const FOLDER = "data/weapons/";
+const char* const WEAPON_OWNER = "WeaponSpecManager";
+const char* const WEAPON_FOLDER = "data/weapons/";
 
 } // namespace
 
@@ -53,7 +53,7 @@ bool WeaponSpecManager::checkNotSmokeName(const std::string& name)
 {
     if (!name.ends_with(SMOKE_SUFFIX))
         return true;
-    logger_log(3, "%s: refused the name '%s': the suffix '%s' marks smoke rounds", OWNER, name.c_str(),
+    logger_log(3, "%s: refused the name '%s': the suffix '%s' marks smoke rounds", WEAPON_OWNER, name.c_str(),
         SMOKE_SUFFIX);
     return false;
 }
@@ -71,7 +71,7 @@ const RangedWeaponSpec* WeaponSpecManager::loadRangedWeaponSpec(const std::strin
     if (!checkNotSmokeName(name))
         return nullptr;
     std::unique_ptr<RangedWeaponSpec> spec;
-    if (!readModFile(files_, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
+    if (!readModFile(files_, WEAPON_FOLDER, name, WEAPON_OWNER, [&](const rapidjson::Value& root) {
             spec = std::make_unique<RangedWeaponSpec>(root, name, quiet);
         }))
         return nullptr;
@@ -92,7 +92,7 @@ const CloseWeaponSpec* WeaponSpecManager::getCloseWeaponSpec(const std::string& 
     if (!checkNotSmokeName(name))
         return nullptr;
     std::unique_ptr<CloseWeaponSpec> spec;
-    if (!readModFile(files_, FOLDER, name, OWNER, [&](const rapidjson::Value& root) {
+    if (!readModFile(files_, WEAPON_FOLDER, name, WEAPON_OWNER, [&](const rapidjson::Value& root) {
             spec = std::make_unique<CloseWeaponSpec>(root, name, optionalString(root, "buttonimage", "", ""),
                 optionalString(root, "displayname", "", ""));
         }))
@@ -106,7 +106,7 @@ const CloseWeaponSpec* WeaponSpecManager::getCloseWeaponSpec(const std::string& 
 
 std::vector<std::string> WeaponSpecManager::listWeaponNames() const
 {
-    return t2d::utils::listJsonFileNames(files_.getResourceRoot() + FOLDER);
+    return t2d::utils::listJsonFileNames(files_.getResourceRoot() + WEAPON_FOLDER);
 }
 
 } // namespace staticmodel

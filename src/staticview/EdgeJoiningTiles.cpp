@@ -17,7 +17,7 @@ constexpr std::array<int, EdgeJoiningTiles::FRAME_COUNT> kFallbacks
     = { 6, 5, 6, -1, 6, -1, -1, -1, 10, 8, -1, -1, -1, -1, -1, -1, 17, -1, -1, -1, 21, -1, 18, -1, 26, 17, -1,
           -1, -1, -1, -1, -1, 42, 41, 42, -1, 38, 36, -1, -1, 42, -1, -1, -1, -1, -1, -1, -1 };
 
-bool has(const staticmodel::Hex* hex, int side, int type)
+bool hasJoiningEdge(const staticmodel::Hex* hex, int side, int type)
 {
     return hex && hex->hasSideTerrain(side, type);
 }
@@ -58,13 +58,13 @@ int EdgeJoiningTiles::frameIndex(int32_t hexIndex, int side, const staticmodel::
     bool b[4] = {};
     switch (side) {
     case 0:
-        b[0] = has(n5, 1, t), b[1] = has(n5, 2, t), b[2] = has(n0, 2, t), b[3] = has(hex, 1, t);
+        b[0] = hasJoiningEdge(n5, 1, t), b[1] = hasJoiningEdge(n5, 2, t), b[2] = hasJoiningEdge(n0, 2, t), b[3] = hasJoiningEdge(hex, 1, t);
         break;
     case 1:
-        b[0] = has(n0, 2, t), b[1] = has(hex, 0, t), b[2] = has(n2, 0, t), b[3] = has(hex, 2, t);
+        b[0] = hasJoiningEdge(n0, 2, t), b[1] = hasJoiningEdge(hex, 0, t), b[2] = hasJoiningEdge(n2, 0, t), b[3] = hasJoiningEdge(hex, 2, t);
         break;
     default:
-        b[0] = has(hex, 1, t), b[1] = has(n2, 0, t), b[2] = has(n3, 1, t), b[3] = has(hex, 3, t);
+        b[0] = hasJoiningEdge(hex, 1, t), b[1] = hasJoiningEdge(n2, 0, t), b[2] = hasJoiningEdge(n3, 1, t), b[3] = hasJoiningEdge(hex, 3, t);
         break;
     }
     return 16 * side + int(b[0]) + 2 * int(b[1]) + 4 * int(b[2]) + 8 * int(b[3]);

@@ -45,7 +45,7 @@ namespace
 
 constexpr const char* kListCodes[EdgeStreamLayer::LIST_COUNT] = { "c2", "c3", "e1", "e2", "t2" };
 
-bool has(const staticmodel::Hex* hex, int side, int type)
+bool hasStreamEdge(const staticmodel::Hex* hex, int side, int type)
 {
     return hex && hex->hasSideTerrain(side, type);
 }
@@ -106,7 +106,7 @@ void EdgeStreamLayer::collectHex(const staticmodel::Hex& hex, const DrawTarget& 
         // The two other edges that meet at corner i, where side i starts.
         const staticmodel::Hex* ni = hex.getNeighbour(i);
         const bool c = hex.hasSideTerrain((i + 5) % 6, type_);
-        const bool d = has(ni, (i + 4) % 6, type_);
+        const bool d = hasStreamEdge(ni, (i + 4) % 6, type_);
         List list;
         int base;
         if (!c && !d) {

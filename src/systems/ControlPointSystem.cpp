@@ -35,7 +35,7 @@ constexpr uint64_t kPlaced = components::componentMask(ComponentType::Position, 
 constexpr uint64_t kSpawnedPoint = components::componentMask(ComponentType::Position,
     ComponentType::ModelDraw, ComponentType::Allegiance, ComponentType::ControlPoint);
 
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
+uint32_t sideOfHolder(const state::EntityManager& entities, uint32_t entity)
 {
     const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
     return allegiance ? allegiance->side : components::kNoSide;
@@ -99,7 +99,7 @@ void ControlPointSystem::scenarioLoaded(const staticmodel::World& world)
                     if (unit != point)
                         holder = unit;
                 if (holder != point)
-                    entities_.get<components::AllegianceComponent>(point)->side = sideOf(entities_, holder);
+                    entities_.get<components::AllegianceComponent>(point)->side = sideOfHolder(entities_, holder);
                 else if (controlPoint.neutralWhenVacated)
                     entities_.get<components::AllegianceComponent>(point)->side = components::kNoSide;
             }
@@ -142,7 +142,7 @@ bool ControlPointSystem::tryCapture(uint32_t unit, uint32_t point)
     if (hex >= 0)
         positions_.getEntitiesInHexIndex(hex, kDefender, defenders);
     for (uint32_t defender : defenders)
-        if (defender != unit && defender != point && sideOf(entities_, defender) == holder)
+        if (defender != unit && defender != point && sideOfHolder(entities_, defender) == holder)
             return false;
     setHolder(point, taker);
     events_.raise(scripting::EventArgsUU(EventId::ControlPointCapture, point, unit));
@@ -156,7 +156,7 @@ void ControlPointSystem::entityWillBeRemoved(uint32_t entity, state::RemovalReas
     const int32_t hex = positions_.getHexIndex(entity);
     if (hex < 0)
         return;
-    const uint32_t side = sideOf(entities_, entity);
+    const uint32_t side = sideOfHolder(entities_, entity);
     std::vector<uint32_t> holders;
     for (uint32_t point : pointsInHex(hex)) {
         const auto* controlPoint = entities_.get<components::ControlPointComponent>(point);
@@ -166,7 +166,7 @@ void ControlPointSystem::entityWillBeRemoved(uint32_t entity, state::RemovalReas
         positions_.getEntitiesInHexIndex(hex, kHolder, holders);
         bool held = false;
         for (uint32_t unit : holders)
-            held = held || (unit != entity && unit != point && sideOf(entities_, unit) == side);
+            held = held || (unit != entity && unit != point && sideOfHolder(entities_, unit) == side);
         if (!held)
             setHolder(point, components::kNoSide);
     }

@@ -38,7 +38,7 @@ using scripting::EventId;
 namespace
 {
 
-constexpr uint64_t kPlaced = components::componentMask(ComponentType::Position, ComponentType::Allegiance);
+constexpr uint64_t kDeploymentPlaced = components::componentMask(ComponentType::Position, ComponentType::Allegiance);
 constexpr uint64_t kBlocker = components::componentMask(
     ComponentType::Allegiance, ComponentType::Obstruction, ComponentType::HitPoints);
 
@@ -87,7 +87,7 @@ bool DeploymentSystem::isReinforcement(uint32_t entity) const
 {
     const auto* deployment = entities_.get<components::DeploymentComponent>(entity);
     return deployment && deployment->deploymentPointName && !arrivalName(*deployment).empty()
-        && entities_.hasComponents(entity, kPlaced) && !positions_.getHex(entity);
+        && entities_.hasComponents(entity, kDeploymentPlaced) && !positions_.getHex(entity);
 }
 
 void DeploymentSystem::arriveReinforcements(bool afterMove)

@@ -62,7 +62,7 @@ namespace
 {
 
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoDrawEntity = 0xFFFFFFFFu;
 // Parent chains are short; the bound only keeps a broken chain from looping.
 constexpr int kMaxAncestors = 16;
 constexpr int kIdle = 0;
@@ -282,7 +282,7 @@ void DrawSystem::scenarioLoaded(const staticmodel::World& world)
             if (!links)
                 continue;
             for (const components::ChildLink& link : links->links) {
-                if (link.permanent && link.entity != kNone
+                if (link.permanent && link.entity != kNoDrawEntity
                     && entities_.get<components::RangedWeaponComponent>(link.entity)) {
                     idleCountdowns_.try_emplace(id, randomIdleCountdown());
                     break;
@@ -317,11 +317,11 @@ bool DrawSystem::symbolViewOn()
 bool DrawSystem::drawnAsSymbol(uint32_t entity) const
 {
     uint32_t current = entity;
-    for (int depth = 0; depth < kMaxAncestors && current != kNone; ++depth) {
+    for (int depth = 0; depth < kMaxAncestors && current != kNoDrawEntity; ++depth) {
         if (entities_.get<components::SymbolDrawComponent>(current))
             return true;
         const auto* parent = entities_.get<components::ParentLinkComponent>(current);
-        current = parent ? parent->parent : kNone;
+        current = parent ? parent->parent : kNoDrawEntity;
     }
     return false;
 }
@@ -450,10 +450,10 @@ void DrawSystem::chooseFrame(uint32_t id, components::ModelDrawComponent& model,
     // Walking: the frame follows the distance walked.
     const components::MoveComponent* move = nullptr;
     uint32_t current = id;
-    for (int depth = 0; depth < kMaxAncestors && current != kNone && !move; ++depth) {
+    for (int depth = 0; depth < kMaxAncestors && current != kNoDrawEntity && !move; ++depth) {
         move = entities_.get<components::MoveComponent>(current);
         const auto* parent = entities_.get<components::ParentLinkComponent>(current);
-        current = parent ? parent->parent : kNone;
+        current = parent ? parent->parent : kNoDrawEntity;
     }
     art::ModelActionAnimation* walk = resources.getActionAnimation(kWalk);
     if (move && move->velocity.length() > kEpsilon && walk && facing) {
@@ -674,22 +674,22 @@ bool DrawSystem::isVisible(uint32_t id, const components::ModelDrawComponent& mo
     const auto& position = *entities_.get<components::PositionComponent>(id);
     const Vec2 point(position.x, position.y);
     const auto* parentLink = entities_.get<components::ParentLinkComponent>(id);
-    const uint32_t parent = parentLink ? parentLink->parent : kNone;
+    const uint32_t parent = parentLink ? parentLink->parent : kNoDrawEntity;
 
     // The nearest of the entity and its ancestors that has a component of that type.
     auto nearest = [this, id](ComponentType type) -> uint32_t {
         uint32_t current = id;
-        for (int depth = 0; depth < kMaxAncestors && current != kNone; ++depth) {
+        for (int depth = 0; depth < kMaxAncestors && current != kNoDrawEntity; ++depth) {
             if (entities_.hasComponents(current, components::componentMask(type)))
                 return current;
             const auto* link = entities_.get<components::ParentLinkComponent>(current);
-            current = link ? link->parent : kNone;
+            current = link ? link->parent : kNoDrawEntity;
         }
-        return kNone;
+        return kNoDrawEntity;
     };
 
     const int32_t hexIndex = world_->getGrid().getHexIndexAt(point);
-    if (!model.visibleInFog && !noFog && localVisibility_ && nearest(ComponentType::Allegiance) != kNone
+    if (!model.visibleInFog && !noFog && localVisibility_ && nearest(ComponentType::Allegiance) != kNoDrawEntity
         && hexIndex >= 0
         && !(static_cast<size_t>(hexIndex) < localVisibility_->size()
             && (*localVisibility_)[static_cast<size_t>(hexIndex)])
@@ -699,14 +699,14 @@ bool DrawSystem::isVisible(uint32_t id, const components::ModelDrawComponent& mo
         return false;
     if (!world_->getHexAt(point)) {
         const uint32_t mover = nearest(ComponentType::Move);
-        if (mover != kNone && entities_.get<components::MoveComponent>(mover)->velocity.length() <= kEpsilon)
+        if (mover != kNoDrawEntity && entities_.get<components::MoveComponent>(mover)->velocity.length() <= kEpsilon)
             return false;
     }
     if (hiddenInClosedTransport(entities_, id))
         return false;
     if (turns.deploying && turns.stage == components::TurnCounterStage::Pregame
         && !entities_.hasComponents(id, components::componentMask(ComponentType::ControlPoint))) {
-        const uint32_t owner = parent != kNone ? parent : id;
+        const uint32_t owner = parent != kNoDrawEntity ? parent : id;
         const auto* deployment = entities_.get<components::DeploymentComponent>(owner);
         const auto* allegiance = entities_.get<components::AllegianceComponent>(owner);
         return deployment && deployment->turn <= turns.gameTurn
@@ -866,7 +866,7 @@ void DrawSystem::onEntityWillMove(uint32_t entity, uint32_t facings)
     preloadWalkFacings(entity, facings);
     if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links)
-            if (link.permanent && link.entity != kNone)
+            if (link.permanent && link.entity != kNoDrawEntity)
                 preloadWalkFacings(link.entity, facings);
 }
 
@@ -896,7 +896,7 @@ void DrawSystem::preloadWalkFacings(uint32_t entity, uint32_t facings)
 void DrawSystem::onDoorOpenClose(uint32_t entity)
 {
     bool open = false;
-    uint32_t animated = kNone;
+    uint32_t animated = kNoDrawEntity;
     if (const auto* links = entities_.get<components::ChildLinksComponent>(entity)) {
         open = links->doorOpen;
         if (entities_.get<components::ModelDrawComponent>(entity)) {
@@ -914,7 +914,7 @@ void DrawSystem::onDoorOpenClose(uint32_t entity)
     } else if (entities_.get<components::ModelDrawComponent>(entity)) {
         animated = entity;
     }
-    if (animated == kNone)
+    if (animated == kNoDrawEntity)
         return;
     const auto* model = entities_.get<components::ModelDrawComponent>(animated);
     if (!model->model)

@@ -48,7 +48,7 @@ using components::ComponentType;
 using components::EmitterActivation;
 using scripting::EventId;
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kEmitterHalfPi = 1.5707964f;
 constexpr float kMovingSpeed = 0.0001f;
 constexpr uint32_t kNoEntity = 0xFFFFFFFFu;
 constexpr uint64_t kEmitting = components::componentMask(ComponentType::Position, ComponentType::Emitters);
@@ -218,7 +218,7 @@ engine::Vec3 EmitterSystem::place(uint32_t id, const engine::Vec3& offset) const
     if (!facing)
         return at + offset;
     const float rho = std::sqrt(offset.x * offset.x + offset.y * offset.y);
-    const float phi = std::atan2(facing->y, facing->x) - kHalfPi + std::atan2(offset.y, offset.x);
+    const float phi = std::atan2(facing->y, facing->x) - kEmitterHalfPi + std::atan2(offset.y, offset.x);
     return engine::Vec3(at.x + rho * std::cos(phi), at.y + rho * std::sin(phi), at.z + offset.z);
 }
 
@@ -411,7 +411,7 @@ void EmitterSystem::startFlash(
             if (link.swf) {
                 fixed = true;
                 if (const auto* to = entities_.peek<components::PositionComponent>(target))
-                    angle = std::atan2(to->y - from->y, to->x - from->x) - kHalfPi;
+                    angle = std::atan2(to->y - from->y, to->x - from->x) - kEmitterHalfPi;
             }
             break;
         }
@@ -437,7 +437,7 @@ void EmitterSystem::updateMuzzleFlashes(float dt)
         const int muzzle = player->getMuzzleIndex();
         if (spec && muzzle >= 0 && static_cast<size_t>(muzzle) < spec->getMuzzleCount())
             point = place(id, spec->getMuzzle(static_cast<size_t>(muzzle)));
-        float angle = std::atan2(facing->y, facing->x) - kHalfPi;
+        float angle = std::atan2(facing->y, facing->x) - kEmitterHalfPi;
         if (const auto* own = entities_.peek<components::RangedWeaponComponent>(id);
             own && !own->links.empty())
             angle += own->links.front().sfo;

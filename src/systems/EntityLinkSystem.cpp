@@ -35,9 +35,9 @@ namespace
 using components::ComponentType;
 using scripting::EventId;
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr float kHalfPi = 1.5707963267948966f;
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr uint32_t kNoLinkedEntity = 0xFFFFFFFFu;
+constexpr float kLinkHalfPi = 1.5707963267948966f;
+constexpr float kLinkEpsilon = 1.1920929e-7f;
 // Sixty degrees a second: how fast a figure with its own facing turns.
 constexpr float kFigureTurnRate = 3.0f * 0.3490658503988659f;
 constexpr float kAcceleratedSpeed = 20.0f;
@@ -84,7 +84,7 @@ void setRedraw(state::EntityManager& entities, uint32_t entity)
 bool hasParent(const state::EntityManager& entities, uint32_t entity)
 {
     const auto* parent = entities.get<components::ParentLinkComponent>(entity);
-    return parent && parent->parent != kNone;
+    return parent && parent->parent != kNoLinkedEntity;
 }
 
 const std::set<uint32_t>* activeEntities(const state::EntityManager& entities)
@@ -279,7 +279,7 @@ void EntityLinkSystem::placeRigidly(uint32_t parent, const components::ChildLink
             oy = point.y;
             oz = point.z;
             if (facing)
-                rotate(ox, oy, heading(facing->x, facing->y) - kHalfPi);
+                rotate(ox, oy, heading(facing->x, facing->y) - kLinkHalfPi);
         }
         child->x = px + ox;
         child->y = py + oy;
@@ -294,7 +294,7 @@ void EntityLinkSystem::placeRigidly(uint32_t parent, const components::ChildLink
                     }
         auto* childFacing = entities_.get<components::FacingComponent>(link.entity);
         if (childFacing && facing && !isActive(active, link.entity)) {
-            const float angle = heading(link.f.x, link.f.y) - kHalfPi + heading(facing->x, facing->y);
+            const float angle = heading(link.f.x, link.f.y) - kLinkHalfPi + heading(facing->x, facing->y);
             childFacing->x = t2d::utils::detCos(angle);
             childFacing->y = t2d::utils::detSin(angle);
         }
@@ -323,12 +323,12 @@ void EntityLinkSystem::pathTargets(uint32_t parent, const components::ChildLinks
             : path->pointBehind(item, closest, direction, -figure.pos.y);
         float lx = figure.pos.x;
         float ly = 0;
-        rotate(lx, ly, heading(direction.x, direction.y) - kHalfPi);
+        rotate(lx, ly, heading(direction.x, direction.y) - kLinkHalfPi);
         Target& target = targets_[i];
         target.x = point.x + lx;
         target.y = point.y + ly;
         target.z = air ? figure.pos.z + position->z : groundHeight(target.x, target.y);
-        const float angle = heading(link.f.x, link.f.y) - kHalfPi + parentHeading;
+        const float angle = heading(link.f.x, link.f.y) - kLinkHalfPi + parentHeading;
         target.fx = t2d::utils::detCos(angle);
         target.fy = t2d::utils::detSin(angle);
     }
@@ -356,12 +356,12 @@ void EntityLinkSystem::formationTargets(
         const components::FormationFigureView figure = components::formationFigure(links, link.a);
         float ox = figure.pos.x;
         float oy = figure.pos.y;
-        rotate(ox, oy, basisHeading - kHalfPi);
+        rotate(ox, oy, basisHeading - kLinkHalfPi);
         target.x = px + ox;
         target.y = py + oy;
         target.z = air ? figure.pos.z + pz : groundHeight(target.x, target.y);
         const float angle
-            = (ownFacings ? figure.facing : heading(link.f.x, link.f.y)) - kHalfPi + parentHeading;
+            = (ownFacings ? figure.facing : heading(link.f.x, link.f.y)) - kLinkHalfPi + parentHeading;
         target.fx = t2d::utils::detCos(angle);
         target.fy = t2d::utils::detSin(angle);
         if (!ownFacings)
@@ -381,15 +381,15 @@ void EntityLinkSystem::loadingLine(uint32_t parent, const components::ChildLinks
     const staticmodel::TransporterSpec& spec = *links.transporterSpec;
     std::vector<size_t> carried;
     for (size_t i = 0; i < links.links.size(); ++i)
-        if (!links.links[i].permanent && links.links[i].entity != kNone)
+        if (!links.links[i].permanent && links.links[i].entity != kNoLinkedEntity)
             carried.push_back(i);
     const size_t n = std::min(static_cast<size_t>(std::max(spec.getCapacity(), 0)), carried.size());
     const engine::Vec3 forward = spec.getForwardLoadingPoint();
     const engine::Vec3 aft = spec.getAftLoadingPoint();
-    if (n == 0 || (forward - aft).length() <= kEpsilon)
+    if (n == 0 || (forward - aft).length() <= kLinkEpsilon)
         return;
     const auto* facing = entities_.get<components::FacingComponent>(parent);
-    const float turn = (facing ? heading(facing->x, facing->y) : kHalfPi) - kHalfPi;
+    const float turn = (facing ? heading(facing->x, facing->y) : kLinkHalfPi) - kLinkHalfPi;
     for (size_t k = 0; k < n; ++k) {
         const float h = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
         float x = h * forward.x + (1.0f - h) * aft.x;
@@ -457,7 +457,7 @@ void EntityLinkSystem::applyTargets(
     const float py = position ? position->y : 0.0f;
     const float pz = position ? position->z : 0.0f;
     const auto* parentLink = entities_.get<components::ParentLinkComponent>(parent);
-    const bool linked = parentLink && parentLink->parent != kNone;
+    const bool linked = parentLink && parentLink->parent != kNoLinkedEntity;
     int32_t shown = -1;
     if (linked && links.formationLayout) {
         const auto* carrier = entities_.get<components::ChildLinksComponent>(parentLink->parent);
@@ -553,14 +553,14 @@ void EntityLinkSystem::applyTargets(
             float ox = point.x;
             float oy = point.y;
             if (hostFacing)
-                rotate(ox, oy, heading(hostFacing->x, hostFacing->y) - kHalfPi);
+                rotate(ox, oy, heading(hostFacing->x, hostFacing->y) - kLinkHalfPi);
             at->x = hostAt->x + ox;
             at->y = hostAt->y + oy;
             at->z = hostAt->z + point.z;
         }
         auto* childFacing = entities_.get<components::FacingComponent>(link.entity);
         if (childFacing && hostFacing) {
-            const float angle = heading(link.f.x, link.f.y) - kHalfPi + heading(hostFacing->x, hostFacing->y);
+            const float angle = heading(link.f.x, link.f.y) - kLinkHalfPi + heading(hostFacing->x, hostFacing->y);
             childFacing->x = t2d::utils::detCos(angle);
             childFacing->y = t2d::utils::detSin(angle);
         }

@@ -38,7 +38,7 @@ namespace
 
 constexpr float kHalfPi = 1.5707963267948966f;
 constexpr float kTwoPi = 6.283185307179586f;
-constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kMoveSystemEpsilon = 1.1920929e-7f;
 constexpr float kAtRest = 1e-5f;
 constexpr float kLargeMapTopSpeed = 36.0f;
 constexpr float kLargeMapAcceleration = 5.0f;
@@ -323,9 +323,9 @@ void MoveSystem::applyMoveRequests(float dt, bool fast)
             move->velocity = Vec3(facing->x * speed, facing->y * speed, 0.0f);
             move->acceleration.x = 0;
             move->acceleration.y = 0;
-            if (before <= kEpsilon && speed > kEpsilon)
+            if (before <= kMoveSystemEpsilon && speed > kMoveSystemEpsilon)
                 startedMoving_.push(request.entity);
-            if (speed <= kEpsilon && before > kEpsilon)
+            if (speed <= kMoveSystemEpsilon && before > kMoveSystemEpsilon)
                 stoppedMoving_.push(request.entity);
         }
         if (request.stop)
@@ -448,7 +448,7 @@ void MoveSystem::integrate(float dt, bool fast)
             if (links_ && entities_.get<components::ChildLinksComponent>(id))
                 links_->entityMoved(id);
             const Vec2 horizontal = move.velocity.xy();
-            if (arrival && horizontal.length() > kEpsilon
+            if (arrival && horizontal.length() > kMoveSystemEpsilon
                 && (Vec2(arrival->x, arrival->y) - Vec2(position->x, position->y)).dot(horizontal) <= 0.0f) {
                 position->x = arrival->x;
                 position->y = arrival->y;

@@ -44,7 +44,7 @@ constexpr float kFallbackElevation = 0.785f;
 constexpr int kRetries = 10;
 constexpr int32_t kStepsPerSecond = 6;
 
-components::TurnCounterComponent* findTurnCounter(state::EntityManager& entities)
+components::TurnCounterComponent* turnCounterOf(state::EntityManager& entities)
 {
     const auto& counters = entities.getComponents(ComponentType::TurnCounter);
     if (counters.empty())
@@ -318,7 +318,7 @@ void RangedWeaponSystem::update(bool, float)
                 }
                 if (first) {
                     if (created != state::kNoEntity)
-                        if (components::TurnCounterComponent* counter = findTurnCounter(entities_))
+                        if (components::TurnCounterComponent* counter = turnCounterOf(entities_))
                             counter->activeEntities.insert(created);
                     const std::string& shared = spec.getSharedAmmo();
                     if (spec.getMaxAmmoLevel() > 0 || !shared.empty()) {

@@ -54,7 +54,7 @@ using engine::Vec2;
 namespace
 {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoStatsEntity = 0xFFFFFFFFu;
 constexpr float kStillSpeed = 1.1920929e-7f;
 const std::string kSheet = "core-ingame-4444/";
 
@@ -438,7 +438,7 @@ void StatsDrawSystem::drawBuffs(uint32_t id, StatsView& view, bool qualityShown)
     bool childBuffs = false;
     if (links)
         for (const components::ChildLink& link : links->links) {
-            if (!link.permanent || link.entity == kNone)
+            if (!link.permanent || link.entity == kNoStatsEntity)
                 continue;
             if (const auto* buffs = entities_.peek<components::BuffComponent>(link.entity)) {
                 childBuffs = true;
@@ -556,7 +556,7 @@ bool StatsDrawSystem::isShown(uint32_t id, const components::TurnCounterComponen
             return false;
     }
     if (const auto* parent = entities_.peek<components::ParentLinkComponent>(id);
-        parent && parent->parent != kNone)
+        parent && parent->parent != kNoStatsEntity)
         return false;
     if (!hex)
         if (const auto* move = entities_.peek<components::MoveComponent>(id);

@@ -45,7 +45,7 @@ using engine::Vec2;
 namespace
 {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoSymbolEntity = 0xFFFFFFFFu;
 // One hex tile's width in hex-grid units: the labels are that wide.
 constexpr float kTileWidth = 1.1547005f;
 
@@ -402,7 +402,7 @@ void SymbolDrawSystem::layoutStacks(const std::set<int32_t>& changed)
         positions_.getEntitiesInHexIndex(hex, components::componentMask(ComponentType::SymbolDraw), inHex);
         for (uint32_t id : inHex) {
             const auto* parent = entities_.peek<components::ParentLinkComponent>(id);
-            if ((parent && parent->parent != kNone) || isMoving(id))
+            if ((parent && parent->parent != kNoSymbolEntity) || isMoving(id))
                 continue;
             stack.push_back(id);
         }

@@ -23,9 +23,9 @@ namespace
 using testai::PlanStepFixture;
 using testai::ScriptedMovementAbility;
 using Scores = std::vector<float>;
-using Wanted = std::vector<size_t>;
+using WantedGetWithinRange = std::vector<size_t>;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitGetWithinRange = 10;
 
 struct Shot {
     uint32_t unit;
@@ -40,9 +40,9 @@ class GetWithinRangeTest : public ::testing::Test, protected PlanStepFixture
 protected:
     GetWithinRangeTest()
     {
-        soldier(kUnit, kPlayer, hex(3, 5));
-        mobile(kUnit, land, 2.0f);
-        add<components::ObstructionComponent>(kUnit);
+        soldier(kUnitGetWithinRange, kPlayer, hex(3, 5));
+        mobile(kUnitGetWithinRange, land, 2.0f);
+        add<components::ObstructionComponent>(kUnitGetWithinRange);
         cache.setRangedAttackEvaluator([this](uint32_t, components::NapoleonicFormation, uint32_t, int32_t at,
                                            const staticmodel::RangedWeaponSpec&, uint32_t) {
             const auto value = values.find(at);
@@ -57,9 +57,9 @@ protected:
     }
     void arm(const std::string& name)
     {
-        auto& weapons = entities.get<components::RangedWeaponComponent>(kUnit)
-            ? component<components::RangedWeaponComponent>(kUnit)
-            : add<components::RangedWeaponComponent>(kUnit);
+        auto& weapons = entities.get<components::RangedWeaponComponent>(kUnitGetWithinRange)
+            ? component<components::RangedWeaponComponent>(kUnitGetWithinRange)
+            : add<components::RangedWeaponComponent>(kUnitGetWithinRange);
         weapons.links.clear();
         weapons.links.push_back({});
         weapons.links[0].weaponSpec = weapon(name);
@@ -70,8 +70,8 @@ protected:
         candidates.clear();
         for (int32_t at = 0; at < world().getHexCount(); ++at)
             if (at != hex(3, 5))
-                move(kUnit, at);
-        move(kUnit, hex(3, 5));
+                move(kUnitGetWithinRange, at);
+        move(kUnitGetWithinRange, hex(3, 5));
     }
     std::map<int32_t, float> byHex(const Scores& scores) const
     {
@@ -109,12 +109,12 @@ TEST_F(GetWithinRangeTest, AUnitWithoutARealMoveScoresNothing)
     arm("carbine");
     soldier(20, kEnemy, hex(6, 5));
     values = { { hex(3, 5), 5.0f } };
-    ranged(kUnit, 20, 0.5f);
-    move(kUnit, hex(3, 5));
-    move(kUnit, hex(4, 5));
-    EXPECT_EQ(run(step, kUnit), Scores(3, 0.0f)) << "the first move is the stay";
+    ranged(kUnitGetWithinRange, 20, 0.5f);
+    move(kUnitGetWithinRange, hex(3, 5));
+    move(kUnitGetWithinRange, hex(4, 5));
+    EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(3, 0.0f)) << "the first move is the stay";
     candidates.erase(candidates.begin() + 1, candidates.end());
-    EXPECT_EQ(run(step, kUnit), Scores(1, 0.0f)) << "no move at all";
+    EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(1, 0.0f)) << "no move at all";
     EXPECT_EQ(step.name(), "get within range");
 }
 
@@ -124,13 +124,13 @@ TEST_F(GetWithinRangeTest, AUnitAlreadyAboveTheThresholdWantsToAttackFromWhereIt
     soldier(20, kEnemy, hex(6, 5));
     estimate = 0.5f;
     values = { { hex(3, 5), 0.7f }, { hex(4, 5), 0.7f }, { hex(3, 4), 0.3f }, { hex(2, 5), 0.9f } };
-    move(kUnit, hex(4, 5));
-    move(kUnit, hex(3, 4));
-    move(kUnit, hex(2, 5), true); // strategic: never wanted
-    ranged(kUnit, 20, 0.2f);
-    unload(kUnit);
-    move(kUnit, hex(3, 5));
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, 0.0f, 0.0f, -1.0f, -1.0f, -1.0f }));
+    move(kUnitGetWithinRange, hex(4, 5));
+    move(kUnitGetWithinRange, hex(3, 4));
+    move(kUnitGetWithinRange, hex(2, 5), true); // strategic: never wanted
+    ranged(kUnitGetWithinRange, 20, 0.2f);
+    unload(kUnitGetWithinRange);
+    move(kUnitGetWithinRange, hex(3, 5));
+    EXPECT_EQ(run(step, kUnitGetWithinRange), (Scores { -1.0f, 0.0f, 0.0f, -1.0f, -1.0f, -1.0f }));
 }
 
 TEST_F(GetWithinRangeTest, TheThresholdIsTheEstimateCappedByTheUnitsLongestRange)
@@ -160,9 +160,9 @@ TEST_F(GetWithinRangeTest, TheThresholdIsTheEstimateCappedByTheUnitsLongestRange
         estimate = c.estimate;
         values = { { hex(4, 5), c.destination } };
         candidates.clear();
-        move(kUnit, hex(4, 5));
-        move(kUnit, hex(3, 5));
-        const Scores scores = run(step, kUnit);
+        move(kUnitGetWithinRange, hex(4, 5));
+        move(kUnitGetWithinRange, hex(3, 5));
+        const Scores scores = run(step, kUnitGetWithinRange);
         EXPECT_EQ(scores[0] < 0.0f, c.wanted) << scores[0];
         EXPECT_EQ(scores[1] < 0.0f, false);
     }
@@ -176,13 +176,13 @@ TEST_F(GetWithinRangeTest, TheEstimateShootsAtTheNearestEnemyByIdFromItsBestRang
     soldier(23, kEnemy, hex(12, 5));
     ASSERT_EQ(distance(hex(3, 5), hex(7, 5)), distance(hex(3, 5), hex(3, 9)));
     estimate = 0.3f;
-    move(kUnit, hex(4, 5));
-    move(kUnit, hex(3, 5));
-    run(step, kUnit);
+    move(kUnitGetWithinRange, hex(4, 5));
+    move(kUnitGetWithinRange, hex(3, 5));
+    run(step, kUnitGetWithinRange);
     std::set<int32_t> fired;
     for (const Shot& shot : shots) {
-        EXPECT_EQ(shot.unit, kUnit);
-        EXPECT_EQ(shot.firing, kUnit);
+        EXPECT_EQ(shot.unit, kUnitGetWithinRange);
+        EXPECT_EQ(shot.firing, kUnitGetWithinRange);
         EXPECT_EQ(shot.enemy, 24u);
         EXPECT_EQ(shot.index, 0u);
         fired.insert(shot.hex);
@@ -198,7 +198,7 @@ TEST_F(GetWithinRangeTest, AUnitWithMinimumRangeTwoApproachesTheSecondRingAlongT
     const int32_t enemy = hex(11, 5);
     soldier(20, kEnemy, enemy);
     moveEverywhere();
-    const std::map<int32_t, float> scores = byHex(run(step, kUnit));
+    const std::map<int32_t, float> scores = byHex(run(step, kUnitGetWithinRange));
 
     const std::set<int32_t> second = ring(enemy, 2);
     std::set<int32_t> reached;
@@ -235,7 +235,7 @@ TEST_F(GetWithinRangeTest, WhenTheRulesFindAWayToTheEnemyEveryNearTargetGetsAPat
     moveEverywhere();
     const auto reached = [&] {
         std::set<int32_t> ends;
-        for (const auto& [at, score] : byHex(run(step, kUnit)))
+        for (const auto& [at, score] : byHex(run(step, kUnitGetWithinRange)))
             if (score == 100000.0f)
                 ends.insert(at);
         return ends;
@@ -256,8 +256,8 @@ TEST_F(GetWithinRangeTest, WhenTheRulesFindAWayToTheEnemyEveryNearTargetGetsAPat
 TEST_F(GetWithinRangeTest, WithOneOfEightTargetsNearOnlyTheFiveNearestGetPaths)
 {
     // A close-combat unit engages from the hexes next to enemies; blocked hexes are in no region.
-    entities.removeComponent(kUnit, components::ComponentType::RangedWeapon);
-    add<components::CloseWeaponComponent>(kUnit);
+    entities.removeComponent(kUnitGetWithinRange, components::ComponentType::RangedWeapon);
+    add<components::CloseWeaponComponent>(kUnitGetWithinRange);
     const int32_t nearEnemy = hex(6, 5);
     soldier(20, kEnemy, nearEnemy);
     for (int direction = 1; direction < 6; ++direction)
@@ -275,7 +275,7 @@ TEST_F(GetWithinRangeTest, WithOneOfEightTargetsNearOnlyTheFiveNearestGetPaths)
         1);
 
     moveEverywhere();
-    const std::map<int32_t, float> scores = byHex(run(step, kUnit));
+    const std::map<int32_t, float> scores = byHex(run(step, kUnitGetWithinRange));
     std::set<int32_t> reached;
     for (const auto& [at, score] : scores)
         if (score == 100000.0f)
@@ -292,17 +292,17 @@ TEST_F(GetWithinRangeTest, AUnitThatCannotMoveOrStandsNowherePlansNothing)
 {
     arm("carbine");
     soldier(20, kEnemy, hex(11, 5));
-    move(kUnit, hex(4, 5));
-    move(kUnit, hex(3, 5));
-    ASSERT_NE(run(step, kUnit), Scores(2, 0.0f)) << "a path is planned";
-    component<components::ObstructionComponent>(kUnit).interpenetrationType = nullptr;
-    component<components::MobilityComponent>(kUnit).movementAbility = nullptr;
-    EXPECT_EQ(run(step, kUnit), Scores(2, 0.0f)) << "no movement ability";
-    entities.removeComponent(kUnit, components::ComponentType::Mobility);
-    EXPECT_EQ(run(step, kUnit), Scores(2, 0.0f));
-    mobile(kUnit, land, 2.0f);
+    move(kUnitGetWithinRange, hex(4, 5));
+    move(kUnitGetWithinRange, hex(3, 5));
+    ASSERT_NE(run(step, kUnitGetWithinRange), Scores(2, 0.0f)) << "a path is planned";
+    component<components::ObstructionComponent>(kUnitGetWithinRange).interpenetrationType = nullptr;
+    component<components::MobilityComponent>(kUnitGetWithinRange).movementAbility = nullptr;
+    EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(2, 0.0f)) << "no movement ability";
+    entities.removeComponent(kUnitGetWithinRange, components::ComponentType::Mobility);
+    EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(2, 0.0f));
+    mobile(kUnitGetWithinRange, land, 2.0f);
     entities.removeComponent(kPlayer, components::ComponentType::Side);
-    EXPECT_EQ(run(step, kUnit), Scores(2, 0.0f)) << "no side record";
+    EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(2, 0.0f)) << "no side record";
 }
 
 } // namespace

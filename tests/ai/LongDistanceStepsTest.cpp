@@ -26,9 +26,9 @@ namespace
 
 using testai::PlanStepFixture;
 using testai::ScriptedMovementAbility;
-using Scores = std::vector<float>;
+using ScoresLongDistanceSteps = std::vector<float>;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitLongDistanceSteps = 10;
 constexpr float kBase = 100000.0f;
 
 class LongDistanceStepsTest : public ::testing::Test, protected PlanStepFixture
@@ -36,9 +36,9 @@ class LongDistanceStepsTest : public ::testing::Test, protected PlanStepFixture
 protected:
     LongDistanceStepsTest()
     {
-        soldier(kUnit, kPlayer, hex(3, 5));
-        mobile(kUnit, land, 2.0f);
-        add<components::ObstructionComponent>(kUnit);
+        soldier(kUnitLongDistanceSteps, kPlayer, hex(3, 5));
+        mobile(kUnitLongDistanceSteps, land, 2.0f);
+        add<components::ObstructionComponent>(kUnitLongDistanceSteps);
     }
     void controlPoint(uint32_t id, int32_t at, std::optional<uint32_t> side)
     {
@@ -50,7 +50,7 @@ protected:
             add<components::AllegianceComponent>(id).side = *side;
     }
     // Scores by destination hex; other orders under -1.
-    std::map<int32_t, float> byHex(const Scores& scores) const
+    std::map<int32_t, float> byHex(const ScoresLongDistanceSteps& scores) const
     {
         std::map<int32_t, float> out;
         for (size_t i = 0; i < candidates.size(); ++i) {
@@ -65,9 +65,9 @@ protected:
     void moves(std::initializer_list<int32_t> hexes)
     {
         for (int32_t at : hexes)
-            move(kUnit, at);
-        unload(kUnit);
-        move(kUnit, hex(3, 5));
+            move(kUnitLongDistanceSteps, at);
+        unload(kUnitLongDistanceSteps);
+        move(kUnitLongDistanceSteps, hex(3, 5));
     }
 
     const int32_t hexCount = 16 * 12;
@@ -88,7 +88,7 @@ TEST_F(LongDistanceStepsTest, OnlyControlPointsOfOtherSidesInTheUnitsRegionAreGo
     moves({ hex(7, 5), hex(6, 5), hex(5, 8), hex(4, 2), hex(13, 5), hex(12, 5) });
     const ai::HexRegionPartition& regions = graph.sharedAICache.getRegions(land, nullptr, nullptr);
     ai::ApproachControlPoint step(entities, graph.positionInfo, regions, graph.pathFinder);
-    const auto scores = byHex(run(step, kUnit));
+    const auto scores = byHex(run(step, kUnitLongDistanceSteps));
     EXPECT_EQ(scores.at(hex(7, 5)), kBase);
     EXPECT_EQ(scores.at(hex(3, 5)), kBase - 4.0f) << "four steps to go";
     EXPECT_EQ(scores.at(hex(5, 8)), 0.0f) << "the side's own point";
@@ -99,40 +99,40 @@ TEST_F(LongDistanceStepsTest, OnlyControlPointsOfOtherSidesInTheUnitsRegionAreGo
     EXPECT_EQ(step.name(), "approach control point");
 
     component<components::AllegianceComponent>(60).side = kPlayer;
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "no goal left";
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "no goal left";
     component<components::AllegianceComponent>(60).side = kEnemy;
-    component<components::MobilityComponent>(kUnit).movementAbility = &air;
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "aircraft take no points";
-    component<components::MobilityComponent>(kUnit).movementAbility = nullptr;
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "nor does a unit that cannot move";
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &air;
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "aircraft take no points";
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = nullptr;
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "nor does a unit that cannot move";
 }
 
 TEST_F(LongDistanceStepsTest, AUnitInsideItsAreaWantsToStayInside)
 {
-    add<components::AIComponent>(kUnit).destinationArea = t2d::utils::internString("landing");
-    place(kUnit, hex(13, 9));
-    move(kUnit, hex(12, 9));
-    move(kUnit, hex(11, 9));
-    unload(kUnit);
-    move(kUnit, hex(13, 9));
+    add<components::AIComponent>(kUnitLongDistanceSteps).destinationArea = t2d::utils::internString("landing");
+    place(kUnitLongDistanceSteps, hex(13, 9));
+    move(kUnitLongDistanceSteps, hex(12, 9));
+    move(kUnitLongDistanceSteps, hex(11, 9));
+    unload(kUnitLongDistanceSteps);
+    move(kUnitLongDistanceSteps, hex(13, 9));
     ai::MoveToArea step(entities, graph.positionInfo, graph.sharedAICache, graph.pathFinder, graph.entityInfo,
         graph.moveInfo, graph.mod);
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, 0.0f, -1.0f, -1.0f }));
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), (ScoresLongDistanceSteps { -1.0f, 0.0f, -1.0f, -1.0f }));
     EXPECT_EQ(step.name(), "move to area");
 }
 
 TEST_F(LongDistanceStepsTest, AUnitOutsideItsAreaRanksMovesByThePathLeftToIt)
 {
-    auto& orders = add<components::AIComponent>(kUnit);
+    auto& orders = add<components::AIComponent>(kUnitLongDistanceSteps);
     orders.destinationArea = t2d::utils::internString("landing");
     const staticmodel::Area* landing = world().getArea("landing");
     ASSERT_NE(landing, nullptr);
     candidates.clear();
     for (int32_t at = 0; at < world().getHexCount(); ++at)
-        move(kUnit, at);
+        move(kUnitLongDistanceSteps, at);
     ai::MoveToArea step(entities, graph.positionInfo, graph.sharedAICache, graph.pathFinder, graph.entityInfo,
         graph.moveInfo, graph.mod);
-    const auto scores = byHex(run(step, kUnit));
+    const auto scores = byHex(run(step, kUnitLongDistanceSteps));
     for (int32_t at : landing->hexIndexes)
         EXPECT_EQ(scores.at(at), kBase) << "a path leads to every hex of the area";
     int32_t nearest = 100;
@@ -142,33 +142,33 @@ TEST_F(LongDistanceStepsTest, AUnitOutsideItsAreaRanksMovesByThePathLeftToIt)
     EXPECT_EQ(scores.at(hex(0, 0)), 0.0f) << "on no path";
 
     orders.destinationArea = t2d::utils::internString("nowhere");
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "an area the world does not know";
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "an area the world does not know";
     orders.destinationArea = {};
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "no area";
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "no area";
     orders.destinationArea = t2d::utils::internString("landing");
-    component<components::MobilityComponent>(kUnit).movementAbility = nullptr;
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "a unit that cannot move";
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = nullptr;
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "a unit that cannot move";
 }
 
 TEST_F(LongDistanceStepsTest, NearTheAreaTheRulesOwnSearchFindsTheWayIn)
 {
-    add<components::AIComponent>(kUnit).destinationArea = t2d::utils::internString("landing");
+    add<components::AIComponent>(kUnitLongDistanceSteps).destinationArea = t2d::utils::internString("landing");
     const staticmodel::Area* landing = world().getArea("landing");
-    place(kUnit, hex(10, 9));
+    place(kUnitLongDistanceSteps, hex(10, 9));
     candidates.clear();
     for (int32_t at : landing->hexIndexes)
-        move(kUnit, at);
-    move(kUnit, hex(10, 9));
+        move(kUnitLongDistanceSteps, at);
+    move(kUnitLongDistanceSteps, hex(10, 9));
     ai::MoveToArea step(entities, graph.positionInfo, graph.sharedAICache, graph.pathFinder, graph.entityInfo,
         graph.moveInfo, graph.mod);
     // The rules' search is refused every step here: a long path to each hex of the area.
-    const Scores planned = run(step, kUnit);
+    const ScoresLongDistanceSteps planned = run(step, kUnitLongDistanceSteps);
     EXPECT_EQ(std::count(planned.begin(), planned.end(), kBase), 9);
 
     // Once the rules let the unit move, their one path into the area is the whole plan.
     for (int32_t at = 0; at < hexCount; ++at)
         land.arrivals[at] = gamerules::MovePermission::Allowed;
-    const Scores seeded = run(step, kUnit);
+    const ScoresLongDistanceSteps seeded = run(step, kUnitLongDistanceSteps);
     EXPECT_EQ(std::count(seeded.begin(), seeded.end(), kBase), 1);
     EXPECT_GT(seeded.back(), 0.0f);
     EXPECT_LT(seeded.back(), kBase);
@@ -176,16 +176,16 @@ TEST_F(LongDistanceStepsTest, NearTheAreaTheRulesOwnSearchFindsTheWayIn)
 
 TEST_F(LongDistanceStepsTest, ALeaderNextToAJoinableUnitWantsTheJoiningMove)
 {
-    move(kUnit, hex(4, 5), false, 1);
-    move(kUnit, hex(4, 4));
-    unload(kUnit);
-    move(kUnit, hex(3, 5));
+    move(kUnitLongDistanceSteps, hex(4, 5), false, 1);
+    move(kUnitLongDistanceSteps, hex(4, 4));
+    unload(kUnitLongDistanceSteps);
+    move(kUnitLongDistanceSteps, hex(3, 5));
     ai::JoinFriendlyUnit step(entities, graph.entityInfo, graph.pathFinder);
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, kBase, 0.0f, kBase }));
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), (ScoresLongDistanceSteps { -1.0f, kBase, 0.0f, kBase }));
     EXPECT_EQ(step.name(), "join friendly unit");
 
-    add<components::ParentLinkComponent>(kUnit).parent = 41;
-    EXPECT_EQ(run(step, kUnit), (Scores { kBase, kBase, 0.0f, -1.0f })) << "already joined: it stays";
+    add<components::ParentLinkComponent>(kUnitLongDistanceSteps).parent = 41;
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), (ScoresLongDistanceSteps { kBase, kBase, 0.0f, -1.0f })) << "already joined: it stays";
 }
 
 TEST_F(LongDistanceStepsTest, ALeaderHeadsForTheThreeNearestFriendlyUnitsById)
@@ -198,7 +198,7 @@ TEST_F(LongDistanceStepsTest, ALeaderHeadsForTheThreeNearestFriendlyUnitsById)
     ASSERT_EQ(distance(hex(3, 5), hex(3, 0)), 5);
     moves({ hex(8, 5), hex(7, 5), hex(3, 9), hex(3, 0), hex(2, 5) });
     ai::JoinFriendlyUnit step(entities, graph.entityInfo, graph.pathFinder);
-    const auto scores = byHex(run(step, kUnit));
+    const auto scores = byHex(run(step, kUnitLongDistanceSteps));
     EXPECT_EQ(scores.at(hex(8, 5)), kBase);
     EXPECT_EQ(scores.at(hex(7, 5)), kBase);
     EXPECT_EQ(scores.at(hex(3, 9)), kBase);
@@ -209,7 +209,7 @@ TEST_F(LongDistanceStepsTest, ALeaderHeadsForTheThreeNearestFriendlyUnitsById)
 
     for (uint32_t id : { 41u, 42u, 43u, 46u })
         entities.destroyEntity(id, state::RemovalReason::Destroyed);
-    EXPECT_EQ(run(step, kUnit), Scores(candidates.size(), 0.0f)) << "nobody to join";
+    EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "nobody to join";
 }
 
 class ApproachDropZoneTest : public LongDistanceStepsTest
@@ -218,11 +218,11 @@ protected:
     static constexpr uint32_t kCargo = 30;
     ApproachDropZoneTest()
     {
-        component<components::MobilityComponent>(kUnit).movementAbility = &air;
-        component<components::MobilityComponent>(kUnit).allowance = 8.0f;
+        component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &air;
+        component<components::MobilityComponent>(kUnitLongDistanceSteps).allowance = 8.0f;
         soldier(kCargo, kPlayer, hex(3, 5));
         mobile(kCargo, land, 1.0f);
-        auto& links = add<components::ChildLinksComponent>(kUnit);
+        auto& links = add<components::ChildLinksComponent>(kUnitLongDistanceSteps);
         links.links.push_back({});
         links.links[0].entity = kCargo;
         links.links[0].permanent = false;
@@ -232,11 +232,11 @@ protected:
         land.arrivals[hex(10, 4)] = gamerules::MovePermission::PassThroughOnly;
         moves({ hex(3, 6), hex(10, 5), hex(10, 6), hex(10, 4), hex(5, 2) });
     }
-    Scores score()
+    ScoresLongDistanceSteps score()
     {
         ai::EnemyDistanceCache distances(entities, world(), kPlayer, true);
         ai::ApproachDropZone step(entities, graph.entityInfo, &distances);
-        return run(step, kUnit);
+        return run(step, kUnitLongDistanceSteps);
     }
 };
 
@@ -250,7 +250,7 @@ TEST_F(ApproachDropZoneTest, FarMovesRankByNearnessAndNearOnesWantWhereTheCargoM
     const int32_t far = distance(hex(5, 2), hex(15, 5));
     ASSERT_GT(far, 8);
     EXPECT_EQ(
-        score(), (Scores { 9988.0f, -1.0f, -1.0f, 0.0f, 10000.0f - static_cast<float>(far), 0.0f, 9988.0f }));
+        score(), (ScoresLongDistanceSteps { 9988.0f, -1.0f, -1.0f, 0.0f, 10000.0f - static_cast<float>(far), 0.0f, 9988.0f }));
     ai::EnemyDistanceCache distances(entities, world(), kPlayer, true);
     EXPECT_EQ(ai::ApproachDropZone(entities, graph.entityInfo, &distances).name(), "approach drop zone");
 }
@@ -258,22 +258,22 @@ TEST_F(ApproachDropZoneTest, FarMovesRankByNearnessAndNearOnesWantWhereTheCargoM
 TEST_F(ApproachDropZoneTest, WithNoEnemyLeftNothingIsScored)
 {
     entities.destroyEntity(20, state::RemovalReason::Destroyed);
-    EXPECT_EQ(score(), Scores(candidates.size(), 0.0f));
+    EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f));
 }
 
 TEST_F(ApproachDropZoneTest, OnlyAnAirTransportWithGroundCargoLooksForADropZone)
 {
-    ASSERT_NE(score(), Scores(candidates.size(), 0.0f));
+    ASSERT_NE(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f));
     component<components::MobilityComponent>(kCargo).movementAbility = &air;
-    EXPECT_EQ(score(), Scores(candidates.size(), 0.0f)) << "air cargo";
+    EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "air cargo";
     component<components::MobilityComponent>(kCargo).movementAbility = nullptr;
-    EXPECT_EQ(score(), Scores(candidates.size(), 0.0f)) << "cargo that cannot move";
+    EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "cargo that cannot move";
     component<components::MobilityComponent>(kCargo).movementAbility = &land;
-    component<components::MobilityComponent>(kUnit).movementAbility = &land;
-    EXPECT_EQ(score(), Scores(candidates.size(), 0.0f)) << "a ground transport";
-    component<components::MobilityComponent>(kUnit).movementAbility = &air;
-    component<components::ChildLinksComponent>(kUnit).links[0].permanent = true;
-    EXPECT_EQ(score(), Scores(candidates.size(), 0.0f)) << "an attached child is no cargo";
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &land;
+    EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "a ground transport";
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &air;
+    component<components::ChildLinksComponent>(kUnitLongDistanceSteps).links[0].permanent = true;
+    EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "an attached child is no cargo";
 }
 
 } // namespace

@@ -24,9 +24,9 @@ namespace
 {
 
 constexpr uint32_t kOwn = 1;
-constexpr uint32_t kEnemy = 2;
+constexpr uint32_t kEnemyMorphChoice = 2;
 constexpr uint32_t kCounter = 3;
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitMorphChoice = 10;
 constexpr uint32_t kOther = 11;
 constexpr uint32_t kFoe = 20;
 constexpr uint32_t kSecondFoe = 21;
@@ -36,7 +36,7 @@ class MorphBench : public testbehaviours::FormationBench
 public:
     MorphBench()
     {
-        for (uint32_t side : { kOwn, kEnemy }) {
+        for (uint32_t side : { kOwn, kEnemyMorphChoice }) {
             unit(side);
             add<components::SideComponent>(side).visibility.assign(
                 static_cast<size_t>(world().getHexCount()), true);
@@ -140,15 +140,15 @@ TEST(MorphChoice, TheNearestTankDefenceEnemyIsCountedInHexes)
     for (const Case& c : {
              Case { {}, INT32_MAX },
              Case { { { kOwn, 4 } }, INT32_MAX },
-             Case { { { kEnemy, 9 }, { kEnemy, 5 } }, 4 },
-             Case { { { kOwn, 2 }, { kEnemy, 7 } }, 6 },
+             Case { { { kEnemyMorphChoice, 9 }, { kEnemyMorphChoice, 5 } }, 4 },
+             Case { { { kOwn, 2 }, { kEnemyMorphChoice, 7 } }, 6 },
          }) {
         MorphBench bench;
-        bench.spawnUnit("infantry-line", kUnit, kOwn, bench.hex(1, 5));
+        bench.spawnUnit("infantry-line", kUnitMorphChoice, kOwn, bench.hex(1, 5));
         uint32_t id = kFoe;
         for (const auto& [side, column] : c.defences)
             bench.tankDefence(id++, side, bench.hex(column, 5));
-        EXPECT_EQ(bench.choice().getNearestTankDefenceEnemyDistance(kUnit), c.expected) << c.defences.size();
+        EXPECT_EQ(bench.choice().getNearestTankDefenceEnemyDistance(kUnitMorphChoice), c.expected) << c.defences.size();
     }
 }
 
@@ -169,11 +169,11 @@ TEST(MorphChoice, ShootingValueCountsOnlyTargetsTheFormCouldFireAt)
              Case { "infantry-square", 3, false, false }, // no musket attack in square
          }) {
         MorphBench bench;
-        bench.spawnUnit("infantry-line", kUnit, kOwn, bench.hex(1, 5));
-        bench.spawnUnit("infantry-line", kFoe, kEnemy, bench.hex(c.column, 5));
+        bench.spawnUnit("infantry-line", kUnitMorphChoice, kOwn, bench.hex(1, 5));
+        bench.spawnUnit("infantry-line", kFoe, kEnemyMorphChoice, bench.hex(c.column, 5));
         if (c.hidden)
             bench.hide(bench.hex(c.column, 5));
-        const float value = bench.choice().getShootingValue(kUnit, *bench.blueprint(c.form));
+        const float value = bench.choice().getShootingValue(kUnitMorphChoice, *bench.blueprint(c.form));
         EXPECT_EQ(value > 0.0f, c.positive) << c.form << " at column " << c.column << " value " << value;
     }
 }
@@ -197,19 +197,19 @@ TEST(MorphChoice, SquareAgainstCavalryOnlyFromAThirdOfTheUnitsHitPoints)
              Case { 1, Q::Average, 1, 5, true }, // the threshold is never below 1
          }) {
         MorphBench bench;
-        bench.spawnUnit("infantry-column", kUnit, kOwn, bench.hex(1, 5));
-        bench.entities.get<components::QualityComponent>(kUnit)->quality = c.quality;
+        bench.spawnUnit("infantry-column", kUnitMorphChoice, kOwn, bench.hex(1, 5));
+        bench.entities.get<components::QualityComponent>(kUnitMorphChoice)->quality = c.quality;
         if (c.hitPoints < 0)
-            bench.entities.removeComponent(kUnit, components::ComponentType::HitPoints);
+            bench.entities.removeComponent(kUnitMorphChoice, components::ComponentType::HitPoints);
         else
-            bench.entities.get<components::HitPointsComponent>(kUnit)->current = c.hitPoints;
-        bench.spawnUnit("hussars", kFoe, kEnemy, bench.hex(c.column, 5));
+            bench.entities.get<components::HitPointsComponent>(kUnitMorphChoice)->current = c.hitPoints;
+        bench.spawnUnit("hussars", kFoe, kEnemyMorphChoice, bench.hex(c.column, 5));
         bench.entities.get<components::HitPointsComponent>(kFoe)->current = c.cavalry;
 
         const std::vector<ai::MorphOption> options
             = { bench.option("infantry-line", 3.0f, 3), bench.option("infantry-square", 3.0f) };
         const components::Blueprint* chosen
-            = bench.choice().morphRangedOnly(kUnit, options, -1, false, false);
+            = bench.choice().morphRangedOnly(kUnitMorphChoice, options, -1, false, false);
         ASSERT_NE(chosen, nullptr);
         EXPECT_EQ(chosen->getName(), c.square ? "infantry-square" : "infantry-line")
             << c.hitPoints << " against " << c.cavalry << " at column " << c.column;
@@ -219,17 +219,17 @@ TEST(MorphChoice, SquareAgainstCavalryOnlyFromAThirdOfTheUnitsHitPoints)
 TEST(MorphChoice, CavalryThreatIsTheStrongestReachableEnemyCavalry)
 {
     MorphBench bench;
-    bench.spawnUnit("infantry-column", kUnit, kOwn, bench.hex(1, 5));
-    EXPECT_EQ(bench.choice().getCavalryThreat(kUnit), 0);
-    bench.spawnUnit("hussars", kFoe, kEnemy, bench.hex(4, 5));
+    bench.spawnUnit("infantry-column", kUnitMorphChoice, kOwn, bench.hex(1, 5));
+    EXPECT_EQ(bench.choice().getCavalryThreat(kUnitMorphChoice), 0);
+    bench.spawnUnit("hussars", kFoe, kEnemyMorphChoice, bench.hex(4, 5));
     bench.entities.get<components::HitPointsComponent>(kFoe)->current = 3;
-    bench.spawnUnit("lancers", kSecondFoe, kEnemy, bench.hex(1, 9));
+    bench.spawnUnit("lancers", kSecondFoe, kEnemyMorphChoice, bench.hex(1, 9));
     bench.entities.get<components::HitPointsComponent>(kSecondFoe)->current = 5;
-    EXPECT_EQ(bench.choice().getCavalryThreat(kUnit), 5);
+    EXPECT_EQ(bench.choice().getCavalryThreat(kUnitMorphChoice), 5);
     // Friendly cavalry and enemy infantry are no threat.
     bench.entities.get<components::AllegianceComponent>(kSecondFoe)->side = kOwn;
-    bench.spawnUnit("infantry-line", kOther, kEnemy, bench.hex(2, 5));
-    EXPECT_EQ(bench.choice().getCavalryThreat(kUnit), 3);
+    bench.spawnUnit("infantry-line", kOther, kEnemyMorphChoice, bench.hex(2, 5));
+    EXPECT_EQ(bench.choice().getCavalryThreat(kUnitMorphChoice), 3);
 }
 
 TEST(MorphChoice, ATieWithTheCurrentFormKeepsIt)
@@ -238,9 +238,9 @@ TEST(MorphChoice, ATieWithTheCurrentFormKeepsIt)
     // rather than taking the first of the tied ones (the square, by name).
     for (const char* form : { "infantry-line", "infantry-column" }) {
         MorphBench bench;
-        bench.spawnUnit(form, kUnit, kOwn, bench.hex(1, 5));
+        bench.spawnUnit(form, kUnitMorphChoice, kOwn, bench.hex(1, 5));
         ai::MorphGuard guard;
-        EXPECT_EQ(bench.decide(kUnit, true, false, guard), nullptr) << form;
+        EXPECT_EQ(bench.decide(kUnitMorphChoice, true, false, guard), nullptr) << form;
     }
 }
 
@@ -258,14 +258,14 @@ TEST(MorphChoice, HoldingTakesTheBestShootingForm)
              Case { "infantry-column", 4, true },
          }) {
         MorphBench bench;
-        bench.spawnUnit(c.form, kUnit, kOwn, bench.hex(1, 5));
-        bench.spawnUnit("infantry-line", kFoe, kEnemy, bench.hex(c.enemyColumn, 5));
+        bench.spawnUnit(c.form, kUnitMorphChoice, kOwn, bench.hex(1, 5));
+        bench.spawnUnit("infantry-line", kFoe, kEnemyMorphChoice, bench.hex(c.enemyColumn, 5));
         ai::MorphGuard guard;
-        const std::shared_ptr<orders::Order> order = bench.decide(kUnit, true, false, guard);
+        const std::shared_ptr<orders::Order> order = bench.decide(kUnitMorphChoice, true, false, guard);
         EXPECT_EQ(order != nullptr, c.morph) << c.form;
         if (order) {
             EXPECT_EQ(order->type(), orders::OrderType::Morph);
-            EXPECT_EQ(order->entity(), kUnit);
+            EXPECT_EQ(order->entity(), kUnitMorphChoice);
         }
     }
 }
@@ -290,17 +290,17 @@ TEST(MorphChoice, WithoutTargetOrNearbyTankDefenceTheFastestFormIsTaken)
              Case { "target out of range", 8, false, false, true },
          }) {
         MorphBench bench;
-        bench.spawnUnit("deployed-guns", kUnit, kOwn, bench.hex(1, 5));
+        bench.spawnUnit("deployed-guns", kUnitMorphChoice, kOwn, bench.hex(1, 5));
         if (c.column >= 0) {
             if (c.tank)
-                bench.tankDefence(kFoe, kEnemy, bench.hex(c.column, 5));
+                bench.tankDefence(kFoe, kEnemyMorphChoice, bench.hex(c.column, 5));
             else
-                bench.spawnUnit("infantry-line", kFoe, kEnemy, bench.hex(c.column, 5));
+                bench.spawnUnit("infantry-line", kFoe, kEnemyMorphChoice, bench.hex(c.column, 5));
             if (c.hidden)
                 bench.hide(bench.hex(c.column, 5));
         }
         ai::MorphGuard guard;
-        EXPECT_EQ(bench.decide(kUnit, false, false, guard) != nullptr, c.morph) << c.what;
+        EXPECT_EQ(bench.decide(kUnitMorphChoice, false, false, guard) != nullptr, c.morph) << c.what;
     }
 }
 
@@ -308,44 +308,44 @@ TEST(MorphChoice, ChosenToShootOrHoldingKeepsTheShootingForm)
 {
     for (const auto& [holding, shooting] : { std::pair { true, false }, std::pair { false, true } }) {
         MorphBench bench;
-        bench.spawnUnit("deployed-guns", kUnit, kOwn, bench.hex(1, 5));
+        bench.spawnUnit("deployed-guns", kUnitMorphChoice, kOwn, bench.hex(1, 5));
         ai::MorphGuard guard;
-        EXPECT_EQ(bench.decide(kUnit, holding, shooting, guard), nullptr) << holding << shooting;
+        EXPECT_EQ(bench.decide(kUnitMorphChoice, holding, shooting, guard), nullptr) << holding << shooting;
     }
 }
 
 TEST(MorphChoice, NoMorphWithoutAMorphOfferOrAMorphableComponent)
 {
     MorphBench bench;
-    bench.spawnUnit("deployed-guns", kUnit, kOwn, bench.hex(1, 5));
+    bench.spawnUnit("deployed-guns", kUnitMorphChoice, kOwn, bench.hex(1, 5));
     ai::MorphGuard guard;
-    ASSERT_NE(bench.decide(kUnit, false, false, guard), nullptr);
+    ASSERT_NE(bench.decide(kUnitMorphChoice, false, false, guard), nullptr);
     EXPECT_EQ(
-        bench.choice().decideMorph(kUnit, MorphBench::offers(kUnit, false), false, false, guard), nullptr);
-    bench.entities.removeComponent(kUnit, components::ComponentType::Morphable);
-    EXPECT_EQ(bench.decide(kUnit, false, false, guard), nullptr);
+        bench.choice().decideMorph(kUnitMorphChoice, MorphBench::offers(kUnitMorphChoice, false), false, false, guard), nullptr);
+    bench.entities.removeComponent(kUnitMorphChoice, components::ComponentType::Morphable);
+    EXPECT_EQ(bench.decide(kUnitMorphChoice, false, false, guard), nullptr);
 }
 
 TEST(MorphChoice, TheSeventhMorphInARowOfOneUnitIsDropped)
 {
     MorphBench bench;
-    bench.spawnUnit("deployed-guns", kUnit, kOwn, bench.hex(1, 5));
+    bench.spawnUnit("deployed-guns", kUnitMorphChoice, kOwn, bench.hex(1, 5));
     bench.spawnUnit("deployed-guns", kOther, kOwn, bench.hex(1, 8));
     ai::MorphGuard guard;
     for (int i = 0; i < 6; ++i)
-        EXPECT_NE(bench.decide(kUnit, false, false, guard), nullptr) << "morph " << i + 1;
-    EXPECT_EQ(bench.decide(kUnit, false, false, guard), nullptr);
-    EXPECT_EQ(bench.decide(kUnit, false, false, guard), nullptr);
+        EXPECT_NE(bench.decide(kUnitMorphChoice, false, false, guard), nullptr) << "morph " << i + 1;
+    EXPECT_EQ(bench.decide(kUnitMorphChoice, false, false, guard), nullptr);
+    EXPECT_EQ(bench.decide(kUnitMorphChoice, false, false, guard), nullptr);
 
     // Another unit's morph starts the count again.
     EXPECT_NE(bench.decide(kOther, false, false, guard), nullptr);
     for (int i = 0; i < 6; ++i)
-        EXPECT_NE(bench.decide(kUnit, false, false, guard), nullptr) << "after the other, morph " << i + 1;
-    EXPECT_EQ(bench.decide(kUnit, false, false, guard), nullptr);
+        EXPECT_NE(bench.decide(kUnitMorphChoice, false, false, guard), nullptr) << "after the other, morph " << i + 1;
+    EXPECT_EQ(bench.decide(kUnitMorphChoice, false, false, guard), nullptr);
 
     // So does the end of the turn.
     guard.reset();
-    EXPECT_NE(bench.decide(kUnit, false, false, guard), nullptr);
+    EXPECT_NE(bench.decide(kUnitMorphChoice, false, false, guard), nullptr);
 }
 
 } // namespace

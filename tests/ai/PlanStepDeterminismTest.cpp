@@ -46,7 +46,7 @@ using testai::PlanStepFixture;
 using testai::ScriptedMovementAbility;
 using Plays = std::vector<std::vector<float>>;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitPlanStepDeterminism = 10;
 
 class Battle : public PlanStepFixture
 {
@@ -54,15 +54,15 @@ public:
     Battle()
     {
         component<components::SideComponent>(kPlayer).aiDifficulty = components::AIDifficulty::Standard;
-        soldier(kUnit, kPlayer, hex(3, 5));
-        mobile(kUnit, land, 2.0f);
-        add<components::ObstructionComponent>(kUnit);
-        auto& orders = add<components::AIComponent>(kUnit);
+        soldier(kUnitPlanStepDeterminism, kPlayer, hex(3, 5));
+        mobile(kUnitPlanStepDeterminism, land, 2.0f);
+        add<components::ObstructionComponent>(kUnitPlanStepDeterminism);
+        auto& orders = add<components::AIComponent>(kUnitPlanStepDeterminism);
         orders.destinationArea = t2d::utils::internString("landing");
         orders.avoidArea = t2d::utils::internString("marsh");
-        add<components::VisionComponent>(kUnit).range = 4;
-        add<components::RangedWeaponComponent>(kUnit).links.push_back({});
-        component<components::RangedWeaponComponent>(kUnit).links[0].weaponSpec = weapon("carbine");
+        add<components::VisionComponent>(kUnitPlanStepDeterminism).range = 4;
+        add<components::RangedWeaponComponent>(kUnitPlanStepDeterminism).links.push_back({});
+        component<components::RangedWeaponComponent>(kUnitPlanStepDeterminism).links[0].weaponSpec = weapon("carbine");
         // Enemies and friends at equal distances, so that only the tie rules can decide.
         uint32_t id = 20;
         for (int32_t at : { hex(7, 5), hex(3, 9), hex(3, 1), hex(9, 7) })
@@ -77,15 +77,15 @@ public:
 
         for (int32_t at = 0; at < world().getHexCount(); at += 3)
             if (at != hex(3, 5))
-                move(kUnit, at, at % 7 == 0, at % 11 == 0 ? 1 : 0);
+                move(kUnitPlanStepDeterminism, at, at % 7 == 0, at % 11 == 0 ? 1 : 0);
         for (uint32_t target = 20; target < 24; ++target) {
-            ranged(kUnit, target, 0.1f * static_cast<float>(target - 19), weapon("anti-tank-rocket"));
-            melee(kUnit, target, 0.5f * static_cast<float>(target - 19), 0.4f);
+            ranged(kUnitPlanStepDeterminism, target, 0.1f * static_cast<float>(target - 19), weapon("anti-tank-rocket"));
+            melee(kUnitPlanStepDeterminism, target, 0.5f * static_cast<float>(target - 19), 0.4f);
         }
-        attackHex(kUnit, hex(7, 5), true);
-        attackHex(kUnit, hex(7, 5), false);
-        unload(kUnit);
-        move(kUnit, hex(3, 5));
+        attackHex(kUnitPlanStepDeterminism, hex(7, 5), true);
+        attackHex(kUnitPlanStepDeterminism, hex(7, 5), false);
+        unload(kUnitPlanStepDeterminism);
+        move(kUnitPlanStepDeterminism, hex(3, 5));
 
         cache.setRangedAttackEvaluator([](uint32_t, components::NapoleonicFormation, uint32_t enemy,
                                            int32_t at, const staticmodel::RangedWeaponSpec&, uint32_t) {
@@ -132,7 +132,7 @@ public:
                 &hold, &withinRange, &close, &better, &conserve, &rangedAttack, &attackHexStep, &enter,
                 &observe, &stay, &unloadStep, &join, &approach };
             for (ai::OrderFilterNode* step : steps)
-                scores.push_back(run(*step, kUnit));
+                scores.push_back(run(*step, kUnitPlanStepDeterminism));
         }
         return scores;
     }

@@ -36,9 +36,9 @@ namespace
 using staticmodel::TerrainCover;
 using testai::PlanStepFixture;
 using testai::ScriptedMovementAbility;
-using Scores = std::vector<float>;
+using ScoresPostureSteps = std::vector<float>;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitPostureSteps = 10;
 
 class PostureStepsTest : public ::testing::Test, protected PlanStepFixture
 {
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(PostureStepsTest, MovesIntoMinefieldsOfAnySideAreLeftOut)
 {
-    soldier(kUnit, kPlayer, hex(5, 5));
+    soldier(kUnitPostureSteps, kPlayer, hex(5, 5));
     const auto* mines = closeWeapon("minefield", R"({"closecombat": true, "minefield": 1, "strength": 3})");
     const auto* bayonets = closeWeapon("bayonet", R"({"closecombat": true, "strength": 2})");
     ASSERT_TRUE(mines->isMinefield());
@@ -98,204 +98,204 @@ TEST_F(PostureStepsTest, MovesIntoMinefieldsOfAnySideAreLeftOut)
     item(53, hex(5, 5)); // a minefield under the unit does not keep it from staying
     add<components::CloseWeaponComponent>(53).weaponSpec = mines;
 
-    move(kUnit, hex(6, 5));
-    move(kUnit, hex(5, 4));
-    move(kUnit, hex(4, 5));
-    ranged(kUnit, 52, 0.3f);
-    move(kUnit, hex(5, 5));
+    move(kUnitPostureSteps, hex(6, 5));
+    move(kUnitPostureSteps, hex(5, 4));
+    move(kUnitPostureSteps, hex(4, 5));
+    ranged(kUnitPostureSteps, 52, 0.3f);
+    move(kUnitPostureSteps, hex(5, 5));
     ai::AvoidEnteringMinefields step(entities, graph.positionInfo);
-    EXPECT_EQ(run(step, kUnit), (Scores { 0.0f, 0.0f, -1.0f, -1.0f, -1.0f }));
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, 0.0f, -1.0f, -1.0f, -1.0f }));
     EXPECT_EQ(step.name(), "avoid entering minefields");
-    entities.removeComponent(kUnit, components::ComponentType::Position);
-    EXPECT_EQ(run(step, kUnit), Scores(5, 0.0f)) << "off the map";
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(5, 0.0f)) << "off the map";
 }
 
 TEST_F(PostureStepsTest, AvoidAreaWantsEverythingButMovesIntoTheAreaUnlessTheUnitIsInside)
 {
-    soldier(kUnit, kPlayer, hex(5, 2));
-    mobile(kUnit, land, 3.0f);
-    add<components::ObstructionComponent>(kUnit);
-    auto& orders = add<components::AIComponent>(kUnit);
+    soldier(kUnitPostureSteps, kPlayer, hex(5, 2));
+    mobile(kUnitPostureSteps, land, 3.0f);
+    add<components::ObstructionComponent>(kUnitPostureSteps);
+    auto& orders = add<components::AIComponent>(kUnitPostureSteps);
     orders.avoidArea = t2d::utils::internString("marsh");
     ASSERT_TRUE(world().getArea("marsh")->hexIndexes.count(hex(7, 2)));
 
-    move(kUnit, hex(7, 2));
-    move(kUnit, hex(4, 2));
-    unload(kUnit);
-    move(kUnit, hex(5, 2));
+    move(kUnitPostureSteps, hex(7, 2));
+    move(kUnitPostureSteps, hex(4, 2));
+    unload(kUnitPostureSteps);
+    move(kUnitPostureSteps, hex(5, 2));
     ai::AvoidArea step(entities, graph.positionInfo, graph.sharedAICache, graph.pathFinder);
-    EXPECT_EQ(run(step, kUnit), (Scores { 0.0f, -1.0f, -1.0f, -1.0f }));
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, -1.0f, -1.0f, -1.0f }));
     EXPECT_EQ(step.name(), "avoid area");
 
-    place(kUnit, hex(7, 1));
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f)) << "inside, free to leave any way";
-    place(kUnit, hex(5, 2));
+    place(kUnitPostureSteps, hex(7, 1));
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "inside, free to leave any way";
+    place(kUnitPostureSteps, hex(5, 2));
     orders.avoidArea = t2d::utils::internString("nowhere");
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f)) << "an area the world does not know";
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "an area the world does not know";
     orders.avoidArea = {};
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f));
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f));
 }
 
 TEST_F(PostureStepsTest, OccupyControlPointWantsMovesOntoPointsWorthVictoryPoints)
 {
-    soldier(kUnit, kPlayer, hex(5, 5));
-    mobile(kUnit, land, 3.0f);
+    soldier(kUnitPostureSteps, kPlayer, hex(5, 5));
+    mobile(kUnitPostureSteps, land, 3.0f);
     controlPoint(60, hex(6, 5), true);
     controlPoint(61, hex(4, 5), false);
-    move(kUnit, hex(6, 5));
-    move(kUnit, hex(4, 5));
-    unload(kUnit);
-    move(kUnit, hex(5, 5));
+    move(kUnitPostureSteps, hex(6, 5));
+    move(kUnitPostureSteps, hex(4, 5));
+    unload(kUnitPostureSteps);
+    move(kUnitPostureSteps, hex(5, 5));
     ai::OccupyControlPoint step(entities, graph.positionInfo);
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, 0.0f, 0.0f, 0.0f }));
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, 0.0f }));
     EXPECT_EQ(step.name(), "occupy control point");
-    EXPECT_FALSE(ai::isOnControlPoint(kUnit, graph.positionInfo));
-    place(kUnit, hex(6, 5));
-    EXPECT_TRUE(ai::isOnControlPoint(kUnit, graph.positionInfo));
-    place(kUnit, hex(4, 5));
-    EXPECT_FALSE(ai::isOnControlPoint(kUnit, graph.positionInfo)) << "no victory points";
+    EXPECT_FALSE(ai::isOnControlPoint(kUnitPostureSteps, graph.positionInfo));
+    place(kUnitPostureSteps, hex(6, 5));
+    EXPECT_TRUE(ai::isOnControlPoint(kUnitPostureSteps, graph.positionInfo));
+    place(kUnitPostureSteps, hex(4, 5));
+    EXPECT_FALSE(ai::isOnControlPoint(kUnitPostureSteps, graph.positionInfo)) << "no victory points";
 
-    component<components::MobilityComponent>(kUnit).movementAbility = &air;
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f)) << "aircraft hold no points";
-    component<components::MobilityComponent>(kUnit).movementAbility = nullptr;
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f)) << "nor does a unit that cannot move";
+    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &air;
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "aircraft hold no points";
+    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = nullptr;
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "nor does a unit that cannot move";
 }
 
 TEST_F(PostureStepsTest, AUnitBehindAPalisadeHoldsOnlyToHexesAsGood)
 {
-    soldier(kUnit, kPlayer, hex(2, 2));
+    soldier(kUnitPostureSteps, kPlayer, hex(2, 2));
     cover(70, hex(3, 2), TerrainCover::Partial, TerrainCover::Full);
     cover(71, hex(2, 3), TerrainCover::Full, TerrainCover::None);
     cover(72, hex(2, 3), TerrainCover::Partial, TerrainCover::None);
-    move(kUnit, hex(3, 2));
-    move(kUnit, hex(2, 3));
-    move(kUnit, hex(4, 4));
-    unload(kUnit);
-    move(kUnit, hex(2, 2));
+    move(kUnitPostureSteps, hex(3, 2));
+    move(kUnitPostureSteps, hex(2, 3));
+    move(kUnitPostureSteps, hex(4, 4));
+    unload(kUnitPostureSteps);
+    move(kUnitPostureSteps, hex(2, 2));
     ai::HoldDefensivePosition step(graph.positionInfo, entities);
-    EXPECT_EQ(ai::defensiveValueOf(kUnit, hex(2, 2), graph.positionInfo, entities, world()), 2);
-    EXPECT_EQ(run(step, kUnit), (Scores { 0.0f, -1.0f, 0.0f, 0.0f, -1.0f })) << "soft cover 1 is not enough";
+    EXPECT_EQ(ai::defensiveValueOf(kUnitPostureSteps, hex(2, 2), graph.positionInfo, entities, world()), 2);
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, -1.0f, 0.0f, 0.0f, -1.0f })) << "soft cover 1 is not enough";
     EXPECT_EQ(step.name(), "hold defensive position");
-    EXPECT_TRUE(ai::isInDefensivePosition(kUnit, graph.positionInfo, entities, world()));
+    EXPECT_TRUE(ai::isInDefensivePosition(kUnitPostureSteps, graph.positionInfo, entities, world()));
 
-    component<components::TankDefenceComponent>(kUnit).armoured = true;
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, 0.0f, 0.0f, 0.0f, -1.0f })) << "armour counts hard cover";
+    component<components::TankDefenceComponent>(kUnitPostureSteps).armoured = true;
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, 0.0f, -1.0f })) << "armour counts hard cover";
 
-    place(kUnit, hex(4, 4));
-    EXPECT_EQ(run(step, kUnit), Scores(5, 0.0f)) << "nothing to hold in the open";
-    EXPECT_FALSE(ai::isInDefensivePosition(kUnit, graph.positionInfo, entities, world()));
+    place(kUnitPostureSteps, hex(4, 4));
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(5, 0.0f)) << "nothing to hold in the open";
+    EXPECT_FALSE(ai::isInDefensivePosition(kUnitPostureSteps, graph.positionInfo, entities, world()));
 }
 
 TEST_F(PostureStepsTest, OnlyUnitsWithTankOrFormationDefencesHoldPositions)
 {
-    soldier(kUnit, kPlayer, hex(2, 2));
-    move(kUnit, hex(2, 2));
+    soldier(kUnitPostureSteps, kPlayer, hex(2, 2));
+    move(kUnitPostureSteps, hex(2, 2));
     ai::HoldDefensivePosition step(graph.positionInfo, entities);
-    entities.removeComponent(kUnit, components::ComponentType::TankDefence);
-    EXPECT_EQ(run(step, kUnit), Scores { 0.0f });
-    EXPECT_FALSE(ai::isInDefensivePosition(kUnit, graph.positionInfo, entities, world()));
-    add<components::NapoleonicDefenceComponent>(kUnit);
-    EXPECT_EQ(run(step, kUnit), Scores { -1.0f });
-    EXPECT_TRUE(ai::isInDefensivePosition(kUnit, graph.positionInfo, entities, world()));
-    entities.removeComponent(kUnit, components::ComponentType::Position);
-    EXPECT_EQ(run(step, kUnit), Scores { 0.0f });
-    EXPECT_FALSE(ai::isInDefensivePosition(kUnit, graph.positionInfo, entities, world()));
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::TankDefence);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps { 0.0f });
+    EXPECT_FALSE(ai::isInDefensivePosition(kUnitPostureSteps, graph.positionInfo, entities, world()));
+    add<components::NapoleonicDefenceComponent>(kUnitPostureSteps);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps { -1.0f });
+    EXPECT_TRUE(ai::isInDefensivePosition(kUnitPostureSteps, graph.positionInfo, entities, world()));
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps { 0.0f });
+    EXPECT_FALSE(ai::isInDefensivePosition(kUnitPostureSteps, graph.positionInfo, entities, world()));
 }
 
 TEST_F(PostureStepsTest, EnteringCoverCountsHardCoverForArmourAndSoftCoverForOthers)
 {
-    soldier(kUnit, kPlayer, hex(5, 3));
+    soldier(kUnitPostureSteps, kPlayer, hex(5, 3));
     cover(73, hex(4, 3), TerrainCover::None, TerrainCover::Partial);
     cover(74, hex(6, 2), TerrainCover::None, TerrainCover::None);
-    move(kUnit, hex(5, 2)); // fields: soft cover only
-    move(kUnit, hex(6, 2)); // dense woods: both
-    move(kUnit, hex(4, 3)); // an item with hard cover only
-    move(kUnit, hex(4, 4)); // open
-    unload(kUnit);
-    move(kUnit, hex(5, 3));
+    move(kUnitPostureSteps, hex(5, 2)); // fields: soft cover only
+    move(kUnitPostureSteps, hex(6, 2)); // dense woods: both
+    move(kUnitPostureSteps, hex(4, 3)); // an item with hard cover only
+    move(kUnitPostureSteps, hex(4, 4)); // open
+    unload(kUnitPostureSteps);
+    move(kUnitPostureSteps, hex(5, 3));
     ai::EnterDefensivePosition step(entities, graph.positionInfo);
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { -1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
     EXPECT_EQ(step.name(), "enter defensive position");
-    component<components::TankDefenceComponent>(kUnit).armoured = true;
-    EXPECT_EQ(run(step, kUnit), (Scores { 0.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f }));
-    place(kUnit, hex(6, 2));
+    component<components::TankDefenceComponent>(kUnitPostureSteps).armoured = true;
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, -1.0f, -1.0f, 0.0f, 0.0f, 0.0f }));
+    place(kUnitPostureSteps, hex(6, 2));
     candidates.back() = candidates[1];
-    EXPECT_EQ(run(step, kUnit).back(), 0.0f) << "staying is no entering";
-    entities.removeComponent(kUnit, components::ComponentType::TankDefence);
-    EXPECT_EQ(run(step, kUnit), Scores(6, 0.0f));
+    EXPECT_EQ(run(step, kUnitPostureSteps).back(), 0.0f) << "staying is no entering";
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::TankDefence);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(6, 0.0f));
 }
 
 TEST_F(PostureStepsTest, AnAircraftWantsTheMovesThatBringAnEnemyIntoSight)
 {
-    soldier(kUnit, kPlayer, hex(5, 5));
-    mobile(kUnit, air, 8.0f);
-    add<components::VisionComponent>(kUnit).range = 3;
+    soldier(kUnitPostureSteps, kPlayer, hex(5, 5));
+    mobile(kUnitPostureSteps, air, 8.0f);
+    add<components::VisionComponent>(kUnitPostureSteps).range = 3;
     soldier(20, kEnemy, hex(8, 5));
-    move(kUnit, hex(6, 5)); // 2 from the enemy
-    move(kUnit, hex(3, 5)); // 5
-    ranged(kUnit, 20, 0.5f);
-    move(kUnit, hex(5, 5)); // 3, the unit's own hex
+    move(kUnitPostureSteps, hex(6, 5)); // 2 from the enemy
+    move(kUnitPostureSteps, hex(3, 5)); // 5
+    ranged(kUnitPostureSteps, 20, 0.5f);
+    move(kUnitPostureSteps, hex(5, 5)); // 3, the unit's own hex
     auto cache = distances();
     ai::ObserveEnemies step(entities, graph.positionInfo, &cache);
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, 0.0f, 0.0f, 0.0f })) << "landed, staying sees nothing new";
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, 0.0f })) << "landed, staying sees nothing new";
     EXPECT_EQ(step.name(), "observe enemies");
-    place(kUnit, hex(5, 5), 30.0f);
-    ASSERT_TRUE(graph.positionInfo.isAirborne(kUnit));
-    EXPECT_EQ(run(step, kUnit), (Scores { -1.0f, 0.0f, 0.0f, -1.0f })) << "in the air it may stay to watch";
+    place(kUnitPostureSteps, hex(5, 5), 30.0f);
+    ASSERT_TRUE(graph.positionInfo.isAirborne(kUnitPostureSteps));
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, -1.0f })) << "in the air it may stay to watch";
 
-    component<components::MobilityComponent>(kUnit).movementAbility = &land;
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f)) << "a ground unit observes nothing";
-    component<components::MobilityComponent>(kUnit).movementAbility = &air;
-    entities.removeComponent(kUnit, components::ComponentType::Vision);
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f));
-    add<components::VisionComponent>(kUnit).range = 3;
-    entities.removeComponent(kUnit, components::ComponentType::Position);
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f)) << "off the map";
+    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &land;
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "a ground unit observes nothing";
+    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &air;
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::Vision);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f));
+    add<components::VisionComponent>(kUnitPostureSteps).range = 3;
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "off the map";
 }
 
 TEST_F(PostureStepsTest, StayingIsWantedAndShorterMovesRankHigher)
 {
-    soldier(kUnit, kPlayer, hex(5, 5));
-    move(kUnit, hex(9, 5));
-    move(kUnit, hex(6, 5));
-    unload(kUnit);
-    move(kUnit, hex(5, 5));
+    soldier(kUnitPostureSteps, kPlayer, hex(5, 5));
+    move(kUnitPostureSteps, hex(9, 5));
+    move(kUnitPostureSteps, hex(6, 5));
+    unload(kUnitPostureSteps);
+    move(kUnitPostureSteps, hex(5, 5));
     ai::StayInSamePlace step(entities);
-    EXPECT_EQ(run(step, kUnit), (Scores { 100000.0f - 4.0f, 100000.0f - 1.0f, 0.0f, -1.0f }));
+    EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 100000.0f - 4.0f, 100000.0f - 1.0f, 0.0f, -1.0f }));
     EXPECT_EQ(step.name(), "stay in same place");
-    entities.removeComponent(kUnit, components::ComponentType::Position);
-    EXPECT_EQ(run(step, kUnit), Scores(4, 0.0f));
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
+    EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f));
 }
 
 TEST_F(PostureStepsTest, AnAirTransportUnloadsOnlyWithinItsAllowanceOfTheEnemy)
 {
-    soldier(kUnit, kPlayer, hex(1, 5));
-    mobile(kUnit, air, 8.0f);
+    soldier(kUnitPostureSteps, kPlayer, hex(1, 5));
+    mobile(kUnitPostureSteps, air, 8.0f);
     soldier(20, kEnemy, hex(11, 5));
     ASSERT_EQ(distance(hex(1, 5), hex(11, 5)), 10);
-    move(kUnit, hex(2, 5));
-    unload(kUnit);
-    move(kUnit, hex(1, 5));
+    move(kUnitPostureSteps, hex(2, 5));
+    unload(kUnitPostureSteps);
+    move(kUnitPostureSteps, hex(1, 5));
     {
         auto cache = distances();
         ai::Unload step(entities, &cache, graph.positionInfo);
-        EXPECT_EQ(run(step, kUnit), Scores(3, 0.0f)) << "10 hexes away with allowance 8";
+        EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(3, 0.0f)) << "10 hexes away with allowance 8";
         EXPECT_EQ(step.name(), "unload");
     }
     place(20, hex(9, 5));
     {
         auto cache = distances();
         ai::Unload step(entities, &cache, graph.positionInfo);
-        EXPECT_EQ(run(step, kUnit), (Scores { 0.0f, -1.0f, 0.0f })) << "8 hexes away";
+        EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, -1.0f, 0.0f })) << "8 hexes away";
     }
     place(20, hex(14, 5));
-    component<components::MobilityComponent>(kUnit).movementAbility = &land;
+    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &land;
     {
         auto cache = distances();
         ai::Unload step(entities, &cache, graph.positionInfo);
-        EXPECT_EQ(run(step, kUnit), (Scores { 0.0f, -1.0f, 0.0f })) << "a ground transport unloads anywhere";
-        entities.removeComponent(kUnit, components::ComponentType::Position);
-        EXPECT_EQ(run(step, kUnit), Scores(3, 0.0f)) << "but not off the map";
+        EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, -1.0f, 0.0f })) << "a ground transport unloads anywhere";
+        entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
+        EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(3, 0.0f)) << "but not off the map";
     }
 }
 
@@ -308,23 +308,23 @@ protected:
         soldier(kCarrier, kPlayer, hex(3, 5));
         mobile(kCarrier, land, 6.0f);
         add<components::ChildLinksComponent>(kCarrier).transporterSpec = transporter("closed-van");
-        soldier(kUnit, kPlayer, hex(3, 5));
-        mobile(kUnit, land, 1.0f);
-        add<components::ParentLinkComponent>(kUnit).parent = kCarrier;
-        add<components::RangedWeaponComponent>(kUnit).links.push_back({});
-        component<components::RangedWeaponComponent>(kUnit).links[0].weaponSpec = weapon("carbine");
+        soldier(kUnitPostureSteps, kPlayer, hex(3, 5));
+        mobile(kUnitPostureSteps, land, 1.0f);
+        add<components::ParentLinkComponent>(kUnitPostureSteps).parent = kCarrier;
+        add<components::RangedWeaponComponent>(kUnitPostureSteps).links.push_back({});
+        component<components::RangedWeaponComponent>(kUnitPostureSteps).links[0].weaponSpec = weapon("carbine");
         soldier(40, kPlayer, hex(4, 6)); // another transporter nearby
         add<components::ChildLinksComponent>(40).transporterSpec = transporter("closed-van");
-        move(kUnit, hex(4, 5));
-        move(kUnit, hex(4, 6));
-        ranged(kUnit, 20, 0.3f);
-        move(kUnit, hex(3, 5));
+        move(kUnitPostureSteps, hex(4, 5));
+        move(kUnitPostureSteps, hex(4, 6));
+        ranged(kUnitPostureSteps, 20, 0.3f);
+        move(kUnitPostureSteps, hex(3, 5));
     }
-    Scores score()
+    ScoresPostureSteps score()
     {
         auto cache = distances();
         ai::StayInTransport step(entities, graph.positionInfo, graph.combatInfo, &cache);
-        return run(step, kUnit);
+        return run(step, kUnitPostureSteps);
     }
 };
 
@@ -333,17 +333,17 @@ TEST_F(StayInTransportTest, TheUnitGetsOutOnceAnEnemyIsWithinWhatItCouldReach)
     // Reach: allowance 1 + (1 + the carbine's 5) = 7.
     soldier(20, kEnemy, hex(10, 5));
     ASSERT_EQ(distance(hex(3, 5), hex(10, 5)), 7);
-    EXPECT_EQ(score(), (Scores { -1.0f, 0.0f, 0.0f, 0.0f })) << "leaving, not into another transport";
+    EXPECT_EQ(score(), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, 0.0f })) << "leaving, not into another transport";
     place(20, hex(11, 5));
-    EXPECT_EQ(score(), (Scores { 0.0f, 0.0f, -1.0f, -1.0f })) << "out of reach: it stays";
+    EXPECT_EQ(score(), (ScoresPostureSteps { 0.0f, 0.0f, -1.0f, -1.0f })) << "out of reach: it stays";
 
     // The carrier's own gun reaches further: allowance 1 + the gun's 7.
     add<components::RangedWeaponComponent>(kCarrier).links.push_back({});
     component<components::RangedWeaponComponent>(kCarrier).links[0].weaponSpec = weapon("field-gun");
     ASSERT_EQ(weapon("field-gun")->getMaxRange(), 7);
-    EXPECT_EQ(score(), (Scores { -1.0f, 0.0f, 0.0f, 0.0f }));
+    EXPECT_EQ(score(), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, 0.0f }));
     place(20, hex(12, 5));
-    EXPECT_EQ(score(), (Scores { 0.0f, 0.0f, -1.0f, -1.0f }));
+    EXPECT_EQ(score(), (ScoresPostureSteps { 0.0f, 0.0f, -1.0f, -1.0f }));
     auto cache = distances();
     EXPECT_EQ(ai::StayInTransport(entities, graph.positionInfo, graph.combatInfo, &cache).name(),
         "stay in transport");
@@ -353,23 +353,23 @@ TEST_F(StayInTransportTest, AUnitThatCanShootFromItsTransportNeverLeaves)
 {
     soldier(20, kEnemy, hex(4, 4));
     component<components::ChildLinksComponent>(kCarrier).transporterSpec = transporter("open-boat");
-    EXPECT_EQ(score(), (Scores { 0.0f, 0.0f, -1.0f, -1.0f }));
+    EXPECT_EQ(score(), (ScoresPostureSteps { 0.0f, 0.0f, -1.0f, -1.0f }));
 }
 
 TEST_F(StayInTransportTest, NothingIsDecidedAtSeaOffTheMapOrOutsideATransport)
 {
     soldier(20, kEnemy, hex(4, 4));
-    ASSERT_NE(score(), Scores(4, 0.0f));
+    ASSERT_NE(score(), ScoresPostureSteps(4, 0.0f));
     component<components::MobilityComponent>(kCarrier).movementAbility = &sea;
-    EXPECT_EQ(score(), Scores(4, 0.0f)) << "a ship's passengers do not swim ashore";
+    EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f)) << "a ship's passengers do not swim ashore";
     component<components::MobilityComponent>(kCarrier).movementAbility = nullptr;
-    EXPECT_EQ(score(), Scores(4, 0.0f));
+    EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f));
     component<components::MobilityComponent>(kCarrier).movementAbility = &land;
-    entities.removeComponent(kUnit, components::ComponentType::Position);
-    EXPECT_EQ(score(), Scores(4, 0.0f)) << "off the map";
-    place(kUnit, hex(3, 5));
-    component<components::ParentLinkComponent>(kUnit).parent = state::kNoEntity;
-    EXPECT_EQ(score(), Scores(4, 0.0f));
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
+    EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f)) << "off the map";
+    place(kUnitPostureSteps, hex(3, 5));
+    component<components::ParentLinkComponent>(kUnitPostureSteps).parent = state::kNoEntity;
+    EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ using behaviours::CloseAttackAction;
 using behaviours::MeleeAnimation;
 using behaviours::NodeStatus;
 
-constexpr uint32_t kAttacker = 10;
-constexpr uint32_t kTarget = 20;
+constexpr uint32_t kAttackerCloseAttackAction = 10;
+constexpr uint32_t kTargetCloseAttackAction = 20;
 
 TEST(MeleeCountdown, FromTheAnimationAndTheAttackFrame)
 {
@@ -71,12 +71,12 @@ class CloseAttackActionTest : public ::testing::Test
 protected:
     CloseAttackActionTest()
     {
-        f.infantry(kAttacker, 0, f.hex(3, 3));
-        f.infantry(kTarget, 1, f.hex(4, 3));
-        tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+        f.infantry(kAttackerCloseAttackAction, 0, f.hex(3, 3));
+        f.infantry(kTargetCloseAttackAction, 1, f.hex(4, 3));
+        tree().order = std::make_shared<orders::MeleeOrder>(kAttackerCloseAttackAction, kTargetCloseAttackAction);
     }
     ~CloseAttackActionTest() override { f.graph.entityInfo.setAnimationTimings(nullptr); }
-    components::BehaviourTreeComponent& tree(uint32_t id = kAttacker)
+    components::BehaviourTreeComponent& tree(uint32_t id = kAttackerCloseAttackAction)
     {
         auto* component = f.entities.get<components::BehaviourTreeComponent>(id);
         return component ? *component : f.add<components::BehaviourTreeComponent>(id);
@@ -84,13 +84,13 @@ protected:
     behaviours::BehaviourContext& context() { return f.graph.behaviourTreeSystem.getContext(); }
     NodeStatus step(const CloseAttackAction& node, float dt = 1.0f)
     {
-        return node.update(tree(), context(), kAttacker, dt);
+        return node.update(tree(), context(), kAttackerCloseAttackAction, dt);
     }
     float countdown() { return CloseAttackAction::getData(tree()).countdown; }
     // As in a windowed game: the attacker's blow lands this many seconds into its animation.
     void drawn(float blowTime)
     {
-        timings.blows[kAttacker] = blowTime;
+        timings.blows[kAttackerCloseAttackAction] = blowTime;
         f.graph.entityInfo.setAnimationTimings(&timings);
     }
 
@@ -105,7 +105,7 @@ TEST_F(CloseAttackActionTest, AnnouncesCountsDownHandsOverThenSucceeds)
     EXPECT_EQ(step(node), NodeStatus::Running);
     EXPECT_FLOAT_EQ(countdown(), 6.0f);
     ASSERT_EQ(context().closeAnnouncementRequests.count(), 1u);
-    EXPECT_EQ(context().closeAnnouncementRequests.entries()[0].target, kTarget);
+    EXPECT_EQ(context().closeAnnouncementRequests.entries()[0].target, kTargetCloseAttackAction);
     for (float left : { 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f }) {
         EXPECT_EQ(step(node), NodeStatus::Running);
         EXPECT_NEAR(countdown(), left, 1e-5f);
@@ -114,11 +114,11 @@ TEST_F(CloseAttackActionTest, AnnouncesCountsDownHandsOverThenSucceeds)
     EXPECT_EQ(step(node), NodeStatus::Running);
     ASSERT_EQ(context().closeAttackRequests.count(), 1u);
     const behaviours::CloseAttackRequest& request = context().closeAttackRequests.entries()[0];
-    EXPECT_EQ(request.attacker, kAttacker);
-    EXPECT_EQ(request.target, kTarget);
-    EXPECT_EQ(request.weapon, f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec);
+    EXPECT_EQ(request.attacker, kAttackerCloseAttackAction);
+    EXPECT_EQ(request.target, kTargetCloseAttackAction);
+    EXPECT_EQ(request.weapon, f.entities.get<components::CloseWeaponComponent>(kAttackerCloseAttackAction)->weaponSpec);
     EXPECT_EQ(tree().order, nullptr);
-    EXPECT_TRUE(f.entities.get<components::CloseWeaponComponent>(kAttacker)->attacked);
+    EXPECT_TRUE(f.entities.get<components::CloseWeaponComponent>(kAttackerCloseAttackAction)->attacked);
     EXPECT_EQ(step(node), NodeStatus::Succeeded);
     EXPECT_EQ(context().closeAnnouncementRequests.count(), 1u);
 }
@@ -126,7 +126,7 @@ TEST_F(CloseAttackActionTest, AnnouncesCountsDownHandsOverThenSucceeds)
 // A headless game has no animation timings: the blow falls in the second update.
 TEST_F(CloseAttackActionTest, HeadlessTheBlowFallsInTheSecondUpdate)
 {
-    f.add<components::ModelDrawComponent>(kAttacker);
+    f.add<components::ModelDrawComponent>(kAttackerCloseAttackAction);
     const CloseAttackAction node(1);
     EXPECT_EQ(step(node), NodeStatus::Running);
     EXPECT_EQ(countdown(), 0.0f);
@@ -142,22 +142,22 @@ TEST_F(CloseAttackActionTest, TheModelSetIsTheUnitAndEveryLinkedChild)
     f.unit(33);
     f.add<components::ModelDrawComponent>(31);
     f.add<components::ModelDrawComponent>(32);
-    auto& links = f.add<components::ChildLinksComponent>(kAttacker);
+    auto& links = f.add<components::ChildLinksComponent>(kAttackerCloseAttackAction);
     links.links.resize(3);
     links.links[0].entity = 31;
     links.links[1].entity = 32;
     links.links[1].permanent = false;
     links.links[2].entity = 33; // no model
     std::map<uint32_t, const components::ModelDrawComponent*> draws;
-    behaviours::collectModelDraws(f.entities, kAttacker, draws);
+    behaviours::collectModelDraws(f.entities, kAttackerCloseAttackAction, draws);
     EXPECT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[31], f.entities.get<components::ModelDrawComponent>(31));
     EXPECT_EQ(draws[32], f.entities.get<components::ModelDrawComponent>(32));
-    f.add<components::ModelDrawComponent>(kAttacker);
+    f.add<components::ModelDrawComponent>(kAttackerCloseAttackAction);
     draws.clear();
-    behaviours::collectModelDraws(f.entities, kAttacker, draws);
+    behaviours::collectModelDraws(f.entities, kAttackerCloseAttackAction, draws);
     EXPECT_EQ(draws.size(), 3u);
-    EXPECT_EQ(draws.count(kAttacker), 1u);
+    EXPECT_EQ(draws.count(kAttackerCloseAttackAction), 1u);
 }
 
 TEST_F(CloseAttackActionTest, SpreadUnitsReachFurther)
@@ -171,12 +171,12 @@ TEST_F(CloseAttackActionTest, SpreadUnitsReachFurther)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         context().closeAnnouncementRequests.clear();
-        f.place(kTarget, f.hex(c.column, 3));
-        for (uint32_t id : { kAttacker, kTarget }) {
+        f.place(kTargetCloseAttackAction, f.hex(c.column, 3));
+        for (uint32_t id : { kAttackerCloseAttackAction, kTargetCloseAttackAction }) {
             f.entities.removeComponent(id, components::ComponentType::Obstruction);
             f.add<components::ObstructionComponent>(id).occupiedNeighbours = c.spread ? 63 : 0;
         }
-        tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+        tree().order = std::make_shared<orders::MeleeOrder>(kAttackerCloseAttackAction, kTargetCloseAttackAction);
         CloseAttackAction::getData(tree()).countdown = -1.0f;
         const CloseAttackAction node(1);
         EXPECT_EQ(step(node), c.attacks ? NodeStatus::Running : NodeStatus::Failed);
@@ -188,7 +188,7 @@ TEST_F(CloseAttackActionTest, SpreadUnitsReachFurther)
 TEST_F(CloseAttackActionTest, AMovingTargetIsNotAttacked)
 {
     auto& data = behaviours::findOrAddNodeData<behaviours::PathMoveActionData>(
-        tree(kTarget).nodeTypeData, static_cast<uint32_t>(behaviours::NodeType::PathMove));
+        tree(kTargetCloseAttackAction).nodeTypeData, static_cast<uint32_t>(behaviours::NodeType::PathMove));
     data.hexes = std::vector<int32_t> { f.hex(4, 3), f.hex(5, 3) };
     const CloseAttackAction node(1);
     EXPECT_EQ(step(node), NodeStatus::Failed);
@@ -203,11 +203,11 @@ TEST_F(CloseAttackActionTest, AnAbandonedAttackStartsAfresh)
     const CloseAttackAction node(1);
     step(node);
     step(node);
-    f.place(kTarget, f.hex(8, 3));
+    f.place(kTargetCloseAttackAction, f.hex(8, 3));
     EXPECT_EQ(step(node), NodeStatus::Failed);
     EXPECT_LT(countdown(), 0.0f);
-    f.place(kTarget, f.hex(4, 3));
-    tree().order = std::make_shared<orders::MeleeOrder>(kAttacker, kTarget);
+    f.place(kTargetCloseAttackAction, f.hex(4, 3));
+    tree().order = std::make_shared<orders::MeleeOrder>(kAttackerCloseAttackAction, kTargetCloseAttackAction);
     EXPECT_EQ(step(node), NodeStatus::Running);
     EXPECT_EQ(context().closeAnnouncementRequests.count(), 2u);
     EXPECT_FLOAT_EQ(countdown(), 6.0f);
@@ -219,14 +219,14 @@ TEST_F(CloseAttackActionTest, AnOrderOfAnotherKindEndsTheAttack)
     drawn(0.6f);
     const CloseAttackAction node(1);
     step(node);
-    auto move = std::make_shared<orders::MoveOrder>(kAttacker, static_cast<uint32_t>(f.hex(1, 1)), 1u);
+    auto move = std::make_shared<orders::MoveOrder>(kAttackerCloseAttackAction, static_cast<uint32_t>(f.hex(1, 1)), 1u);
     tree().order = move;
     EXPECT_EQ(step(node), NodeStatus::Failed);
     EXPECT_EQ(tree().order, move);
     EXPECT_LT(countdown(), 0.0f);
     EXPECT_EQ(context().closeAttackRequests.count(), 0u);
     // A charge order carries its target as well.
-    tree().order = std::make_shared<orders::ChargeOrder>(kAttacker, 0u, 0u, kTarget);
+    tree().order = std::make_shared<orders::ChargeOrder>(kAttackerCloseAttackAction, 0u, 0u, kTargetCloseAttackAction);
     EXPECT_EQ(step(node), NodeStatus::Running);
 }
 
@@ -239,7 +239,7 @@ TEST_F(CloseAttackActionTest, AFullQueueKeepsTheOrder)
         context().closeAttackRequests.push({ 1, 2, nullptr });
     EXPECT_EQ(step(node), NodeStatus::Failed);
     EXPECT_NE(tree().order, nullptr);
-    EXPECT_FALSE(f.entities.get<components::CloseWeaponComponent>(kAttacker)->attacked);
+    EXPECT_FALSE(f.entities.get<components::CloseWeaponComponent>(kAttackerCloseAttackAction)->attacked);
     context().closeAttackRequests.clear();
     EXPECT_EQ(step(node), NodeStatus::Running);
     EXPECT_EQ(context().closeAttackRequests.count(), 1u);

@@ -24,7 +24,7 @@ namespace
 using behaviours::NodeStatus;
 
 constexpr uint32_t kCraft = 5;
-constexpr float kStep = 0.1f;
+constexpr float kStepDoorOpenCloseAction = 0.1f;
 
 // The sample's landing craft on the flat map, facing +x; extra terrain two hexes ahead.
 class Ramp : public testsupport::RulesFixture
@@ -63,14 +63,14 @@ public:
     NodeStatus run(const behaviours::DoorOpenCloseAction& node)
     {
         return node.update(*entities.get<components::BehaviourTreeComponent>(kCraft),
-            graph.behaviourTreeSystem.getContext(), kCraft, kStep);
+            graph.behaviourTreeSystem.getContext(), kCraft, kStepDoorOpenCloseAction);
     }
     // Seconds the node runs before it succeeds.
     float waitOf(const behaviours::DoorOpenCloseAction& node)
     {
         float waited = 0;
         for (int i = 0; i < 1000 && run(node) == NodeStatus::Running; ++i)
-            waited += kStep;
+            waited += kStepDoorOpenCloseAction;
         return waited;
     }
     bool doorOpen() { return entities.get<components::ChildLinksComponent>(kCraft)->doorOpen; }
@@ -88,10 +88,10 @@ TEST(DoorOpenCloseAction, TheRampOpensAndClosesWithItsAnimation)
 
     const behaviours::DoorOpenCloseAction open(1, true);
     const behaviours::DoorOpenCloseAction close(2, false);
-    EXPECT_NEAR(ramp.waitOf(open), 10.0f * duration, kStep);
+    EXPECT_NEAR(ramp.waitOf(open), 10.0f * duration, kStepDoorOpenCloseAction);
     EXPECT_TRUE(ramp.doorOpen());
     EXPECT_EQ(ramp.doorEvents, 1);
-    EXPECT_NEAR(ramp.waitOf(close), 10.0f * duration, kStep);
+    EXPECT_NEAR(ramp.waitOf(close), 10.0f * duration, kStepDoorOpenCloseAction);
     EXPECT_FALSE(ramp.doorOpen());
     EXPECT_EQ(ramp.doorEvents, 2);
     // A closed door is not closed again.

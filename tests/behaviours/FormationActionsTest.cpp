@@ -21,9 +21,9 @@ using scripting::EventId;
 using staticmodel::HexSideTerrainType;
 using testbehaviours::FormationBench;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitFormationActions = 10;
 constexpr uint32_t kEnemy = 40;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepFormationActions = 1.0f / 6.0f;
 
 NapoleonicFormation formationOf(FormationBench& bench, uint32_t id)
 {
@@ -43,7 +43,7 @@ NodeStatus stepInto(FormationBench& bench, uint32_t unit, int32_t from, int32_t 
     auto* position = bench.entities.get<components::PositionComponent>(unit);
     position->x = (a.x + b.x * 3.0f) / 4.0f;
     position->y = (a.y + b.y * 3.0f) / 4.0f;
-    return node.update(bench.tree(unit), bench.context(), unit, kStep);
+    return node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions);
 }
 
 TEST(FormationActions, TheGroundForcesAFormationOnTheWay)
@@ -69,7 +69,7 @@ TEST(FormationActions, TheGroundForcesAFormationOnTheWay)
         testsupport::HexExtras extras;
         extras.sides.emplace(c.onOldHex ? side : 3, static_cast<int>(c.terrain));
         FormationBench bench({ { c.onOldHex ? from : to, extras } });
-        const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, from);
+        const uint32_t unit = bench.spawnUnit("infantry-line", kUnitFormationActions, 0, from);
         std::vector<int> changes;
         bench.graph.eventManager.addListener(
             [&changes, unit](const scripting::EventData& event) {
@@ -109,26 +109,26 @@ TEST(FormationActions, AUnitForcedOutOfFormationReformsOnTheFifthUpdate)
          }) {
         FormationBench bench;
         const uint32_t unit = bench.spawnUnit(
-            c.backAlready ? "infantry-line" : "infantry-unformed", kUnit, 0, bench.hex(3, 3));
+            c.backAlready ? "infantry-line" : "infantry-unformed", kUnitFormationActions, 0, bench.hex(3, 3));
         const behaviours::AutoReformAction node(
             5, bench.graph.blueprintManager, bench.graph.replaySystem, bench.graph.spawner, bench.graph.mod);
         // Not a forced change: nothing to count.
         node.onEvent(
             scripting::EventArgsUII(EventId::FormationChanged, unit, 0, static_cast<int>(c.remembered)),
             bench.tree(unit), bench.context(), unit);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Failed)
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Failed)
             << c.forcedFrom;
         node.onEvent(
             scripting::EventArgsUII(EventId::FormationChanged, unit, 1, static_cast<int>(c.remembered)),
             bench.tree(unit), bench.context(), unit);
         for (int update = 1; update < behaviours::AutoReformAction::kSteps; ++update)
-            EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Running)
+            EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Running)
                 << c.forcedFrom << " " << update;
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Succeeded)
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Succeeded)
             << c.forcedFrom;
         EXPECT_EQ(formationOf(bench, unit), c.expected) << c.forcedFrom;
         // The count is spent.
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Failed)
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Failed)
             << c.forcedFrom;
     }
 }
@@ -156,7 +156,7 @@ TEST(FormationActions, AUnitThatLosesACloseCombatFallsOutOfFormationAfterTheWait
              Case { "hussars, not accepting", "hussars", false, true, 0, 1, NodeStatus::Failed },
          }) {
         FormationBench bench;
-        const uint32_t unit = bench.spawnUnit(c.blueprint, kUnit, 0, bench.hex(3, 3));
+        const uint32_t unit = bench.spawnUnit(c.blueprint, kUnitFormationActions, 0, bench.hex(3, 3));
         if (c.morale)
             bench.morale(unit, c.morale, 1);
         const behaviours::GoUnformedAction node(6, c.acceptDisrupted);
@@ -167,21 +167,21 @@ TEST(FormationActions, AUnitThatLosesACloseCombatFallsOutOfFormationAfterTheWait
         else
             node.onEvent(scripting::EventArgsUII(EventId::LeadershipTest, unit, 1, c.cause), bench.tree(unit),
                 bench.context(), unit);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), c.expected) << c.what;
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), c.expected) << c.what;
         // Decided once: the next update has nothing to wait for.
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Failed) << c.what;
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Failed) << c.what;
     }
 }
 
 TEST(FormationActions, AWinningDefenderOrAnotherUnitStaysFormed)
 {
     FormationBench bench;
-    const uint32_t unit = bench.spawnUnit("infantry-square", kUnit, 0, bench.hex(3, 3));
+    const uint32_t unit = bench.spawnUnit("infantry-square", kUnitFormationActions, 0, bench.hex(3, 3));
     const behaviours::GoUnformedAction node(6, false);
     for (const auto& event : { scripting::EventArgsIUUIII(EventId::CloseCombat, 0, kEnemy, unit, 2, 1, 0),
-             scripting::EventArgsIUUIII(EventId::CloseCombat, 0, kEnemy, kUnit + 1, 1, 2, 0) }) {
+             scripting::EventArgsIUUIII(EventId::CloseCombat, 0, kEnemy, kUnitFormationActions + 1, 1, 2, 0) }) {
         node.onEvent(event, bench.tree(unit), bench.context(), unit);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Failed);
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Failed);
     }
 }
 
@@ -203,12 +203,12 @@ TEST(FormationActions, GoDisruptedDisruptsAtOnce)
              Case { "no morale, mod without", "", -1, false, false },
          }) {
         FormationBench bench({}, c.patch);
-        const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(3, 3));
+        const uint32_t unit = bench.spawnUnit("infantry-line", kUnitFormationActions, 0, bench.hex(3, 3));
         if (c.current >= 0)
             bench.morale(unit, static_cast<uint32_t>(c.current), 1);
         bench.listen({ EventId::ChangeMorale });
         const behaviours::GoDisruptedAction node(7, bench.graph.mod);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Succeeded)
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepFormationActions), NodeStatus::Succeeded)
             << c.what;
         const auto* morale = bench.entities.get<components::MoralePointsComponent>(unit);
         EXPECT_EQ(morale && morale->current == 0 && morale->full == 1, c.disrupted) << c.what;

@@ -34,7 +34,7 @@ using testorders::kRed;
 
 constexpr uint32_t kHorse = 10;
 constexpr uint32_t kLine = 20;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepImpactSupportShootingAction = 1.0f / 6.0f;
 
 // Every shooting animation lasts a second and lets the shot go at 0.4 s.
 struct ShootingTimes : logic::AnimationTimings {
@@ -108,7 +108,7 @@ struct Charged : testorders::CloseAttackFixture {
         node.onEvent(
             scripting::EventArgsUU(EventId::CollisionWarning, kHorse, kLine), tree(kLine), context(), kLine);
     }
-    NodeStatus update() { return node.update(tree(kLine), context(), kLine, kStep); }
+    NodeStatus update() { return node.update(tree(kLine), context(), kLine, kStepImpactSupportShootingAction); }
 
     const ImpactSupportShootingAction node { 0, graph.mod.getLeadershipModifiers(), graph.blueprintManager,
         graph.replaySystem, graph.spawner, graph.die, graph.mod };

@@ -20,8 +20,8 @@ using scripting::EventId;
 using testbehaviours::FormationBench;
 
 constexpr uint32_t kLeader = 7;
-constexpr uint32_t kUnit = 12;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kUnitLeaderActions = 12;
+constexpr float kStepLeaderActions = 1.0f / 6.0f;
 
 behaviours::MorphParts parts(FormationBench& bench)
 {
@@ -51,18 +51,18 @@ uint32_t parentOf(FormationBench& bench, uint32_t id)
 
 TEST(LeaderActions, ALeaderJoinsAUnitAndLeavesItFromEitherSide)
 {
-    for (uint32_t unjoiner : { kLeader, kUnit }) {
+    for (uint32_t unjoiner : { kLeader, kUnitLeaderActions }) {
         FormationBench bench;
         std::vector<std::string> heard;
         const uint32_t leader = bench.spawnUnit("general", kLeader, 0, bench.hex(3, 3));
-        const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(3, 3));
+        const uint32_t unit = bench.spawnUnit("infantry-line", kUnitLeaderActions, 0, bench.hex(3, 3));
         const std::vector<uint32_t> figures = bench.figures(unit);
         listenToLinks(bench, heard);
         auto join = std::make_shared<orders::JoinOrder>(leader, unit);
         EXPECT_EQ(join->describe(), "Join 12 with 7");
         bench.tree(leader).order = join;
         const behaviours::JoinAction joinNode(3, parts(bench), &bench.graph.playerManager);
-        EXPECT_EQ(joinNode.update(bench.tree(leader), bench.context(), leader, kStep), NodeStatus::Succeeded);
+        EXPECT_EQ(joinNode.update(bench.tree(leader), bench.context(), leader, kStepLeaderActions), NodeStatus::Succeeded);
         EXPECT_EQ(bench.blueprintOf(unit), "infantry-line-leader");
         EXPECT_EQ(bench.figures(unit), figures);
         EXPECT_EQ(bench.entities.get<components::ChildLinksComponent>(unit)->leader, leader);
@@ -73,7 +73,7 @@ TEST(LeaderActions, ALeaderJoinsAUnitAndLeavesItFromEitherSide)
         bench.tree(unjoiner).order = std::make_shared<orders::UnjoinOrder>(unjoiner);
         const behaviours::UnjoinAction unjoinNode(4, parts(bench));
         EXPECT_EQ(
-            unjoinNode.update(bench.tree(unjoiner), bench.context(), unjoiner, kStep), NodeStatus::Succeeded);
+            unjoinNode.update(bench.tree(unjoiner), bench.context(), unjoiner, kStepLeaderActions), NodeStatus::Succeeded);
         EXPECT_EQ(bench.blueprintOf(unit), "infantry-line") << unjoiner;
         EXPECT_EQ(bench.entities.get<components::ChildLinksComponent>(unit)->leader, state::kNoEntity);
         EXPECT_EQ(parentOf(bench, leader), state::kNoEntity);
@@ -89,11 +89,11 @@ TEST(LeaderActions, AJoinWithNowhereToSitIsDroppedAndFails)
     std::vector<std::string> heard;
     const uint32_t leader = bench.spawnUnit("general", kLeader, 0, bench.hex(3, 3));
     // Cavalry without child links or a leader variant.
-    const uint32_t unit = bench.spawnUnit("hussars", kUnit, 0, bench.hex(3, 3));
+    const uint32_t unit = bench.spawnUnit("hussars", kUnitLeaderActions, 0, bench.hex(3, 3));
     listenToLinks(bench, heard);
     bench.tree(leader).order = std::make_shared<orders::JoinOrder>(leader, unit);
     const behaviours::JoinAction node(3, parts(bench), &bench.graph.playerManager);
-    EXPECT_EQ(node.update(bench.tree(leader), bench.context(), leader, kStep), NodeStatus::Failed);
+    EXPECT_EQ(node.update(bench.tree(leader), bench.context(), leader, kStepLeaderActions), NodeStatus::Failed);
     EXPECT_EQ(bench.tree(leader).order, nullptr);
     EXPECT_EQ(parentOf(bench, leader), state::kNoEntity);
     EXPECT_TRUE(heard.empty());
@@ -106,7 +106,7 @@ TEST(LeaderActions, AComputerLeaderWithoutAnOrderJoinsTheFirstUnitThatIsNoGun)
         bool computer;
         uint32_t expected;
     };
-    for (const Case& c : { Case { true, kUnit + 1 }, Case { false, state::kNoEntity } }) {
+    for (const Case& c : { Case { true, kUnitLeaderActions + 1 }, Case { false, state::kNoEntity } }) {
         FormationBench bench;
         for (uint32_t side : { 0u, 1u }) {
             bench.unit(side);
@@ -115,14 +115,14 @@ TEST(LeaderActions, AComputerLeaderWithoutAnOrderJoinsTheFirstUnitThatIsNoGun)
         bench.graph.playerManager.setPlayers(
             c.computer ? std::map<uint32_t, uint32_t> { { 0, 1 } } : std::map<uint32_t, uint32_t> {}, {}, "");
         const uint32_t leader = bench.spawnUnit("general", kLeader, 0, bench.hex(3, 3));
-        const uint32_t guns = bench.spawnUnit("field-guns", kUnit, 0, bench.hex(3, 3));
+        const uint32_t guns = bench.spawnUnit("field-guns", kUnitLeaderActions, 0, bench.hex(3, 3));
         bench.morale(guns, 1, 1);
-        const uint32_t foot = bench.spawnUnit("infantry-line", kUnit + 1, 0, bench.hex(3, 3));
+        const uint32_t foot = bench.spawnUnit("infantry-line", kUnitLeaderActions + 1, 0, bench.hex(3, 3));
         bench.morale(foot, 1, 1);
-        const uint32_t enemy = bench.spawnUnit("infantry-line", kUnit + 2, 1, bench.hex(3, 3));
+        const uint32_t enemy = bench.spawnUnit("infantry-line", kUnitLeaderActions + 2, 1, bench.hex(3, 3));
         bench.morale(enemy, 1, 1);
         const behaviours::JoinAction node(3, parts(bench), &bench.graph.playerManager);
-        EXPECT_EQ(node.update(bench.tree(leader), bench.context(), leader, kStep), NodeStatus::Succeeded);
+        EXPECT_EQ(node.update(bench.tree(leader), bench.context(), leader, kStepLeaderActions), NodeStatus::Succeeded);
         EXPECT_EQ(parentOf(bench, leader), c.expected) << c.computer;
     }
 }
@@ -131,11 +131,11 @@ TEST(LeaderActions, UnjoinOfAnUnjoinedEntityStillTellsOfIt)
 {
     FormationBench bench;
     std::vector<std::string> heard;
-    const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(3, 3));
+    const uint32_t unit = bench.spawnUnit("infantry-line", kUnitLeaderActions, 0, bench.hex(3, 3));
     listenToLinks(bench, heard);
     bench.tree(unit).order = std::make_shared<orders::UnjoinOrder>(unit);
     const behaviours::UnjoinAction node(4, parts(bench));
-    EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Succeeded);
+    EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepLeaderActions), NodeStatus::Succeeded);
     EXPECT_EQ(heard, std::vector<std::string> { "Unjoin -1 -1" });
     EXPECT_EQ(bench.tree(unit).order, nullptr);
     EXPECT_EQ(bench.blueprintOf(unit), "infantry-line");
@@ -153,12 +153,12 @@ TEST(LeaderActions, ARallyRestoresOnePointAndMarksBothAsActed)
         std::vector<std::string> heard;
         const uint32_t leader = bench.spawnUnit("general", kLeader, 0, bench.hex(3, 3));
         bench.morale(leader, 1, 1);
-        const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(3, 3));
+        const uint32_t unit = bench.spawnUnit("infantry-line", kUnitLeaderActions, 0, bench.hex(3, 3));
         bench.morale(unit, c.current, 2);
         listenToLinks(bench, heard);
         bench.tree(unit).order = std::make_shared<orders::RallyOrder>(leader, unit);
         const behaviours::RallyAction node(5);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Succeeded);
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepLeaderActions), NodeStatus::Succeeded);
         const auto* morale = bench.entities.get<components::MoralePointsComponent>(unit);
         EXPECT_EQ(morale->current, c.expected) << c.current;
         EXPECT_EQ(morale->rallied, c.current < 2) << c.current;
@@ -185,13 +185,13 @@ TEST(LeaderActions, AForceMarchIsAllowedOnARollNoHigherThanTheMoralePoints)
 {
     for (int32_t roll = 1; roll <= 6; ++roll) {
         FormationBench bench;
-        const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(3, 3));
+        const uint32_t unit = bench.spawnUnit("infantry-line", kUnitLeaderActions, 0, bench.hex(3, 3));
         bench.morale(unit, 3, 3);
         auto order = std::make_shared<orders::ForceMarchRollOrder>(unit);
         bench.tree(unit).order = order;
         loadDieFor(bench.graph.die, roll);
         const behaviours::ForceMarchRollAction node(6, bench.graph.die);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), NodeStatus::Succeeded);
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepLeaderActions), NodeStatus::Succeeded);
         const auto* mobility = bench.entities.get<components::MobilityComponent>(unit);
         EXPECT_EQ(mobility->forceMarched, roll <= 3) << roll;
         EXPECT_TRUE(mobility->forceMarchRolled) << roll;
@@ -216,7 +216,7 @@ TEST(LeaderActions, AfterAForceMarchFatigueMayCostAPointOrTheUnit)
              Case { 2, 3, NodeStatus::Idle, true, 2, false },
              Case { 1, 1, NodeStatus::Idle, true, 1, false } }) {
         FormationBench bench;
-        const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(3, 3));
+        const uint32_t unit = bench.spawnUnit("infantry-line", kUnitLeaderActions, 0, bench.hex(3, 3));
         const std::vector<uint32_t> figures = bench.figures(unit);
         bench.morale(unit, c.points, 3);
         bench.entities.get<components::MobilityComponent>(unit)->forceMarched = true;
@@ -229,7 +229,7 @@ TEST(LeaderActions, AfterAForceMarchFatigueMayCostAPointOrTheUnit)
             &hits);
         loadDieFor(bench.graph.die, c.roll);
         const behaviours::PostForceMarchRollAction node(6, bench.graph.die);
-        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStep), c.status)
+        EXPECT_EQ(node.update(bench.tree(unit), bench.context(), unit, kStepLeaderActions), c.status)
             << c.points << c.roll;
         bench.graph.eventManager.removeListener(&hits);
         EXPECT_EQ(bench.entities.exists(unit), c.survives) << c.points << c.roll;

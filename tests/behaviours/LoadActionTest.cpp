@@ -22,7 +22,7 @@ using scripting::EventId;
 using testbehaviours::FormationBench;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepLoadAction = 1.0f / 6.0f;
 constexpr const char* kMergeLimits = "entity-queries/mod-merge-limits.json";
 
 behaviours::LoadAction loadNode(app::SimulationObjects& graph)
@@ -47,7 +47,7 @@ void listenToLoads(app::SimulationObjects& graph, std::vector<std::string>& hear
         &heard);
 }
 
-uint32_t parentOf(const state::EntityManager& entities, uint32_t id)
+uint32_t parentOfLoadAction(const state::EntityManager& entities, uint32_t id)
 {
     const auto* link = entities.get<components::ParentLinkComponent>(id);
     return link ? link->parent : kNone;
@@ -79,10 +79,10 @@ TEST(LoadAction, ALeaderOrAGunJoinsTheFirstUnitWithItsVariant)
         // A unit elsewhere is no candidate.
         bench.spawnUnit("infantry-line", 10, 0, bench.hex(4, 3));
         listenToLoads(bench.graph, heard);
-        EXPECT_EQ(loadNode(bench.graph).update(bench.tree(arriving), bench.context(), arriving, kStep),
+        EXPECT_EQ(loadNode(bench.graph).update(bench.tree(arriving), bench.context(), arriving, kStepLoadAction),
             NodeStatus::Succeeded);
         EXPECT_EQ(bench.blueprintOf(unit), c.variant) << c.arriving;
-        EXPECT_EQ(parentOf(bench.entities, arriving), unit);
+        EXPECT_EQ(parentOfLoadAction(bench.entities, arriving), unit);
         EXPECT_EQ(carried(bench.entities, unit), std::vector<uint32_t> { arriving });
         EXPECT_EQ(
             bench.entities.get<components::ChildLinksComponent>(unit)->leader, c.leader ? arriving : kNone);
@@ -97,10 +97,10 @@ TEST(LoadAction, AnAttachedLeaderJoinsNothing)
     const uint32_t leader = bench.spawnUnit("general", 7, 0, bench.hex(3, 3));
     const uint32_t unit = bench.spawnUnit("infantry-line", 12, 0, bench.hex(3, 3));
     bench.add<components::ParentLinkComponent>(leader).parent = 30;
-    EXPECT_EQ(loadNode(bench.graph).update(bench.tree(leader), bench.context(), leader, kStep),
+    EXPECT_EQ(loadNode(bench.graph).update(bench.tree(leader), bench.context(), leader, kStepLoadAction),
         NodeStatus::Succeeded);
     EXPECT_EQ(bench.blueprintOf(unit), "infantry-line");
-    EXPECT_EQ(parentOf(bench.entities, leader), 30u);
+    EXPECT_EQ(parentOfLoadAction(bench.entities, leader), 30u);
 }
 
 TEST(LoadAction, TwoWeakUnitsMergeIntoOneWithTheLowerQuality)
@@ -118,7 +118,7 @@ TEST(LoadAction, TwoWeakUnitsMergeIntoOneWithTheLowerQuality)
     bench.entities.get<components::MobilityComponent>(stays)->movedThisTurn = components::MovedThisTurn::No;
     listenToLoads(bench.graph, heard);
 
-    EXPECT_EQ(loadNode(bench.graph).update(bench.tree(arriving), bench.context(), arriving, kStep),
+    EXPECT_EQ(loadNode(bench.graph).update(bench.tree(arriving), bench.context(), arriving, kStepLoadAction),
         NodeStatus::Running);
     EXPECT_FALSE(bench.entities.exists(arriving));
     EXPECT_EQ(bench.entities.get<components::HitPointsComponent>(stays)->current, 7);
@@ -143,15 +143,15 @@ TEST(LoadAction, AMergingUnitsLeaderStaysInTheHexAndJoinsTheOtherUnit)
     bench.entities.get<components::HitPointsComponent>(stays)->current = 3;
     // The arriving unit carries its leader.
     const uint32_t leader = bench.spawnUnit("general", 20, 0, bench.hex(3, 3));
-    ASSERT_EQ(loadNode(bench.graph).update(bench.tree(leader), bench.context(), leader, kStep),
+    ASSERT_EQ(loadNode(bench.graph).update(bench.tree(leader), bench.context(), leader, kStepLoadAction),
         NodeStatus::Succeeded);
-    ASSERT_EQ(parentOf(bench.entities, leader), arriving);
+    ASSERT_EQ(parentOfLoadAction(bench.entities, leader), arriving);
 
-    EXPECT_EQ(loadNode(bench.graph).update(bench.tree(arriving), bench.context(), arriving, kStep),
+    EXPECT_EQ(loadNode(bench.graph).update(bench.tree(arriving), bench.context(), arriving, kStepLoadAction),
         NodeStatus::Running);
     EXPECT_FALSE(bench.entities.exists(arriving));
     ASSERT_TRUE(bench.entities.exists(leader)) << "released before the merged unit goes";
-    EXPECT_EQ(parentOf(bench.entities, leader), stays);
+    EXPECT_EQ(parentOfLoadAction(bench.entities, leader), stays);
     EXPECT_EQ(bench.blueprintOf(stays), "infantry-line-leader");
 }
 
@@ -185,7 +185,7 @@ public:
     NodeStatus arrive(uint32_t id)
     {
         return loadNode(graph).update(*entities.get<components::BehaviourTreeComponent>(id),
-            graph.behaviourTreeSystem.getContext(), id, kStep);
+            graph.behaviourTreeSystem.getContext(), id, kStepLoadAction);
     }
 };
 
@@ -200,8 +200,8 @@ TEST_F(TransporterLoading, ATransporterTakesUnitsUpToItsCapacity)
         EXPECT_EQ(arrive(id), NodeStatus::Succeeded) << id;
     }
     EXPECT_EQ(carried(entities, kCarrier), (std::vector<uint32_t> { 3, 4 }));
-    EXPECT_EQ(parentOf(entities, 3), kCarrier);
-    EXPECT_EQ(parentOf(entities, 5), kNone) << "the third stays in the hex";
+    EXPECT_EQ(parentOfLoadAction(entities, 3), kCarrier);
+    EXPECT_EQ(parentOfLoadAction(entities, 5), kNone) << "the third stays in the hex";
     EXPECT_EQ(heard, (std::vector<std::string> { "LoadUnit 3 8", "LoadUnit 4 8" }));
     graph.eventManager.removeListener(&heard);
 }
@@ -212,7 +212,7 @@ TEST_F(TransporterLoading, AUnitThatIsAlreadyCarriedBoardsNoSecondTransporter)
     add<components::ParentLinkComponent>(3).parent = 40;
     EXPECT_EQ(arrive(3), NodeStatus::Succeeded);
     EXPECT_TRUE(carried(entities, kCarrier).empty());
-    EXPECT_EQ(parentOf(entities, 3), 40u);
+    EXPECT_EQ(parentOfLoadAction(entities, 3), 40u);
     // Released (a link to none), it boards.
     entities.get<components::ParentLinkComponent>(3)->parent = kNone;
     EXPECT_EQ(arrive(3), NodeStatus::Succeeded);

@@ -25,9 +25,9 @@ using components::NapoleonicFormation;
 using scripting::EventId;
 using testbehaviours::FormationBench;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitMorphAction = 10;
 
-NapoleonicFormation formationOf(FormationBench& bench, uint32_t id)
+NapoleonicFormation formationOfMorphAction(FormationBench& bench, uint32_t id)
 {
     return bench.entities.get<components::NapoleonicDefenceComponent>(id)->formation;
 }
@@ -43,7 +43,7 @@ std::map<int, testsupport::HexExtras> streamAt(int hex)
 TEST(MorphAction, LineToColumnAndBackRestoresTheRecordedStateWhereTheUnitNowStands)
 {
     FormationBench bench;
-    const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(2, 2));
+    const uint32_t unit = bench.spawnUnit("infantry-line", kUnitMorphAction, 0, bench.hex(2, 2));
     bench.entities.get<components::HitPointsComponent>(unit)->current = 5;
     bench.entities.get<components::RangedWeaponComponent>(unit)->links[0].fired = true;
     bench.tree(unit).order = std::make_shared<orders::MorphOrder>(unit);
@@ -77,7 +77,7 @@ TEST(MorphAction, LineToColumnAndBackRestoresTheRecordedStateWhereTheUnitNowStan
     }
     ASSERT_EQ(bench.morph(unit, MorphTo::Standard), NodeStatus::Succeeded);
     EXPECT_EQ(bench.blueprintOf(unit), "infantry-line");
-    EXPECT_EQ(formationOf(bench, unit), NapoleonicFormation::Line);
+    EXPECT_EQ(formationOfMorphAction(bench, unit), NapoleonicFormation::Line);
     EXPECT_EQ(bench.entities.get<components::HitPointsComponent>(unit)->current, 5);
     EXPECT_TRUE(bench.entities.get<components::RangedWeaponComponent>(unit)->links[0].fired);
     const auto* after = bench.entities.get<components::PositionComponent>(unit);
@@ -97,8 +97,8 @@ TEST(MorphAction, LineToColumnAndBackRestoresTheRecordedStateWhereTheUnitNowStan
 TEST(MorphAction, AnOrderToAnotherUnitForgetsThePreMorphRecord)
 {
     FormationBench bench;
-    const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(2, 2));
-    const uint32_t other = bench.spawnUnit("infantry-line", kUnit + 10, 0, bench.hex(5, 5));
+    const uint32_t unit = bench.spawnUnit("infantry-line", kUnitMorphAction, 0, bench.hex(2, 2));
+    const uint32_t other = bench.spawnUnit("infantry-line", kUnitMorphAction + 10, 0, bench.hex(5, 5));
     ASSERT_EQ(bench.morph(unit, MorphTo::Standard), NodeStatus::Succeeded);
     bench.graph.replaySystem.recordOrder(orders::MorphOrder(unit), 0, false);
     EXPECT_EQ(bench.graph.replaySystem.getLastMorphEntity(), unit);
@@ -111,7 +111,7 @@ TEST(MorphAction, ALockedUnitNeverMorphsAndItsOrderIsDropped)
 {
     for (MorphTo kind : { MorphTo::Standard, MorphTo::Column, MorphTo::Square, MorphTo::Unformed }) {
         FormationBench bench;
-        const uint32_t unit = bench.spawnUnit("infantry-line-locked", kUnit, 0, bench.hex(2, 2));
+        const uint32_t unit = bench.spawnUnit("infantry-line-locked", kUnitMorphAction, 0, bench.hex(2, 2));
         bench.tree(unit).order = std::make_shared<orders::MorphOrder>(unit);
         bench.listen({ EventId::Morph, EventId::FormationChanged });
         EXPECT_EQ(bench.morph(unit, kind), NodeStatus::Failed) << static_cast<int>(kind);
@@ -126,7 +126,7 @@ TEST(MorphAction, DisruptedArtilleryFailsButRecoversItsPoint)
     // Guns in battery, and limbered guns whose next form is in battery.
     for (const char* guns : { "field-guns", "field-guns-limbered" }) {
         FormationBench bench;
-        const uint32_t unit = bench.spawnUnit(guns, kUnit, 0, bench.hex(2, 2));
+        const uint32_t unit = bench.spawnUnit(guns, kUnitMorphAction, 0, bench.hex(2, 2));
         bench.morale(unit, 0, 1);
         bench.tree(unit).order = std::make_shared<orders::MorphOrder>(unit);
         bench.listen({ EventId::Morph, EventId::ChangeMorale });
@@ -143,11 +143,11 @@ TEST(MorphAction, DisruptedArtilleryFailsButRecoversItsPoint)
 TEST(MorphAction, AnUnformedDisruptedUnitThatFormsUpRecovers)
 {
     FormationBench bench;
-    const uint32_t unit = bench.spawnUnit("infantry-unformed", kUnit, 0, bench.hex(2, 2));
+    const uint32_t unit = bench.spawnUnit("infantry-unformed", kUnitMorphAction, 0, bench.hex(2, 2));
     bench.morale(unit, 0, 1).rallied = true;
     bench.listen({ EventId::Morph, EventId::FormationChanged, EventId::ChangeMorale });
     ASSERT_EQ(bench.morph(unit, MorphTo::Line), NodeStatus::Succeeded);
-    EXPECT_EQ(formationOf(bench, unit), NapoleonicFormation::Line);
+    EXPECT_EQ(formationOfMorphAction(bench, unit), NapoleonicFormation::Line);
     EXPECT_EQ(bench.heard, (std::vector<std::string> { "Morph", "FormationChanged", "ChangeMorale" }));
     const auto* morale = bench.entities.get<components::MoralePointsComponent>(unit);
     EXPECT_EQ(morale->current, 1u);
@@ -162,7 +162,7 @@ TEST(MorphAction, ALinkThatIsNotTakenByChoiceIsTakenOnlyWhereTheHexForbidsOtherF
     };
     for (const Case& c : { Case { false, "infantry-line" }, Case { true, "infantry-unformed" } }) {
         FormationBench bench(c.stream ? streamAt(26) : std::map<int, testsupport::HexExtras> {});
-        const uint32_t unit = bench.spawnUnit("infantry-open-order", kUnit, 0, 26);
+        const uint32_t unit = bench.spawnUnit("infantry-open-order", kUnitMorphAction, 0, 26);
         components::MorphType type = components::MorphType::Mount;
         const components::Blueprint* chosen
             = behaviours::MorphAction::chooseOrderBlueprint(unit, bench.entities, bench.graph.entityInfo,
@@ -176,7 +176,7 @@ TEST(MorphAction, ALinkThatIsNotTakenByChoiceIsTakenOnlyWhereTheHexForbidsOtherF
 TEST(MorphAction, FiguresKeepTheirIdsSurplusOnesGoMissingOnesAreSpawned)
 {
     FormationBench bench;
-    const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(2, 2));
+    const uint32_t unit = bench.spawnUnit("infantry-line", kUnitMorphAction, 0, bench.hex(2, 2));
     const std::vector<uint32_t> line = bench.figures(unit);
     ASSERT_EQ(line.size(), 3u);
     ASSERT_TRUE(std::is_sorted(line.begin(), line.end()));
@@ -211,11 +211,11 @@ TEST(MorphAction, AScriptingMorphMovesToTheVariantThatSeatsItsRiders)
              // No column variant with a seat: the blueprint stays, with a warning.
              Case { "infantry-column", false, "infantry-column" } }) {
         FormationBench bench;
-        const uint32_t unit = bench.spawnUnit("infantry-line-leader-artillery", kUnit, 0, bench.hex(2, 2));
-        const uint32_t general = bench.spawnUnit("general", kUnit + 1, 0, bench.hex(2, 2));
+        const uint32_t unit = bench.spawnUnit("infantry-line-leader-artillery", kUnitMorphAction, 0, bench.hex(2, 2));
+        const uint32_t general = bench.spawnUnit("general", kUnitMorphAction + 1, 0, bench.hex(2, 2));
         bench.seat(unit, general);
         if (c.gun)
-            bench.seat(unit, bench.spawnUnit("field-guns", kUnit + 2, 0, bench.hex(2, 2)));
+            bench.seat(unit, bench.spawnUnit("field-guns", kUnitMorphAction + 2, 0, bench.hex(2, 2)));
         const behaviours::MorphAction node = bench.morphNode(MorphTo::Scripting);
         const components::Blueprint* adapted = node.adaptScriptingBlueprint(
             bench.context(), unit, bench.graph.blueprintManager.get(c.target, true));
@@ -227,7 +227,7 @@ TEST(MorphAction, AScriptingMorphMovesToTheVariantThatSeatsItsRiders)
 TEST(MorphAction, TheScriptCommandMorphsAtOnceWithoutARecord)
 {
     FormationBench bench;
-    const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, bench.hex(2, 2));
+    const uint32_t unit = bench.spawnUnit("infantry-line", kUnitMorphAction, 0, bench.hex(2, 2));
     bench.listen({ EventId::Morph, EventId::FormationChanged });
     EXPECT_TRUE(bench.graph.behaviourTreeSystem.morphEntity(unit, "infantry-square"));
     EXPECT_EQ(bench.blueprintOf(unit), "infantry-square");
@@ -246,7 +246,7 @@ TEST(MorphAction, ALeaderWithoutAChainSucceedsOnlyForAMoveOrder)
     };
     for (const Case& c : { Case { true, NodeStatus::Succeeded }, Case { false, NodeStatus::Failed } }) {
         FormationBench bench;
-        const uint32_t general = bench.spawnUnit("general", kUnit, 0, bench.hex(2, 2));
+        const uint32_t general = bench.spawnUnit("general", kUnitMorphAction, 0, bench.hex(2, 2));
         if (c.move)
             bench.tree(general).order = std::make_shared<orders::MoveOrder>(general, bench.hex(3, 2));
         else
@@ -264,7 +264,7 @@ TEST(MorphAction, UnitsReformWhileTheEndOfTurnRuleWalksThem)
     std::vector<uint32_t> units;
     for (uint32_t i = 0; i < 4; ++i) {
         const uint32_t unit
-            = bench.spawnUnit("infantry-unformed", kUnit + 10 * i, 0, bench.hex(1 + 2 * i, 3));
+            = bench.spawnUnit("infantry-unformed", kUnitMorphAction + 10 * i, 0, bench.hex(1 + 2 * i, 3));
         bench.morale(unit, 0, 1);
         units.push_back(unit);
     }

@@ -18,7 +18,7 @@ using behaviours::NodeStatus;
 using components::MorphTo;
 
 const std::string kScenario = "data/scenarios/flat/state.json";
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitMorphDeterminism = 10;
 
 // The Napoleonic mod with a small scenario of two sides on open ground, loaded.
 class FlatGame
@@ -45,14 +45,14 @@ public:
         started();
         const staticmodel::Hex* at = graph().getWorld()->getHex(18);
         const engine::Vec3 place(at->getPosition().x, at->getPosition().y, at->getHeight());
-        graph().spawner.spawn(graph().blueprintManager.get("infantry-line", true), kUnit,
+        graph().spawner.spawn(graph().blueprintManager.get("infantry-line", true), kUnitMorphDeterminism,
             state::SpawnType::ArmyDeployment, place, 0);
         graph().entityManager.addComponent(
-            std::make_unique<components::PositionComponent>(place.x, place.y, place.z), kUnit);
+            std::make_unique<components::PositionComponent>(place.x, place.y, place.z), kUnitMorphDeterminism);
         auto facing = std::make_unique<components::FacingComponent>();
         facing->x = 1.0f;
         facing->y = 0.0f;
-        graph().entityManager.addComponent(std::move(facing), kUnit);
+        graph().entityManager.addComponent(std::move(facing), kUnitMorphDeterminism);
         sim().die().setStateText("20261215");
         return true;
     }
@@ -68,13 +68,13 @@ public:
     {
         const behaviours::MorphAction node(
             0, kind, 0, graph().blueprintManager, graph().replaySystem, graph().spawner, graph().mod);
-        auto* tree = graph().entityManager.get<components::BehaviourTreeComponent>(kUnit);
-        return tree ? node.update(*tree, graph().behaviourTreeSystem.getContext(), kUnit, 0.0166667f)
+        auto* tree = graph().entityManager.get<components::BehaviourTreeComponent>(kUnitMorphDeterminism);
+        return tree ? node.update(*tree, graph().behaviourTreeSystem.getContext(), kUnitMorphDeterminism, 0.0166667f)
                     : NodeStatus::Failed;
     }
     std::string blueprint()
     {
-        const components::Blueprint* b = mod_.graph().entityManager.getBlueprint(kUnit);
+        const components::Blueprint* b = mod_.graph().entityManager.getBlueprint(kUnitMorphDeterminism);
         return b ? b->getName() : std::string();
     }
 
@@ -92,7 +92,7 @@ TEST(MorphDeterminism, ThereAndBackHashesTheSameThroughASaveAndLoad)
         ASSERT_TRUE(game.start());
         // By order: recorded, then restored.
         ASSERT_EQ(game.morph(MorphTo::Standard), NodeStatus::Succeeded);
-        ASSERT_EQ(game.graph().replaySystem.getLastMorphEntity(), kUnit);
+        ASSERT_EQ(game.graph().replaySystem.getLastMorphEntity(), kUnitMorphDeterminism);
         ASSERT_EQ(game.morph(MorphTo::Line), NodeStatus::Succeeded);
         EXPECT_EQ(game.graph().replaySystem.getLastMorphEntity(), state::kNoEntity);
         straight = game.sim().stateHash();
@@ -112,7 +112,7 @@ TEST(MorphDeterminism, ThereAndBackHashesTheSameThroughASaveAndLoad)
     ASSERT_TRUE(loaded.load(saved));
     loaded.sim().die().setStateText(die);
     EXPECT_EQ(loaded.sim().stateHash(), beforeSave) << "the load gives back the saved state";
-    ASSERT_EQ(loaded.graph().replaySystem.getLastMorphEntity(), kUnit) << "the record came with the save";
+    ASSERT_EQ(loaded.graph().replaySystem.getLastMorphEntity(), kUnitMorphDeterminism) << "the record came with the save";
     ASSERT_EQ(loaded.morph(MorphTo::Line), NodeStatus::Succeeded);
     EXPECT_EQ(loaded.blueprint(), "infantry-line");
     EXPECT_EQ(loaded.sim().stateHash(), straight);

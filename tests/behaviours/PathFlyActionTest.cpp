@@ -21,8 +21,8 @@ using testbehaviours::MoveActionFixture;
 namespace
 {
 
-constexpr uint32_t kPlane = 0x20u;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kPlanePathFlyAction = 0x20u;
+constexpr float kStepPathFlyAction = 1.0f / 6.0f;
 
 class PathFlyActionTest : public testing::Test, protected MoveActionFixture
 {
@@ -51,7 +51,7 @@ protected:
         return id;
     }
     PathFlyActionData& flight(uint32_t id) { return behaviours::pathFlyData(tree(id)); }
-    NodeStatus step(uint32_t id) { return node.update(tree(id), context(), id, kStep); }
+    NodeStatus step(uint32_t id) { return node.update(tree(id), context(), id, kStepPathFlyAction); }
     components::PositionComponent& position(uint32_t id)
     {
         return *entities.get<components::PositionComponent>(id);
@@ -97,14 +97,14 @@ TEST_F(PathFlyActionTest, AFiveHexRouteIsFlownAsOneStraightLineAtCruisingHeight)
     const std::vector<int32_t> route = walk(hex(3, 5), { 0, 1, 0, 5 });
     ASSERT_EQ(route.size(), 5u);
     for (int32_t da : { 2, 4, 7 }) {
-        aircraft(kPlane, route[0], da, true);
-        flight(kPlane).hexes = route;
-        flight(kPlane).lastHex = static_cast<uint32_t>(route[0]);
+        aircraft(kPlanePathFlyAction, route[0], da, true);
+        flight(kPlanePathFlyAction).hexes = route;
+        flight(kPlanePathFlyAction).lastHex = static_cast<uint32_t>(route[0]);
         context().turnRequests.clear();
-        EXPECT_EQ(step(kPlane), NodeStatus::Running);
-        EXPECT_FLOAT_EQ(position(kPlane).z, cruise(kPlane)) << "da " << da;
-        ASSERT_TRUE(flight(kPlane).path);
-        const behaviours::Path& path = *flight(kPlane).path;
+        EXPECT_EQ(step(kPlanePathFlyAction), NodeStatus::Running);
+        EXPECT_FLOAT_EQ(position(kPlanePathFlyAction).z, cruise(kPlanePathFlyAction)) << "da " << da;
+        ASSERT_TRUE(flight(kPlanePathFlyAction).path);
+        const behaviours::Path& path = *flight(kPlanePathFlyAction).path;
         ASSERT_EQ(path.getItems().size(), 1u) << "one line, da " << da;
         EXPECT_FALSE(path.getItems()[0]->isArc());
         EXPECT_NEAR((path.getEndPoint() - centre(route.back())).length(), 0.0f, 1e-5f);
@@ -113,7 +113,7 @@ TEST_F(PathFlyActionTest, AFiveHexRouteIsFlownAsOneStraightLineAtCruisingHeight)
         const behaviours::TurnRequest& turn = context().turnRequests.entries()[0];
         const Vec2 way = behaviours::normalisedOrZero(centre(route.back()) - centre(route.front()));
         EXPECT_NEAR(turn.x * way.x + turn.y * way.y, 1.0f, 1e-4f) << "heads straight for the last hex";
-        entities.destroyEntity(kPlane, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kPlanePathFlyAction, state::RemovalReason::Destroyed);
     }
 }
 
@@ -121,20 +121,20 @@ TEST_F(PathFlyActionTest, LandingReportsTheLandingHexAtOnce)
 {
     const int32_t start = hex(3, 5);
     const int32_t end = hex(6, 5);
-    aircraft(kPlane, start, 4, true);
-    flying(kPlane, start, end, PathFlyActionData::Landing);
+    aircraft(kPlanePathFlyAction, start, 4, true);
+    flying(kPlanePathFlyAction, start, end, PathFlyActionData::Landing);
     // On the ground at the end, at rest.
-    moveTo(kPlane, centre(end), hexAt(end)->getHeight());
-    flight(kPlane).lastHex = static_cast<uint32_t>(end);
+    moveTo(kPlanePathFlyAction, centre(end), hexAt(end)->getHeight());
+    flight(kPlanePathFlyAction).lastHex = static_cast<uint32_t>(end);
     listen({ scripting::EventId::MoveCompleted });
-    EXPECT_EQ(step(kPlane), NodeStatus::Succeeded);
-    EXPECT_TRUE(flight(kPlane).arrived);
-    EXPECT_FALSE(flight(kPlane).path);
-    EXPECT_FALSE(flight(kPlane).hexes);
+    EXPECT_EQ(step(kPlanePathFlyAction), NodeStatus::Succeeded);
+    EXPECT_TRUE(flight(kPlanePathFlyAction).arrived);
+    EXPECT_FALSE(flight(kPlanePathFlyAction).path);
+    EXPECT_FALSE(flight(kPlanePathFlyAction).hexes);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0], std::make_tuple(kPlane, -1, end));
+    EXPECT_EQ(changes[0], std::make_tuple(kPlanePathFlyAction, -1, end));
     EXPECT_EQ(heard, std::vector<std::string> { "MoveCompleted" });
-    EXPECT_EQ(entities.get<components::MobilityComponent>(kPlane)->movedThisTurn,
+    EXPECT_EQ(entities.get<components::MobilityComponent>(kPlanePathFlyAction)->movedThisTurn,
         components::MovedThisTurn::Normal);
 }
 
@@ -142,24 +142,24 @@ TEST_F(PathFlyActionTest, WithoutLandingTheAircraftHoldsItsHeightAndCompletesOnc
 {
     const int32_t start = hex(3, 5);
     const int32_t end = hex(6, 5);
-    aircraft(kPlane, start, 4, false);
-    flying(kPlane, start, end, PathFlyActionData::Cruising);
+    aircraft(kPlanePathFlyAction, start, 4, false);
+    flying(kPlanePathFlyAction, start, end, PathFlyActionData::Cruising);
     // Over the end, a little below cruising height and still drifting.
-    moveTo(kPlane, centre(end), cruise(kPlane) - 0.1f);
-    flight(kPlane).lastHex = static_cast<uint32_t>(end);
-    motion(kPlane).velocity = engine::Vec3(0.3f, 0.0f, 0.0f);
-    EXPECT_EQ(step(kPlane), NodeStatus::Running);
-    EXPECT_EQ(flight(kPlane).phase, PathFlyActionData::Holding);
+    moveTo(kPlanePathFlyAction, centre(end), cruise(kPlanePathFlyAction) - 0.1f);
+    flight(kPlanePathFlyAction).lastHex = static_cast<uint32_t>(end);
+    motion(kPlanePathFlyAction).velocity = engine::Vec3(0.3f, 0.0f, 0.0f);
+    EXPECT_EQ(step(kPlanePathFlyAction), NodeStatus::Running);
+    EXPECT_EQ(flight(kPlanePathFlyAction).phase, PathFlyActionData::Holding);
     ASSERT_NE(lastVertical(), nullptr);
     EXPECT_NEAR(lastVertical()->speed, 0.1f, 1e-5f) << "back up to cruising height, not down";
-    EXPECT_FALSE(flight(kPlane).arrived) << "still moving sideways";
+    EXPECT_FALSE(flight(kPlanePathFlyAction).arrived) << "still moving sideways";
 
-    motion(kPlane).velocity = engine::Vec3();
-    position(kPlane).z = cruise(kPlane);
+    motion(kPlanePathFlyAction).velocity = engine::Vec3();
+    position(kPlanePathFlyAction).z = cruise(kPlanePathFlyAction);
     listen({ scripting::EventId::MoveCompleted });
-    EXPECT_EQ(step(kPlane), NodeStatus::Succeeded);
-    EXPECT_TRUE(flight(kPlane).arrived);
-    EXPECT_EQ(flight(kPlane).phase, PathFlyActionData::Holding);
+    EXPECT_EQ(step(kPlanePathFlyAction), NodeStatus::Succeeded);
+    EXPECT_TRUE(flight(kPlanePathFlyAction).arrived);
+    EXPECT_EQ(flight(kPlanePathFlyAction).phase, PathFlyActionData::Holding);
     EXPECT_EQ(heard, std::vector<std::string> { "MoveCompleted" });
     EXPECT_TRUE(changes.empty()) << "a hovering aircraft keeps its hex";
 }
@@ -171,76 +171,76 @@ TEST_F(PathFlyActionTest, MovingAwayNearTheEndBeginsTheFinalApproach)
     const Vec2 way = behaviours::normalisedOrZero(centre(end) - centre(start));
     // The closest distance seen so far, and whether the aircraft is now farther.
     for (float seen : { 0.25f, std::numeric_limits<float>::max() }) {
-        aircraft(kPlane, start, 4, true);
-        flying(kPlane, start, end, PathFlyActionData::Cruising);
-        const float length = flight(kPlane).path->getLength();
-        moveTo(kPlane, centre(end) - way * 0.3f, cruise(kPlane));
-        flight(kPlane).progress = length - 0.3f;
-        flight(kPlane).closestDistance = seen;
-        motion(kPlane).velocity = engine::Vec3(way.x, way.y, 0.0f);
+        aircraft(kPlanePathFlyAction, start, 4, true);
+        flying(kPlanePathFlyAction, start, end, PathFlyActionData::Cruising);
+        const float length = flight(kPlanePathFlyAction).path->getLength();
+        moveTo(kPlanePathFlyAction, centre(end) - way * 0.3f, cruise(kPlanePathFlyAction));
+        flight(kPlanePathFlyAction).progress = length - 0.3f;
+        flight(kPlanePathFlyAction).closestDistance = seen;
+        motion(kPlanePathFlyAction).velocity = engine::Vec3(way.x, way.y, 0.0f);
         context().moveRequests.clear();
-        EXPECT_EQ(step(kPlane), NodeStatus::Running);
+        EXPECT_EQ(step(kPlanePathFlyAction), NodeStatus::Running);
         ASSERT_EQ(context().moveRequests.count(), 1u);
         const float limit = context().moveRequests.entries()[0].speedLimit;
         if (seen < 0.3f) {
-            EXPECT_EQ(flight(kPlane).phase, PathFlyActionData::Landing);
+            EXPECT_EQ(flight(kPlanePathFlyAction).phase, PathFlyActionData::Landing);
             EXPECT_EQ(limit, 0.0f) << "moving away brakes at once";
         } else {
-            EXPECT_EQ(flight(kPlane).phase, PathFlyActionData::Cruising);
+            EXPECT_EQ(flight(kPlanePathFlyAction).phase, PathFlyActionData::Cruising);
             EXPECT_GT(limit, 0.0f);
         }
-        entities.destroyEntity(kPlane, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kPlanePathFlyAction, state::RemovalReason::Destroyed);
     }
 }
 
 TEST_F(PathFlyActionTest, WaypointsOfAPathMoveOrderAreFlownFromTheUnitsHex)
 {
-    aircraft(kPlane, hex(3, 3), 4, false);
+    aircraft(kPlanePathFlyAction, hex(3, 3), 4, false);
     const std::vector<orders::PathMoveOrder::Waypoint> waypoints { { hex(6, 3), 0 }, { hex(6, 6), 0 } };
-    tree(kPlane).order = std::make_shared<orders::PathMoveOrder>(kPlane, waypoints);
-    EXPECT_EQ(step(kPlane), NodeStatus::Running);
-    EXPECT_EQ(tree(kPlane).order, nullptr) << "the order is used up";
-    ASSERT_TRUE(flight(kPlane).hexes);
-    EXPECT_EQ(*flight(kPlane).hexes, (std::vector<int32_t> { hex(3, 3), hex(6, 3), hex(6, 6) }));
-    ASSERT_TRUE(flight(kPlane).path);
-    EXPECT_NEAR((flight(kPlane).path->getEndPoint() - centre(hex(6, 6))).length(), 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(position(kPlane).z, cruise(kPlane));
+    tree(kPlanePathFlyAction).order = std::make_shared<orders::PathMoveOrder>(kPlanePathFlyAction, waypoints);
+    EXPECT_EQ(step(kPlanePathFlyAction), NodeStatus::Running);
+    EXPECT_EQ(tree(kPlanePathFlyAction).order, nullptr) << "the order is used up";
+    ASSERT_TRUE(flight(kPlanePathFlyAction).hexes);
+    EXPECT_EQ(*flight(kPlanePathFlyAction).hexes, (std::vector<int32_t> { hex(3, 3), hex(6, 3), hex(6, 6) }));
+    ASSERT_TRUE(flight(kPlanePathFlyAction).path);
+    EXPECT_NEAR((flight(kPlanePathFlyAction).path->getEndPoint() - centre(hex(6, 6))).length(), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(position(kPlanePathFlyAction).z, cruise(kPlanePathFlyAction));
 }
 
 TEST_F(PathFlyActionTest, AMoveOrderForAnAircraftBecomesAFlight)
 {
-    aircraft(kPlane, hex(3, 5), 4, true);
+    aircraft(kPlanePathFlyAction, hex(3, 5), 4, true);
     const std::vector<int32_t> route = walk(hex(3, 5), { 0, 0, 0 });
-    tree(kPlane).order = std::make_shared<orders::MoveOrder>(kPlane, static_cast<uint32_t>(route.back()));
+    tree(kPlanePathFlyAction).order = std::make_shared<orders::MoveOrder>(kPlanePathFlyAction, static_cast<uint32_t>(route.back()));
     behaviours::PathfindAction pathfind { 7, graph.mod, graph.blueprintManager, graph.replaySystem,
         graph.spawner };
-    EXPECT_EQ(pathfind.update(tree(kPlane), context(), kPlane, kStep), NodeStatus::Succeeded);
-    ASSERT_TRUE(flight(kPlane).hexes);
-    EXPECT_EQ(flight(kPlane).hexes->front(), route.front());
-    EXPECT_EQ(flight(kPlane).hexes->back(), route.back());
-    EXPECT_EQ(flight(kPlane).lastHex, static_cast<uint32_t>(route.front()));
-    EXPECT_FALSE(data(kPlane).hexes) << "no ground move";
-    EXPECT_EQ(tree(kPlane).order, nullptr);
+    EXPECT_EQ(pathfind.update(tree(kPlanePathFlyAction), context(), kPlanePathFlyAction, kStepPathFlyAction), NodeStatus::Succeeded);
+    ASSERT_TRUE(flight(kPlanePathFlyAction).hexes);
+    EXPECT_EQ(flight(kPlanePathFlyAction).hexes->front(), route.front());
+    EXPECT_EQ(flight(kPlanePathFlyAction).hexes->back(), route.back());
+    EXPECT_EQ(flight(kPlanePathFlyAction).lastHex, static_cast<uint32_t>(route.front()));
+    EXPECT_FALSE(data(kPlanePathFlyAction).hexes) << "no ground move";
+    EXPECT_EQ(tree(kPlanePathFlyAction).order, nullptr);
 }
 
 TEST_F(PathFlyActionTest, TheMoveSystemCarriesAFlightToItsLanding)
 {
     const int32_t start = hex(2, 5);
     const int32_t end = hex(7, 5);
-    aircraft(kPlane, start, 4, true);
-    flight(kPlane).hexes = std::vector<int32_t> { start, hex(3, 5), end };
-    flight(kPlane).lastHex = static_cast<uint32_t>(start);
+    aircraft(kPlanePathFlyAction, start, 4, true);
+    flight(kPlanePathFlyAction).hexes = std::vector<int32_t> { start, hex(3, 5), end };
+    flight(kPlanePathFlyAction).lastHex = static_cast<uint32_t>(start);
     NodeStatus status = NodeStatus::Running;
     float highest = 0.0f;
     for (int i = 0; i < 2000 && status == NodeStatus::Running; ++i) {
-        status = step(kPlane);
-        highest = std::max(highest, position(kPlane).z);
-        graph.moveSystem.update(false, kStep);
+        status = step(kPlanePathFlyAction);
+        highest = std::max(highest, position(kPlanePathFlyAction).z);
+        graph.moveSystem.update(false, kStepPathFlyAction);
     }
     EXPECT_EQ(status, NodeStatus::Succeeded);
-    EXPECT_FLOAT_EQ(highest, cruise(kPlane));
-    EXPECT_NEAR((Vec2(position(kPlane).x, position(kPlane).y) - centre(end)).length(), 0.0f, 0.15f);
-    EXPECT_NEAR(position(kPlane).z, 0.0f, 1e-5f) << "on the ground";
+    EXPECT_FLOAT_EQ(highest, cruise(kPlanePathFlyAction));
+    EXPECT_NEAR((Vec2(position(kPlanePathFlyAction).x, position(kPlanePathFlyAction).y) - centre(end)).length(), 0.0f, 0.15f);
+    EXPECT_NEAR(position(kPlanePathFlyAction).z, 0.0f, 1e-5f) << "on the ground";
     ASSERT_FALSE(changes.empty());
-    EXPECT_EQ(changes.back(), std::make_tuple(kPlane, -1, end));
+    EXPECT_EQ(changes.back(), std::make_tuple(kPlanePathFlyAction, -1, end));
 }

@@ -20,8 +20,8 @@ using testbehaviours::MoveActionFixture;
 namespace
 {
 
-constexpr uint32_t kUnit = 0x20u;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kUnitPathMoveAction = 0x20u;
+constexpr float kStepPathMoveAction = 1.0f / 6.0f;
 
 class PathMoveActionTest : public testing::Test, protected MoveActionFixture
 {
@@ -45,7 +45,7 @@ protected:
         data(id).hexes = hexes;
         data(id).lastHex = static_cast<uint32_t>(hexes.front());
     }
-    NodeStatus step(uint32_t id) { return node.update(tree(id), context(), id, kStep); }
+    NodeStatus step(uint32_t id) { return node.update(tree(id), context(), id, kStepPathMoveAction); }
     void moveTo(uint32_t id, Vec2 at)
     {
         auto* position = entities.get<components::PositionComponent>(id);
@@ -69,16 +69,16 @@ protected:
 
 TEST_F(PathMoveActionTest, ADirectionFarOffTheFacingIsTurnedToFirst)
 {
-    vehicle(kUnit, hex(5, 5));
+    vehicle(kUnitPathMoveAction, hex(5, 5));
     for (int direction = 0; direction < 6; ++direction) {
         const std::vector<int32_t> route = walk(hex(5, 5), { direction, direction });
-        auto& facing = *entities.get<components::FacingComponent>(kUnit);
+        auto& facing = *entities.get<components::FacingComponent>(kUnitPathMoveAction);
         facing.x = 1.0f;
         facing.y = 0.0f;
-        data(kUnit).path.reset();
-        follow(kUnit, route);
+        data(kUnitPathMoveAction).path.reset();
+        follow(kUnitPathMoveAction, route);
         clearQueues();
-        EXPECT_EQ(step(kUnit), NodeStatus::Running);
+        EXPECT_EQ(step(kUnitPathMoveAction), NodeStatus::Running);
         const Vec2 way = centre(route[1]) - centre(route[0]);
         const float off = std::acos(std::clamp(way.x / way.length(), -1.0f, 1.0f));
         ASSERT_EQ(context().turnRequests.count(), 1u);
@@ -95,12 +95,12 @@ TEST_F(PathMoveActionTest, ADirectionFarOffTheFacingIsTurnedToFirst)
 
 TEST_F(PathMoveActionTest, AShortPathDriftsWithoutTurning)
 {
-    vehicle(kUnit, hex(5, 5));
+    vehicle(kUnitPathMoveAction, hex(5, 5));
     const Vec2 here = centre(hex(5, 5));
-    data(kUnit).path = std::make_unique<behaviours::Path>(here, here + Vec2(0.0f, 0.4f));
-    data(kUnit).endPoint = here + Vec2(0.0f, 0.4f);
-    data(kUnit).lastHex = static_cast<uint32_t>(hex(5, 5));
-    EXPECT_EQ(step(kUnit), NodeStatus::Running);
+    data(kUnitPathMoveAction).path = std::make_unique<behaviours::Path>(here, here + Vec2(0.0f, 0.4f));
+    data(kUnitPathMoveAction).endPoint = here + Vec2(0.0f, 0.4f);
+    data(kUnitPathMoveAction).lastHex = static_cast<uint32_t>(hex(5, 5));
+    EXPECT_EQ(step(kUnitPathMoveAction), NodeStatus::Running);
     EXPECT_EQ(context().turnRequests.count(), 0u);
     EXPECT_EQ(context().moveRequests.count(), 0u);
     ASSERT_EQ(context().driftRequests.count(), 1u);
@@ -111,55 +111,55 @@ TEST_F(PathMoveActionTest, AShortPathDriftsWithoutTurning)
 
 TEST_F(PathMoveActionTest, NothingToFollowFailsAtOnceUnlessTheUnitHasArrived)
 {
-    vehicle(kUnit, hex(5, 5));
+    vehicle(kUnitPathMoveAction, hex(5, 5));
     {
         testsupport::LogCapture log;
-        EXPECT_EQ(step(kUnit), NodeStatus::Failed);
+        EXPECT_EQ(step(kUnitPathMoveAction), NodeStatus::Failed);
         EXPECT_TRUE(log.contains("has no path to follow"));
     }
-    data(kUnit).arrived = true;
+    data(kUnitPathMoveAction).arrived = true;
     listen({ scripting::EventId::MoveCompleted });
-    EXPECT_EQ(step(kUnit), NodeStatus::Succeeded) << "an arrived move completes again";
+    EXPECT_EQ(step(kUnitPathMoveAction), NodeStatus::Succeeded) << "an arrived move completes again";
     EXPECT_EQ(
-        entities.get<components::MobilityComponent>(kUnit)->movedThisTurn, components::MovedThisTurn::Normal);
+        entities.get<components::MobilityComponent>(kUnitPathMoveAction)->movedThisTurn, components::MovedThisTurn::Normal);
     EXPECT_EQ(heard, std::vector<std::string> { "MoveCompleted" });
-    entities.removeComponent(kUnit, components::ComponentType::Move);
+    entities.removeComponent(kUnitPathMoveAction, components::ComponentType::Move);
     testsupport::LogCapture log;
-    EXPECT_EQ(step(kUnit), NodeStatus::Failed);
-    EXPECT_TRUE(log.contains("Not all necessary components exist when moving " + std::to_string(kUnit)));
+    EXPECT_EQ(step(kUnitPathMoveAction), NodeStatus::Failed);
+    EXPECT_TRUE(log.contains("Not all necessary components exist when moving " + std::to_string(kUnitPathMoveAction)));
 }
 
 TEST_F(PathMoveActionTest, EnteringAHexSetsOffItsMinesAndWarnsItsOverwatchers)
 {
     const std::vector<int32_t> route = walk(hex(5, 5), { 0, 0 });
-    vehicle(kUnit, route[0]);
+    vehicle(kUnitPathMoveAction, route[0]);
     const uint32_t mine = 0x40;
     unit(mine);
     place(mine, route[1]);
     add<components::CloseWeaponComponent>(mine).weaponSpec = closeWeapon("mine", R"("minefield": 1)");
     const uint32_t watcher = 0x41;
     soldier(watcher, kSideB, route[2]);
-    data(kUnit).overwatchers[watcher] = 1;
+    data(kUnitPathMoveAction).overwatchers[watcher] = 1;
     sees(kSideB, route[1]);
     listen({ scripting::EventId::ChangeHexes, scripting::EventId::CheckOverwatch });
-    follow(kUnit, route);
+    follow(kUnitPathMoveAction, route);
     // Just inside the second hex.
-    moveTo(kUnit, (centre(route[0]) + centre(route[1]) * 3.0f) / 4.0f);
-    EXPECT_EQ(step(kUnit), NodeStatus::Running);
+    moveTo(kUnitPathMoveAction, (centre(route[0]) + centre(route[1]) * 3.0f) / 4.0f);
+    EXPECT_EQ(step(kUnitPathMoveAction), NodeStatus::Running);
     EXPECT_EQ(heard, (std::vector<std::string> { "ChangeHexes", "CheckOverwatch" }));
     ASSERT_EQ(context().closeAttackRequests.count(), 1u);
     const behaviours::CloseAttackRequest& blast = context().closeAttackRequests.entries()[0];
     EXPECT_EQ(blast.attacker, mine);
-    EXPECT_EQ(blast.target, kUnit);
+    EXPECT_EQ(blast.target, kUnitPathMoveAction);
     EXPECT_TRUE(blast.weapon && blast.weapon->isMinefield());
-    EXPECT_EQ(data(kUnit).lastHex, static_cast<uint32_t>(route[1]));
+    EXPECT_EQ(data(kUnitPathMoveAction).lastHex, static_cast<uint32_t>(route[1]));
 }
 
 TEST_F(PathMoveActionTest, ALoneEnemyLeaderIsCapturedButNotOneBesideALineUnit)
 {
     const std::vector<int32_t> route = walk(hex(5, 5), { 0, 0 });
     for (bool guarded : { false, true }) {
-        vehicle(kUnit, route[0]);
+        vehicle(kUnitPathMoveAction, route[0]);
         const uint32_t leader = 0x50;
         soldier(leader, kSideB, route[1]);
         add<components::MoralePointsComponent>(leader);
@@ -168,11 +168,11 @@ TEST_F(PathMoveActionTest, ALoneEnemyLeaderIsCapturedButNotOneBesideALineUnit)
             soldier(0x51, kSideB, route[1]);
             add<components::MoralePointsComponent>(0x51);
         }
-        follow(kUnit, route);
-        moveTo(kUnit, (centre(route[0]) + centre(route[1]) * 3.0f) / 4.0f);
-        step(kUnit);
+        follow(kUnitPathMoveAction, route);
+        moveTo(kUnitPathMoveAction, (centre(route[0]) + centre(route[1]) * 3.0f) / 4.0f);
+        step(kUnitPathMoveAction);
         EXPECT_EQ(entities.exists(leader), guarded) << (guarded ? "guarded" : "alone");
-        for (uint32_t id : { kUnit, leader, 0x51u })
+        for (uint32_t id : { kUnitPathMoveAction, leader, 0x51u })
             if (entities.exists(id))
                 entities.destroyEntity(id, state::RemovalReason::Destroyed);
     }

@@ -25,9 +25,9 @@ using scripting::EventId;
 namespace
 {
 
-constexpr uint32_t kUnit = 0x20u;
-constexpr uint32_t kTarget = 0x30u;
-constexpr uint32_t kTurret = 0x21u;
+constexpr uint32_t kUnitRangedCombatActions = 0x20u;
+constexpr uint32_t kTargetRangedCombatActions = 0x30u;
+constexpr uint32_t kTurretRangedCombatActions = 0x21u;
 
 class RangedCombatActionsTest : public ::testing::Test, protected testbehaviours::NodeBench
 {
@@ -114,16 +114,16 @@ TEST(ShotTimingTest, ReleaseAndEndFollowTheAnimationAndTheMuzzleFlashFrame)
 TEST_F(RangedCombatActionsTest, AShotWithoutAnimationFiresAtOnce)
 {
     const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager, graph.spawner);
-    auto& tree = unit(kUnit);
+    auto& tree = unit(kUnitRangedCombatActions);
     const auto& gun = weapon();
-    arm(kUnit, gun);
-    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, kTarget, 0, &gun);
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Succeeded);
+    arm(kUnitRangedCombatActions, gun);
+    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnitRangedCombatActions, kUnitRangedCombatActions, kTargetRangedCombatActions, 0, &gun);
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Succeeded);
     ASSERT_EQ(context.rangedFireRequests.count(), 1u);
     const behaviours::RangedFireRequest& request = context.rangedFireRequests.entries()[0];
-    EXPECT_EQ(request.entity, kUnit);
-    EXPECT_EQ(request.firer, kUnit);
-    EXPECT_EQ(request.target, kTarget);
+    EXPECT_EQ(request.entity, kUnitRangedCombatActions);
+    EXPECT_EQ(request.firer, kUnitRangedCombatActions);
+    EXPECT_EQ(request.target, kTargetRangedCombatActions);
     EXPECT_EQ(request.targetHex, -1);
     EXPECT_EQ(request.weapon, &gun);
     EXPECT_EQ(tree.order, nullptr);
@@ -138,16 +138,16 @@ TEST_F(RangedCombatActionsTest, AMuzzleFlashFrameTimesTheRelease)
             EXPECT_EQ(muzzle, 3);
         });
     const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager, graph.spawner);
-    auto& tree = unit(kUnit);
+    auto& tree = unit(kUnitRangedCombatActions);
     const auto& gun = weapon(R"("muzzle-flash-release-frame": 6)");
-    arm(kUnit, gun).m = { 3, 4 };
-    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, kTarget, 0, &gun);
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Running);
+    arm(kUnitRangedCombatActions, gun).m = { 3, 4 };
+    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnitRangedCombatActions, kUnitRangedCombatActions, kTargetRangedCombatActions, 0, &gun);
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Running);
     EXPECT_EQ(flashes, 1);
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Running) << "elapsed 1";
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Running) << "elapsed 1";
     EXPECT_EQ(context.rangedFireRequests.count(), 0u);
     // Without an animation the attack ends with the release, at elapsed 2.
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Succeeded);
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Succeeded);
     EXPECT_EQ(context.rangedFireRequests.count(), 1u);
     EXPECT_EQ(tree.order, nullptr);
     graph.eventManager.unsubscribe(EventId::StartMuzzleFlash, &flashes);
@@ -167,13 +167,13 @@ TEST_F(RangedCombatActionsTest, AnAttackThatCannotFireFailsAndDropsItsOrder)
         { "already fired", true, true, "weapon gun has already fired" },
         { "no ranged weapon", false, false, "has no ranged weapon to fire" },
     };
-    uint32_t id = kUnit;
+    uint32_t id = kUnitRangedCombatActions;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& tree = unit(++id);
         if (c.armed)
             arm(id, gun).fired = c.fired;
-        tree.order = std::make_shared<orders::RangedAttackOrder>(id, id, kTarget, 0, &gun);
+        tree.order = std::make_shared<orders::RangedAttackOrder>(id, id, kTargetRangedCombatActions, 0, &gun);
         testsupport::LogCapture log;
         EXPECT_EQ(run(node, id), NodeStatus::Failed);
         EXPECT_TRUE(log.contains(c.warning));
@@ -201,7 +201,7 @@ TEST_F(RangedCombatActionsTest, FacingTheTargetTurnsByTheWeaponsOffsetOrNotAtAll
         { "offset already met", false, quarter, 5.0f, 0.0f, NodeStatus::Succeeded, 0.0f, 1.0f },
         { "target in the unit's own place", false, 0.0f, 0.0f, 0.0f, NodeStatus::Succeeded, 0.0f, 1.0f },
     };
-    uint32_t id = kUnit;
+    uint32_t id = kUnitRangedCombatActions;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ++id;
@@ -235,36 +235,36 @@ TEST_F(RangedCombatActionsTest, TheTurretIsAimedOrTheAimFails)
 {
     const behaviours::AimTurretAction node(4);
     const auto& gun = weapon();
-    auto& tree = unit(kUnit);
-    at(kUnit, 0.0f, 0.0f);
-    facing(kUnit, 0.0f, 1.0f);
-    auto& links = add<components::ChildLinksComponent>(kUnit);
-    links.links.push_back({ kTurret, 0, { 0.0f, 1.0f }, true });
-    at(kTarget, 0.0f, 4.0f);
+    auto& tree = unit(kUnitRangedCombatActions);
+    at(kUnitRangedCombatActions, 0.0f, 0.0f);
+    facing(kUnitRangedCombatActions, 0.0f, 1.0f);
+    auto& links = add<components::ChildLinksComponent>(kUnitRangedCombatActions);
+    links.links.push_back({ kTurretRangedCombatActions, 0, { 0.0f, 1.0f }, true });
+    at(kTargetRangedCombatActions, 0.0f, 4.0f);
 
     // No turret carries the gun yet.
-    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnit, kTurret, kTarget, 0, &gun);
+    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnitRangedCombatActions, kTurretRangedCombatActions, kTargetRangedCombatActions, 0, &gun);
     {
         testsupport::LogCapture log;
-        EXPECT_EQ(run(node, kUnit), NodeStatus::Failed);
+        EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Failed);
         EXPECT_TRUE(log.contains("lacks a turret with the required weapon"));
     }
     EXPECT_EQ(tree.order, nullptr);
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Failed) << "no order to read";
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Failed) << "no order to read";
 
-    at(kTurret, 0.0f, 0.0f);
-    arm(kTurret, gun);
+    at(kTurretRangedCombatActions, 0.0f, 0.0f);
+    arm(kTurretRangedCombatActions, gun);
     // The turret points along the unit, straight at the target.
-    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnit, kTurret, kTarget, 0, &gun);
+    tree.order = std::make_shared<orders::RangedAttackOrder>(kUnitRangedCombatActions, kTurretRangedCombatActions, kTargetRangedCombatActions, 0, &gun);
     const int before = attacksOrdered;
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Succeeded);
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Succeeded);
     EXPECT_EQ(attacksOrdered, before + 1);
     EXPECT_EQ(context.childRotationRequests.count(), 0u);
 
     // A target to the right (+x) of a unit facing +y: in the unit's frame, where
     // ahead is 90 degrees, the turret turns to 0 degrees.
-    at(kTarget, 4.0f, 0.0f);
-    EXPECT_EQ(run(node, kUnit), NodeStatus::Running);
+    at(kTargetRangedCombatActions, 4.0f, 0.0f);
+    EXPECT_EQ(run(node, kUnitRangedCombatActions), NodeStatus::Running);
     ASSERT_EQ(context.childRotationRequests.count(), 1u);
     const behaviours::ChildRotationRequest& request = context.childRotationRequests.entries()[0];
     EXPECT_EQ(request.childLink, 0);
@@ -277,22 +277,22 @@ TEST_F(RangedCombatActionsTest, FacingTheAttackerListensOnlyWhileItLives)
     auto node = std::make_unique<behaviours::FaceAttackerAction>(
         1, graph.eventManager, graph.weaponSpecs, graph.entityManager, graph.combatInfo);
     const behaviours::BehaviourTree tree(nullptr, node.get(), "arrival only");
-    auto& component = unit(kUnit);
+    auto& component = unit(kUnitRangedCombatActions);
     component.tree = &tree;
-    at(kUnit, 0.0f, 0.0f);
-    facing(kUnit, 0.0f, 1.0f);
-    auto& defence = add<components::TankDefenceComponent>(kUnit);
+    at(kUnitRangedCombatActions, 0.0f, 0.0f);
+    facing(kUnitRangedCombatActions, 0.0f, 1.0f);
+    auto& defence = add<components::TankDefenceComponent>(kUnitRangedCombatActions);
     defence.frontArmour = 4.0f;
     defence.flankArmour = 1.0f;
-    at(kTarget, 3.0f, 0.0f);
+    at(kTargetRangedCombatActions, 3.0f, 0.0f);
     const std::string weaponName = graph.weaponSpecs.getRangedWeaponSpecQuiet("tank-gun") ? "tank-gun" : "";
     ASSERT_FALSE(weaponName.empty()) << "the sample's tank gun";
 
     auto shoot = [&] {
-        graph.eventManager.raise(scripting::EventArgsUUUS(EventId::Miss, kTarget, kUnit, 0, weaponName));
+        graph.eventManager.raise(scripting::EventArgsUUUS(EventId::Miss, kTargetRangedCombatActions, kUnitRangedCombatActions, 0, weaponName));
     };
     shoot();
-    EXPECT_EQ(run(*node, kUnit), NodeStatus::Running);
+    EXPECT_EQ(run(*node, kUnitRangedCombatActions), NodeStatus::Running);
     ASSERT_EQ(context.turnRequests.count(), 1u);
     EXPECT_NEAR(context.turnRequests.entries()[0].x, 1.0f, 1e-6f);
 

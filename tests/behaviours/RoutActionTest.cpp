@@ -27,15 +27,15 @@ using scripting::EventId;
 using testorders::kBlue;
 using testorders::kRed;
 
-constexpr uint32_t kCounter = 3;
-constexpr uint32_t kAttacker = 10;
-constexpr uint32_t kDefender = 20;
+constexpr uint32_t kCounterRoutAction = 3;
+constexpr uint32_t kAttackerRoutAction = 10;
+constexpr uint32_t kDefenderRoutAction = 20;
 
 struct RoutField : testorders::CloseAttackFixture {
     RoutField()
     {
-        unit(kCounter);
-        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterRoutAction);
+        auto& counter = add<components::TurnCounterComponent>(kCounterRoutAction);
         counter.phasingSide = kBlue;
         counter.stage = components::TurnCounterStage::Playing;
         graph.systemManager.scenarioLoaded(world(), nullptr);
@@ -53,8 +53,8 @@ struct RoutField : testorders::CloseAttackFixture {
     void closeCombat(const behaviours::RoutAction& node, int attackerHits, int defenderHits)
     {
         const scripting::EventArgsIUUIII event(EventId::CloseCombat,
-            graph.positionInfo.getHexIndex(kDefender), kAttacker, kDefender, attackerHits, defenderHits, 0);
-        node.onEvent(event, tree(kDefender), context(), kDefender);
+            graph.positionInfo.getHexIndex(kDefenderRoutAction), kAttackerRoutAction, kDefenderRoutAction, attackerHits, defenderHits, 0);
+        node.onEvent(event, tree(kDefenderRoutAction), context(), kDefenderRoutAction);
     }
 };
 
@@ -84,33 +84,33 @@ TEST(RoutAction, TheLossDifferenceAgainstTheQualityBreaksTheDefender)
     for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.name);
         RoutField f;
-        f.foot(kAttacker, kBlue, f.hex(5, 5));
-        f.foot(kDefender, kRed, f.hex(6, 5));
-        f.entities.get<components::HitPointsComponent>(kDefender)->current = c.strength;
+        f.foot(kAttackerRoutAction, kBlue, f.hex(5, 5));
+        f.foot(kDefenderRoutAction, kRed, f.hex(6, 5));
+        f.entities.get<components::HitPointsComponent>(kDefenderRoutAction)->current = c.strength;
         if (c.quality)
-            f.entities.get<components::QualityComponent>(kDefender)->quality = *c.quality;
+            f.entities.get<components::QualityComponent>(kDefenderRoutAction)->quality = *c.quality;
         else
-            f.entities.removeComponent(kDefender, components::ComponentType::Quality);
+            f.entities.removeComponent(kDefenderRoutAction, components::ComponentType::Quality);
         const behaviours::RoutAction node(0, staticmodel::Era::Napoleonic);
         testsupport::LogCapture log;
         f.closeCombat(node, c.attackerHits, c.defenderHits);
         if (c.strength > 0) {
             EXPECT_EQ(log.contains("D. will not rout."), !c.routs);
         }
-        const auto path = f.routPath(kDefender);
+        const auto path = f.routPath(kDefenderRoutAction);
         ASSERT_EQ(path.has_value(), c.routs);
-        const auto& mobility = *f.entities.get<components::MobilityComponent>(kDefender);
+        const auto& mobility = *f.entities.get<components::MobilityComponent>(kDefenderRoutAction);
         EXPECT_EQ(mobility.routedOrEvaded, c.routs ? RoutedOrEvaded::InProgress : RoutedOrEvaded::No);
         if (!c.routs)
             continue;
         // Away from the attacker, starting where the unit stands.
         EXPECT_EQ(path->front(), f.hex(6, 5));
         EXPECT_GT(f.hexAt(path->back())->distanceTo(f.hexAt(f.hex(5, 5))), 1);
-        EXPECT_EQ(behaviours::pathMoveData(f.tree(kDefender)).threat, kAttacker);
+        EXPECT_EQ(behaviours::pathMoveData(f.tree(kDefenderRoutAction)).threat, kAttackerRoutAction);
         // Three running updates, then success, then nothing pending.
         std::vector<behaviours::NodeStatus> statuses;
         for (int i = 0; i < 5; ++i)
-            statuses.push_back(node.update(f.tree(kDefender), f.context(), kDefender, 0.1f));
+            statuses.push_back(node.update(f.tree(kDefenderRoutAction), f.context(), kDefenderRoutAction, 0.1f));
         using S = behaviours::NodeStatus;
         EXPECT_EQ(statuses, (std::vector<S> { S::Running, S::Running, S::Running, S::Succeeded, S::Failed }));
     }
@@ -121,32 +121,32 @@ TEST(RoutAction, AnEnemyZoneOfControlHoldsOnlyAncientUnits)
 {
     {
         RoutField f;
-        f.foot(kAttacker, kBlue, f.hex(5, 5));
-        f.foot(kDefender, kRed, f.hex(6, 5));
-        f.entities.get<components::HitPointsComponent>(kAttacker)->zoc = true;
+        f.foot(kAttackerRoutAction, kBlue, f.hex(5, 5));
+        f.foot(kDefenderRoutAction, kRed, f.hex(6, 5));
+        f.entities.get<components::HitPointsComponent>(kAttackerRoutAction)->zoc = true;
         f.graph.moveInfo.setWorld(f.world());
         ASSERT_TRUE(f.graph.moveInfo.isHexInEnemyZoneOfControl(kRed, f.hex(6, 5)));
         f.closeCombat(behaviours::RoutAction(0, staticmodel::Era::Napoleonic), 0, 4);
-        EXPECT_TRUE(f.routPath(kDefender).has_value()) << "Napoleonic";
+        EXPECT_TRUE(f.routPath(kDefenderRoutAction).has_value()) << "Napoleonic";
     }
     testsupport::AncientRules f;
     f.graph.systemManager.scenarioLoaded(f.world(), nullptr);
     testsupport::AncientUnit attacker;
     attacker.hex = f.hex(5, 5);
-    f.unit(kAttacker, attacker);
-    f.entities.get<components::HitPointsComponent>(kAttacker)->zoc = true;
+    f.unit(kAttackerRoutAction, attacker);
+    f.entities.get<components::HitPointsComponent>(kAttackerRoutAction)->zoc = true;
     testsupport::AncientUnit defender = attacker;
     defender.side = 2;
     defender.hex = f.hex(6, 5);
-    f.unit(kDefender, defender);
+    f.unit(kDefenderRoutAction, defender);
     f.graph.moveInfo.setWorld(f.world());
     ASSERT_TRUE(f.graph.moveInfo.isHexInEnemyZoneOfControl(2, f.hex(6, 5)));
-    auto& tree = *f.entities.get<components::BehaviourTreeComponent>(kDefender);
-    const scripting::EventArgsIUUIII event(EventId::CloseCombat, f.hex(6, 5), kAttacker, kDefender, 0, 4, 0);
+    auto& tree = *f.entities.get<components::BehaviourTreeComponent>(kDefenderRoutAction);
+    const scripting::EventArgsIUUIII event(EventId::CloseCombat, f.hex(6, 5), kAttackerRoutAction, kDefenderRoutAction, 0, 4, 0);
     behaviours::RoutAction(0, staticmodel::Era::Ancient)
-        .onEvent(event, tree, f.graph.behaviourTreeSystem.getContext(), kDefender);
+        .onEvent(event, tree, f.graph.behaviourTreeSystem.getContext(), kDefenderRoutAction);
     EXPECT_FALSE(behaviours::pathMoveData(tree).hexes.has_value()) << "Ancient";
-    EXPECT_EQ(f.entities.get<components::MobilityComponent>(kDefender)->routedOrEvaded, RoutedOrEvaded::No);
+    EXPECT_EQ(f.entities.get<components::MobilityComponent>(kDefenderRoutAction)->routedOrEvaded, RoutedOrEvaded::No);
 }
 
 // Without a rout path a unit breaking now is destroyed at the end of the step,
@@ -156,16 +156,16 @@ TEST(RoutAction, AFreshRoutWithoutAPathDestroysTheUnit)
     for (const bool alreadyRouting : { false, true }) {
         SCOPED_TRACE(alreadyRouting ? "already routing" : "fresh");
         RoutField f;
-        f.foot(kAttacker, kBlue, f.hex(5, 5));
-        f.foot(kDefender, kRed, f.hex(6, 5));
+        f.foot(kAttackerRoutAction, kBlue, f.hex(5, 5));
+        f.foot(kDefenderRoutAction, kRed, f.hex(6, 5));
         // One step to flee, and every hex it reaches lies next to an enemy.
-        f.entities.get<components::MobilityComponent>(kDefender)->allowance = 1.0f;
+        f.entities.get<components::MobilityComponent>(kDefenderRoutAction)->allowance = 1.0f;
         uint32_t ring = 100;
         for (int32_t index = 0; index < f.world().getHexCount(); ++index)
             if (f.hexAt(index)->distanceTo(f.hexAt(f.hex(6, 5))) == 2)
                 f.foot(ring++, kBlue, index);
         if (alreadyRouting)
-            f.entities.get<components::MobilityComponent>(kDefender)->routedOrEvaded
+            f.entities.get<components::MobilityComponent>(kDefenderRoutAction)->routedOrEvaded
                 = RoutedOrEvaded::InProgress;
         std::vector<std::vector<uint32_t>> autoRouts;
         f.graph.eventManager.addListener(
@@ -177,18 +177,18 @@ TEST(RoutAction, AFreshRoutWithoutAPathDestroysTheUnit)
             },
             &autoRouts);
         f.closeCombat(behaviours::RoutAction(0, staticmodel::Era::Napoleonic), 0, 4);
-        EXPECT_FALSE(f.routPath(kDefender).has_value());
-        EXPECT_TRUE(f.entities.exists(kDefender)) << "not before the end of the step";
+        EXPECT_FALSE(f.routPath(kDefenderRoutAction).has_value());
+        EXPECT_TRUE(f.entities.exists(kDefenderRoutAction)) << "not before the end of the step";
         EXPECT_TRUE(autoRouts.empty());
         f.graph.behaviourTreeSystem.update(false, 0.1f);
         f.graph.eventManager.removeListener(&autoRouts);
-        EXPECT_EQ(f.entities.exists(kDefender), alreadyRouting);
+        EXPECT_EQ(f.entities.exists(kDefenderRoutAction), alreadyRouting);
         if (alreadyRouting) {
             EXPECT_TRUE(autoRouts.empty());
         } else {
             EXPECT_EQ(autoRouts,
                 (std::vector<std::vector<uint32_t>> {
-                    { kAttacker, kDefender, static_cast<uint32_t>(f.hex(6, 5)) } }));
+                    { kAttackerRoutAction, kDefenderRoutAction, static_cast<uint32_t>(f.hex(6, 5)) } }));
         }
     }
 }
@@ -212,22 +212,22 @@ TEST(RoutAction, AUnitInAMoversWayStepsAsideOnlyWhenItGivesWay)
     for (const AsideCase& c : cases) {
         SCOPED_TRACE(c.name);
         RoutField f;
-        f.foot(kAttacker, kBlue, f.hex(2, 5), NapoleonicFormation::Column);
-        f.foot(kDefender, kRed, f.hex(6, 4), c.formation);
+        f.foot(kAttackerRoutAction, kBlue, f.hex(2, 5), NapoleonicFormation::Column);
+        f.foot(kDefenderRoutAction, kRed, f.hex(6, 4), c.formation);
         std::vector<int32_t> moverPath;
         for (int column = 2; column <= 9; ++column)
             moverPath.push_back(f.hex(column, 5));
-        behaviours::pathMoveData(f.tree(kAttacker)).hexes = moverPath;
+        behaviours::pathMoveData(f.tree(kAttackerRoutAction)).hexes = moverPath;
         if (c.itselfMoving)
-            behaviours::pathMoveData(f.tree(kDefender)).hexes
+            behaviours::pathMoveData(f.tree(kDefenderRoutAction)).hexes
                 = std::vector<int32_t> { f.hex(6, 4), f.hex(6, 3) };
         const behaviours::RoutAction node(0, staticmodel::Era::Napoleonic);
-        node.onEvent(scripting::EventArgsUU(EventId::CollisionWarning, kAttacker, kDefender),
-            f.tree(kDefender), f.context(), kDefender);
-        const auto path = f.routPath(kDefender);
+        node.onEvent(scripting::EventArgsUU(EventId::CollisionWarning, kAttackerRoutAction, kDefenderRoutAction),
+            f.tree(kDefenderRoutAction), f.context(), kDefenderRoutAction);
+        const auto path = f.routPath(kDefenderRoutAction);
         if (!c.stepsAside) {
             EXPECT_EQ(
-                f.entities.get<components::MobilityComponent>(kDefender)->routedOrEvaded, RoutedOrEvaded::No);
+                f.entities.get<components::MobilityComponent>(kDefenderRoutAction)->routedOrEvaded, RoutedOrEvaded::No);
             if (c.itselfMoving) {
                 EXPECT_EQ(path->size(), 2u);
             } else {
@@ -236,7 +236,7 @@ TEST(RoutAction, AUnitInAMoversWayStepsAsideOnlyWhenItGivesWay)
             continue;
         }
         ASSERT_TRUE(path.has_value());
-        EXPECT_EQ(behaviours::pathMoveData(f.tree(kDefender)).threat, kAttacker);
+        EXPECT_EQ(behaviours::pathMoveData(f.tree(kDefenderRoutAction)).threat, kAttackerRoutAction);
         for (const int32_t hex : *path)
             EXPECT_EQ(std::count(moverPath.begin(), moverPath.end(), hex), 0) << "off the mover's path";
         EXPECT_GT(f.hexAt(path->back())->distanceTo(f.hexAt(moverPath.back())), 1);

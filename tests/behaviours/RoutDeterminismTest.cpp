@@ -22,10 +22,10 @@ namespace
 
 using staticmodel::AncientTroopType;
 
-constexpr uint32_t kCounter = 3;
-constexpr uint32_t kHorse = 10;
+constexpr uint32_t kCounterRoutDeterminism = 3;
+constexpr uint32_t kHorseRoutDeterminism = 10;
 constexpr uint32_t kTrain = 20;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepRoutDeterminism = 1.0f / 6.0f;
 
 struct ChargeRun {
     std::vector<uint64_t> hashes;
@@ -50,8 +50,8 @@ ChargeRun charge(const char* seed)
     testsupport::AncientRules f(16, 16);
     ChargeRun run;
     EXPECT_TRUE(f.graph.die.setStateText(seed));
-    EXPECT_TRUE(f.entities.createEntity(kCounter, state::SpawnType::ScenarioStart));
-    auto& counter = f.add<components::TurnCounterComponent>(kCounter);
+    EXPECT_TRUE(f.entities.createEntity(kCounterRoutDeterminism, state::SpawnType::ScenarioStart));
+    auto& counter = f.add<components::TurnCounterComponent>(kCounterRoutDeterminism);
     counter.phasingSide = 1;
     counter.stage = components::TurnCounterStage::Playing;
     testsupport::AncientUnit horse;
@@ -59,8 +59,8 @@ ChargeRun charge(const char* seed)
     horse.troop = AncientTroopType::HeavyCavalry;
     horse.close = "lance";
     horse.tree = "skirmisher";
-    f.unit(kHorse, horse);
-    addMover(f, kHorse);
+    f.unit(kHorseRoutDeterminism, horse);
+    addMover(f, kHorseRoutDeterminism);
     testsupport::AncientUnit train;
     train.side = 2;
     train.hex = f.hex(7, 8);
@@ -78,7 +78,7 @@ ChargeRun charge(const char* seed)
         &run);
 
     std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
-    orders::addPossibleCharges(kHorse,
+    orders::addPossibleCharges(kHorseRoutDeterminism,
         { f.entities, f.graph.mod, f.world(), f.graph.combatInfo, f.graph.entityInfo, f.graph.positionInfo,
             f.graph.moveInfo },
         offers);
@@ -86,15 +86,15 @@ ChargeRun charge(const char* seed)
     if (offers.empty())
         return run;
     EXPECT_TRUE(f.graph.orderDispatcher.dispatchNow(offers[0]->order, 1, 1));
-    const auto& active = f.entities.get<components::TurnCounterComponent>(kCounter)->activeEntities;
+    const auto& active = f.entities.get<components::TurnCounterComponent>(kCounterRoutDeterminism)->activeEntities;
     int steps = 0;
     do {
-        f.graph.systemManager.update(false, kStep);
+        f.graph.systemManager.update(false, kStepRoutDeterminism);
         run.hashes.push_back(f.mod.headless().stateHash());
     } while ((run.fights == 0 || !active.empty()) && ++steps < 900);
     EXPECT_LT(steps, 900);
     f.graph.eventManager.removeListener(&run);
-    run.horseHex = f.graph.positionInfo.getHexIndex(kHorse);
+    run.horseHex = f.graph.positionInfo.getHexIndex(kHorseRoutDeterminism);
     run.trainHex = f.graph.positionInfo.getHexIndex(kTrain);
     if (const auto* mobility = f.entities.get<components::MobilityComponent>(kTrain))
         run.trainRouted = mobility->routedOrEvaded;

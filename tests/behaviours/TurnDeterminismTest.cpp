@@ -20,7 +20,7 @@ namespace
 const std::string kCrossroads = "data/scenarios/crossroads/state.json";
 constexpr int kStepsPerTurn = 6;
 constexpr int kTurns = 6;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepTurnDeterminism = 1.0f / 6.0f;
 
 std::string root()
 {
@@ -52,7 +52,7 @@ components::TurnCounterComponent& counter(app::HeadlessSimulation& sim)
 void play(app::HeadlessSimulation& sim, int steps, std::vector<uint64_t>& hashes)
 {
     for (int step = 0; step < steps; ++step) {
-        sim.objects().systemManager.update(false, kStep);
+        sim.objects().systemManager.update(false, kStepTurnDeterminism);
         hashes.push_back(sim.stateHash());
     }
 }

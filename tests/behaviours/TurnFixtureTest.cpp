@@ -13,22 +13,22 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsTurnFixture = "data/scenarios/crossroads/state.json";
 
-std::string root()
+std::string rootTurnFixture()
 {
     return testsupport::binaryDir().string() + "/";
 }
 
 bool load(app::HeadlessSimulation& sim, const std::string& text)
 {
-    if (!sim.loadText(text, "action-points.json", kCrossroads, root() + "data/scenarios/crossroads/", false))
+    if (!sim.loadText(text, "action-points.json", kCrossroadsTurnFixture, rootTurnFixture() + "data/scenarios/crossroads/", false))
         return false;
     sim.objects().systemManager.scenarioLoaded(*sim.objects().getWorld(), nullptr);
     return true;
 }
 
-uint32_t counterEntity(app::HeadlessSimulation& sim)
+uint32_t counterEntityTurnFixture(app::HeadlessSimulation& sim)
 {
     return sim.entities().getComponents(components::ComponentType::TurnCounter).begin()->first;
 }
@@ -37,7 +37,7 @@ uint32_t counterEntity(app::HeadlessSimulation& sim)
 
 TEST(TurnFixtureTest, TheStartRollsTheFirstSidesPointsAndTheMoraleBlockIsSaved)
 {
-    app::HeadlessSimulation sim(root());
+    app::HeadlessSimulation sim(rootTurnFixture());
     ASSERT_TRUE(load(sim, testsupport::readFile(testsupport::fixturePath("turns/action-points.json"))));
     sim.die().setStateText("777");
     gamerules::Die shadow;
@@ -45,7 +45,7 @@ TEST(TurnFixtureTest, TheStartRollsTheFirstSidesPointsAndTheMoraleBlockIsSaved)
     const int32_t roll = shadow.rollD3();
 
     sim.objects().systemManager.update(false, 1.0f / 6.0f);
-    const uint32_t counter = counterEntity(sim);
+    const uint32_t counter = counterEntityTurnFixture(sim);
     ASSERT_EQ(sim.entities().get<components::TurnCounterComponent>(counter)->stage,
         components::TurnCounterStage::Playing);
     EXPECT_EQ(sim.entities().get<components::ActionPointsComponent>(5)->points, roll)
@@ -62,7 +62,7 @@ TEST(TurnFixtureTest, TheStartRollsTheFirstSidesPointsAndTheMoraleBlockIsSaved)
     EXPECT_FALSE(sim.entities().get<components::MoralePointsComponent>(20)->rallied)
         << "only the ending side";
 
-    app::HeadlessSimulation reloaded(root());
+    app::HeadlessSimulation reloaded(rootTurnFixture());
     ASSERT_TRUE(load(reloaded, sim.writeText()));
     EXPECT_TRUE(reloaded.entities().get<components::MoralePointsComponent>(10)->rallied)
         << "the block survives the save and load";

@@ -28,7 +28,7 @@ using testsupport::readComponentAs;
 namespace
 {
 
-const char* const kSilent = testsupport::kRefusedSilently;
+const char* const kSilentPlaceComponents = testsupport::kRefusedSilently;
 
 using PlaceComponentsTest = testsupport::SampleFactoriesTest;
 
@@ -121,7 +121,7 @@ TEST_F(PlaceComponentsTest, Vision)
         {
             { R"({"x":1})", "Vision: Invalid value 'x'" },
             { R"({"r":"3"})", "Vision: Did not expect a string here" },
-            { R"({"r":true})", kSilent },
+            { R"({"r":true})", kSilentPlaceComponents },
             { R"({"r":1.5})", "Vision: Did not expect Double here." },
             { R"({"er":3000000000})", "Vision: Value out of range for 'er': 3000000000" },
             { "3000000000", "Vision: Value out of range for 'r': 3000000000" },
@@ -254,7 +254,7 @@ TEST_F(PlaceComponentsTest, Mobility)
             { R"({"re":"Done"})", "Mobility: Unrecognised routedOrEvaded value Done" },
             { R"({"x":1})", "Mobility: Unrecognised key x" },
             { R"({"rpu":1})", "Mobility: Did not expect number" },
-            { R"({"a":"1"})", kSilent },
+            { R"({"a":"1"})", kSilentPlaceComponents },
             { R"({"mr":1e10})", "Mobility: Value out of range for 'mr': 10000000000" },
             { R"({"a":1e39})", "Mobility: Value out of range for 'a': 1e+39" },
             { "1", "Mobility: Did not expect Uint here." },

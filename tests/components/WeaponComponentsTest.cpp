@@ -29,7 +29,7 @@ using testsupport::WrittenWhen;
 namespace
 {
 
-const char* const kSilent = testsupport::kRefusedSilently;
+const char* const kSilentWeaponComponents = testsupport::kRefusedSilently;
 
 class WeaponComponentsTest : public testing::Test
 {

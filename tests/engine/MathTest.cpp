@@ -12,7 +12,7 @@ namespace
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f)
+void expectNearMath(const Vec3& a, const Vec3& b, float eps = 1e-4f)
 {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
@@ -23,11 +23,11 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f)
 
 TEST(Mat4, RotationsTurnCounterClockwiseAboutTheirAxis)
 {
-    expectNear(Mat4::createRotationZ(kPi / 2).transformPoint(Vec3(1, 0, 0)), Vec3(0, 1, 0));
-    expectNear(Mat4::createRotationX(kPi / 2).transformPoint(Vec3(0, 1, 0)), Vec3(0, 0, 1));
+    expectNearMath(Mat4::createRotationZ(kPi / 2).transformPoint(Vec3(1, 0, 0)), Vec3(0, 1, 0));
+    expectNearMath(Mat4::createRotationX(kPi / 2).transformPoint(Vec3(0, 1, 0)), Vec3(0, 0, 1));
     Mat4 m;
     m.rotateZ(kPi);
-    expectNear(m.transformPoint(Vec3(2, 3, 4)), Vec3(-2, -3, 4));
+    expectNearMath(m.transformPoint(Vec3(2, 3, 4)), Vec3(-2, -3, 4));
 }
 
 TEST(Mat4, InPlaceOperationsApplyTheLastOneFirst)
@@ -42,9 +42,9 @@ TEST(Mat4, InPlaceOperationsApplyTheLastOneFirst)
     m.scale(1, k, 1);
     m.rotateZ(t);
     m.translate(-a.x, -a.y, 0);
-    expectNear(m.transformPoint(Vec3(a, 0)), Vec3(a, 0));
+    expectNearMath(m.transformPoint(Vec3(a, 0)), Vec3(a, 0));
     // (1, 0) from the anchor turns to (0, 1), then is squashed to (0, k).
-    expectNear(m.transformPoint(Vec3(a.x + 1, a.y, 0)), Vec3(a.x, a.y + k, 0));
+    expectNearMath(m.transformPoint(Vec3(a.x + 1, a.y, 0)), Vec3(a.x, a.y + k, 0));
 }
 
 TEST(Mat4, InverseUndoesATransformAndRefusesASingularOne)
@@ -57,7 +57,7 @@ TEST(Mat4, InverseUndoesATransformAndRefusesASingularOne)
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(product.m[i], Mat4::IDENTITY.m[i], 1e-5f) << i;
     const Vec3 p(1, 2, 3);
-    expectNear(m.getInversed().transformPoint(m.transformPoint(p)), p);
+    expectNearMath(m.getInversed().transformPoint(m.transformPoint(p)), p);
 
     Mat4 singular = Mat4::createScale(1, 0, 1);
     Mat4 copy = singular;
@@ -68,9 +68,9 @@ TEST(Mat4, InverseUndoesATransformAndRefusesASingularOne)
 TEST(Mat4, OrthographicProjectionMapsTheBoxOntoTheUnitCube)
 {
     Mat4 p = Mat4::createOrthographicOffCenter(-100, 100, -50, 50, -1024, 1024);
-    expectNear(p.transformPoint(Vec3(100, 50, 0)), Vec3(1, 1, 0));
-    expectNear(p.transformPoint(Vec3(-100, -50, 0)), Vec3(-1, -1, 0));
-    expectNear(p.transformPoint(Vec3(0, 0, 1024)), Vec3(0, 0, -1));
+    expectNearMath(p.transformPoint(Vec3(100, 50, 0)), Vec3(1, 1, 0));
+    expectNearMath(p.transformPoint(Vec3(-100, -50, 0)), Vec3(-1, -1, 0));
+    expectNearMath(p.transformPoint(Vec3(0, 0, 1024)), Vec3(0, 0, -1));
 }
 
 TEST(Rect, ContainsItsEdgesAndBoundsItsTransformedCorners)

@@ -26,7 +26,7 @@ std::vector<std::string> childNames(Node& node)
     return names;
 }
 
-void expectNear(const Vec2& actual, const Vec2& expected, const char* what)
+void expectNearNode(const Vec2& actual, const Vec2& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
@@ -193,9 +193,9 @@ TEST(Node, ConvertsBetweenWorldAndNodeSpace)
             node->setAdditionalTransform(extra);
         }
         parent->addChild(node);
-        expectNear(node->convertToWorldSpace(c.nodePoint), c.worldPoint, c.what);
-        expectNear(node->convertToNodeSpace(c.worldPoint), c.nodePoint, c.what);
-        expectNear(
+        expectNearNode(node->convertToWorldSpace(c.nodePoint), c.worldPoint, c.what);
+        expectNearNode(node->convertToNodeSpace(c.worldPoint), c.nodePoint, c.what);
+        expectNearNode(
             node->convertToNodeSpaceAR(c.worldPoint), c.nodePoint - node->getAnchorPointInPoints(), c.what);
     }
 }

@@ -16,7 +16,7 @@ RefPtr<Texture2D> texture(int w, int h)
     return Texture2D::create(Image(w, h, std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 255)));
 }
 
-void expectNear(const Vec2& a, const Vec2& b, const char* what)
+void expectNearSprite(const Vec2& a, const Vec2& b, const char* what)
 {
     EXPECT_NEAR(a.x, b.x, 1e-6f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-6f) << what;
@@ -37,8 +37,8 @@ TEST(Sprite, PlacesTrimmedAndTurnedFramesInTheirUntrimmedArea)
     const auto& q = sprite->getQuad();
     EXPECT_EQ(q[0].position, Vec3(7, 2, 0));
     EXPECT_EQ(q[3].position, Vec3(27, 12, 0));
-    expectNear(q[0].texCoord, Vec2(0.1f, 0.3f), "bottom left");
-    expectNear(q[3].texCoord, Vec2(0.3f, 0.1f), "top right");
+    expectNearSprite(q[0].texCoord, Vec2(0.1f, 0.3f), "bottom left");
+    expectNearSprite(q[3].texCoord, Vec2(0.3f, 0.1f), "top right");
 
     // Stored turned a quarter clockwise: a 20 x 10 picture covers 10 x 20 texels, and
     // its top left corner lies at the region's top right.
@@ -47,9 +47,9 @@ TEST(Sprite, PlacesTrimmedAndTurnedFramesInTheirUntrimmedArea)
     sprite->setSpriteFrame(turned);
     EXPECT_TRUE(sprite->isTextureRectRotated());
     EXPECT_EQ(sprite->getContentSize(), Size(20, 10));
-    expectNear(sprite->getQuad()[2].texCoord, Vec2(0.5f, 0.0f), "top left");
-    expectNear(sprite->getQuad()[1].texCoord, Vec2(0.4f, 0.4f), "bottom right");
-    expectNear(sprite->getQuad()[0].texCoord, Vec2(0.4f, 0.0f), "bottom left");
+    expectNearSprite(sprite->getQuad()[2].texCoord, Vec2(0.5f, 0.0f), "top left");
+    expectNearSprite(sprite->getQuad()[1].texCoord, Vec2(0.4f, 0.4f), "bottom right");
+    expectNearSprite(sprite->getQuad()[0].texCoord, Vec2(0.4f, 0.0f), "bottom left");
 
     // A cropped bar: the rect shrinks, the untrimmed size stays.
     sprite->setTexture(sheet);

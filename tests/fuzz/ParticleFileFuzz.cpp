@@ -18,8 +18,8 @@
 namespace
 {
 
-struct Scratch {
-    Scratch()
+struct ScratchParticleFile {
+    ScratchParticleFile()
     {
         std::vector<uint8_t> pixels(8 * 8 * 4, 0xFF);
         engine::Image(8, 8, std::move(pixels)).saveToPNG(folder.root() + "dot.png");
@@ -33,7 +33,7 @@ struct Scratch {
 TESSEL_FUZZ_TARGET(ParticleFile)
 {
     fuzzsupport::QuietLog quiet;
-    static Scratch scratch;
+    static ScratchParticleFile scratch;
     if (!t2d::utils::writeFileAtomically(scratch.file, data, size))
         return 0;
     engine::FileUtils files(scratch.folder.root());

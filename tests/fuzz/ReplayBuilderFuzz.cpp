@@ -20,7 +20,7 @@ struct FuzzedReplay {
     net::Challenge challenge;
 };
 
-FuzzedReplay& fuzzed()
+FuzzedReplay& fuzzedReplayBuilder()
 {
     fuzzsupport::isolateDataHome();
     static FuzzedReplay all;
@@ -32,7 +32,7 @@ FuzzedReplay& fuzzed()
 TESSEL_FUZZ_TARGET(ReplayBuilder)
 {
     fuzzsupport::QuietLog quiet;
-    FuzzedReplay& f = fuzzed();
+    FuzzedReplay& f = fuzzedReplayBuilder();
     testsupport::ReplayObjects& o = f.objects;
     o.sample.client.setCurrentChallenge(&f.challenge);
     // Every input starts from a fresh game.

@@ -16,7 +16,7 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsSessionLoad = "data/scenarios/crossroads/state.json";
 
 struct FuzzedSession {
     // Data is looked up from the working folder: the source tree for the
@@ -25,7 +25,7 @@ struct FuzzedSession {
     app::HeadlessSimulation objects { root };
 };
 
-FuzzedSession& fuzzed()
+FuzzedSession& fuzzedSessionLoad()
 {
     fuzzsupport::isolateDataHome();
     static FuzzedSession all;
@@ -43,13 +43,13 @@ uint64_t hashOf(app::SimulationObjects& sim)
 TESSEL_FUZZ_TARGET(SessionLoad)
 {
     fuzzsupport::QuietLog quiet;
-    FuzzedSession& f = fuzzed();
+    FuzzedSession& f = fuzzedSessionLoad();
     if (!f.objects.isModLoaded())
         std::abort();
     app::SimulationObjects& sim = f.objects.objects();
     core::Session& session = sim.session;
     if (!session.isGameLoaded())
-        session.startGame(kCrossroads, "", state::NewGameSetup {}, nullptr);
+        session.startGame(kCrossroadsSessionLoad, "", state::NewGameSetup {}, nullptr);
     if (!session.isGameLoaded())
         std::abort();
     const std::string name = size > 0 && (data[0] & 1) ? "fuzzed.bin" : "fuzzed.json";

@@ -19,8 +19,8 @@ namespace
 {
 
 // The texture every seed names: 64 x 32 pixels, so frames can overrun either side.
-struct Scratch {
-    Scratch()
+struct ScratchSpriteSheet {
+    ScratchSpriteSheet()
     {
         std::vector<uint8_t> pixels(64 * 32 * 4);
         for (size_t i = 0; i < pixels.size(); ++i)
@@ -50,7 +50,7 @@ std::vector<std::string> frameNames(const uint8_t* data, size_t size)
 TESSEL_FUZZ_TARGET(SpriteSheet)
 {
     fuzzsupport::QuietLog quiet;
-    static Scratch scratch;
+    static ScratchSpriteSheet scratch;
     if (!t2d::utils::writeFileAtomically(scratch.sheet, data, size))
         return 0;
     engine::FileUtils files(scratch.folder.root());

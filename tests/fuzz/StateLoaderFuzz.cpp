@@ -12,7 +12,7 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsStateLoader = "data/scenarios/crossroads/state.json";
 
 struct FuzzedStates {
     // Data is looked up from the working folder: the source tree for the
@@ -21,7 +21,7 @@ struct FuzzedStates {
     app::HeadlessSimulation objects { root };
 };
 
-FuzzedStates& fuzzed()
+FuzzedStates& fuzzedStateLoader()
 {
     fuzzsupport::isolateDataHome();
     static FuzzedStates all;
@@ -33,13 +33,13 @@ FuzzedStates& fuzzed()
 TESSEL_FUZZ_TARGET(StateLoader)
 {
     fuzzsupport::QuietLog quiet;
-    FuzzedStates& f = fuzzed();
+    FuzzedStates& f = fuzzedStateLoader();
     const std::string folder = f.root + "data/scenarios/crossroads/";
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (!f.objects.loadText(text, "fuzzed.json", kCrossroads, folder, false))
+    if (!f.objects.loadText(text, "fuzzed.json", kCrossroadsStateLoader, folder, false))
         return 0;
     const std::string written = f.objects.writeText();
-    if (!f.objects.loadText(written, "written.json", kCrossroads, folder, false)
+    if (!f.objects.loadText(written, "written.json", kCrossroadsStateLoader, folder, false)
         || f.objects.writeText() != written)
         std::abort();
     f.objects.unload();

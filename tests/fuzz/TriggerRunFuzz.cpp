@@ -14,7 +14,7 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsTriggerRun = "data/scenarios/crossroads/state.json";
 
 struct FuzzedTriggers {
     // Data is looked up from the working folder: the source tree for the fuzzer, the build folder for
@@ -24,7 +24,7 @@ struct FuzzedTriggers {
     fuzzsupport::ScratchFolder scratch { "trigger-run" };
 };
 
-FuzzedTriggers& fuzzed()
+FuzzedTriggers& fuzzedTriggerRun()
 {
     fuzzsupport::isolateDataHome();
     static FuzzedTriggers all;
@@ -36,13 +36,13 @@ FuzzedTriggers& fuzzed()
 TESSEL_FUZZ_TARGET(TriggerRun)
 {
     fuzzsupport::QuietLog quiet;
-    FuzzedTriggers& f = fuzzed();
+    FuzzedTriggers& f = fuzzedTriggerRun();
     if (!f.objects.isModLoaded())
         std::abort();
     const std::string path = f.scratch.root() + "main.script";
     if (!t2d::utils::writeFileAtomically(path, std::string(reinterpret_cast<const char*>(data), size)))
         return 0;
-    if (!f.objects.loadFile(f.root + kCrossroads, kCrossroads, true))
+    if (!f.objects.loadFile(f.root + kCrossroadsTriggerRun, kCrossroadsTriggerRun, true))
         std::abort();
     app::SimulationObjects& sim = f.objects.objects();
     scripting::Script script(

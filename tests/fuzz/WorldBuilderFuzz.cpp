@@ -28,8 +28,8 @@ const char* const MOD = R"({"era": "WW2", "hexterrains": [{"tilename": "open"}, 
     "completedScenariosHard": {"thresholds": [], "steamName": "B"}}})";
 
 // One scratch folder per process holding the mod; the builder is reused for every input.
-struct Scratch {
-    Scratch()
+struct ScratchWorldBuilder {
+    ScratchWorldBuilder()
     {
         t2d::utils::writeFileAtomically(root + staticmodel::Mod::FILE_NAME, std::string(MOD));
         t2d::utils::makeDirectory(root + "data/static-item-specs");
@@ -101,7 +101,7 @@ void queryPoints(const staticmodel::World& world)
 TESSEL_FUZZ_TARGET(WorldBuilder)
 {
     fuzzsupport::QuietLog quiet;
-    static Scratch scratch;
+    static ScratchWorldBuilder scratch;
     if (!scratch.mod->isLoaded())
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);

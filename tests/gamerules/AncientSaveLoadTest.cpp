@@ -21,7 +21,7 @@ using staticmodel::AncientTroopType;
 
 constexpr uint32_t kFront = 10;
 constexpr uint32_t kRear = 11;
-constexpr uint32_t kDefender = 20;
+constexpr uint32_t kDefenderAncientSaveLoad = 20;
 constexpr int kColumns = 12;
 
 struct Outcome {
@@ -35,7 +35,7 @@ struct Outcome {
 void charge(app::SimulationObjects& graph, uint32_t attacker, bool& flank)
 {
     const auto* close = graph.entityManager.get<components::CloseWeaponComponent>(attacker);
-    gamerules::AncientCloseCombat::resolve(attacker, kDefender, close ? close->weaponSpec : nullptr,
+    gamerules::AncientCloseCombat::resolve(attacker, kDefenderAncientSaveLoad, close ? close->weaponSpec : nullptr,
         graph.entityManager, graph.mod.getAncientCloseModifiers(), graph.combatInfo, graph.positionInfo,
         flank, graph.mod.getAncientTroopList(), graph.eventManager, true, graph.die);
 }
@@ -45,7 +45,7 @@ Outcome secondCharge(app::SimulationObjects& graph)
     Outcome out;
     EXPECT_TRUE(graph.die.setStateText("4711"));
     charge(graph, kRear, out.flank);
-    out.defender = graph.entityManager.get<components::HitPointsComponent>(kDefender)->current;
+    out.defender = graph.entityManager.get<components::HitPointsComponent>(kDefenderAncientSaveLoad)->current;
     out.rear = graph.entityManager.get<components::HitPointsComponent>(kRear)->current;
     out.die = graph.die.getState();
     return out;
@@ -73,7 +73,7 @@ Outcome play(bool saveBetween)
     defender.hex = f.hex(5, 5);
     defender.strength = 12;
     defender.facingX = -1.0f;
-    f.unit(kDefender, defender);
+    f.unit(kDefenderAncientSaveLoad, defender);
     EXPECT_TRUE(f.graph.die.setStateText("99"));
     bool flank = true;
     charge(f.graph, kFront, flank);
@@ -91,8 +91,8 @@ Outcome play(bool saveBetween)
     testsupport::writeFile(folder / "state.json", saved);
     EXPECT_TRUE(reader.headless().loadText(
         saved, "saved.json", "data/scenarios/test/state.json", folder.string() + "/", false));
-    EXPECT_TRUE(reader.graph().entityManager.exists(kDefender));
-    if (!reader.graph().entityManager.exists(kDefender))
+    EXPECT_TRUE(reader.graph().entityManager.exists(kDefenderAncientSaveLoad));
+    if (!reader.graph().entityManager.exists(kDefenderAncientSaveLoad))
         return {};
     return secondCharge(reader.graph());
 }

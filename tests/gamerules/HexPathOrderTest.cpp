@@ -119,10 +119,10 @@ private:
 };
 
 // Raw draws of the standard engine, the same on every library.
-class Draw
+class PathDraw
 {
 public:
-    explicit Draw(uint32_t seed)
+    explicit PathDraw(uint32_t seed)
         : engine_(seed)
     {
     }
@@ -135,7 +135,7 @@ private:
 
 // A map of open ground, woods, marsh, impassable patches and water, two levels of
 // hills, roads, paved roads, trails, streams and walls on random sides.
-std::string randomWorld(Draw& draw, int32_t columns, int32_t rows)
+std::string randomWorld(PathDraw& draw, int32_t columns, int32_t rows)
 {
     std::string json = R"({"map": {"baseterrain": "green", "hsttc": 14, "cols": )" + std::to_string(columns)
         + R"(, "rows": )" + std::to_string(rows) + R"(, "hexes": [)";
@@ -192,7 +192,7 @@ TEST(HexPathOrderTest, TheHeapFindsWhatTheSortedListFindsOnRandomMaps)
     const char* unitTypes[] = { "infantry", "cavalry", "vehicle", "" };
     gamerules::StandardHexPathContext context;
     gamerules::RoutPathContext routContext;
-    Draw draw(20261214);
+    PathDraw draw(20261214);
     int32_t compared = 0;
     int32_t withPasses = 0;
     for (int map = 0; map < 1000; ++map) {
@@ -337,7 +337,7 @@ TEST(HexPathOrderTest, TheLandTerrainStepReadsTheSideTerrainsAsAPlainReadingDoes
     const staticmodel::HexSideTerrainList& sideTerrains = scenario.graph().mod.getHexSideTerrainList();
     const staticmodel::InterpenetrationType* movers[]
         = { nullptr, scenario.type("infantry"), scenario.type("cavalry"), scenario.type("vehicle") };
-    Draw draw(20261215);
+    PathDraw draw(20261215);
     std::map<gamerules::MovePermission, int32_t> seen;
     int32_t crossings = 0;
     for (int map = 0; map < 100; ++map) {

@@ -18,7 +18,7 @@ using testsupport::LosScenario;
 namespace
 {
 
-int32_t hex(int32_t column, int32_t row)
+int32_t hexLineOfSight(int32_t column, int32_t row)
 {
     return LosScenario::hex(column, row);
 }
@@ -35,20 +35,20 @@ struct SightCase {
 };
 
 const SightCase kCases[] = {
-    { "next hex", hex(8, 4), 0, hex(9, 4), 0, false, true, true },
+    { "next hex", hexLineOfSight(8, 4), 0, hexLineOfSight(9, 4), 0, false, true, true },
     // A vertical line runs along the common side of the two hexes between its ends.
-    { "woods on both sides of the line", hex(9, 2), 0, hex(9, 4), 0, false, false, false },
-    { "woods on one side of the line", hex(10, 2), 0, hex(10, 4), 0, false, true, true },
-    { "sight block 1", hex(8, 5), 0, hex(10, 5), 0, false, false, false },
-    { "sight block 0, low blockers left out", hex(8, 8), 0, hex(10, 8), 0, false, true, true },
+    { "woods on both sides of the line", hexLineOfSight(9, 2), 0, hexLineOfSight(9, 4), 0, false, false, false },
+    { "woods on one side of the line", hexLineOfSight(10, 2), 0, hexLineOfSight(10, 4), 0, false, true, true },
+    { "sight block 1", hexLineOfSight(8, 5), 0, hexLineOfSight(10, 5), 0, false, false, false },
+    { "sight block 0, low blockers left out", hexLineOfSight(8, 8), 0, hexLineOfSight(10, 8), 0, false, true, true },
     // The 3D rule never counts a blocker that does not rise above the lower eye.
-    { "sight block 0, low blockers included", hex(8, 8), 0, hex(10, 8), 0, true, false, true },
-    { "ridge between valleys", hex(4, 2), 0, hex(8, 2), 0, false, false, false },
-    { "from the hill top down its slope", hex(2, 6), 3, hex(6, 6), 0, false, true, true },
-    { "woods beside a unit on the ground", hex(8, 7), 0, hex(10, 7), 0, false, false, false },
+    { "sight block 0, low blockers included", hexLineOfSight(8, 8), 0, hexLineOfSight(10, 8), 0, true, false, true },
+    { "ridge between valleys", hexLineOfSight(4, 2), 0, hexLineOfSight(8, 2), 0, false, false, false },
+    { "from the hill top down its slope", hexLineOfSight(2, 6), 3, hexLineOfSight(6, 6), 0, false, true, true },
+    { "woods beside a unit on the ground", hexLineOfSight(8, 7), 0, hexLineOfSight(10, 7), 0, false, false, false },
     // Woods stand three levels high: a sight line from level 5 passes above them.
-    { "woods below a high viewer", hex(8, 7), 5, hex(10, 7), 0, false, false, true },
-    { "smoke does not block", hex(10, 1), 0, hex(12, 1), 0, false, true, true },
+    { "woods below a high viewer", hexLineOfSight(8, 7), 5, hexLineOfSight(10, 7), 0, false, false, true },
+    { "smoke does not block", hexLineOfSight(10, 1), 0, hexLineOfSight(12, 1), 0, false, true, true },
 };
 
 class LineOfSightTest : public ::testing::Test
@@ -95,7 +95,7 @@ TEST_F(LineOfSightTest, FixtureTableUnderBothRules)
         for (bool remnants : { true, false }) {
             gamerules::ScopedLineOfSightRule rule(
                 scenario.mod(), scenario.world(), scenario.entities(), scenario.positions(), false, remnants);
-            gamerules::hasLineOfSight(hex(10, 1), 0, hex(12, 1), 0, *rule);
+            gamerules::hasLineOfSight(hexLineOfSight(10, 1), 0, hexLineOfSight(12, 1), 0, *rule);
             EXPECT_EQ(rule->touchesRemnantHex(), remnants) << variant;
         }
     }
@@ -107,12 +107,12 @@ TEST_F(LineOfSightTest, ThreeDimensionalBlockerHeights)
     gamerules::ScopedLineOfSightRule rule(
         scenario.mod(), scenario.world(), scenario.entities(), scenario.positions(), false, false);
     const auto& threeD = static_cast<const gamerules::LineOfSightRule3D&>(*rule);
-    EXPECT_EQ(threeD.getBlockerHeight(hex(9, 7)), 3);
-    EXPECT_EQ(threeD.getBlockerHeight(hex(9, 5)), 1);
-    EXPECT_EQ(threeD.getBlockerHeight(hex(9, 8)), 0);
-    EXPECT_EQ(threeD.getBlockerHeight(hex(8, 7)), 0);
+    EXPECT_EQ(threeD.getBlockerHeight(hexLineOfSight(9, 7)), 3);
+    EXPECT_EQ(threeD.getBlockerHeight(hexLineOfSight(9, 5)), 1);
+    EXPECT_EQ(threeD.getBlockerHeight(hexLineOfSight(9, 8)), 0);
+    EXPECT_EQ(threeD.getBlockerHeight(hexLineOfSight(8, 7)), 0);
     // From level 2 the woods still rise to the level above both ends.
-    EXPECT_FALSE(gamerules::hasLineOfSight(hex(8, 7), 2, hex(10, 7), 0, *rule));
+    EXPECT_FALSE(gamerules::hasLineOfSight(hexLineOfSight(8, 7), 2, hexLineOfSight(10, 7), 0, *rule));
 }
 
 TEST_F(LineOfSightTest, EqualLevelsWalkFromTheLargerIndex)
@@ -121,11 +121,11 @@ TEST_F(LineOfSightTest, EqualLevelsWalkFromTheLargerIndex)
     RecordingRule rule;
     rule.bind(scenario.sampleMod(), scenario.positions());
     rule.reset(scenario.world(), scenario.entities(), false, false);
-    gamerules::hasLineOfSight(hex(4, 2), 0, hex(8, 2), 0, rule);
-    gamerules::hasLineOfSight(hex(8, 2), 0, hex(4, 2), 0, rule);
+    gamerules::hasLineOfSight(hexLineOfSight(4, 2), 0, hexLineOfSight(8, 2), 0, rule);
+    gamerules::hasLineOfSight(hexLineOfSight(8, 2), 0, hexLineOfSight(4, 2), 0, rule);
     // A higher end starts the walk whatever its index.
-    gamerules::hasLineOfSight(hex(8, 2), 0, hex(4, 2), 1, rule);
-    EXPECT_EQ(rule.starts, (std::vector<int32_t> { hex(8, 2), hex(8, 2), hex(4, 2) }));
+    gamerules::hasLineOfSight(hexLineOfSight(8, 2), 0, hexLineOfSight(4, 2), 1, rule);
+    EXPECT_EQ(rule.starts, (std::vector<int32_t> { hexLineOfSight(8, 2), hexLineOfSight(8, 2), hexLineOfSight(4, 2) }));
 }
 
 TEST_F(LineOfSightTest, TraceRecordsTheCrossedHexes)
@@ -135,11 +135,11 @@ TEST_F(LineOfSightTest, TraceRecordsTheCrossedHexes)
     EXPECT_TRUE(gamerules::hasLineOfSight(10, 0, 12, 0, trace));
     EXPECT_EQ(trace.getHexes(), (std::vector<int32_t> { 10, 11, 12 }));
     // Exactly along a corner direction the line runs between two hexes: both are visited.
-    EXPECT_TRUE(gamerules::hasLineOfSight(hex(8, 4), 0, hex(10, 5), 0, trace));
-    EXPECT_EQ(trace.getHexes(), (std::vector<int32_t> { hex(8, 4), hex(9, 4), hex(9, 5), hex(10, 5) }));
+    EXPECT_TRUE(gamerules::hasLineOfSight(hexLineOfSight(8, 4), 0, hexLineOfSight(10, 5), 0, trace));
+    EXPECT_EQ(trace.getHexes(), (std::vector<int32_t> { hexLineOfSight(8, 4), hexLineOfSight(9, 4), hexLineOfSight(9, 5), hexLineOfSight(10, 5) }));
     // The ends themselves.
-    EXPECT_TRUE(gamerules::hasLineOfSight(hex(3, 3), 0, hex(3, 3), 0, trace));
-    EXPECT_FALSE(gamerules::hasLineOfSight(-1, 0, hex(3, 3), 0, trace));
+    EXPECT_TRUE(gamerules::hasLineOfSight(hexLineOfSight(3, 3), 0, hexLineOfSight(3, 3), 0, trace));
+    EXPECT_FALSE(gamerules::hasLineOfSight(-1, 0, hexLineOfSight(3, 3), 0, trace));
 }
 
 TEST_F(LineOfSightTest, ALineUnderOneDegreeAboveADirectionWalksInPairs)
@@ -169,22 +169,22 @@ TEST_F(LineOfSightTest, HillFinders)
     gamerules::FirstHillFinder finder(
         scenario.world(), flags, gamerules::StandardLineOfSightRule::kLowBlocker);
     // A single ridge hex between two valleys: the hill starts and ends on it.
-    gamerules::hasLineOfSight(hex(4, 2), 0, hex(8, 2), 0, finder);
-    EXPECT_EQ(finder.getHillStart(), hex(6, 2));
-    EXPECT_EQ(finder.getHillEnd(), hex(6, 2));
+    gamerules::hasLineOfSight(hexLineOfSight(4, 2), 0, hexLineOfSight(8, 2), 0, finder);
+    EXPECT_EQ(finder.getHillStart(), hexLineOfSight(6, 2));
+    EXPECT_EQ(finder.getHillEnd(), hexLineOfSight(6, 2));
     EXPECT_EQ(finder.getReverseFinder(), nullptr);
     // From the hill top the first hex is lower than the viewer but above the
     // target: the hill starts under the viewer and the reverse finder is made.
-    gamerules::hasLineOfSight(hex(2, 6), 0, hex(6, 6), 0, finder);
-    EXPECT_EQ(finder.getHillStart(), hex(2, 6));
-    EXPECT_EQ(finder.getHillEnd(), hex(4, 6));
+    gamerules::hasLineOfSight(hexLineOfSight(2, 6), 0, hexLineOfSight(6, 6), 0, finder);
+    EXPECT_EQ(finder.getHillStart(), hexLineOfSight(2, 6));
+    EXPECT_EQ(finder.getHillEnd(), hexLineOfSight(4, 6));
     EXPECT_EQ(finder.getHillTop(), 1);
     ASSERT_NE(finder.getReverseFinder(), nullptr);
     gamerules::LineOfSightRule* reverse = finder.getFollowUpRule();
     ASSERT_EQ(reverse, finder.getReverseFinder());
     // Back from the valley past the viewer: the high ground ends at the map's edge.
-    gamerules::hasLineOfSight(hex(6, 6), 0, hex(2, 6), 0, *reverse);
-    EXPECT_EQ(finder.getReverseFinder()->getResult(), hex(0, 6));
+    gamerules::hasLineOfSight(hexLineOfSight(6, 6), 0, hexLineOfSight(2, 6), 0, *reverse);
+    EXPECT_EQ(finder.getReverseFinder()->getResult(), hexLineOfSight(0, 6));
     EXPECT_TRUE(finder.getReverseFinder()->isOffMap());
 }
 
@@ -193,8 +193,8 @@ TEST_F(LineOfSightTest, ReverseFinderBetweenAdjacentHexesStartsAtTheWalksStart)
     LosScenario scenario;
     gamerules::ReverseHillFinder reverse(scenario.world());
     // Next door to a lower viewer: the first hex visited is the target and ends the walk.
-    gamerules::hasLineOfSight(hex(3, 6), 0, hex(4, 6), 0, reverse);
-    EXPECT_EQ(reverse.getResult(), hex(3, 6));
+    gamerules::hasLineOfSight(hexLineOfSight(3, 6), 0, hexLineOfSight(4, 6), 0, reverse);
+    EXPECT_EQ(reverse.getResult(), hexLineOfSight(3, 6));
 }
 
 TEST_F(LineOfSightTest, ThePoolKeepsOneStackPerKind)

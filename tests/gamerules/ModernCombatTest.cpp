@@ -25,11 +25,11 @@ namespace
 using gamerules::AmmoMode;
 using gamerules::AttackSector;
 using gamerules::ModernCombat;
-using Type = gamerules::ModernRangedModifier;
+using TypeModernCombat = gamerules::ModernRangedModifier;
 using Modifiers = std::vector<ModernCombat::Modifier>;
 
-constexpr uint32_t kShooter = 10;
-constexpr uint32_t kTarget = 20;
+constexpr uint32_t kShooterModernCombat = 10;
+constexpr uint32_t kTargetModernCombat = 20;
 
 class ModernCombatTest : public ::testing::Test
 {
@@ -39,7 +39,7 @@ public:
     {
     }
 
-    ModernCombat evaluate() { return ModernCombat(kShooter, kShooter, kTarget, 0, f.rules(), ammo); }
+    ModernCombat evaluate() { return ModernCombat(kShooterModernCombat, kShooterModernCombat, kTargetModernCombat, 0, f.rules(), ammo); }
     void buff(uint32_t id, components::BuffType type)
     {
         if (!f.entities.get<components::BuffComponent>(id))
@@ -56,7 +56,7 @@ public:
     AmmoMode ammo = AmmoMode::NoCheck;
 };
 
-struct ModifierCase {
+struct ModifierCaseModernCombat {
     const char* name;
     int32_t distance;
     std::function<void(ModernCombatTest&)> setup;
@@ -66,73 +66,73 @@ struct ModifierCase {
 TEST_F(ModernCombatTest, SituationsGiveTheirHitModifiers)
 {
     // Rifles: maximum range 10, so the range bands end at 2, 4, 6 and 8.
-    const ModifierCase cases[] = {
-        { "range 2", 2, [](ModernCombatTest&) {}, { { Type::Range, 1 } } },
+    const ModifierCaseModernCombat cases[] = {
+        { "range 2", 2, [](ModernCombatTest&) {}, { { TypeModernCombat::Range, 1 } } },
         { "range 3", 3, [](ModernCombatTest&) {}, {} },
         { "range 4", 4, [](ModernCombatTest&) {}, {} },
-        { "range 5", 5, [](ModernCombatTest&) {}, { { Type::Range, -1 } } },
-        { "range 8", 8, [](ModernCombatTest&) {}, { { Type::Range, -2 } } },
-        { "range 9", 9, [](ModernCombatTest&) {}, { { Type::Range, -3 } } },
-        { "rangefinder", 3, [](ModernCombatTest& t) { t.f.link(kShooter).rf = 2; },
-            { { Type::Rangefinder, 2 } } },
-        { "cautious target", 3, [](ModernCombatTest& t) { t.buff(kTarget, components::BuffType::Cautious); },
-            { { Type::Cautious, -1 } } },
+        { "range 5", 5, [](ModernCombatTest&) {}, { { TypeModernCombat::Range, -1 } } },
+        { "range 8", 8, [](ModernCombatTest&) {}, { { TypeModernCombat::Range, -2 } } },
+        { "range 9", 9, [](ModernCombatTest&) {}, { { TypeModernCombat::Range, -3 } } },
+        { "rangefinder", 3, [](ModernCombatTest& t) { t.f.link(kShooterModernCombat).rf = 2; },
+            { { TypeModernCombat::Rangefinder, 2 } } },
+        { "cautious target", 3, [](ModernCombatTest& t) { t.buff(kTargetModernCombat, components::BuffType::Cautious); },
+            { { TypeModernCombat::Cautious, -1 } } },
         { "moved without stabiliser, overworked", 3,
             [](ModernCombatTest& t) {
-                t.moved(kShooter);
-                t.f.link(kShooter).o = true;
+                t.moved(kShooterModernCombat);
+                t.f.link(kShooterModernCombat).o = true;
             },
-            { { Type::MovedNoStabiliser, -2 }, { Type::MovedOverworked, -1 } } },
+            { { TypeModernCombat::MovedNoStabiliser, -2 }, { TypeModernCombat::MovedOverworked, -1 } } },
         { "moved with stabiliser 1", 3,
             [](ModernCombatTest& t) {
-                t.moved(kShooter);
-                t.f.link(kShooter).s = 1;
+                t.moved(kShooterModernCombat);
+                t.f.link(kShooterModernCombat).s = 1;
             },
-            { { Type::MovedStabiliser1, -1 } } },
+            { { TypeModernCombat::MovedStabiliser1, -1 } } },
         { "moved with stabiliser 2", 3,
             [](ModernCombatTest& t) {
-                t.moved(kShooter);
-                t.f.link(kShooter).s = 2;
+                t.moved(kShooterModernCombat);
+                t.f.link(kShooterModernCombat).s = 2;
             },
-            { { Type::MovedStabiliser2, 0 } } },
+            { { TypeModernCombat::MovedStabiliser2, 0 } } },
         { "elite attacker, levy target", 3,
             [](ModernCombatTest& t) {
-                t.f.entities.get<components::QualityComponent>(kShooter)->quality
+                t.f.entities.get<components::QualityComponent>(kShooterModernCombat)->quality
                     = components::TroopQuality::Elite;
-                t.f.entities.get<components::QualityComponent>(kTarget)->quality
+                t.f.entities.get<components::QualityComponent>(kTargetModernCombat)->quality
                     = components::TroopQuality::Levy;
             },
-            { { Type::AttackerElite, 2 }, { Type::DefenderGreen, 2 } } },
+            { { TypeModernCombat::AttackerElite, 2 }, { TypeModernCombat::DefenderGreen, 2 } } },
         { "raw attacker, veteran target", 3,
             [](ModernCombatTest& t) {
-                t.f.entities.get<components::QualityComponent>(kShooter)->quality
+                t.f.entities.get<components::QualityComponent>(kShooterModernCombat)->quality
                     = components::TroopQuality::Raw;
-                t.f.entities.get<components::QualityComponent>(kTarget)->quality
+                t.f.entities.get<components::QualityComponent>(kTargetModernCombat)->quality
                     = components::TroopQuality::Veteran;
             },
-            { { Type::AttackerTrained, -1 }, { Type::DefenderVeteran, -1 } } },
+            { { TypeModernCombat::AttackerTrained, -1 }, { TypeModernCombat::DefenderVeteran, -1 } } },
         { "target in woods", 3,
             [](ModernCombatTest& t) {
-                t.f.place(kTarget, t.f.hex(8, 6));
-                t.f.place(kShooter, t.f.hex(5, 6));
+                t.f.place(kTargetModernCombat, t.f.hex(8, 6));
+                t.f.place(kShooterModernCombat, t.f.hex(5, 6));
             },
-            { { Type::DefenderUphillOrCover, -1 } } },
+            { { TypeModernCombat::DefenderUphillOrCover, -1 } } },
         { "target uphill", 3,
             [](ModernCombatTest& t) {
-                t.f.place(kTarget, t.f.hex(9, 6));
-                t.f.place(kShooter, t.f.hex(6, 6));
+                t.f.place(kTargetModernCombat, t.f.hex(9, 6));
+                t.f.place(kShooterModernCombat, t.f.hex(6, 6));
             },
-            { { Type::DefenderUphillOrCover, -1 } } },
+            { { TypeModernCombat::DefenderUphillOrCover, -1 } } },
         { "low ammunition", 3, [](ModernCombatTest& t) { t.ammo = AmmoMode::Low; },
-            { { Type::LowAmmo, -1 } } },
+            { { TypeModernCombat::LowAmmo, -1 } } },
     };
-    for (const ModifierCase& c : cases) {
+    for (const ModifierCaseModernCombat& c : cases) {
         SCOPED_TRACE(c.name);
         ModernCombatTest& t = *this;
         f.entities.clear();
         ammo = AmmoMode::NoCheck;
-        f.infantry(kShooter, 0, f.hex(11 - c.distance, 6), 4, "rifle");
-        f.infantry(kTarget, 1, f.hex(11, 6), 4, nullptr);
+        f.infantry(kShooterModernCombat, 0, f.hex(11 - c.distance, 6), 4, "rifle");
+        f.infantry(kTargetModernCombat, 1, f.hex(11, 6), 4, nullptr);
         c.setup(t);
         const ModernCombat combat = evaluate();
         EXPECT_EQ(combat.getModifiers(), c.expected);
@@ -147,11 +147,11 @@ TEST_F(ModernCombatTest, HitChanceStaysBetweenOneAndNineTenths)
 {
     const std::pair<int32_t, float> cases[]
         = { { 12, 0.9f }, { 9, 0.9f }, { 4, 0.4f }, { 1, 0.1f }, { -3, 0.1f } };
-    f.infantry(kShooter, 0, f.hex(3, 6), 4, "rifle");
-    f.infantry(kTarget, 1, f.hex(6, 6), 4, nullptr);
+    f.infantry(kShooterModernCombat, 0, f.hex(3, 6), 4, "rifle");
+    f.infantry(kTargetModernCombat, 1, f.hex(6, 6), 4, nullptr);
     for (const auto& [skill, chance] : cases) {
         SCOPED_TRACE(skill);
-        f.entities.get<components::RangedWeaponComponent>(kShooter)->bs = skill;
+        f.entities.get<components::RangedWeaponComponent>(kShooterModernCombat)->bs = skill;
         const ModernCombat combat = evaluate();
         EXPECT_EQ(combat.getHitAbility(), skill);
         EXPECT_FLOAT_EQ(combat.getHitChance(), chance);
@@ -160,9 +160,9 @@ TEST_F(ModernCombatTest, HitChanceStaysBetweenOneAndNineTenths)
 
 TEST_F(ModernCombatTest, SmartWeaponsAndElectronicWarfare)
 {
-    f.infantry(kShooter, 0, f.hex(3, 6), 1, "topattack").uhp = true;
-    f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, 10, 6, 3);
-    EXPECT_EQ(evaluate().getModifiers(), (Modifiers { { Type::Smart, 2 } }));
+    f.infantry(kShooterModernCombat, 0, f.hex(3, 6), 1, "topattack").uhp = true;
+    f.vehicle(kTargetModernCombat, 1, f.hex(6, 6), 3, nullptr, 10, 6, 3);
+    EXPECT_EQ(evaluate().getModifiers(), (Modifiers { { TypeModernCombat::Smart, 2 } }));
 
     // The mod's jammer, spawned for the target's side.
     const staticmodel::Hex* far = f.hexAt(f.hex(1, 1));
@@ -171,7 +171,7 @@ TEST_F(ModernCombatTest, SmartWeaponsAndElectronicWarfare)
         30u);
     ASSERT_NE(f.entities.get<components::ElectronicWarfareComponent>(30), nullptr);
     EXPECT_EQ(evaluate().getModifiers(),
-        (Modifiers { { Type::Smart, 2 }, { Type::ElectronicCountermeasures, -1 } }));
+        (Modifiers { { TypeModernCombat::Smart, 2 }, { TypeModernCombat::ElectronicCountermeasures, -1 } }));
 }
 
 TEST_F(ModernCombatTest, AttacksCountModelsMovingAndBlasts)
@@ -196,12 +196,12 @@ TEST_F(ModernCombatTest, AttacksCountModelsMovingAndBlasts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(3, 6), c.shooterStrength, c.weapon);
-        f.infantry(kTarget, 1, f.hex(6, 6), c.targetStrength, nullptr);
-        f.link(kShooter).masm = c.masm;
-        f.link(kShooter).li = c.limit;
+        f.infantry(kShooterModernCombat, 0, f.hex(3, 6), c.shooterStrength, c.weapon);
+        f.infantry(kTargetModernCombat, 1, f.hex(6, 6), c.targetStrength, nullptr);
+        f.link(kShooterModernCombat).masm = c.masm;
+        f.link(kShooterModernCombat).li = c.limit;
         if (c.moved)
-            moved(kShooter);
+            moved(kShooterModernCombat);
         const ModernCombat combat = evaluate();
         EXPECT_EQ(combat.getAttacks(), c.attacks);
         EXPECT_EQ(combat.getAttacksLostToMoving(), c.lost);
@@ -231,8 +231,8 @@ TEST_F(ModernCombatTest, SectorsFollowTheTargetsFacing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(c.column, c.row), 1, c.weapon).uhp = true;
-        f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, 10, 6, 3).tr = c.turns;
+        f.infantry(kShooterModernCombat, 0, f.hex(c.column, c.row), 1, c.weapon).uhp = true;
+        f.vehicle(kTargetModernCombat, 1, f.hex(6, 6), 3, nullptr, 10, 6, 3).tr = c.turns;
         const ModernCombat combat = evaluate();
         EXPECT_EQ(combat.getAttackSector(), c.sector);
         EXPECT_EQ(combat.getArmourValue(), c.armour);
@@ -241,8 +241,8 @@ TEST_F(ModernCombatTest, SectorsFollowTheTargetsFacing)
 
 TEST_F(ModernCombatTest, TopAttackIntoWoodsUsesTheSectorRule)
 {
-    f.infantry(kShooter, 0, f.hex(12, 6), 1, "topattack").uhp = true;
-    f.vehicle(kTarget, 1, f.hex(8, 6), 3, nullptr, 10, 6, 3).tr = true;
+    f.infantry(kShooterModernCombat, 0, f.hex(12, 6), 1, "topattack").uhp = true;
+    f.vehicle(kTargetModernCombat, 1, f.hex(8, 6), 3, nullptr, 10, 6, 3).tr = true;
     EXPECT_EQ(evaluate().getAttackSector(), AttackSector::Front);
 }
 
@@ -280,8 +280,8 @@ TEST_F(ModernCombatTest, ArmourEstimateGlancesAndPenetrates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(4, 6), 1, c.weapon).uhp = true;
-        auto& defence = f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, c.front, c.front, c.front);
+        f.infantry(kShooterModernCombat, 0, f.hex(4, 6), 1, c.weapon).uhp = true;
+        auto& defence = f.vehicle(kTargetModernCombat, 1, f.hex(6, 6), 3, nullptr, c.front, c.front, c.front);
         defence.frontHeatArmour = defence.flankHeatArmour = defence.rearHeatArmour = c.heatFront;
         defence.armourHeat = c.kind;
         const ModernCombat combat = evaluate();
@@ -312,8 +312,8 @@ TEST_F(ModernCombatTest, SaveEstimateMatchesTheDice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(c.column - 2, 6), 1, "rifle", 2).uhp = true;
-        f.infantry(kTarget, 1, f.hex(c.column, 6), 4, nullptr, c.save);
+        f.infantry(kShooterModernCombat, 0, f.hex(c.column - 2, 6), 1, "rifle", 2).uhp = true;
+        f.infantry(kTargetModernCombat, 1, f.hex(c.column, 6), 4, nullptr, c.save);
         const ModernCombat combat = evaluate();
         const float unsaved = combat.getHitChance() * (1.0f - static_cast<float>(c.saveValue) / 6.0f);
         EXPECT_EQ(combat.getSaveValue(), c.saveValue);
@@ -341,8 +341,8 @@ TEST_F(ModernCombatTest, SaveEstimateAtTheStrengthLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(6 - c.distance, 6), 1, c.weapon).uhp = true;
-        f.infantry(kTarget, 1, f.hex(6, 6), 4, nullptr, 3).uhp = true;
+        f.infantry(kShooterModernCombat, 0, f.hex(6 - c.distance, 6), 1, c.weapon).uhp = true;
+        f.infantry(kTargetModernCombat, 1, f.hex(6, 6), 4, nullptr, 3).uhp = true;
         const ModernCombat combat = evaluate();
         const float unsaved = combat.getHitChance() * 0.5f;
         EXPECT_EQ(combat.getWeaponStrength(), c.strength);
@@ -354,8 +354,8 @@ TEST_F(ModernCombatTest, SaveEstimateAtTheStrengthLimits)
 TEST_F(ModernCombatTest, SuppressOnlyAttacksStillShowALoss)
 {
     // Two cannon shots against armour equal to their strength only ever glance.
-    f.infantry(kShooter, 0, f.hex(4, 6), 2, "cannon");
-    f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, 8, 8, 8);
+    f.infantry(kShooterModernCombat, 0, f.hex(4, 6), 2, "cannon");
+    f.vehicle(kTargetModernCombat, 1, f.hex(6, 6), 3, nullptr, 8, 8, 8);
     const ModernCombat fresh = evaluate();
     EXPECT_EQ(fresh.getAttacks(), 2);
     EXPECT_EQ(fresh.getDestroyChance(), 0.0f);
@@ -366,7 +366,7 @@ TEST_F(ModernCombatTest, SuppressOnlyAttacksStillShowALoss)
     EXPECT_NEAR(fresh.getSuppressOnlyChance(), (1 - s) * s + s * (1 - s), 1e-6);
 
     // Against a suppressed target a suppression costs a point.
-    buff(kTarget, components::BuffType::Suppressed);
+    buff(kTargetModernCombat, components::BuffType::Suppressed);
     const ModernCombat suppressed = evaluate();
     EXPECT_NEAR(suppressed.getResult(), 2 * s, 1e-6);
     EXPECT_NEAR(suppressed.getNoLossChance(), 1.0f - (2 * (1 - s) * s), 1e-6);
@@ -378,8 +378,8 @@ TEST_F(ModernCombatTest, ExpectedLossesAreCappedByTheTargetsStrength)
     for (const int32_t strength : { 1, 2, 5, 12 }) {
         SCOPED_TRACE(strength);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(4, 6), 4, "rifle");
-        f.infantry(kTarget, 1, f.hex(6, 6), strength, nullptr);
+        f.infantry(kShooterModernCombat, 0, f.hex(4, 6), 4, "rifle");
+        f.infantry(kTargetModernCombat, 1, f.hex(6, 6), strength, nullptr);
         const ModernCombat combat = evaluate();
         const int32_t n = combat.getAttacks();
         const double p = combat.getDestroyChance();
@@ -419,10 +419,10 @@ TEST_F(ModernCombatTest, GuaranteedAttacksExpectAtLeastOneLoss)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.weapon) + " at " + std::to_string(c.distance));
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(6 - c.distance, 6), 1, c.weapon).uhp = true;
-        f.infantry(kTarget, 1, f.hex(6, 6), 4, nullptr, 5);
+        f.infantry(kShooterModernCombat, 0, f.hex(6 - c.distance, 6), 1, c.weapon).uhp = true;
+        f.infantry(kTargetModernCombat, 1, f.hex(6, 6), 4, nullptr, 5);
         if (c.moved)
-            moved(kShooter);
+            moved(kShooterModernCombat);
         const ModernCombat combat = evaluate();
         EXPECT_EQ(combat.isGuaranteed(), c.guaranteed);
         if (c.guaranteed) {
@@ -455,10 +455,10 @@ TEST_F(ModernCombatTest, CloseAssaultEstimateMatchesTheDice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.entities.clear();
-        f.infantry(kShooter, 0, f.hex(5, 6), 4, "rifle");
-        f.entities.get<components::RangedWeaponComponent>(kShooter)->ta = c.value;
-        f.entities.get<components::QualityComponent>(kShooter)->quality = c.quality;
-        f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, 8, 8, 8).openTopped = c.openTopped;
+        f.infantry(kShooterModernCombat, 0, f.hex(5, 6), 4, "rifle");
+        f.entities.get<components::RangedWeaponComponent>(kShooterModernCombat)->ta = c.value;
+        f.entities.get<components::QualityComponent>(kShooterModernCombat)->quality = c.quality;
+        f.vehicle(kTargetModernCombat, 1, f.hex(6, 6), 3, nullptr, 8, 8, 8).openTopped = c.openTopped;
         const ModernCombat combat = evaluate();
         ASSERT_TRUE(combat.isCloseAssault());
         const float success = static_cast<float>(std::clamp(c.value, 0, 6)) / 6.0f;
@@ -469,32 +469,32 @@ TEST_F(ModernCombatTest, CloseAssaultEstimateMatchesTheDice)
 
 TEST_F(ModernCombatTest, NoCloseAssaultWithoutAValueOrAgainstSoftTargets)
 {
-    f.infantry(kShooter, 0, f.hex(5, 6), 4, "rifle");
-    f.vehicle(kTarget, 1, f.hex(6, 6), 3, nullptr, 8, 8, 8);
+    f.infantry(kShooterModernCombat, 0, f.hex(5, 6), 4, "rifle");
+    f.vehicle(kTargetModernCombat, 1, f.hex(6, 6), 3, nullptr, 8, 8, 8);
     EXPECT_FALSE(evaluate().isCloseAssault());
-    f.entities.get<components::RangedWeaponComponent>(kShooter)->ta = 2;
-    f.entities.get<components::SpaceDefenceComponent>(kTarget)->armoured = false;
+    f.entities.get<components::RangedWeaponComponent>(kShooterModernCombat)->ta = 2;
+    f.entities.get<components::SpaceDefenceComponent>(kTargetModernCombat)->armoured = false;
     EXPECT_FALSE(evaluate().isCloseAssault());
 }
 
 TEST_F(ModernCombatTest, MissingComponentsLeaveNoAttack)
 {
-    f.infantry(kShooter, 0, f.hex(4, 6), 4, "rifle");
-    f.infantry(kTarget, 1, f.hex(6, 6), 4, nullptr);
-    f.entities.removeComponent(kTarget, components::ComponentType::SpaceDefence);
+    f.infantry(kShooterModernCombat, 0, f.hex(4, 6), 4, "rifle");
+    f.infantry(kTargetModernCombat, 1, f.hex(6, 6), 4, nullptr);
+    f.entities.removeComponent(kTargetModernCombat, components::ComponentType::SpaceDefence);
     const ModernCombat combat = evaluate();
     EXPECT_EQ(combat.getAttacks(), 0);
     EXPECT_EQ(combat.getResult(), 0.0f);
     EXPECT_EQ(combat.getNoLossChance(), 1.0f);
-    const ModernCombat badIndex(kShooter, kShooter, kShooter, 3, f.rules(), AmmoMode::NoCheck);
+    const ModernCombat badIndex(kShooterModernCombat, kShooterModernCombat, kShooterModernCombat, 3, f.rules(), AmmoMode::NoCheck);
     EXPECT_EQ(badIndex.getWeaponSpec(), nullptr);
     EXPECT_EQ(badIndex.getAttacks(), 0);
 }
 
 TEST_F(ModernCombatTest, FollowUpFactorMultipliesTheGroupsNoLossChances)
 {
-    f.infantry(kShooter, 0, f.hex(4, 6), 2, "rifle");
-    auto& ranged = *f.entities.get<components::RangedWeaponComponent>(kShooter);
+    f.infantry(kShooterModernCombat, 0, f.hex(4, 6), 2, "rifle");
+    auto& ranged = *f.entities.get<components::RangedWeaponComponent>(kShooterModernCombat);
     components::RangedWeaponLink mg;
     mg.weaponSpec = f.weapon("mg");
     ranged.links.push_back(mg);
@@ -506,7 +506,7 @@ TEST_F(ModernCombatTest, FollowUpFactorMultipliesTheGroupsNoLossChances)
     otherGroup.weaponSpec = f.weapon("hmg");
     otherGroup.group = 1;
     ranged.links.push_back(otherGroup);
-    f.infantry(kTarget, 1, f.hex(6, 6), 6, nullptr);
+    f.infantry(kTargetModernCombat, 1, f.hex(6, 6), 6, nullptr);
 
     const ModernCombat rifle = evaluate();
     std::vector<ModernCombat> group;
@@ -519,15 +519,15 @@ TEST_F(ModernCombatTest, FollowUpFactorMultipliesTheGroupsNoLossChances)
 
 TEST_F(ModernCombatTest, CombatFactoryUsesTheseRulesForFireTeams)
 {
-    f.infantry(kShooter, 0, f.hex(4, 6), 4, "rifle");
-    f.infantry(kTarget, 1, f.hex(6, 6), 4, nullptr);
+    f.infantry(kShooterModernCombat, 0, f.hex(4, 6), 4, "rifle");
+    f.infantry(kTargetModernCombat, 1, f.hex(6, 6), 4, nullptr);
     const gamerules::CombatFactory factory(
         f.graph.mod, f.entities, f.graph.entityInfo, f.graph.positionInfo, f.graph.combatInfo);
-    ASSERT_EQ(factory.chooseRules(kTarget), gamerules::RangedRules::FireTeam);
+    ASSERT_EQ(factory.chooseRules(kTargetModernCombat), gamerules::RangedRules::FireTeam);
     float noLoss = -1.0f;
     const float expected = factory.evaluateRangedAttack(
-        kShooter, kShooter, kTarget, f.world(), *f.weapon("rifle"), 0, noLoss, &f.graph.replaySystem);
-    const ModernCombat direct(kShooter, kShooter, kTarget, 0, f.rules(), AmmoMode::CheckInventory);
+        kShooterModernCombat, kShooterModernCombat, kTargetModernCombat, f.world(), *f.weapon("rifle"), 0, noLoss, &f.graph.replaySystem);
+    const ModernCombat direct(kShooterModernCombat, kShooterModernCombat, kTargetModernCombat, 0, f.rules(), AmmoMode::CheckInventory);
     EXPECT_GT(expected, 0.0f);
     EXPECT_FLOAT_EQ(expected, direct.getResult());
     EXPECT_FLOAT_EQ(noLoss, direct.getNoLossChance());
@@ -535,9 +535,9 @@ TEST_F(ModernCombatTest, CombatFactoryUsesTheseRulesForFireTeams)
 
 TEST(ModernCombatWords, ModifierNamesReadAsLowerCaseWords)
 {
-    EXPECT_EQ(gamerules::modernModifierWords(Type::MovedNoStabiliser), "moved no stabiliser");
-    EXPECT_EQ(gamerules::modernModifierWords(Type::DefenderUphillOrCover), "defender uphill or cover");
-    EXPECT_EQ(gamerules::modernModifierWords(Type::COUNT), "");
+    EXPECT_EQ(gamerules::modernModifierWords(TypeModernCombat::MovedNoStabiliser), "moved no stabiliser");
+    EXPECT_EQ(gamerules::modernModifierWords(TypeModernCombat::DefenderUphillOrCover), "defender uphill or cover");
+    EXPECT_EQ(gamerules::modernModifierWords(TypeModernCombat::COUNT), "");
 }
 
 } // namespace

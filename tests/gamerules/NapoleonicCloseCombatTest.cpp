@@ -30,14 +30,14 @@ using gamerules::NapoleonicCloseModifierType;
 using staticmodel::HexSideTerrainType;
 using staticmodel::NapoleonicTroopType;
 
-constexpr uint32_t kAttacker = 10;
-constexpr uint32_t kDefender = 20;
+constexpr uint32_t kAttackerNapoleonicCloseCombat = 10;
+constexpr uint32_t kDefenderNapoleonicCloseCombat = 20;
 // Attack-from hex (3, 3) and the defender's hex (4, 3) on a 12-column map.
-constexpr int kFrom = 3 * 12 + 3;
-constexpr int kAt = 3 * 12 + 4;
+constexpr int kFromNapoleonicCloseCombat = 3 * 12 + 3;
+constexpr int kAtNapoleonicCloseCombat = 3 * 12 + 4;
 
-gamerules::NapoleonicCloseCombat judge(testsupport::NapoleonicRules& f, uint32_t attacker = kAttacker,
-    uint32_t defender = kDefender, bool withWeapon = true)
+gamerules::NapoleonicCloseCombat judgeNapoleonicCloseCombat(testsupport::NapoleonicRules& f, uint32_t attacker = kAttackerNapoleonicCloseCombat,
+    uint32_t defender = kDefenderNapoleonicCloseCombat, bool withWeapon = true)
 {
     const auto* weapon = f.entities.get<components::CloseWeaponComponent>(attacker);
     return gamerules::NapoleonicCloseCombat(attacker, defender,
@@ -47,7 +47,7 @@ gamerules::NapoleonicCloseCombat judge(testsupport::NapoleonicRules& f, uint32_t
 
 // Mod amounts: Elite 3, Uphill 2, CavalryVsLine 9, WithGeneralElite 3; armoured
 // cavalry against infantry has a base advantage of trunc(1.5) = 1.
-struct RollCase {
+struct RollCaseNapoleonicCloseCombat {
     const char* name;
     bool cavalryAttacker;
     bool uphill;
@@ -59,7 +59,7 @@ struct RollCase {
 
 TEST(NapoleonicCloseCombat, NetAdvantagePicksTheMinimumRolls)
 {
-    const RollCase cases[] = {
+    const RollCaseNapoleonicCloseCombat cases[] = {
         { "even fight", false, false, false, true, 8, 8 },
         { "+15: the attacker always scores", true, true, false, true, 1, 13 },
         { "+18 counts as +15", true, true, true, true, 1, 13 },
@@ -67,27 +67,27 @@ TEST(NapoleonicCloseCombat, NetAdvantagePicksTheMinimumRolls)
         { "no close weapon", true, true, false, false, 13, 1 },
         { "no close weapon, even fight", false, false, false, false, 13, 1 },
     };
-    for (const RollCase& c : cases) {
+    for (const RollCaseNapoleonicCloseCombat& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<int, testsupport::HexExtras> extras;
         if (c.uphill)
-            extras[kFrom].elevation = 1;
+            extras[kFromNapoleonicCloseCombat].elevation = 1;
         testsupport::NapoleonicRules f(12, 12, extras);
         if (c.cavalryAttacker) {
             f.troop(
-                kAttacker, 0, kFrom, NapoleonicTroopType::ArmouredCavalry, NapoleonicFormation::Cavalry, 6);
-            f.entities.get<components::QualityComponent>(kAttacker)->quality = TroopQuality::Elite;
+                kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat, NapoleonicTroopType::ArmouredCavalry, NapoleonicFormation::Cavalry, 6);
+            f.entities.get<components::QualityComponent>(kAttackerNapoleonicCloseCombat)->quality = TroopQuality::Elite;
         } else {
-            f.infantry(kAttacker, 0, kFrom);
+            f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat);
         }
-        f.infantry(kDefender, 1, kAt);
+        f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat);
         if (c.general) {
-            f.troop(40, 0, kFrom, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
+            f.troop(40, 0, kFromNapoleonicCloseCombat, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
             auto& general = *f.entities.get<components::QualityComponent>(40);
             general.leader = true;
             general.quality = TroopQuality::Elite;
         }
-        const gamerules::NapoleonicCloseCombat fight = judge(f, kAttacker, kDefender, c.weapon);
+        const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f, kAttackerNapoleonicCloseCombat, kDefenderNapoleonicCloseCombat, c.weapon);
         ASSERT_TRUE(fight.isValid());
         EXPECT_EQ(fight.getAttackerMinimumRoll(), c.attackerRoll);
         EXPECT_EQ(fight.getDefenderMinimumRoll(), c.defenderRoll);
@@ -109,9 +109,9 @@ TEST(NapoleonicCloseCombat, AttacksFollowStrengthWithinTwoOfEachOther)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.attackerStrength) + " against " + std::to_string(c.defenderStrength));
         testsupport::NapoleonicRules f;
-        f.infantry(kAttacker, 0, kFrom, NapoleonicFormation::Line, c.attackerStrength);
-        f.infantry(kDefender, 1, kAt, NapoleonicFormation::Line, c.defenderStrength);
-        const gamerules::NapoleonicCloseCombat fight = judge(f);
+        f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat, NapoleonicFormation::Line, c.attackerStrength);
+        f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, NapoleonicFormation::Line, c.defenderStrength);
+        const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f);
         EXPECT_EQ(fight.getAttackerAttacks(), c.attackerAttacks);
         EXPECT_EQ(fight.getDefenderAttacks(), c.defenderAttacks);
         EXPECT_FLOAT_EQ(fight.getExpectedDefenderLosses(), c.attackerAttacks * fight.getAttackerHitChance());
@@ -123,7 +123,7 @@ TEST(NapoleonicCloseCombat, AttacksFollowStrengthWithinTwoOfEachOther)
 TEST(NapoleonicCloseCombat, GroundAndEdges)
 {
     testsupport::NapoleonicRules probe;
-    const int towardsAttacker = probe.hexAt(kAt)->getDirectionOf(probe.hexAt(kFrom));
+    const int towardsAttacker = probe.hexAt(kAtNapoleonicCloseCombat)->getDirectionOf(probe.hexAt(kFromNapoleonicCloseCombat));
     const int away = (towardsAttacker + 3) % 6;
     struct Case {
         const char* name;
@@ -155,15 +155,15 @@ TEST(NapoleonicCloseCombat, GroundAndEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<int, testsupport::HexExtras> extras;
-        extras[kFrom].sides = c.fromSides;
-        extras[kAt].sides = c.atSides;
+        extras[kFromNapoleonicCloseCombat].sides = c.fromSides;
+        extras[kAtNapoleonicCloseCombat].sides = c.atSides;
         testsupport::NapoleonicRules f(12, 12, extras);
         // A column attacker and an open-order defender meet no formation modifier.
-        f.infantry(kAttacker, 0, kFrom, NapoleonicFormation::Column);
+        f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat, NapoleonicFormation::Column);
         const bool cavalry = c.defenderType != NapoleonicTroopType::Infantry;
-        f.troop(kDefender, 1, kAt, c.defenderType,
+        f.troop(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, c.defenderType,
             cavalry ? NapoleonicFormation::Cavalry : NapoleonicFormation::OpenOrder, 6);
-        const gamerules::NapoleonicCloseCombat fight = judge(f);
+        const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f);
         std::vector<NapoleonicCloseModifierType> defender;
         for (const gamerules::CloseModifier* m : fight.getDefenderModifiers())
             defender.push_back(static_cast<const gamerules::NapoleonicCloseModifier*>(m)->getType());
@@ -178,22 +178,22 @@ TEST(NapoleonicCloseCombat, GroundAndEdges)
 TEST(NapoleonicCloseCombat, CavalryDefenderGetsNoCoverFromTheGround)
 {
     testsupport::NapoleonicRules probe;
-    const int towardsAttacker = probe.hexAt(kAt)->getDirectionOf(probe.hexAt(kFrom));
+    const int towardsAttacker = probe.hexAt(kAtNapoleonicCloseCombat)->getDirectionOf(probe.hexAt(kFromNapoleonicCloseCombat));
     std::map<int, testsupport::HexExtras> extras;
-    extras[kAt].sides.emplace(towardsAttacker, static_cast<int>(HexSideTerrainType::Hedge));
+    extras[kAtNapoleonicCloseCombat].sides.emplace(towardsAttacker, static_cast<int>(HexSideTerrainType::Hedge));
     testsupport::NapoleonicRules f(12, 12, extras);
-    f.infantry(kAttacker, 0, kFrom);
-    f.troop(kDefender, 1, kAt, NapoleonicTroopType::HeavyCavalry, NapoleonicFormation::Cavalry, 6);
+    f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat);
+    f.troop(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, NapoleonicTroopType::HeavyCavalry, NapoleonicFormation::Cavalry, 6);
     f.unit(50);
-    f.place(50, kAt);
+    f.place(50, kAtNapoleonicCloseCombat);
     f.add<components::CoverComponent>(50).s = staticmodel::TerrainCover::Full;
-    const gamerules::NapoleonicCloseCombat fight = judge(f);
+    const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f);
     EXPECT_FALSE(fight.hasDefenderModifier(NapoleonicCloseModifierType::BehindHedge));
     EXPECT_FALSE(fight.hasDefenderModifier(NapoleonicCloseModifierType::InBuilding));
     // Infantry in the same spot would have both.
-    f.entities.get<components::NapoleonicDefenceComponent>(kDefender)->troopType
+    f.entities.get<components::NapoleonicDefenceComponent>(kDefenderNapoleonicCloseCombat)->troopType
         = NapoleonicTroopType::Infantry;
-    const gamerules::NapoleonicCloseCombat infantry = judge(f);
+    const gamerules::NapoleonicCloseCombat infantry = judgeNapoleonicCloseCombat(f);
     EXPECT_TRUE(infantry.hasDefenderModifier(NapoleonicCloseModifierType::BehindHedge));
     EXPECT_TRUE(infantry.hasDefenderModifier(NapoleonicCloseModifierType::InBuilding));
 }
@@ -201,27 +201,27 @@ TEST(NapoleonicCloseCombat, CavalryDefenderGetsNoCoverFromTheGround)
 TEST(NapoleonicCloseCombat, OnlyAnEngagedDefenderIsFlanked)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kAttacker, 0, kFrom);
-    f.infantry(kDefender, 1, kAt);
+    f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat);
+    f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat);
     // Facing away from the attacker, which stands to its -x side.
-    EXPECT_FALSE(judge(f).hasAttackerModifier(NapoleonicCloseModifierType::AttackingFlank));
-    f.entities.get<components::NapoleonicDefenceComponent>(kDefender)->tc = true;
-    EXPECT_TRUE(judge(f).hasAttackerModifier(NapoleonicCloseModifierType::AttackingFlank));
-    auto& facing = *f.entities.get<components::FacingComponent>(kDefender);
+    EXPECT_FALSE(judgeNapoleonicCloseCombat(f).hasAttackerModifier(NapoleonicCloseModifierType::AttackingFlank));
+    f.entities.get<components::NapoleonicDefenceComponent>(kDefenderNapoleonicCloseCombat)->tc = true;
+    EXPECT_TRUE(judgeNapoleonicCloseCombat(f).hasAttackerModifier(NapoleonicCloseModifierType::AttackingFlank));
+    auto& facing = *f.entities.get<components::FacingComponent>(kDefenderNapoleonicCloseCombat);
     facing.x = -1.0f;
-    EXPECT_FALSE(judge(f).hasAttackerModifier(NapoleonicCloseModifierType::AttackingFlank));
+    EXPECT_FALSE(judgeNapoleonicCloseCombat(f).hasAttackerModifier(NapoleonicCloseModifierType::AttackingFlank));
 }
 
 TEST(NapoleonicCloseCombat, LeaderIsNotAttackableAndGivesWay)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kAttacker, 0, kFrom);
-    f.troop(kDefender, 1, kAt, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
-    f.entities.get<components::QualityComponent>(kDefender)->leader = true;
-    const gamerules::NapoleonicCloseCombat fight = judge(f);
+    f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat);
+    f.troop(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
+    f.entities.get<components::QualityComponent>(kDefenderNapoleonicCloseCombat)->leader = true;
+    const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f);
     EXPECT_FALSE(fight.isTargetAttackable());
     EXPECT_EQ(fight.getDefenderReaction(), 2);
-    EXPECT_EQ(f.graph.combatInfo.getCloseCombatReaction(kDefender, kAttacker, nullptr), 2);
+    EXPECT_EQ(f.graph.combatInfo.getCloseCombatReaction(kDefenderNapoleonicCloseCombat, kAttackerNapoleonicCloseCombat, nullptr), 2);
 }
 
 TEST(NapoleonicCloseCombat, LooseTroopsInTheOpenGiveWay)
@@ -246,51 +246,51 @@ TEST(NapoleonicCloseCombat, LooseTroopsInTheOpenGiveWay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<int, testsupport::HexExtras> extras;
-        extras[kAt].secondary = c.secondary;
+        extras[kAtNapoleonicCloseCombat].secondary = c.secondary;
         testsupport::NapoleonicRules f(12, 12, extras);
-        f.infantry(kAttacker, 0, kFrom, c.attacker);
-        f.infantry(kDefender, 1, kAt, c.defender);
+        f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat, c.attacker);
+        f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, c.defender);
         EXPECT_EQ(gamerules::NapoleonicCloseCombat::getReaction(
-                      kDefender, kAttacker, f.entities, f.graph.positionInfo),
+                      kDefenderNapoleonicCloseCombat, kAttackerNapoleonicCloseCombat, f.entities, f.graph.positionInfo),
             c.reaction);
-        EXPECT_EQ(f.graph.combatInfo.getCloseCombatReaction(kDefender, kAttacker, nullptr), c.reaction);
+        EXPECT_EQ(f.graph.combatInfo.getCloseCombatReaction(kDefenderNapoleonicCloseCombat, kAttackerNapoleonicCloseCombat, nullptr), c.reaction);
     }
 }
 
 TEST(NapoleonicCloseCombat, MissingPiecesStopTheJudgement)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kAttacker, 0, kFrom);
-    f.infantry(kDefender, 1, kAt);
-    f.entities.removeComponent(kDefender, components::ComponentType::Facing);
-    const gamerules::NapoleonicCloseCombat noFacing = judge(f);
+    f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat);
+    f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat);
+    f.entities.removeComponent(kDefenderNapoleonicCloseCombat, components::ComponentType::Facing);
+    const gamerules::NapoleonicCloseCombat noFacing = judgeNapoleonicCloseCombat(f);
     EXPECT_FALSE(noFacing.isValid());
     EXPECT_EQ(noFacing.getAttackerMinimumRoll(), 13);
     EXPECT_EQ(noFacing.getDefenderMinimumRoll(), 13);
     EXPECT_EQ(noFacing.getAttackerAttacks(), 0);
     EXPECT_TRUE(noFacing.isTargetAttackable());
-    f.add<components::FacingComponent>(kDefender).x = 1.0f;
-    f.entities.removeComponent(kAttacker, components::ComponentType::HitPoints);
-    EXPECT_FALSE(judge(f).isValid());
-    f.add<components::HitPointsComponent>(kAttacker).current = 4;
-    f.entities.removeComponent(kDefender, components::ComponentType::NapoleonicDefence);
-    EXPECT_FALSE(judge(f).isValid());
+    f.add<components::FacingComponent>(kDefenderNapoleonicCloseCombat).x = 1.0f;
+    f.entities.removeComponent(kAttackerNapoleonicCloseCombat, components::ComponentType::HitPoints);
+    EXPECT_FALSE(judgeNapoleonicCloseCombat(f).isValid());
+    f.add<components::HitPointsComponent>(kAttackerNapoleonicCloseCombat).current = 4;
+    f.entities.removeComponent(kDefenderNapoleonicCloseCombat, components::ComponentType::NapoleonicDefence);
+    EXPECT_FALSE(judgeNapoleonicCloseCombat(f).isValid());
 }
 
 // A charged infantry unit fires on the charger first; cavalry without firearms does not.
 TEST(NapoleonicCloseCombat, ClosingFireAddsToTheChargersLosses)
 {
     testsupport::NapoleonicRules f;
-    f.troop(kAttacker, 0, 3 * 12 + 1, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
-    f.infantry(kDefender, 1, kAt);
+    f.troop(kAttackerNapoleonicCloseCombat, 0, 3 * 12 + 1, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
+    f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat);
     f.troop(30, 1, 6 * 12 + 4, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
-    const gamerules::NapoleonicCloseCombat onFoot(kAttacker, kDefender,
-        f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec, f.world(), f.entities,
-        f.hexAt(kFrom), f.graph.combatInfo, f.graph.positionInfo, f.graph.mod);
+    const gamerules::NapoleonicCloseCombat onFoot(kAttackerNapoleonicCloseCombat, kDefenderNapoleonicCloseCombat,
+        f.entities.get<components::CloseWeaponComponent>(kAttackerNapoleonicCloseCombat)->weaponSpec, f.world(), f.entities,
+        f.hexAt(kFromNapoleonicCloseCombat), f.graph.combatInfo, f.graph.positionInfo, f.graph.mod);
     ASSERT_TRUE(onFoot.isValid());
     EXPECT_GT(onFoot.getExpectedChargerLosses(), onFoot.getExpectedAttackerLosses());
-    const gamerules::NapoleonicCloseCombat mounted(kAttacker, 30,
-        f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec, f.world(), f.entities,
+    const gamerules::NapoleonicCloseCombat mounted(kAttackerNapoleonicCloseCombat, 30,
+        f.entities.get<components::CloseWeaponComponent>(kAttackerNapoleonicCloseCombat)->weaponSpec, f.world(), f.entities,
         f.hexAt(5 * 12 + 4), f.graph.combatInfo, f.graph.positionInfo, f.graph.mod);
     ASSERT_TRUE(mounted.isValid());
     EXPECT_FLOAT_EQ(mounted.getExpectedChargerLosses(), mounted.getExpectedAttackerLosses());
@@ -314,29 +314,29 @@ TEST(NapoleonicCloseCombat, GunsThatLoseLoseAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.formation));
         std::map<int, testsupport::HexExtras> extras;
-        extras[kFrom].elevation = 1;
+        extras[kFromNapoleonicCloseCombat].elevation = 1;
         testsupport::NapoleonicRules f(12, 12, extras);
-        f.troop(kAttacker, 0, kFrom, NapoleonicTroopType::ArmouredCavalry, NapoleonicFormation::Cavalry, 1);
-        f.entities.get<components::QualityComponent>(kAttacker)->quality = TroopQuality::Elite;
-        f.troop(40, 0, kFrom, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
+        f.troop(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat, NapoleonicTroopType::ArmouredCavalry, NapoleonicFormation::Cavalry, 1);
+        f.entities.get<components::QualityComponent>(kAttackerNapoleonicCloseCombat)->quality = TroopQuality::Elite;
+        f.troop(40, 0, kFromNapoleonicCloseCombat, NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
         auto& general = *f.entities.get<components::QualityComponent>(40);
         general.leader = true;
         general.quality = TroopQuality::Elite;
-        f.troop(kDefender, 1, kAt, c.type, c.formation, 8);
-        f.entities.get<components::QualityComponent>(kDefender)->quality = TroopQuality::Levy;
-        f.entities.get<components::NapoleonicDefenceComponent>(kDefender)->tc = true;
+        f.troop(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, c.type, c.formation, 8);
+        f.entities.get<components::QualityComponent>(kDefenderNapoleonicCloseCombat)->quality = TroopQuality::Levy;
+        f.entities.get<components::NapoleonicDefenceComponent>(kDefenderNapoleonicCloseCombat)->tc = true;
         f.unit(3);
         f.add<components::TurnCounterComponent>(3).disableLossSmoothing = true;
-        const gamerules::NapoleonicCloseCombat fight = judge(f);
+        const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f);
         ASSERT_EQ(fight.getAttackerMinimumRoll(), 1);
         ASSERT_EQ(fight.getDefenderMinimumRoll(), 13);
         bool flank = false;
-        gamerules::NapoleonicCloseCombat::resolve(kAttacker, kDefender,
-            f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec, f.world(), f.entities,
+        gamerules::NapoleonicCloseCombat::resolve(kAttackerNapoleonicCloseCombat, kDefenderNapoleonicCloseCombat,
+            f.entities.get<components::CloseWeaponComponent>(kAttackerNapoleonicCloseCombat)->weaponSpec, f.world(), f.entities,
             f.graph.combatInfo, f.graph.positionInfo, flank, f.graph.eventManager, f.graph.die, f.graph.mod);
         EXPECT_TRUE(flank);
-        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kDefender)->current, c.left);
-        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kAttacker)->current, 1);
+        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kDefenderNapoleonicCloseCombat)->current, c.left);
+        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kAttackerNapoleonicCloseCombat)->current, 1);
     }
 }
 
@@ -345,8 +345,8 @@ TEST(NapoleonicCloseCombat, GunsThatLoseLoseAll)
 TEST(NapoleonicCloseCombat, ResolutionDrawsAndRaisesInOrder)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kAttacker, 0, kFrom, NapoleonicFormation::Line, 6);
-    f.infantry(kDefender, 1, kAt, NapoleonicFormation::Line, 5);
+    f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat, NapoleonicFormation::Line, 6);
+    f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat, NapoleonicFormation::Line, 5);
     std::vector<scripting::EventId> raised;
     std::vector<int> closeCombat;
     f.graph.eventManager.addListener(
@@ -362,9 +362,9 @@ TEST(NapoleonicCloseCombat, ResolutionDrawsAndRaisesInOrder)
     for (const char* seed : { "31337", "2", "1000001" }) {
         SCOPED_TRACE(seed);
         raised.clear();
-        f.entities.get<components::HitPointsComponent>(kAttacker)->current = 6;
-        f.entities.get<components::HitPointsComponent>(kDefender)->current = 5;
-        const gamerules::NapoleonicCloseCombat fight = judge(f);
+        f.entities.get<components::HitPointsComponent>(kAttackerNapoleonicCloseCombat)->current = 6;
+        f.entities.get<components::HitPointsComponent>(kDefenderNapoleonicCloseCombat)->current = 5;
+        const gamerules::NapoleonicCloseCombat fight = judgeNapoleonicCloseCombat(f);
         gamerules::Die twin;
         ASSERT_TRUE(twin.setStateText(seed));
         ASSERT_TRUE(f.graph.die.setStateText(seed));
@@ -373,24 +373,24 @@ TEST(NapoleonicCloseCombat, ResolutionDrawsAndRaisesInOrder)
         const int a = testsupport::twinLossesOnTwelve(twin, fight.getDefenderAttacks(),
             fight.getDefenderMinimumRoll(), fight.getExpectedAttackerLosses());
         bool flank = false;
-        gamerules::NapoleonicCloseCombat::resolve(kAttacker, kDefender,
-            f.entities.get<components::CloseWeaponComponent>(kAttacker)->weaponSpec, f.world(), f.entities,
+        gamerules::NapoleonicCloseCombat::resolve(kAttackerNapoleonicCloseCombat, kDefenderNapoleonicCloseCombat,
+            f.entities.get<components::CloseWeaponComponent>(kAttackerNapoleonicCloseCombat)->weaponSpec, f.world(), f.entities,
             f.graph.combatInfo, f.graph.positionInfo, flank, f.graph.eventManager, f.graph.die, f.graph.mod);
         EXPECT_EQ(f.graph.die.getState(), twin.getState());
-        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kDefender)->current, std::max(0, 5 - b));
-        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kAttacker)->current, std::max(0, 6 - a));
+        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kDefenderNapoleonicCloseCombat)->current, std::max(0, 5 - b));
+        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kAttackerNapoleonicCloseCombat)->current, std::max(0, 6 - a));
         EXPECT_EQ(raised,
             (std::vector<scripting::EventId> {
                 scripting::EventId::Hit, scripting::EventId::Hit, scripting::EventId::CloseCombat }));
         EXPECT_EQ(closeCombat,
-            (std::vector<int> { kAt, static_cast<int>(kAttacker), static_cast<int>(kDefender), a, b, 0 }));
-        f.entities.get<components::NapoleonicDefenceComponent>(kDefender)->tc = false;
+            (std::vector<int> { kAtNapoleonicCloseCombat, static_cast<int>(kAttackerNapoleonicCloseCombat), static_cast<int>(kDefenderNapoleonicCloseCombat), a, b, 0 }));
+        f.entities.get<components::NapoleonicDefenceComponent>(kDefenderNapoleonicCloseCombat)->tc = false;
     }
     // Without HitPoints on a side nothing is drawn.
-    f.entities.removeComponent(kDefender, components::ComponentType::HitPoints);
+    f.entities.removeComponent(kDefenderNapoleonicCloseCombat, components::ComponentType::HitPoints);
     const uint32_t before = f.graph.die.getState();
     bool flank = false;
-    gamerules::NapoleonicCloseCombat::resolve(kAttacker, kDefender, nullptr, f.world(), f.entities,
+    gamerules::NapoleonicCloseCombat::resolve(kAttackerNapoleonicCloseCombat, kDefenderNapoleonicCloseCombat, nullptr, f.world(), f.entities,
         f.graph.combatInfo, f.graph.positionInfo, flank, f.graph.eventManager, f.graph.die, f.graph.mod);
     EXPECT_EQ(f.graph.die.getState(), before);
     f.graph.eventManager.removeListener(&raised);
@@ -399,10 +399,10 @@ TEST(NapoleonicCloseCombat, ResolutionDrawsAndRaisesInOrder)
 TEST(NapoleonicCloseCombat, DeletedThroughItsBase)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kAttacker, 0, kFrom);
-    f.infantry(kDefender, 1, kAt);
+    f.infantry(kAttackerNapoleonicCloseCombat, 0, kFromNapoleonicCloseCombat);
+    f.infantry(kDefenderNapoleonicCloseCombat, 1, kAtNapoleonicCloseCombat);
     std::unique_ptr<gamerules::CloseCombat> fight
-        = std::make_unique<gamerules::NapoleonicCloseCombat>(kAttacker, kDefender, nullptr, f.world(),
+        = std::make_unique<gamerules::NapoleonicCloseCombat>(kAttackerNapoleonicCloseCombat, kDefenderNapoleonicCloseCombat, nullptr, f.world(),
             f.entities, f.graph.combatInfo, f.graph.positionInfo, f.graph.mod);
     EXPECT_EQ(fight->getAttackerMinimumRoll(), 13);
     // The orders hand such objects to callers that delete them through the base.

@@ -31,8 +31,8 @@ using components::NapoleonicFormation;
 using components::TroopQuality;
 using staticmodel::NapoleonicTroopType;
 
-constexpr uint32_t kShooter = 10;
-constexpr uint32_t kTarget = 20;
+constexpr uint32_t kShooterNapoleonicCombat = 10;
+constexpr uint32_t kTargetNapoleonicCombat = 20;
 
 class NapoleonicCombatTest : public ::testing::Test
 {
@@ -42,7 +42,7 @@ protected:
     {
     }
 
-    gamerules::NapoleonicCombat evaluate(uint32_t attacker = kShooter, uint32_t defender = kTarget)
+    gamerules::NapoleonicCombat evaluate(uint32_t attacker = kShooterNapoleonicCombat, uint32_t defender = kTargetNapoleonicCombat)
     {
         return gamerules::NapoleonicCombat(attacker, defender, *musket(), f.world(), f.entities, f.graph.mod,
             f.graph.combatInfo, f.graph.positionInfo);
@@ -58,7 +58,7 @@ protected:
     void charging(uint32_t id)
     {
         auto& tree = f.add<components::BehaviourTreeComponent>(id);
-        tree.order = std::make_shared<orders::ChargeOrder>(id, 0, 0, kShooter);
+        tree.order = std::make_shared<orders::ChargeOrder>(id, 0, 0, kShooterNapoleonicCombat);
     }
 
     testsupport::NapoleonicRules f;
@@ -90,11 +90,11 @@ TEST_F(NapoleonicCombatTest, ModifiersMoveTheNeededRoll)
     for (const NeededRollCase& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::NapoleonicRules g;
-        g.infantry(kShooter, 0, g.hex(3, 3));
-        g.infantry(kTarget, 1, g.hex(4, 3), c.targetFormation);
-        g.entities.get<components::QualityComponent>(kShooter)->quality = c.shooterQuality;
-        g.add<components::InventoryComponent>(kShooter).ammunition["musket"] = c.lowAmmo ? 0 : 6;
-        const gamerules::NapoleonicCombat fire(kShooter, kTarget,
+        g.infantry(kShooterNapoleonicCombat, 0, g.hex(3, 3));
+        g.infantry(kTargetNapoleonicCombat, 1, g.hex(4, 3), c.targetFormation);
+        g.entities.get<components::QualityComponent>(kShooterNapoleonicCombat)->quality = c.shooterQuality;
+        g.add<components::InventoryComponent>(kShooterNapoleonicCombat).ammunition["musket"] = c.lowAmmo ? 0 : 6;
+        const gamerules::NapoleonicCombat fire(kShooterNapoleonicCombat, kTargetNapoleonicCombat,
             *g.graph.weaponSpecs.getRangedWeaponSpec("musket"), g.world(), g.entities, g.graph.mod,
             g.graph.combatInfo, g.graph.positionInfo);
         ASSERT_TRUE(fire.isValid());
@@ -109,8 +109,8 @@ TEST_F(NapoleonicCombatTest, ModifiersMoveTheNeededRoll)
 
 TEST_F(NapoleonicCombatTest, NoModifiersGiveEvenChances)
 {
-    f.infantry(kShooter, 0, f.hex(3, 3));
-    f.infantry(kTarget, 1, f.hex(5, 3));
+    f.infantry(kShooterNapoleonicCombat, 0, f.hex(3, 3));
+    f.infantry(kTargetNapoleonicCombat, 1, f.hex(5, 3));
     const gamerules::NapoleonicCombat fire = evaluate();
     EXPECT_EQ(fire.getRange(), 2);
     // Four dice for strength 8, halved by the musket's 0.5 at range 2.
@@ -123,12 +123,12 @@ TEST_F(NapoleonicCombatTest, NoModifiersGiveEvenChances)
 
 TEST_F(NapoleonicCombatTest, ChargingTargetIsMetWithItsOwnEffectiveness)
 {
-    f.infantry(kShooter, 0, f.hex(3, 3));
-    f.troop(kTarget, 1, f.hex(4, 3), NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
+    f.infantry(kShooterNapoleonicCombat, 0, f.hex(3, 3));
+    f.troop(kTargetNapoleonicCombat, 1, f.hex(4, 3), NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
     const gamerules::NapoleonicCombat standing = evaluate();
     EXPECT_TRUE(standing.isGuaranteedHit());
     EXPECT_FLOAT_EQ(standing.getEffectiveness(), 1.0f);
-    charging(kTarget);
+    charging(kTargetNapoleonicCombat);
     const gamerules::NapoleonicCombat fire = evaluate();
     EXPECT_TRUE(fire.isTargetCharging());
     EXPECT_FLOAT_EQ(fire.getEffectiveness(), 1.5f);
@@ -146,23 +146,23 @@ TEST_F(NapoleonicCombatTest, LossesAtAChargingTargetAreCapped)
     for (const Case c : { Case { 10, 2 }, Case { 5, 1 } }) {
         SCOPED_TRACE(c.shooterStrength);
         testsupport::NapoleonicRules g;
-        g.infantry(kShooter, 0, g.hex(3, 3), NapoleonicFormation::Line, c.shooterStrength);
-        g.entities.get<components::QualityComponent>(kShooter)->quality = TroopQuality::Elite;
-        g.troop(kTarget, 1, g.hex(4, 3), NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
+        g.infantry(kShooterNapoleonicCombat, 0, g.hex(3, 3), NapoleonicFormation::Line, c.shooterStrength);
+        g.entities.get<components::QualityComponent>(kShooterNapoleonicCombat)->quality = TroopQuality::Elite;
+        g.troop(kTargetNapoleonicCombat, 1, g.hex(4, 3), NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 6);
         g.unit(3);
         g.add<components::TurnCounterComponent>(3).disableLossSmoothing = true;
-        g.add<components::BehaviourTreeComponent>(kTarget).order
-            = std::make_shared<orders::ChargeOrder>(kTarget, 0, 0, kShooter);
+        g.add<components::BehaviourTreeComponent>(kTargetNapoleonicCombat).order
+            = std::make_shared<orders::ChargeOrder>(kTargetNapoleonicCombat, 0, 0, kShooterNapoleonicCombat);
         int32_t worst = 0;
         for (int seed = 1; seed <= 40; ++seed) {
-            g.entities.get<components::HitPointsComponent>(kTarget)->current = 6;
+            g.entities.get<components::HitPointsComponent>(kTargetNapoleonicCombat)->current = 6;
             ASSERT_TRUE(g.graph.die.setStateText(std::to_string(seed * 7919)));
             bool unobserved = true;
-            gamerules::NapoleonicCombat::resolve(kShooter, kTarget,
+            gamerules::NapoleonicCombat::resolve(kShooterNapoleonicCombat, kTargetNapoleonicCombat,
                 *g.graph.weaponSpecs.getRangedWeaponSpec("musket"), g.world(), g.entities, g.graph.combatInfo,
                 g.graph.positionInfo, unobserved, g.graph.mod, g.graph.eventManager, g.graph.die);
             EXPECT_FALSE(unobserved);
-            worst = std::max(worst, 6 - g.entities.get<components::HitPointsComponent>(kTarget)->current);
+            worst = std::max(worst, 6 - g.entities.get<components::HitPointsComponent>(kTargetNapoleonicCombat)->current);
         }
         // An elite shooter hits on 4 or more with every die: the cap is reached.
         EXPECT_EQ(worst, c.cap);
@@ -171,10 +171,10 @@ TEST_F(NapoleonicCombatTest, LossesAtAChargingTargetAreCapped)
 
 TEST_F(NapoleonicCombatTest, LeaderTargetExpectsExactlyOneHit)
 {
-    f.infantry(kShooter, 0, f.hex(3, 3));
-    f.troop(kTarget, 1, f.hex(4, 3), NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
-    f.entities.get<components::QualityComponent>(kTarget)->leader = true;
-    setQuality(kShooter, TroopQuality::Levy);
+    f.infantry(kShooterNapoleonicCombat, 0, f.hex(3, 3));
+    f.troop(kTargetNapoleonicCombat, 1, f.hex(4, 3), NapoleonicTroopType::LightCavalry, NapoleonicFormation::Cavalry, 1);
+    f.entities.get<components::QualityComponent>(kTargetNapoleonicCombat)->leader = true;
+    setQuality(kShooterNapoleonicCombat, TroopQuality::Levy);
     const gamerules::NapoleonicCombat fire = evaluate();
     EXPECT_FLOAT_EQ(fire.getResult(), 1.0f);
     EXPECT_EQ(fire.getNeededRoll(), 7);
@@ -183,10 +183,10 @@ TEST_F(NapoleonicCombatTest, LeaderTargetExpectsExactlyOneHit)
 
 TEST_F(NapoleonicCombatTest, ComponentsMissingStopTheJudgement)
 {
-    f.infantry(kShooter, 0, f.hex(3, 3));
-    f.unit(kTarget);
-    f.place(kTarget, f.hex(4, 3));
-    f.add<components::HitPointsComponent>(kTarget).current = 4;
+    f.infantry(kShooterNapoleonicCombat, 0, f.hex(3, 3));
+    f.unit(kTargetNapoleonicCombat);
+    f.place(kTargetNapoleonicCombat, f.hex(4, 3));
+    f.add<components::HitPointsComponent>(kTargetNapoleonicCombat).current = 4;
     const gamerules::NapoleonicCombat noDefence = evaluate();
     EXPECT_FALSE(noDefence.isValid());
     EXPECT_EQ(noDefence.getResult(), 0.0f);
@@ -194,11 +194,11 @@ TEST_F(NapoleonicCombatTest, ComponentsMissingStopTheJudgement)
     f.infantry(30, 1, f.hex(6, 6));
     f.entities.removeComponent(30, components::ComponentType::Position);
     f.entities.addComponent(std::make_unique<components::PositionComponent>(-500.0f, -500.0f, 0.0f), 30);
-    const gamerules::NapoleonicCombat offMap = evaluate(kShooter, 30);
+    const gamerules::NapoleonicCombat offMap = evaluate(kShooterNapoleonicCombat, 30);
     EXPECT_FALSE(offMap.isValid());
     const uint32_t before = f.graph.die.getState();
     bool unobserved = true;
-    EXPECT_FALSE(gamerules::NapoleonicCombat::resolve(kShooter, 30, *musket(), f.world(), f.entities,
+    EXPECT_FALSE(gamerules::NapoleonicCombat::resolve(kShooterNapoleonicCombat, 30, *musket(), f.world(), f.entities,
         f.graph.combatInfo, f.graph.positionInfo, unobserved, f.graph.mod, f.graph.eventManager,
         f.graph.die));
     EXPECT_EQ(f.graph.die.getState(), before);
@@ -209,8 +209,8 @@ TEST_F(NapoleonicCombatTest, ComponentsMissingStopTheJudgement)
 // draw, then the two D6 of the leadership test when strength was lost.
 TEST_F(NapoleonicCombatTest, ResolutionDrawsDiceSmoothingThenLeadership)
 {
-    f.infantry(kShooter, 0, f.hex(3, 3));
-    f.infantry(kTarget, 1, f.hex(4, 3));
+    f.infantry(kShooterNapoleonicCombat, 0, f.hex(3, 3));
+    f.infantry(kTargetNapoleonicCombat, 1, f.hex(4, 3));
     std::vector<std::pair<int, int>> tests;
     f.graph.eventManager.addListener(
         [&](const scripting::EventData& event) {
@@ -223,7 +223,7 @@ TEST_F(NapoleonicCombatTest, ResolutionDrawsDiceSmoothingThenLeadership)
     for (const char* seed : { "12345", "777", "99991", "4242" }) {
         SCOPED_TRACE(seed);
         tests.clear();
-        f.entities.get<components::HitPointsComponent>(kTarget)->current = 8;
+        f.entities.get<components::HitPointsComponent>(kTargetNapoleonicCombat)->current = 8;
         ASSERT_TRUE(f.graph.die.setStateText(seed));
         gamerules::Die twin;
         ASSERT_TRUE(twin.setStateText(seed));
@@ -231,15 +231,15 @@ TEST_F(NapoleonicCombatTest, ResolutionDrawsDiceSmoothingThenLeadership)
         const int32_t losses = testsupport::twinLossesOnTwelve(
             twin, fire.getAttacks(), fire.getNeededRoll(), fire.getResult());
         bool unobserved = true;
-        gamerules::NapoleonicCombat::resolve(kShooter, kTarget, *musket(), f.world(), f.entities,
+        gamerules::NapoleonicCombat::resolve(kShooterNapoleonicCombat, kTargetNapoleonicCombat, *musket(), f.world(), f.entities,
             f.graph.combatInfo, f.graph.positionInfo, unobserved, f.graph.mod, f.graph.eventManager,
             f.graph.die);
-        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kTarget)->current, 8 - losses);
+        EXPECT_EQ(f.entities.get<components::HitPointsComponent>(kTargetNapoleonicCombat)->current, 8 - losses);
         if (losses > 0) {
             twin.rollD6();
             twin.rollD6();
             ASSERT_EQ(tests.size(), 1u);
-            EXPECT_EQ(tests[0], std::make_pair(static_cast<int>(kTarget), 0));
+            EXPECT_EQ(tests[0], std::make_pair(static_cast<int>(kTargetNapoleonicCombat), 0));
         } else {
             EXPECT_TRUE(tests.empty());
         }
@@ -272,9 +272,9 @@ protected:
         if (wallSide >= 0)
             target.sides.emplace(wallSide, static_cast<int>(type));
         testsupport::NapoleonicRules g(12, 12, { { 4 * 12 + 5, target } });
-        g.infantry(kShooter, 0, g.hex(3, 4));
-        g.infantry(kTarget, 1, g.hex(5, 4));
-        const gamerules::NapoleonicCombat fire(kShooter, kTarget,
+        g.infantry(kShooterNapoleonicCombat, 0, g.hex(3, 4));
+        g.infantry(kTargetNapoleonicCombat, 1, g.hex(5, 4));
+        const gamerules::NapoleonicCombat fire(kShooterNapoleonicCombat, kTargetNapoleonicCombat,
             *g.graph.weaponSpecs.getRangedWeaponSpec("musket"), g.world(), g.entities, g.graph.mod,
             g.graph.combatInfo, g.graph.positionInfo);
         for (const gamerules::RangedModifierInfo* modifier : fire.getDefenderModifiers())
@@ -348,9 +348,9 @@ TEST(NapoleonicLeadership, PassChancesAfterFireAreClamped)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.quality));
         testsupport::NapoleonicRules f;
-        f.infantry(kTarget, 1, f.hex(4, 4));
-        f.entities.get<components::QualityComponent>(kTarget)->quality = c.quality;
-        const gamerules::LeadershipTestRecord record { kShooter, kTarget, c.lost, c.lost, false };
+        f.infantry(kTargetNapoleonicCombat, 1, f.hex(4, 4));
+        f.entities.get<components::QualityComponent>(kTargetNapoleonicCombat)->quality = c.quality;
+        const gamerules::LeadershipTestRecord record { kShooterNapoleonicCombat, kTargetNapoleonicCombat, c.lost, c.lost, false };
         EXPECT_NEAR(gamerules::leadershipPassChanceAfterFire(f.graph.mod.getLeadershipModifiers(), record,
                         f.world(), f.entities, f.graph.combatInfo, f.graph.positionInfo),
             c.chance, 1e-5f);
@@ -360,12 +360,12 @@ TEST(NapoleonicLeadership, PassChancesAfterFireAreClamped)
 TEST(NapoleonicLeadership, ChargedUnitTestCountsLancersLeadersAndDistance)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kTarget, 1, f.hex(4, 4));
-    f.troop(kShooter, 0, f.hex(5, 4), NapoleonicTroopType::Lancers, NapoleonicFormation::Cavalry, 6);
+    f.infantry(kTargetNapoleonicCombat, 1, f.hex(4, 4));
+    f.troop(kShooterNapoleonicCombat, 0, f.hex(5, 4), NapoleonicTroopType::Lancers, NapoleonicFormation::Cavalry, 6);
     const gamerules::LeadershipModifiers& table = f.graph.mod.getLeadershipModifiers();
     auto sum = [&](int32_t distance, bool mounted) {
         std::vector<const gamerules::LeadershipModifierInfo*> applied;
-        gamerules::collectLeadershipModifiers(table, kTarget, kShooter, distance, f.entities,
+        gamerules::collectLeadershipModifiers(table, kTargetNapoleonicCombat, kShooterNapoleonicCombat, distance, f.entities,
             f.graph.combatInfo, f.graph.positionInfo, mounted, applied);
         int32_t s = 0;
         for (const auto* modifier : applied)
@@ -383,19 +383,19 @@ TEST(NapoleonicLeadership, ChargedUnitTestCountsLancersLeadersAndDistance)
     general.leader = true;
     general.quality = TroopQuality::Elite;
     EXPECT_EQ(sum(0, false), 1);
-    EXPECT_EQ(gamerules::leaderModifierIndex(f.graph.combatInfo, kTarget),
+    EXPECT_EQ(gamerules::leaderModifierIndex(f.graph.combatInfo, kTargetNapoleonicCombat),
         static_cast<int32_t>(gamerules::LeadershipModifierType::WithGeneralElite));
     // Moved two hexes away the same general counts as "2 away".
     f.place(40, f.hex(6, 4));
-    EXPECT_EQ(gamerules::leaderModifierIndex(f.graph.combatInfo, kTarget),
+    EXPECT_EQ(gamerules::leaderModifierIndex(f.graph.combatInfo, kTargetNapoleonicCombat),
         static_cast<int32_t>(gamerules::LeadershipModifierType::General2AwayElite));
 }
 
 TEST(NapoleonicLeadership, TestRaisesItsEventWithCauseTwo)
 {
     testsupport::NapoleonicRules f;
-    f.infantry(kTarget, 1, f.hex(4, 4));
-    f.infantry(kShooter, 0, f.hex(5, 4));
+    f.infantry(kTargetNapoleonicCombat, 1, f.hex(4, 4));
+    f.infantry(kShooterNapoleonicCombat, 0, f.hex(5, 4));
     std::vector<int> causes;
     f.graph.eventManager.addListener(
         [&](const scripting::EventData& event) {
@@ -410,7 +410,7 @@ TEST(NapoleonicLeadership, TestRaisesItsEventWithCauseTwo)
         const int32_t a = twin.rollD6();
         const int32_t b = twin.rollD6();
         // Average: threshold 3, no modifiers.
-        const bool passed = gamerules::leadershipTest(f.graph.mod.getLeadershipModifiers(), kTarget, kShooter,
+        const bool passed = gamerules::leadershipTest(f.graph.mod.getLeadershipModifiers(), kTargetNapoleonicCombat, kShooterNapoleonicCombat,
             0, f.entities, f.graph.combatInfo, f.graph.positionInfo, f.graph.eventManager, false,
             f.graph.die);
         EXPECT_EQ(passed, !gamerules::leadershipRollFails(a, b, 0, 3)) << seed;

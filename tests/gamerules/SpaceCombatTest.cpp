@@ -28,16 +28,16 @@ using testsupport::SpaceUnit;
 namespace
 {
 
-constexpr uint32_t kBlue = 1;
-constexpr uint32_t kRed = 2;
+constexpr uint32_t kBlueSpaceCombat = 1;
+constexpr uint32_t kRedSpaceCombat = 2;
 
 class SpaceCombatTest : public ::testing::Test
 {
 protected:
     SpaceCombatTest()
     {
-        r.side(kBlue);
-        r.side(kRed);
+        r.side(kBlueSpaceCombat);
+        r.side(kRedSpaceCombat);
         r.graph.eventManager.addEventReportListener(
             [this](const gamerules::EventReport& report) { reports.push_back(report); });
     }
@@ -96,7 +96,7 @@ protected:
 SpaceUnit shooter(int32_t hex, int32_t models = 1, const char* weapon = "rifle", int32_t skill = 4)
 {
     SpaceUnit unit;
-    unit.side = kBlue;
+    unit.side = kBlueSpaceCombat;
     unit.hex = hex;
     unit.models = models;
     unit.ranged = weapon;
@@ -107,7 +107,7 @@ SpaceUnit shooter(int32_t hex, int32_t models = 1, const char* weapon = "rifle",
 SpaceUnit infantry(int32_t hex, int32_t models, int32_t toughness, float save = 0, int32_t invulnerable = 0)
 {
     SpaceUnit unit;
-    unit.side = kRed;
+    unit.side = kRedSpaceCombat;
     unit.hex = hex;
     unit.models = models;
     unit.toughness = toughness;
@@ -119,7 +119,7 @@ SpaceUnit infantry(int32_t hex, int32_t models, int32_t toughness, float save = 
 SpaceUnit vehicle(int32_t hex, int32_t hitPoints, float front, float flank, float rear)
 {
     SpaceUnit unit;
-    unit.side = kRed;
+    unit.side = kRedSpaceCombat;
     unit.hex = hex;
     unit.models = hitPoints;
     unit.armoured = true;
@@ -623,8 +623,8 @@ TEST_F(SpaceCombatTest, AFailedGuaranteedAttackStillCostsOneAndIsNoMiss)
     for (const Case c : { Case { "infantry", false }, Case { "vehicle", true } }) {
         SCOPED_TRACE(c.name);
         testsupport::SpaceRules rules;
-        rules.side(kBlue);
-        rules.side(kRed);
+        rules.side(kBlueSpaceCombat);
+        rules.side(kRedSpaceCombat);
         const uint32_t attacker = rules.unit(10, shooter(rules.hex(2, 2), 1, "pistol", 2));
         const uint32_t target = rules.unit(
             11, c.armoured ? vehicle(rules.hex(3, 2), 4, 14, 14, 14) : infantry(rules.hex(3, 2), 4, 4));
@@ -766,8 +766,8 @@ TEST_F(SpaceCombatTest, TheDestroyedWeaponIsPickedByTheNextDraw)
     for (int32_t pick : { 0, 1 }) {
         SCOPED_TRACE(pick);
         testsupport::SpaceRules rules;
-        rules.side(kBlue);
-        rules.side(kRed);
+        rules.side(kBlueSpaceCombat);
+        rules.side(kRedSpaceCombat);
         std::vector<gamerules::EventReport> seen;
         rules.graph.eventManager.addEventReportListener(
             [&](const gamerules::EventReport& report) { seen.push_back(report); });
@@ -829,13 +829,13 @@ TEST_F(SpaceCombatTest, BlastDrawsForEnemiesNearTheTargetInAscendingIds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::SpaceRules rules;
-        rules.side(kBlue);
-        rules.side(kRed);
+        rules.side(kBlueSpaceCombat);
+        rules.side(kRedSpaceCombat);
         // Made in an order that differs from their ids.
         rules.unit(40, infantry(rules.hex(8, 5), 1, 3));
         rules.unit(30, infantry(rules.hex(6, 5), 1, 3));
         SpaceUnit friendSpec = infantry(rules.hex(5, 6), 1, 3);
-        friendSpec.side = kBlue;
+        friendSpec.side = kBlueSpaceCombat;
         rules.unit(25, friendSpec);
         rules.unit(20, infantry(rules.hex(4, 5), 1, 3));
         const uint32_t target = rules.unit(11, infantry(rules.hex(5, 5), 1, 3));
@@ -902,8 +902,8 @@ TEST_F(SpaceCombatTest, ACasualComputerSideIsEasierToHitByRangedFire)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::SpaceRules rules;
-        rules.side(kBlue);
-        rules.side(kRed, c.computer ? &c.difficulty : nullptr);
+        rules.side(kBlueSpaceCombat);
+        rules.side(kRedSpaceCombat, c.computer ? &c.difficulty : nullptr);
         const uint32_t attacker = rules.unit(10, shooter(rules.hex(2, 2), 1, "pistol", 3));
         const uint32_t target = rules.unit(11, infantry(rules.hex(4, 2), 3, 0));
         testsupport::setDieState(rules.graph.die, testsupport::dieStateGiving({ Draw::d6(3), Draw::d6(6) }));
@@ -938,8 +938,8 @@ struct BlastRun {
 BlastRun runBlast(uint32_t dieState)
 {
     testsupport::SpaceRules rules;
-    rules.side(kBlue);
-    rules.side(kRed);
+    rules.side(kBlueSpaceCombat);
+    rules.side(kRedSpaceCombat);
     BlastRun run;
     rules.graph.eventManager.addEventReportListener(
         [&](const gamerules::EventReport& report) { run.reports.push_back(report.lines); });

@@ -29,7 +29,7 @@ namespace
 using staticmodel::AncientTroopType;
 using testsupport::AncientUnit;
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitAncientCloseAttacks = 10;
 constexpr uint32_t kEnemy = 20;
 
 struct AncientAttacks : testsupport::AncientRules {
@@ -44,8 +44,8 @@ struct AncientAttacks : testsupport::AncientRules {
     }
     gamerules::AncientCloseCombat judge(int32_t from, bool impact)
     {
-        return gamerules::AncientCloseCombat(kUnit, kEnemy,
-            entities.get<components::CloseWeaponComponent>(kUnit)->weaponSpec, entities, hexAt(from),
+        return gamerules::AncientCloseCombat(kUnitAncientCloseAttacks, kEnemy,
+            entities.get<components::CloseWeaponComponent>(kUnitAncientCloseAttacks)->weaponSpec, entities, hexAt(from),
             graph.mod.getAncientCloseModifiers(), graph.combatInfo, graph.positionInfo,
             graph.mod.getAncientTroopList(), impact);
     }
@@ -63,10 +63,10 @@ struct AncientAttacks : testsupport::AncientRules {
 TEST(AncientCloseAttacks, AMeleeOffersTheAncientLossesFromTheUnitsHex)
 {
     AncientAttacks f;
-    f.unit(kUnit, f.fighter(1, f.hex(5, 5), AncientTroopType::HeavyCavalry, "lance"));
+    f.unit(kUnitAncientCloseAttacks, f.fighter(1, f.hex(5, 5), AncientTroopType::HeavyCavalry, "lance"));
     f.unit(kEnemy, f.fighter(2, f.hex(6, 5), AncientTroopType::LightInfantry, "sword"));
     std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
-    orders::addPossibleMelees(kUnit, f.context(), offers);
+    orders::addPossibleMelees(kUnitAncientCloseAttacks, f.context(), offers);
     ASSERT_EQ(offers.size(), 1u);
     const auto& melee = static_cast<const orders::PossibleMelee&>(*offers[0]);
     const gamerules::AncientCloseCombat fight = f.judge(f.hex(5, 5), false);
@@ -87,10 +87,10 @@ TEST(AncientCloseAttacks, AMeleeOffersTheAncientLossesFromTheUnitsHex)
 TEST(AncientCloseAttacks, AChargeOffersTheImpactAndSkipsForbiddenFights)
 {
     AncientAttacks f;
-    f.unit(kUnit, f.fighter(1, f.hex(3, 8), AncientTroopType::HeavyCavalry, "lance"));
+    f.unit(kUnitAncientCloseAttacks, f.fighter(1, f.hex(3, 8), AncientTroopType::HeavyCavalry, "lance"));
     f.unit(kEnemy, f.fighter(2, f.hex(7, 8), AncientTroopType::HeavyInfantry, "sword"));
     std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
-    orders::addPossibleCharges(kUnit, f.context(), offers);
+    orders::addPossibleCharges(kUnitAncientCloseAttacks, f.context(), offers);
     ASSERT_FALSE(offers.empty());
     for (const auto& offer : offers) {
         const auto& charge = static_cast<const orders::PossibleCharge&>(*offer);
@@ -115,13 +115,13 @@ TEST(AncientCloseAttacks, AChargeOffersTheImpactAndSkipsForbiddenFights)
     bow.weaponSpec = f.graph.weaponSpecs.getRangedWeaponSpec("bow");
     ranged.links.push_back(bow);
     offers.clear();
-    orders::addPossibleCharges(kUnit, f.context(), offers);
+    orders::addPossibleCharges(kUnitAncientCloseAttacks, f.context(), offers);
     ASSERT_FALSE(offers.empty());
     EXPECT_TRUE(static_cast<const orders::PossibleCharge&>(*offers[0]).defenderReacts);
     // Troops that may not fight that troop are offered no charge at it.
-    f.entities.get<components::AncientDefenceComponent>(kUnit)->troopType = AncientTroopType::Artillery;
+    f.entities.get<components::AncientDefenceComponent>(kUnitAncientCloseAttacks)->troopType = AncientTroopType::Artillery;
     offers.clear();
-    orders::addPossibleCharges(kUnit, f.context(), offers);
+    orders::addPossibleCharges(kUnitAncientCloseAttacks, f.context(), offers);
     EXPECT_TRUE(offers.empty());
 }
 
@@ -137,13 +137,13 @@ TEST(AncientCloseAttacks, TheCloseWeaponSystemStrikesWithTheImpactOfAMovedUnit)
         attacker.strength = 10;
         // Net +1 stands on the table's flat middle; the lance's shock lifts it to +3.
         attacker.quality = components::TroopQuality::Veteran;
-        f.unit(kUnit, attacker);
+        f.unit(kUnitAncientCloseAttacks, attacker);
         AncientUnit defender = f.fighter(2, f.hex(6, 5), AncientTroopType::MediumInfantry, "sword");
         defender.strength = 10;
         defender.facingX = -1.0f;
         f.unit(kEnemy, defender);
         if (moved)
-            f.entities.get<components::MobilityComponent>(kUnit)->movedThisTurn
+            f.entities.get<components::MobilityComponent>(kUnitAncientCloseAttacks)->movedThisTurn
                 = components::MovedThisTurn::Charge;
         // A die state under which the impact changes the defender's losses.
         auto lossesFrom = [&](const std::string& seed, bool impact) {
@@ -167,7 +167,7 @@ TEST(AncientCloseAttacks, TheCloseWeaponSystemStrikesWithTheImpactOfAMovedUnit)
                     combat.push_back(static_cast<const scripting::EventArgsIUUIII&>(event).arg4);
             },
             &combat);
-        f.graph.behaviourTreeSystem.getCloseAttackQueue().push({ kUnit, kEnemy, nullptr });
+        f.graph.behaviourTreeSystem.getCloseAttackQueue().push({ kUnitAncientCloseAttacks, kEnemy, nullptr });
         f.graph.closeWeaponSystem.update(false, 1.0f);
         f.graph.eventManager.removeListener(&combat);
         EXPECT_EQ(combat, std::vector<int> { defenderLosses });

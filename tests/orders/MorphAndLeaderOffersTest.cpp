@@ -27,7 +27,7 @@ using testbehaviours::FormationBench;
 constexpr uint32_t kCounter = 2;
 constexpr uint32_t kPoints = 3;
 constexpr uint32_t kLeader = 7;
-constexpr uint32_t kUnit = 12;
+constexpr uint32_t kUnitMorphAndLeaderOffers = 12;
 
 // A turn counter with side 0 phasing; points: that side's action points (-1: no record).
 void startTurn(FormationBench& bench, int points)
@@ -168,7 +168,7 @@ TEST(LeaderOffers, ARallyNeedsPointsALeaderAndAShakenUnmovedUnitThatIsNoGun)
         startTurn(bench, c.points);
         const uint32_t leader = bench.spawnUnit("general", kLeader, 0, 30);
         bench.morale(leader, 1, 1);
-        const uint32_t unit = bench.spawnUnit(c.unitBlueprint, kUnit, c.spoil == 4 ? 1 : 0, 30);
+        const uint32_t unit = bench.spawnUnit(c.unitBlueprint, kUnitMorphAndLeaderOffers, c.spoil == 4 ? 1 : 0, 30);
         bench.morale(unit, c.spoil == 3 ? 2 : 1, 2);
         if (c.spoil == 1)
             bench.entities.get<components::MobilityComponent>(unit)->movedThisTurn
@@ -210,10 +210,10 @@ TEST(LeaderOffers, JoinsAlwaysNameTheLeaderAndUnjoinsFollowTheLink)
 {
     FormationBench bench;
     const uint32_t leader = bench.spawnUnit("general", kLeader, 0, 30);
-    const uint32_t unit = bench.spawnUnit("infantry-line", kUnit, 0, 30);
+    const uint32_t unit = bench.spawnUnit("infantry-line", kUnitMorphAndLeaderOffers, 0, 30);
     const uint32_t otherLeader = bench.spawnUnit("general", kLeader + 1, 0, 30);
-    const uint32_t lonely = bench.spawnUnit("infantry-line", kUnit + 10, 0, 40);
-    const uint32_t enemy = bench.spawnUnit("infantry-line", kUnit + 20, 1, 30);
+    const uint32_t lonely = bench.spawnUnit("infantry-line", kUnitMorphAndLeaderOffers + 10, 0, 40);
+    const uint32_t enemy = bench.spawnUnit("infantry-line", kUnitMorphAndLeaderOffers + 20, 1, 30);
 
     EXPECT_EQ(leaderOffersFor(bench, leader), std::vector<std::string> { "Join 12 with 7" });
     EXPECT_EQ(

@@ -20,7 +20,7 @@ using testorders::OrderFixture;
 namespace
 {
 
-constexpr uint32_t kUnit = 0x10u;
+constexpr uint32_t kUnitOrderDispatcher = 0x10u;
 constexpr uint32_t kOther = 0x11u;
 
 class OrderDispatcherTest : public testing::Test, protected OrderFixture
@@ -45,12 +45,12 @@ protected:
 
 TEST_F(OrderDispatcherTest, AnOrderIsStoredChargedAndRecorded)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     auto& points = actionPoints(kSideA, 1);
-    const auto melee = FakeOrder::make(OrderType::Melee, kUnit, 2);
+    const auto melee = FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2);
     testsupport::LogCapture log;
     dispatcher.dispatch(melee, kSideA, 0, callback("melee"));
-    EXPECT_EQ(tree(kUnit).order, melee);
+    EXPECT_EQ(tree(kUnitOrderDispatcher).order, melee);
     EXPECT_EQ(points.points, 0) << "1 point less a cost of 2 stops at 0";
     EXPECT_EQ(told, (std::vector<std::string> { "melee yes" })) << "told at once, and once";
     EXPECT_TRUE(log.contains("Side: 2, consuming: 2 action points"));
@@ -60,7 +60,7 @@ TEST_F(OrderDispatcherTest, AnOrderIsStoredChargedAndRecorded)
 
 TEST_F(OrderDispatcherTest, RefusedOrdersCostNothingAndSaySo)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     unit(kOther);
     auto& points = actionPoints(kSideB, 3);
     struct Case {
@@ -69,7 +69,7 @@ TEST_F(OrderDispatcherTest, RefusedOrdersCostNothingAndSaySo)
         const char* message;
     };
     for (const Case& c : {
-             Case { FakeOrder::make(OrderType::Melee, kUnit, 2), kSideB,
+             Case { FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2), kSideB,
                  "Can't dispatch an order for 16: wrong side" },
              Case { FakeOrder::make(OrderType::Melee, kOther, 2), kSideB,
                  "Can't dispatch an order for 17: no behaviour tree" },
@@ -81,14 +81,14 @@ TEST_F(OrderDispatcherTest, RefusedOrdersCostNothingAndSaySo)
         EXPECT_TRUE(log.contains(c.message)) << c.message;
         EXPECT_EQ(told, (std::vector<std::string> { "order no" })) << c.message;
         EXPECT_EQ(points.points, 3) << c.message;
-        EXPECT_EQ(tree(kUnit).order, nullptr) << c.message;
+        EXPECT_EQ(tree(kUnitOrderDispatcher).order, nullptr) << c.message;
         EXPECT_TRUE(graph.replaySystem.getRecordedMessages().empty()) << c.message << ": nobody is told";
     }
 }
 
 TEST_F(OrderDispatcherTest, NoOrderGoesThroughOnceTheTurnIsSentOrTheLogIsFinished)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     auto& points = actionPoints(kSideA, 3);
     bool turnSent = false;
     dispatcher.setTurnSentQuery([&turnSent] { return turnSent; });
@@ -99,12 +99,12 @@ TEST_F(OrderDispatcherTest, NoOrderGoesThroughOnceTheTurnIsSentOrTheLogIsFinishe
             graph.gameLog.finish();
         told.clear();
         testsupport::LogCapture log;
-        dispatcher.dispatch(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 0, callback("order"));
-        EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 1));
+        dispatcher.dispatch(FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2), kSideA, 0, callback("order"));
+        EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2), kSideA, 1));
         EXPECT_TRUE(log.contains("OrderDispatcher: can't dispatch, engine is shutting down"));
         EXPECT_TRUE(log.contains("OrderDispatcher: can't dispatchNow, engine is shutting down"));
         EXPECT_EQ(told, (std::vector<std::string> { "order no" }));
-        EXPECT_EQ(tree(kUnit).order, nullptr);
+        EXPECT_EQ(tree(kUnitOrderDispatcher).order, nullptr);
         EXPECT_EQ(points.points, 3);
         EXPECT_TRUE(graph.replaySystem.getRecordedMessages().empty());
     }
@@ -112,11 +112,11 @@ TEST_F(OrderDispatcherTest, NoOrderGoesThroughOnceTheTurnIsSentOrTheLogIsFinishe
 
 TEST_F(OrderDispatcherTest, AUnitWithoutAllegianceTakesOrdersFreeOfCharge)
 {
-    soldier(kUnit, 0xFFFFFFFFu, hex(1, 1));
+    soldier(kUnitOrderDispatcher, 0xFFFFFFFFu, hex(1, 1));
     auto& points = actionPoints(kSideA, 4);
-    const auto order = FakeOrder::make(OrderType::Plan, kUnit, 3);
+    const auto order = FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher, 3);
     dispatcher.dispatch(order, kSideA, 0, {});
-    EXPECT_EQ(tree(kUnit).order, order);
+    EXPECT_EQ(tree(kUnitOrderDispatcher).order, order);
     EXPECT_EQ(points.points, 4);
 }
 
@@ -136,7 +136,7 @@ class CameraWaitTest : public OrderDispatcherTest
 protected:
     CameraWaitTest()
     {
-        soldier(kUnit, kSideA, hex(2, 2));
+        soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
         soldier(kOther, kSideA, hex(5, 5));
         sees(kSideB, hex(2, 2));
         sees(kSideB, hex(5, 5));
@@ -150,9 +150,9 @@ protected:
 
 TEST_F(CameraWaitTest, AMoveThatAnotherSideWatchesWaitsForTheCameraAndIsToldOnce)
 {
-    const auto move = std::make_shared<orders::MoveOrder>(kUnit, hex(3, 2), 1);
+    const auto move = std::make_shared<orders::MoveOrder>(kUnitOrderDispatcher, hex(3, 2), 1);
     dispatcher.dispatch(move, kSideA, 0, callback("move"));
-    EXPECT_EQ(tree(kUnit).order, nullptr);
+    EXPECT_EQ(tree(kUnitOrderDispatcher).order, nullptr);
     EXPECT_EQ(dispatcher.getPendingCount(), 1u);
     ASSERT_EQ(camera.moves.size(), 1u);
     EXPECT_EQ(camera.moves[0].side, kSideB) << "the local player's camera";
@@ -164,7 +164,7 @@ TEST_F(CameraWaitTest, AMoveThatAnotherSideWatchesWaitsForTheCameraAndIsToldOnce
     EXPECT_TRUE(told.empty()) << "the camera still moves";
     camera.moving = false;
     dispatcher.update();
-    EXPECT_EQ(tree(kUnit).order, move);
+    EXPECT_EQ(tree(kUnitOrderDispatcher).order, move);
     EXPECT_EQ(told, (std::vector<std::string> { "move yes" }));
     dispatcher.update();
     EXPECT_EQ(told.size(), 1u);
@@ -185,15 +185,15 @@ TEST_F(CameraWaitTest, WhatNeedsNoWaitGoesAtOnce)
              Case { "nobody else watches", OrderType::Move, true, false, false },
              Case { "no place to show", OrderType::Morph, true, false, true },
          }) {
-        tree(kUnit).order.reset();
+        tree(kUnitOrderDispatcher).order.reset();
         camera.moves.clear();
         camera.onScreen = c.onScreen ? std::vector<engine::Vec2> { hexAt(hex(2, 2))->getPosition() }
                                      : std::vector<engine::Vec2> {};
         entities.get<components::SideComponent>(kSideB)->visibility[static_cast<size_t>(hex(2, 2))]
             = c.watched;
-        const auto order = FakeOrder::make(c.type, kUnit);
+        const auto order = FakeOrder::make(c.type, kUnitOrderDispatcher);
         dispatcher.dispatch(order, kSideA, 0, c.withCallback ? callback("order") : nullptr);
-        EXPECT_EQ(tree(kUnit).order, order) << c.why;
+        EXPECT_EQ(tree(kUnitOrderDispatcher).order, order) << c.why;
         EXPECT_TRUE(camera.moves.empty()) << c.why;
         EXPECT_EQ(dispatcher.getPendingCount(), 0u) << c.why;
     }
@@ -201,7 +201,7 @@ TEST_F(CameraWaitTest, WhatNeedsNoWaitGoesAtOnce)
 
 TEST_F(CameraWaitTest, TwoWaitingOrdersKeepTheirCallbacksAndTheirTurn)
 {
-    const auto first = std::make_shared<orders::MoveOrder>(kUnit, hex(3, 2), 1);
+    const auto first = std::make_shared<orders::MoveOrder>(kUnitOrderDispatcher, hex(3, 2), 1);
     const auto second = std::make_shared<orders::MoveOrder>(kOther, hex(6, 5), 1);
     dispatcher.dispatch(first, kSideA, 1, callback("first"));
     dispatcher.dispatch(second, kSideA, 1, callback("second"));
@@ -211,7 +211,7 @@ TEST_F(CameraWaitTest, TwoWaitingOrdersKeepTheirCallbacksAndTheirTurn)
     camera.moving = false;
     dispatcher.update();
     EXPECT_EQ(told, (std::vector<std::string> { "first yes" }));
-    EXPECT_EQ(tree(kUnit).order, first);
+    EXPECT_EQ(tree(kUnitOrderDispatcher).order, first);
     ASSERT_EQ(camera.moves.size(), 2u);
     EXPECT_EQ(camera.moves[1].position.x, hexAt(hex(6, 5))->getPosition().x);
     EXPECT_EQ(tree(kOther).order, nullptr);
@@ -225,7 +225,7 @@ TEST_F(CameraWaitTest, TwoWaitingOrdersKeepTheirCallbacksAndTheirTurn)
 TEST_F(CameraWaitTest, AnImmediateOrderDoesNotTakeOverAWaitingOnesCallback)
 {
     dispatcher.dispatch(
-        std::make_shared<orders::MoveOrder>(kUnit, hex(3, 2), 1), kSideA, 0, callback("waiting"));
+        std::make_shared<orders::MoveOrder>(kUnitOrderDispatcher, hex(3, 2), 1), kSideA, 0, callback("waiting"));
     dispatcher.dispatch(FakeOrder::make(OrderType::Face, kOther), kSideA, 0, callback("immediate"));
     EXPECT_EQ(told, (std::vector<std::string> { "immediate yes" }));
     camera.moving = false;
@@ -236,7 +236,7 @@ TEST_F(CameraWaitTest, AnImmediateOrderDoesNotTakeOverAWaitingOnesCallback)
 TEST_F(CameraWaitTest, ANewScenarioDropsTheWaitingOrdersAndSaysSo)
 {
     dispatcher.dispatch(
-        std::make_shared<orders::MoveOrder>(kUnit, hex(3, 2), 1), kSideA, 0, callback("first"));
+        std::make_shared<orders::MoveOrder>(kUnitOrderDispatcher, hex(3, 2), 1), kSideA, 0, callback("first"));
     dispatcher.dispatch(
         std::make_shared<orders::MoveOrder>(kOther, hex(6, 5), 1), kSideA, 0, callback("second"));
     dispatcher.scenarioLoaded(world());
@@ -244,12 +244,12 @@ TEST_F(CameraWaitTest, ANewScenarioDropsTheWaitingOrdersAndSaysSo)
     EXPECT_EQ(dispatcher.getPendingCount(), 0u);
     camera.moving = false;
     dispatcher.update();
-    EXPECT_EQ(tree(kUnit).order, nullptr);
+    EXPECT_EQ(tree(kUnitOrderDispatcher).order, nullptr);
 }
 
 TEST_F(OrderDispatcherTest, OrdersFromOutsidePassTheGateOrCostNothing)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     unit(kOther);
     add<components::BehaviourTreeComponent>(kOther);
     auto& points = actionPoints(kSideA, 3);
@@ -273,14 +273,14 @@ TEST_F(OrderDispatcherTest, OrdersFromOutsidePassTheGateOrCostNothing)
                  "an end of phase likewise", FakeOrder::make(OrderType::EndPhase, kOther), kSideB, 1, false },
              Case { "the phasing side ends its turn", FakeOrder::make(OrderType::EndTurn, kOther), kSideA, 1,
                  true },
-             Case { "the kind's own check refuses", FakeOrder::make(OrderType::Melee, kUnit, 2, 1), kSideA, 1,
+             Case { "the kind's own check refuses", FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2, 1), kSideA, 1,
                  false },
-             Case { "the kind's own check passes", FakeOrder::make(OrderType::Melee, kUnit, 2, 0), kSideA, 1,
+             Case { "the kind's own check passes", FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2, 0), kSideA, 1,
                  true },
-             Case { "an order given here is not checked", FakeOrder::make(OrderType::Melee, kUnit, 1, 1),
+             Case { "an order given here is not checked", FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 1, 1),
                  kSideA, 0, true },
          }) {
-        tree(kUnit).order.reset();
+        tree(kUnitOrderDispatcher).order.reset();
         tree(kOther).order.reset();
         points.points = 3;
         told.clear();
@@ -319,7 +319,7 @@ struct CostRecorder : orders::OrderCostDisplay {
 
 TEST_F(OrderDispatcherTest, TheCostOfEveryCarriedOutOrderIsShownOnce)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     unit(kOther);
     CostRecorder costs;
     dispatcher.setCostDisplay(&costs);
@@ -329,9 +329,9 @@ TEST_F(OrderDispatcherTest, TheCostOfEveryCarriedOutOrderIsShownOnce)
         bool shown;
     };
     for (const Case& c : {
-             Case { FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, true },
-             Case { FakeOrder::make(OrderType::Move, kUnit, 0), kSideA, true },
-             Case { FakeOrder::make(OrderType::Melee, kUnit, 2), kSideB, false },
+             Case { FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2), kSideA, true },
+             Case { FakeOrder::make(OrderType::Move, kUnitOrderDispatcher, 0), kSideA, true },
+             Case { FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2), kSideB, false },
              Case { FakeOrder::make(OrderType::Melee, kOther, 2), kSideA, false },
          }) {
         costs.shown.clear();
@@ -342,29 +342,29 @@ TEST_F(OrderDispatcherTest, TheCostOfEveryCarriedOutOrderIsShownOnce)
         }
     }
     dispatcher.setCostDisplay(nullptr);
-    dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit, 2), kSideA, 0);
+    dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 2), kSideA, 0);
     EXPECT_TRUE(costs.shown.empty());
 }
 
 TEST_F(OrderDispatcherTest, TheGameLogHearsOfEveryCarriedOutOrderAfterTheReplay)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     graph.gameLog.setOverwatch();
     // Refused: the log hears nothing and keeps its overwatch mark.
-    EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit), kSideB, 0));
+    EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher), kSideB, 0));
     EXPECT_TRUE(graph.gameLog.getEntries().empty());
     EXPECT_TRUE(graph.gameLog.isOverwatch());
 
     // Replayed: not written again, but the mark ends with it.
-    ASSERT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnit), kSideA, 1));
+    ASSERT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher), kSideA, 1));
     EXPECT_TRUE(graph.gameLog.getEntries().empty());
     EXPECT_FALSE(graph.gameLog.isOverwatch());
 
-    ASSERT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnit), kSideA, 0));
+    ASSERT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher), kSideA, 0));
     ASSERT_EQ(graph.gameLog.getEntries().size(), 1u);
     const replay::GameLog::Entry& entry = graph.gameLog.getEntries().back();
     EXPECT_EQ(entry.orderType, "Plan");
     EXPECT_EQ(entry.orderSide, kSideA);
-    EXPECT_EQ(entry.entityId, kUnit);
+    EXPECT_EQ(entry.entityId, kUnitOrderDispatcher);
     EXPECT_EQ(entry.orderDescription, "Fake Plan");
 }

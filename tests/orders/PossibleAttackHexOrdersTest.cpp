@@ -24,7 +24,7 @@
 namespace
 {
 
-constexpr uint32_t kUnit = 10;
+constexpr uint32_t kUnitPossibleAttackHexOrders = 10;
 constexpr int kColumns = 14;
 constexpr int kRows = 14;
 
@@ -53,15 +53,15 @@ struct HexAttackBench {
     }
     void unit(const char* weapon, int32_t hex)
     {
-        f.infantry(kUnit, 0, hex, 4, weapon);
-        f.add<components::BehaviourTreeComponent>(kUnit).tree = f.graph.behaviourTrees.getTree("modern-unit");
-        ASSERT_NE(f.entities.get<components::BehaviourTreeComponent>(kUnit)->tree, nullptr);
+        f.infantry(kUnitPossibleAttackHexOrders, 0, hex, 4, weapon);
+        f.add<components::BehaviourTreeComponent>(kUnitPossibleAttackHexOrders).tree = f.graph.behaviourTrees.getTree("modern-unit");
+        ASSERT_NE(f.entities.get<components::BehaviourTreeComponent>(kUnitPossibleAttackHexOrders)->tree, nullptr);
     }
     void hold(const std::string& item, int32_t amount)
     {
-        auto* inventory = f.entities.get<components::InventoryComponent>(kUnit);
+        auto* inventory = f.entities.get<components::InventoryComponent>(kUnitPossibleAttackHexOrders);
         if (!inventory)
-            inventory = &f.add<components::InventoryComponent>(kUnit);
+            inventory = &f.add<components::InventoryComponent>(kUnitPossibleAttackHexOrders);
         inventory->ammunition[item] = amount;
     }
     void onlyVisible(const std::set<int>& hexes)
@@ -77,9 +77,9 @@ struct HexAttackBench {
         std::vector<std::shared_ptr<orders::PossibleOrder>> list;
         if (smokeOnly)
             orders::addPossibleSmokeAttacks(
-                kUnit, f.entities, f.graph.mod, f.world(), list, f.graph.combatInfo, f.graph.positionInfo);
+                kUnitPossibleAttackHexOrders, f.entities, f.graph.mod, f.world(), list, f.graph.combatInfo, f.graph.positionInfo);
         else
-            orders::addPossibleAttackHexOrders(kUnit, f.entities, f.graph.mod, f.world(), list,
+            orders::addPossibleAttackHexOrders(kUnitPossibleAttackHexOrders, f.entities, f.graph.mod, f.world(), list,
                 f.graph.combatInfo, f.graph.entityInfo, f.graph.positionInfo, f.graph.blueprintManager);
         std::set<int> hexes;
         for (const auto& possible : list) {
@@ -143,9 +143,9 @@ TEST(PossibleAttackHexOrders, NothingWhenTheWeaponHasFiredOrTheUnitMovedStrategi
         SCOPED_TRACE(c.name);
         HexAttackBench bench({ at(4, 6) });
         bench.unit("bridge-layer", at(3, 6));
-        bench.f.link(kUnit).fired = c.fired;
-        bench.f.link(kUnit).masm = c.masm;
-        bench.f.add<components::MobilityComponent>(kUnit).movedThisTurn = c.moved;
+        bench.f.link(kUnitPossibleAttackHexOrders).fired = c.fired;
+        bench.f.link(kUnitPossibleAttackHexOrders).masm = c.masm;
+        bench.f.add<components::MobilityComponent>(kUnitPossibleAttackHexOrders).movedThisTurn = c.moved;
         EXPECT_EQ(!bench.offered(false).empty(), c.offered);
     }
 }
@@ -201,8 +201,8 @@ TEST(PossibleAttackHexOrders, TheModsMortarTeamCarriesSmokeRounds)
     const components::Component* inventory = team->getComponent(components::ComponentType::Inventory);
     ASSERT_NE(inventory, nullptr);
     EXPECT_TRUE(bench.offered(true).empty()) << "no smoke rounds yet";
-    bench.f.entities.addComponent(inventory->clone(), kUnit);
-    EXPECT_EQ(bench.f.entities.get<components::InventoryComponent>(kUnit)->ammunition.at("mortar__s"), 2);
+    bench.f.entities.addComponent(inventory->clone(), kUnitPossibleAttackHexOrders);
+    EXPECT_EQ(bench.f.entities.get<components::InventoryComponent>(kUnitPossibleAttackHexOrders)->ammunition.at("mortar__s"), 2);
     EXPECT_TRUE(bench.offered(true).count(at(6, 6)));
 }
 
@@ -238,14 +238,14 @@ TEST(PossibleAttackHexOrders, AnOrderFromOutsideMustBeOneOfferedNow)
             bench.hold("mortar__s", c.smokeRounds);
         app::SimulationObjects& g = bench.f.graph;
         const orders::AttackHexOrder order(
-            kUnit, static_cast<uint32_t>(c.hex), bench.f.weapon(c.asked), c.smoke);
+            kUnitPossibleAttackHexOrders, static_cast<uint32_t>(c.hex), bench.f.weapon(c.asked), c.smoke);
         EXPECT_EQ(orders::checkAttackHexOrder(order, bench.f.entities, g.mod, bench.f.world(), g.combatInfo,
                       g.entityInfo, g.positionInfo, g.blueprintManager),
             c.passes);
         // Replayed through the dispatcher: refused orders never reach the unit.
         EXPECT_EQ(
             g.orderDispatcher.dispatchNow(std::make_shared<orders::AttackHexOrder>(order), 0, 1), c.passes);
-        const auto& held = bench.f.entities.get<components::BehaviourTreeComponent>(kUnit)->order;
+        const auto& held = bench.f.entities.get<components::BehaviourTreeComponent>(kUnitPossibleAttackHexOrders)->order;
         EXPECT_EQ(held != nullptr, c.passes);
     }
 }

@@ -17,10 +17,10 @@ using testorders::MoveFixture;
 namespace
 {
 
-constexpr uint32_t kUnit = 0x20u;
-constexpr uint32_t kLeader = 0x21u;
+constexpr uint32_t kUnitPossibleMoves = 0x20u;
+constexpr uint32_t kLeaderPossibleMoves = 0x21u;
 constexpr uint32_t kShip = 0x22u;
-constexpr uint32_t kEnemy = 0x30u;
+constexpr uint32_t kEnemyPossibleMoves = 0x30u;
 
 class PossibleMovesTest : public testing::Test, protected MoveFixture
 {
@@ -49,16 +49,16 @@ TEST_F(PossibleMovesTest, AUnitIsOfferedEveryHexWithinItsAllowanceButItsOwn)
 {
     actionPoints(kSideA, 5);
     for (float allowance : { 1.0f, 2.0f, 3.0f }) {
-        mover(kUnit, kSideA, hex(5, 5), allowance);
-        const std::set<int32_t> offered = hexesOf(kUnit);
+        mover(kUnitPossibleMoves, kSideA, hex(5, 5), allowance);
+        const std::set<int32_t> offered = hexesOf(kUnitPossibleMoves);
         EXPECT_EQ(offered, ring(hex(5, 5), static_cast<int32_t>(allowance))) << allowance;
         EXPECT_EQ(offered.count(hex(5, 5)), 0u);
-        for (const auto& [hexIndex, move] : byHex(possibleMoves(kUnit))) {
+        for (const auto& [hexIndex, move] : byHex(possibleMoves(kUnitPossibleMoves))) {
             EXPECT_EQ(order(*move).getActionPoints(), 1u) << hexIndex;
             EXPECT_FALSE(order(*move).isLeaderAssisted()) << hexIndex;
             EXPECT_FALSE(move->strategic) << hexIndex;
         }
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kUnitPossibleMoves, state::RemovalReason::Destroyed);
     }
 }
 
@@ -106,11 +106,11 @@ TEST_F(PossibleMovesTest, UnitsThatMayNotMoveGetNothing)
             } },
     };
     for (const Case& c : cases) {
-        mover(kUnit, kSideA, hex(5, 5), 2.0f);
-        ASSERT_FALSE(possibleMoves(kUnit).empty()) << c.what;
-        c.spoil(*this, kUnit);
-        EXPECT_TRUE(possibleMoves(kUnit).empty()) << c.what;
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
+        mover(kUnitPossibleMoves, kSideA, hex(5, 5), 2.0f);
+        ASSERT_FALSE(possibleMoves(kUnitPossibleMoves).empty()) << c.what;
+        c.spoil(*this, kUnitPossibleMoves);
+        EXPECT_TRUE(possibleMoves(kUnitPossibleMoves).empty()) << c.what;
+        entities.destroyEntity(kUnitPossibleMoves, state::RemovalReason::Destroyed);
     }
 }
 
@@ -118,12 +118,12 @@ TEST_F(PossibleMovesTest, WithoutActionPointsOnlyTheAdvanceAfterCombatIsOfferedF
 {
     for (int32_t points : { 0, -1 }) {
         actionPoints(kSideA, points);
-        mover(kUnit, kSideA, hex(5, 5), 2.0f);
-        mover(kUnit + 1, kSideA, hex(2, 2), 2.0f);
-        graph.replaySystem.setLoaEntity(kUnit);
+        mover(kUnitPossibleMoves, kSideA, hex(5, 5), 2.0f);
+        mover(kUnitPossibleMoves + 1, kSideA, hex(2, 2), 2.0f);
+        graph.replaySystem.setLoaEntity(kUnitPossibleMoves);
         graph.replaySystem.setLoaHexes({ hex(6, 5), hex(5, 4), 10000 });
-        EXPECT_TRUE(possibleMoves(kUnit + 1).empty()) << points;
-        const auto offers = byHex(possibleMoves(kUnit));
+        EXPECT_TRUE(possibleMoves(kUnitPossibleMoves + 1).empty()) << points;
+        const auto offers = byHex(possibleMoves(kUnitPossibleMoves));
         ASSERT_EQ(offers.size(), 2u) << "a hex off the map is no move; points " << points;
         for (const auto& [hexIndex, move] : offers) {
             EXPECT_TRUE(hexIndex == hex(6, 5) || hexIndex == hex(5, 4)) << hexIndex;
@@ -135,10 +135,10 @@ TEST_F(PossibleMovesTest, WithoutActionPointsOnlyTheAdvanceAfterCombatIsOfferedF
         std::set<uint32_t> movable;
         orders::collectMovableEntities(
             movable, entities, world(), graph.combatInfo, graph.entityInfo, graph.replaySystem, graph.mod);
-        EXPECT_EQ(movable, (std::set<uint32_t> { kUnit }));
+        EXPECT_EQ(movable, (std::set<uint32_t> { kUnitPossibleMoves }));
         graph.replaySystem.setLoaEntity(state::kNoEntity);
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
-        entities.destroyEntity(kUnit + 1, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kUnitPossibleMoves, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kUnitPossibleMoves + 1, state::RemovalReason::Destroyed);
         entities.removeComponent(kSideA, components::ComponentType::ActionPoints);
     }
 }
@@ -153,14 +153,14 @@ TEST_F(PossibleMovesTest, TheLeadersExtraHexCostsTwoPointsAndIsHis)
     for (const Case& c :
         { Case { 2, false, 4 }, Case { 5, false, 4 }, Case { 1, false, 3 }, Case { 5, true, 3 } }) {
         actionPoints(kSideA, c.points);
-        mover(kUnit, kSideA, hex(5, 5), 3.0f);
-        add<components::NapoleonicDefenceComponent>(kUnit).troopType
+        mover(kUnitPossibleMoves, kSideA, hex(5, 5), 3.0f);
+        add<components::NapoleonicDefenceComponent>(kUnitPossibleMoves).troopType
             = staticmodel::NapoleonicTroopType::Infantry;
-        leader(kLeader, kUnit, kSideA);
+        leader(kLeaderPossibleMoves, kUnitPossibleMoves, kSideA);
         if (c.leaderMoved)
-            entities.get<components::MobilityComponent>(kLeader)->movedThisTurn
+            entities.get<components::MobilityComponent>(kLeaderPossibleMoves)->movedThisTurn
                 = components::MovedThisTurn::Normal;
-        const auto offers = byHex(possibleMoves(kUnit));
+        const auto offers = byHex(possibleMoves(kUnitPossibleMoves));
         std::set<int32_t> offered;
         for (const auto& [hexIndex, move] : offers)
             offered.insert(hexIndex);
@@ -173,8 +173,8 @@ TEST_F(PossibleMovesTest, TheLeadersExtraHexCostsTwoPointsAndIsHis)
             EXPECT_EQ(order(*move).isLeaderAssisted(), his) << hexIndex;
             EXPECT_FALSE(move->strategic) << "within the allowance the search was given: " << hexIndex;
         }
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
-        entities.destroyEntity(kLeader, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kUnitPossibleMoves, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kLeaderPossibleMoves, state::RemovalReason::Destroyed);
         entities.removeComponent(kSideA, components::ComponentType::ActionPoints);
     }
 }
@@ -197,10 +197,10 @@ protected:
 TEST_F(WoodsMovesTest, AMoveThatNeedsTheLeadersHexForItsTerrainIsHisToo)
 {
     actionPoints(kSideA, 5);
-    mover(kUnit, kSideA, hex(5, 5), 3.0f);
-    add<components::NapoleonicDefenceComponent>(kUnit).troopType = staticmodel::NapoleonicTroopType::Infantry;
-    leader(kLeader, kUnit, kSideA);
-    const auto offers = byHex(possibleMoves(kUnit));
+    mover(kUnitPossibleMoves, kSideA, hex(5, 5), 3.0f);
+    add<components::NapoleonicDefenceComponent>(kUnitPossibleMoves).troopType = staticmodel::NapoleonicTroopType::Infantry;
+    leader(kLeaderPossibleMoves, kUnitPossibleMoves, kSideA);
+    const auto offers = byHex(possibleMoves(kUnitPossibleMoves));
     // Three hexes away through the woods: more than the unit's three points.
     ASSERT_TRUE(offers.count(hex(8, 5)));
     const orders::PossibleMove& through = *offers.at(hex(8, 5));
@@ -221,10 +221,10 @@ TEST_F(PossibleMovesTest, AUnitAboardASeaTransportCoversAtLeastTwoHexes)
     add<components::MobilityComponent>(kShip).movementAbility = &graph.seaMovement;
     place(kShip, hex(5, 5));
     for (float allowance : { 1.0f, 3.0f }) {
-        mover(kUnit, kSideA, hex(5, 5), allowance);
-        add<components::ParentLinkComponent>(kUnit).parent = kShip;
-        EXPECT_EQ(hexesOf(kUnit), ring(hex(5, 5), allowance < 2.0f ? 2 : 3)) << allowance;
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
+        mover(kUnitPossibleMoves, kSideA, hex(5, 5), allowance);
+        add<components::ParentLinkComponent>(kUnitPossibleMoves).parent = kShip;
+        EXPECT_EQ(hexesOf(kUnitPossibleMoves), ring(hex(5, 5), allowance < 2.0f ? 2 : 3)) << allowance;
+        entities.destroyEntity(kUnitPossibleMoves, state::RemovalReason::Destroyed);
     }
 }
 
@@ -288,25 +288,25 @@ TEST_F(PossibleMovesTest, AMoveFinishesAUnitWithNothingLeftToDo)
             [](MoveFixture& f, uint32_t id) { f.add<components::MorphableComponent>(id); }, true },
     };
     for (const Case& c : cases) {
-        mover(kUnit, kSideA, hex(5, 5), 2.0f);
-        c.prepare(*this, kUnit);
-        const orders::MoveOrder move(kUnit, static_cast<uint32_t>(hex(6, 5)));
-        const bool expected = !c.canStillAct && !graph.combatInfo.canBeOrderedToFace(kUnit);
+        mover(kUnitPossibleMoves, kSideA, hex(5, 5), 2.0f);
+        c.prepare(*this, kUnitPossibleMoves);
+        const orders::MoveOrder move(kUnitPossibleMoves, static_cast<uint32_t>(hex(6, 5)));
+        const bool expected = !c.canStillAct && !graph.combatInfo.canBeOrderedToFace(kUnitPossibleMoves);
         EXPECT_EQ(move.finishesEntity(
                       entities, graph.combatInfo, world(), graph.entityInfo, graph.moveInfo, graph.mod),
             expected)
             << c.what;
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
+        entities.destroyEntity(kUnitPossibleMoves, state::RemovalReason::Destroyed);
     }
 }
 
 TEST_F(PossibleMovesTest, AMoveFromOutsideMustLieOnTheMapAndCostWhatTheRulesSay)
 {
     actionPoints(kSideA, 5);
-    mover(kUnit, kSideA, hex(5, 5), 3.0f);
-    add<components::NapoleonicDefenceComponent>(kUnit).troopType = staticmodel::NapoleonicTroopType::Infantry;
+    mover(kUnitPossibleMoves, kSideA, hex(5, 5), 3.0f);
+    add<components::NapoleonicDefenceComponent>(kUnitPossibleMoves).troopType = staticmodel::NapoleonicTroopType::Infantry;
     auto move = [](int32_t hexIndex, uint32_t cost, bool assisted) {
-        auto order = std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(hexIndex), cost);
+        auto order = std::make_shared<orders::MoveOrder>(kUnitPossibleMoves, static_cast<uint32_t>(hexIndex), cost);
         order->setLeaderAssisted(assisted);
         return order;
     };
@@ -326,21 +326,21 @@ TEST_F(PossibleMovesTest, AMoveFromOutsideMustLieOnTheMapAndCostWhatTheRulesSay)
     };
     for (const Case& c : cases) {
         if (c.withLeader)
-            leader(kLeader, kUnit, kSideA);
-        tree(kUnit).order.reset();
+            leader(kLeaderPossibleMoves, kUnitPossibleMoves, kSideA);
+        tree(kUnitPossibleMoves).order.reset();
         // The order travels as a message, as a replayed or remote one does.
         const std::vector<uint8_t> bytes = orders::OrderMessage(*c.order, 0).encode();
         orders::OrderMessage received;
         ASSERT_TRUE(orders::OrderMessage::decode(bytes.data(), bytes.size(), graph.weaponSpecs, received));
         testsupport::LogCapture log;
         EXPECT_EQ(graph.orderDispatcher.dispatchNow(received.getOrder(), kSideA, 1), c.taken) << c.what;
-        EXPECT_EQ(tree(kUnit).order != nullptr, c.taken) << c.what;
+        EXPECT_EQ(tree(kUnitPossibleMoves).order != nullptr, c.taken) << c.what;
         if (!c.taken) {
             EXPECT_TRUE(log.contains("refused a Move order")) << c.what;
         }
         if (c.withLeader) {
-            entities.destroyEntity(kLeader, state::RemovalReason::Destroyed);
-            entities.get<components::ChildLinksComponent>(kUnit)->leader = state::kNoEntity;
+            entities.destroyEntity(kLeaderPossibleMoves, state::RemovalReason::Destroyed);
+            entities.get<components::ChildLinksComponent>(kUnitPossibleMoves)->leader = state::kNoEntity;
         }
     }
 }
@@ -352,23 +352,23 @@ TEST_F(PossibleMovesTest, EachSidesPossibleOrdersOfferTheMovesAndTheUnitsThatCan
 {
     actionPoints(kSideA, 5);
     entities.get<components::TurnCounterComponent>(kCounter)->stage = components::TurnCounterStage::Playing;
-    mover(kUnit, kSideA, hex(5, 5), 2.0f);
+    mover(kUnitPossibleMoves, kSideA, hex(5, 5), 2.0f);
     graph.playerManager.setPlayers({}, {}, "");
     orders::PossibleOrders* player = graph.playerManager.getPlayer(kSideA);
     ASSERT_NE(player, nullptr);
-    player->selectEntity(static_cast<int32_t>(kUnit));
+    player->selectEntity(static_cast<int32_t>(kUnitPossibleMoves));
     player->update();
 
     std::set<int32_t> offered;
     for (const auto& entry : player->getList())
         if (const auto* move = dynamic_cast<const orders::MoveOrder*>(entry->order.get())) {
-            EXPECT_EQ(move->entity(), kUnit);
+            EXPECT_EQ(move->entity(), kUnitPossibleMoves);
             offered.insert(static_cast<int32_t>(move->getHex()));
         }
     EXPECT_EQ(offered, ring(hex(5, 5), 2));
 
     std::set<uint32_t> active;
     player->collectActiveEntities(active, false, false);
-    EXPECT_EQ(active, std::set<uint32_t> { kUnit });
+    EXPECT_EQ(active, std::set<uint32_t> { kUnitPossibleMoves });
     graph.orderDispatcher.unloaded();
 }

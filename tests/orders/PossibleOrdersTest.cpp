@@ -31,8 +31,8 @@ using testorders::FakeOrder;
 namespace
 {
 
-constexpr uint32_t kUnit = 0x10u;
-constexpr uint32_t kEnemy = 0x11u;
+constexpr uint32_t kUnitPossibleOrders = 0x10u;
+constexpr uint32_t kEnemyPossibleOrders = 0x11u;
 constexpr uint32_t kLoose = 0x12u;
 constexpr uint32_t kSideC = 4u;
 
@@ -53,8 +53,8 @@ protected:
                     out.push_back(std::make_shared<orders::PossibleOrder>(
                         FakeOrder::make(OrderType::Move, entity, 0, static_cast<int>(slot))));
                 });
-        soldier(kUnit, kSideA, hex(2, 2));
-        soldier(kEnemy, kSideB, hex(5, 5));
+        soldier(kUnitPossibleOrders, kSideA, hex(2, 2));
+        soldier(kEnemyPossibleOrders, kSideB, hex(5, 5));
         soldier(kLoose, 0xFFFFFFFFu, hex(7, 7));
         actionPoints(kSideA, 5);
         counter().stage = TurnCounterStage::Playing;
@@ -110,7 +110,7 @@ std::vector<std::string> concat(std::vector<std::string> front, const std::vecto
 TEST_F(PossibleOrdersTest, KindsAreOfferedInTheirOrderAfterTheTurnOrders)
 {
     PossibleOrders& a = player(kSideA);
-    a.selectEntity(static_cast<int32_t>(kUnit));
+    a.selectEntity(static_cast<int32_t>(kUnitPossibleOrders));
     EXPECT_EQ(names(a.getList()), concat({ "EndTurn 1", "Resign 1" }, kSlotNames));
     std::vector<std::string> expected;
     for (const std::string& slot : kSlotNames)
@@ -152,24 +152,24 @@ TEST_F(PossibleOrdersTest, OrdersAreOfferedOnlyWhenThePlayerMayAct)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        { "the player's turn", TurnCounterStage::Playing, kSideA, false, 5, false, false, kUnit, all },
+        { "the player's turn", TurnCounterStage::Playing, kSideA, false, 5, false, false, kUnitPossibleOrders, all },
         { "nothing selected", TurnCounterStage::Playing, kSideA, false, 5, false, false, -1, turnOnly },
         { "a unit of no side", TurnCounterStage::Playing, kSideA, false, 5, false, false, kLoose, all },
-        { "an enemy unit", TurnCounterStage::Playing, kSideA, false, 5, false, false, kEnemy, turnOnly },
-        { "an entity is active", TurnCounterStage::Playing, kSideA, true, 5, false, false, kUnit, {} },
-        { "the other side's turn", TurnCounterStage::Playing, kSideB, false, 5, false, false, kUnit, {} },
-        { "the game is over", TurnCounterStage::Over, kSideA, false, 5, false, false, kUnit, {} },
-        { "end of turn requested", TurnCounterStage::Playing, kSideA, false, 5, false, true, kUnit,
+        { "an enemy unit", TurnCounterStage::Playing, kSideA, false, 5, false, false, kEnemyPossibleOrders, turnOnly },
+        { "an entity is active", TurnCounterStage::Playing, kSideA, true, 5, false, false, kUnitPossibleOrders, {} },
+        { "the other side's turn", TurnCounterStage::Playing, kSideB, false, 5, false, false, kUnitPossibleOrders, {} },
+        { "the game is over", TurnCounterStage::Over, kSideA, false, 5, false, false, kUnitPossibleOrders, {} },
+        { "end of turn requested", TurnCounterStage::Playing, kSideA, false, 5, false, true, kUnitPossibleOrders,
             turnOnly },
-        { "no points left", TurnCounterStage::Playing, kSideA, false, 0, false, false, kUnit, turnOnly },
+        { "no points left", TurnCounterStage::Playing, kSideA, false, 0, false, false, kUnitPossibleOrders, turnOnly },
         { "no points left, the follow-up unit", TurnCounterStage::Playing, kSideA, false, 0, true, false,
-            kUnit, { "EndTurn 1", "Resign 1", "moves" } },
-        { "no point pool at all", TurnCounterStage::Playing, kSideA, false, -1, false, false, kUnit,
+            kUnitPossibleOrders, { "EndTurn 1", "Resign 1", "moves" } },
+        { "no point pool at all", TurnCounterStage::Playing, kSideA, false, -1, false, false, kUnitPossibleOrders,
             turnOnly },
         { "no point pool, the follow-up unit", TurnCounterStage::Playing, kSideA, false, -1, true, false,
-            kUnit, { "EndTurn 1", "Resign 1", "moves" } },
+            kUnitPossibleOrders, { "EndTurn 1", "Resign 1", "moves" } },
         { "before the start outside deployment", TurnCounterStage::Pregame, kSideA, false, 5, false, false,
-            kUnit, {} },
+            kUnitPossibleOrders, {} },
     };
     PossibleOrders& a = player(kSideA);
     ASSERT_TRUE(graph.mod.usesActionPoints());
@@ -178,11 +178,11 @@ TEST_F(PossibleOrdersTest, OrdersAreOfferedOnlyWhenThePlayerMayAct)
         counter().phasingSide = c.phasing;
         counter().activeEntities.clear();
         if (c.active)
-            counter().activeEntities.insert(kEnemy);
+            counter().activeEntities.insert(kEnemyPossibleOrders);
         entities.removeComponent(kSideA, components::ComponentType::ActionPoints);
         if (c.points >= 0)
             actionPoints(kSideA, c.points);
-        graph.replaySystem.setLoaEntity(c.followsUp ? kUnit : kEnemy);
+        graph.replaySystem.setLoaEntity(c.followsUp ? kUnitPossibleOrders : kEnemyPossibleOrders);
         a.setEndTurnRequested(c.endTurnRequested);
         a.selectEntity(c.selected);
         EXPECT_EQ(names(a.getList()), c.expected) << c.name;
@@ -282,31 +282,31 @@ TEST_F(PossibleOrdersTest, FacingAndPlanningFollowTheTreeTheComponentsAndTheBuff
              Case { "deploying without Facing", planning, false, true, false, kNoBuff,
                  TurnCounterStage::Pregame, false, false },
          }) {
-        entities.removeComponent(kUnit, components::ComponentType::Facing);
-        entities.removeComponent(kUnit, components::ComponentType::Plan);
-        entities.removeComponent(kUnit, components::ComponentType::Buff);
-        tree(kUnit).tree = c.tree;
-        tree(kUnit).ordersDisabled = c.ordersDisabled;
+        entities.removeComponent(kUnitPossibleOrders, components::ComponentType::Facing);
+        entities.removeComponent(kUnitPossibleOrders, components::ComponentType::Plan);
+        entities.removeComponent(kUnitPossibleOrders, components::ComponentType::Buff);
+        tree(kUnitPossibleOrders).tree = c.tree;
+        tree(kUnitPossibleOrders).ordersDisabled = c.ordersDisabled;
         if (c.facing)
-            add<components::FacingComponent>(kUnit);
+            add<components::FacingComponent>(kUnitPossibleOrders);
         if (c.plan)
-            add<components::PlanComponent>(kUnit);
+            add<components::PlanComponent>(kUnitPossibleOrders);
         if (c.buff != kNoBuff)
-            add<components::BuffComponent>(kUnit).addBuff(c.buff, 1);
+            add<components::BuffComponent>(kUnitPossibleOrders).addBuff(c.buff, 1);
         counter().stage = c.stage;
         counter().deploymentStep = 1;
         PossibleOrders& a = player(kSideA);
-        a.selectEntity(static_cast<int32_t>(kUnit));
+        a.selectEntity(static_cast<int32_t>(kUnitPossibleOrders));
         EXPECT_EQ(a.canFace(), c.canFace) << c.name;
         EXPECT_EQ(a.canPlan(), c.canPlan) << c.name;
     }
 
     // A list emptied for want of sides offers no facing either.
-    entities.removeComponent(kUnit, components::ComponentType::Facing);
-    add<components::FacingComponent>(kUnit);
+    entities.removeComponent(kUnitPossibleOrders, components::ComponentType::Facing);
+    add<components::FacingComponent>(kUnitPossibleOrders);
     counter().stage = TurnCounterStage::Playing;
     PossibleOrders& a = player(kSideA);
-    a.selectEntity(static_cast<int32_t>(kUnit));
+    a.selectEntity(static_cast<int32_t>(kUnitPossibleOrders));
     ASSERT_TRUE(a.canFace());
     for (uint32_t side : { kSideA, kSideB })
         entities.removeComponent(side, components::ComponentType::Side);
@@ -337,33 +337,33 @@ TEST_F(PossibleOrdersTest, TheDoorHandsOnOnlyWhatTheGameCanTakeNow)
     const std::vector<std::string> never;
     const Case cases[] = {
         { "a move in the player's turn", TurnCounterStage::Playing, kSideA, false, false, OrderType::Move,
-            kUnit, true, yes },
+            kUnitPossibleOrders, true, yes },
         { "an enemy's unit is handed on and refused there", TurnCounterStage::Playing, kSideA, false, false,
-            OrderType::Move, kEnemy, true, no },
-        { "while an entity is active", TurnCounterStage::Playing, kSideA, true, false, OrderType::Move, kUnit,
+            OrderType::Move, kEnemyPossibleOrders, true, no },
+        { "while an entity is active", TurnCounterStage::Playing, kSideA, true, false, OrderType::Move, kUnitPossibleOrders,
             false, never },
         { "an end of turn while an entity is active", TurnCounterStage::Playing, kSideA, true, false,
-            OrderType::EndTurn, kUnit, false, never },
-        { "in the other side's turn", TurnCounterStage::Playing, kSideB, false, false, OrderType::Move, kUnit,
+            OrderType::EndTurn, kUnitPossibleOrders, false, never },
+        { "in the other side's turn", TurnCounterStage::Playing, kSideB, false, false, OrderType::Move, kUnitPossibleOrders,
             false, never },
-        { "a move before the start", TurnCounterStage::Pregame, kSideA, false, false, OrderType::Move, kUnit,
+        { "a move before the start", TurnCounterStage::Pregame, kSideA, false, false, OrderType::Move, kUnitPossibleOrders,
             false, never },
         { "a ranged attack before the start", TurnCounterStage::Pregame, kSideA, false, false,
-            OrderType::RangedAttack, kUnit, false, never },
-        { "facing before the start", TurnCounterStage::Pregame, kSideA, false, false, OrderType::Face, kUnit,
+            OrderType::RangedAttack, kUnitPossibleOrders, false, never },
+        { "facing before the start", TurnCounterStage::Pregame, kSideA, false, false, OrderType::Face, kUnitPossibleOrders,
             true, yes },
         { "a deployment before the start", TurnCounterStage::Pregame, kSideA, false, false,
-            OrderType::Deployment, kUnit, true, yes },
+            OrderType::Deployment, kUnitPossibleOrders, true, yes },
         { "a morph before the start", TurnCounterStage::Pregame, kSideA, false, false, OrderType::Morph,
-            kUnit, true, yes },
+            kUnitPossibleOrders, true, yes },
         { "facing in another side's deployment", TurnCounterStage::Pregame, kSideB, false, false,
-            OrderType::Face, kUnit, false, never },
-        { "after the game", TurnCounterStage::Over, kSideA, false, false, OrderType::Face, kUnit, false,
+            OrderType::Face, kUnitPossibleOrders, false, never },
+        { "after the game", TurnCounterStage::Over, kSideA, false, false, OrderType::Face, kUnitPossibleOrders, false,
             never },
         { "while a remote turn is replayed", TurnCounterStage::Playing, kSideA, false, true, OrderType::Move,
-            kUnit, false, never },
+            kUnitPossibleOrders, false, never },
         { "facing while a remote turn is replayed", TurnCounterStage::Pregame, kSideA, false, true,
-            OrderType::Face, kUnit, false, never },
+            OrderType::Face, kUnitPossibleOrders, false, never },
     };
     PossibleOrders& a = player(kSideA);
     for (const Case& c : cases) {
@@ -371,10 +371,10 @@ TEST_F(PossibleOrdersTest, TheDoorHandsOnOnlyWhatTheGameCanTakeNow)
         counter().phasingSide = c.phasing;
         counter().activeEntities.clear();
         if (c.active)
-            counter().activeEntities.insert(kEnemy);
+            counter().activeEntities.insert(kEnemyPossibleOrders);
         graph.replaySystem.setReplayingRemoteTurn(c.replayingRemoteTurn);
-        tree(kUnit).order.reset();
-        tree(kEnemy).order.reset();
+        tree(kUnitPossibleOrders).order.reset();
+        tree(kEnemyPossibleOrders).order.reset();
         told.clear();
         const auto order = FakeOrder::make(c.type, c.entity);
         EXPECT_EQ(a.issueOrder(order, callback()), c.handedOn) << c.name;
@@ -390,12 +390,12 @@ TEST_F(PossibleOrdersTest, AnIssuedEndTurnClearsTheRequestAndARefusedOneDoesNot)
     add<components::BehaviourTreeComponent>(kCounter);
     PossibleOrders& a = player(kSideA);
     a.setEndTurnRequested(true);
-    counter().activeEntities.insert(kUnit);
+    counter().activeEntities.insert(kUnitPossibleOrders);
     EXPECT_FALSE(a.issueOrder(std::make_shared<orders::EndTurnOrder>(kCounter), callback()));
     EXPECT_TRUE(a.isEndTurnRequested());
     // Another order leaves the request too.
     counter().activeEntities.clear();
-    EXPECT_TRUE(a.issueOrder(FakeOrder::make(OrderType::Move, kUnit), callback()));
+    EXPECT_TRUE(a.issueOrder(FakeOrder::make(OrderType::Move, kUnitPossibleOrders), callback()));
     EXPECT_TRUE(a.isEndTurnRequested());
     const auto endTurn = std::make_shared<orders::EndTurnOrder>(kCounter);
     EXPECT_TRUE(a.issueOrder(endTurn, callback()));
@@ -461,7 +461,7 @@ TEST_F(PossibleOrdersTest, ActiveEntitiesComeFromTheCollectorsAndThePlannedUnits
         counter().phasingSide = c.phasing;
         counter().activeEntities.clear();
         if (c.active)
-            counter().activeEntities.insert(kEnemy);
+            counter().activeEntities.insert(kEnemyPossibleOrders);
         a.setEndTurnRequested(c.endTurnRequested);
         calls.clear();
         std::set<uint32_t> out;
@@ -500,12 +500,12 @@ TEST_F(PossibleOrdersTest, AllUnitsHaveActedWhenNothingCanMoveOrFireOrThePointsA
     PossibleOrders& a = player(kSideA);
     for (const Case& c : {
              Case { "nothing left", {}, {}, 5, true, false, { "movable", "ranged" } },
-             Case { "a unit on the map can move", { kUnit }, { kOffMap }, 5, false, false, { "movable" } },
+             Case { "a unit on the map can move", { kUnitPossibleOrders }, { kOffMap }, 5, false, false, { "movable" } },
              Case { "only an off-map unit can move", { kOffMap }, {}, 5, false, true, { "movable" } },
              Case {
                  "only an off-map unit can fire", {}, { kOffMap }, 5, false, true, { "movable", "ranged" } },
-             Case { "on and off the map", { kOffMap, kUnit }, {}, 5, false, false, { "movable" } },
-             Case { "no points left", { kUnit }, {}, 0, true, false, { "movable" } },
+             Case { "on and off the map", { kOffMap, kUnitPossibleOrders }, {}, 5, false, false, { "movable" } },
+             Case { "no points left", { kUnitPossibleOrders }, {}, 0, true, false, { "movable" } },
          }) {
         movable = c.movable;
         ranged = c.ranged;

@@ -25,7 +25,7 @@ namespace
 
 constexpr uint32_t kShooter = 0x20u;
 constexpr uint32_t kTarget = 0x30u;
-constexpr uint32_t kOther = 0x31u;
+constexpr uint32_t kOtherPossibleRangedAttacks = 0x31u;
 constexpr uint32_t kChild = 0x40u;
 
 struct Offer {
@@ -108,10 +108,10 @@ TEST(PossibleRangedAttacksTest, OffersFollowTheShootersStateWeaponsAndTargets)
             [](RangedAttackFixture& f) { f.actionPoints(RangedAttackFixture::kSideA, 0); }, {} },
         { "carried by a transporter whose passengers may not shoot",
             [](RangedAttackFixture& f) {
-                f.soldier(kOther, RangedAttackFixture::kSideA, f.hex(2, 5));
-                f.add<components::ChildLinksComponent>(kOther).links.push_back(
+                f.soldier(kOtherPossibleRangedAttacks, RangedAttackFixture::kSideA, f.hex(2, 5));
+                f.add<components::ChildLinksComponent>(kOtherPossibleRangedAttacks).links.push_back(
                     { kShooter, -1, { 0.0f, 1.0f }, false });
-                f.add<components::ParentLinkComponent>(kShooter).parent = kOther;
+                f.add<components::ParentLinkComponent>(kShooter).parent = kOtherPossibleRangedAttacks;
             },
             {} },
         { "masm 0, not moved", [](RangedAttackFixture& f) { moved(f, MovedThisTurn::No, 0.0f); },
@@ -141,10 +141,10 @@ TEST(PossibleRangedAttacksTest, OffersFollowTheShootersStateWeaponsAndTargets)
             { kPlain } },
         { "an attached child is never a target",
             [](RangedAttackFixture& f) {
-                f.target(kOther, f.hex(4, 6));
-                f.attach(kOther, kTarget);
+                f.target(kOtherPossibleRangedAttacks, f.hex(4, 6));
+                f.attach(kOtherPossibleRangedAttacks, kTarget);
             },
-            { { kShooter, kOther, 0 } } },
+            { { kShooter, kOtherPossibleRangedAttacks, 0 } } },
         { "a hex the side does not see",
             [](RangedAttackFixture& f) {
                 f.entities.get<components::SideComponent>(RangedAttackFixture::kSideA)
@@ -211,8 +211,8 @@ TEST(PossibleRangedAttacksTest, IndirectFireWithoutSightNeedsAnObserver)
     f.entities.get<components::RangedWeaponComponent>(kShooter)->links[0].weaponSpec = mortar;
     EXPECT_TRUE(f.attacks(kShooter).empty()) << "no observer";
 
-    f.soldier(kOther, RangedAttackFixture::kSideA, f.hex(5, 5));
-    f.add<components::VisionComponent>(kOther).observer = true;
+    f.soldier(kOtherPossibleRangedAttacks, RangedAttackFixture::kSideA, f.hex(5, 5));
+    f.add<components::VisionComponent>(kOtherPossibleRangedAttacks).observer = true;
     const auto attacks = f.attacks(kShooter);
     ASSERT_EQ(attacks.size(), 1u);
     EXPECT_EQ(RangedAttackFixture::order(*attacks[0]).getTarget(), kTarget);
@@ -265,7 +265,7 @@ TEST(PossibleRangedAttacksTest, TheCheckAcceptsOnlyAttacksTheGeneratorOffersNow)
     RangedAttackFixture f;
     f.shooter(kShooter, f.hex(2, 5));
     f.target(kTarget, f.hex(4, 5));
-    f.target(kOther, f.hex(9, 5));
+    f.target(kOtherPossibleRangedAttacks, f.hex(9, 5));
     f.unit(kChild);
     const auto* other = f.weapon("other", R"("byrange": [1.0])");
     struct CheckCase {
@@ -275,12 +275,12 @@ TEST(PossibleRangedAttacksTest, TheCheckAcceptsOnlyAttacksTheGeneratorOffersNow)
     };
     const CheckCase cases[] = {
         { "as offered", { kShooter, kShooter, kTarget, 0, f.gun }, true },
-        { "target out of range", { kShooter, kShooter, kOther, 0, f.gun }, false },
+        { "target out of range", { kShooter, kShooter, kOtherPossibleRangedAttacks, 0, f.gun }, false },
         { "index past the weapons", { kShooter, kShooter, kTarget, 3, f.gun }, false },
         { "a weapon the unit lacks", { kShooter, kShooter, kTarget, 0, other }, false },
         { "no weapon", { kShooter, kShooter, kTarget, 0, nullptr }, false },
         { "an unrelated firer", { kShooter, kChild, kTarget, 0, f.gun }, false },
-        { "a unit firing another's weapon", { kTarget, kShooter, kOther, 0, f.gun }, false },
+        { "a unit firing another's weapon", { kTarget, kShooter, kOtherPossibleRangedAttacks, 0, f.gun }, false },
     };
     for (const CheckCase& c : cases)
         EXPECT_EQ(orders::checkRangedAttackOrder(c.order, f.context()), c.accepted) << c.name;
@@ -346,9 +346,9 @@ TEST(PossibleRangedAttacksTest, MakeCombatFollowsTheTargetsDefence)
     RangedAttackFixture f;
     f.shooter(kShooter, f.hex(2, 5));
     f.target(kTarget, f.hex(4, 5));
-    f.soldier(kOther, RangedAttackFixture::kSideB, f.hex(4, 6));
+    f.soldier(kOtherPossibleRangedAttacks, RangedAttackFixture::kSideB, f.hex(4, 6));
     const orders::RangedAttackOrder atTank(kShooter, kShooter, kTarget, 0, f.gun);
-    const orders::RangedAttackOrder atNothing(kShooter, kShooter, kOther, 0, f.gun);
+    const orders::RangedAttackOrder atNothing(kShooter, kShooter, kOtherPossibleRangedAttacks, 0, f.gun);
     auto combat = atTank.makeCombat(f.world(), f.entities, f.graph.mod, f.graph.combatInfo,
         f.graph.positionInfo, f.graph.entityInfo, f.graph.replaySystem);
     ASSERT_NE(combat, nullptr);

@@ -19,7 +19,7 @@ using testorders::MoveFixture;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kTransporter = 8;
 constexpr uint32_t kCargo = 13;
-constexpr uint32_t kOther = 19;
+constexpr uint32_t kOtherPossibleTransportOrders = 19;
 constexpr uint32_t kCrew = 100;
 
 class TransportBench : public MoveFixture
@@ -160,7 +160,7 @@ TEST_F(TransportOrdersTest, ALoadComesOnlyFromTheTransporterThatLastUnloadedTheU
 {
     mover(kCargo, kSideA, 14, 4.0f);
     auto& mine = transporter(kTransporter, kSideA, 30);
-    auto& another = transporter(kOther, kSideA, 31);
+    auto& another = transporter(kOtherPossibleTransportOrders, kSideA, 31);
     EXPECT_TRUE(loads(kCargo).empty()) << "nobody unloaded it";
     mine.lc = kCargo;
     const orders::PossibleOrderRecords offered = loads(kCargo);
@@ -179,7 +179,7 @@ TEST_F(TransportOrdersTest, ALoadComesOnlyFromTheTransporterThatLastUnloadedTheU
     EXPECT_EQ(loads(kCargo).size(), 1u);
 
     // Attached to something else.
-    add<components::ParentLinkComponent>(kCargo).parent = kOther;
+    add<components::ParentLinkComponent>(kCargo).parent = kOtherPossibleTransportOrders;
     EXPECT_TRUE(loads(kCargo).empty()) << "attached";
     entities.get<components::ParentLinkComponent>(kCargo)->parent = kNone;
     EXPECT_EQ(loads(kCargo).size(), 1u) << "a parent link of none is no attachment";
@@ -212,8 +212,8 @@ TEST(TransportLoads, NotFromAHexTheTransporterMayNotStopIn)
         test.add<components::ObstructionComponent>(kTransporter).interpenetrationType
             = test.graph.mod.getInterpenetrationTypeList().get("vehicle");
         if (c.bystander) {
-            test.soldier(kOther, MoveFixture::kSideB, 14);
-            test.add<components::ObstructionComponent>(kOther).interpenetrationType
+            test.soldier(kOtherPossibleTransportOrders, MoveFixture::kSideB, 14);
+            test.add<components::ObstructionComponent>(kOtherPossibleTransportOrders).interpenetrationType
                 = test.graph.mod.getInterpenetrationTypeList().get(c.bystander);
         }
         EXPECT_EQ(test.loads(kCargo).size(), c.offered ? 1u : 0u)
@@ -223,11 +223,11 @@ TEST(TransportLoads, NotFromAHexTheTransporterMayNotStopIn)
 
 TEST_F(TransportOrdersTest, ATransporterIsNeverOfferedALoadItself)
 {
-    auto& carrier = transporter(kOther, kSideA, 14);
+    auto& carrier = transporter(kOtherPossibleTransportOrders, kSideA, 14);
     auto& links = transporter(kTransporter, kSideA, 30);
-    links.lc = kOther;
+    links.lc = kOtherPossibleTransportOrders;
     (void)carrier;
-    EXPECT_TRUE(loads(kOther).empty());
+    EXPECT_TRUE(loads(kOtherPossibleTransportOrders).empty());
 }
 
 TEST_F(TransportOrdersTest, OnlyTheComputerOpponentCountsTransportersThatCanUnload)
@@ -235,9 +235,9 @@ TEST_F(TransportOrdersTest, OnlyTheComputerOpponentCountsTransportersThatCanUnlo
     transporter(kTransporter, kSideA, 14);
     mover(kCargo, kSideA, 14, 4.0f);
     board(kCargo, kTransporter);
-    transporter(kOther, kSideB, 40);
+    transporter(kOtherPossibleTransportOrders, kSideB, 40);
     mover(kCargo + 1, kSideB, 40, 4.0f);
-    board(kCargo + 1, kOther);
+    board(kCargo + 1, kOtherPossibleTransportOrders);
     EXPECT_TRUE(unloadable(false).empty());
     EXPECT_EQ(unloadable(true), (std::set<uint32_t> { kTransporter })) << "the phasing side's only";
     // With action points (as in the sample), one that has made a close attack is done.
@@ -270,7 +270,7 @@ TEST_F(TransportOrdersTest, OrdersFromOutsideMustBeAmongThoseOffered)
 {
     auto& links = transporter(kTransporter, kSideA, 14);
     mover(kCargo, kSideA, 14, 4.0f);
-    mover(kOther, kSideA, 14, 4.0f);
+    mover(kOtherPossibleTransportOrders, kSideA, 14, 4.0f);
     board(kCargo, kTransporter);
     auto check = [this](const orders::Order& order) {
         return orders::checkTransportOrder(
@@ -278,15 +278,15 @@ TEST_F(TransportOrdersTest, OrdersFromOutsideMustBeAmongThoseOffered)
     };
     EXPECT_TRUE(check(orders::UnloadOrder(kTransporter)));
     EXPECT_FALSE(check(orders::UnloadOrder(kCargo)));
-    links.lc = kOther;
-    EXPECT_TRUE(check(orders::LoadOrder(kTransporter, kOther)));
+    links.lc = kOtherPossibleTransportOrders;
+    EXPECT_TRUE(check(orders::LoadOrder(kTransporter, kOtherPossibleTransportOrders)));
     EXPECT_FALSE(check(orders::LoadOrder(kTransporter, kCargo))) << "the load names another unit";
-    EXPECT_FALSE(check(orders::LoadOrder(kOther, kOther))) << "not a transporter";
+    EXPECT_FALSE(check(orders::LoadOrder(kOtherPossibleTransportOrders, kOtherPossibleTransportOrders))) << "not a transporter";
 
     // Through the dispatcher, as a replayed order: refused ones reach nobody.
     graph.orderDispatcher.dispatch(std::make_shared<orders::LoadOrder>(kTransporter, kCargo), kSideA, 1, {});
     EXPECT_EQ(tree(kTransporter).order, nullptr);
-    graph.orderDispatcher.dispatch(std::make_shared<orders::LoadOrder>(kTransporter, kOther), kSideA, 1, {});
+    graph.orderDispatcher.dispatch(std::make_shared<orders::LoadOrder>(kTransporter, kOtherPossibleTransportOrders), kSideA, 1, {});
     ASSERT_NE(tree(kTransporter).order, nullptr);
     EXPECT_EQ(tree(kTransporter).order->type(), orders::OrderType::Load);
 }

@@ -22,14 +22,14 @@ using testsupport::LogCapture;
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsRecordedOrders = "data/scenarios/crossroads/state.json";
 
 class RecordedOrdersTest : public ::testing::Test
 {
 protected:
     void load()
     {
-        ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+        ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + kCrossroadsRecordedOrders, kCrossroadsRecordedOrders, true));
     }
 
     app::HeadlessSimulation sim { testsupport::binaryDir().string() + "/" };

@@ -33,13 +33,13 @@ private:
     std::vector<std::string>& trace_;
 };
 
-struct Fixture {
+struct FixtureEventManager {
     replay::GameLog log;
     EventManager events { log };
     std::vector<std::string> trace;
     RecordingScript script { trace };
 
-    Fixture()
+    FixtureEventManager()
     {
         events.setScriptHandler(&script);
         events.addListener([this](const EventData& e) {
@@ -117,7 +117,7 @@ TEST(EventManager, TypesTableAndNames)
 
 TEST(EventManager, SubscribersThenScriptThenListeners)
 {
-    Fixture f;
+    FixtureEventManager f;
     f.events.subscribe(EventId::Fire, &f,
         [&](unsigned attacker, unsigned defender, unsigned muzzle, const std::string& weapon) {
             f.trace.push_back("fire " + std::to_string(attacker) + " " + std::to_string(defender) + " "
@@ -242,7 +242,7 @@ TEST(EventManager, RefusesSubscriptionWithWrongSignature)
 
 TEST(EventManager, RefusesRecordThatDoesNotFitTheType)
 {
-    Fixture f;
+    FixtureEventManager f;
     int calls = 0;
     f.events.subscribe(
         EventId::Fire, &calls, [&](unsigned, unsigned, unsigned, const std::string&) { ++calls; });
@@ -349,7 +349,7 @@ TEST(EventManager, SubscriberReSubscribingItselfRunsOncePerRaise)
 
 TEST(EventManager, EventRaisedInsideHandlerCompletesInsideIt)
 {
-    Fixture f;
+    FixtureEventManager f;
     int owner = 0;
     f.events.subscribe(EventId::ActionCompleted, &owner, [&] {
         f.trace.push_back("first ActionCompleted");

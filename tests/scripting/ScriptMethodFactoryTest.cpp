@@ -13,7 +13,7 @@ namespace
 {
 
 // The parsed calls written back as name(arg|arg...), texts quoted, for comparison.
-std::string describe(const ScriptStepList& steps)
+std::string describeScriptMethodFactory(const ScriptStepList& steps)
 {
     EvaluationContext empty;
     std::string out;
@@ -90,7 +90,7 @@ TEST(ScriptMethodFactory, ParsesCallsAndReportsFaults)
         }) {
         std::string error = "stale";
         ScriptStepList steps = factory.parse(c.text, error);
-        EXPECT_EQ(describe(steps), c.calls) << c.text;
+        EXPECT_EQ(describeScriptMethodFactory(steps), c.calls) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
@@ -120,5 +120,5 @@ TEST(ScriptMethodFactory, StringLiterals)
     std::string error;
     ScriptStepList steps = factory.parse("f(\"x\\\\\", \")", error);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(describe(steps), "f(\"x\\\", \")");
+    EXPECT_EQ(describeScriptMethodFactory(steps), "f(\"x\\\", \")");
 }

@@ -31,7 +31,7 @@ using scripting::EventId;
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsStateCommands = "data/scenarios/crossroads/state.json";
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 class StateCommandsTest : public testing::Test
@@ -68,7 +68,7 @@ public:
     void loadCrossroads()
     {
         ASSERT_TRUE(sample.headless.loadFile(
-            testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+            testsupport::binaryDir().string() + "/" + kCrossroadsStateCommands, kCrossroadsStateCommands, true));
         // The commands alone: the scenario's triggers stay out.
         sample.events.setScriptHandler(nullptr);
         raised.clear();
@@ -84,42 +84,42 @@ public:
     std::vector<uint32_t> entitiesRaised;
 };
 
-using Fixture = StateCommandsTest;
+using FixtureStateCommands = StateCommandsTest;
 
 struct Case {
     const char* name;
-    std::function<void(Fixture&)> prepare;
+    std::function<void(FixtureStateCommands&)> prepare;
     const char* commands;
     // The message that must be logged, or "" for none of the commands' warnings.
     const char* warning;
-    std::function<void(Fixture&)> check;
+    std::function<void(FixtureStateCommands&)> check;
 };
 
 TEST_F(StateCommandsTest, CommandTable)
 {
-    const auto playing = [](Fixture& f) { f.setStage(TurnCounterStage::Playing); };
+    const auto playing = [](FixtureStateCommands& f) { f.setStage(TurnCounterStage::Playing); };
     const auto scores = [](float a, float b) {
-        return [a, b](Fixture& f) {
+        return [a, b](FixtureStateCommands& f) {
             f.setStage(TurnCounterStage::Playing);
             f.side(0).score = a;
             f.side(1).score = b;
         };
     };
     const auto ended = [](uint32_t winner) {
-        return [winner](Fixture& f) {
+        return [winner](FixtureStateCommands& f) {
             EXPECT_EQ(f.counter().stage, TurnCounterStage::Over);
             EXPECT_EQ(f.counter().winner, winner);
             EXPECT_EQ(f.raised[EventId::GameOver], 1);
         };
     };
     // Units 20 to 22 start without a computer opponent's settings.
-    const auto noAI = [](Fixture& f) {
+    const auto noAI = [](FixtureStateCommands& f) {
         for (uint32_t unit : { 20u, 21u, 22u })
             f.sample.entities.removeComponent(unit, ComponentType::AI);
     };
     const auto objective
-        = [](Fixture& f) -> ObjectiveComponent& { return *f.sample.entities.get<ObjectiveComponent>(41); };
-    const auto objectiveLogs = [](Fixture& f) {
+        = [](FixtureStateCommands& f) -> ObjectiveComponent& { return *f.sample.entities.get<ObjectiveComponent>(41); };
+    const auto objectiveLogs = [](FixtureStateCommands& f) {
         size_t count = 0;
         for (const auto& entry : f.sample.gameLog.getEntries())
             count += entry.eventType == "ObjectiveStateChange";
@@ -130,12 +130,12 @@ TEST_F(StateCommandsTest, CommandTable)
         { "victory in the pre-game ends it", nullptr, "victory(1);", "", ended(1) },
         { "a second victory changes nothing", nullptr, "victory(1); victory(0);", "", ended(1) },
         { "victory of a non-side does nothing", playing, "victory(20);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.counter().stage, TurnCounterStage::Playing);
                 EXPECT_EQ(f.raised[EventId::GameOver], 0);
             } },
         { "draw in the pre-game does nothing", nullptr, "draw();", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.counter().stage, TurnCounterStage::Pregame);
                 EXPECT_EQ(f.raised[EventId::GameOver], 0);
             } },
@@ -148,13 +148,13 @@ TEST_F(StateCommandsTest, CommandTable)
         { "gameOver -2 / -3", scores(-2, -3), "gameOver();", "", ended(kNone) },
         { "gameOver after the end", scores(10, 3), "victory(1); gameOver();", "", ended(1) },
         { "objective state 4 is ignored", nullptr, "setObjectiveState(41, 4);", "",
-            [&](Fixture& f) {
+            [&](FixtureStateCommands& f) {
                 EXPECT_EQ(objective(f).state, ObjectiveState::Blank);
                 EXPECT_EQ(objectiveLogs(f), 0u);
             } },
         { "the same objective state twice is logged once", nullptr,
             "setObjectiveState(41, 1); setObjectiveState(41, 1);", "",
-            [&](Fixture& f) {
+            [&](FixtureStateCommands& f) {
                 EXPECT_EQ(objective(f).state, ObjectiveState::Attained);
                 ASSERT_EQ(objectiveLogs(f), 1u);
                 const auto& entry = f.sample.gameLog.getEntries().back();
@@ -164,19 +164,19 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(entry.newState, "Attained");
             } },
         { "a strength loss of 3 of 3 destroys", nullptr, "inflictStrengthLoss(21, 3);", "",
-            [](Fixture& f) { EXPECT_FALSE(f.sample.entities.exists(21)); } },
+            [](FixtureStateCommands& f) { EXPECT_FALSE(f.sample.entities.exists(21)); } },
         { "a strength loss of 3 of 4 leaves 1",
-            [](Fixture& f) { f.sample.entities.get<HitPointsComponent>(20)->current = 4; },
+            [](FixtureStateCommands& f) { f.sample.entities.get<HitPointsComponent>(20)->current = 4; },
             "inflictStrengthLoss(20, 3);", "",
-            [](Fixture& f) { EXPECT_EQ(f.sample.entities.get<HitPointsComponent>(20)->current, 1); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.sample.entities.get<HitPointsComponent>(20)->current, 1); } },
         { "a negative loss adds strength and saturates", nullptr,
             "inflictStrengthLoss(20, -2147483647); inflictStrengthLoss(20, -2147483647);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.sample.entities.get<HitPointsComponent>(20)->current,
                     std::numeric_limits<int32_t>::max());
             } },
         { "setSide counts merged units and points",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 auto vp = std::make_unique<VictoryPointsComponent>();
                 vp->value = 2.5f;
                 vp->mergedValue = 1.0f;
@@ -189,7 +189,7 @@ TEST_F(StateCommandsTest, CommandTable)
                 f.side(1).lossesVictoryPoints = 0;
             },
             "setSide(20, 0);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.side(1).lossesCount, 4);
                 EXPECT_EQ(f.side(1).lossesVictoryPoints, 3);
                 EXPECT_EQ(f.side(0).spawnedUnitCount, 3);
@@ -198,17 +198,17 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.raised[EventId::ChangeSides], 1);
             } },
         { "setSide to the same side does nothing", nullptr, "setSide(20, 1);", "",
-            [](Fixture& f) { EXPECT_EQ(f.raised[EventId::ChangeSides], 0); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.raised[EventId::ChangeSides], 0); } },
         { "setSide without allegiance", nullptr, "setSide(52, 0);",
             "setSide: Entity 52 does not have allegiance to a Side",
-            [](Fixture& f) { EXPECT_EQ(f.raised[EventId::ChangeSides], 0); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.raised[EventId::ChangeSides], 0); } },
         { "removeEntity of a missing id still raises EntityRemoved", nullptr, "removeEntity(999);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.raised[EventId::EntityRemoved], 1);
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 999 });
             } },
         { "removeEntity counts the unit's points as exited",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 f.sample.entities.removeComponent(20, ComponentType::VictoryPoints);
                 auto vp = std::make_unique<VictoryPointsComponent>();
                 vp->value = 2.75f;
@@ -216,13 +216,13 @@ TEST_F(StateCommandsTest, CommandTable)
                 f.side(1).exitedUnitVictoryPoints = 1;
             },
             "removeEntity(20);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_FALSE(f.sample.entities.exists(20));
                 EXPECT_EQ(f.side(1).exitedUnitVictoryPoints, 3);
                 EXPECT_EQ(f.raised[EventId::EntityRemoved], 1);
             } },
         { "removeEntity of a control point leaves the exited points",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 f.sample.entities.addComponent(std::make_unique<AllegianceComponent>(), 30);
                 f.sample.entities.removeComponent(30, ComponentType::VictoryPoints);
                 auto vp = std::make_unique<VictoryPointsComponent>();
@@ -230,12 +230,12 @@ TEST_F(StateCommandsTest, CommandTable)
                 f.sample.entities.addComponent(std::move(vp), 30);
             },
             "removeEntity(30);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_FALSE(f.sample.entities.exists(30));
                 EXPECT_EQ(f.side(0).exitedUnitVictoryPoints, 0);
             } },
         { "removeEntity refuses the turn counter and the script state", nullptr, "", "not removed",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 const uint32_t counterId = scripting::findTurnCounterEntity(f.sample.entities);
                 const uint32_t scriptId = scripting::findScriptEntity(f.sample.entities);
                 f.sample.commands.run("removeEntity(" + std::to_string(counterId) + "); removeEntity("
@@ -245,7 +245,7 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.raised[EventId::EntityRemoved], 0);
             } },
         { "setControl hands a held point to the side",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 // Crossroads draws its points by model only; an image shows the flag's change here.
                 auto draw = std::make_unique<StaticDrawComponent>();
                 draw->changed = false;
@@ -256,7 +256,7 @@ TEST_F(StateCommandsTest, CommandTable)
                 f.sample.entities.get<StaticDrawComponent>(30)->changed = false;
             },
             "setControl(30, 0);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.sample.entities.get<AllegianceComponent>(30)->side, 0u);
                 const auto& draw = *f.sample.entities.get<StaticDrawComponent>(30);
                 EXPECT_STREQ(t2d::utils::internedCString(draw.middleImage), "flag-blue.png");
@@ -265,14 +265,14 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 30 });
             } },
         { "setControl to the holder changes nothing",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 f.sample.entities.addComponent(std::make_unique<StaticDrawComponent>(), 30);
                 f.sample.commands.run("setControl(30, 1);");
                 f.raised.clear();
                 f.sample.entities.get<StaticDrawComponent>(30)->changed = false;
             },
             "setControl(30, 1); setControl(30, 7);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.sample.entities.get<AllegianceComponent>(30)->side, 1u);
                 const auto& draw = *f.sample.entities.get<StaticDrawComponent>(30);
                 EXPECT_STREQ(t2d::utils::internedCString(draw.middleImage), "flag-red.png");
@@ -280,16 +280,16 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.raised[EventId::ControlPointCapture], 0);
             } },
         { "sight range 80 stores 50", nullptr, "setFogOfWarSightRange(80);", "",
-            [](Fixture& f) { EXPECT_EQ(f.counter().fogOfWarSightRange, 50); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.counter().fogOfWarSightRange, 50); } },
         { "sight range 7", nullptr, "setFogOfWarSightRange(7);", "",
-            [](Fixture& f) { EXPECT_EQ(f.counter().fogOfWarSightRange, 7); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.counter().fogOfWarSightRange, 7); } },
         { "ceasefire and reserves", nullptr, "setCeasefire(1); setReservesPercentage(12.5);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_TRUE(f.counter().ceasefire);
                 EXPECT_FLOAT_EQ(f.counter().reservesPercentage, 12.5f);
             } },
         { "spawn(-5, t, 1) is not counted", nullptr, "spawn(-5, \"reinforcement-squad\", 1);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 ASSERT_EQ(f.entitiesRaised.size(), 1u);
                 const uint32_t id = f.entitiesRaised.front();
                 EXPECT_NE(id, static_cast<uint32_t>(-5));
@@ -297,26 +297,26 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 0);
             } },
         { "spawn(-5, t, 2) is counted", nullptr, "spawn(-5, \"reinforcement-squad\", 2);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 ASSERT_EQ(f.entitiesRaised.size(), 1u);
                 EXPECT_FALSE(f.sample.entities.get<AllegianceComponent>(f.entitiesRaised.front())->uncounted);
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
             } },
         { "spawn with an id and two arguments", nullptr, "spawn(77, \"reinforcement-tank\");", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 77 });
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
             } },
         { "spawn of an unknown template", nullptr, "spawn(-1, \"dragon\");",
             "spawn failed: no such spawnable 'dragon'",
-            [](Fixture& f) { EXPECT_EQ(f.raised[EventId::EntitySpawned], 0); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.raised[EventId::EntitySpawned], 0); } },
         { "spawnAtIDLocation without a position still spawns", nullptr,
             "spawnAtIDLocation(-1, \"reinforcement-squad\", 41);",
             "spawnAtIDLocation: No positioned entity 41",
-            [](Fixture& f) { EXPECT_EQ(f.raised[EventId::EntitySpawned], 1); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.raised[EventId::EntitySpawned], 1); } },
         { "spawnInArea places the unit in the area", nullptr,
             "spawnInArea(88, \"reinforcement-squad\", 0, \"objective-bridge\");", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 // The templates carry no position of their own, so the spawner places the unit as
                 // spawn does; the area only chooses among hexes for templates with one.
                 EXPECT_TRUE(f.sample.entities.exists(88));
@@ -324,9 +324,9 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
             } },
         { "iterateUnits skips units without allegiance",
-            [](Fixture& f) { f.sample.entities.removeComponent(22, ComponentType::Allegiance); },
+            [](FixtureStateCommands& f) { f.sample.entities.removeComponent(22, ComponentType::Allegiance); },
             "iterateUnits();", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 std::vector<uint32_t> expected;
                 for (const auto& [id, hp] : f.sample.entities.getComponents(ComponentType::HitPoints))
                     if (id != 22
@@ -337,19 +337,19 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.entitiesRaised, expected);
             } },
         { "setAiStance 0 adds no component", noAI, "setAiStance(20, 0);", "",
-            [](Fixture& f) { EXPECT_EQ(f.sample.entities.get<AIComponent>(20), nullptr); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.sample.entities.get<AIComponent>(20), nullptr); } },
         { "setAiStance 2 adds a defensive one", noAI, "setAiStance(20, 2);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 ASSERT_NE(f.sample.entities.get<AIComponent>(20), nullptr);
                 EXPECT_EQ(f.sample.entities.get<AIComponent>(20)->stance, AIStance::Defensive);
             } },
         { "setAiStance 4 is refused", noAI, "setAiStance(20, 4);", "Invalid AI stance '4'",
-            [](Fixture& f) { EXPECT_EQ(f.sample.entities.get<AIComponent>(20), nullptr); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.sample.entities.get<AIComponent>(20), nullptr); } },
         { "AI areas and priority", noAI,
             "setAiDestinationArea(20, \"\"); setAiAvoidArea(21, \"objective-bridge\"); "
             "setAiDestinationPriority(22, 1);",
             "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.sample.entities.get<AIComponent>(20), nullptr);
                 ASSERT_NE(f.sample.entities.get<AIComponent>(21), nullptr);
                 EXPECT_EQ(f.sample.entities.get<AIComponent>(21)->avoidArea,
@@ -358,15 +358,15 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_TRUE(f.sample.entities.get<AIComponent>(22)->destinationPriority);
             } },
         { "setQuality above elite", nullptr, "setQuality(20, 9);", "Invalid quality: 9",
-            [](Fixture& f) { EXPECT_EQ(f.raised[EventId::ChangeQuality], 0); } },
+            [](FixtureStateCommands& f) { EXPECT_EQ(f.raised[EventId::ChangeQuality], 0); } },
         { "setQuality",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 if (!f.sample.entities.get<QualityComponent>(20))
                     f.sample.entities.addComponent(std::make_unique<QualityComponent>(), 20);
                 f.sample.entities.get<QualityComponent>(20)->quality = TroopQuality::Average;
             },
             "setQuality(20, 3); setQuality(20, 3);", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(f.sample.entities.get<QualityComponent>(20)->quality, TroopQuality::Veteran);
                 EXPECT_EQ(f.raised[EventId::ChangeQuality], 1);
             } },
@@ -375,13 +375,13 @@ TEST_F(StateCommandsTest, CommandTable)
             "No such Side in setScore: 20", nullptr },
         { "scores and lines", nullptr, "setScore(1, 2.5); setLossesLimitLine(0, 0.75); scoreAdHocVPs(1, -4);",
             "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_FLOAT_EQ(f.side(1).score, 2.5f);
                 EXPECT_FLOAT_EQ(f.side(0).lossesLimitLine, 0.75f);
                 EXPECT_EQ(f.side(1).adHocVictoryPoints, -4);
             } },
         { "trigger variables", nullptr, "setTriggerVar(\"T\", \"v\", \"on\");", "",
-            [](Fixture& f) {
+            [](FixtureStateCommands& f) {
                 EXPECT_EQ(scripting::findScriptComponent(f.sample.entities)->variables["T"]["v"], "on");
             } },
     };

@@ -24,7 +24,7 @@ public:
     void setNextId(uint32_t id) { nextId_ = id; }
 };
 
-struct Fixture {
+struct FixtureTimer {
     ScriptMethodFactory factory;
     CommandManager commands { factory };
     TimerWithIdCounter timer { commands };
@@ -46,7 +46,7 @@ TEST(Timer, FiresOnTheRightStepOrFrame)
     };
     for (const Case& c : { Case { 1, 1 }, Case { 3, 3 }, Case { 0, 1 }, Case { -5, 1 },
              Case { std::numeric_limits<int>::min(), 1 } }) {
-        Fixture f;
+        FixtureTimer f;
         int steps = 0, frames = 0;
         f.timer.addStepCallback(c.count, [&] { ++steps; });
         f.timer.addFrameCallback(c.count, [&] { ++frames; });
@@ -63,7 +63,7 @@ TEST(Timer, FiresOnTheRightStepOrFrame)
 
 TEST(Timer, EntriesDueTogetherFireInOrderAdded)
 {
-    Fixture f;
+    FixtureTimer f;
     f.timer.addFrameCallback(2, f.note("a"));
     f.timer.addFrameCallback(1, f.note("b"));
     f.timer.addFrameCallback(0, f.note("c"));
@@ -76,7 +76,7 @@ TEST(Timer, EntriesDueTogetherFireInOrderAdded)
 
 TEST(Timer, IdsAreSharedAndWrapPastTheNoneValue)
 {
-    Fixture f;
+    FixtureTimer f;
     EXPECT_EQ(f.timer.addStepCallback(1, nullptr), 0u);
     EXPECT_EQ(f.timer.addFrameCallback(1, nullptr), 1u);
     EXPECT_EQ(f.timer.addFrameScript(1, ""), 2u);
@@ -96,7 +96,7 @@ TEST(Timer, IdsAreSharedAndWrapPastTheNoneValue)
 
 TEST(Timer, RemoveCancelsBeforeDue)
 {
-    Fixture f;
+    FixtureTimer f;
     uint32_t step = f.timer.addStepCallback(2, f.note("step"));
     uint32_t frame = f.timer.addFrameCallback(2, f.note("frame"));
     f.timer.addFrameCallback(2, f.note("kept"));
@@ -114,7 +114,7 @@ TEST(Timer, RemoveCancelsBeforeDue)
 
 TEST(Timer, CallbacksMayAddAndRemoveTimers)
 {
-    Fixture f;
+    FixtureTimer f;
     uint32_t b = 0;
     auto state = std::make_shared<std::string>("alive");
     uint32_t self = 0;
@@ -136,7 +136,7 @@ TEST(Timer, CallbacksMayAddAndRemoveTimers)
 
 TEST(Timer, CommandTextsRunThroughTheCommandManager)
 {
-    Fixture f;
+    FixtureTimer f;
     f.commands.addCommand("showWindow", [&](const std::string& w) { f.fired.push_back("show " + w); });
     f.commands.addCommand("fps", [&] { f.fired.push_back("fps"); });
     f.timer.addFrameScript(2, "showWindow(\"objectives\"); fps();");

@@ -16,7 +16,7 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsStateHash = "data/scenarios/crossroads/state.json";
 
 class StateHashTest : public ::testing::Test
 {
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(
-            objects.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+            objects.loadFile(testsupport::binaryDir().string() + "/" + kCrossroadsStateHash, kCrossroadsStateHash, true));
     }
 
     std::string text()
@@ -53,7 +53,7 @@ TEST_F(StateHashTest, TheHashSurvivesASaveAndLoad)
     const uint64_t before = objects.stateHash();
     const std::string hashed = text();
     const std::string saved = objects.writeText();
-    ASSERT_TRUE(objects.loadText(saved, "saved", kCrossroads,
+    ASSERT_TRUE(objects.loadText(saved, "saved", kCrossroadsStateHash,
         testsupport::binaryDir().string() + "/data/scenarios/crossroads/", false));
     EXPECT_EQ(objects.stateHash(), before);
     EXPECT_EQ(text(), hashed);

@@ -12,7 +12,7 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsStateWriter = "data/scenarios/crossroads/state.json";
 
 class StateWriterTest : public ::testing::Test
 {
@@ -20,12 +20,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(
-            objects.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+            objects.loadFile(testsupport::binaryDir().string() + "/" + kCrossroadsStateWriter, kCrossroadsStateWriter, true));
     }
 
     bool write(const std::string& path, bool compressed)
     {
-        return objects.writer().write(path, kCrossroads, "world.json", "main.script", compressed);
+        return objects.writer().write(path, kCrossroadsStateWriter, "world.json", "main.script", compressed);
     }
 
     app::HeadlessSimulation objects { testsupport::binaryDir().string() + "/" };
@@ -47,7 +47,7 @@ TEST_F(StateWriterTest, APackedSavedGameIsReadByAnotherZlibReader)
     EXPECT_EQ(inflated, objects.writeText());
     // And the game's own reader loads it back to the same state.
     const std::string text = objects.writeText();
-    ASSERT_TRUE(objects.loadFile(bin, kCrossroads, false));
+    ASSERT_TRUE(objects.loadFile(bin, kCrossroadsStateWriter, false));
     EXPECT_EQ(objects.writeText(), text);
 }
 

@@ -13,7 +13,7 @@ using testsupport::parseJson;
 namespace
 {
 
-RangedWeaponSpec build(const std::string& json, const std::string& name = "gun", bool quiet = false)
+RangedWeaponSpec buildRangedWeaponSpec(const std::string& json, const std::string& name = "gun", bool quiet = false)
 {
     return RangedWeaponSpec(parseJson(json), name, quiet);
 }
@@ -40,7 +40,7 @@ TEST(RangedWeaponSpec, MissingOrMalformedAttacksMakeItInvalid)
     };
     for (const Case& c : cases) {
         testsupport::ConsoleCapture console;
-        RangedWeaponSpec spec = build(c.json, c.name, c.quiet);
+        RangedWeaponSpec spec = buildRangedWeaponSpec(c.json, c.name, c.quiet);
         EXPECT_FALSE(spec.isValid()) << c.json;
         if (c.message)
             EXPECT_TRUE(console.contains(c.message)) << c.json;
@@ -49,14 +49,14 @@ TEST(RangedWeaponSpec, MissingOrMalformedAttacksMakeItInvalid)
     }
 
     // Without attacks nothing else is read; an empty array reads on and still checks the projectile.
-    EXPECT_EQ(build(R"({"projectile": "p", "displayname": "Gun"})").getDisplayName(), "");
+    EXPECT_EQ(buildRangedWeaponSpec(R"({"projectile": "p", "displayname": "Gun"})").getDisplayName(), "");
     testsupport::ConsoleCapture console;
-    RangedWeaponSpec empty = build(R"({"attacks": [], "displayname": "Gun"})", "gun", true);
+    RangedWeaponSpec empty = buildRangedWeaponSpec(R"({"attacks": [], "displayname": "Gun"})", "gun", true);
     EXPECT_EQ(empty.getDisplayName(), "Gun");
     EXPECT_TRUE(console.contains("RangedWeaponSpec 'gun': missing key 'projectile'")) << "also when quiet";
 
     // A spawning weapon needs no attacks.
-    RangedWeaponSpec spawning = build(R"({"spawning": true, "projectile": "crate"})");
+    RangedWeaponSpec spawning = buildRangedWeaponSpec(R"({"spawning": true, "projectile": "crate"})");
     EXPECT_TRUE(spawning.isValid());
     EXPECT_TRUE(spawning.isSpawning());
     EXPECT_EQ(spawning.getDefaultAttack(), nullptr);
@@ -65,7 +65,7 @@ TEST(RangedWeaponSpec, MissingOrMalformedAttacksMakeItInvalid)
 
 TEST(RangedWeaponSpec, AttacksByFormation)
 {
-    RangedWeaponSpec spec = build(R"({"projectile": "p", "attacks": [
+    RangedWeaponSpec spec = buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [
         {"formation": 2, "byrange": [1]},
         {"formation": 2, "byrange": [0, 0.5]},
         {"byrange": [0, 0, 0.5, 0.2]}
@@ -91,14 +91,14 @@ TEST(RangedWeaponSpec, AttacksByFormation)
 
     // Without formation 0 the default is the lowest formation's attack.
     RangedWeaponSpec noDefault
-        = build(R"({"projectile": "p", "attacks": [{"formation": 3, "byrange": [1]}, {"formation": 1}]})");
+        = buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [{"formation": 3, "byrange": [1]}, {"formation": 1}]})");
     EXPECT_EQ(noDefault.getDefaultAttack(), noDefault.getAttack(1));
     EXPECT_FALSE(noDefault.getAttack(1)->hasEffectiveRange());
 }
 
 TEST(RangedWeaponSpec, ArmouredTable)
 {
-    RangedWeaponSpec spec = build(R"({"projectile": "p", "attacks": [
+    RangedWeaponSpec spec = buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [
         {"byrange": [0, 0, 0, 0.3], "byrangevsarmoured": [0, 0.6, 0.4, 0, 0, 0.1], "guaranteedhitrange": 2}
     ]})");
     const RangedWeaponAttack& attack = *spec.getDefaultAttack();
@@ -114,7 +114,7 @@ TEST(RangedWeaponSpec, ArmouredTable)
 
 TEST(RangedWeaponSpec, KeysAndDefaults)
 {
-    RangedWeaponSpec plain = build(R"({"projectile": "p", "attacks": [{"byrange": [1]}]})");
+    RangedWeaponSpec plain = buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [{"byrange": [1]}]})");
     EXPECT_EQ(plain.getRateOfFire(), 1);
     EXPECT_EQ(plain.getMovingRateOfFire(), 1);
     EXPECT_EQ(plain.getProjectileSpeed(), 30.0f);
@@ -124,7 +124,7 @@ TEST(RangedWeaponSpec, KeysAndDefaults)
     EXPECT_EQ(plain.getIndirectFire(), IndirectFireType::None);
     EXPECT_EQ(plain.getBlast(), Blast::None);
 
-    RangedWeaponSpec full = build(R"({"projectile": "shell", "attacks": [{"byrange": [1]}],
+    RangedWeaponSpec full = buildRangedWeaponSpec(R"({"projectile": "shell", "attacks": [{"byrange": [1]}],
         "indirectfire": "OverEverything", "blast": "Massive", "rateoffire": 3, "movingrateoffire": "2",
         "muzzle-flash-name": "flash", "soundshoot": ["bang", 4, "boom"], "maxammolevel": 5,
         "no-ammo-recovery": true, "no-fire-without-ammo": 1, "antiaircrafteffectiveness": 2,
@@ -152,18 +152,18 @@ TEST(RangedWeaponSpec, KeysAndDefaults)
     EXPECT_FALSE(full.isSpawning());
 
     // The ammunition flags need a level, and the anti-aircraft flags an effectiveness.
-    RangedWeaponSpec flagsOnly = build(R"({"projectile": "p", "attacks": [{"byrange": [1]}],
+    RangedWeaponSpec flagsOnly = buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [{"byrange": [1]}],
         "no-ammo-recovery": true, "antiaircraft-fixedwing": true, "antiaircraftrange": 3})");
     EXPECT_FALSE(flagsOnly.noAmmoRecovery());
     EXPECT_FALSE(flagsOnly.antiAircraftFixedWing());
     EXPECT_EQ(flagsOnly.getAntiAircraftRange(), 0);
-    RangedWeaponSpec ineffective = build(R"({"projectile": "p", "attacks": [{"byrange": [1]}],
+    RangedWeaponSpec ineffective = buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [{"byrange": [1]}],
         "antiaircrafteffectiveness": 0, "antiaircraftrange": 3})");
     EXPECT_EQ(ineffective.getAntiAircraftRange(), 0);
     EXPECT_TRUE(ineffective.antiAircraftFixedWing());
 
     // A name outside a table reads as its first value.
-    EXPECT_EQ(build(R"({"projectile": "p", "attacks": [], "blast": "large"})").getBlast(), Blast::None);
+    EXPECT_EQ(buildRangedWeaponSpec(R"({"projectile": "p", "attacks": [], "blast": "large"})").getBlast(), Blast::None);
 }
 
 TEST(RangedWeaponSpec, BlastRadius)
@@ -201,7 +201,7 @@ TEST(RangedWeaponSpec, WronglyTypedKeysAreErrorsOfTheFile)
         const std::string json
             = std::string(R"({"projectile": "p", "attacks": [{"byrange": [1]}], )") + c.members + "}";
         try {
-            build(json);
+            buildRangedWeaponSpec(json);
             ADD_FAILURE() << "accepted " << c.members;
         } catch (const ModDataError& error) {
             EXPECT_STREQ(error.what(), c.reason);
@@ -220,7 +220,7 @@ TEST(RangedWeaponSpec, WronglyTypedKeysAreErrorsOfTheFile)
     for (const Case& c : attackCases) {
         const std::string json = std::string(R"({"projectile": "p", "attacks": [)") + c.members + "]}";
         try {
-            build(json);
+            buildRangedWeaponSpec(json);
             ADD_FAILURE() << "accepted " << c.members;
         } catch (const ModDataError& error) {
             EXPECT_STREQ(error.what(), c.reason);

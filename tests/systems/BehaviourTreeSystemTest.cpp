@@ -23,8 +23,8 @@ using testorders::FakeOrder;
 namespace
 {
 
-constexpr uint32_t kCounter = 0x80000001u;
-constexpr float kStep = 1.0f / 6;
+constexpr uint32_t kCounterBehaviourTreeSystem = 0x80000001u;
+constexpr float kStepBehaviourTreeSystem = 1.0f / 6;
 
 // Records the units whose arrival tree runs; destroys those it is told to.
 class ArrivalNode : public behaviours::BehaviourNode
@@ -135,13 +135,13 @@ protected:
 
     void addTurnCounter()
     {
-        graph.entityManager.createEntity(kCounter, state::SpawnType::GameLoad);
-        graph.entityManager.addComponent(std::make_unique<components::TurnCounterComponent>(), kCounter);
+        graph.entityManager.createEntity(kCounterBehaviourTreeSystem, state::SpawnType::GameLoad);
+        graph.entityManager.addComponent(std::make_unique<components::TurnCounterComponent>(), kCounterBehaviourTreeSystem);
     }
 
     components::TurnCounterComponent& counter()
     {
-        return *graph.entityManager.get<components::TurnCounterComponent>(kCounter);
+        return *graph.entityManager.get<components::TurnCounterComponent>(kCounterBehaviourTreeSystem);
     }
 
     components::BehaviourTreeComponent& unit(uint32_t id)
@@ -162,7 +162,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             ++steps;
-            system->update(false, kStep);
+            system->update(false, kStepBehaviourTreeSystem);
         }
     }
 
@@ -356,9 +356,9 @@ TEST_F(BehaviourTreeSystemTest, DestructionsAndEventsWaitForTheEndOfTheStepAndGo
     std::vector<uint32_t> destroyed;
     graph.eventManager.subscribe(EventId::EntityDestroyed, &destroyed,
         [&destroyed](unsigned entity, unsigned) { destroyed.push_back(entity); });
-    system->scheduleDestroy(0x80000012u, kCounter);
-    system->scheduleDestroy(0x80000010u, kCounter);
-    system->scheduleDestroy(0x80000099u, kCounter);
+    system->scheduleDestroy(0x80000012u, kCounterBehaviourTreeSystem);
+    system->scheduleDestroy(0x80000010u, kCounterBehaviourTreeSystem);
+    system->scheduleDestroy(0x80000099u, kCounterBehaviourTreeSystem);
     system->queueEvent(std::make_shared<scripting::EventArgsU>(EventId::MoveCompleted, 1));
     EXPECT_TRUE(graph.entityManager.exists(0x80000010u));
     EXPECT_TRUE(heard.empty());
@@ -452,9 +452,9 @@ TEST_F(BehaviourTreeSystemTest, TheCountdownAndTheActionTimeAreTheTurnCounters)
     unit(id);
     order(id, OrderType::Face);
     step();
-    EXPECT_EQ(counter().actionTime, kStep);
-    EXPECT_EQ(system->getActionTime(), kStep);
-    counter().actionTime = 100.0f - kStep / 2;
+    EXPECT_EQ(counter().actionTime, kStepBehaviourTreeSystem);
+    EXPECT_EQ(system->getActionTime(), kStepBehaviourTreeSystem);
+    counter().actionTime = 100.0f - kStepBehaviourTreeSystem / 2;
     testsupport::LogCapture log;
     step();
     EXPECT_TRUE(log.contains("Action duration limit 100.000000 exceeded"));

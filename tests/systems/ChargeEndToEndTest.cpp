@@ -21,17 +21,17 @@ namespace
 using testorders::kBlue;
 using testorders::kRed;
 
-constexpr uint32_t kCounter = 3;
+constexpr uint32_t kCounterChargeEndToEnd = 3;
 constexpr uint32_t kHussars = 10;
 constexpr uint32_t kInfantry = 20;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepChargeEndToEnd = 1.0f / 6.0f;
 
 struct Charge : testorders::CloseAttackFixture {
     explicit Charge(const char* seed)
     {
         EXPECT_TRUE(graph.die.setStateText(seed));
-        unit(kCounter);
-        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterChargeEndToEnd);
+        auto& counter = add<components::TurnCounterComponent>(kCounterChargeEndToEnd);
         counter.phasingSide = kBlue;
         counter.stage = components::TurnCounterStage::Playing;
         horse(kHussars, kBlue, 8 * 16 + 3);
@@ -59,9 +59,9 @@ struct Charge : testorders::CloseAttackFixture {
     int fight()
     {
         int steps = 0;
-        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounterChargeEndToEnd);
         do {
-            graph.systemManager.update(false, kStep);
+            graph.systemManager.update(false, kStepChargeEndToEnd);
         } while ((fights.empty() || !counter.activeEntities.empty()) && ++steps < 900);
         return steps;
     }
@@ -77,7 +77,7 @@ struct Charge : testorders::CloseAttackFixture {
 };
 
 // Dispatches the first charge offered, fights it out and hashes the state.
-uint64_t play(Charge& charge)
+uint64_t playChargeEndToEnd(Charge& charge)
 {
     const auto offers = charge.charges(kHussars);
     EXPECT_FALSE(offers.empty());
@@ -94,7 +94,7 @@ TEST(ChargeEndToEnd, TheHussarsRideStrikeAndTheFightIsResolved)
 {
     Charge battle("2718");
     Charge* const charge = &battle;
-    EXPECT_NE(play(battle), 0u);
+    EXPECT_NE(playChargeEndToEnd(battle), 0u);
     ASSERT_EQ(charge->fights.size(), 1u);
     const Charge::Fight& fight = charge->fights[0];
     EXPECT_EQ(fight.attacker, kHussars);
@@ -121,7 +121,7 @@ TEST(ChargeEndToEnd, TheSameDieStateGivesTheSameStateHash)
 {
     auto hashOf = [](const char* seed) {
         Charge charge(seed);
-        return play(charge);
+        return playChargeEndToEnd(charge);
     };
     const uint64_t first = hashOf("2718");
     EXPECT_NE(first, 0u);

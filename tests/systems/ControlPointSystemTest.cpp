@@ -30,8 +30,8 @@ namespace
 using components::kNoSide;
 using scripting::EventId;
 
-constexpr uint32_t kBlue = 0;
-constexpr uint32_t kRed = 1;
+constexpr uint32_t kBlueSide = 0;
+constexpr uint32_t kRedSide = 1;
 
 std::string root()
 {
@@ -94,12 +94,12 @@ TEST(ControlPointSystem, TheLoadSettlesEachHolderFromTheUnitsOnThePoint)
     };
     for (const Case& c : {
              Case { 30, kNoSide, "flag.png", "neutral when vacated, nobody on it" },
-             Case { 31, kRed, "flag-red.png", "a red unit stands on it" },
-             Case { 32, kRed, "flag-red.png", "cannot be taken: a blue unit on it changes nothing" },
-             Case { 33, kBlue, "flag-blue.png", "loaded neutral with two blue units on it" },
+             Case { 31, kRedSide, "flag-red.png", "a red unit stands on it" },
+             Case { 32, kRedSide, "flag-red.png", "cannot be taken: a blue unit on it changes nothing" },
+             Case { 33, kBlueSide, "flag-blue.png", "loaded neutral with two blue units on it" },
              Case { 35, kNoSide, "flag.png", "loaded red, neutral when vacated and empty" },
-             Case { 36, kRed, "flag-red.png", "loaded red and empty, kept" },
-             Case { 37, kRed, "flag-red.png", "a blue and a red unit: the last by id holds it" },
+             Case { 36, kRedSide, "flag-red.png", "loaded red and empty, kept" },
+             Case { 37, kRedSide, "flag-red.png", "a blue and a red unit: the last by id holds it" },
          }) {
         EXPECT_EQ(p.holder(c.point), c.holder) << c.point << ": " << c.why;
         EXPECT_EQ(p.image(c.point), c.image) << c.point << ": " << c.why;
@@ -124,14 +124,14 @@ TEST(ControlPointSystem, MovesTakeLeaveAndSpareThePoints)
         const char* why;
     };
     const std::vector<Step> steps = {
-        { 10, 1, 30, kBlue, { { 30, 10 } }, "a blue unit takes the neutral point" },
+        { 10, 1, 30, kBlueSide, { { 30, 10 } }, "a blue unit takes the neutral point" },
         { 10, 2, 30, kNoSide, {}, "and leaves it neutral behind" },
         { 11, 1, 30, kNoSide, {}, "an aircraft over the point takes nothing" },
-        { 17, 3, 31, kRed, {}, "a red unit defends its point" },
-        { 12, 7, 32, kRed, {}, "a point that cannot be taken stays red when vacated" },
-        { 12, 6, 32, kRed, {}, "and when entered" },
-        { 16, 48, 37, kRed, {}, "leaving a point not neutral when vacated keeps its holder" },
-        { 16, 47, 37, kRed, {}, "the red unit still on it defends it" },
+        { 17, 3, 31, kRedSide, {}, "a red unit defends its point" },
+        { 12, 7, 32, kRedSide, {}, "a point that cannot be taken stays red when vacated" },
+        { 12, 6, 32, kRedSide, {}, "and when entered" },
+        { 16, 48, 37, kRedSide, {}, "leaving a point not neutral when vacated keeps its holder" },
+        { 16, 47, 37, kRedSide, {}, "the red unit still on it defends it" },
     };
     // 11 flies a little over 0.1 above the ground.
     p.sim.entityManager.get<components::PositionComponent>(11)->z = 0.11f;
@@ -148,19 +148,19 @@ TEST(ControlPointSystem, TheLastUnitOfTheHolderDestroyedEmptiesAPointNeutralWhen
 {
     Points p;
     ASSERT_TRUE(p.loaded);
-    ASSERT_EQ(p.holder(33), kBlue);
+    ASSERT_EQ(p.holder(33), kBlueSide);
     p.sim.entityManager.destroyEntity(13, state::RemovalReason::Destroyed);
-    EXPECT_EQ(p.holder(33), kBlue);
+    EXPECT_EQ(p.holder(33), kBlueSide);
     EXPECT_EQ(p.image(33), "flag-blue.png");
     p.sim.entityManager.destroyEntity(14, state::RemovalReason::Destroyed);
     EXPECT_EQ(p.holder(33), kNoSide);
     EXPECT_EQ(p.image(33), "flag.png");
     // A point that stays held when vacated keeps its holder when its defender goes.
     p.sim.entityManager.destroyEntity(21, state::RemovalReason::Destroyed);
-    EXPECT_EQ(p.holder(31), kRed);
+    EXPECT_EQ(p.holder(31), kRedSide);
     // Undefended now: the blue unit takes it.
     p.move(17, 3);
-    EXPECT_EQ(p.holder(31), kBlue);
+    EXPECT_EQ(p.holder(31), kBlueSide);
     EXPECT_EQ(p.captures, (std::vector<std::pair<uint32_t, uint32_t>> { { 31, 17 } }));
 }
 
@@ -190,9 +190,9 @@ TEST(ControlPointSystem, TheImagesNameTheHolderSideCode)
         bool changed;
     };
     draw.changed = false;
-    for (const Case& c : { Case { kRed, "flag-red.png", "flag-top-red.png", true },
-             Case { kRed, "flag-red.png", "flag-top-red.png", false },
-             Case { kBlue, "flag-blue.png", "flag-top-blue.png", true },
+    for (const Case& c : { Case { kRedSide, "flag-red.png", "flag-top-red.png", true },
+             Case { kRedSide, "flag-red.png", "flag-top-red.png", false },
+             Case { kBlueSide, "flag-blue.png", "flag-top-blue.png", true },
              Case { kNoSide, "flag.png", "flag-top.png", true },
              // A holder without a Side component has no code: the bare stems.
              Case { 10, "flag.png", "flag-top.png", false } }) {
@@ -214,7 +214,7 @@ TEST(ControlPointSystem, ASpawnedPointWithAModelTakesItsHolderLook)
     auto spawned = [&p](uint32_t point) {
         p.sim.eventManager.raise(scripting::EventArgsUU(EventId::EntitySpawned, point, 0));
     };
-    p.sim.entityManager.get<components::AllegianceComponent>(36)->side = kBlue;
+    p.sim.entityManager.get<components::AllegianceComponent>(36)->side = kBlueSide;
     // Without a model the spawn is not the point system's business.
     spawned(36);
     EXPECT_EQ(p.image(36), "flag-red.png");
@@ -255,7 +255,7 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
     };
     for (const Case& c :
         { Case { 30, true, false, kNoSide, "flagpole" }, Case { 31, false, false, kNoSide, "flagpole" },
-            Case { 32, false, true, kRed, "flagpole-red" } }) {
+            Case { 32, false, true, kRedSide, "flagpole-red" } }) {
         const auto* point = sim.entityManager.get<components::ControlPointComponent>(c.point);
         ASSERT_NE(point, nullptr) << c.point;
         EXPECT_EQ(point->neutralWhenVacated, c.neutralWhenVacated) << c.point;
@@ -273,7 +273,7 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
     position->y = centre.y;
     sim.positionInfo.invalidate();
     sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, 15, from, headquarters));
-    EXPECT_EQ(holder(32), kRed);
+    EXPECT_EQ(holder(32), kRedSide);
     EXPECT_EQ(flag(32), "flagpole-red");
 
     // The tank takes the crossroads' point and raises its flag; leaving, it leaves a white one.
@@ -284,7 +284,7 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
         const char* shown;
     };
     for (const auto& [to, side, shown] :
-        { Step { pointHex, kBlue, "flagpole-blue" }, Step { from, kNoSide, "flagpole" } }) {
+        { Step { pointHex, kBlueSide, "flagpole-blue" }, Step { from, kNoSide, "flagpole" } }) {
         const int32_t at = sim.positionInfo.getHexIndex(15);
         const auto target = sim.getWorld()->getGrid().getHexCentreByIndex(to);
         position->x = target.x;

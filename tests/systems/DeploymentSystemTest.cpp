@@ -41,7 +41,7 @@ int32_t hex(int32_t column, int32_t row)
 
 const int32_t kNorthGates[] = { hex(2, 0), hex(6, 0) };
 
-std::string root()
+std::string rootDeploymentSystem()
 {
     return testsupport::binaryDir().string() + "/";
 }
@@ -83,7 +83,7 @@ struct Reinforcements {
         sim.positionInfo.invalidate();
     }
 
-    app::HeadlessSimulation headless { root() };
+    app::HeadlessSimulation headless { rootDeploymentSystem() };
     app::SimulationObjects& sim = headless.objects();
     systems::DeploymentSystem& deployment = sim.deploymentSystem;
     std::vector<std::pair<uint32_t, uint32_t>> deployed;
@@ -255,9 +255,9 @@ namespace
 
 TEST(DeploymentSystem, TheCrossroadsTankComesUpFromTheSouthEastInTurnThree)
 {
-    app::HeadlessSimulation headless(root());
+    app::HeadlessSimulation headless(rootDeploymentSystem());
     const std::string crossroads = "data/scenarios/crossroads/state.json";
-    ASSERT_TRUE(headless.loadFile(root() + crossroads, crossroads, true));
+    ASSERT_TRUE(headless.loadFile(rootDeploymentSystem() + crossroads, crossroads, true));
     app::SimulationObjects& sim = headless.objects();
     sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
     const uint32_t tank = 27;

@@ -42,8 +42,8 @@ using systems::DrawSystem;
 
 constexpr int kIdle = 0;
 constexpr int kWalk = 1;
-constexpr int kShoot = 3;
-constexpr int kMelee = 4;
+constexpr int kShootDrawSystem = 3;
+constexpr int kMeleeDrawSystem = 4;
 constexpr int kTakenHit = 5;
 constexpr int kReload = 6;
 constexpr int kDoorOpen = 7;
@@ -123,7 +123,7 @@ TEST(DrawSystemFrames, AWalkingModelShowsTheFrameOfTheDistanceWalked)
     const Vec2 facing(1, 0);
     s.add(200, truck, s.hexCentre(kHex), facing);
     s.setVelocity(200, engine::Vec3(0.5f, 0, 0));
-    s.system.setActionState(200, { kShoot, 0, 1 });
+    s.system.setActionState(200, { kShootDrawSystem, 0, 1 });
     for (const Case& c : cases) {
         s.draw(200).drawState.setDistanceMoved(c.distance);
         s.redraw(200);
@@ -147,7 +147,7 @@ TEST(DrawSystemFrames, ActionsRunOutIntoWhatFollowsThem)
     const float duration = s.action(truck, ModelAction::Shoot)->getDuration();
     ASSERT_GT(duration, 0.0f);
     for (uint32_t id : { 200u, 201u })
-        s.system.setActionState(id, { kShoot, 0, 1 });
+        s.system.setActionState(id, { kShootDrawSystem, 0, 1 });
     s.step();
     EXPECT_EQ(s.shown(200), s.action(truck, ModelAction::Shoot)->getFrameAtTime(Vec2(0, 1), 0));
     EXPECT_TRUE(s.draw(200).modelChanged) << "a playing action is redrawn in every update";
@@ -164,7 +164,7 @@ TEST(DrawSystemFrames, ActionsRunOutIntoWhatFollowsThem)
     EXPECT_EQ(s.system.getActionState(201), nullptr) << "without a reload the action ends";
 
     // An action the model lacks is dropped at once.
-    s.system.setActionState(201, { kMelee, 0, 1 });
+    s.system.setActionState(201, { kMeleeDrawSystem, 0, 1 });
     s.redraw(201);
     EXPECT_EQ(s.system.getActionState(201), nullptr);
 }
@@ -624,7 +624,7 @@ TEST(DrawSystemEvents, PreFireStartsTheActionOfTheWeapon)
         int action; // -1: none
     };
     // The minefield is a close weapon that strikes no blow.
-    const Case cases[] = { { "rifle", kShoot }, { "tank-gun", kShoot }, { "bayonet", kMelee },
+    const Case cases[] = { { "rifle", kShootDrawSystem }, { "tank-gun", kShootDrawSystem }, { "bayonet", kMeleeDrawSystem },
         { "minefield", -1 }, { "no-such-weapon", -1 } };
     DrawScene s;
     const art::ModelResources* melee
@@ -893,7 +893,7 @@ TEST(DrawSystemIdle, AStandingUnitIdlesWhenItsCountdownRunsOut)
         if (!c.onScreen)
             s.camera.high = Vec2(-100, -100);
         if (c.acting)
-            s.system.setActionState(200, { kShoot, 0, 1 });
+            s.system.setActionState(200, { kShootDrawSystem, 0, 1 });
         s.system.setIdleCountdown(200, 1);
         s.step();
         const DrawSystem::ActionState* state = s.system.getActionState(200);
@@ -1056,7 +1056,7 @@ TEST(DrawSystemTables, ARemovedEntityLeavesNothingForTheNextOfItsId)
     ASSERT_NE(s.system.getTurretIdleTarget(200), nullptr);
     s.sim.eventManager.raise(scripting::EventArgsUUUS(scripting::EventId::Fire, 200, 1, 0, "tank-gun"));
     ASSERT_NE(s.system.getRecoil(200), nullptr);
-    s.system.setActionState(200, { kShoot, 0, 1 });
+    s.system.setActionState(200, { kShootDrawSystem, 0, 1 });
     ASSERT_NE(s.sprite(200), nullptr);
     const size_t pooled = s.system.getPoolSize();
     s.sim.entityManager.destroyEntity(200, state::RemovalReason::ScriptRemoved);
@@ -1109,29 +1109,29 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
     const float turretShoot = s.action(turret, ModelAction::Shoot)->getDuration();
     const float turretReload = s.action(turret, ModelAction::Reload)->getDuration();
     ASSERT_GT(turretShoot, 0.0f);
-    EXPECT_FLOAT_EQ(s.system.getAnimationDuration(200, kShoot), turretShoot);
+    EXPECT_FLOAT_EQ(s.system.getAnimationDuration(200, kShootDrawSystem), turretShoot);
     EXPECT_FLOAT_EQ(s.system.getAnimationDuration(200, kReload), turretReload);
     EXPECT_EQ(s.system.getAnimationDuration(200, kDoorOpen), 0.0f);
-    EXPECT_EQ(s.system.getAnimationDuration(999, kShoot), 0.0f);
+    EXPECT_EQ(s.system.getAnimationDuration(999, kShootDrawSystem), 0.0f);
 
     // What the attack actions read: with a model of its own, the firing moment of that
     // model; without, the children's.
     float eventTime = -1;
     const art::ModelActionAnimation* tankShoot = s.action(tank, ModelAction::Shoot);
-    EXPECT_FLOAT_EQ(s.system.getAnimationDuration(202, kShoot, eventTime), tankShoot->getDuration());
+    EXPECT_FLOAT_EQ(s.system.getAnimationDuration(202, kShootDrawSystem, eventTime), tankShoot->getDuration());
     EXPECT_FLOAT_EQ(eventTime,
         tankShoot->getDuration() * static_cast<float>(tank->getModelSpec().getShootAttackTime())
             / static_cast<float>(tankShoot->getFrameCount() + 1));
     s.sim.entityManager.removeComponent(200, components::ComponentType::ModelDraw);
     const art::ModelActionAnimation* turretAnimation = s.action(turret, ModelAction::Shoot);
-    EXPECT_FLOAT_EQ(s.system.getAnimationDuration(200, kShoot, eventTime), turretShoot);
+    EXPECT_FLOAT_EQ(s.system.getAnimationDuration(200, kShootDrawSystem, eventTime), turretShoot);
     EXPECT_FLOAT_EQ(eventTime,
         turretShoot * static_cast<float>(turret->getModelSpec().getShootAttackTime())
             / static_cast<float>(turretAnimation->getFrameCount() + 1));
     // The rules read the same through the entity queries: the simulation hands them its
     // own timings, so nothing of the drawing has to be handed over.
     float ruleTime = -1;
-    EXPECT_FLOAT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShoot, ruleTime), tankShoot->getDuration());
+    EXPECT_FLOAT_EQ(s.sim.entityInfo.getAnimationDuration(202, kShootDrawSystem, ruleTime), tankShoot->getDuration());
     EXPECT_FLOAT_EQ(ruleTime,
         tankShoot->getDuration() * static_cast<float>(tank->getModelSpec().getShootAttackTime())
             / static_cast<float>(tankShoot->getFrameCount() + 1));
@@ -1203,7 +1203,7 @@ TEST(DrawSystemTables, AMeleeBlowLandsWhenTheSlowestModelOfTheUnitStrikes)
             s.link(unit, figure, child.attached);
         }
         float blow = -1;
-        EXPECT_FLOAT_EQ(s.system.getAnimationDuration(unit, kMelee, blow), c.duration) << c.name;
+        EXPECT_FLOAT_EQ(s.system.getAnimationDuration(unit, kMeleeDrawSystem, blow), c.duration) << c.name;
         EXPECT_FLOAT_EQ(blow, c.blow) << c.name;
     }
 }

@@ -42,7 +42,7 @@ using scripting::EventId;
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepEmitterSystem = 1.0f / 6.0f;
 constexpr float kHalfPi = 1.5707964f;
 const std::string kCrossroads = "data/scenarios/crossroads/state.json";
 // A hex of the crossroads away from the sample's units.
@@ -129,7 +129,7 @@ struct EmitterScene : effectstest::EffectsFixture {
     void step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
-            system.update(false, kStep);
+            system.update(false, kStepEmitterSystem);
     }
     art::AbstractEmitter* slot(uint32_t id, size_t i) const
     {

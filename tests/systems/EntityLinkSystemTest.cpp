@@ -31,17 +31,17 @@ namespace
 using components::ChildLink;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr uint32_t kCounter = 1;
+constexpr uint32_t kCounterEntityLinkSystem = 1;
 constexpr uint32_t kParent = 10;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepEntityLinkSystem = 1.0f / 6.0f;
 
 class LinkBench : public testsupport::RulesFixture
 {
 public:
     LinkBench()
     {
-        unit(kCounter);
-        add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterEntityLinkSystem);
+        add<components::TurnCounterComponent>(kCounterEntityLinkSystem);
     }
 
     // A unit at the hex facing +y with a walking pace of speed, a figure per
@@ -82,7 +82,7 @@ public:
     void step(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            graph.entityLinkSystem.update(false, kStep);
+            graph.entityLinkSystem.update(false, kStepEntityLinkSystem);
     }
 
     systems::EntityLinkSystem& links = graph.entityLinkSystem;
@@ -108,7 +108,7 @@ TEST_F(EntityLinkSystemTest, FiguresWalkToTheirSpotsFor31UpdatesAfterAMark)
 
     links.entityMoved(kParent);
     EXPECT_EQ(links.getCountdown(kParent), systems::EntityLinkSystem::kMarkLength);
-    const float pace = kStep * 1.5f * 1.0f;
+    const float pace = kStepEntityLinkSystem * 1.5f * 1.0f;
     std::vector<float> walked;
     for (int i = 0; i < 33; ++i) {
         const float before = at(kParent + 1).x;
@@ -131,8 +131,8 @@ TEST(EntityLinkSystem, ThePaceIsTheUnitsSpeedOrTwentyWhenAccelerated)
         bool air;
         float expected;
     };
-    for (const Case& c : { Case { false, false, kStep * 1.5f * 0.5f },
-             Case { true, false, kStep * 1.5f * 20.0f }, Case { false, true, -1.0f } }) {
+    for (const Case& c : { Case { false, false, kStepEntityLinkSystem * 1.5f * 0.5f },
+             Case { true, false, kStepEntityLinkSystem * 1.5f * 20.0f }, Case { false, true, -1.0f } }) {
         LinkBench test;
         test.formation(kPair, 0.5f, { { 0, 0 }, { 0, 0 } });
         test.graph.speedController.setAccelerated(c.accelerated);
@@ -241,7 +241,7 @@ TEST(EntityLinkSystem, AFormationTurningAboutSwapsFiguresOfOneBlueprint)
             EXPECT_NEAR(test.distance(kParent + 2, left), 0.0f, 1e-4f);
         } else {
             // Each walks towards its own spot across the unit.
-            EXPECT_NEAR(test.distance(kParent + 1, left), kStep * 1.5f, 1e-4f);
+            EXPECT_NEAR(test.distance(kParent + 1, left), kStepEntityLinkSystem * 1.5f, 1e-4f);
             EXPECT_LT(test.at(kParent + 1).x, test.parentXY().x);
         }
         // The unit still faces +y, so the figures still do.
@@ -280,7 +280,7 @@ TEST_F(EntityLinkSystemTest, TheMoveSystemMarksMovingUnitsAndTheMarksGoWithTheEn
     step(40);
     ASSERT_EQ(links.getCountdown(kParent), 0);
     entities.get<components::MoveComponent>(kParent)->velocity = engine::Vec3(0.5f, 0.0f, 0.0f);
-    graph.systemManager.update(false, kStep);
+    graph.systemManager.update(false, kStepEntityLinkSystem);
     // Marked by the move system and counted down once in the same step.
     EXPECT_EQ(links.getCountdown(kParent), systems::EntityLinkSystem::kMarkLength - 1);
     entities.destroyEntity(kParent, state::RemovalReason::Destroyed);

@@ -35,9 +35,9 @@ using systems::FloatingText;
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepFloatingItemSystem = 1.0f / 6.0f;
 constexpr uint32_t kUnit = 300;
-constexpr uint32_t kCounter = 301;
+constexpr uint32_t kCounterFloatingItemSystem = 301;
 constexpr uint32_t kPoint = 302;
 const engine::Vec3 kHitPoint(4.0f, 5.0f, 0.5f);
 
@@ -78,7 +78,7 @@ struct FloatingScene {
     void step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
-            system.update(false, kStep);
+            system.update(false, kStepFloatingItemSystem);
     }
     std::vector<std::string> texts() const
     {
@@ -319,10 +319,10 @@ TEST(FloatingItemSystem, CapturesShowTheirPointsOnlyForThePhasingSide)
          }) {
         FloatingScene s;
         if (c.withCounter) {
-            ASSERT_TRUE(s.sim.entityManager.createEntity(kCounter, state::SpawnType::ScriptSpawn));
+            ASSERT_TRUE(s.sim.entityManager.createEntity(kCounterFloatingItemSystem, state::SpawnType::ScriptSpawn));
             auto counter = std::make_unique<components::TurnCounterComponent>();
             counter->phasingSide = 0;
-            s.sim.entityManager.addComponent(std::move(counter), kCounter);
+            s.sim.entityManager.addComponent(std::move(counter), kCounterFloatingItemSystem);
         }
         ASSERT_TRUE(s.sim.entityManager.createEntity(kPoint, state::SpawnType::ScriptSpawn));
         s.sim.entityManager.addComponent(

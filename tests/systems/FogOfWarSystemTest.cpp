@@ -34,15 +34,15 @@ namespace
 
 using scripting::EventId;
 
-constexpr uint32_t kBlue = 0;
-constexpr uint32_t kRed = 1;
-constexpr int32_t kColumns = 12;
+constexpr uint32_t kBlueFogOfWarSystem = 0;
+constexpr uint32_t kRedFogOfWarSystem = 1;
+constexpr int32_t kColumnsFogOfWarSystem = 12;
 // Exposure range 0; first in the store, so it looks before the scout at a reset.
 constexpr uint32_t kExposer = 5;
 
-int32_t hex(int32_t column, int32_t row)
+int32_t hexFogOfWarSystem(int32_t column, int32_t row)
 {
-    return row * kColumns + column;
+    return row * kColumnsFogOfWarSystem + column;
 }
 
 struct Fog {
@@ -108,13 +108,13 @@ TEST(FogOfWarSystem, WithActionPointsEverySideSeesTheWholeMapAfterEachReset)
     ASSERT_TRUE(f.loaded);
     const size_t count = static_cast<size_t>(f.sim.getWorld()->getHexCount());
     for (EventId start : { EventId::StartGame, EventId::StartTurn }) {
-        f.bits(kBlue).assign(count, false);
-        f.bits(kRed).clear();
+        f.bits(kBlueFogOfWarSystem).assign(count, false);
+        f.bits(kRedFogOfWarSystem).clear();
         f.clearHeard();
         f.raise(start);
-        EXPECT_EQ(f.seenCount(kBlue), count);
-        EXPECT_EQ(f.seenCount(kRed), count);
-        EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlue, kRed }));
+        EXPECT_EQ(f.seenCount(kBlueFogOfWarSystem), count);
+        EXPECT_EQ(f.seenCount(kRedFogOfWarSystem), count);
+        EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlueFogOfWarSystem, kRedFogOfWarSystem }));
         EXPECT_TRUE(f.spotted.empty());
     }
 }
@@ -123,33 +123,33 @@ TEST(FogOfWarSystem, AResetShowsWhatTheUnitsSeeAndTheAlwaysVisibleAreas)
 {
     Fog f;
     ASSERT_TRUE(f.loaded);
-    f.bits(kBlue).assign(f.bits(kBlue).size(), true);
+    f.bits(kBlueFogOfWarSystem).assign(f.bits(kBlueFogOfWarSystem).size(), true);
     f.raise(EventId::StartTurn);
     // Red first, for what blue's unit 5 exposes on the way, then every side.
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kRed, kBlue, kRed }));
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kRedFogOfWarSystem, kBlueFogOfWarSystem, kRedFogOfWarSystem }));
     EXPECT_TRUE(f.spotted.empty()) << "a reset reports no enemy";
     struct Case {
         uint32_t side;
-        int32_t hex;
+        int32_t hexFogOfWarSystem;
         bool seen;
         const char* why;
     };
     for (const Case& c : {
-             Case { kBlue, hex(9, 4), true, "blue's always-visible area" },
-             Case { kBlue, hex(0, 7), true, "blue's always-visible area" },
-             Case { kRed, hex(2, 0), true, "red's always-visible area, the index beyond the map ignored" },
-             Case { kBlue, hex(4, 3), true, "the scout's own side of the ridge, at distance 1" },
-             Case { kBlue, hex(5, 4), true, "the ridge itself" },
-             Case { kBlue, hex(7, 4), false, "behind the ridge, within the scout's range" },
-             Case { kBlue, hex(8, 4), false, "behind the ridge, beyond the scout's range" },
-             Case { kBlue, hex(10, 6), false, "the area named after no side shows nothing" },
-             Case { kRed, hex(10, 6), false, "the area named after no side shows nothing" },
-             Case { kRed, hex(8, 4), true, "a red unit's own hex" },
-             Case { kRed, hex(3, 4), false, "blue's scout is not seen from behind the ridge" },
-             Case { kRed, hex(1, 1), true, "exposed by blue's unit with exposure range 0" },
-             Case { kRed, hex(0, 1), false, "exposure range 0 shows only the unit's own hex" },
-             Case { kRed, hex(1, 6), false, "exposure range -1 shows nothing" },
-             Case { kRed, hex(0, 7), false, "blue already saw this hex: nothing is exposed there" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(9, 4), true, "blue's always-visible area" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(0, 7), true, "blue's always-visible area" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(2, 0), true, "red's always-visible area, the index beyond the map ignored" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(4, 3), true, "the scout's own side of the ridge, at distance 1" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(5, 4), true, "the ridge itself" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(7, 4), false, "behind the ridge, within the scout's range" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(8, 4), false, "behind the ridge, beyond the scout's range" },
+             Case { kBlueFogOfWarSystem, hexFogOfWarSystem(10, 6), false, "the area named after no side shows nothing" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(10, 6), false, "the area named after no side shows nothing" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(8, 4), true, "a red unit's own hex" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(3, 4), false, "blue's scout is not seen from behind the ridge" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(1, 1), true, "exposed by blue's unit with exposure range 0" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(0, 1), false, "exposure range 0 shows only the unit's own hex" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(1, 6), false, "exposure range -1 shows nothing" },
+             Case { kRedFogOfWarSystem, hexFogOfWarSystem(0, 7), false, "blue already saw this hex: nothing is exposed there" },
          })
         EXPECT_EQ(f.sees(c.side, c.hex), c.seen) << c.why;
 }
@@ -160,21 +160,21 @@ TEST(FogOfWarSystem, TheScenarioSightLimitCapsTheRange)
     ASSERT_TRUE(f.loaded);
     // The scout alone, on open ground away from the ridge, with range 3.
     f.sim.entityManager.get<components::VisionComponent>(10)->range = 3;
-    const staticmodel::Hex& centre = *f.sim.getWorld()->getHex(hex(2, 3));
+    const staticmodel::Hex& centre = *f.sim.getWorld()->getHex(hexFogOfWarSystem(2, 3));
     struct Case {
         int32_t limit;
         int32_t farthest;
     };
     for (const Case& c : { Case { 2, 2 }, Case { 3, 3 }, Case { 5, 3 }, Case { 0, 0 } }) {
         f.counter().fogOfWarSightRange = c.limit;
-        f.bits(kBlue).assign(f.bits(kBlue).size(), false);
+        f.bits(kBlueFogOfWarSystem).assign(f.bits(kBlueFogOfWarSystem).size(), false);
         f.fog.updateVision(10, centre.getIndex(), f.fog.getSightLimit(), false);
         int32_t farthest = -1;
         for (int32_t i = 0; i < f.sim.getWorld()->getHexCount(); ++i)
-            if (f.sees(kBlue, i))
+            if (f.sees(kBlueFogOfWarSystem, i))
                 farthest = std::max(farthest, centre.distanceTo(f.sim.getWorld()->getHex(i)));
         EXPECT_EQ(farthest, c.farthest) << "limit " << c.limit;
-        EXPECT_TRUE(f.sees(kBlue, hex(4, 3)) == (c.farthest >= 2)) << "limit " << c.limit;
+        EXPECT_TRUE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(4, 3)) == (c.farthest >= 2)) << "limit " << c.limit;
     }
 }
 
@@ -199,8 +199,8 @@ TEST(FogOfWarSystem, AnAircraftSeesPastTheRidgeUnlessLinesOfSightAreThreeDimensi
         f.sim.entityManager.get<components::PositionComponent>(12)->z = c.height;
         f.sim.positionInfo.invalidate();
         f.raise(EventId::StartTurn);
-        EXPECT_EQ(f.sees(kBlue, hex(6, 1)), c.seen) << c.why;
-        EXPECT_TRUE(f.sees(kBlue, hex(4, 2))) << c.why;
+        EXPECT_EQ(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(6, 1)), c.seen) << c.why;
+        EXPECT_TRUE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(4, 2))) << c.why;
     }
 }
 
@@ -211,27 +211,27 @@ TEST(FogOfWarSystem, AMoveIntoViewReportsTheNewlySeenEnemiesOnce)
     f.raise(EventId::StartTurn);
     f.clearHeard();
     // Onto the ridge: 20, 21 and 22 come into view; 23 stands on a hex blue always sees.
-    f.move(10, hex(5, 4));
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlue }));
+    f.move(10, hexFogOfWarSystem(5, 4));
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlueFogOfWarSystem }));
     using Spot = std::pair<uint32_t, uint32_t>;
     EXPECT_EQ(f.spotted, (std::vector<Spot> { { 10, 20 }, { 10, 21 }, { 10, 22 } }));
-    EXPECT_TRUE(f.sees(kBlue, hex(8, 4)));
+    EXPECT_TRUE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(8, 4)));
 
     // One hex on: new hexes come into view, the enemies' hexes were seen already.
     f.clearHeard();
-    f.move(10, hex(6, 4));
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlue }));
+    f.move(10, hexFogOfWarSystem(6, 4));
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlueFogOfWarSystem }));
     EXPECT_TRUE(f.spotted.empty());
     // Back to where everything was seen: nothing new.
     f.clearHeard();
-    f.move(10, hex(5, 4));
+    f.move(10, hexFogOfWarSystem(5, 4));
     EXPECT_TRUE(f.changes.empty());
     EXPECT_TRUE(f.spotted.empty());
 
     // The next turn starts dark again where nobody looks.
-    f.move(10, hex(3, 4));
+    f.move(10, hexFogOfWarSystem(3, 4));
     f.raise(EventId::StartTurn);
-    EXPECT_FALSE(f.sees(kBlue, hex(8, 4)));
+    EXPECT_FALSE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(8, 4)));
 }
 
 TEST(FogOfWarSystem, ExposureIsReportedForTheSidesThatSeeMore)
@@ -241,26 +241,26 @@ TEST(FogOfWarSystem, ExposureIsReportedForTheSidesThatSeeMore)
     // A short-sighted scout leaves hex (1, 4) unseen by blue.
     f.sim.entityManager.get<components::VisionComponent>(10)->range = 1;
     f.raise(EventId::StartTurn);
-    ASSERT_FALSE(f.sees(kBlue, hex(1, 4)));
-    ASSERT_FALSE(f.sees(kRed, hex(1, 4)));
+    ASSERT_FALSE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(1, 4)));
+    ASSERT_FALSE(f.sees(kRedFogOfWarSystem, hexFogOfWarSystem(1, 4)));
     f.clearHeard();
     // 5 (exposure 0) moves there: blue sees around it, red sees the hex.
-    f.move(kExposer, hex(1, 4));
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlue, kRed }));
-    EXPECT_TRUE(f.sees(kRed, hex(1, 4)));
-    EXPECT_FALSE(f.sees(kRed, hex(1, 3)));
+    f.move(kExposer, hexFogOfWarSystem(1, 4));
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlueFogOfWarSystem, kRedFogOfWarSystem }));
+    EXPECT_TRUE(f.sees(kRedFogOfWarSystem, hexFogOfWarSystem(1, 4)));
+    EXPECT_FALSE(f.sees(kRedFogOfWarSystem, hexFogOfWarSystem(1, 3)));
     // Moving onto a hex blue already sees exposes nothing there.
     f.clearHeard();
-    f.move(kExposer, hex(1, 3));
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlue })) << "only (0, 3) is new, and only to blue";
-    EXPECT_FALSE(f.sees(kRed, hex(1, 3)));
+    f.move(kExposer, hexFogOfWarSystem(1, 3));
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kBlueFogOfWarSystem })) << "only (0, 3) is new, and only to blue";
+    EXPECT_FALSE(f.sees(kRedFogOfWarSystem, hexFogOfWarSystem(1, 3)));
     // Without events the exposure is still reported, blue's own gain is not.
-    ASSERT_FALSE(f.sees(kBlue, hex(4, 6)));
+    ASSERT_FALSE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(4, 6)));
     f.clearHeard();
-    f.fog.updateVision(kExposer, hex(4, 6), f.fog.getSightLimit(), false);
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kRed }));
-    EXPECT_TRUE(f.sees(kRed, hex(4, 6)));
-    EXPECT_TRUE(f.sees(kBlue, hex(4, 6)));
+    f.fog.updateVision(kExposer, hexFogOfWarSystem(4, 6), f.fog.getSightLimit(), false);
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kRedFogOfWarSystem }));
+    EXPECT_TRUE(f.sees(kRedFogOfWarSystem, hexFogOfWarSystem(4, 6)));
+    EXPECT_TRUE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(4, 6)));
 }
 
 TEST(FogOfWarSystem, GameOverOpensTheMapAndDeploymentOpensItToTheDeployingSide)
@@ -271,22 +271,22 @@ TEST(FogOfWarSystem, GameOverOpensTheMapAndDeploymentOpensItToTheDeployingSide)
 
     // Deployment before play: the reset, then the whole map for the side that deploys.
     f.counter().stage = components::TurnCounterStage::Pregame;
-    f.sim.eventManager.raise(scripting::EventArgsU(EventId::EnterDeployment, kRed));
-    EXPECT_EQ(f.seenCount(kRed), count);
-    EXPECT_LT(f.seenCount(kBlue), count);
-    EXPECT_FALSE(f.sees(kBlue, hex(8, 4)));
+    f.sim.eventManager.raise(scripting::EventArgsU(EventId::EnterDeployment, kRedFogOfWarSystem));
+    EXPECT_EQ(f.seenCount(kRedFogOfWarSystem), count);
+    EXPECT_LT(f.seenCount(kBlueFogOfWarSystem), count);
+    EXPECT_FALSE(f.sees(kBlueFogOfWarSystem, hexFogOfWarSystem(8, 4)));
     // During play deployment opens nothing.
     f.counter().stage = components::TurnCounterStage::Playing;
-    f.sim.eventManager.raise(scripting::EventArgsU(EventId::EnterDeployment, kRed));
-    EXPECT_LT(f.seenCount(kRed), count);
+    f.sim.eventManager.raise(scripting::EventArgsU(EventId::EnterDeployment, kRedFogOfWarSystem));
+    EXPECT_LT(f.seenCount(kRedFogOfWarSystem), count);
 
     // Game over: FogOfWarChange only for the sides that had something left to see.
-    f.bits(kBlue).assign(count, true);
+    f.bits(kBlueFogOfWarSystem).assign(count, true);
     f.clearHeard();
     f.raise(EventId::GameOver);
-    EXPECT_EQ(f.seenCount(kBlue), count);
-    EXPECT_EQ(f.seenCount(kRed), count);
-    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kRed }));
+    EXPECT_EQ(f.seenCount(kBlueFogOfWarSystem), count);
+    EXPECT_EQ(f.seenCount(kRedFogOfWarSystem), count);
+    EXPECT_EQ(f.changes, (std::vector<uint32_t> { kRedFogOfWarSystem }));
 }
 
 TEST(FogOfWarSystem, ASideWithoutFlagsIsSizedToTheMapBeforeAnyIsWritten)
@@ -300,18 +300,18 @@ TEST(FogOfWarSystem, ASideWithoutFlagsIsSizedToTheMapBeforeAnyIsWritten)
         uint32_t written;
     };
     for (const Case& c : {
-             Case { "a unit's vision", [](Fog& g) { g.fog.updateVision(10, hex(3, 4), 5, true); }, kBlue },
-             Case { "an exposure", [](Fog& g) { g.fog.updateVision(kExposer, hex(1, 1), 5, true); }, kRed },
-             Case { "game over", [](Fog& g) { g.fog.revealAll(); }, kRed },
+             Case { "a unit's vision", [](Fog& g) { g.fog.updateVision(10, hexFogOfWarSystem(3, 4), 5, true); }, kBlueFogOfWarSystem },
+             Case { "an exposure", [](Fog& g) { g.fog.updateVision(kExposer, hexFogOfWarSystem(1, 1), 5, true); }, kRedFogOfWarSystem },
+             Case { "game over", [](Fog& g) { g.fog.revealAll(); }, kRedFogOfWarSystem },
              Case { "deployment",
                  [](Fog& g) {
                      g.counter().stage = components::TurnCounterStage::Pregame;
-                     g.fog.revealForDeployingSide(kRed);
+                     g.fog.revealForDeployingSide(kRedFogOfWarSystem);
                  },
-                 kRed },
+                 kRedFogOfWarSystem },
          }) {
-        f.bits(kBlue).clear();
-        f.bits(kRed).clear();
+        f.bits(kBlueFogOfWarSystem).clear();
+        f.bits(kRedFogOfWarSystem).clear();
         c.run(f);
         EXPECT_EQ(f.bits(c.written).size(), count) << c.what;
         EXPECT_GT(f.seenCount(c.written), 0u) << c.what;
@@ -323,14 +323,14 @@ TEST(FogOfWarSystem, NothingHappensWithoutAWorldOrForUnitsOffTheMap)
     Fog f;
     ASSERT_TRUE(f.loaded);
     f.raise(EventId::StartTurn);
-    const std::vector<bool> before = f.bits(kBlue);
+    const std::vector<bool> before = f.bits(kBlueFogOfWarSystem);
     // A unit off the map has no hex to look from.
     f.sim.entityManager.get<components::PositionComponent>(14)->x = -40.0f;
     f.sim.positionInfo.invalidate();
     f.clearHeard();
     f.sim.eventManager.raise(scripting::EventArgsUU(EventId::Deployment, 14, 0));
     f.fog.updateVision(14, -1, 5, true);
-    EXPECT_EQ(f.bits(kBlue), before);
+    EXPECT_EQ(f.bits(kBlueFogOfWarSystem), before);
     EXPECT_TRUE(f.changes.empty());
     f.sim.systemManager.unloaded();
     EXPECT_EQ(f.fog.getWorld(), nullptr);
@@ -360,7 +360,7 @@ CrossroadsRun runCrossroads()
     sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
     EXPECT_TRUE(sim.die.setStateText("4242"));
     sim.eventManager.raise(scripting::EventData(EventId::StartTurn));
-    out.seenAtStart = sim.entityManager.get<components::SideComponent>(kBlue)->visibility;
+    out.seenAtStart = sim.entityManager.get<components::SideComponent>(kBlueFogOfWarSystem)->visibility;
     // Blue's squads 10 and 13 walk two hexes east each, one after the other.
     for (const uint32_t unit : { 13u, 10u }) {
         auto* move = sim.entityManager.get<components::MoveComponent>(unit);
@@ -380,13 +380,13 @@ CrossroadsRun runCrossroads()
         if (!to)
             return out;
         EXPECT_TRUE(sim.orderDispatcher.dispatchNow(
-            std::make_shared<orders::MoveOrder>(unit, static_cast<uint32_t>(to->getIndex())), kBlue, 0));
+            std::make_shared<orders::MoveOrder>(unit, static_cast<uint32_t>(to->getIndex())), kBlueFogOfWarSystem, 0));
         for (int step = 0; step < 60; ++step) {
             sim.systemManager.update(false, 1.0f / 6.0f);
             out.hashes.push_back(variant.headless().stateHash());
         }
     }
-    out.seenAtEnd = sim.entityManager.get<components::SideComponent>(kBlue)->visibility;
+    out.seenAtEnd = sim.entityManager.get<components::SideComponent>(kBlueFogOfWarSystem)->visibility;
     out.saved = variant.headless().writeText();
     return out;
 }
@@ -404,7 +404,7 @@ TEST(FogOfWarSystem, AFixedSequenceOfMovesGivesTheSameStateHashOnEveryRun)
     ASSERT_TRUE(reader.headless().loadText(first.saved, "saved.json", "data/scenarios/crossroads/state.json",
         testsupport::binaryDir().string() + "/data/scenarios/crossroads/", false));
     EXPECT_EQ(
-        reader.graph().entityManager.get<components::SideComponent>(kBlue)->visibility, first.seenAtEnd);
+        reader.graph().entityManager.get<components::SideComponent>(kBlueFogOfWarSystem)->visibility, first.seenAtEnd);
 }
 
 } // namespace

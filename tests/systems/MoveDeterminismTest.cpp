@@ -19,22 +19,22 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsMoveDeterminism = "data/scenarios/crossroads/state.json";
 // Set for the fresh process: the saved game to load; it prints its hashes and stops.
 const char* const kSavedGameVariable = "TESSEL_MOVE_DETERMINISM_SAVE";
 // A rifle squad that faces east; without a model it cannot turn, so it goes straight on.
-constexpr uint32_t kUnit = 13;
+constexpr uint32_t kUnitMoveDeterminism = 13;
 constexpr int kSteps = 90;
 
 // Loads the saved game, moves the unit two hexes on and hashes the state after every step.
 std::vector<uint64_t> moveAndHash(const std::string& savedGame)
 {
     app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
-    EXPECT_TRUE(sim.loadFile(savedGame, kCrossroads, false));
+    EXPECT_TRUE(sim.loadFile(savedGame, kCrossroadsMoveDeterminism, false));
     app::SimulationObjects& graph = sim.objects();
     // As the session tells the systems of a loaded game.
     graph.systemManager.scenarioLoaded(*graph.getWorld(), nullptr);
-    const staticmodel::Hex* from = graph.positionInfo.getHex(kUnit);
+    const staticmodel::Hex* from = graph.positionInfo.getHex(kUnitMoveDeterminism);
     EXPECT_NE(from, nullptr);
     if (!from)
         return {};
@@ -52,13 +52,13 @@ std::vector<uint64_t> moveAndHash(const std::string& savedGame)
         return {};
     const uint32_t side = 0;
     EXPECT_TRUE(graph.orderDispatcher.dispatchNow(
-        std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(to->getIndex())), side, 0));
+        std::make_shared<orders::MoveOrder>(kUnitMoveDeterminism, static_cast<uint32_t>(to->getIndex())), side, 0));
     std::vector<uint64_t> hashes;
     for (int step = 0; step < kSteps; ++step) {
         graph.systemManager.update(false, 1.0f / 6.0f);
         hashes.push_back(sim.stateHash());
     }
-    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnit), to->getIndex()) << "the unit got there";
+    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnitMoveDeterminism), to->getIndex()) << "the unit got there";
     return hashes;
 }
 
@@ -75,9 +75,9 @@ TEST(MoveDeterminismTest, AMoveAfterALoadHashesTheSameInAFreshProcess)
     const std::string saved = folder.str() + "/saved.json";
     {
         app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
-        ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+        ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + kCrossroadsMoveDeterminism, kCrossroadsMoveDeterminism, true));
         // Quicker than the sample's infantry, so that it changes hexes while the hashes are taken.
-        auto* move = sim.entities().get<components::MoveComponent>(kUnit);
+        auto* move = sim.entities().get<components::MoveComponent>(kUnitMoveDeterminism);
         ASSERT_NE(move, nullptr);
         move->maxSpeed = 1.0f;
         move->maxAcceleration = 4.0f;

@@ -14,8 +14,8 @@ using testbehaviours::MoveActionFixture;
 namespace
 {
 
-constexpr uint32_t kUnit = 0x20u;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kUnitMoveHeadless = 0x20u;
+constexpr float kStepMoveHeadless = 1.0f / 6.0f;
 
 class MoveHeadlessTest : public testing::Test, protected MoveActionFixture
 {
@@ -37,7 +37,7 @@ protected:
     bool runUntilCompleted(int limit = 600)
     {
         for (int i = 0; i < limit; ++i) {
-            graph.systemManager.update(false, kStep);
+            graph.systemManager.update(false, kStepMoveHeadless);
             if (!heard.empty() && heard.back() == "ActionCompleted")
                 return true;
         }
@@ -56,16 +56,16 @@ TEST_F(MoveHeadlessTest, AUnitMovesToItsDestinationAndRecordsTheMove)
 {
     for (int turn : { 0, 1, 2 }) {
         const std::vector<int32_t> route = walk(hex(5, 5), { 0, turn, turn });
-        vehicle(kUnit, route[0], 3.0f);
+        vehicle(kUnitMoveHeadless, route[0], 3.0f);
         heard.clear();
         listen({ scripting::EventId::EntityWillMove, scripting::EventId::ChangeHexes,
             scripting::EventId::MoveCompleted, scripting::EventId::ActionCompleted });
         ASSERT_TRUE(graph.orderDispatcher.dispatchNow(
-            std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(route.back())), kSideA, 0));
+            std::make_shared<orders::MoveOrder>(kUnitMoveHeadless, static_cast<uint32_t>(route.back())), kSideA, 0));
         ASSERT_TRUE(runUntilCompleted()) << "turn " << turn;
-        EXPECT_EQ(graph.positionInfo.getHexIndex(kUnit), route.back()) << "turn " << turn;
-        EXPECT_LT((position(kUnit) - hexAt(route.back())->getPosition()).length(), 0.1f);
-        EXPECT_EQ(entities.get<components::MobilityComponent>(kUnit)->movedThisTurn,
+        EXPECT_EQ(graph.positionInfo.getHexIndex(kUnitMoveHeadless), route.back()) << "turn " << turn;
+        EXPECT_LT((position(kUnitMoveHeadless) - hexAt(route.back())->getPosition()).length(), 0.1f);
+        EXPECT_EQ(entities.get<components::MobilityComponent>(kUnitMoveHeadless)->movedThisTurn,
             components::MovedThisTurn::Normal);
         // A unit may cut the corner of a sharp turn and skip the hex there.
         const auto changes = std::count(heard.begin(), heard.end(), "ChangeHexes");
@@ -76,8 +76,8 @@ TEST_F(MoveHeadlessTest, AUnitMovesToItsDestinationAndRecordsTheMove)
             "ActionCompleted" };
         EXPECT_EQ(heard, expected) << "turn " << turn;
         stopListening();
-        entities.destroyEntity(kUnit, state::RemovalReason::Destroyed);
-        graph.behaviourTreeSystem.update(false, kStep);
+        entities.destroyEntity(kUnitMoveHeadless, state::RemovalReason::Destroyed);
+        graph.behaviourTreeSystem.update(false, kStepMoveHeadless);
     }
 }
 
@@ -86,22 +86,22 @@ TEST_F(MoveHeadlessTest, AUnitMovesToItsDestinationAndRecordsTheMove)
 TEST_F(MoveHeadlessTest, AUnitWithNothingToShowItsTurnsTakesTheBends)
 {
     const std::vector<int32_t> route = walk(hex(5, 5), { 0, 2, 2 });
-    vehicle(kUnit, route[0], 3.0f);
-    entities.removeComponent(kUnit, components::ComponentType::SymbolDraw);
-    ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnit), 0.0f);
+    vehicle(kUnitMoveHeadless, route[0], 3.0f);
+    entities.removeComponent(kUnitMoveHeadless, components::ComponentType::SymbolDraw);
+    ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnitMoveHeadless), 0.0f);
     listen({ scripting::EventId::MoveCompleted, scripting::EventId::ActionCompleted });
     ASSERT_TRUE(graph.orderDispatcher.dispatchNow(
-        std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(route.back())), kSideA, 0));
+        std::make_shared<orders::MoveOrder>(kUnitMoveHeadless, static_cast<uint32_t>(route.back())), kSideA, 0));
     // Far within the action's time limit.
     ASSERT_TRUE(runUntilCompleted(240));
-    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnit), route.back());
+    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnitMoveHeadless), route.back());
     EXPECT_EQ(heard, (std::vector<std::string> { "MoveCompleted", "ActionCompleted" }));
 }
 
 TEST_F(MoveHeadlessTest, AnOverwatcherThatSeesTheUnitIsAskedToFireOnce)
 {
     const std::vector<int32_t> route = walk(hex(3, 5), { 0, 0, 0 });
-    vehicle(kUnit, route[0], 3.0f);
+    vehicle(kUnitMoveHeadless, route[0], 3.0f);
     const uint32_t watcher = 0x40;
     soldier(watcher, kSideB, route[2]);
     entities.get<components::PositionComponent>(watcher)->x += 0.0f;
@@ -114,7 +114,7 @@ TEST_F(MoveHeadlessTest, AnOverwatcherThatSeesTheUnitIsAskedToFireOnce)
     // The watcher stands in the way: the unit stops before it.
     listen({ scripting::EventId::CheckOverwatch, scripting::EventId::ActionCompleted });
     ASSERT_TRUE(graph.orderDispatcher.dispatchNow(
-        std::make_shared<orders::MoveOrder>(kUnit, static_cast<uint32_t>(route[1])), kSideA, 0));
+        std::make_shared<orders::MoveOrder>(kUnitMoveHeadless, static_cast<uint32_t>(route[1])), kSideA, 0));
     ASSERT_TRUE(runUntilCompleted());
     EXPECT_EQ(heard, (std::vector<std::string> { "CheckOverwatch", "ActionCompleted" }));
 }
@@ -122,13 +122,13 @@ TEST_F(MoveHeadlessTest, AnOverwatcherThatSeesTheUnitIsAskedToFireOnce)
 TEST_F(MoveHeadlessTest, ALeaderAssistedMoveRunsAfterAMessageRoundTrip)
 {
     const std::vector<int32_t> route = walk(hex(3, 5), { 0, 0, 0, 0 });
-    vehicle(kUnit, route[0], 3.0f);
-    add<components::NapoleonicDefenceComponent>(kUnit).troopType = staticmodel::NapoleonicTroopType::Infantry;
+    vehicle(kUnitMoveHeadless, route[0], 3.0f);
+    add<components::NapoleonicDefenceComponent>(kUnitMoveHeadless).troopType = staticmodel::NapoleonicTroopType::Infantry;
     const uint32_t leaderId = 0x21;
-    leader(leaderId, kUnit, kSideA);
+    leader(leaderId, kUnitMoveHeadless, kSideA);
     // Offered as the leader's, four hexes away with three points of its own.
     std::shared_ptr<const orders::PossibleMove> offer;
-    for (const auto& [hexIndex, move] : byHex(possibleMoves(kUnit)))
+    for (const auto& [hexIndex, move] : byHex(possibleMoves(kUnitMoveHeadless)))
         if (hexIndex == route.back())
             offer = move;
     ASSERT_NE(offer, nullptr);
@@ -140,7 +140,7 @@ TEST_F(MoveHeadlessTest, ALeaderAssistedMoveRunsAfterAMessageRoundTrip)
     listen({ scripting::EventId::ActionCompleted });
     ASSERT_TRUE(graph.orderDispatcher.dispatchNow(received.getOrder(), kSideA, 1));
     ASSERT_TRUE(runUntilCompleted());
-    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnit), route.back());
+    EXPECT_EQ(graph.positionInfo.getHexIndex(kUnitMoveHeadless), route.back());
     EXPECT_EQ(
-        entities.get<components::MobilityComponent>(kUnit)->movedThisTurn, components::MovedThisTurn::Leader);
+        entities.get<components::MobilityComponent>(kUnitMoveHeadless)->movedThisTurn, components::MovedThisTurn::Leader);
 }

@@ -25,17 +25,17 @@ using engine::Vec2;
 namespace
 {
 
-constexpr uint32_t kCounter = 1;
-constexpr uint32_t kUnit = 0x10;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kCounterMoveSystem = 1;
+constexpr uint32_t kUnitMoveSystem = 0x10;
+constexpr float kStepMoveSystem = 1.0f / 6.0f;
 
 class MoveSystemTest : public testing::Test, protected testsupport::RulesFixture
 {
 protected:
     MoveSystemTest()
     {
-        unit(kCounter);
-        add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterMoveSystem);
+        add<components::TurnCounterComponent>(kCounterMoveSystem);
         moveSystem.scenarioLoaded(world());
     }
     ~MoveSystemTest() override { graph.unloadWorld(); }
@@ -133,8 +133,8 @@ TEST(MoveSystemMapSizeTest, MapsAboveThirtySixHundredHexesAreLargeAndFaster)
 
 TEST_F(MoveSystemTest, AFacingTurnsByItsStepAndSnapsWhenTheStepReachesTheTarget)
 {
-    vehicle(kUnit, hex(5, 5));
-    const float step = graph.entityInfo.getTurnAngleStep(kUnit) * kStep;
+    vehicle(kUnitMoveSystem, hex(5, 5));
+    const float step = graph.entityInfo.getTurnAngleStep(kUnitMoveSystem) * kStepMoveSystem;
     ASSERT_GT(step, 0.0f);
     struct Case {
         float angle;
@@ -144,15 +144,15 @@ TEST_F(MoveSystemTest, AFacingTurnsByItsStepAndSnapsWhenTheStepReachesTheTarget)
     for (const Case& c :
         { Case { step, 1.0f, step }, Case { 3.0f * step, 1.0f, step }, Case { -3.0f * step, 1.0f, -step },
             Case { 3.0f * step, 2.0f, 2.0f * step }, Case { 0.5f * step, 1.0f, 0.5f * step } }) {
-        facing(kUnit).x = 1.0f;
-        facing(kUnit).y = 0.0f;
-        turnTo(kUnit, c.angle, c.rate);
-        moveSystem.update(false, kStep);
-        EXPECT_NEAR(std::atan2(facing(kUnit).y, facing(kUnit).x), c.expected, 1e-5f) << c.angle;
+        facing(kUnitMoveSystem).x = 1.0f;
+        facing(kUnitMoveSystem).y = 0.0f;
+        turnTo(kUnitMoveSystem, c.angle, c.rate);
+        moveSystem.update(false, kStepMoveSystem);
+        EXPECT_NEAR(std::atan2(facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x), c.expected, 1e-5f) << c.angle;
         if (std::fabs(c.angle) < step) {
             // Within one step the facing takes the target as it is.
-            EXPECT_EQ(facing(kUnit).x, std::cos(c.angle));
-            EXPECT_EQ(facing(kUnit).y, std::sin(c.angle));
+            EXPECT_EQ(facing(kUnitMoveSystem).x, std::cos(c.angle));
+            EXPECT_EQ(facing(kUnitMoveSystem).y, std::sin(c.angle));
         }
         EXPECT_EQ(graph.behaviourTreeSystem.getTurnQueue().count(), 0u);
     }
@@ -163,29 +163,29 @@ TEST_F(MoveSystemTest, AFacingTurnsByItsStepAndSnapsWhenTheStepReachesTheTarget)
 // keep it turning for ever and its move waiting at the first bend.
 TEST_F(MoveSystemTest, WithNothingToShowTheTurnAUnitFacesItsTargetAtOnce)
 {
-    vehicle(kUnit, hex(5, 5));
-    entities.removeComponent(kUnit, components::ComponentType::SymbolDraw);
-    ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnit), 0.0f);
-    turnTo(kUnit, 2.5f);
-    moveSystem.update(false, kStep);
-    EXPECT_NEAR(std::atan2(facing(kUnit).y, facing(kUnit).x), 2.5f, 1e-5f);
+    vehicle(kUnitMoveSystem, hex(5, 5));
+    entities.removeComponent(kUnitMoveSystem, components::ComponentType::SymbolDraw);
+    ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnitMoveSystem), 0.0f);
+    turnTo(kUnitMoveSystem, 2.5f);
+    moveSystem.update(false, kStepMoveSystem);
+    EXPECT_NEAR(std::atan2(facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x), 2.5f, 1e-5f);
     EXPECT_EQ(moveSystem.getTurnedQueue().count(), 1u);
 
     // A linked child of such a unit, a turret say, as well; with a model it turns by steps.
     constexpr uint32_t kTurret = 0x11;
     unit(kTurret);
-    add<components::ChildLinksComponent>(kUnit).links.resize(1);
-    components::ChildLink& link = entities.get<components::ChildLinksComponent>(kUnit)->links[0];
+    add<components::ChildLinksComponent>(kUnitMoveSystem).links.resize(1);
+    components::ChildLink& link = entities.get<components::ChildLinksComponent>(kUnitMoveSystem)->links[0];
     link.entity = kTurret;
     for (const bool drawn : { false, true }) {
         if (drawn)
-            add<components::ModelDrawComponent>(kUnit);
+            add<components::ModelDrawComponent>(kUnitMoveSystem);
         link.f = Vec2(0.0f, 1.0f);
-        ASSERT_TRUE(graph.behaviourTreeSystem.getChildRotationQueue().push({ kUnit, 0, 1.0f, 0.0f, -1.0f }));
-        moveSystem.update(false, kStep);
+        ASSERT_TRUE(graph.behaviourTreeSystem.getChildRotationQueue().push({ kUnitMoveSystem, 0, 1.0f, 0.0f, -1.0f }));
+        moveSystem.update(false, kStepMoveSystem);
         const float turned = std::acos(std::clamp(link.f.y, -1.0f, 1.0f));
         if (drawn)
-            EXPECT_NEAR(turned, 3.0f * 0.17453292f * kStep, 1e-5f);
+            EXPECT_NEAR(turned, 3.0f * 0.17453292f * kStepMoveSystem, 1e-5f);
         else
             EXPECT_EQ(link.f, Vec2(0.0f, -1.0f));
         EXPECT_EQ(moveSystem.getChildTurnedQueue().count(), drawn ? 2u : 1u);
@@ -194,57 +194,57 @@ TEST_F(MoveSystemTest, WithNothingToShowTheTurnAUnitFacesItsTargetAtOnce)
 
 TEST_F(MoveSystemTest, AFormationTurnsRoundOnceUntilAQuarterTurnEndsIt)
 {
-    vehicle(kUnit, hex(5, 5));
+    vehicle(kUnitMoveSystem, hex(5, 5));
     const FormationLayout layout({}, "line", "line", false);
-    add<components::ChildLinksComponent>(kUnit).formationLayout = &layout;
+    add<components::ChildLinksComponent>(kUnitMoveSystem).formationLayout = &layout;
     auto queued = [this] { return moveSystem.getFormationTurnQueue().count(); };
-    turnTo(kUnit, 3.0f);
-    moveSystem.update(false, kStep);
-    turnTo(kUnit, 3.0f);
-    moveSystem.update(false, kStep);
+    turnTo(kUnitMoveSystem, 3.0f);
+    moveSystem.update(false, kStepMoveSystem);
+    turnTo(kUnitMoveSystem, 3.0f);
+    moveSystem.update(false, kStepMoveSystem);
     EXPECT_EQ(queued(), 1u) << "queued once for one turn";
-    EXPECT_EQ(moveSystem.getFormationTurnQueue().entries()[0].entity, kUnit);
+    EXPECT_EQ(moveSystem.getFormationTurnQueue().entries()[0].entity, kUnitMoveSystem);
     moveSystem.getFormationTurnQueue().clear();
     // Exactly a quarter turn ends it without queueing.
-    const float heading = std::atan2(facing(kUnit).y, facing(kUnit).x);
-    turnToward(kUnit, { -facing(kUnit).y, facing(kUnit).x });
-    moveSystem.update(false, kStep);
+    const float heading = std::atan2(facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x);
+    turnToward(kUnitMoveSystem, { -facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x });
+    moveSystem.update(false, kStepMoveSystem);
     EXPECT_EQ(queued(), 0u);
-    turnTo(kUnit, heading + 3.0f);
-    moveSystem.update(false, kStep);
+    turnTo(kUnitMoveSystem, heading + 3.0f);
+    moveSystem.update(false, kStepMoveSystem);
     EXPECT_EQ(queued(), 1u) << "a new turn round";
 
     // A new game may give the id to another unit: it turns round too.
     moveSystem.getFormationTurnQueue().clear();
-    turnTo(kUnit, heading);
-    moveSystem.update(false, kStep);
+    turnTo(kUnitMoveSystem, heading);
+    moveSystem.update(false, kStepMoveSystem);
     ASSERT_EQ(queued(), 0u) << "still turning round, not queued again";
     moveSystem.unloaded();
     moveSystem.scenarioLoaded(world());
-    turnTo(kUnit, std::atan2(facing(kUnit).y, facing(kUnit).x) + 3.0f);
-    moveSystem.update(false, kStep);
+    turnTo(kUnitMoveSystem, std::atan2(facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x) + 3.0f);
+    moveSystem.update(false, kStepMoveSystem);
     EXPECT_EQ(queued(), 1u);
 }
 
 TEST_F(MoveSystemTest, AUnitDrivesOffAndStopsExactlyOnItsArrivalPoint)
 {
-    vehicle(kUnit, hex(2, 5), 1.0f);
-    const Vec2 start = position(kUnit);
+    vehicle(kUnitMoveSystem, hex(2, 5), 1.0f);
+    const Vec2 start = position(kUnitMoveSystem);
     const Vec2 arrival = start + Vec2(1.0f, 0.0f);
     int steps = 0;
     int started = 0;
     int stopped = 0;
-    auto* move = entities.get<components::MoveComponent>(kUnit);
+    auto* move = entities.get<components::MoveComponent>(kUnitMoveSystem);
     do {
-        drive(kUnit, 5.0f, true, arrival);
-        moveSystem.update(false, kStep);
+        drive(kUnitMoveSystem, 5.0f, true, arrival);
+        moveSystem.update(false, kStepMoveSystem);
         started += static_cast<int>(moveSystem.getStartedMovingQueue().count());
         stopped += static_cast<int>(moveSystem.getStoppedMovingQueue().count());
         moveSystem.getStartedMovingQueue().clear();
         moveSystem.getStoppedMovingQueue().clear();
         EXPECT_LE(move->velocity.length(), 1.0f + 1e-5f) << "never above the top speed";
     } while (move->velocity.length() > 0.0f && ++steps < 100);
-    EXPECT_EQ(position(kUnit), arrival);
+    EXPECT_EQ(position(kUnitMoveSystem), arrival);
     EXPECT_EQ(move->velocity.length(), 0.0f);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(stopped, 1);
@@ -252,8 +252,8 @@ TEST_F(MoveSystemTest, AUnitDrivesOffAndStopsExactlyOnItsArrivalPoint)
     move->velocity = engine::Vec3(0.5f, 0.0f, 0.0f);
     move->acceleration = engine::Vec3(-4.0f, 0.0f, 0.0f);
     for (int i = 0; i < 5; ++i) {
-        drive(kUnit, 0.0f);
-        moveSystem.update(false, kStep);
+        drive(kUnitMoveSystem, 0.0f);
+        moveSystem.update(false, kStepMoveSystem);
     }
     EXPECT_EQ(move->velocity.length(), 0.0f);
     EXPECT_EQ(moveSystem.getStoppedMovingQueue().count(), 1u);
@@ -261,37 +261,37 @@ TEST_F(MoveSystemTest, AUnitDrivesOffAndStopsExactlyOnItsArrivalPoint)
 
 TEST_F(MoveSystemTest, OffTheMapAUnitTakesItsSpeedAtOnce)
 {
-    vehicle(kUnit, hex(2, 5), 1.0f);
-    entities.get<components::PositionComponent>(kUnit)->x = -50.0f;
-    drive(kUnit, 5.0f);
-    moveSystem.update(false, kStep);
-    auto* move = entities.get<components::MoveComponent>(kUnit);
+    vehicle(kUnitMoveSystem, hex(2, 5), 1.0f);
+    entities.get<components::PositionComponent>(kUnitMoveSystem)->x = -50.0f;
+    drive(kUnitMoveSystem, 5.0f);
+    moveSystem.update(false, kStepMoveSystem);
+    auto* move = entities.get<components::MoveComponent>(kUnitMoveSystem);
     EXPECT_FLOAT_EQ(move->velocity.x, 1.0f);
     EXPECT_EQ(moveSystem.getStartedMovingQueue().count(), 1u);
 }
 
 TEST_F(MoveSystemTest, TheRequestBeyondAFullQueueIsLostAndLogged)
 {
-    vehicle(kUnit, hex(2, 5), 1.0f);
+    vehicle(kUnitMoveSystem, hex(2, 5), 1.0f);
     auto& queue = graph.behaviourTreeSystem.getMoveQueue();
     behaviours::MoveRequest request;
-    request.entity = kUnit;
+    request.entity = kUnitMoveSystem;
     request.speedLimit = 1.0f;
     testsupport::LogCapture log;
     for (int i = 0; i < 256; ++i)
         ASSERT_TRUE(queue.push(request));
     EXPECT_FALSE(queue.push(request)) << "the 257th";
     EXPECT_TRUE(log.contains("the move queue is full, a request was dropped"));
-    moveSystem.update(false, kStep);
+    moveSystem.update(false, kStepMoveSystem);
     EXPECT_EQ(queue.count(), 0u);
 }
 
 TEST_F(MoveSystemTest, NothingMovesWithoutATurnCounter)
 {
-    vehicle(kUnit, hex(2, 5), 1.0f);
-    entities.destroyEntity(kCounter, state::RemovalReason::Destroyed);
-    drive(kUnit, 1.0f);
-    moveSystem.update(false, kStep);
+    vehicle(kUnitMoveSystem, hex(2, 5), 1.0f);
+    entities.destroyEntity(kCounterMoveSystem, state::RemovalReason::Destroyed);
+    drive(kUnitMoveSystem, 1.0f);
+    moveSystem.update(false, kStepMoveSystem);
     EXPECT_EQ(graph.behaviourTreeSystem.getMoveQueue().count(), 1u) << "left for later";
-    EXPECT_EQ(entities.get<components::MoveComponent>(kUnit)->acceleration.length(), 0.0f);
+    EXPECT_EQ(entities.get<components::MoveComponent>(kUnitMoveSystem)->acceleration.length(), 0.0f);
 }

@@ -23,22 +23,22 @@ namespace
 using testorders::kBlue;
 using testorders::kRed;
 
-constexpr uint32_t kCounter = 3;
-constexpr uint32_t kLine = 10;
-constexpr uint32_t kEnemy = 20;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kCounterNapoleonicVolleyEndToEnd = 3;
+constexpr uint32_t kLineNapoleonicVolleyEndToEnd = 10;
+constexpr uint32_t kEnemyNapoleonicVolleyEndToEnd = 20;
+constexpr float kStepNapoleonicVolleyEndToEnd = 1.0f / 6.0f;
 
 struct Volley : testorders::CloseAttackFixture {
     explicit Volley(const char* seed)
     {
         EXPECT_TRUE(graph.die.setStateText(seed));
-        unit(kCounter);
-        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterNapoleonicVolleyEndToEnd);
+        auto& counter = add<components::TurnCounterComponent>(kCounterNapoleonicVolleyEndToEnd);
         counter.phasingSide = kBlue;
         counter.stage = components::TurnCounterStage::Playing;
-        foot(kLine, kBlue, hex(4, 8));
-        foot(kEnemy, kRed, hex(6, 8));
-        entities.get<components::FacingComponent>(kEnemy)->x = -1.0f;
+        foot(kLineNapoleonicVolleyEndToEnd, kBlue, hex(4, 8));
+        foot(kEnemyNapoleonicVolleyEndToEnd, kRed, hex(6, 8));
+        entities.get<components::FacingComponent>(kEnemyNapoleonicVolleyEndToEnd)->x = -1.0f;
         musket = graph.weaponSpecs.getRangedWeaponSpec("musket");
         graph.systemManager.scenarioLoaded(world(), nullptr);
         graph.eventManager.subscribe(scripting::EventId::Hit, this,
@@ -52,7 +52,7 @@ struct Volley : testorders::CloseAttackFixture {
     std::vector<std::shared_ptr<orders::PossibleOrder>> offers()
     {
         std::vector<std::shared_ptr<orders::PossibleOrder>> out;
-        orders::addPossibleRangedAttacks(kLine, graph.rangedAttackContext(world()), out);
+        orders::addPossibleRangedAttacks(kLineNapoleonicVolleyEndToEnd, graph.rangedAttackContext(world()), out);
         return out;
     }
 
@@ -60,9 +60,9 @@ struct Volley : testorders::CloseAttackFixture {
     int fight()
     {
         int steps = 0;
-        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounterNapoleonicVolleyEndToEnd);
         do {
-            graph.systemManager.update(false, kStep);
+            graph.systemManager.update(false, kStepNapoleonicVolleyEndToEnd);
         } while ((hits.empty() || !counter.activeEntities.empty()) && ++steps < 600);
         return steps;
     }
@@ -85,7 +85,7 @@ TEST(NapoleonicVolleyEndToEnd, TheOfferIsJudgedAndTheBallResolvedByTheNapoleonic
     ASSERT_EQ(offers.size(), 1u);
     const auto& offer = static_cast<const orders::PossibleRangedAttack&>(*offers[0]);
     const gamerules::NapoleonicCombat judged(
-        kLine, kEnemy, *volley.musket, volley.world(), volley.entities, g.mod, g.combatInfo, g.positionInfo);
+        kLineNapoleonicVolleyEndToEnd, kEnemyNapoleonicVolleyEndToEnd, *volley.musket, volley.world(), volley.entities, g.mod, g.combatInfo, g.positionInfo);
     ASSERT_TRUE(judged.isValid());
     EXPECT_GT(offer.effectiveness, 0.0f);
     EXPECT_FLOAT_EQ(offer.effectiveness, judged.getResult());
@@ -98,10 +98,10 @@ TEST(NapoleonicVolleyEndToEnd, TheOfferIsJudgedAndTheBallResolvedByTheNapoleonic
     {
         Volley copy("4242");
         bool unobserved = true;
-        gamerules::NapoleonicCombat::resolve(kLine, kEnemy, *copy.musket, copy.world(), copy.entities,
+        gamerules::NapoleonicCombat::resolve(kLineNapoleonicVolleyEndToEnd, kEnemyNapoleonicVolleyEndToEnd, *copy.musket, copy.world(), copy.entities,
             copy.graph.combatInfo, copy.graph.positionInfo, unobserved, copy.graph.mod,
             copy.graph.eventManager, copy.graph.die);
-        expectedStrength = copy.entities.get<components::HitPointsComponent>(kEnemy)->current;
+        expectedStrength = copy.entities.get<components::HitPointsComponent>(kEnemyNapoleonicVolleyEndToEnd)->current;
         expectedDie = copy.graph.die.getState();
     }
     ASSERT_NE(expectedDie, 4242u) << "the volley rolls dice";
@@ -110,10 +110,10 @@ TEST(NapoleonicVolleyEndToEnd, TheOfferIsJudgedAndTheBallResolvedByTheNapoleonic
     EXPECT_LT(volley.fight(), 600);
 
     ASSERT_EQ(volley.hits.size(), 1u);
-    EXPECT_EQ(volley.hits[0].target, kEnemy);
+    EXPECT_EQ(volley.hits[0].target, kEnemyNapoleonicVolleyEndToEnd);
     EXPECT_EQ(volley.hits[0].change, expectedStrength - 6);
-    EXPECT_TRUE(volley.entities.get<components::RangedWeaponComponent>(kLine)->links[0].fired);
-    EXPECT_EQ(volley.entities.get<components::HitPointsComponent>(kEnemy)->current, expectedStrength);
+    EXPECT_TRUE(volley.entities.get<components::RangedWeaponComponent>(kLineNapoleonicVolleyEndToEnd)->links[0].fired);
+    EXPECT_EQ(volley.entities.get<components::HitPointsComponent>(kEnemyNapoleonicVolleyEndToEnd)->current, expectedStrength);
     EXPECT_EQ(g.die.getState(), expectedDie);
     EXPECT_TRUE(volley.entities.getComponents(components::ComponentType::Projectile).empty());
 }

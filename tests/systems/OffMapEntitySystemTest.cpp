@@ -24,7 +24,7 @@ namespace
 using components::HomeEdge;
 using scripting::EventId;
 
-std::string root()
+std::string rootOffMapEntitySystem()
 {
     return testsupport::binaryDir().string() + "/";
 }
@@ -41,7 +41,7 @@ struct OffMap {
     {
         const std::string text = testsupport::readFile(testsupport::fixturePath("states/" + name));
         if (!headless.loadText(text, name, "data/scenarios/crossroads/state.json",
-                root() + "data/scenarios/crossroads/", false))
+                rootOffMapEntitySystem() + "data/scenarios/crossroads/", false))
             return false;
         if (broadcast)
             sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
@@ -57,7 +57,7 @@ struct OffMap {
     }
     void start() { sim.eventManager.raise(scripting::EventData(EventId::PreGameStart)); }
 
-    app::HeadlessSimulation headless { root() };
+    app::HeadlessSimulation headless { rootOffMapEntitySystem() };
     app::SimulationObjects& sim = headless.objects();
     systems::OffMapEntitySystem& offMap = sim.offMapEntities;
     int layouts = 0;
@@ -142,7 +142,7 @@ TEST(OffMapEntitySystem, TheCrossroadsArtilleryStandsBeyondBluesEdge)
 {
     OffMap m;
     ASSERT_TRUE(m.headless.loadFile(
-        root() + "data/scenarios/crossroads/state.json", "data/scenarios/crossroads/state.json", true));
+        rootOffMapEntitySystem() + "data/scenarios/crossroads/state.json", "data/scenarios/crossroads/state.json", true));
     m.sim.systemManager.scenarioLoaded(*m.sim.getWorld(), nullptr);
     m.start();
     // Red's units stand a little further north on average.

@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepProjectileCombat = 1.0f / 6.0f;
 
 // Hit and Miss events as (event, attacker, target).
 struct Outcome {
@@ -83,7 +83,7 @@ void fire(app::SimulationObjects& graph, uint32_t unit, uint32_t weaponIndex, ui
         { unit, unit, weaponIndex, target, -1, weapon, 0, 0 }));
     int steps = 0;
     do {
-        graph.systemManager.update(false, kStep);
+        graph.systemManager.update(false, kStepProjectileCombat);
     } while (
         !graph.entityManager.getComponents(components::ComponentType::Projectile).empty() && ++steps < 600);
     EXPECT_LT(steps, 600) << "the projectile never landed";

@@ -30,16 +30,16 @@
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
-constexpr uint32_t kCounter = 1;
+constexpr float kStepProjectileDraw = 1.0f / 6.0f;
+constexpr uint32_t kCounterProjectileDraw = 1;
 constexpr uint32_t kTank = 10;
 
 // A tank on open ground whose gun's shells are drawn with a frame of their own.
 struct DrawnShot : testsupport::RulesFixture {
     DrawnShot()
     {
-        unit(kCounter);
-        add<components::TurnCounterComponent>(kCounter).stage = components::TurnCounterStage::Playing;
+        unit(kCounterProjectileDraw);
+        add<components::TurnCounterComponent>(kCounterProjectileDraw).stage = components::TurnCounterStage::Playing;
         unit(kTank);
         place(kTank, hex(1, 5));
         add<components::AllegianceComponent>(kTank).side = 0;
@@ -82,7 +82,7 @@ TEST(ProjectileDraw, TheSpriteAndItsShadowFollowTheFlightAndLeaveOnLanding)
     int flown = 0;
     engine::Sprite* shadowShown = nullptr;
     for (; flown < 600; ++flown) {
-        shot.graph.systemManager.update(false, kStep);
+        shot.graph.systemManager.update(false, kStepProjectileDraw);
         const uint32_t shell = shot.shell();
         if (shell == state::kNoEntity)
             break;
@@ -123,7 +123,7 @@ TEST(ProjectileDraw, TheSpriteAndItsShadowFollowTheFlightAndLeaveOnLanding)
     // The next shot's shadow is the pooled one.
     shot.entities.get<components::RangedWeaponComponent>(kTank)->links[0].fired = false;
     shot.fireAt(shot.hex(4, 5));
-    shot.graph.systemManager.update(false, kStep);
+    shot.graph.systemManager.update(false, kStepProjectileDraw);
     ASSERT_NE(shot.shell(), state::kNoEntity);
     EXPECT_EQ(shot.drawing.getShadow(shot.shell()), shadowShown);
     EXPECT_TRUE(shadowShown->isVisible());
@@ -134,7 +134,7 @@ TEST(ProjectileDraw, AnAnimatedProjectileShowsItsFramesInTurn)
 {
     DrawnShot shot;
     shot.fireAt(shot.hex(10, 5));
-    shot.graph.systemManager.update(false, kStep);
+    shot.graph.systemManager.update(false, kStepProjectileDraw);
     const uint32_t shell = shot.shell();
     ASSERT_NE(shell, state::kNoEntity);
     // Drawn from here on as the muzzle flash's frames, as an animated projectile is.
@@ -179,13 +179,13 @@ TEST(ProjectileDraw, AShellWithoutAnImageFliesWithItsShadowAndAllLeaveWithTheSce
         SCOPED_TRACE(std::string(c.frame) + (c.unload ? " unloaded" : " cleared"));
         DrawnShot shot;
         shot.fireAt(shot.hex(8, 5));
-        shot.graph.systemManager.update(false, kStep);
+        shot.graph.systemManager.update(false, kStepProjectileDraw);
         const uint32_t shell = shot.shell();
         ASSERT_NE(shell, state::kNoEntity);
         auto* projectile = shot.entities.get<components::ProjectileComponent>(shell);
         projectile->frame = t2d::utils::internString(c.frame);
         shot.drawing.entityRemoved(shell);
-        shot.graph.systemManager.update(false, kStep);
+        shot.graph.systemManager.update(false, kStepProjectileDraw);
         ASSERT_EQ(shot.shell(), shell);
         EXPECT_EQ(shot.layer->getChildrenCount(), c.children);
         EXPECT_EQ(shot.drawing.getSprite(shell) != nullptr, c.children == 2);

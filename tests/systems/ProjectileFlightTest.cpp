@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
+constexpr float kStepProjectileFlight = 1.0f / 6.0f;
 constexpr uint32_t kShell = 500;
 
 TEST(ProjectileFlight, AShotAtAHexLandsWhenItComesDownToItNotBefore)
@@ -81,7 +81,7 @@ TEST(ProjectileFlight, AShotAtAHexLandsWhenItComesDownToItNotBefore)
         // A later shell of a volley: it lands without resolving anything.
         shell.s = true;
 
-        f.graph.projectileSystem.update(false, kStep);
+        f.graph.projectileSystem.update(false, kStepProjectileFlight);
         EXPECT_EQ(!f.entities.exists(kShell), c.lands);
     }
 }
@@ -130,7 +130,7 @@ struct GroundShot : testsupport::RulesFixture {
     {
         std::vector<engine::Vec3> places;
         for (int step = 0; step < 600; ++step) {
-            graph.systemManager.update(false, kStep);
+            graph.systemManager.update(false, kStepProjectileFlight);
             const auto& shells = entities.getComponents(components::ComponentType::Projectile);
             if (shells.empty())
                 return places;
@@ -171,17 +171,17 @@ TEST(ProjectileFlight, AShellFiredFromTheGroundFliesAllTheWayToItsHex)
     }
 }
 
-std::string root()
+std::string rootProjectileFlight()
 {
     return testsupport::binaryDir().string() + "/";
 }
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsProjectileFlight = "data/scenarios/crossroads/state.json";
 
 bool load(app::HeadlessSimulation& sim, const std::string& text, bool newScenario)
 {
     if (!sim.loadText(
-            text, "in-flight.json", kCrossroads, root() + "data/scenarios/crossroads/", newScenario))
+            text, "in-flight.json", kCrossroadsProjectileFlight, rootProjectileFlight() + "data/scenarios/crossroads/", newScenario))
         return false;
     sim.objects().systemManager.scenarioLoaded(*sim.objects().getWorld(), nullptr);
     return true;
@@ -192,7 +192,7 @@ int land(app::HeadlessSimulation& sim)
 {
     int steps = 0;
     while (!sim.entities().getComponents(components::ComponentType::Projectile).empty() && steps < 600) {
-        sim.objects().systemManager.update(false, kStep);
+        sim.objects().systemManager.update(false, kStepProjectileFlight);
         ++steps;
     }
     return steps;
@@ -203,8 +203,8 @@ TEST(ProjectileFlight, AShotAtAHexSavedInFlightLandsOnTheSameHexAfterTheLoad)
     constexpr uint32_t kTank = 14;
     // The enemy's tank: a unit with defences, which a shot at its hex strikes.
     constexpr uint32_t kEnemy = 23;
-    app::HeadlessSimulation sim(root());
-    ASSERT_TRUE(load(sim, testsupport::readFile(root() + kCrossroads), true));
+    app::HeadlessSimulation sim(rootProjectileFlight());
+    ASSERT_TRUE(load(sim, testsupport::readFile(rootProjectileFlight() + kCrossroadsProjectileFlight), true));
     sim.die().setStateText("4242");
     const auto* links = sim.entities().get<components::ChildLinksComponent>(kTank);
     ASSERT_NE(links, nullptr);
@@ -215,12 +215,12 @@ TEST(ProjectileFlight, AShotAtAHexSavedInFlightLandsOnTheSameHexAfterTheLoad)
     ASSERT_GE(target, 0);
     ASSERT_TRUE(sim.objects().behaviourTreeSystem.getRangedFireQueue().push(
         { kTank, turret, 0, behaviours::kNoRequestEntity, target, weapons->links.at(0).weaponSpec, 0, 0 }));
-    sim.objects().systemManager.update(false, kStep);
+    sim.objects().systemManager.update(false, kStepProjectileFlight);
     const auto& shells = sim.entities().getComponents(components::ComponentType::Projectile);
     ASSERT_EQ(shells.size(), 1u) << "in flight";
     const uint32_t shell = shells.begin()->first;
 
-    app::HeadlessSimulation reloaded(root());
+    app::HeadlessSimulation reloaded(rootProjectileFlight());
     ASSERT_TRUE(load(reloaded, sim.writeText(), false));
     const auto* loaded = reloaded.entities().get<components::ProjectileComponent>(shell);
     ASSERT_NE(loaded, nullptr);

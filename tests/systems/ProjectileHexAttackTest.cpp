@@ -30,20 +30,20 @@
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
-constexpr uint32_t kUnit = 10;
-constexpr int kColumns = 14;
+constexpr float kStepProjectileHexAttack = 1.0f / 6.0f;
+constexpr uint32_t kUnitProjectileHexAttack = 10;
+constexpr int kColumnsProjectileHexAttack = 14;
 
 int at(int column, int row)
 {
-    return row * kColumns + column;
+    return row * kColumnsProjectileHexAttack + column;
 }
 
 // Open ground with the given hexes of water.
 std::string worldWithWater(const std::set<int>& water)
 {
     std::string json = R"({"map": {"baseterrain": "green", "hsttc": 14, "cols": 14, "rows": 14, "hexes": [)";
-    for (int i = 0; i < kColumns * kColumns; ++i)
+    for (int i = 0; i < kColumnsProjectileHexAttack * kColumnsProjectileHexAttack; ++i)
         json += std::string(i ? ", " : "") + (water.count(i) ? R"({"t": 2})" : R"({"e": 0})");
     return json + "]}}";
 }
@@ -56,7 +56,7 @@ int32_t strength(state::EntityManager& entities, uint32_t id)
 }
 
 // The scenario's turn counter: without one nothing moves.
-void turnCounter(state::EntityManager& entities, uint32_t phasingSide)
+void turnCounterProjectileHexAttack(state::EntityManager& entities, uint32_t phasingSide)
 {
     constexpr uint32_t kCounter = 90;
     EXPECT_TRUE(entities.createEntity(kCounter, state::SpawnType::ScenarioStart));
@@ -70,7 +70,7 @@ void stepUntilLanded(app::SimulationObjects& graph)
 {
     int steps = 0;
     do {
-        graph.systemManager.update(false, kStep);
+        graph.systemManager.update(false, kStepProjectileHexAttack);
     } while (
         !graph.entityManager.getComponents(components::ComponentType::Projectile).empty() && ++steps < 600);
     EXPECT_LT(steps, 600) << "the projectile never landed";
@@ -81,14 +81,14 @@ struct HexShot {
     {
         f.graph.loadWorld(f.graph.worldBuilder.build(worldWithWater(water).c_str(), "water.json"));
         EXPECT_TRUE(f.graph.die.setStateText(seed));
-        turnCounter(f.entities, 1);
+        turnCounterProjectileHexAttack(f.entities, 1);
     }
-    void unit(const char* weapon, int32_t hex) { f.infantry(kUnit, 1, hex, 4, weapon); }
+    void unit(const char* weapon, int32_t hex) { f.infantry(kUnitProjectileHexAttack, 1, hex, 4, weapon); }
     void fireAt(int32_t hex, bool smoke = false)
     {
         f.graph.systemManager.scenarioLoaded(f.world(), nullptr);
-        const auto& link = f.link(kUnit);
-        ASSERT_TRUE(f.graph.behaviourTreeSystem.getRangedFireQueue().push({ kUnit, kUnit, 0,
+        const auto& link = f.link(kUnitProjectileHexAttack);
+        ASSERT_TRUE(f.graph.behaviourTreeSystem.getRangedFireQueue().push({ kUnitProjectileHexAttack, kUnitProjectileHexAttack, 0,
             behaviours::kNoRequestEntity, hex, link.weaponSpec, smoke ? uint8_t { 1 } : uint8_t { 0 }, 0 }));
         stepUntilLanded(f.graph);
     }
@@ -101,7 +101,7 @@ struct HexShot {
         return hexes;
     }
 
-    testsupport::ModernBattlefield f { kColumns, kColumns };
+    testsupport::ModernBattlefield f { kColumnsProjectileHexAttack, kColumnsProjectileHexAttack };
 };
 
 TEST(ProjectileHexAttack, ABridgeLiesAlongTheLineOfFire)
@@ -242,7 +242,7 @@ TEST(ProjectileHexAttack, AShellOnAnEmptyHexStillBlastsTheUnitsAround)
         enemies(alone);
         std::vector<uint32_t> struck;
         const staticmodel::Hex& centre = *alone.f.hexAt(at(8, 6));
-        gamerules::ModernCombat::resolveBlast(kUnit, kUnit, -1, 0, centre, alone.f.rules(), alone.f.dice(),
+        gamerules::ModernCombat::resolveBlast(kUnitProjectileHexAttack, kUnitProjectileHexAttack, -1, 0, centre, alone.f.rules(), alone.f.dice(),
             { centre.getPosition(), centre.getHeight() }, struck);
 
         HexShot shot(seed);
@@ -263,7 +263,7 @@ struct Beam {
     explicit Beam(const char* seed)
     {
         EXPECT_TRUE(rules.graph.die.setStateText(seed));
-        turnCounter(rules.entities, 1);
+        turnCounterProjectileHexAttack(rules.entities, 1);
         rules.side(1);
         rules.side(2);
         testsupport::SpaceUnit shooter;

@@ -28,21 +28,21 @@
 namespace
 {
 
-constexpr uint32_t kCounter = 1;
+constexpr uint32_t kCounterRangedFireEndToEnd = 1;
 constexpr uint32_t kSideA = 2;
 constexpr uint32_t kSideB = 3;
-constexpr uint32_t kTank = 10;
+constexpr uint32_t kTankRangedFireEndToEnd = 10;
 constexpr uint32_t kTurret = 11;
-constexpr uint32_t kEnemy = 20;
-constexpr float kStep = 1.0f / 6.0f;
+constexpr uint32_t kEnemyRangedFireEndToEnd = 20;
+constexpr float kStepRangedFireEndToEnd = 1.0f / 6.0f;
 
-struct Battle : testsupport::RulesFixture {
-    explicit Battle(const char* seed)
+struct BattleRangedFireEndToEnd : testsupport::RulesFixture {
+    explicit BattleRangedFireEndToEnd(const char* seed)
     {
         app::SimulationObjects& g = graph;
         EXPECT_TRUE(g.die.setStateText(seed));
-        unit(kCounter);
-        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterRangedFireEndToEnd);
+        auto& counter = add<components::TurnCounterComponent>(kCounterRangedFireEndToEnd);
         counter.phasingSide = kSideA;
         counter.stage = components::TurnCounterStage::Playing;
         for (uint32_t side : { kSideA, kSideB }) {
@@ -53,46 +53,46 @@ struct Battle : testsupport::RulesFixture {
         }
         gun = g.weaponSpecs.getRangedWeaponSpec("tank-gun");
 
-        unit(kTank);
-        place(kTank, hex(2, 5));
-        add<components::AllegianceComponent>(kTank).side = kSideA;
-        add<components::BehaviourTreeComponent>(kTank).tree = g.behaviourTrees.getTree("ground-unit");
-        add<components::HitPointsComponent>(kTank).current = 1;
-        add<components::TankDefenceComponent>(kTank).frontArmour = 5;
-        add<components::FacingComponent>(kTank).y = 1.0f;
-        add<components::ModelDrawComponent>(kTank);
-        add<components::ChildLinksComponent>(kTank).links.push_back({ kTurret, 0, { 0.0f, 1.0f }, true });
+        unit(kTankRangedFireEndToEnd);
+        place(kTankRangedFireEndToEnd, hex(2, 5));
+        add<components::AllegianceComponent>(kTankRangedFireEndToEnd).side = kSideA;
+        add<components::BehaviourTreeComponent>(kTankRangedFireEndToEnd).tree = g.behaviourTrees.getTree("ground-unit");
+        add<components::HitPointsComponent>(kTankRangedFireEndToEnd).current = 1;
+        add<components::TankDefenceComponent>(kTankRangedFireEndToEnd).frontArmour = 5;
+        add<components::FacingComponent>(kTankRangedFireEndToEnd).y = 1.0f;
+        add<components::ModelDrawComponent>(kTankRangedFireEndToEnd);
+        add<components::ChildLinksComponent>(kTankRangedFireEndToEnd).links.push_back({ kTurret, 0, { 0.0f, 1.0f }, true });
 
         unit(kTurret);
         place(kTurret, hex(2, 5));
-        add<components::ParentLinkComponent>(kTurret).parent = kTank;
+        add<components::ParentLinkComponent>(kTurret).parent = kTankRangedFireEndToEnd;
         components::RangedWeaponLink link;
         link.weaponSpec = gun;
         add<components::RangedWeaponComponent>(kTurret).links.push_back(link);
 
-        unit(kEnemy);
-        place(kEnemy, hex(4, 5));
-        add<components::AllegianceComponent>(kEnemy).side = kSideB;
-        add<components::HitPointsComponent>(kEnemy).current = 5;
-        auto& defence = add<components::TankDefenceComponent>(kEnemy);
+        unit(kEnemyRangedFireEndToEnd);
+        place(kEnemyRangedFireEndToEnd, hex(4, 5));
+        add<components::AllegianceComponent>(kEnemyRangedFireEndToEnd).side = kSideB;
+        add<components::HitPointsComponent>(kEnemyRangedFireEndToEnd).current = 5;
+        auto& defence = add<components::TankDefenceComponent>(kEnemyRangedFireEndToEnd);
         defence.armoured = true;
         defence.frontArmour = 0.5f;
-        add<components::FacingComponent>(kEnemy).x = -1.0f;
+        add<components::FacingComponent>(kEnemyRangedFireEndToEnd).x = -1.0f;
 
         g.systemManager.scenarioLoaded(world(), nullptr);
         g.eventManager.subscribe(scripting::EventId::Hit, this,
             [this](unsigned, unsigned hit, const std::string&, int, unsigned, unsigned, float, float, float,
                 unsigned, int) { hits.push_back(hit); });
     }
-    ~Battle() { graph.eventManager.unsubscribe(scripting::EventId::Hit, this); }
+    ~BattleRangedFireEndToEnd() { graph.eventManager.unsubscribe(scripting::EventId::Hit, this); }
 
     // Steps until the shell has landed and every action has ended.
     int fight()
     {
         int steps = 0;
-        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounterRangedFireEndToEnd);
         do {
-            graph.systemManager.update(false, kStep);
+            graph.systemManager.update(false, kStepRangedFireEndToEnd);
         } while ((hits.empty() || !counter.activeEntities.empty()) && ++steps < 600);
         return steps;
     }
@@ -132,19 +132,19 @@ TEST(BallisticLaunch, AShotOutOfReachIsRetriedFasterThenFiredAtTheFallback)
 
 TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
 {
-    Battle battle("4242");
+    BattleRangedFireEndToEnd battle("4242");
     app::SimulationObjects& g = battle.graph;
     ASSERT_NE(battle.gun, nullptr);
 
     // Previews: the offered attack and its odds draw nothing.
     std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
-    orders::addPossibleRangedAttacks(kTank, g.rangedAttackContext(battle.world()), offers);
+    orders::addPossibleRangedAttacks(kTankRangedFireEndToEnd, g.rangedAttackContext(battle.world()), offers);
     ASSERT_EQ(offers.size(), 1u);
     const auto& offer = static_cast<const orders::PossibleRangedAttack&>(*offers[0]);
     EXPECT_GT(offer.effectiveness, 0.0f);
     const auto order = std::static_pointer_cast<orders::RangedAttackOrder>(offer.order);
     EXPECT_EQ(order->getInnerEntity(), kTurret);
-    EXPECT_EQ(order->getTarget(), kEnemy);
+    EXPECT_EQ(order->getTarget(), kEnemyRangedFireEndToEnd);
     EXPECT_NE(order->makeCombat(battle.world(), g.entityManager, g.mod, g.combatInfo, g.positionInfo,
                   g.entityInfo, g.replaySystem),
         nullptr);
@@ -154,13 +154,13 @@ TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
     int32_t expectedHitPoints = 0;
     uint32_t expectedDie = 0;
     {
-        Battle copy("4242");
+        BattleRangedFireEndToEnd copy("4242");
         int32_t flank = 0;
         bool unobserved = false;
-        gamerules::TankCombat::resolve(kTank, kEnemy, *copy.gun, copy.graph.mod, copy.world(), copy.entities,
+        gamerules::TankCombat::resolve(kTankRangedFireEndToEnd, kEnemyRangedFireEndToEnd, *copy.gun, copy.graph.mod, copy.world(), copy.entities,
             copy.graph.mod.getTankModifiers(), copy.graph.combatInfo, copy.graph.positionInfo, flank,
             unobserved, copy.graph.die);
-        expectedHitPoints = copy.entities.get<components::HitPointsComponent>(kEnemy)->current;
+        expectedHitPoints = copy.entities.get<components::HitPointsComponent>(kEnemyRangedFireEndToEnd)->current;
         expectedDie = copy.graph.die.getState();
     }
 
@@ -168,13 +168,13 @@ TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
     ASSERT_TRUE(g.orderDispatcher.dispatchNow(order, kSideA, 1));
     battle.fight();
 
-    EXPECT_EQ(battle.hits, (std::vector<uint32_t> { kEnemy }));
+    EXPECT_EQ(battle.hits, (std::vector<uint32_t> { kEnemyRangedFireEndToEnd }));
     EXPECT_TRUE(battle.entities.get<components::RangedWeaponComponent>(kTurret)->links[0].fired);
     // The enemy lies to the right of a tank facing +y: the turret turned to 0 degrees in the tank's frame.
-    const components::ChildLink& link = battle.entities.get<components::ChildLinksComponent>(kTank)->links[0];
+    const components::ChildLink& link = battle.entities.get<components::ChildLinksComponent>(kTankRangedFireEndToEnd)->links[0];
     EXPECT_NEAR(link.f.x, 1.0f, 1e-3f);
     EXPECT_NEAR(link.f.y, 0.0f, 1e-3f);
-    EXPECT_EQ(battle.entities.get<components::HitPointsComponent>(kEnemy)->current, expectedHitPoints);
+    EXPECT_EQ(battle.entities.get<components::HitPointsComponent>(kEnemyRangedFireEndToEnd)->current, expectedHitPoints);
     EXPECT_EQ(g.die.getState(), expectedDie);
     EXPECT_TRUE(battle.entities.getComponents(components::ComponentType::Projectile).empty());
 }
@@ -182,9 +182,9 @@ TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
 TEST(RangedFireEndToEnd, TheSameSeedGivesTheSameStateHash)
 {
     auto play = [](const char* seed) {
-        Battle battle(seed);
+        BattleRangedFireEndToEnd battle(seed);
         std::vector<std::shared_ptr<orders::PossibleOrder>> offers;
-        orders::addPossibleRangedAttacks(kTank, battle.graph.rangedAttackContext(battle.world()), offers);
+        orders::addPossibleRangedAttacks(kTankRangedFireEndToEnd, battle.graph.rangedAttackContext(battle.world()), offers);
         EXPECT_EQ(offers.size(), 1u);
         if (offers.empty())
             return uint64_t { 0 };
@@ -216,8 +216,8 @@ TEST(RangedFireEndToEnd, EachShotSpendsItsAmmunitionAndTellsHowMuchIsLeft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
-        Battle battle("99");
-        battle.add<components::InventoryComponent>(kTank).ammunition["tank-gun"] = c.before;
+        BattleRangedFireEndToEnd battle("99");
+        battle.add<components::InventoryComponent>(kTankRangedFireEndToEnd).ammunition["tank-gun"] = c.before;
         std::vector<std::pair<scripting::EventId, unsigned>> told;
         battle.graph.eventManager.addListener(
             [&told](const scripting::EventData& event) {
@@ -225,17 +225,17 @@ TEST(RangedFireEndToEnd, EachShotSpendsItsAmmunitionAndTellsHowMuchIsLeft)
                     && event.type != scripting::EventId::AmmoStatusChange)
                     return;
                 const auto& ammo = static_cast<const scripting::EventArgsUUS&>(event);
-                EXPECT_EQ(ammo.arg0, kTank);
+                EXPECT_EQ(ammo.arg0, kTankRangedFireEndToEnd);
                 EXPECT_EQ(ammo.arg2, "tank-gun");
                 told.emplace_back(event.type, ammo.arg1);
             },
             &told);
         ASSERT_TRUE(battle.graph.orderDispatcher.dispatchNow(
-            std::make_shared<orders::RangedAttackOrder>(kTank, kTurret, kEnemy, 0, battle.gun), kSideA, 0));
+            std::make_shared<orders::RangedAttackOrder>(kTankRangedFireEndToEnd, kTurret, kEnemyRangedFireEndToEnd, 0, battle.gun), kSideA, 0));
         battle.fight();
         battle.graph.eventManager.removeListener(&told);
         EXPECT_EQ(
-            battle.entities.get<components::InventoryComponent>(kTank)->ammunition["tank-gun"], c.after);
+            battle.entities.get<components::InventoryComponent>(kTankRangedFireEndToEnd)->ammunition["tank-gun"], c.after);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].first, c.event);
         EXPECT_EQ(told[0].second, static_cast<unsigned>(c.before));

@@ -29,21 +29,21 @@
 namespace
 {
 
-constexpr float kStep = 1.0f / 6.0f;
-constexpr uint32_t kCounter = 1;
+constexpr float kStepRangedWeaponSystem = 1.0f / 6.0f;
+constexpr uint32_t kCounterRangedWeaponSystem = 1;
 constexpr uint32_t kShooter = 10;
-constexpr uint32_t kEnemy = 20;
+constexpr uint32_t kEnemyRangedWeaponSystem = 20;
 
 struct Range : testsupport::RulesFixture {
     Range()
     {
-        unit(kCounter);
-        add<components::TurnCounterComponent>(kCounter).stage = components::TurnCounterStage::Playing;
-        unit(kEnemy);
-        place(kEnemy, hex(6, 9));
-        add<components::AllegianceComponent>(kEnemy).side = 1;
-        add<components::HitPointsComponent>(kEnemy).current = 4;
-        add<components::TankDefenceComponent>(kEnemy).frontArmour = 1.0f;
+        unit(kCounterRangedWeaponSystem);
+        add<components::TurnCounterComponent>(kCounterRangedWeaponSystem).stage = components::TurnCounterStage::Playing;
+        unit(kEnemyRangedWeaponSystem);
+        place(kEnemyRangedWeaponSystem, hex(6, 9));
+        add<components::AllegianceComponent>(kEnemyRangedWeaponSystem).side = 1;
+        add<components::HitPointsComponent>(kEnemyRangedWeaponSystem).current = 4;
+        add<components::TankDefenceComponent>(kEnemyRangedWeaponSystem).frontArmour = 1.0f;
         graph.eventManager.addListener(
             [this](const scripting::EventData& event) {
                 if (event.type != scripting::EventId::Fire)
@@ -70,13 +70,13 @@ struct Range : testsupport::RulesFixture {
         const auto* weapons = entities.get<components::RangedWeaponComponent>(holder);
         ASSERT_NE(weapons, nullptr);
         ASSERT_TRUE(graph.behaviourTreeSystem.getRangedFireQueue().push(
-            { kShooter, holder, 0, kEnemy, -1, weapons->links.at(0).weaponSpec, 0, 0 }));
+            { kShooter, holder, 0, kEnemyRangedWeaponSystem, -1, weapons->links.at(0).weaponSpec, 0, 0 }));
     }
     // Where each projectile stood in the step it appeared, by id.
     void stepAndNote()
     {
         ++step;
-        graph.systemManager.update(false, kStep);
+        graph.systemManager.update(false, kStepRangedWeaponSystem);
         for (const auto& entry : entities.getComponents(components::ComponentType::Projectile))
             if (!starts.count(entry.first)) {
                 const auto* at = entities.get<components::PositionComponent>(entry.first);

@@ -26,7 +26,7 @@ using drawtest::DrawScene;
 using engine::Vec2;
 using systems::RemnantSystem;
 
-constexpr int32_t kHex = 40;
+constexpr int32_t kHexRemnantSystem = 40;
 constexpr float kUpdate = 1.0f / 60.0f; // animation time of one step
 
 std::vector<uint32_t> remnantsOf(DrawScene& s)
@@ -39,7 +39,7 @@ std::vector<uint32_t> remnantsOf(DrawScene& s)
 
 uint32_t addRemnant(DrawScene& s, uint32_t id, float timer, bool stays = false)
 {
-    s.add(id, s.sample("truck"), s.hexCentre(kHex), Vec2(0, 1));
+    s.add(id, s.sample("truck"), s.hexCentre(kHexRemnantSystem), Vec2(0, 1));
     auto remnant = std::make_unique<RemnantComponent>();
     remnant->timer = timer;
     remnant->permanent = stays;
@@ -65,7 +65,7 @@ TEST(RemnantSystem, OnlyAUnitDestroyedInPlayOnTheMapLeavesARemnant)
     for (const Case& c : cases) {
         DrawScene s;
         const std::vector<uint32_t> before = remnantsOf(s);
-        s.add(200, s.sample("truck"), c.onMap ? s.hexCentre(kHex) : Vec2(-40, -40), Vec2(0, 1));
+        s.add(200, s.sample("truck"), c.onMap ? s.hexCentre(kHexRemnantSystem) : Vec2(-40, -40), Vec2(0, 1));
         s.sim.entityManager.destroyEntity(200, c.reason);
         EXPECT_EQ(remnantsOf(s).size(), before.size() + (c.leaves ? 1 : 0)) << c.name;
     }
@@ -75,7 +75,7 @@ TEST(RemnantSystem, AModelRemnantCopiesTheUnitAndPlaysItsDestruction)
 {
     DrawScene s;
     const art::ModelResources* tank = s.sample("medium-tank");
-    const Vec2 at = s.hexCentre(kHex);
+    const Vec2 at = s.hexCentre(kHexRemnantSystem);
     s.add(200, tank, at, Vec2(0.6f, 0.8f));
     s.draw(200).visibleInFog = true;
     const std::vector<uint32_t> before = remnantsOf(s);
@@ -104,7 +104,7 @@ TEST(RemnantSystem, AModelRemnantCopiesTheUnitAndPlaysItsDestruction)
 TEST(RemnantSystem, AModelRemnantWithoutAModelWaitsForTheTurn)
 {
     DrawScene s;
-    s.add(200, nullptr, s.hexCentre(kHex), Vec2(0, 1));
+    s.add(200, nullptr, s.hexCentre(kHexRemnantSystem), Vec2(0, 1));
     testsupport::LogCapture log;
     s.sim.entityManager.destroyEntity(200, state::RemovalReason::Destroyed);
     const std::vector<uint32_t> after = remnantsOf(s);
@@ -124,7 +124,7 @@ TEST(RemnantSystem, SymbolRemnantsComeFromTheUnitNotItsFigures)
     for (const Case& c : cases) {
         DrawScene s;
         EXPECT_TRUE(s.sim.entityManager.createEntity(200, state::SpawnType::ScriptSpawn));
-        const Vec2 at = s.hexCentre(kHex);
+        const Vec2 at = s.hexCentre(kHexRemnantSystem);
         s.sim.entityManager.addComponent(
             std::make_unique<components::PositionComponent>(at.x, at.y, 0.0f), 200);
         auto symbol = std::make_unique<components::SymbolDrawComponent>();
@@ -172,7 +172,7 @@ TEST(RemnantSystem, FiguresOfALargeUnitFallInAFixedDirectionOfTheirId)
     for (const Case& c : cases) {
         DrawScene s;
         const art::ModelResources* figure = s.model(c.model);
-        const Vec2 at = s.hexCentre(kHex);
+        const Vec2 at = s.hexCentre(kHexRemnantSystem);
         EXPECT_TRUE(s.sim.entityManager.createEntity(300, state::SpawnType::ScriptSpawn));
         for (int i = 0; i < c.siblings; ++i) {
             s.add(301 + static_cast<uint32_t>(i), figure, at, Vec2(0, 1));
@@ -281,7 +281,7 @@ TEST(RemnantSystem, OpacityOfEachKindAndPhase)
 {
     DrawScene s;
     const art::ModelResources* truck = s.model(R"({"basetexturename": "truck", "destruction-time": 2000})");
-    s.add(200, truck, s.hexCentre(kHex), Vec2(0, 1));
+    s.add(200, truck, s.hexCentre(kHexRemnantSystem), Vec2(0, 1));
     const components::ModelDrawComponent* model = &s.draw(200);
     RemnantComponent remnant;
     struct Case {
@@ -326,7 +326,7 @@ TEST(RemnantSystem, ADestructionTimeOfZeroIsInstant)
     DrawScene s;
     const art::ModelResources* instant = s.model(
         R"({"basetexturename": "truck", "actions": {}, "destruction-time": 0, "remnanttile": "wreck01.png"})");
-    s.add(200, instant, s.hexCentre(kHex), Vec2(0, 1));
+    s.add(200, instant, s.hexCentre(kHexRemnantSystem), Vec2(0, 1));
     RemnantComponent remnant;
     remnant.timer = 0.0f;
     for (int kind = 0; kind < 4; ++kind) {
@@ -363,7 +363,7 @@ TEST(RemnantSystem, TheSameDestructionLeavesTheSameRemnantInEveryRun)
         DrawScene s;
         // A tank with its turret, and three figures of one unit.
         const art::ModelResources* figure = s.sample("rifle-squad");
-        const Vec2 at = s.hexCentre(kHex);
+        const Vec2 at = s.hexCentre(kHexRemnantSystem);
         EXPECT_TRUE(s.sim.entityManager.createEntity(300, state::SpawnType::ScriptSpawn));
         for (uint32_t child : { 301u, 302u, 303u }) {
             s.add(child, figure, at, Vec2(0, 1));

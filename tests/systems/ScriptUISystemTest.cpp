@@ -14,7 +14,7 @@ using components::ScriptUIProperty;
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsScriptUISystem = "data/scenarios/crossroads/state.json";
 
 class ScriptUISystemTest : public testing::Test
 {
@@ -22,7 +22,7 @@ protected:
     void loadCrossroads()
     {
         ASSERT_TRUE(sample.headless.loadFile(
-            testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+            testsupport::binaryDir().string() + "/" + kCrossroadsScriptUISystem, kCrossroadsScriptUISystem, true));
         system.scenarioLoaded(*sample.graph.getWorld());
         system.update(false, 0.f);
         windows.showWindow("objectives");
@@ -32,7 +32,7 @@ protected:
     void saveAndLoad()
     {
         const std::string saved = sample.headless.writeText();
-        ASSERT_TRUE(sample.headless.loadText(saved, "saved.json", kCrossroads,
+        ASSERT_TRUE(sample.headless.loadText(saved, "saved.json", kCrossroadsScriptUISystem,
             testsupport::binaryDir().string() + "/data/scenarios/crossroads/", false));
         system.stateOnlyLoaded();
     }

@@ -41,8 +41,8 @@ namespace
 using scripting::EventId;
 using t2d::utils::InternedString;
 
-constexpr uint32_t kCounter = 1;
-constexpr float kStep = 0.16666667f;
+constexpr uint32_t kCounterSoundSystem = 1;
+constexpr float kStepSoundSystem = 0.16666667f;
 // The mixer's dither leaves a sample or two of noise where nothing plays.
 constexpr int kSilence = 16;
 
@@ -59,8 +59,8 @@ class SoundSystemTest : public testing::Test, protected testsupport::RulesFixtur
 protected:
     SoundSystemTest()
     {
-        unit(kCounter);
-        counter = &add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterSoundSystem);
+        counter = &add<components::TurnCounterComponent>(kCounterSoundSystem);
         graph.moveSystem.scenarioLoaded(world());
         graph.systemManager.addSystem(system, systems::SystemSlot::Sound);
     }
@@ -105,7 +105,7 @@ protected:
     void step(int count = 1)
     {
         for (int n = 0; n < count; ++n)
-            system.update(false, kStep);
+            system.update(false, kStepSoundSystem);
     }
 
     void hit(uint32_t id, const std::string& weapon, int type)
@@ -556,7 +556,7 @@ TEST_F(SoundSystemTest, TheMoveSystemsQueuesDriveTheEngineFromDepartureToArrival
         request.stopX = arrival;
         request.stopY = position->y;
         ASSERT_TRUE(graph.behaviourTreeSystem.getMoveQueue().push(request));
-        graph.moveSystem.update(false, kStep);
+        graph.moveSystem.update(false, kStepSoundSystem);
         step();
         const sound::VirtualSource* source = system.getMoveSource(kTank);
         if (move(kTank).velocity.length() > 0.0f) {

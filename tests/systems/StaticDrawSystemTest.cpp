@@ -26,13 +26,13 @@ namespace
 using components::ComponentType;
 using systems::StaticDrawSystem;
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsStaticDrawSystem = "data/scenarios/crossroads/state.json";
 // In the crossroads: a minefield of each side and a deployment marker.
 constexpr uint32_t kRedMines = 50;
 constexpr uint32_t kBlueMines = 51;
 constexpr uint32_t kMarker = 52;
 
-std::string root()
+std::string rootStaticDrawSystem()
 {
     return testsupport::binaryDir().string() + "/";
 }
@@ -50,7 +50,7 @@ struct Drawn {
 
     void load()
     {
-        ASSERT_TRUE(headless.loadFile(root() + kCrossroads, kCrossroads, true));
+        ASSERT_TRUE(headless.loadFile(rootStaticDrawSystem() + kCrossroadsStaticDrawSystem, kCrossroadsStaticDrawSystem, true));
         system.scenarioLoaded(*sim.getWorld());
         sim.playerManager.setLocalPlayerId(0);
     }
@@ -74,7 +74,7 @@ struct Drawn {
         sim.entityManager.addComponent(std::make_unique<components::PositionComponent>(2.0f, 3.0f, 0.0f), id);
     }
 
-    app::HeadlessSimulation headless { root() };
+    app::HeadlessSimulation headless { rootStaticDrawSystem() };
     app::SimulationObjects& sim = headless.objects();
     engine::RefPtr<engine::Node> base = engine::Node::create();
     engine::RefPtr<engine::Node> mid = engine::Node::create();

@@ -27,7 +27,7 @@ using engine::Vec2;
 using symboltest::SymbolScene;
 using systems::StatsDrawSystem;
 
-constexpr uint32_t kUnit = 201;
+constexpr uint32_t kUnitStatsDrawSystem = 201;
 
 // A bare unit of the side in an empty hex, with hit points c of f.
 uint32_t addUnit(SymbolScene& s, uint32_t id, uint32_t side, int current, int full)
@@ -75,16 +75,16 @@ TEST(StatsDrawSystem, WithoutHealthBarsTheHitPointsShowAsANumber)
     SymbolScene s("mods/symbol-view-numbers.json");
     ASSERT_FALSE(s.sim.mod.hasHealthBars());
     ASSERT_TRUE(s.sim.mod.suppressHitPointsIfMaxOne());
-    addUnit(s, kUnit, 0, 3, 4);
+    addUnit(s, kUnitStatsDrawSystem, 0, 3, 4);
     struct Case {
         int current, full;
         const char* text;
     };
     for (const Case c : { Case { 3, 4, "3" }, Case { 1, 1, "" }, Case { 2, 2, "2" }, Case { 1, 2, "1" },
              Case { 1, 1, "" } }) {
-        setHitPoints(s, kUnit, c.current, c.full);
+        setHitPoints(s, kUnitStatsDrawSystem, c.current, c.full);
         s.frame();
-        const StatsDrawSystem::StatsView* view = s.stats.getView(kUnit);
+        const StatsDrawSystem::StatsView* view = s.stats.getView(kUnitStatsDrawSystem);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->hitPoints, nullptr) << c.current << " of " << c.full;
         EXPECT_EQ(view->hitPoints->getString(), c.text) << c.current << " of " << c.full;
@@ -99,7 +99,7 @@ TEST(StatsDrawSystem, HealthBarsAreCutToTheHitPointsAndStayWithinTheirFrame)
     ASSERT_EQ(s.sim.mod.getMaxHealthBarValue(), 5);
     ASSERT_EQ(s.sim.mod.getHealthBarBorderSize(), 0);
     ASSERT_FLOAT_EQ(s.frames.getScale(), 1.0f);
-    addUnit(s, kUnit, 0, 2, 4);
+    addUnit(s, kUnitStatsDrawSystem, 0, 2, 4);
     struct Case {
         int full, current;
         float emptyWidth, fullWidth;
@@ -107,9 +107,9 @@ TEST(StatsDrawSystem, HealthBarsAreCutToTheHitPointsAndStayWithinTheirFrame)
     // Values above the bar's largest are held to it: wider cuts would show the sheet's neighbours.
     for (const Case c : { Case { 4, 2, 40, 20 }, Case { 5, 5, 50, 50 }, Case { 3, 0, 30, 0 },
              Case { 7, 7, 50, 50 }, Case { 5, 9, 50, 50 }, Case { 9, 3, 50, 30 } }) {
-        setHitPoints(s, kUnit, c.current, c.full);
+        setHitPoints(s, kUnitStatsDrawSystem, c.current, c.full);
         s.frame();
-        const StatsDrawSystem::StatsView* view = s.stats.getView(kUnit);
+        const StatsDrawSystem::StatsView* view = s.stats.getView(kUnitStatsDrawSystem);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->emptyBar, nullptr);
         ASSERT_NE(view->fullBar, nullptr);
@@ -146,7 +146,7 @@ TEST(StatsDrawSystem, CautiousWithSuppressedShowsSuppressedAndAnEnemyShowsNeithe
         { "own, animated alert left out", 0, { BuffType::Alert, BuffType::CrewStunned },
             { code(BuffType::CrewStunned) } },
     };
-    uint32_t id = kUnit;
+    uint32_t id = kUnitStatsDrawSystem;
     for (const Case& c : cases) {
         addUnit(s, id, c.side, 2, 2);
         setBuffs(s, id, c.buffs);
@@ -169,7 +169,7 @@ TEST(StatsDrawSystem, AShownQualityIconMovesTheBuffsOneStepOut)
         bool iconShown;
         float k;
     };
-    uint32_t id = kUnit;
+    uint32_t id = kUnitStatsDrawSystem;
     for (const Case c : { Case { components::TroopQuality::Veteran, true, 1 },
              Case { components::TroopQuality::Average, false, 0 },
              Case { components::TroopQuality::Levy, true, 1 } }) {
@@ -292,7 +292,7 @@ TEST(StatsDrawSystem, PassengersStillOffMapUnitsAndOthersDeployingShowNone)
     };
     for (const Case& c : cases) {
         SymbolScene s;
-        const uint32_t unit = addUnit(s, kUnit, c.side, 2, 2);
+        const uint32_t unit = addUnit(s, kUnitStatsDrawSystem, c.side, 2, 2);
         if (c.passenger) {
             auto parent = std::make_unique<components::ParentLinkComponent>();
             parent->parent = 16;
@@ -323,35 +323,35 @@ TEST(StatsDrawSystem, PassengersStillOffMapUnitsAndOthersDeployingShowNone)
 TEST(StatsDrawSystem, AMorphEventRebuildsTheBuffs)
 {
     SymbolScene s;
-    addUnit(s, kUnit, 0, 2, 2);
-    setBuffs(s, kUnit, { components::BuffType::Immobilised, components::BuffType::CrewStunned });
+    addUnit(s, kUnitStatsDrawSystem, 0, 2, 2);
+    setBuffs(s, kUnitStatsDrawSystem, { components::BuffType::Immobilised, components::BuffType::CrewStunned });
     s.frame();
-    const std::vector<int> before = shownBuffs(*s.stats.getView(kUnit));
+    const std::vector<int> before = shownBuffs(*s.stats.getView(kUnitStatsDrawSystem));
     ASSERT_EQ(before.size(), 2u);
-    s.sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::Morph, kUnit));
-    EXPECT_TRUE(shownBuffs(*s.stats.getView(kUnit)).empty()) << "the slots are emptied";
-    for (const StatsDrawSystem::BuffSlot& slot : s.stats.getView(kUnit)->buffs)
+    s.sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::Morph, kUnitStatsDrawSystem));
+    EXPECT_TRUE(shownBuffs(*s.stats.getView(kUnitStatsDrawSystem)).empty()) << "the slots are emptied";
+    for (const StatsDrawSystem::BuffSlot& slot : s.stats.getView(kUnitStatsDrawSystem)->buffs)
         EXPECT_EQ(slot.shownType, -1);
     s.frame();
-    EXPECT_EQ(shownBuffs(*s.stats.getView(kUnit)), before);
+    EXPECT_EQ(shownBuffs(*s.stats.getView(kUnitStatsDrawSystem)), before);
 }
 
 TEST(StatsDrawSystem, AHiddenEntityShowsNoStatsUntilCleared)
 {
     SymbolScene s;
-    addUnit(s, kUnit, 0, 2, 2);
+    addUnit(s, kUnitStatsDrawSystem, 0, 2, 2);
     s.frame();
-    ASSERT_NE(s.stats.getView(kUnit), nullptr);
+    ASSERT_NE(s.stats.getView(kUnitStatsDrawSystem), nullptr);
     const size_t free = s.stats.getFreeViewCount();
-    s.sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::EntityHidden, kUnit));
-    EXPECT_EQ(s.stats.getView(kUnit), nullptr);
+    s.sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::EntityHidden, kUnitStatsDrawSystem));
+    EXPECT_EQ(s.stats.getView(kUnitStatsDrawSystem), nullptr);
     EXPECT_EQ(s.stats.getFreeViewCount(), free + 1);
     s.frame();
-    EXPECT_EQ(s.stats.getView(kUnit), nullptr) << "hidden until removed";
+    EXPECT_EQ(s.stats.getView(kUnitStatsDrawSystem), nullptr) << "hidden until removed";
     s.stats.entitiesCleared();
     s.stats.scenarioLoaded(*s.sim.getWorld());
     s.frame();
-    EXPECT_NE(s.stats.getView(kUnit), nullptr);
+    EXPECT_NE(s.stats.getView(kUnitStatsDrawSystem), nullptr);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ using systems::UnitSymbol;
 // A crossroads rifle squad standing alone in its hex.
 constexpr uint32_t kSquad = 10;
 constexpr uint32_t kEnemySquad = 20;
-constexpr uint32_t kArtillery = 17;
+constexpr uint32_t kArtilleryUnit = 17;
 
 TEST(SymbolDrawSystem, ZoomPicksTheSizeClassAndTheDetail)
 {
@@ -227,15 +227,15 @@ TEST(SymbolDrawSystem, OffMapArtilleryShowsOnlyWithTheOption)
     for (const Case c :
         { Case { "mods/symbol-view.json", true }, Case { "mods/symbol-view-no-artillery.json", false } }) {
         SymbolScene s(c.patch);
-        ASSERT_TRUE(s.sim.combatInfo.hasFullIndirectFireWeapon(kArtillery));
-        ASSERT_EQ(s.sim.positionInfo.getHex(kArtillery), nullptr) << "the battery stands off the map";
+        ASSERT_TRUE(s.sim.combatInfo.hasFullIndirectFireWeapon(kArtilleryUnit));
+        ASSERT_EQ(s.sim.positionInfo.getHex(kArtilleryUnit), nullptr) << "the battery stands off the map";
         s.step();
         s.step();
-        const UnitSymbol* symbol = s.symbol(kArtillery);
+        const UnitSymbol* symbol = s.symbol(kArtilleryUnit);
         ASSERT_NE(symbol, nullptr);
         EXPECT_EQ(symbol->getLayer(), s.offMap.get());
         EXPECT_EQ(symbol->sprite(UnitSymbol::Size0)->isVisible(), c.shown) << c.patch;
-        EXPECT_EQ(s.symbols.getOwnOrTargetable().count(kArtillery), 1u);
+        EXPECT_EQ(s.symbols.getOwnOrTargetable().count(kArtilleryUnit), 1u);
     }
 }
 

@@ -87,7 +87,7 @@ public:
     void entityRemoved(uint32_t) override { }
 };
 
-std::string root()
+std::string rootSystemManager()
 {
     return testsupport::binaryDir().string() + "/";
 }
@@ -107,10 +107,10 @@ TEST(SystemManager, EveryBroadcastReachesTheSystemsInRegistrationOrder)
         std::function<void()> call;
     };
     std::set<std::string> sheets;
-    app::HeadlessSimulation headless(root());
+    app::HeadlessSimulation headless(rootSystemManager());
     ASSERT_TRUE(headless.isModLoaded());
     ASSERT_TRUE(headless.loadFile(
-        root() + "data/scenarios/crossroads/state.json", "data/scenarios/crossroads/state.json", true));
+        rootSystemManager() + "data/scenarios/crossroads/state.json", "data/scenarios/crossroads/state.json", true));
     const staticmodel::World& world = *headless.world();
     for (const Case& k : { Case { "update last 1", [&] { manager.update(false, 1.0f / 6.0f); } },
              Case { "update more 1", [&] { manager.update(true, 1.0f / 6.0f); } },
@@ -213,7 +213,7 @@ TEST(SystemManager, TheGamesSystemsRunInTheirTablesOrderWhateverOrderTheyJoinIn)
 struct StaticDraw {
     StaticDraw() { headless.files().setSearchPaths({ "art/sd/" }); }
 
-    app::HeadlessSimulation headless { root() };
+    app::HeadlessSimulation headless { rootSystemManager() };
     app::SimulationObjects& sim = headless.objects();
     engine::RefPtr<engine::Node> base = engine::Node::create();
     engine::RefPtr<engine::Node> mid = engine::Node::create();
@@ -227,7 +227,7 @@ TEST(SystemManager, TheStaticDrawSystemGetsTheDrawnMapAfterEverySystemHeardOfThe
 {
     StaticDraw draw;
     ASSERT_TRUE(draw.headless.loadFile(
-        root() + "data/scenarios/crossroads/state.json", "data/scenarios/crossroads/state.json", true));
+        rootSystemManager() + "data/scenarios/crossroads/state.json", "data/scenarios/crossroads/state.json", true));
     std::vector<std::string> trace;
     Probe before("before", trace);
     Probe after("after", trace);

@@ -26,12 +26,12 @@
 namespace
 {
 
-constexpr uint32_t kCounter = 2;
+constexpr uint32_t kCounterTransportEndToEnd = 2;
 constexpr uint32_t kAircraft = 20;
 constexpr uint32_t kSection = 30;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr float kStep = 1.0f / 6.0f;
-constexpr int kStepLimit = 900;
+constexpr uint32_t kNoneTransportEndToEnd = 0xFFFFFFFFu;
+constexpr float kStepTransportEndToEnd = 1.0f / 6.0f;
+constexpr int kStepLimitTransportEndToEnd = 900;
 
 struct Airlift : testsupport::RulesFixture {
     Airlift()
@@ -42,8 +42,8 @@ struct Airlift : testsupport::RulesFixture {
                 static_cast<size_t>(world().getHexCount()), true);
             add<components::AllegianceComponent>(side).side = side;
         }
-        unit(kCounter);
-        auto& counter = add<components::TurnCounterComponent>(kCounter);
+        unit(kCounterTransportEndToEnd);
+        auto& counter = add<components::TurnCounterComponent>(kCounterTransportEndToEnd);
         counter.phasingSide = 0;
         counter.stage = components::TurnCounterStage::Playing;
         spawn("transport-aircraft", kAircraft, 1.0f);
@@ -86,11 +86,11 @@ struct Airlift : testsupport::RulesFixture {
     int carryOut(std::shared_ptr<orders::Order> order)
     {
         EXPECT_TRUE(graph.orderDispatcher.dispatchNow(order, 0, 1)) << order->describe();
-        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounter);
+        const auto& counter = *entities.get<components::TurnCounterComponent>(kCounterTransportEndToEnd);
         int steps = 0;
         do {
-            graph.systemManager.update(false, kStep);
-        } while ((!counter.activeEntities.empty() || tree().order) && ++steps < kStepLimit);
+            graph.systemManager.update(false, kStepTransportEndToEnd);
+        } while ((!counter.activeEntities.empty() || tree().order) && ++steps < kStepLimitTransportEndToEnd);
         return steps;
     }
     components::BehaviourTreeComponent& tree()
@@ -100,7 +100,7 @@ struct Airlift : testsupport::RulesFixture {
     uint32_t parentOf(uint32_t id)
     {
         const auto* link = entities.get<components::ParentLinkComponent>(id);
-        return link ? link->parent : kNone;
+        return link ? link->parent : kNoneTransportEndToEnd;
     }
 
     struct Unload {
@@ -113,8 +113,8 @@ struct Airlift : testsupport::RulesFixture {
 
 uint64_t airlift(Airlift& lift)
 {
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimit);
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimit);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimitTransportEndToEnd);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimitTransportEndToEnd);
     return lift.sample.headless.stateHash();
 }
 
@@ -122,19 +122,19 @@ TEST(TransportEndToEnd, TheAircraftSetsTheSectionDownAndTakesItUpAgain)
 {
     Airlift lift;
     const engine::Vec2 start = lift.graph.positionInfo.getPosition2D(kAircraft);
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimit);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimitTransportEndToEnd);
     ASSERT_EQ(lift.unloads.size(), 1u);
     EXPECT_EQ(lift.unloads[0].unit, kSection);
     EXPECT_EQ(lift.unloads[0].carrier, kAircraft);
     EXPECT_NEAR(lift.unloads[0].carrierAboveGround, 0.0f, 1e-5f) << "released only on the ground";
-    EXPECT_EQ(lift.parentOf(kSection), kNone);
+    EXPECT_EQ(lift.parentOf(kSection), kNoneTransportEndToEnd);
     EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraft)->lc, kSection);
     const engine::Vec2 setDown = lift.graph.positionInfo.getPosition2D(kSection);
     EXPECT_NEAR((setDown - start).length(), 0.0f, 1e-4f) << "where the aircraft stood";
     EXPECT_EQ(lift.tree().order, nullptr);
     EXPECT_GT((lift.graph.positionInfo.getPosition2D(kAircraft) - start).length(), 1.0f) << "it left";
 
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimit);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimitTransportEndToEnd);
     EXPECT_EQ(lift.parentOf(kSection), kAircraft);
     EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraft)->links[0].entity, kSection);
     EXPECT_GE(lift.graph.positionInfo.getPosition(kAircraft).z - lift.ground(kAircraft), 0.5f)
@@ -159,19 +159,19 @@ TEST(TransportEndToEnd, AReturnFailsWhenTheUnitCannotBeTakenAboard)
         uint32_t otherParent;
         bool full;
     };
-    for (const Case& c : { Case { "no load order", false, kNone, false },
+    for (const Case& c : { Case { "no load order", false, kNoneTransportEndToEnd, false },
              Case { "the unit rides with another", true, 77, false },
-             Case { "no free slot", true, kNone, true } }) {
+             Case { "no free slot", true, kNoneTransportEndToEnd, true } }) {
         Airlift lift;
         // The section was set down beside the aircraft.
         auto& links = *lift.entities.get<components::ChildLinksComponent>(kAircraft);
-        links.links[0].entity = c.full ? 90 : kNone;
-        links.links[1].entity = c.full ? 91 : kNone;
+        links.links[0].entity = c.full ? 90 : kNoneTransportEndToEnd;
+        links.links[1].entity = c.full ? 91 : kNoneTransportEndToEnd;
         lift.entities.get<components::ParentLinkComponent>(kSection)->parent = c.otherParent;
         lift.tree().order = c.order ? std::make_shared<orders::LoadOrder>(kAircraft, kSection)
                                     : std::shared_ptr<orders::Order>();
         const behaviours::ReturnAndLoadAction node(1);
-        EXPECT_EQ(node.update(lift.tree(), lift.graph.behaviourTreeSystem.getContext(), kAircraft, kStep),
+        EXPECT_EQ(node.update(lift.tree(), lift.graph.behaviourTreeSystem.getContext(), kAircraft, kStepTransportEndToEnd),
             behaviours::NodeStatus::Failed)
             << c.why;
         EXPECT_EQ(lift.parentOf(kSection), c.otherParent) << c.why;

@@ -11,7 +11,7 @@ using t2d::utils::TranslationTable;
 namespace
 {
 
-TranslationTable parse(const std::string& text)
+TranslationTable parseTranslations(const std::string& text)
 {
     TranslationTable table;
     t2d::utils::parseTranslations(text.data(), text.size(), table);
@@ -57,7 +57,7 @@ TEST(Translations, CatalogueEntries)
         { "empty", "", {} },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(parse(c.catalogue), c.expected) << c.what;
+        EXPECT_EQ(parseTranslations(c.catalogue), c.expected) << c.what;
 }
 
 TEST(Translations, LoadingTheSampleCatalogue)
