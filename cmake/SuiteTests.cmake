@@ -1,17 +1,17 @@
-# One CTest test per GoogleTest suite: a suite's tests run in one process, so a
-# suite builds what it shares (a loaded mod, a built world) once, and the run
-# does not pay a process start under the sanitizers for every single test.
+# The tests run a few processes at a time, not one process per test: starting the
+# test program under the sanitizers costs about a second.
 # FreshLibraryPerTest (tests/support/TestMain.cpp) still gives every test an empty
 # Library directory.
 #
 # The suites are listed when CTest starts, from the built test program, so adding a
 # test never touches this file.
 #
-# tessel_suite_tests(<target> ENVIRONMENT <list> [SHARDS <suite>=<n> ...])
-#   Suites named in TESSEL_SUITE_LABELS (prefix=label) get that label; a suite
-#   listed in SHARDS runs as n tests, each with its share of the suite's tests.
+# tessel_suite_tests(<target> SHARDS <n> ENVIRONMENT <list>)
+#   Suites named in TESSEL_SUITE_LABELS (prefix=label) run one process each, with
+#   that label; the others run as <n> tests, each with its share of their tests
+#   (round robin), or one test per suite where <n> is 0.
 function(tessel_suite_tests target)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   file(GENERATE OUTPUT ${script} CONTENT
 "set(exe \"$<TARGET_FILE:${target}>\")

@@ -121,7 +121,7 @@ void checkParserTable(const QueryManager& queries)
     // parse (a failed one, a nested one) left behind would change or show after it.
     ExpressionScratch scratch;
     for (const Case& c : cases) {
-        std::vector<Token> tokens = testsupport::scanTokens(c.text);
+        std::vector<scripting::Token> tokens = testsupport::scanTokens(c.text);
         std::string error;
         size_t consumed = 0;
         ExprPtr tree = parseExpression(scratch, &queries, tokens, 0, tokens.size(), error, consumed);
@@ -175,7 +175,7 @@ TEST(ExpressionParser, StopsAfterTheFirstTopLevelComma)
 
 TEST(ExpressionParser, SignsAreMarkedInTheCallersTokens)
 {
-    std::vector<Token> tokens = testsupport::scanTokens("-1 - (-2)");
+    std::vector<scripting::Token> tokens = testsupport::scanTokens("-1 - (-2)");
     std::string error;
     size_t consumed = 0;
     ExprPtr tree = parseExpression(nullptr, tokens, 0, tokens.size(), error, consumed);

@@ -40,6 +40,21 @@ private:
     std::filesystem::path home_;
 };
 
+// CTest hands each process its share of the tests through the environment. The
+// share is chosen before the first test starts; a test that runs the program again
+// for itself (a fresh-process check) must not pass it on, or the child would run
+// its own share of a one-test filter: nothing.
+class ShareNotInherited : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestProgramStart(const testing::UnitTest&) override
+    {
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+        unsetenv("GTEST_SHARD_STATUS_FILE");
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,5 +65,6 @@ int main(int argc, char** argv)
     logger_initConsoleLogger(stderr);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLibraryPerTest(home.path()));
+    testing::UnitTest::GetInstance()->listeners().Append(new ShareNotInherited);
     return RUN_ALL_TESTS();
 }

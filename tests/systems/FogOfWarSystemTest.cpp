@@ -130,7 +130,7 @@ TEST(FogOfWarSystem, AResetShowsWhatTheUnitsSeeAndTheAlwaysVisibleAreas)
     EXPECT_TRUE(f.spotted.empty()) << "a reset reports no enemy";
     struct Case {
         uint32_t side;
-        int32_t hexFogOfWarSystem;
+        int32_t hex;
         bool seen;
         const char* why;
     };
