@@ -508,10 +508,17 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         }
     };
     Group groups[4];
-    for (int letter = 0; letter < 4; ++letter)
-        fill(groups[letter], std::string(k4444) + "tree-" + static_cast<char>('a' + letter));
+    // Appended in place: g++ 12 at -O1 takes the chained temporaries for an overflow.
+    std::string prefix(k4444);
+    prefix += "tree";
+    for (int letter = 0; letter < 4; ++letter) {
+        std::string lettered = prefix;
+        lettered += '-';
+        lettered += static_cast<char>('a' + letter);
+        fill(groups[letter], lettered);
+    }
     if (groups[0].frames.empty())
-        fill(groups[0], std::string(k4444) + "tree");
+        fill(groups[0], prefix);
 
     const auto isWoods = [](SecondaryHexTerrainType type) {
         return type == SecondaryHexTerrainType::LightWoods || type == SecondaryHexTerrainType::DenseWoods
