@@ -29,6 +29,8 @@ class CrossroadsScriptTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The game's "log" command lives with the presentation: here the lines are kept.
+        sample.commands.addCommand("log", [this](const std::string& text) { logged.push_back(text); });
         ASSERT_TRUE(sample.headless.loadFile(
             testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
         ASSERT_NE(sample.events.getScriptHandler(), nullptr);
@@ -69,6 +71,7 @@ protected:
     menuui::WindowManager windows;
     systems::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
     int gameOvers = 0;
+    std::vector<std::string> logged;
 };
 
 TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
@@ -84,6 +87,8 @@ TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
     EXPECT_EQ(counter().winner, 1u);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
+    // The shared script's trigger on the game's end logs the result, once: red holds point 32 alone.
+    EXPECT_EQ(logged, std::vector<std::string> { "Game over: side 1 holds more control points" });
     // Red's reinforcements arrived once, at turn 4.
     EXPECT_EQ(
         scripting::findScriptComponent(sample.entities)->variables["Reinforcements"]["arrived"].substr(0, 1),
