@@ -508,17 +508,10 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         }
     };
     Group groups[4];
-    // Appended in place: g++ 12 at -O1 takes the chained temporaries for an overflow.
-    std::string prefix(k4444);
-    prefix += "tree";
-    for (int letter = 0; letter < 4; ++letter) {
-        std::string lettered = prefix;
-        lettered += '-';
-        lettered += static_cast<char>('a' + letter);
-        fill(groups[letter], lettered);
-    }
+    for (int letter = 0; letter < 4; ++letter)
+        fill(groups[letter], fmt::format("{}tree-{}", k4444, static_cast<char>('a' + letter)));
     if (groups[0].frames.empty())
-        fill(groups[0], prefix);
+        fill(groups[0], fmt::format("{}tree", k4444));
 
     const auto isWoods = [](SecondaryHexTerrainType type) {
         return type == SecondaryHexTerrainType::LightWoods || type == SecondaryHexTerrainType::DenseWoods
