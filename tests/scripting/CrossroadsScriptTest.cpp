@@ -10,6 +10,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 #include "systems/ScriptUISystem.h"
@@ -73,6 +74,7 @@ protected:
 
 TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
 {
+    testsupport::LogCapture log;
     EXPECT_EQ(playTurns(15), 10);
     EXPECT_EQ(counter().stage, TurnCounterStage::Over);
     // Nobody took a point or lost a unit; red's rear point 32, which cannot be taken, scores its
@@ -84,6 +86,12 @@ TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
     EXPECT_EQ(counter().winner, 1u);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
+    // The shared script's trigger on the game's end logs the result, once: red holds point 32 alone.
+    std::vector<std::string> results;
+    for (const std::string& line : log.lines())
+        if (line.find("Game over: ") != std::string::npos)
+            results.push_back(line.substr(line.find("Game over: ")));
+    EXPECT_EQ(results, std::vector<std::string> { "Game over: side 1 holds more control points" });
     // Red's reinforcements arrived once, at turn 4.
     EXPECT_EQ(
         scripting::findScriptComponent(sample.entities)->variables["Reinforcements"]["arrived"].substr(0, 1),
