@@ -67,6 +67,15 @@ bool isAtEdge(const Hex& hex)
     return false;
 }
 
+// Something that moves, acts, is fought or is selected on the map: a unit.
+bool isMapUnit(const Blueprint& blueprint)
+{
+    return (blueprint.getComponentMask()
+               & components::componentMask(ComponentType::Mobility, ComponentType::BehaviourTree,
+                   ComponentType::HitPoints, ComponentType::Selectable))
+        != 0;
+}
+
 bool isYes(gamerules::MovePermission permission)
 {
     return permission == gamerules::MovePermission::Allowed
@@ -131,6 +140,14 @@ uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType
     if (type == SpawnType::ScenarioStart || type == SpawnType::GameLoad || type == SpawnType::MorphChild
         || static_cast<uint32_t>(type) > static_cast<uint32_t>(SpawnType::ScriptSpawnAtEntity))
         return id;
+
+    // Without a Position the unit would count for its side yet stand on no hex:
+    // invisible to the position index, never fought, never lost.
+    if (!blueprint->hasComponent(ComponentType::Position) && isMapUnit(*blueprint)) {
+        logger_log(3, "Spawner: '%s' has no Position, so it cannot arrive on the map; not spawned",
+            blueprint->getName().c_str());
+        return kNoEntity;
+    }
 
     const engine::Vec3 given = position;
     const bool scriptSpawn = type == SpawnType::ScriptSpawn || type == SpawnType::ScriptSpawnUncounted;
@@ -312,12 +329,20 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
                 if (!positions_.hexHasEntityWith(index, units))
                     candidates.push_back(index);
         }
+        const Hex* first = nullptr;
         if (!candidates.empty()) {
-            const Hex* first = world_->getHex(candidates.front());
+            first = world_->getHex(candidates.front());
             candidates.pop_front();
-            if (first)
-                position = engine::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
+        } else if (zone && !zone->hexIndexes.empty()) {
+            // Every hex of the area holds a unit: search around its first hex
+            // rather than from the map's origin.
+            first = world_->getHex(*zone->hexIndexes.begin());
+        } else {
+            // No such area: the blueprint's own arrival point.
+            position = engine::Vec3(own->x, own->y, own->z);
         }
+        if (first)
+            position = engine::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
     } else if (useArea)
         position = engine::Vec3(own->x, own->y, own->z);
 

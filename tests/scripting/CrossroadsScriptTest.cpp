@@ -1,21 +1,28 @@
 // The crossroads scenario's own script, loaded headless with the game: turns are started and ended by
 // raising their events as the turn rules do, and the script ends the game at its turn limit, once.
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "staticmodel/Area.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 #include "systems/ScriptUISystem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace components;
 using scripting::EventId;
@@ -129,6 +136,39 @@ TEST_F(CrossroadsScriptTest, CapturesFollowTheSecondControlPoint)
             << c.holder;
     }
     EXPECT_EQ(std::stod(scripting::findScriptComponent(sample.entities)->variables["Captures"]["count"]), 3);
+}
+
+TEST_F(CrossroadsScriptTest, RedsReinforcementsArriveOnTheMapAtTurnFour)
+{
+    std::vector<uint32_t> spawned;
+    sample.events.subscribe(
+        EventId::EntitySpawned, this, [&spawned](unsigned entity, unsigned) { spawned.push_back(entity); });
+    playTurns(3);
+    EXPECT_TRUE(spawned.empty());
+    const int32_t countBefore = sample.entities.get<SideComponent>(1)->spawnedUnitCount;
+    playTurns(4);
+    sample.events.unsubscribe(EventId::EntitySpawned, this);
+
+    // One squad at the bridge, one tank at the south-east road's entry point.
+    ASSERT_EQ(spawned.size(), 2u);
+    EXPECT_EQ(sample.entities.get<SideComponent>(1)->spawnedUnitCount, countBefore + 2);
+    const staticmodel::World& world = *sample.graph.getWorld();
+    logic::PositionInfo& positions = sample.graph.positionInfo;
+    for (uint32_t unit : spawned) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(sample.entities.get<AllegianceComponent>(unit)->side, 1u);
+        const int32_t hex = positions.getHexIndex(unit);
+        ASSERT_GE(hex, 0);
+        std::vector<uint32_t> here;
+        positions.getEntitiesInHexIndex(hex, componentMask(ComponentType::BehaviourTree), here);
+        EXPECT_NE(std::find(here.begin(), here.end(), unit), here.end());
+    }
+    const staticmodel::Area* bridge = world.getArea("objective-bridge");
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(bridge->hexIndexes.count(positions.getHexIndex(spawned[0])), 1u);
+    const staticmodel::Hex* road = world.getHexAt({ 21.362f, 13.0f });
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(positions.getHexIndex(spawned[1]), road->getIndex());
 }
 
 } // namespace

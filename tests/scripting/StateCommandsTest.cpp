@@ -16,6 +16,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "staticmodel/Area.h"
 #include "staticmodel/World.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/InternedString.h"
@@ -317,9 +318,10 @@ TEST_F(StateCommandsTest, CommandTable)
         { "spawnInArea places the unit in the area", nullptr,
             "spawnInArea(88, \"reinforcement-squad\", 0, \"objective-bridge\");", "",
             [](Fixture& f) {
-                // The templates carry no position of their own, so the spawner places the unit as
-                // spawn does; the area only chooses among hexes for templates with one.
                 EXPECT_TRUE(f.sample.entities.exists(88));
+                const staticmodel::Area* area = f.sample.graph.getWorld()->getArea("objective-bridge");
+                ASSERT_NE(area, nullptr);
+                EXPECT_EQ(area->hexIndexes.count(f.sample.graph.positionInfo.getHexIndex(88)), 1u);
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 88 });
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
             } },

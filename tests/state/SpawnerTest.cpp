@@ -4,6 +4,7 @@
 #include "state/Spawner.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CoverComponent.h"
 #include "components/EntityDestruction.h"
@@ -53,6 +54,12 @@ const char* const kBlueprints[][2] = {
         "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true}]}},
         "children": {"0": "part", "1": "", "3": "part"}})" },
     { "scout", R"({"components": {"Position": [0, 0, 0], "Facing": [0, 1]}})" },
+    // A unit that names no Position, and a side's record that needs none.
+    { "ghost", R"({"components": {"Mobility": {"a": 4, "ma": "Land"}, "Allegiance": {"s": 0}}})" },
+    { "record", R"({"components": {"Allegiance": {"s": 0}}})" },
+    // A tank whose own arrival point is the hex at column 1, row 1 of a 9 x 9 map.
+    { "arrival", R"({"components": {"Position": [1.7320508, 1, 0], "Mobility": {"a": 4, "ma": "Land"},
+        "Obstruction": "vehicle", "Allegiance": {"s": 0}}})" },
     { "post", R"({"components": {"Position": [0, 0, 0], "Cover": {"s": "Partial"}}})" },
     // Child links that lead back up, nest too deep or fan out too wide.
     { "loop", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
@@ -236,6 +243,50 @@ TEST_F(SpawnerTest, UncountedSpawnsChangeNeitherSpawnedNorLostFigures)
     EXPECT_EQ(entities.get<components::AllegianceComponent>(shell)->side, kSide);
     EXPECT_FLOAT_EQ(entities.get<PositionComponent>(shell)->x, 1.0f);
     EXPECT_EQ(side->spawnedUnitCount, 2);
+}
+
+TEST_F(SpawnerTest, AUnitWithoutAPositionIsRefusedRatherThanMadeAGhost)
+{
+    useWorld(4, 4);
+    const size_t before = entities.size();
+    for (SpawnType type : { SpawnType::ScriptSpawn, SpawnType::ScriptSpawnUncounted, SpawnType::WeaponSpawn,
+             SpawnType::ArmyDeployment, SpawnType::ScriptSpawnAtEntity }) {
+        SCOPED_TRACE(static_cast<int>(type));
+        testsupport::LogCapture log;
+        EXPECT_EQ(spawner.spawn(blueprint("ghost"), kNoEntity, type, { 1, 1, 0 }, kSide), kNoEntity);
+        EXPECT_TRUE(log.contains("Spawner: 'ghost' has no Position, so it cannot arrive on the map"));
+    }
+    EXPECT_EQ(entities.size(), before);
+    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(side->spawnedUnitCount, 0);
+
+    // What stands nowhere by nature still spawns.
+    EXPECT_NE(spawner.spawn(blueprint("record"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide), kNoEntity);
+    EXPECT_EQ(spawned.size(), 1u);
+}
+
+TEST_F(SpawnerTest, AnAreaWithNoFreeHexOrNoAreaAtAllStillPlacesTheUnitNearWhereItWasMeantToBe)
+{
+    useWorld(9, 9);
+    const int32_t a = hexAt(6, 6)->getIndex();
+    const int32_t b = hexAt(7, 6)->getIndex();
+    useWorld(9, 9, "\"areas\": {\"landing\": [" + std::to_string(a) + ", " + std::to_string(b) + "]},");
+    // Units on both hexes of the area: no free hex is left in it.
+    for (const auto& [id, hex] : { std::pair { 40u, hexAt(6, 6) }, std::pair { 41u, hexAt(7, 6) } }) {
+        place("arrival", id, *hex);
+        entities.addComponent(std::make_unique<components::BehaviourTreeComponent>(), id);
+    }
+    const uint32_t crowded
+        = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "landing");
+    ASSERT_NE(crowded, kNoEntity);
+    ASSERT_NE(hexOf(crowded), nullptr);
+    // Searched around the area's first hex, not from the map's origin.
+    EXPECT_LE(hexAt(6, 6)->distanceTo(hexOf(crowded)), 1);
+
+    const uint32_t lost
+        = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "nowhere");
+    ASSERT_NE(lost, kNoEntity);
+    EXPECT_EQ(hexOf(lost), hexAt(1, 1));
 }
 
 TEST_F(SpawnerTest, ACrowdedAreaSendsTheUnitUpToThreeHexesAway)
