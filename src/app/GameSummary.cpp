@@ -68,12 +68,19 @@ void GameSummary::onStartGame()
     captures_ = 0;
     turnOpen_ = false;
     turnUnitOrders_ = 0;
+    // The first turn was announced before the game began.
+    openTurn();
 }
 
 void GameSummary::onStartTurn()
 {
     // A turn that ended without its side's end-turn order counts by what it had.
     closeTurn(false);
+    openTurn();
+}
+
+void GameSummary::openTurn()
+{
     const components::TurnCounterComponent* counter = findTurnCounter(sim_.entityManager);
     if (!counter || counter->stage != components::TurnCounterStage::Playing)
         return;

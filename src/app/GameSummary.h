@@ -58,6 +58,8 @@ private:
     static bool isUnitOrder(orders::OrderType type);
     void onStartGame();
     void onStartTurn();
+    // The phasing side's turn, while the game is being played.
+    void openTurn();
     void onOrder(const orders::Order& order, uint32_t side);
     void closeTurn(bool couldStillAct);
 

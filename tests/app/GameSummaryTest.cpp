@@ -36,8 +36,8 @@ protected:
     {
         h.turnCounter().stage = components::TurnCounterStage::Playing;
         h.turnCounter().phasingSide = side;
-        h.sim.entityManager.getSideActionPoints(side)->points = points;
         h.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+        h.sim.entityManager.getSideActionPoints(side)->points = points;
     }
 
     bool endTurn(uint32_t side)

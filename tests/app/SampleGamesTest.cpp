@@ -6,11 +6,13 @@
 // few listed below, and a seed played twice must give the same turns. Each game's
 // summary line is printed, so a person can see what was played.
 #include "app/AIPlayerFactory.h"
+#include "app/GameObjects.h"
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
 #include "core/SessionTestSupport.h"
+#include "systems/ScriptUISystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -32,9 +34,13 @@ namespace fs = std::filesystem;
 
 using sessiontest::SessionHarness;
 
-// Warnings a sound game on the sample data may log: none so far. Each entry is a
-// part of the message, with the reason it is expected.
-const std::vector<std::string> kExpectedWarnings = {};
+// Warnings a sound game on the sample data may log here. Each entry is a part of
+// the message, with the reason it is expected.
+const std::vector<std::string> kExpectedWarnings = {
+    // The shared script's "log" command is one of the game's test commands, which
+    // the full game registers beside this graph and the graph alone does not.
+    "Unhandled command: log",
+};
 
 constexpr uint32_t kFirstSeed = 1;
 constexpr uint32_t kLastSeed = 5;
@@ -162,6 +168,10 @@ PlayedGame play(const Scenario& scenario, uint32_t seed)
     WarningLog warnings;
     {
         SessionHarness h;
+        // The scripts' window commands, wired beside the graph as the game wires them.
+        systems::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);
+        const app::SystemRegistration scriptUIRegistration(
+            h.sim.systemManager, scriptUI, systems::SystemSlot::ScriptUI);
         const std::string seedText = std::to_string(seed);
         const char* argv[] = { "tessel", "--headless", "--startlocal", scenario.folder.c_str(), "--ai-sides",
             "0,1", "--seed", seedText.c_str() };
