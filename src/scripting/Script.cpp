@@ -108,7 +108,8 @@ void Script::handleEvent(const EventData& event, const EventType& type)
                 running = false;
         }
     } gameOverRun { runningGameOver_, gameOver };
-    runningGameOver_ = runningGameOver_ || gameOver;
+    if (gameOver)
+        runningGameOver_ = true;
 
     EvaluationContext context;
     context.event = &event;

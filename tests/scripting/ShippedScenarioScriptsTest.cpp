@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ const std::vector<Scenario> kScenarios = {
 
 class ShippedScenarioScriptsTest : public testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         sample.events.subscribe(EventId::GameOver, this, [this] { ++gameOvers; });
@@ -65,6 +66,7 @@ protected:
             EXPECT_EQ(sample.entities.peek<AllegianceComponent>(objective)->side, side);
         }
         gameOvers = 0;
+        logStart = sample.gameLog.getEntries().size();
     }
 
     TurnCounterComponent& counter() { return *scripting::findTurnCounter(sample.entities); }
@@ -98,10 +100,12 @@ protected:
 
     std::vector<std::string> endingTriggers() const
     {
+        // The log may still hold the games loaded before.
         std::vector<std::string> names;
-        for (const auto& entry : sample.gameLog.getEntries())
-            if (entry.eventType == "TriggerEndedGame")
-                names.push_back(entry.triggerName);
+        const auto& entries = sample.gameLog.getEntries();
+        for (size_t i = std::min(logStart, entries.size()); i < entries.size(); ++i)
+            if (entries[i].eventType == "TriggerEndedGame")
+                names.push_back(entries[i].triggerName);
         return names;
     }
 
@@ -115,6 +119,7 @@ protected:
 
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     int gameOvers = 0;
+    size_t logStart = 0;
 };
 
 TEST_F(ShippedScenarioScriptsTest, EveryScenarioEndsByItsOwnRulesOnce)
@@ -123,29 +128,37 @@ TEST_F(ShippedScenarioScriptsTest, EveryScenarioEndsByItsOwnRulesOnce)
         const char* name;
         // Changes the scenario before play; the attacker is given.
         std::function<void(ShippedScenarioScriptsTest&, uint32_t)> prepare;
-        // The trigger that ends the game, the winner and the last turn (0: the turn limit).
-        const char* trigger;
+        // The trigger that ends the game ("" when each scenario names its own), the winner and the
+        // last turn (0: the turn limit), from the attacker.
+        std::function<std::string(uint32_t)> trigger;
         std::function<uint32_t(uint32_t)> winner;
         int turn;
+    };
+    // The trigger named after the side wiped out, the attacker or the defender (blue is side 0).
+    const auto wipedOut = [](bool attackerIsWiped) {
+        return [attackerIsWiped](uint32_t attacker) -> std::string {
+            const uint32_t side = attackerIsWiped ? attacker : 1 - attacker;
+            return side == 0 ? "Blue wiped out" : "Red wiped out";
+        };
     };
     const std::vector<Case> cases = {
         { "the attacker holds the control point",
             [](ShippedScenarioScriptsTest& t, uint32_t attacker) {
                 t.sample.entities.get<AllegianceComponent>(kControlPoint)->side = attacker;
             },
-            nullptr, [](uint32_t attacker) { return attacker; }, 2 },
+            [](uint32_t) { return ""; }, [](uint32_t attacker) { return attacker; }, 2 },
         { "the defender is wiped out",
             [](ShippedScenarioScriptsTest& t, uint32_t attacker) { t.wipeOut(1 - attacker); },
-            "Red wiped out", [](uint32_t attacker) { return attacker; }, 1 },
+            wipedOut(false), [](uint32_t attacker) { return attacker; }, 1 },
         { "the attacker is wiped out",
-            [](ShippedScenarioScriptsTest& t, uint32_t attacker) { t.wipeOut(attacker); }, "Blue wiped out",
+            [](ShippedScenarioScriptsTest& t, uint32_t attacker) { t.wipeOut(attacker); }, wipedOut(true),
             [](uint32_t attacker) { return 1 - attacker; }, 1 },
         // Nobody moves: the defender, with more victory points on the map, wins on score at the limit.
         { "the turn limit",
             [](ShippedScenarioScriptsTest& t, uint32_t attacker) {
                 t.sample.entities.get<AllegianceComponent>(kControlPoint)->side = 1 - attacker;
             },
-            "Turn limit", [](uint32_t attacker) { return 1 - attacker; }, 0 },
+            [](uint32_t) { return "Turn limit"; }, [](uint32_t attacker) { return 1 - attacker; }, 0 },
     };
     for (const Scenario& scenario : kScenarios)
         for (const Case& c : cases) {
@@ -159,22 +172,19 @@ TEST_F(ShippedScenarioScriptsTest, EveryScenarioEndsByItsOwnRulesOnce)
             const uint32_t winner = c.winner(scenario.attacker);
             EXPECT_EQ(counter().winner, winner);
             EXPECT_EQ(gameOvers, 1);
-            // The wiped-out triggers are named by side colour: blue is side 0.
-            std::string trigger = c.trigger ? c.trigger : "";
-            if (scenario.attacker == 1 && trigger == "Red wiped out")
-                trigger = "Blue wiped out";
-            else if (scenario.attacker == 1 && trigger == "Blue wiped out")
-                trigger = "Red wiped out";
+            const std::string trigger = c.trigger(scenario.attacker);
             const std::vector<std::string> ending = endingTriggers();
             ASSERT_EQ(ending.size(), 1u);
-            if (!trigger.empty())
+            if (!trigger.empty()) {
                 EXPECT_EQ(ending.back(), trigger);
+            }
             // The winner's objective is attained and the loser's failed, where the scenario shows them.
             for (uint32_t side : { 0u, 1u }) {
                 const ObjectiveState state = objectiveOf(scenario, side);
-                if (state != ObjectiveState::COUNT)
+                if (state != ObjectiveState::COUNT) {
                     EXPECT_EQ(state, side == winner ? ObjectiveState::Attained : ObjectiveState::Failed)
                         << "side " << side;
+                }
             }
             // The shared script's result line, once.
             size_t results = 0;
