@@ -264,7 +264,7 @@ TEST(PlayerManager, EverySideGetsItsOwnPossibleOrdersUntilTheGameCloses)
     }
     EXPECT_EQ(distinct.size(), 3u);
     EXPECT_EQ(g.players.getPlayer(10), nullptr) << "a unit is no side";
-    EXPECT_EQ(g.players.getLocalPlayer(), g.players.getPlayer(0));
+    EXPECT_EQ(g.players.getLocalPlayer(), g.players.getPlayer(1)) << "the last human side met";
 
     // Made over the graph's own collaborators: the first deploying side hands
     // the deployment on with an order for the turn counter's entity.

@@ -452,11 +452,11 @@ TEST(EntityInfo, TurnStepsOfTheSampleAreTheSameWithAndWithoutTheGeneratedArt)
     const std::map<uint32_t, float> withoutArt = steps(testsupport::sourceDir().string() + "/");
     ASSERT_FALSE(withArt.empty());
     EXPECT_EQ(withArt, withoutArt);
-    // The rifle squads' six standing frames turn them half a circle a second.
-    size_t halfCircle = 0;
+    // The tank turrets' 24 standing frames turn them an eighth of a circle a second.
+    size_t turrets = 0;
     for (const auto& [id, step] : withArt)
-        halfCircle += step == 3.1415927f;
-    EXPECT_GT(halfCircle, 0u);
+        turrets += step == 3.0f * 6.2831855f / 24.0f;
+    EXPECT_GT(turrets, 0u);
 }
 
 TEST(EntityInfo, UnsubscribesWhenDestroyed)
