@@ -44,9 +44,10 @@ const std::vector<std::string> kExpectedWarnings = {
 
 constexpr uint32_t kFirstSeed = 1;
 constexpr uint32_t kLastSeed = 5;
-// The stall guards: a game still running past either has not ended by its rules.
-constexpr int kMostFrames = 600000;
+// The stall guards: a game still running past the turn, or a side's turn lasting
+// past the frames, has not ended by its rules.
 constexpr int kMostTurns = 60;
+constexpr int kMostFramesPerTurn = 20000;
 
 // A scenario as "--startlocal" names it, and a name for the test.
 struct Scenario {
@@ -92,6 +93,7 @@ struct PlayedGame {
     std::vector<std::string> lines;
     bool over = false;
     int turns = 0;
+    int frames = 0;
     uint32_t winner = components::kNoSide;
     // The trigger whose command ended the game, or "resign".
     std::string endedBy;
@@ -187,14 +189,20 @@ PlayedGame play(const Scenario& scenario, uint32_t seed)
         EXPECT_TRUE(h.sim.launcherHandler.handleLaunchOptions());
         h.runFrames();
         EXPECT_NE(h.sim.getWorld(), nullptr) << scenario.folder;
-        for (int frame = 0; h.sim.getWorld() && frame < kMostFrames && !report.isGameOver(); ++frame) {
+        size_t turnLines = 0;
+        for (int frame = 0; h.sim.getWorld() && frame < kMostFramesPerTurn && !report.isGameOver(); ++frame) {
             if (h.session.getLoadMode() == core::LoadMode::None) {
                 h.sim.orderDispatcher.update();
                 h.sim.speedController.update(true);
             }
             h.endFrame();
+            ++game.frames;
             if (hasTurnCounter(h) && h.turnCounter().gameTurn > kMostTurns)
                 break;
+            if (game.lines.size() != turnLines) {
+                turnLines = game.lines.size();
+                frame = 0;
+            }
         }
         game.over = report.isGameOver();
         if (hasTurnCounter(h)) {
@@ -243,8 +251,9 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
     for (uint32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
         games.push_back(play(scenario, seed));
         const PlayedGame& game = games.back();
-        std::printf("%s seed %u: %s; ended by %s\n", scenario.folder.c_str(), seed, game.summary.c_str(),
-            game.endedBy.empty() ? "nothing" : ("'" + game.endedBy + "'").c_str());
+        std::printf("%s seed %u: %s; ended by %s after %d frames\n", scenario.folder.c_str(), seed,
+            game.summary.c_str(), game.endedBy.empty() ? "nothing" : ("'" + game.endedBy + "'").c_str(),
+            game.frames);
         std::fflush(stdout);
     }
 
