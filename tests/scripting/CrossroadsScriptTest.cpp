@@ -15,7 +15,6 @@
 #include "staticmodel/Area.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
-#include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 #include "systems/ScriptUISystem.h"
@@ -37,6 +36,8 @@ class CrossroadsScriptTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The game's "log" command lives with the presentation: here the lines are kept.
+        sample.commands.addCommand("log", [this](const std::string& text) { logged.push_back(text); });
         ASSERT_TRUE(sample.headless.loadFile(
             testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
         ASSERT_NE(sample.events.getScriptHandler(), nullptr);
@@ -77,11 +78,11 @@ protected:
     menuui::WindowManager windows;
     systems::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
     int gameOvers = 0;
+    std::vector<std::string> logged;
 };
 
 TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
 {
-    testsupport::LogCapture log;
     EXPECT_EQ(playTurns(15), 10);
     EXPECT_EQ(counter().stage, TurnCounterStage::Over);
     // Nobody took a point or lost a unit; red's rear point 32, which cannot be taken, scores its
@@ -94,11 +95,7 @@ TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
     // The shared script's trigger on the game's end logs the result, once: red holds point 32 alone.
-    std::vector<std::string> results;
-    for (const std::string& line : log.lines())
-        if (line.find("Game over: ") != std::string::npos)
-            results.push_back(line.substr(line.find("Game over: ")));
-    EXPECT_EQ(results, std::vector<std::string> { "Game over: side 1 holds more control points" });
+    EXPECT_EQ(logged, std::vector<std::string> { "Game over: side 1 holds more control points" });
     // Red's reinforcements arrived once, at turn 4.
     EXPECT_EQ(
         scripting::findScriptComponent(sample.entities)->variables["Reinforcements"]["arrived"].substr(0, 1),

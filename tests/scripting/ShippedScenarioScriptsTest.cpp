@@ -10,7 +10,6 @@
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
-#include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
@@ -52,6 +51,8 @@ public:
     void SetUp() override
     {
         sample.events.subscribe(EventId::GameOver, this, [this] { ++gameOvers; });
+        // The game's "log" command lives with the presentation: here the lines are kept.
+        sample.commands.addCommand("log", [this](const std::string& text) { logged.push_back(text); });
     }
     void TearDown() override { sample.events.unsubscribe(EventId::GameOver, this); }
 
@@ -66,6 +67,7 @@ public:
             EXPECT_EQ(sample.entities.peek<AllegianceComponent>(objective)->side, side);
         }
         gameOvers = 0;
+        logged.clear();
         logStart = sample.gameLog.getEntries().size();
     }
 
@@ -119,6 +121,7 @@ public:
 
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     int gameOvers = 0;
+    std::vector<std::string> logged;
     size_t logStart = 0;
 };
 
@@ -165,7 +168,6 @@ TEST_F(ShippedScenarioScriptsTest, EveryScenarioEndsByItsOwnRulesOnce)
             SCOPED_TRACE(std::string(scenario.state) + ": " + c.name);
             load(scenario);
             c.prepare(*this, scenario.attacker);
-            testsupport::LogCapture log;
             const int turn = playTurns(scenario.turnLimit + 5);
             EXPECT_EQ(counter().stage, TurnCounterStage::Over);
             EXPECT_EQ(turn, c.turn ? c.turn : scenario.turnLimit);
@@ -187,10 +189,8 @@ TEST_F(ShippedScenarioScriptsTest, EveryScenarioEndsByItsOwnRulesOnce)
                 }
             }
             // The shared script's result line, once.
-            size_t results = 0;
-            for (const std::string& line : log.lines())
-                results += line.find("Game over: ") != std::string::npos;
-            EXPECT_EQ(results, 1u);
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_EQ(logged.front().rfind("Game over: ", 0), 0u) << logged.front();
             EXPECT_NE(winner, kNone);
         }
 }
