@@ -67,15 +67,6 @@ bool isAtEdge(const Hex& hex)
     return false;
 }
 
-// Something that moves, acts, is fought or is selected on the map: a unit.
-bool isMapUnit(const Blueprint& blueprint)
-{
-    return (blueprint.getComponentMask()
-               & components::componentMask(ComponentType::Mobility, ComponentType::BehaviourTree,
-                   ComponentType::HitPoints, ComponentType::Selectable))
-        != 0;
-}
-
 bool isYes(gamerules::MovePermission permission)
 {
     return permission == gamerules::MovePermission::Allowed
@@ -140,14 +131,6 @@ uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType
     if (type == SpawnType::ScenarioStart || type == SpawnType::GameLoad || type == SpawnType::MorphChild
         || static_cast<uint32_t>(type) > static_cast<uint32_t>(SpawnType::ScriptSpawnAtEntity))
         return id;
-
-    // Without a Position the unit would count for its side yet stand on no hex:
-    // invisible to the position index, never fought, never lost.
-    if (!blueprint->hasComponent(ComponentType::Position) && isMapUnit(*blueprint)) {
-        logger_log(3, "Spawner: '%s' has no Position, so it cannot arrive on the map; not spawned",
-            blueprint->getName().c_str());
-        return kNoEntity;
-    }
 
     const engine::Vec3 given = position;
     const bool scriptSpawn = type == SpawnType::ScriptSpawn || type == SpawnType::ScriptSpawnUncounted;

@@ -5,6 +5,9 @@
 #include "TestQueries.h"
 #include "components/AIComponent.h"
 #include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
+#include "components/DraftEntity.h"
 #include "components/HitPointsComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
@@ -324,6 +327,27 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(area->hexIndexes.count(f.sample.graph.positionInfo.getHexIndex(88)), 1u);
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 88 });
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
+            } },
+        { "a unit template without a Position is refused, not made a unit on no hex",
+            [](Fixture& f) {
+                // The rifle squad's blueprint as it is: no Position of its own.
+                const components::Blueprint& squad
+                    = *f.sample.graph.blueprintManager.get("rifle-squad", true);
+                components::DraftEntity parts;
+                for (size_t t = 0; t < components::kComponentTypeCount; ++t)
+                    if (const components::Component* part = squad.getComponent(static_cast<ComponentType>(t)))
+                        parts.slots[t] = part->clone();
+                f.sample.graph.spawnableManager.add("ghost",
+                    std::make_unique<components::Blueprint>(
+                        "ghost", false, nullptr, std::move(parts), std::map<int, std::string>(), 0));
+            },
+            "spawn(-1, \"ghost\"); spawnInArea(-1, \"ghost\", 0, \"objective-bridge\"); "
+            "spawnAtIDLocation(-1, \"ghost\", 20);",
+            "spawn refused: spawnable 'ghost' has no Position to arrive at",
+            [](Fixture& f) {
+                EXPECT_EQ(f.raised[EventId::EntitySpawned], 0);
+                EXPECT_EQ(f.side(1).spawnedUnitCount, 0);
+                EXPECT_EQ(f.side(0).spawnedUnitCount, 0);
             } },
         { "iterateUnits skips units without allegiance",
             [](Fixture& f) { f.sample.entities.removeComponent(22, ComponentType::Allegiance); },

@@ -54,10 +54,7 @@ const char* const kBlueprints[][2] = {
         "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true}]}},
         "children": {"0": "part", "1": "", "3": "part"}})" },
     { "scout", R"({"components": {"Position": [0, 0, 0], "Facing": [0, 1]}})" },
-    // A unit that names no Position, and a side's record that needs none.
-    { "ghost", R"({"components": {"Mobility": {"a": 4, "ma": "Land"}, "Allegiance": {"s": 0}}})" },
-    { "record", R"({"components": {"Allegiance": {"s": 0}}})" },
-    // A tank whose own arrival point is the hex at column 1, row 1 of a 9 x 9 map.
+    // A tank with an arrival point of its own near the map's north-west corner.
     { "arrival", R"({"components": {"Position": [1.7320508, 1, 0], "Mobility": {"a": 4, "ma": "Land"},
         "Obstruction": "vehicle", "Allegiance": {"s": 0}}})" },
     { "post", R"({"components": {"Position": [0, 0, 0], "Cover": {"s": "Partial"}}})" },
@@ -245,26 +242,6 @@ TEST_F(SpawnerTest, UncountedSpawnsChangeNeitherSpawnedNorLostFigures)
     EXPECT_EQ(side->spawnedUnitCount, 2);
 }
 
-TEST_F(SpawnerTest, AUnitWithoutAPositionIsRefusedRatherThanMadeAGhost)
-{
-    useWorld(4, 4);
-    const size_t before = entities.size();
-    for (SpawnType type : { SpawnType::ScriptSpawn, SpawnType::ScriptSpawnUncounted, SpawnType::WeaponSpawn,
-             SpawnType::ArmyDeployment, SpawnType::ScriptSpawnAtEntity }) {
-        SCOPED_TRACE(static_cast<int>(type));
-        testsupport::LogCapture log;
-        EXPECT_EQ(spawner.spawn(blueprint("ghost"), kNoEntity, type, { 1, 1, 0 }, kSide), kNoEntity);
-        EXPECT_TRUE(log.contains("Spawner: 'ghost' has no Position, so it cannot arrive on the map"));
-    }
-    EXPECT_EQ(entities.size(), before);
-    EXPECT_TRUE(spawned.empty());
-    EXPECT_EQ(side->spawnedUnitCount, 0);
-
-    // What stands nowhere by nature still spawns.
-    EXPECT_NE(spawner.spawn(blueprint("record"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide), kNoEntity);
-    EXPECT_EQ(spawned.size(), 1u);
-}
-
 TEST_F(SpawnerTest, AnAreaWithNoFreeHexOrNoAreaAtAllStillPlacesTheUnitNearWhereItWasMeantToBe)
 {
     useWorld(9, 9);
@@ -286,7 +263,9 @@ TEST_F(SpawnerTest, AnAreaWithNoFreeHexOrNoAreaAtAllStillPlacesTheUnitNearWhereI
     const uint32_t lost
         = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "nowhere");
     ASSERT_NE(lost, kNoEntity);
-    EXPECT_EQ(hexOf(lost), hexAt(1, 1));
+    // The blueprint's own arrival point.
+    ASSERT_NE(hexOf(lost), nullptr);
+    EXPECT_EQ(hexOf(lost), world->getHexAt({ 1.7320508f, 1.0f }));
 }
 
 TEST_F(SpawnerTest, ACrowdedAreaSendsTheUnitUpToThreeHexesAway)
