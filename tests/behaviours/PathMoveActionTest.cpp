@@ -325,12 +325,17 @@ TEST_F(ChargeRetargetTest, TheEnemyThatWouldLoseMostIsTakenAndNobodyWhenNoneIsFr
         components::NapoleonicFormation::Line, 2);
     fighter(61, kRed, around[1], staticmodel::NapoleonicTroopType::Infantry,
         components::NapoleonicFormation::Square, 8);
-    const float first = expectedLosses(60);
-    const float second = expectedLosses(61);
-    ASSERT_NE(first, second) << "the case must tell the two apart";
-    const uint32_t best = second > first ? 61 : 60;
+    // The better target is met second, so it must beat the first found.
+    if (expectedLosses(60) > expectedLosses(61)) {
+        place(60, around[1]);
+        place(61, around[0]);
+    }
+    const uint32_t earlier = expectedLosses(60) < expectedLosses(61) ? 60 : 61;
+    const uint32_t best = earlier == 60 ? 61 : 60;
+    ASSERT_EQ(graph.positionInfo.getHex(best)->getIndex(), around[1]);
+    ASSERT_GT(expectedLosses(best), expectedLosses(earlier)) << "the case must tell the two apart";
     EXPECT_EQ(charge(), NodeStatus::Running);
     ASSERT_NE(order(), nullptr);
     EXPECT_EQ(order()->getTarget(), best);
-    EXPECT_EQ(order()->getEnemyHex(), static_cast<uint32_t>(best == 60 ? around[0] : around[1]));
+    EXPECT_EQ(order()->getEnemyHex(), static_cast<uint32_t>(around[1]));
 }
