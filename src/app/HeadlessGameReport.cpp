@@ -1,11 +1,9 @@
 #include "app/HeadlessGameReport.h"
 
 #include "app/SimulationObjects.h"
-#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "scripting/EventData.h"
 #include "state/StateHash.h"
-#include "staticmodel/SideSpec.h"
 
 #include <fmt/format.h>
 #include <xxhash.h>
@@ -28,6 +26,7 @@ const components::TurnCounterComponent* findTurnCounter(const state::EntityManag
 
 HeadlessGameReport::HeadlessGameReport(SimulationObjects& sim, Output output, bool exitAtGameOver)
     : sim_(sim)
+    , summary_(sim)
     , output_(std::move(output))
     , exitAtGameOver_(exitAtGameOver)
 {
@@ -56,14 +55,8 @@ std::string HeadlessGameReport::turnLine(const SimulationObjects& sim)
 
 std::string HeadlessGameReport::resultLine(const SimulationObjects& sim)
 {
-    const components::TurnCounterComponent* counter = findTurnCounter(sim.entityManager);
-    if (!counter)
-        return {};
-    if (counter->winner == 0xFFFFFFFFu)
-        return fmt::format("result: draw turns {}", counter->gameTurn);
-    const auto* side = sim.entityManager.peek<components::SideComponent>(counter->winner);
-    const std::string code = side && side->sideSpec ? side->sideSpec->getCode() : std::string("-");
-    return fmt::format("result: winner {} {} turns {}", counter->winner, code, counter->gameTurn);
+    const std::string result = GameSummary::resultText(sim);
+    return result.empty() ? result : "result: " + result;
 }
 
 void HeadlessGameReport::onStartTurn()
@@ -82,8 +75,10 @@ void HeadlessGameReport::onGameOver()
     if (gameOver_)
         return;
     gameOver_ = true;
-    if (output_)
+    if (output_) {
         output_(resultLine(sim_));
+        output_(summary_.line());
+    }
     if (exitAtGameOver_)
         sim_.commandManager.run("exit();");
 }

@@ -1,8 +1,11 @@
 // What a game played without a window tells whoever started it: a line at every
 // turn start with the game turn, the phasing side, the state hash and a digest
-// of the whole written state, and a result line when the game is over. Two runs
-// of the same scenario with the same seed must print the same lines.
+// of the whole written state, and a result line when the game is over, followed
+// by the game's summary line. Two runs of the same scenario with the same seed
+// must print the same lines.
 #pragma once
+
+#include "app/GameSummary.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +22,7 @@ public:
     using Output = std::function<void(const std::string& line)>;
 
     // Listens to the turn starts and the game's end until destroyed. With
-    // exitAtGameOver, "exit();" runs after the result line.
+    // exitAtGameOver, "exit();" runs after the result and summary lines.
     HeadlessGameReport(SimulationObjects& sim, Output output, bool exitAtGameOver);
     ~HeadlessGameReport();
     HeadlessGameReport(const HeadlessGameReport&) = delete;
@@ -34,12 +37,15 @@ public:
 
     bool isGameOver() const { return gameOver_; }
     int getTurnLineCount() const { return turnLines_; }
+    const GameSummary& getSummary() const { return summary_; }
 
 private:
     void onStartTurn();
     void onGameOver();
 
     SimulationObjects& sim_;
+    // Built first, so it has heard the game's end before the lines are written.
+    GameSummary summary_;
     Output output_;
     bool exitAtGameOver_;
     bool gameOver_ = false;

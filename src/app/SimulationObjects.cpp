@@ -140,6 +140,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);
     behaviourTrees.setPlayerManager(&playerManager);
     aiAccelerator.setPlayerManager(&playerManager);
+    replaySystem.setPlayerManager(&playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);
     orderDispatcher.setTurnSentQuery([this] { return session.isTurnSent(); });

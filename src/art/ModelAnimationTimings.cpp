@@ -101,4 +101,10 @@ float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t actio
     return longest;
 }
 
+int ModelAnimationTimings::getStandingFrameCount(uint32_t entity) const
+{
+    const auto* model = entities_.get<components::ModelDrawComponent>(entity);
+    return model && model->model ? model->model->getStandingFrameCount() : 0;
+}
+
 } // namespace art

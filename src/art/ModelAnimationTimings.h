@@ -33,6 +33,8 @@ public:
     // the entity and of every linked child, the event time being when the last of their
     // blows lands. Other actions: as shooting, with an event time of 0.
     float getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const override;
+    // The catalogue's count, so the same whether or not the frames were loaded.
+    int getStandingFrameCount(uint32_t entity) const override;
 
 private:
     const state::EntityManager& entities_;

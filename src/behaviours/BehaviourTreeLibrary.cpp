@@ -111,9 +111,10 @@ class BehaviourTreeLibrary::Build
 public:
     enum class Result { Built, LeftOut, Refused };
 
-    Build(BehaviourTreeLibrary& library, std::vector<std::unique_ptr<BehaviourNode>>& nodes)
+    Build(BehaviourTreeLibrary& library, std::vector<std::unique_ptr<BehaviourNode>>& nodes, std::string path)
         : library_(library)
         , nodes_(nodes)
+        , path_(std::move(path))
     {
     }
 
@@ -133,8 +134,13 @@ public:
             return Result::LeftOut;
         }
         NodeType type = NodeType::COUNT;
-        if (!staticmodel::findEnumValue(kNodeTypeNames, typeName, type))
-            return refuse("unknown node type '" + typeName + "'");
+        if (!staticmodel::findEnumValue(kNodeTypeNames, typeName, type)) {
+            // A name from a newer or mistyped file: a selector keeps the rest of the tree
+            // working, and the warning tells the mod's author what was not understood.
+            logger_log(3, "%s: unknown node type '%s' in %s, read as a Priority node", OWNER,
+                typeName.c_str(), path_.c_str());
+            type = NodeType::Priority;
+        }
 
         for (const NodeMember& member : kNodeMembers) {
             if (member.type != type)
@@ -148,8 +154,13 @@ public:
                 + (member.isBool ? "a true or false '" : "a text '") + member.key + "'");
         }
         orders::OrderType orderType = orders::OrderType::COUNT;
-        if (type == NodeType::HaveOrder && !orders::findOrderType(text(object["order"]), orderType))
-            return refuse("unknown order type '" + text(object["order"]) + "'");
+        if (type == NodeType::HaveOrder && !orders::findOrderType(text(object["order"]), orderType)) {
+            const std::string orderName = text(object["order"]);
+            // "COUNT" stands for no order at all: the condition never holds.
+            orderType = orderName == "COUNT" ? orders::OrderType::COUNT : orders::OrderType::Move;
+            logger_log(3, "%s: unknown order type '%s' in %s, read as %s", OWNER, orderName.c_str(),
+                path_.c_str(), orderType == orders::OrderType::COUNT ? "no order" : "Move");
+        }
         if (type == NodeType::GoDisrupted && !library_.mod_.unitsBecomeDisrupted())
             logger_log(3,
                 "Found a BehaviourTree with a GoDisrupted node, but unitsBecomeDisrupted is set to false.");
@@ -347,6 +358,7 @@ private:
     BehaviourTreeLibrary& library_;
     std::vector<std::unique_ptr<BehaviourNode>>& nodes_;
     int32_t nextId_ = 0;
+    std::string path_;
     std::string problem_;
 };
 
@@ -408,7 +420,7 @@ BehaviourTreeLibrary::Loaded BehaviourTreeLibrary::load(const std::string& name)
             3, "%s: Refused behaviour tree '%s': not an object (%s)", OWNER, name.c_str(), path.c_str());
         return loaded;
     }
-    Build build(*this, loaded.nodes);
+    Build build(*this, loaded.nodes, path);
     BehaviourNode* root = nullptr;
     BehaviourNode* arrival = nullptr;
     Build::Result result = Build::Result::Refused;

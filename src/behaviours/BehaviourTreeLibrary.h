@@ -4,9 +4,10 @@
 // out; the behaviour-tree system asks it which event types any tree hears.
 //
 // A tree file is refused whole (with a warning naming the file and what is
-// wrong) rather than built in part: a node without a type or with a type or
-// order name that names nothing, a required member missing, a flag that is not
-// true or false, children that are not an array, nesting deeper than 64 levels.
+// wrong) rather than built in part: a node without a type, a required member
+// missing, a flag that is not true or false, children that are not an array,
+// nesting deeper than 64 levels. A type or order name that names nothing is
+// read with a warning as a priority selector or a condition on move orders.
 #pragma once
 
 #include "behaviours/BehaviourNode.h"

@@ -232,6 +232,8 @@ NodeStatus SetBackAction::update(
         return NodeStatus::Failed;
     PathMoveActionData& data = pathMoveData(component);
     data.path = std::make_unique<Path>(engine::Vec2 { position->x, position->y }, centre);
+    // The path move measures arrival against the end point it keeps, not the path's.
+    data.endPoint = data.path->getEndPoint();
     data.arrived = false;
     data.closestDistance = std::numeric_limits<float>::max();
     data.threat = PathMoveActionData::kNone;

@@ -4,6 +4,7 @@
 #include "behaviours/MorphAction.h"
 #include "behaviours/PathHexes.h"
 #include "components/AllegianceComponent.h"
+#include "components/AncientDefenceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
@@ -14,14 +15,20 @@
 #include "components/MoveComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ObstructionComponent.h"
+#include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
+#include "components/SpaceDefenceComponent.h"
+#include "gamerules/AncientCloseCombat.h"
+#include "gamerules/NapoleonicCloseCombat.h"
+#include "gamerules/SpaceCloseCombat.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MoveOrder.h"
+#include "orders/OrderType.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -58,6 +65,8 @@ constexpr float kStopShort = 0.05f;
 constexpr float kCollisionRange = 2.309401f;
 // A threat faster than this makes a routing unit turn much faster.
 constexpr float kFastThreat = 0.62f;
+// Near the end of a charge the charger looks again at whom it strikes.
+constexpr float kRetargetDistance = 0.7f;
 
 using pathhexes::hexOf;
 using pathhexes::indexOf;
@@ -182,8 +191,12 @@ NodeStatus PathMoveAction::update(
     }
     if (data.path) {
         data.ownerNodeId = static_cast<uint32_t>(id());
-        const float distance = (p - data.endPoint).length();
+        float distance = (p - data.endPoint).length();
         nearEnd = distance < kNearEnd;
+        if (distance < kRetargetDistance && world && component.order
+            && component.order->type() == orders::OrderType::Charge
+            && retargetCharge(context, component, entity, data, *world))
+            distance = (p - data.endPoint).length();
         data.closestDistance = std::min(data.closestDistance, distance);
         if (distance < 0.1f || (distance < 0.2f && distance > data.closestDistance)) {
             data.path.reset();
@@ -428,6 +441,76 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, components::Behaviou
             return true;
     }
     return false;
+}
+
+bool PathMoveAction::retargetCharge(BehaviourContext& context, components::BehaviourTreeComponent& component,
+    uint32_t entity, PathMoveActionData& data, const staticmodel::World& world) const
+{
+    state::EntityManager& entities = context.entities;
+    const auto* charge = dynamic_cast<const orders::ChargeOrder*>(component.order.get());
+    const auto* close = entities.get<components::CloseWeaponComponent>(entity);
+    const uint32_t side = sideOf(entities, entity);
+    if (!charge || !close || side == PathMoveActionData::kNone || !data.hexes || data.hexes->empty())
+        return false;
+    const uint32_t original = charge->getTarget();
+    const staticmodel::Hex* standing = context.positionInfo.getHex(original);
+    if (!hasPath(entities.get<components::BehaviourTreeComponent>(original)) && standing
+        && static_cast<uint32_t>(standing->getIndex()) == charge->getEnemyHex())
+        return false;
+    const staticmodel::Hex* destination = world.getHex(data.hexes->back());
+    if (!destination)
+        return false;
+    const staticmodel::Hex* own = context.positionInfo.getHex(entity);
+
+    uint32_t winner = PathMoveActionData::kNone;
+    int32_t winnerHex = -1;
+    float best = 0.0f;
+    std::vector<uint32_t> found;
+    for (int direction = 0; direction < 6; ++direction) {
+        const staticmodel::Hex* next = destination->getNeighbour(direction);
+        if (!next)
+            continue;
+        found.clear();
+        context.positionInfo.getEntitiesInHex(
+            next, components::componentMask(ComponentType::Allegiance, ComponentType::HitPoints), found);
+        for (uint32_t candidate : found) {
+            const bool napoleonic = entities.get<components::NapoleonicDefenceComponent>(candidate) != nullptr;
+            const bool space = entities.get<components::SpaceDefenceComponent>(candidate) != nullptr;
+            const bool ancient = entities.get<components::AncientDefenceComponent>(candidate) != nullptr;
+            const auto* parent = entities.get<components::ParentLinkComponent>(candidate);
+            if ((!napoleonic && !space && !ancient) || sideOf(entities, candidate) == side
+                || hasPath(entities.get<components::BehaviourTreeComponent>(candidate))
+                || (parent && parent->parent != state::kNoEntity))
+                continue;
+            float score = 0.0f;
+            if (ancient) {
+                score = gamerules::AncientCloseCombat(entity, candidate, close->weaponSpec, entities, own,
+                    mod_.getAncientCloseModifiers(), context.combatInfo, context.positionInfo,
+                    mod_.getAncientTroopList(), true)
+                            .getExpectedDefenderLosses();
+            } else if (napoleonic) {
+                score = gamerules::NapoleonicCloseCombat(entity, candidate, close->weaponSpec, world, entities,
+                    destination, context.combatInfo, context.positionInfo, mod_)
+                            .getExpectedDefenderLosses();
+            } else if (!mod_.fireTeamCombat()) {
+                score = gamerules::SpaceCloseCombat(entity, candidate, close->weaponSpec, true, entities)
+                            .getExpectedDefenderLosses();
+            }
+            // The first of equals stays.
+            if (winner == PathMoveActionData::kNone || score > best) {
+                winner = candidate;
+                winnerHex = next->getIndex();
+                best = score;
+            }
+        }
+    }
+    if (winner == PathMoveActionData::kNone)
+        return false;
+    logger_log(2, "The original charge target evaded, but found secondary target: %u", winner);
+    component.order = std::make_shared<orders::ChargeOrder>(
+        entity, static_cast<uint32_t>(destination->getIndex()), static_cast<uint32_t>(winnerHex), winner);
+    buildPath(data, winnerHex, world);
+    return true;
 }
 
 void PathMoveAction::onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& component,

@@ -2,8 +2,8 @@
 // hexes another node left in the unit's path-move record and, step by step,
 // asks the move system to turn and drive the unit along it. On the way it
 // raises the movement events, reports hex changes, sets off minefields and
-// overwatch fire, captures lone enemy leaders, and at rest records that the
-// unit has moved.
+// overwatch fire, captures lone enemy leaders, turns a charge whose target
+// moved away onto another enemy, and at rest records that the unit has moved.
 #pragma once
 
 #include "behaviours/BehaviourNode.h"
@@ -30,6 +30,7 @@ namespace staticmodel
 {
 class Hex;
 class Mod;
+class World;
 } // namespace staticmodel
 namespace systems
 {
@@ -95,6 +96,10 @@ private:
         const PathMoveActionData& data) const;
     void fallBack(BehaviourContext& context, components::BehaviourTreeComponent& component, uint32_t entity,
         PathMoveActionData& data) const;
+    // A charge whose target has moved off its hex turns on the best enemy next to
+    // the charge's last hex; true when the order and the path changed.
+    bool retargetCharge(BehaviourContext& context, components::BehaviourTreeComponent& component,
+        uint32_t entity, PathMoveActionData& data, const staticmodel::World& world) const;
 
     const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;

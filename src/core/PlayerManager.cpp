@@ -92,17 +92,19 @@ uint32_t PlayerManager::getLocalPlayerId() const
     if (fixedLocalPlayer_ != kNoLocalPlayer)
         return fixedLocalPlayer_;
     if (!aiPlayers_.empty()) {
+        uint32_t local = kNoLocalPlayer;
         for (const auto& [side, player] : players_)
             if (!aiPlayers_.count(side))
-                return side;
-        return kNoLocalPlayer;
+                local = side;
+        return local;
     }
     if (isNetworkGame()) {
         const std::string& userName = client_.getUserName();
+        uint32_t local = kNoLocalPlayer;
         for (const auto& [side, name] : netUserNames_)
             if (name == userName && players_.count(side))
-                return side;
-        return kNoLocalPlayer;
+                local = side;
+        return local;
     }
     const auto& counters = entities_.getComponents(ComponentType::TurnCounter);
     if (counters.begin() == counters.end())

@@ -79,7 +79,7 @@ public:
 
     // The side of the local human player; all ones when there is none (every
     // side a computer's, or no side logged in). Among several candidates the
-    // lowest side id.
+    // last one met in ascending side order, the highest side id.
     uint32_t getLocalPlayerId() const;
     // Fixes the local player, for a tool or test that views the game as one
     // side; clear forgets it.

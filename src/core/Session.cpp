@@ -535,7 +535,10 @@ void Session::autosave()
     if (network && challenge) {
         if (challenge->stage() == net::ServerChallengeStage::Complete || !counter)
             return;
-        if (challenge->getUserNameForSide(counter->phasingSide) != client.getUserName())
+        // The phasing player's device sends the turn; so does the device that has
+        // just ended its own turn, once the game has reached that end-turn step.
+        if (challenge->getUserNameForSide(counter->phasingSide) != client.getUserName()
+            && counter->stepIndex != sim_.replaySystem.getLastEndTurnStep())
             return;
     } else if (!counter) {
         return;

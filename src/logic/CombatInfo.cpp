@@ -2,6 +2,7 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
@@ -23,6 +24,7 @@
 #include "logic/AttachedChildren.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
+#include "logic/TreeQueries.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Era.h"
@@ -523,11 +525,10 @@ bool CombatInfo::findBestLeader(
     return found;
 }
 
-bool CombatInfo::canBeOrderedToFace(uint32_t) const
+bool CombatInfo::canBeOrderedToFace(uint32_t entity) const
 {
-    // Whether a tree holds a HaveOrder condition for facing orders is known once
-    // behaviour trees have nodes; until then no unit takes facing orders.
-    return false;
+    const auto* tree = entities_.peek<components::BehaviourTreeComponent>(entity);
+    return tree && acceptsOrderType(tree->tree, static_cast<int32_t>(orders::OrderType::Face));
 }
 
 bool CombatInfo::isHexObserved(uint32_t side, int32_t hexIndex) const

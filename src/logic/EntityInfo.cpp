@@ -61,6 +61,9 @@ constexpr const char* kArtillerySuffix = "-artillery";
 constexpr const char* kLeaderArtillerySuffix = "-leader-artillery";
 // A model without a standing animation turns in twelfths of a circle.
 constexpr float kDefaultTurnAngleStep = 0.5235988f;
+// A model with standing frames turns 3 x 2pi / its frame count radians a second:
+// the more facings it shows, the slower it turns.
+constexpr float kStandingTurnsPerFrame = 3.0f * 6.2831855f;
 // A unit drawn as a symbol turns in thirds of a circle.
 constexpr float kSymbolTurnAngleStep = 2.0943952f;
 constexpr unsigned kWarning = 2;
@@ -759,15 +762,27 @@ float EntityInfo::getTurnAngleStep(uint32_t entity) const
 {
     if (entities_.get<components::SymbolDrawComponent>(entity))
         return kSymbolTurnAngleStep;
-    // Turn rates enter the state hash, so they may not depend on whether the
-    // animations were loaded: every model turns by the step of one without a
-    // standing animation until the headless game reads the same catalogue.
-    bool hasModel = entities_.get<components::ModelDrawComponent>(entity) != nullptr;
-    if (!hasModel)
-        hasModel = forEachAttachedChild(entities_, entity, [&](uint32_t child, int32_t) {
-            return entities_.get<components::ModelDrawComponent>(child) != nullptr;
+    uint32_t modelled = entities_.get<components::ModelDrawComponent>(entity) ? entity : state::kNoEntity;
+    if (modelled == state::kNoEntity)
+        forEachAttachedChild(entities_, entity, [&](uint32_t child, int32_t) {
+            if (!entities_.get<components::ModelDrawComponent>(child))
+                return false;
+            modelled = child;
+            return true;
         });
-    return hasModel ? kDefaultTurnAngleStep : 0.0f;
+    if (modelled == state::kNoEntity)
+        return 0.0f;
+    // Turn rates enter the state hash: the frame count comes from the art
+    // catalogue, never from loaded frames, so a headless game turns alike.
+    const int frames = getStandingFrameCount(modelled);
+    if (frames <= 0)
+        return kDefaultTurnAngleStep;
+    return kStandingTurnsPerFrame / static_cast<float>(frames);
+}
+
+int EntityInfo::getStandingFrameCount(uint32_t entity) const
+{
+    return animationTimings_ ? animationTimings_->getStandingFrameCount(entity) : 0;
 }
 
 float EntityInfo::getAnimationDuration(uint32_t entity, int32_t animationType, float& eventTime) const

@@ -157,9 +157,15 @@ public:
     bool canMergeWith(const MergeDescription& description, uint32_t c) const;
 
     // Presentation timings that enter the rules.
+    // Radians a second: 2pi/3 for a symbol; else by the first model of the entity and
+    // its attached children, 3 x 2pi / its standing frames (pi/6 without any); 0
+    // without a model.
     float getTurnAngleStep(uint32_t entity) const;
+    // The standing frames of the entity's own model in the art catalogue; 0 without.
+    int getStandingFrameCount(uint32_t entity) const;
     float getAnimationDuration(uint32_t entity, int32_t animationType, float& eventTime) const;
-    // Who answers getAnimationDuration; without one every animation lasts 0 s. Not owned.
+    // Who answers getAnimationDuration and getStandingFrameCount; without one every
+    // animation lasts 0 s and no model has standing frames. Not owned.
     void setAnimationTimings(const AnimationTimings* timings) { animationTimings_ = timings; }
 
     // Sides.

@@ -277,7 +277,20 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
         return false;
     component->order = order;
     logger_log(2, "Dispatched an order: %s", orderTypeName(order->type()).c_str());
+    for (const auto& [owner, listener] : listeners_)
+        listener(*order, side, isReplay);
     return true;
+}
+
+void OrderDispatcher::addListener(const void* owner, Listener listener)
+{
+    if (listener)
+        listeners_.emplace_back(owner, std::move(listener));
+}
+
+void OrderDispatcher::removeListener(const void* owner)
+{
+    std::erase_if(listeners_, [owner](const auto& entry) { return entry.first == owner; });
 }
 
 } // namespace orders

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace core
@@ -66,6 +67,9 @@ public:
 
     // Told whether the order was stored (true) or refused or dropped (false).
     using Callback = std::function<void(bool dispatched)>;
+    // Told of every order stored for its unit, with the side that gave it and
+    // whether the replay system gave it again (isReplay as for dispatch).
+    using Listener = std::function<void(const Order& order, uint32_t side, int isReplay)>;
     // Whether an order from outside may be carried out; logs its reason when not.
     using OrderCheck
         = std::function<bool(const Order& order, uint32_t side, const staticmodel::World& world)>;
@@ -102,6 +106,11 @@ public:
     // Orders waiting for the camera.
     size_t getPendingCount() const { return pending_.size(); }
 
+    // Hears every stored order, after everyone the dispatcher tells itself; the owner
+    // only serves to remove it again. A listener must not dispatch.
+    void addListener(const void* owner, Listener listener);
+    void removeListener(const void* owner);
+
 private:
     struct Pending {
         std::shared_ptr<Order> order;
@@ -135,6 +144,7 @@ private:
     // The first waits for the camera; the others wait their turn.
     std::deque<Pending> pending_;
     std::array<OrderCheck, static_cast<size_t>(OrderType::COUNT)> checks_;
+    std::vector<std::pair<const void*, Listener>> listeners_;
 };
 
 } // namespace orders

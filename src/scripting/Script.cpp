@@ -93,11 +93,29 @@ void Script::handleEvent(const EventData& event, const EventType& type)
         ~Leave() { --nesting; }
     } leave { nesting_ };
 
+    // The triggers of GameOver are the one exception to the game's end stopping every trigger: they
+    // run when the game ends (every command that ends it raises the event once). A GameOver raised again
+    // while they run would only repeat them.
+    const bool gameOver = event.type == EventId::GameOver;
+    if (gameOver && runningGameOver_)
+        return;
+    struct GameOverRun {
+        bool& running;
+        bool active;
+        ~GameOverRun()
+        {
+            if (active)
+                running = false;
+        }
+    } gameOverRun { runningGameOver_, gameOver };
+    if (gameOver)
+        runningGameOver_ = true;
+
     EvaluationContext context;
     context.event = &event;
     context.eventType = &type;
     for (const Trigger* trigger : triggers) {
-        if (isGameOver(*entities_))
+        if (!gameOver && isGameOver(*entities_))
             break;
         // A trigger that raises its own event more than once doubles the runs at each level: within
         // the depth bound that is still billions of runs.

@@ -59,8 +59,9 @@ public:
     // The triggers of one event in reading order, a trigger once for each time its header names it.
     const std::vector<Trigger*>& getTriggersFor(EventId event) const;
 
-    // Runs the script's triggers for the event, in reading order, until the game is over; after the
-    // game is over a completed action runs "autosave" when some trigger waits for completed actions.
+    // Runs the script's triggers for the event, in reading order, until the game is over; the triggers
+    // of GameOver itself run all, once, when the game ends. After the game is over a completed action
+    // runs "autosave" when some trigger waits for completed actions.
     // Events raised by the triggers' commands are handled inside, up to kMaxNesting deep; deeper ones
     // are skipped. One outer event runs at most kMaxRunsPerEvent triggers, its nested events' included;
     // the rest are skipped. Each bound, once reached, is logged once for the outer event.
@@ -85,6 +86,8 @@ private:
     int runs_ = 0;
     bool nestingLogged_ = false;
     bool runsLogged_ = false;
+    // GameOver's triggers are running.
+    bool runningGameOver_ = false;
 };
 
 } // namespace scripting

@@ -3,6 +3,7 @@
 #include "components/AIComponent.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
 #include "components/ComponentType.h"
 #include "components/ControlPointComponent.h"
 #include "components/EntityDestruction.h"
@@ -255,6 +256,14 @@ void StateCommands::spawnAt(
     const components::Blueprint* blueprint = spawnables_.get(spawnable);
     if (!blueprint) {
         logger_log(3, "spawn failed: no such spawnable '%s'", spawnable.c_str());
+        return;
+    }
+    // A unit template without a Position would count for its side yet stand on no hex: invisible to
+    // the position index, never fought, never lost.
+    const uint64_t unit = components::componentMask(ComponentType::Mobility, ComponentType::BehaviourTree,
+        ComponentType::HitPoints, ComponentType::Selectable);
+    if (!blueprint->hasComponent(ComponentType::Position) && (blueprint->getComponentMask() & unit) != 0) {
+        logger_log(3, "spawn refused: spawnable '%s' has no Position to arrive at", spawnable.c_str());
         return;
     }
     // A negative id lets the store pick a new one; an empty area name places the unit at its position.

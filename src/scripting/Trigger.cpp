@@ -33,7 +33,9 @@ void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
     const size_t count = steps_.size();
     size_t position = 0;
     while (position < count) {
-        if (isGameOver(entities_))
+        // A trigger that ends the game runs no further step; one that runs because the game ended
+        // (on GameOver) runs all of its own.
+        if (!overAtStart && isGameOver(entities_))
             return;
         const ScriptStep& step = steps_[position];
         bool jump = false;

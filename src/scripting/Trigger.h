@@ -50,7 +50,8 @@ public:
     state::EntityManager& getEntityManager() const { return entities_; }
 
     // Tests the conditions against the context and, when all hold, walks the steps; a step's command
-    // that ends the game is written to the log (when given) and stops the walk. The context carries
+    // that ends the game is written to the log (when given) and stops the walk; a trigger that starts
+    // after the game is over (one of GameOver's) walks all its steps. The context carries
     // this trigger's variables and name while it runs and is emptied of both at the end.
     void run(EvaluationContext& context, replay::GameLog* log) const;
 

@@ -312,12 +312,20 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
                 if (!positions_.hexHasEntityWith(index, units))
                     candidates.push_back(index);
         }
+        const Hex* first = nullptr;
         if (!candidates.empty()) {
-            const Hex* first = world_->getHex(candidates.front());
+            first = world_->getHex(candidates.front());
             candidates.pop_front();
-            if (first)
-                position = engine::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
+        } else if (zone && !zone->hexIndexes.empty()) {
+            // Every hex of the area holds a unit: search around its first hex
+            // rather than from the map's origin.
+            first = world_->getHex(*zone->hexIndexes.begin());
+        } else {
+            // No such area: the blueprint's own arrival point.
+            position = engine::Vec3(own->x, own->y, own->z);
         }
+        if (first)
+            position = engine::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
     } else if (useArea)
         position = engine::Vec3(own->x, own->y, own->z);
 

@@ -509,9 +509,9 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
     };
     Group groups[4];
     for (int letter = 0; letter < 4; ++letter)
-        fill(groups[letter], std::string(k4444) + "tree-" + static_cast<char>('a' + letter));
+        fill(groups[letter], fmt::format("{}tree-{}", k4444, static_cast<char>('a' + letter)));
     if (groups[0].frames.empty())
-        fill(groups[0], std::string(k4444) + "tree");
+        fill(groups[0], fmt::format("{}tree", k4444));
 
     const auto isWoods = [](SecondaryHexTerrainType type) {
         return type == SecondaryHexTerrainType::LightWoods || type == SecondaryHexTerrainType::DenseWoods

@@ -270,19 +270,26 @@ void MoveSystem::rotateChildren(float dt, bool fast)
         if (!links || static_cast<size_t>(request.childLink) >= links->links.size())
             continue;
         components::ChildLink& link = links->links[static_cast<size_t>(request.childLink)];
+        uint32_t modelled = request.entity;
         auto* model = entities_.get<components::ModelDrawComponent>(request.entity);
         for (size_t i = 0; !model && i < links->links.size(); ++i)
-            if (i != static_cast<size_t>(request.childLink) && links->links[i].permanent)
-                model = entities_.get<components::ModelDrawComponent>(links->links[i].entity);
+            if (i != static_cast<size_t>(request.childLink) && links->links[i].permanent) {
+                modelled = links->links[i].entity;
+                model = entities_.get<components::ModelDrawComponent>(modelled);
+            }
         childTurned_.push(link.entity);
         if (!model) {
             // Nothing draws the turn: the child faces the target at once rather than never.
             turnToward(link.f.x, link.f.y, Vec2(request.x, request.y), 0.0f, true);
             continue;
         }
-        // A model turns by the step of one without standing frames, whether or
-        // not its art is loaded: the facing enters the state hash.
-        const float step = request.rate * 3.0f * kChildTurnRate * dt;
+        // The finer the model's standing frames, the finer it turns; the count comes
+        // from the art catalogue, loaded or not, since the facing enters the state hash.
+        const int frames = entities_.get<components::SymbolDrawComponent>(request.entity)
+            ? 0
+            : entityInfo_.getStandingFrameCount(modelled);
+        const float base = frames > 0 ? kTwoPi / static_cast<float>(frames) : kChildTurnRate;
+        const float step = request.rate * 3.0f * base * dt;
         turnToward(link.f.x, link.f.y, Vec2(request.x, request.y), step, fast);
         if (links_)
             links_->entityMoved(request.entity);

@@ -2,9 +2,12 @@
 
 #include "components/Blueprint.h"
 #include "components/ComponentValues.h"
+#include "components/TurnCounterComponent.h"
+#include "core/PlayerManager.h"
 #include "gamerules/Die.h"
 #include "net/Client.h"
 #include "orders/Order.h"
+#include "orders/OrderType.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/StateHash.h"
@@ -100,12 +103,24 @@ bool ReplaySystem::setDieState(std::string_view text)
     return false;
 }
 
-void ReplaySystem::recordOrder(const orders::Order& order, uint32_t, bool replayed)
+void ReplaySystem::unloaded()
+{
+    lastEndTurnStep_ = -1;
+}
+
+void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool replayed)
 {
     const staticmodel::World* world = entities_.getWorld();
     if (!world) {
         logger_log(3, "ReplaySystem: Trying to dispatch order when no scenario loaded.");
         return;
+    }
+    if (!replayed && order.type() == orders::OrderType::EndTurn && players_ && players_->isNetworkGame()
+        && side == players_->getLocalPlayerId()) {
+        const auto& counters = entities_.getComponents(components::ComponentType::TurnCounter);
+        if (counters.begin() != counters.end())
+            lastEndTurnStep_
+                = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).stepIndex + 1;
     }
     if (order.entity() != lastMorphEntity_)
         clearLastMorph();

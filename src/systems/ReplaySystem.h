@@ -20,6 +20,10 @@ namespace components
 {
 class Blueprint;
 }
+namespace core
+{
+class PlayerManager;
+}
 namespace gamerules
 {
 class Die;
@@ -76,7 +80,7 @@ public:
     void entityRemoved(uint32_t) override { }
     void scenarioLoaded(const staticmodel::World&) override { }
     void stateOnlyLoaded() override { }
-    void unloaded() override { }
+    void unloaded() override;
     void collectSpriteSheets(std::set<std::string>&) override { }
     void entityMorphed(uint32_t) override { }
 
@@ -146,12 +150,16 @@ public:
     // warning, when the text holds no valid state.
     bool setDieState(std::string_view text);
 
+    // Tells which side plays on this device; set once by the composition root.
+    void setPlayerManager(const core::PlayerManager* players) { players_ = players; }
+
     // Called by the order dispatcher for every order it gives to a unit, before
     // the order changes anything: keeps the order's message, whose header is
     // the state hash taken now. A replayed order is not recorded again; without
     // a loaded world nothing is recorded. An order to another unit than the one
     // last morphed forgets the pre-morph record: a morph is undone only while
-    // no other unit has acted.
+    // no other unit has acted. The local side's end of turn in a network game
+    // sets the last end-turn step.
     void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
     // The hexes of a charge or move as it set off, for the replay to show; the
     // last one is kept with the unit that follows it.
@@ -163,6 +171,10 @@ public:
     const std::vector<int32_t>& getLastPath() const { return lastPath_; }
     // The unit of the last recorded path; 4294967295 for none.
     uint32_t getRecordedPathEntity() const { return lastPathEntity_; }
+    // The step the local side's last end of turn took in a network game (the
+    // turn counter's step index it was given at + 1); -1 until then and after an
+    // unload. The autosave uploads the turn once the game has reached that step.
+    int32_t getLastEndTurnStep() const { return lastEndTurnStep_; }
     // Every message recorded so far, oldest first.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
 
@@ -172,6 +184,8 @@ private:
 
     state::EntityManager& entities_;
     state::EntityFactory& entityFactory_;
+    const core::PlayerManager* players_ = nullptr;
+    int32_t lastEndTurnStep_ = -1;
     [[maybe_unused]] staticmodel::WeaponSpecManager& weapons_;
     [[maybe_unused]] logic::CombatInfo& combat_;
     [[maybe_unused]] scripting::Timer& timer_;

@@ -1,7 +1,7 @@
 // The computer against itself without a window: what the run prints at every
-// turn start and at the end, that two runs with one seed print the same, that a
-// run saved and reloaded at every turn start prints the same again, and the
-// exit statuses of the executable.
+// turn start and at the end (the result, then the game's summary), that two runs with one seed print the
+// same, that a run saved and reloaded at every turn start prints the same again, and the exit statuses of the
+// executable.
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
 #include "core/SessionTestSupport.h"
@@ -62,6 +62,13 @@ bool isResultLine(const std::string& line)
             && singleSpaced(line, w);
     return w.size() == 4 && w[0] == "result:" && w[1] == "draw" && w[2] == "turns" && isNumber(w[3])
         && singleSpaced(line, w);
+}
+
+// "summary: side <n> <code> orders ...": the game's summary line.
+bool isSummaryLine(const std::string& line)
+{
+    const std::vector<std::string> w = words(line);
+    return w.size() >= 4 && w[0] == "summary:" && w[1] == "side" && isNumber(w[2]) && singleSpaced(line, w);
 }
 
 struct PlayedGame {
@@ -130,10 +137,11 @@ TEST(HeadlessGame, ASavedAndReloadedGamePlaysOnAsTheOneNeverSaved)
 {
     const PlayedGame straight = play(false);
     ASSERT_TRUE(straight.over) << joined(straight.lines);
-    ASSERT_GE(straight.lines.size(), 3u);
-    for (size_t i = 0; i + 1 < straight.lines.size(); ++i)
+    ASSERT_GE(straight.lines.size(), 4u);
+    for (size_t i = 0; i + 2 < straight.lines.size(); ++i)
         EXPECT_TRUE(isTurnLine(straight.lines[i])) << straight.lines[i];
-    EXPECT_TRUE(isResultLine(straight.lines.back())) << straight.lines.back();
+    EXPECT_TRUE(isResultLine(straight.lines[straight.lines.size() - 2])) << joined(straight.lines);
+    EXPECT_TRUE(isSummaryLine(straight.lines.back())) << straight.lines.back();
 
     const PlayedGame again = play(false);
     EXPECT_EQ(joined(again.lines), joined(straight.lines));
@@ -168,21 +176,27 @@ TEST(HeadlessGame, TheReportNamesTheWinnerOrTheDraw)
         ASSERT_TRUE(h.start(sessiontest::kCrossroads));
         lines.clear();
         h.turnCounter().winner = c.winner;
+        h.turnCounter().stage = components::TurnCounterStage::Over;
         h.sim.eventManager.raise(scripting::EventData(scripting::EventId::GameOver));
         // A second end is not reported again.
         h.sim.eventManager.raise(scripting::EventData(scripting::EventId::GameOver));
-        EXPECT_EQ(lines, std::vector<std::string> { c.line });
+        // The summary follows the result and ends with the same words.
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], c.line);
+        EXPECT_TRUE(isSummaryLine(lines[1])) << lines[1];
+        EXPECT_TRUE(lines[1].ends_with("; " + std::string(c.line).substr(std::string("result: ").size())))
+            << lines[1];
         EXPECT_TRUE(report.isGameOver());
         // Each turn start is a line with the state hash and the written state's digest.
         h.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_TRUE(isTurnLine(lines[1])) << lines[1];
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_TRUE(isTurnLine(lines[2])) << lines[2];
         std::ostringstream hash;
         hash << std::hex;
         hash.width(16);
         hash.fill('0');
         hash << h.hash();
-        EXPECT_NE(lines[1].find("hash " + hash.str() + " "), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find("hash " + hash.str() + " "), std::string::npos) << lines[2];
     }
 }
 
@@ -203,18 +217,15 @@ TEST(HeadlessGame, TwoRunsWithOneSeedPrintTheSameGame)
     ASSERT_EQ(runTessel(arguments, first), 0) << first;
     ASSERT_EQ(runTessel(arguments, second), 0) << second;
     EXPECT_EQ(first, second);
-    std::istringstream lines(first);
-    std::string line, last;
-    int turns = 0;
-    while (std::getline(lines, line)) {
-        if (!last.empty()) {
-            EXPECT_TRUE(isTurnLine(last)) << last;
-        }
-        turns += !last.empty();
-        last = line;
-    }
-    EXPECT_GE(turns, 2);
-    EXPECT_TRUE(isResultLine(last)) << first;
+    std::istringstream in(first);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u) << first;
+    for (size_t i = 0; i + 2 < lines.size(); ++i)
+        EXPECT_TRUE(isTurnLine(lines[i])) << lines[i];
+    EXPECT_TRUE(isResultLine(lines[lines.size() - 2])) << first;
+    EXPECT_TRUE(isSummaryLine(lines.back())) << first;
 }
 
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)

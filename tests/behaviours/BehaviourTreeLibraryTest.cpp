@@ -79,14 +79,19 @@ TEST_F(BehaviourTreeLibraryTest, WhichFilesGiveATree)
                 "array" },
             Case { "malformed-arrival", false,
                 "Refused behaviour tree 'malformed-arrival': a Script node needs a text 'command'" },
-            // Unknown names would otherwise become a priority selector or a condition on moves.
-            Case { "unknown-type", false,
-                "Refused behaviour tree 'unknown-type': unknown node type 'Dance' "
-                "(data/behaviours/unknown-type.json)" },
-            Case { "unknown-order", false,
-                "Refused behaviour tree 'unknown-order': unknown order type 'Dance' "
-                "(data/behaviours/unknown-order.json)" },
-            Case { "order-count", false, "Refused behaviour tree 'order-count': unknown order type 'COUNT'" },
+            // An unknown name is read as the default node, and the warning names the file and the name.
+            Case { "unknown-type", true,
+                "BehaviourTreeLibrary: unknown node type 'Dance' in data/behaviours/unknown-type.json, read "
+                "as "
+                "a Priority node" },
+            Case { "unknown-order", true,
+                "BehaviourTreeLibrary: unknown order type 'Dance' in data/behaviours/unknown-order.json, "
+                "read "
+                "as Move" },
+            Case { "order-count", true,
+                "BehaviourTreeLibrary: unknown order type 'COUNT' in data/behaviours/order-count.json, read "
+                "as "
+                "no order" },
             Case { "nested-100-levels", false,
                 "Refused behaviour tree 'nested-100-levels': nodes are nested deeper than 64 levels" },
             Case { "unclosed", false, "BehaviourTreeLibrary: Error parsing" },
@@ -176,6 +181,41 @@ TEST_F(BehaviourTreeLibraryTest, ARootlessFileIsItsOwnRootAndItsArrivalMemberIsN
     EXPECT_EQ(withCount->getRoot()->children()->front()->id(), 1);
 }
 
+TEST_F(BehaviourTreeLibraryTest, UnknownNamesGiveTheDefaultNodesAndKeepTheRestOfTheTree)
+{
+    const BehaviourTree* unknownType = library.getTree("unknown-type");
+    ASSERT_NE(unknownType, nullptr);
+    std::vector<const BehaviourNode*> nodes;
+    preOrder(unknownType->getRoot(), nodes);
+    // The unknown node stands as a selector with its own child, numbered like any other.
+    const std::vector<NodeType> types
+        = { NodeType::Priority, NodeType::Priority, NodeType::EndTurn, NodeType::PathMove };
+    ASSERT_EQ(nodes.size(), types.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes[i]->nodeType(), types[i]) << i;
+        EXPECT_EQ(nodes[i]->id(), static_cast<int32_t>(i));
+    }
+
+    struct Case {
+        const char* name;
+        orders::OrderType read;
+    };
+    for (const Case& c : { Case { "unknown-order", orders::OrderType::Move },
+             Case { "order-count", orders::OrderType::COUNT } }) {
+        const BehaviourTree* tree = library.getTree(c.name);
+        ASSERT_NE(tree, nullptr) << c.name;
+        const std::vector<BehaviourNode*>* children = tree->getRoot()->children();
+        ASSERT_TRUE(children && children->size() == 2u) << c.name;
+        const auto* condition = dynamic_cast<const behaviours::HaveOrderCondition*>(children->front());
+        ASSERT_NE(condition, nullptr) << c.name;
+        EXPECT_EQ(condition->orderType(), c.read) << c.name;
+        EXPECT_EQ(children->back()->nodeType(), NodeType::PathMove) << c.name;
+        EXPECT_EQ(behaviours::acceptsOrderType(tree->getRoot(), orders::OrderType::Move),
+            c.read == orders::OrderType::Move)
+            << c.name;
+    }
+}
+
 TEST_F(BehaviourTreeLibraryTest, OptionalMembersReachTheNodesWithTheirDefaults)
 {
     std::map<NodeType, std::vector<BehaviourTreeLibrary::NodeOptions>> seen;
@@ -241,7 +281,7 @@ TEST(BehaviourTreeLibrary, EveryAnswerIsKeptForTheRun)
     testsupport::TempDir dir;
     const auto folder = dir.path() / "data" / "behaviours";
     testsupport::writeFile(folder / "kept.json", R"({"root":{"type":"EndTurn"}})");
-    testsupport::writeFile(folder / "refused.json", R"({"root":{"type":"Dance"}})");
+    testsupport::writeFile(folder / "refused.json", R"({"root":{"type":"Priority","children":7}})");
     engine::FileUtils files(dir.str() + "/");
     BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
 
@@ -277,4 +317,54 @@ TEST(BehaviourTreeLibrary, TheSampleTreeLoadsWithoutAWord)
     EXPECT_FALSE(behaviours::acceptsOrderType(tree->getRoot(), orders::OrderType::Charge));
     EXPECT_TRUE(tree->hasNodeType(NodeType::AimTurret));
     EXPECT_FALSE(tree->hasNodeType(NodeType::FaceAttacker)) << "only the arrival tree has it";
+}
+
+TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrders)
+{
+    testbehaviours::SampleGraph sample;
+    engine::FileUtils files(testsupport::sourceDir().string() + "/");
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    using orders::OrderType;
+    struct Case {
+        const char* name;
+        std::vector<OrderType> takes;
+        std::vector<OrderType> refuses;
+    };
+    for (const Case& c : {
+             Case { "infantry",
+                 { OrderType::EndTurn, OrderType::Move, OrderType::RangedAttack, OrderType::Melee,
+                     OrderType::Rally, OrderType::Deployment },
+                 { OrderType::Face, OrderType::Charge, OrderType::Unload } },
+             Case { "truck", { OrderType::EndTurn, OrderType::Move, OrderType::Deployment },
+                 { OrderType::Face, OrderType::RangedAttack } },
+             Case { "aircraft",
+                 { OrderType::EndTurn, OrderType::Move, OrderType::PathMove, OrderType::Deployment },
+                 { OrderType::Face, OrderType::RangedAttack } },
+             Case { "bomber", { OrderType::Move, OrderType::RangedAttack, OrderType::AttackHex },
+                 { OrderType::Face } },
+             Case { "transport", { OrderType::Load, OrderType::Unload }, { OrderType::Move } },
+             Case { "landing-craft", { OrderType::Load, OrderType::Unload }, { OrderType::Move } },
+             Case { "planning-unit", { OrderType::Plan, OrderType::Face, OrderType::RangedAttack }, {} },
+             Case { "turn-counter", { OrderType::EndTurn, OrderType::EndPhase, OrderType::Resign },
+                 { OrderType::Move } },
+         }) {
+        testsupport::LogCapture log;
+        const BehaviourTree* tree = library.getTree(c.name);
+        ASSERT_NE(tree, nullptr) << c.name;
+        EXPECT_TRUE(log.empty()) << c.name << ": " << log.lines()[0];
+        for (OrderType type : c.takes)
+            EXPECT_TRUE(behaviours::acceptsOrderType(tree->getRoot(), type))
+                << c.name << " " << orders::orderTypeName(type);
+        for (OrderType type : c.refuses)
+            EXPECT_FALSE(behaviours::acceptsOrderType(tree->getRoot(), type))
+                << c.name << " " << orders::orderTypeName(type);
+    }
+    const BehaviourTree* infantry = library.getTree("infantry");
+    ASSERT_NE(infantry, nullptr);
+    EXPECT_TRUE(infantry->hasNodeType(NodeType::CloseAttack));
+    EXPECT_TRUE(infantry->hasNodeType(NodeType::Rally));
+    const BehaviourTree* aircraft = library.getTree("aircraft");
+    ASSERT_NE(aircraft, nullptr);
+    for (NodeType type : { NodeType::PathFly, NodeType::RemoveByAir, NodeType::Crash })
+        EXPECT_TRUE(aircraft->hasNodeType(type)) << behaviours::nodeTypeName(type);
 }

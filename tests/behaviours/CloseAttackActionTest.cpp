@@ -63,6 +63,7 @@ public:
         eventTime = found->second;
         return found->second;
     }
+    int getStandingFrameCount(uint32_t) const override { return 0; }
     std::map<uint32_t, float> blows;
 };
 

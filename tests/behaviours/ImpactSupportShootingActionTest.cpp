@@ -43,6 +43,7 @@ struct ShootingTimes : logic::AnimationTimings {
         eventTime = 0.4f;
         return 1.0f;
     }
+    int getStandingFrameCount(uint32_t) const override { return 0; }
 };
 
 struct Charged : testorders::CloseAttackFixture {

@@ -1,10 +1,15 @@
 // The path-move action on its own: the requests it leaves for the move
 // system, what it does on entering a hex (minefields, overwatch, lone
-// leaders) and how a move without anything to follow ends.
+// leaders), how a move without anything to follow ends, a set-back move to
+// the hex centre, and a charge whose target moved away.
 #include "behaviours/PathMoveAction.h"
 
+#include "behaviours/GameFlowActions.h"
 #include "behaviours/MoveActionFixture.h"
 #include "components/MoralePointsComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "gamerules/NapoleonicCloseCombat.h"
+#include "orders/CloseAttackFixture.h"
 #include "support/LogCapture.h"
 
 #include "components/SymbolDrawComponent.h"
@@ -16,6 +21,8 @@
 using behaviours::NodeStatus;
 using engine::Vec2;
 using testbehaviours::MoveActionFixture;
+using testorders::kBlue;
+using testorders::kRed;
 
 namespace
 {
@@ -129,6 +136,33 @@ TEST_F(PathMoveActionTest, NothingToFollowFailsAtOnceUnlessTheUnitHasArrived)
     EXPECT_TRUE(log.contains("Not all necessary components exist when moving " + std::to_string(kUnitPathMoveAction)));
 }
 
+TEST_F(PathMoveActionTest, ASetBackMoveComesToRestOnTheHexCentre)
+{
+    const behaviours::SetBackAction setBack(4);
+    vehicle(kUnit, hex(5, 5));
+    const Vec2 home = centre(hex(5, 5));
+    // Already on the centre: nothing to step back to.
+    EXPECT_EQ(setBack.update(tree(kUnit), context(), kUnit, kStep), NodeStatus::Failed);
+    data(kUnit).lastHex = static_cast<uint32_t>(hex(5, 5));
+    for (const Vec2 off : { Vec2(0.3f, 0.2f), Vec2(-0.4f, 0.0f), Vec2(0.05f, -0.45f) }) {
+        moveTo(kUnit, home + off);
+        ASSERT_EQ(setBack.update(tree(kUnit), context(), kUnit, kStep), NodeStatus::Succeeded);
+        EXPECT_EQ(data(kUnit).endPoint.x, home.x);
+        EXPECT_EQ(data(kUnit).endPoint.y, home.y);
+        // Far inside the action time limit of 100 s (600 steps).
+        NodeStatus status = NodeStatus::Running;
+        int steps = 0;
+        for (; steps < 600 && status == NodeStatus::Running; ++steps) {
+            status = step(kUnit);
+            graph.moveSystem.update(false, kStep);
+        }
+        EXPECT_EQ(status, NodeStatus::Succeeded) << off.x << "," << off.y;
+        EXPECT_LT(steps, 120) << off.x << "," << off.y;
+        const auto* position = entities.get<components::PositionComponent>(kUnit);
+        EXPECT_LT((Vec2(position->x, position->y) - home).length(), 0.1f) << off.x << "," << off.y;
+    }
+}
+
 TEST_F(PathMoveActionTest, EnteringAHexSetsOffItsMinesAndWarnsItsOverwatchers)
 {
     const std::vector<int32_t> route = walk(hex(5, 5), { 0, 0 });
@@ -176,4 +210,132 @@ TEST_F(PathMoveActionTest, ALoneEnemyLeaderIsCapturedButNotOneBesideALineUnit)
             if (entities.exists(id))
                 entities.destroyEntity(id, state::RemovalReason::Destroyed);
     }
+}
+
+namespace
+{
+
+// A blue horse charging red foot on the Napoleonic test mod, near the end of its
+// route from (6, 8) to the charge hex (7, 8); the charged foot stood in (8, 8).
+class ChargeRetargetTest : public testing::Test, protected testorders::CloseAttackFixture
+{
+protected:
+    static constexpr uint32_t kHorse = 30;
+    static constexpr uint32_t kCharged = 40;
+
+    ChargeRetargetTest()
+    {
+        graph.systemManager.scenarioLoaded(world(), nullptr);
+        horse(kHorse, kBlue, hex(6, 8));
+        entities.addComponent(std::make_unique<components::MoveComponent>(1.0f), kHorse);
+        foot(kCharged, kRed, hex(8, 8));
+        tree(kHorse).order = std::make_shared<orders::ChargeOrder>(
+            kHorse, static_cast<uint32_t>(hex(7, 8)), static_cast<uint32_t>(hex(8, 8)), kCharged);
+        auto& data = behaviours::pathMoveData(tree(kHorse));
+        data.hexes = std::vector<int32_t> { hex(6, 8), hex(7, 8) };
+        data.lastHex = static_cast<uint32_t>(hex(6, 8));
+        // The free hexes around the charge hex, in direction order.
+        for (int direction = 0; direction < 6; ++direction) {
+            const staticmodel::Hex* next = hexAt(hex(7, 8))->getNeighbour(direction);
+            if (next && next->getIndex() != hex(6, 8) && next->getIndex() != hex(8, 8))
+                around.push_back(next->getIndex());
+        }
+    }
+
+    components::BehaviourTreeComponent& tree(uint32_t id)
+    {
+        return *entities.get<components::BehaviourTreeComponent>(id);
+    }
+    // Builds the path, then brings the horse within a short way of its end.
+    NodeStatus charge()
+    {
+        auto& t = tree(kHorse);
+        EXPECT_EQ(node.update(t, graph.behaviourTreeSystem.getContext(), kHorse, kStep), NodeStatus::Running);
+        const auto& data = behaviours::pathMoveData(t);
+        auto* position = entities.get<components::PositionComponent>(kHorse);
+        position->x = data.endPoint.x - 0.3f;
+        position->y = data.endPoint.y;
+        return node.update(t, graph.behaviourTreeSystem.getContext(), kHorse, kStep);
+    }
+    const orders::ChargeOrder* order()
+    {
+        return dynamic_cast<const orders::ChargeOrder*>(tree(kHorse).order.get());
+    }
+    float expectedLosses(uint32_t target)
+    {
+        const auto* close = entities.get<components::CloseWeaponComponent>(kHorse);
+        return gamerules::NapoleonicCloseCombat(kHorse, target, close->weaponSpec, world(), entities,
+            hexAt(hex(7, 8)), graph.combatInfo, graph.positionInfo, graph.mod)
+            .getExpectedDefenderLosses();
+    }
+
+    const behaviours::PathMoveAction node { 9, graph.mod, graph.blueprintManager, graph.replaySystem,
+        graph.spawner, false };
+    std::vector<int32_t> around;
+};
+
+} // namespace
+
+TEST_F(ChargeRetargetTest, ATargetThatStaysIsChargedAndOneThatLeftGivesWayToTheBestEnemyBeside)
+{
+    ASSERT_GE(around.size(), 4u);
+    // Not charged: a blue unit, a red one on the move, a red one carried by another.
+    foot(50, kBlue, around[0]);
+    foot(51, kRed, around[1]);
+    behaviours::pathMoveData(tree(51)).hexes = std::vector<int32_t> { around[1], hex(12, 12) };
+    foot(52, kRed, around[2]);
+    add<components::ParentLinkComponent>(52).parent = 50;
+    foot(53, kRed, around[3]);
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(charge(), NodeStatus::Running);
+        EXPECT_FALSE(log.contains("evaded"));
+        ASSERT_NE(order(), nullptr);
+        EXPECT_EQ(order()->getTarget(), kCharged) << "the target stands where it was charged";
+    }
+
+    // The charged foot has moved away: the only enemy free to be charged is taken.
+    place(kCharged, hex(12, 8));
+    testsupport::LogCapture log;
+    EXPECT_EQ(charge(), NodeStatus::Running);
+    EXPECT_TRUE(log.contains("The original charge target evaded, but found secondary target: 53"));
+    ASSERT_NE(order(), nullptr);
+    EXPECT_TRUE(order()->equals(orders::ChargeOrder(kHorse, static_cast<uint32_t>(hex(7, 8)),
+        static_cast<uint32_t>(around[3]), 53)));
+    // The path now bends towards the new target.
+    const behaviours::Path towards(std::vector<int32_t> { hex(6, 8), hex(7, 8) }, around[3], world());
+    const auto& data = behaviours::pathMoveData(tree(kHorse));
+    EXPECT_EQ(data.endPoint.x, towards.getEndPoint().x);
+    EXPECT_EQ(data.endPoint.y, towards.getEndPoint().y);
+}
+
+TEST_F(ChargeRetargetTest, TheEnemyThatWouldLoseMostIsTakenAndNobodyWhenNoneIsFree)
+{
+    ASSERT_GE(around.size(), 2u);
+    // A target on the move is charged no more, even while it is still in its hex.
+    behaviours::pathMoveData(tree(kCharged)).hexes = std::vector<int32_t> { hex(8, 8), hex(12, 8) };
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(charge(), NodeStatus::Running);
+        EXPECT_FALSE(log.contains("evaded")) << "nobody beside the charge hex";
+        ASSERT_NE(order(), nullptr);
+        EXPECT_EQ(order()->getTarget(), kCharged);
+    }
+    fighter(60, kRed, around[0], staticmodel::NapoleonicTroopType::Infantry,
+        components::NapoleonicFormation::Line, 2);
+    fighter(61, kRed, around[1], staticmodel::NapoleonicTroopType::Infantry,
+        components::NapoleonicFormation::Square, 8);
+    // The better target is met second, so it must beat the first found.
+    if (expectedLosses(60) > expectedLosses(61)) {
+        place(60, around[1]);
+        place(61, around[0]);
+    }
+    const uint32_t earlier = expectedLosses(60) < expectedLosses(61) ? 60 : 61;
+    const uint32_t best = earlier == 60 ? 61 : 60;
+    ASSERT_EQ(graph.positionInfo.getHex(best)->getIndex(), around[1]);
+    ASSERT_GT(expectedLosses(best), expectedLosses(earlier)) << "the case must tell the two apart";
+    EXPECT_EQ(charge(), NodeStatus::Running);
+    ASSERT_NE(order(), nullptr);
+    EXPECT_EQ(order()->getTarget(), best);
+    EXPECT_EQ(order()->getEnemyHex(), static_cast<uint32_t>(around[1]));
 }

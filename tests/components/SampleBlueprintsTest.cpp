@@ -102,15 +102,16 @@ TEST(SampleBlueprints, TheUnitsMoveSeeAndRunTheSampleTree)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     const auto& types = sample.mod.getInterpenetrationTypeList();
-    const behaviours::BehaviourTree* tree = sample.behaviourTrees.getTree("ground-unit");
-    ASSERT_NE(tree, nullptr);
     struct Unit {
         const char* blueprint;
         const char* interpenetration;
         int vision;
+        const char* tree;
     };
-    for (const Unit& unit : { Unit { "rifle-squad", "infantry", 6 }, Unit { "medium-tank", "vehicle", 5 },
-             Unit { "truck", "vehicle", 3 } }) {
+    for (const Unit& unit : { Unit { "rifle-squad", "infantry", 6, "infantry" },
+             Unit { "medium-tank", "vehicle", 5, "ground-unit" }, Unit { "truck", "vehicle", 3, "truck" } }) {
+        const behaviours::BehaviourTree* tree = sample.behaviourTrees.getTree(unit.tree);
+        ASSERT_NE(tree, nullptr) << unit.tree;
         const Blueprint* blueprint = sample.blueprints.get(unit.blueprint, true);
         ASSERT_NE(blueprint, nullptr) << unit.blueprint;
         EXPECT_NE(part<components::MoveComponent>(*blueprint), nullptr) << unit.blueprint;

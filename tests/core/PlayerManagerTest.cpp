@@ -1,6 +1,6 @@
 // The players of a loaded game over the sample's crossroads and small states:
-// the local player of computer, hot-seat and network games (the lowest side
-// when several qualify), remote sides, the AI-test mode with a probe factory,
+// the local player of computer, hot-seat and network games (the last side met,
+// the highest, when several qualify), remote sides, the AI-test mode with a probe factory,
 // a computer side that names no side, and each side's own possible orders.
 #include "core/PlayerManager.h"
 
@@ -158,6 +158,19 @@ TEST(PlayerManager, InANetworkGameTheLoggedInUsersSideIsLocalAndTheOtherRemote)
     EXPECT_EQ(g.players.getNetInstanceID(), "");
 }
 
+TEST(PlayerManager, AUserWhoPlaysSeveralSidesOfANetworkGameIsLocalOnTheLastMet)
+{
+    Game g;
+    ASSERT_TRUE(g.loadFixture("network-game.json"));
+    g.players.scenarioLoaded(g.sim.getWorld(), {}, { { 0, "alice" }, { 1, "alice" } }, "challenge-7");
+    g.sim.client.setUserName("alice");
+    EXPECT_EQ(g.players.getLocalPlayerId(), 1u);
+    EXPECT_FALSE(g.players.isRemotePlayer(0));
+    EXPECT_FALSE(g.players.isRemotePlayer(1));
+    g.sim.client.setUserName("bob");
+    EXPECT_EQ(g.players.getLocalPlayerId(), kNone);
+}
+
 TEST(PlayerManager, AComputerSideNamingNoSideIsLoggedAndSkipped)
 {
     Game g;
@@ -170,7 +183,7 @@ TEST(PlayerManager, AComputerSideNamingNoSideIsLoggedAndSkipped)
     EXPECT_EQ(g.players.getLocalPlayerId(), 0u);
 }
 
-TEST(PlayerManager, AmongSeveralHumanSidesBesideAComputerOneTheLowestIsLocal)
+TEST(PlayerManager, AmongSeveralHumanSidesBesideAComputerOneTheLastMetIsLocal)
 {
     Game g;
     ASSERT_TRUE(g.loadFixture("three-sides-deploying.json"));
@@ -178,7 +191,8 @@ TEST(PlayerManager, AmongSeveralHumanSidesBesideAComputerOneTheLowestIsLocal)
         std::map<uint32_t, uint32_t> computers;
         uint32_t local;
     };
-    for (const Case& c : { Case { { { 1, 1 } }, 0 }, Case { { { 0, 1 } }, 1 },
+    // Sides 0, 1 and 2: of the human sides the last in ascending order is local.
+    for (const Case& c : { Case { { { 1, 1 } }, 2 }, Case { { { 0, 1 } }, 2 }, Case { { { 2, 1 } }, 1 },
              Case { { { 0, 1 }, { 2, 1 } }, 1 }, Case { { { 0, 1 }, { 1, 1 }, { 2, 1 } }, kNone } }) {
         g.trace.clear();
         g.players.scenarioLoaded(g.sim.getWorld(), c.computers, {}, "");
@@ -250,7 +264,7 @@ TEST(PlayerManager, EverySideGetsItsOwnPossibleOrdersUntilTheGameCloses)
     }
     EXPECT_EQ(distinct.size(), 3u);
     EXPECT_EQ(g.players.getPlayer(10), nullptr) << "a unit is no side";
-    EXPECT_EQ(g.players.getLocalPlayer(), g.players.getPlayer(0));
+    EXPECT_EQ(g.players.getLocalPlayer(), g.players.getPlayer(1)) << "the last human side met";
 
     // Made over the graph's own collaborators: the first deploying side hands
     // the deployment on with an order for the turn counter's entity.

@@ -10,6 +10,7 @@
 #include "core/LaunchOptionsParser.h"
 #include "core/SettingsKeys.h"
 #include "net/Challenge.h"
+#include "orders/EndTurnOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
@@ -468,6 +469,43 @@ TEST(Session, ANetworkTurnThatIsNotWrittenIsNotSent)
         EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
         h.sim.client.setChallengeStarted(false);
     }
+}
+
+TEST(Session, TheDeviceThatEndedItsTurnSendsItWhenTheGameReachesThatStep)
+{
+    SessionHarness h;
+    NetworkGame game(h);
+    ASSERT_TRUE(game.loaded);
+    systems::ReplaySystem& replay = h.sim.replaySystem;
+    const uint32_t holder = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter).begin()->first;
+    EXPECT_EQ(replay.getLastEndTurnStep(), -1);
+    // Bob's turn on alice's device: not hers to send.
+    h.turnCounter().phasingSide = 1;
+    h.session.autosave();
+    EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+
+    // Only alice's own end of turn, given here and not replayed, marks its step.
+    h.turnCounter().stepIndex = 11;
+    replay.recordOrder(orders::EndTurnOrder(holder), 1, false);
+    replay.recordOrder(orders::EndTurnOrder(holder), 0, true);
+    EXPECT_EQ(replay.getLastEndTurnStep(), -1);
+    replay.recordOrder(orders::EndTurnOrder(holder), 0, false);
+    EXPECT_EQ(replay.getLastEndTurnStep(), 12);
+    h.session.autosave();
+    EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+
+    // Once her end of turn has been taken as step 12 the turn goes to the server.
+    h.turnCounter().stepIndex = 12;
+    h.session.autosave();
+    EXPECT_TRUE(fs::is_regular_file(savedGamePath("out-abc-12.bin")));
+    ASSERT_EQ(h.sim.client.getTurnUploads().size(), 1u);
+    EXPECT_EQ(h.sim.client.getTurnUploads()[0].fileName, "out-abc-12.bin");
+    EXPECT_EQ(h.sim.client.getTurnUploads()[0].phasingIndex, 1);
+    EXPECT_EQ(h.sim.client.getTurnUploads()[0].stepIndex, 12);
+
+    // Closing the game forgets the step.
+    h.session.closeGame();
+    EXPECT_EQ(replay.getLastEndTurnStep(), -1);
 }
 
 TEST(Session, ResumeLoadsTheAutosaveOrSaysThereIsNone)

@@ -144,6 +144,59 @@ TEST_F(TankCombatTest, CrewQualityAndCoverAddTheirModifiers)
     }
 }
 
+// The sample mod's modifiers against one gun and one target, every crew in the
+// open, in partial and in full cover. The gun is strong enough that none of the
+// fifteen shots sits on the rule's 0.05 floor, so every step of cover or crew
+// must show in the odds: cover lowers them, a better crew raises them, and no
+// combination is certain or hopeless.
+TEST_F(TankCombatTest, CoverAndCrewMoveTheOddsOfTheSampleModTheRightWay)
+{
+    using staticmodel::TerrainCover;
+    const TroopQuality crews[] = { TroopQuality::Levy, TroopQuality::Raw, TroopQuality::Average,
+        TroopQuality::Veteran, TroopQuality::Elite };
+    const TerrainCover covers[] = { TerrainCover::None, TerrainCover::Partial, TerrainCover::Full };
+    const char* crewNames[] = { "Levy", "Raw", "Average", "Veteran", "Elite" };
+    const char* coverNames[] = { "open", "partial cover", "full cover" };
+    const auto* gun
+        = f.weapon("gun", R"("byrange": [9.0], "byrangevsarmoured": [9.0], "guaranteedhitrange": 0)");
+
+    for (const bool armoured : { true, false }) {
+        SCOPED_TRACE(armoured ? "armoured target" : "soft target");
+        float chance[5][3] = {};
+        uint32_t id = armoured ? 200 : 300;
+        for (size_t q = 0; q < 5; ++q) {
+            for (size_t c = 0; c < 3; ++c) {
+                const uint32_t attacker = f.shooter(id++, f.hex(2, 8), 1, crews[q]);
+                const uint32_t defender = id++;
+                f.tank(defender, f.hex(3, 8), 4.0f, 0, armoured);
+                const uint32_t cover = f.unit(id++);
+                f.place(cover, f.hex(3, 8));
+                auto& coverComponent = f.add<components::CoverComponent>(cover);
+                (armoured ? coverComponent.h : coverComponent.s) = covers[c];
+                chance[q][c] = evaluate(attacker, defender, *gun).getChancePerAttack();
+                for (uint32_t e : { attacker, defender, cover })
+                    f.entities.destroyEntity(e, state::RemovalReason::Destroyed);
+            }
+        }
+        for (size_t q = 0; q < 5; ++q) {
+            for (size_t c = 0; c < 3; ++c) {
+                SCOPED_TRACE(std::string(crewNames[q]) + " crew, target in " + coverNames[c]);
+                EXPECT_GT(chance[q][c], 0.05f);
+                EXPECT_LT(chance[q][c], 1.0f);
+                if (c > 0) {
+                    EXPECT_LT(chance[q][c], chance[q][c - 1]);
+                }
+                if (q > 0) {
+                    EXPECT_GT(chance[q][c], chance[q - 1][c]);
+                }
+            }
+        }
+        // An Average crew against a target in the open is the rule's even fight
+        // (9 x 2/3 against 4 is above the ratio 1 that gives 0.5155).
+        EXPECT_GT(chance[2][0], 0.5155f);
+    }
+}
+
 TEST_F(TankCombatTest, AirBombAlwaysFiresAtRangeOneAndNeverFlanks)
 {
     const uint32_t attacker = f.shooter(1, f.hex(2, 5), 1);

@@ -4,6 +4,7 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
@@ -360,4 +361,57 @@ TEST_F(CombatInfoTest, TheSampleModsObserverObservesWhatItsVisionReaches)
     rules.place(1, rules.hex(2, 2));
     rules.add<components::AllegianceComponent>(1).side = 4;
     EXPECT_TRUE(combat().isHexObserved(4, rules.hex(5, 2)));
+}
+
+TEST_F(CombatInfoTest, OnlyAUnitWhoseTreeTakesFaceOrdersCanBeOrderedToFace)
+{
+    struct Case {
+        const char* tree;
+        bool expected;
+    };
+    uint32_t id = 1;
+    for (const Case& c : {
+             // The tanks' and the guns' tree, and the artillery's, turn on order.
+             Case { "ground-unit", true },
+             Case { "planning-unit", true },
+             // Infantry, trucks and aircraft take no facing orders.
+             Case { "infantry", false },
+             Case { "truck", false },
+             Case { "aircraft", false },
+             Case { "turn-counter", false },
+         }) {
+        rules.unit(id);
+        const behaviours::BehaviourTree* tree = rules.graph.behaviourTrees.getTree(c.tree);
+        ASSERT_NE(tree, nullptr) << c.tree;
+        rules.add<components::BehaviourTreeComponent>(id).tree = tree;
+        EXPECT_EQ(combat().canBeOrderedToFace(id), c.expected) << c.tree;
+        ++id;
+    }
+    // Without a tree, or with a component whose tree was not found, a unit takes no orders at all.
+    rules.unit(id);
+    EXPECT_FALSE(combat().canBeOrderedToFace(id));
+    rules.add<components::BehaviourTreeComponent>(id);
+    EXPECT_FALSE(combat().canBeOrderedToFace(id));
+    EXPECT_FALSE(combat().canBeOrderedToFace(999)) << "no such entity";
+}
+
+TEST_F(CombatInfoTest, TheSampleTankCanBeOrderedToFaceAndTheRifleSquadCannot)
+{
+    struct Case {
+        const char* blueprint;
+        bool expected;
+    };
+    uint32_t id = 1;
+    for (const Case& c : { Case { "medium-tank", true }, Case { "rifle-squad", false },
+             Case { "truck", false }, Case { "recon-aircraft", false } }) {
+        const components::Blueprint* blueprint = rules.graph.blueprintManager.get(c.blueprint, true);
+        ASSERT_NE(blueprint, nullptr) << c.blueprint;
+        const auto* tree = static_cast<const components::BehaviourTreeComponent*>(
+            blueprint->getComponent(components::ComponentType::BehaviourTree));
+        ASSERT_NE(tree, nullptr) << c.blueprint;
+        rules.unit(id);
+        rules.entities.addComponent(tree->clone(), id);
+        EXPECT_EQ(combat().canBeOrderedToFace(id), c.expected) << c.blueprint;
+        ++id;
+    }
 }

@@ -21,11 +21,15 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
+#include "app/HeadlessSimulation.h"
+#include "logic/AnimationTimings.h"
 #include "logic/EntityQueriesFixture.h"
 #include "scripting/EventManager.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using components::Blueprint;
@@ -361,8 +365,24 @@ TEST_F(EntityInfoTest, TroopCategoriesComeFromTheDefenceComponents)
     EXPECT_EQ(info().getTroopCategory(rules.unit(32)), logic::kTroopOther);
 }
 
-TEST_F(EntityInfoTest, TurnStepsDoNotDependOnLoadedAnimations)
+// Standing frames per entity, as the art catalogue would count them.
+struct StandingFrames : logic::AnimationTimings {
+    float getAnimationDuration(uint32_t, int32_t, float& eventTime) const override
+    {
+        eventTime = 0.0f;
+        return 0.0f;
+    }
+    int getStandingFrameCount(uint32_t entity) const override
+    {
+        const auto found = frames.find(entity);
+        return found == frames.end() ? 0 : found->second;
+    }
+    std::map<uint32_t, int> frames;
+};
+
+TEST_F(EntityInfoTest, TurnStepsComeFromTheStandingFramesOfTheFirstModel)
 {
+    // Without timings every model counts as one without standing frames.
     EXPECT_FLOAT_EQ(info().getTurnAngleStep(rules.unit(1)), 0.0f);
     rules.add<components::ModelDrawComponent>(1);
     EXPECT_FLOAT_EQ(info().getTurnAngleStep(1), 0.5235988f);
@@ -371,6 +391,72 @@ TEST_F(EntityInfoTest, TurnStepsDoNotDependOnLoadedAnimations)
     float eventTime = -1.0f;
     EXPECT_FLOAT_EQ(info().getAnimationDuration(1, logic::kAnimationShoot, eventTime), 0.0f);
     EXPECT_FLOAT_EQ(eventTime, 0.0f);
+
+    StandingFrames standing;
+    standing.frames = { { 2, 12 }, { 3, 6 }, { 11, 24 }, { 12, 6 }, { 21, 8 } };
+    info().setAnimationTimings(&standing);
+    const auto links = [&](uint32_t id, std::vector<std::pair<uint32_t, bool>> children) {
+        auto& component = rules.add<components::ChildLinksComponent>(id);
+        for (const auto& [child, permanent] : children) {
+            components::ChildLink link;
+            link.entity = child;
+            link.permanent = permanent;
+            component.links.push_back(link);
+        }
+    };
+    const auto modelled = [&](uint32_t id) {
+        rules.unit(id);
+        rules.add<components::ModelDrawComponent>(id);
+        return id;
+    };
+    // Its own model: 3 x 2pi / frames.
+    modelled(2);
+    modelled(3);
+    modelled(4);
+    // Without a model of its own: the first attached child's; carried ones do not count.
+    rules.unit(10);
+    rules.unit(13);
+    modelled(11);
+    modelled(12);
+    links(10, { { 13, true }, { 11, true }, { 12, true } });
+    rules.unit(20);
+    modelled(21);
+    links(20, { { 21, false } });
+    // Its own model wins over a child's.
+    links(2, { { 11, true } });
+    struct Case {
+        uint32_t entity;
+        float step;
+    };
+    for (const Case& c : { Case { 1, 2.0943952f }, Case { 2, 1.5707964f }, Case { 3, 3.1415927f },
+             Case { 4, 0.5235988f }, Case { 10, 0.7853982f }, Case { 20, 0.0f } })
+        EXPECT_FLOAT_EQ(info().getTurnAngleStep(c.entity), c.step) << c.entity;
+    EXPECT_EQ(info().getTurnAngleStep(2), 3.0f * 6.2831855f / 12.0f) << "the same bits on every machine";
+    info().setAnimationTimings(nullptr);
+}
+
+TEST(EntityInfo, TurnStepsOfTheSampleAreTheSameWithAndWithoutTheGeneratedArt)
+{
+    const auto steps = [](const std::string& root) {
+        app::HeadlessSimulation sim(root);
+        EXPECT_TRUE(sim.loadFile(root + "data/scenarios/crossroads/state.json",
+            "data/scenarios/crossroads/state.json", true));
+        std::map<uint32_t, float> out;
+        for (const auto& [id, component] :
+            sim.objects().entityManager.getComponents(components::ComponentType::ModelDraw))
+            out[id] = sim.objects().entityInfo.getTurnAngleStep(id);
+        return out;
+    };
+    testsupport::LogCapture log;
+    const std::map<uint32_t, float> withArt = steps(testsupport::binaryDir().string() + "/");
+    const std::map<uint32_t, float> withoutArt = steps(testsupport::sourceDir().string() + "/");
+    ASSERT_FALSE(withArt.empty());
+    EXPECT_EQ(withArt, withoutArt);
+    // The tank turrets' 24 standing frames turn them an eighth of a circle a second.
+    size_t turrets = 0;
+    for (const auto& [id, step] : withArt)
+        turrets += step == 3.0f * 6.2831855f / 24.0f;
+    EXPECT_GT(turrets, 0u);
 }
 
 TEST(EntityInfo, UnsubscribesWhenDestroyed)

@@ -1,20 +1,27 @@
 // The crossroads scenario's own script, loaded headless with the game: turns are started and ended by
 // raising their events as the turn rules do, and the script ends the game at its turn limit, once.
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "staticmodel/Area.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 #include "systems/ScriptUISystem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace components;
 using scripting::EventId;
@@ -29,6 +36,8 @@ class CrossroadsScriptTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The game's "log" command lives with the presentation: here the lines are kept.
+        sample.commands.addCommand("log", [this](const std::string& text) { logged.push_back(text); });
         ASSERT_TRUE(sample.headless.loadFile(
             testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
         ASSERT_NE(sample.events.getScriptHandler(), nullptr);
@@ -69,6 +78,7 @@ protected:
     menuui::WindowManager windows;
     systems::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
     int gameOvers = 0;
+    std::vector<std::string> logged;
 };
 
 TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
@@ -84,6 +94,8 @@ TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
     EXPECT_EQ(counter().winner, 1u);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
+    // The shared script's trigger on the game's end logs the result, once: red holds point 32 alone.
+    EXPECT_EQ(logged, std::vector<std::string> { "Game over: side 1 holds more control points" });
     // Red's reinforcements arrived once, at turn 4.
     EXPECT_EQ(
         scripting::findScriptComponent(sample.entities)->variables["Reinforcements"]["arrived"].substr(0, 1),
@@ -121,6 +133,39 @@ TEST_F(CrossroadsScriptTest, CapturesFollowTheSecondControlPoint)
             << c.holder;
     }
     EXPECT_EQ(std::stod(scripting::findScriptComponent(sample.entities)->variables["Captures"]["count"]), 3);
+}
+
+TEST_F(CrossroadsScriptTest, RedsReinforcementsArriveOnTheMapAtTurnFour)
+{
+    std::vector<uint32_t> spawned;
+    sample.events.subscribe(
+        EventId::EntitySpawned, this, [&spawned](unsigned entity, unsigned) { spawned.push_back(entity); });
+    playTurns(3);
+    EXPECT_TRUE(spawned.empty());
+    const int32_t countBefore = sample.entities.get<SideComponent>(1)->spawnedUnitCount;
+    playTurns(4);
+    sample.events.unsubscribe(EventId::EntitySpawned, this);
+
+    // One squad at the bridge, one tank at the south-east road's entry point.
+    ASSERT_EQ(spawned.size(), 2u);
+    EXPECT_EQ(sample.entities.get<SideComponent>(1)->spawnedUnitCount, countBefore + 2);
+    const staticmodel::World& world = *sample.graph.getWorld();
+    logic::PositionInfo& positions = sample.graph.positionInfo;
+    for (uint32_t unit : spawned) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(sample.entities.get<AllegianceComponent>(unit)->side, 1u);
+        const int32_t hex = positions.getHexIndex(unit);
+        ASSERT_GE(hex, 0);
+        std::vector<uint32_t> here;
+        positions.getEntitiesInHexIndex(hex, componentMask(ComponentType::BehaviourTree), here);
+        EXPECT_NE(std::find(here.begin(), here.end(), unit), here.end());
+    }
+    const staticmodel::Area* bridge = world.getArea("objective-bridge");
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(bridge->hexIndexes.count(positions.getHexIndex(spawned[0])), 1u);
+    const staticmodel::Hex* road = world.getHexAt({ 21.362f, 13.0f });
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(positions.getHexIndex(spawned[1]), road->getIndex());
 }
 
 } // namespace

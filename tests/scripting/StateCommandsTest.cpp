@@ -5,6 +5,9 @@
 #include "TestQueries.h"
 #include "components/AIComponent.h"
 #include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
+#include "components/BlueprintManager.h"
+#include "components/DraftEntity.h"
 #include "components/HitPointsComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
@@ -16,6 +19,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "staticmodel/Area.h"
 #include "staticmodel/World.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/InternedString.h"
@@ -317,11 +321,33 @@ TEST_F(StateCommandsTest, CommandTable)
         { "spawnInArea places the unit in the area", nullptr,
             "spawnInArea(88, \"reinforcement-squad\", 0, \"objective-bridge\");", "",
             [](FixtureStateCommands& f) {
-                // The templates carry no position of their own, so the spawner places the unit as
-                // spawn does; the area only chooses among hexes for templates with one.
                 EXPECT_TRUE(f.sample.entities.exists(88));
+                const staticmodel::Area* area = f.sample.graph.getWorld()->getArea("objective-bridge");
+                ASSERT_NE(area, nullptr);
+                EXPECT_EQ(area->hexIndexes.count(f.sample.graph.positionInfo.getHexIndex(88)), 1u);
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 88 });
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
+            } },
+        { "a unit template without a Position is refused, not made a unit on no hex",
+            [](FixtureStateCommands& f) {
+                // The rifle squad's blueprint as it is: no Position of its own.
+                const components::Blueprint& squad
+                    = *f.sample.graph.blueprintManager.get("rifle-squad", true);
+                components::DraftEntity parts;
+                for (size_t t = 0; t < components::kComponentTypeCount; ++t)
+                    if (const components::Component* part = squad.getComponent(static_cast<ComponentType>(t)))
+                        parts.slots[t] = part->clone();
+                f.sample.graph.spawnableManager.add("ghost",
+                    std::make_unique<components::Blueprint>(
+                        "ghost", false, nullptr, std::move(parts), std::map<int, std::string>(), 0));
+            },
+            "spawn(-1, \"ghost\"); spawnInArea(-1, \"ghost\", 0, \"objective-bridge\"); "
+            "spawnAtIDLocation(-1, \"ghost\", 20);",
+            "spawn refused: spawnable 'ghost' has no Position to arrive at",
+            [](FixtureStateCommands& f) {
+                EXPECT_EQ(f.raised[EventId::EntitySpawned], 0);
+                EXPECT_EQ(f.side(1).spawnedUnitCount, 0);
+                EXPECT_EQ(f.side(0).spawnedUnitCount, 0);
             } },
         { "iterateUnits skips units without allegiance",
             [](FixtureStateCommands& f) { f.sample.entities.removeComponent(22, ComponentType::Allegiance); },

@@ -126,6 +126,62 @@ TEST_F(TriggerRunTest, EndingTheGameStopsLaterStepsAndTriggers)
     EXPECT_EQ(endedGameEntries(), 1u);
 }
 
+TEST_F(TriggerRunTest, GameOverTriggersRunOnceWhenTheGameEnds)
+{
+    // Ends the game as the state commands do: the stage first, then the event, and only once.
+    sample.commands.addCommand("finish", [this] {
+        calls.push_back("finish");
+        auto* counter = sample.entities.get<components::TurnCounterComponent>(kCounter);
+        if (!counter || counter->stage == TurnCounterStage::Over)
+            return;
+        counter->stage = TurnCounterStage::Over;
+        sample.events.raise(EventData(EventId::GameOver));
+    });
+    // Raises GameOver again from inside a GameOver trigger, whatever the stage.
+    sample.commands.addCommand(
+        "raiseGameOver", [this] { sample.events.raise(EventData(EventId::GameOver)); });
+    struct Case {
+        const char* name;
+        const char* scenario;
+        const char* global;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {
+             // Every step of each GameOver trigger runs, scenario's first; the trigger that ended the game
+             // stops at once and the later triggers of its own event do not run.
+             Case { "ended by a trigger",
+                 "trigger(\"Ends\", StartTurn) { actions = { x(); finish(); y(); } }\n"
+                 "trigger(\"Later\", StartTurn) { actions = { z(); } }\n"
+                 "trigger(\"Over\", GameOver) { actions = { record(\"over 1\"); record(\"over 2\"); } }",
+                 "trigger(\"Log the result\", GameOver) { actions = { record(\"log\"); } }",
+                 { "x", "finish", "over 1", "over 2", "log" } },
+             // Ending it a second time raises nothing; a GameOver raised while its triggers run repeats
+             // nothing either.
+             Case { "ended twice",
+                 "trigger(\"Ends\", StartTurn) { actions = { finish(); } }\n"
+                 "trigger(\"Over\", GameOver) { actions = { record(\"over\"); finish(); raiseGameOver(); "
+                 "record(\"after\"); } }",
+                 "", { "finish", "over", "finish", "after" } },
+             // The events its commands raise run no trigger: the game is over.
+             Case { "nested events stay stopped",
+                 "trigger(\"Ends\", StartTurn) { actions = { finish(); } }\n"
+                 "trigger(\"Over\", GameOver) { actions = { raiseAgain(1); record(\"over\"); } }\n"
+                 "trigger(\"Each\", IterateEntity) { actions = { w(); } }",
+                 "", { "finish", "over" } },
+         }) {
+        SCOPED_TRACE(c.name);
+        sample.entities.get<components::TurnCounterComponent>(kCounter)->stage = TurnCounterStage::Playing;
+        install(c.scenario, c.global);
+        calls.clear();
+        sample.events.raise(EventData(EventId::StartTurn));
+        EXPECT_EQ(calls, c.calls);
+        // Once over, neither the turn's triggers nor GameOver's run again.
+        calls.clear();
+        sample.events.raise(EventData(EventId::StartTurn));
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
 TEST_F(TriggerRunTest, AutosaveAfterGameOverOnlyWhenActionsAreListenedTo)
 {
     struct Case {

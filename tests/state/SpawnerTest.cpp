@@ -4,6 +4,7 @@
 #include "state/Spawner.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CoverComponent.h"
 #include "components/EntityDestruction.h"
@@ -53,6 +54,9 @@ const char* const kBlueprints[][2] = {
         "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true}]}},
         "children": {"0": "part", "1": "", "3": "part"}})" },
     { "scout", R"({"components": {"Position": [0, 0, 0], "Facing": [0, 1]}})" },
+    // A tank with an arrival point of its own near the map's north-west corner.
+    { "arrival", R"({"components": {"Position": [1.7320508, 1, 0], "Mobility": {"a": 4, "ma": "Land"},
+        "Obstruction": "vehicle", "Allegiance": {"s": 0}}})" },
     { "post", R"({"components": {"Position": [0, 0, 0], "Cover": {"s": "Partial"}}})" },
     // Child links that lead back up, nest too deep or fan out too wide.
     { "loop", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
@@ -236,6 +240,32 @@ TEST_F(SpawnerTest, UncountedSpawnsChangeNeitherSpawnedNorLostFigures)
     EXPECT_EQ(entities.get<components::AllegianceComponent>(shell)->side, kSide);
     EXPECT_FLOAT_EQ(entities.get<PositionComponent>(shell)->x, 1.0f);
     EXPECT_EQ(side->spawnedUnitCount, 2);
+}
+
+TEST_F(SpawnerTest, AnAreaWithNoFreeHexOrNoAreaAtAllStillPlacesTheUnitNearWhereItWasMeantToBe)
+{
+    useWorld(9, 9);
+    const int32_t a = hexAt(6, 6)->getIndex();
+    const int32_t b = hexAt(7, 6)->getIndex();
+    useWorld(9, 9, "\"areas\": {\"landing\": [" + std::to_string(a) + ", " + std::to_string(b) + "]},");
+    // Units on both hexes of the area: no free hex is left in it.
+    for (const auto& [id, hex] : { std::pair { 40u, hexAt(6, 6) }, std::pair { 41u, hexAt(7, 6) } }) {
+        place("arrival", id, *hex);
+        entities.addComponent(std::make_unique<components::BehaviourTreeComponent>(), id);
+    }
+    const uint32_t crowded
+        = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "landing");
+    ASSERT_NE(crowded, kNoEntity);
+    ASSERT_NE(hexOf(crowded), nullptr);
+    // Searched around the area's first hex, not from the map's origin.
+    EXPECT_LE(hexAt(6, 6)->distanceTo(hexOf(crowded)), 1);
+
+    const uint32_t lost
+        = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "nowhere");
+    ASSERT_NE(lost, kNoEntity);
+    // The blueprint's own arrival point.
+    ASSERT_NE(hexOf(lost), nullptr);
+    EXPECT_EQ(hexOf(lost), world->getHexAt({ 1.7320508f, 1.0f }));
 }
 
 TEST_F(SpawnerTest, ACrowdedAreaSendsTheUnitUpToThreeHexesAway)

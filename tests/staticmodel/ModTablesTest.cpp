@@ -334,7 +334,7 @@ TEST(ModTables, SampleModBuildsEveryTable)
     EXPECT_TRUE(terrains.get(3)->blocksLineOfSight());
     EXPECT_EQ(secondary.get(1)->getInterpenetrationType(), types.get("woods"));
     EXPECT_EQ(sideTerrains.get(static_cast<int32_t>(HexSideTerrainType::Hedge))->getDisplayName(), "Bocage");
-    EXPECT_EQ(tank.get(static_cast<int32_t>(gamerules::TankModifierType::Elite)).amount, 2.0f);
+    EXPECT_EQ(tank.get(static_cast<int32_t>(gamerules::TankModifierType::Elite)).amount, 0.5f);
     EXPECT_EQ(close.get(0).getDescription(), "Uphill");
     EXPECT_EQ(napoleonicTroops.getTroop(0)->getDescription(), "Infantry");
     EXPECT_EQ(buffs.get(BuffType::Suppressed)->visualType, BuffVisualType::Animated);

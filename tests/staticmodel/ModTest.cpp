@@ -81,7 +81,7 @@ TEST(Mod, SampleModInStandardAndHighDefinition)
         EXPECT_EQ(mod.getCameraMapBorders().south, 2.0f);
         EXPECT_EQ(mod.getCampaignList().size(), 2u);
         EXPECT_EQ(mod.getScenarioPackList().getCount(), 1u);
-        EXPECT_EQ(mod.getTankModifiers().get(1).amount, -2.0f);
+        EXPECT_EQ(mod.getTankModifiers().get(1).amount, 1.0f);
         ASSERT_NE(mod.getLossesMeter(1), nullptr);
         EXPECT_EQ(mod.getLossesMeter(2), nullptr);
         EXPECT_EQ(mod.getAchievementDefinitions().getCompletedCampaignSteamName(), "CAMPAIGN_");

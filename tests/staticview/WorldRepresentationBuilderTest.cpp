@@ -119,12 +119,41 @@ TEST(WorldRepresentationBuilder, CrossroadsGroundTiles)
     EXPECT_GT(broken, 0);
     EXPECT_EQ(name(representation->getDefaultGroundTile()).rfind("core-ingame-5551-green/open", 0), 0u);
 
-    // The houses: base and roof drawn, their smoke names an animation the catalogue lacks.
+    // The houses: base and roof drawn, and the smoke of each chimney rising.
     EXPECT_EQ(name(representation->getStaticItemTile(6 * 20 + 3)), "statics/house-roof.png");
     EXPECT_FALSE(representation->getStaticItemTile(0));
-    EXPECT_TRUE(log.contains("Static item 'house: missing L2 animation 'statics/house-smoke.png'"));
+    EXPECT_FALSE(log.contains("Static item")) << log.lines().front();
     EXPECT_FALSE(log.contains("Missing frame"));
+    ASSERT_EQ(representation->getAnimatedStatics().size(), world->getStaticItemCount());
+    for (const staticview::AnimatedStatic& smoke : representation->getAnimatedStatics()) {
+        ASSERT_NE(smoke.animation, nullptr);
+        EXPECT_EQ(smoke.animation->getName(), "house_smoke/");
+        EXPECT_GT(smoke.animation->getFrameCount(), 1);
+        EXPECT_EQ(smoke.sprite->getParent(), bed.upper.get());
+    }
+}
+
+// A level marked animated that names a frame, not an animation of the catalogue: the
+// level is left out with a warning naming the item, the level and the name, and the
+// item's other levels are still drawn.
+TEST(WorldRepresentationBuilder, AnAnimatedLevelTheCatalogueLacksIsLeftOutWithAWarning)
+{
+    MapTestBed bed;
+    testsupport::WorldTestMod broken("WW2");
+    broken.addStaticItemSpec("house",
+        testsupport::readFile(
+            testsupport::fixturePath("staticview/static-item-animation-not-catalogued.json")));
+    WorldSketch sketch(3, 3);
+    const auto world
+        = broken.build(sketch.json("", R"("staticitems": [{"spec": "house", "pos": [1.1547005, 1, 0]}], )"));
+    ASSERT_TRUE(world);
+    ASSERT_EQ(world->getStaticItemCount(), 1u);
+    testsupport::LogCapture log;
+    const auto representation = bed.builder.build(*world, "data/scenarios/broken/state.json");
+    EXPECT_TRUE(log.contains("Static item 'house: missing L2 animation 'statics/house-smoke.png'"));
     EXPECT_FALSE(log.contains("missing L0") || log.contains("missing L1"));
+    EXPECT_TRUE(representation->getAnimatedStatics().empty());
+    EXPECT_EQ(representation->getOtherSprites()->size(), 2u);
 }
 
 TEST(WorldRepresentationBuilder, CrossroadsSideTerrainTreesAndLayers)

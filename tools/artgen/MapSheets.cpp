@@ -1,7 +1,8 @@
 // The drawn map's art: the green ground tiles for every join mask, the overlays and
 // hex-side pieces, streams, trees, the statics' levels, the minefield and the marker,
-// and the windmill's sails. Pictures are simple on purpose: flat colours with darker
-// rims where a tile does not join its neighbour, so a map shows its structure.
+// the windmill's sails and the house's chimney smoke. Pictures are simple on purpose:
+// flat colours with darker rims where a tile does not join its neighbour, so a map
+// shows its structure.
 #include "Canvas.h"
 #include "SheetWriter.h"
 #include "Sheets.h"
@@ -290,6 +291,25 @@ engine::Image sails(int scale, int frame, int frames)
     return canvas.toImage();
 }
 
+// The house's chimney and its smoke, one frame of a loop: three puffs rise from the
+// chimney and drift off, growing and fading. Centred where the roof is centred, with
+// the roof's 28 rows in the middle of the 56, so the chimney stands on the roof's slope.
+engine::Image chimneySmoke(int scale, int frame, int frames)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(32 * scale, 56 * scale);
+    canvas.fillPolygon({ { 21 * s, 19 * s }, { 25 * s, 19 * s }, { 25 * s, 26 * s }, { 21 * s, 24 * s } },
+        Rgba { 90, 60, 50, 255 });
+    for (int puff = 0; puff < 3; ++puff) {
+        const float t
+            = (static_cast<float>(puff) + static_cast<float>(frame) / static_cast<float>(frames)) / 3;
+        const Vec2 at((23 + 6 * t) * s, (17 - 15 * t) * s);
+        const auto alpha = static_cast<uint8_t>(200 - 160 * t);
+        canvas.fillCircle(at, (1.5f + 3.5f * t) * s, Rgba { 200, 200, 205, alpha });
+    }
+    return canvas.toImage();
+}
+
 // A hills tile: the ground tile raised by one level (`rise` pixels at scale 1) over a
 // slope face down to the level of its anchor, so that a hill's plateau stands above
 // the hexes around it. The picture keeps the hex centred: `rise` rows of air on top.
@@ -413,6 +433,14 @@ bool writeWindmillSheet(const std::string& resolutionFolder, int scale)
     for (int i = 0; i < 8; ++i)
         frames.emplace_back(fmt::format("windmill_sails/{:04}.png", i), sails(scale, i, 8));
     return writeParts(resolutionFolder + "windmill/", "windmill_sails", frames, scale, false);
+}
+
+bool writeHouseSmokeSheet(const std::string& resolutionFolder, int scale)
+{
+    std::vector<std::pair<std::string, engine::Image>> frames;
+    for (int i = 0; i < 6; ++i)
+        frames.emplace_back(fmt::format("house_smoke/{:04}.png", i), chimneySmoke(scale, i, 6));
+    return writeParts(resolutionFolder + "house/", "house_smoke", frames, scale, false);
 }
 
 } // namespace artgen

@@ -44,6 +44,8 @@ bool writeGreenOverlaySheet(const std::string& resolutionFolder, int scale);
 bool writeOverlaySheet(const std::string& resolutionFolder, int scale);
 // "windmill/windmill_sails": the turning sails of the windmill static item.
 bool writeWindmillSheet(const std::string& resolutionFolder, int scale);
+// "house/house_smoke": the smoke rising from the house's chimney.
+bool writeHouseSmokeSheet(const std::string& resolutionFolder, int scale);
 // "symbol-units", "symbol-units-0-5" and "symbol-units-0-25": the sample units' map
 // symbols at full, half and quarter size; the first also holds each alliance's
 // background and facing indicator.

@@ -51,8 +51,8 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             || folder == "infantry" || folder == "tank-turret" || folder == "truck" || folder == "aircraft"
             || folder == "hit-small" || folder == "hit-large" || folder == "muzzle-flash"
             || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants" || folder == "windmill"
-            || folder == "flagpole" || folder == "flagpole-blue" || folder == "flagpole-red"
-            || folder == "landing-craft" || folder == "rocket-truck";
+            || folder == "house" || folder == "flagpole" || folder == "flagpole-blue"
+            || folder == "flagpole-red" || folder == "landing-craft" || folder == "rocket-truck";
         if (!catalogued)
             names.push_back(name);
     }

@@ -56,7 +56,7 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  rifle: ranged, range 1 to 5, 1 attack(s), projectile bullet",
              "  tank-gun: ranged, range 1 to 8, 1 attack(s), projectile shell",
              "  medium-tank: base texture tank",
-             "  house: layers statics/house-smoke.png, statics/house-roof.png, statics/house-base.png, "
+             "  house: layers house_smoke/, statics/house-roof.png, statics/house-base.png, "
              "secondary "
              "terrain Fields",
              "  truck: capacity 2", "All references resolve." })

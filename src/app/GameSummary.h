@@ -1,0 +1,75 @@
+// What one game came to, in a line a person can read: the orders each side gave by
+// kind, in how many of its turns it gave some unit an order while it could, its
+// losses, who holds each control point and how often one changed hands, and the
+// result. The headless run prints it after the result line; the sample games' test
+// reads its counts. The counts are this run's own, from the game's start (or from
+// this object's making): a saved game does not carry them.
+#pragma once
+
+#include "orders/OrderType.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace orders
+{
+class Order;
+}
+
+namespace app
+{
+
+class SimulationObjects;
+
+class GameSummary
+{
+public:
+    struct SideCounts {
+        // Every order the side gave, by kind.
+        std::map<orders::OrderType, int> orders;
+        // Turns in which the side gave a unit an order, and turns in which it
+        // could: it gave one, or it ended the turn while a unit with action
+        // points could still move or fire.
+        int turnsActed = 0;
+        int turnsAble = 0;
+    };
+
+    // Listens to the order dispatcher and the game's events until destroyed.
+    explicit GameSummary(SimulationObjects& sim);
+    ~GameSummary();
+    GameSummary(const GameSummary&) = delete;
+    GameSummary& operator=(const GameSummary&) = delete;
+
+    // By side number, ascending; a side that gave no order has no entry.
+    const std::map<uint32_t, SideCounts>& getSides() const { return sides_; }
+    int getCaptureCount() const { return captures_; }
+
+    // "summary: side <n> <code> orders <kind> <count>... acted <a>/<b> losses <l>; ...;
+    // points <id> <holder>...; captures <c>; <result>", sides, kinds and points in
+    // ascending order, the result as the result line words it ("unfinished turns <gt>"
+    // while the game is not over). Empty without a loaded game.
+    std::string line() const;
+    // "winner <side> <code> turns <gt>" or "draw turns <gt>"; empty without a turn counter.
+    static std::string resultText(const SimulationObjects& sim);
+
+private:
+    // Orders that end or give up a turn or phase rather than move or fight.
+    static bool isUnitOrder(orders::OrderType type);
+    void onStartGame();
+    void onStartTurn();
+    // The phasing side's turn, while the game is being played.
+    void openTurn();
+    void onOrder(const orders::Order& order, uint32_t side);
+    void closeTurn(bool couldStillAct);
+
+    SimulationObjects& sim_;
+    std::map<uint32_t, SideCounts> sides_;
+    int captures_ = 0;
+    // The turn being played: whose it is and how many unit orders it has had.
+    bool turnOpen_ = false;
+    uint32_t turnSide_ = 0;
+    int turnUnitOrders_ = 0;
+};
+
+} // namespace app
