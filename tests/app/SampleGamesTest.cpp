@@ -87,7 +87,7 @@ std::vector<Scenario> shippedScenarios()
     return scenarios;
 }
 
-struct PlayedGame {
+struct PlayedGameSampleGames {
     uint32_t seed = 0;
     // The turn lines, then the result and summary lines.
     std::vector<std::string> lines;
@@ -163,9 +163,9 @@ bool hasTurnCounter(const SessionHarness& h)
 // The game as the headless run plays it: the launcher starts the scenario with
 // both sides the computer's, the die and the computer's sources seeded, and the
 // step update runs once a frame.
-PlayedGame play(const Scenario& scenario, uint32_t seed)
+PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
 {
-    PlayedGame game;
+    PlayedGameSampleGames game;
     game.seed = seed;
     WarningLog warnings;
     {
@@ -232,7 +232,7 @@ bool isExpectedWarning(const std::string& line)
         [&line](const std::string& expected) { return line.find(expected) != std::string::npos; });
 }
 
-std::string joined(const std::vector<std::string>& lines)
+std::string joinedSampleGames(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
@@ -247,10 +247,10 @@ class SampleGames : public testing::TestWithParam<Scenario>
 TEST_P(SampleGames, PlayToTheirEndByTheirRules)
 {
     const Scenario& scenario = GetParam();
-    std::vector<PlayedGame> games;
+    std::vector<PlayedGameSampleGames> games;
     for (uint32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
-        games.push_back(play(scenario, seed));
-        const PlayedGame& game = games.back();
+        games.push_back(playSampleGames(scenario, seed));
+        const PlayedGameSampleGames& game = games.back();
         std::printf("%s seed %u: %s; ended by %s after %d frames\n", scenario.folder.c_str(), seed,
             game.summary.c_str(), game.endedBy.empty() ? "nothing" : ("'" + game.endedBy + "'").c_str(),
             game.frames);
@@ -259,7 +259,7 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
 
     int bothSidesLost = 0;
     std::set<std::pair<uint32_t, int>> outcomes;
-    for (const PlayedGame& game : games) {
+    for (const PlayedGameSampleGames& game : games) {
         SCOPED_TRACE(scenario.folder + " seed " + std::to_string(game.seed) + "\n" + game.summary);
         // The scenario ends itself: a trigger of its script (or a side gives up) before a stall guard.
         EXPECT_TRUE(game.over) << "still running at turn " << game.turns;
@@ -278,7 +278,7 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
         for (const std::string& line : game.warnings)
             if (!isExpectedWarning(line))
                 unexpected.push_back(line);
-        EXPECT_TRUE(unexpected.empty()) << joined(unexpected);
+        EXPECT_TRUE(unexpected.empty()) << joinedSampleGames(unexpected);
     }
     // Both sides take losses in most games, and the seeds do not all play out alike.
     EXPECT_GT(bothSidesLost * 2, static_cast<int>(games.size()))
@@ -286,8 +286,8 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
     EXPECT_GT(outcomes.size(), 1u) << "every seed gives the same winner and turn count";
 
     // A seed played again gives the same turns, hashes, result and summary.
-    const PlayedGame again = play(scenario, kFirstSeed);
-    EXPECT_EQ(joined(again.lines), joined(games.front().lines));
+    const PlayedGameSampleGames again = playSampleGames(scenario, kFirstSeed);
+    EXPECT_EQ(joinedSampleGames(again.lines), joinedSampleGames(games.front().lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(, SampleGames, testing::ValuesIn(shippedScenarios()),

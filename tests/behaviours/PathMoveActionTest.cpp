@@ -139,26 +139,26 @@ TEST_F(PathMoveActionTest, NothingToFollowFailsAtOnceUnlessTheUnitHasArrived)
 TEST_F(PathMoveActionTest, ASetBackMoveComesToRestOnTheHexCentre)
 {
     const behaviours::SetBackAction setBack(4);
-    vehicle(kUnit, hex(5, 5));
+    vehicle(kUnitPathMoveAction, hex(5, 5));
     const Vec2 home = centre(hex(5, 5));
     // Already on the centre: nothing to step back to.
-    EXPECT_EQ(setBack.update(tree(kUnit), context(), kUnit, kStep), NodeStatus::Failed);
-    data(kUnit).lastHex = static_cast<uint32_t>(hex(5, 5));
+    EXPECT_EQ(setBack.update(tree(kUnitPathMoveAction), context(), kUnitPathMoveAction, kStepPathMoveAction), NodeStatus::Failed);
+    data(kUnitPathMoveAction).lastHex = static_cast<uint32_t>(hex(5, 5));
     for (const Vec2 off : { Vec2(0.3f, 0.2f), Vec2(-0.4f, 0.0f), Vec2(0.05f, -0.45f) }) {
-        moveTo(kUnit, home + off);
-        ASSERT_EQ(setBack.update(tree(kUnit), context(), kUnit, kStep), NodeStatus::Succeeded);
-        EXPECT_EQ(data(kUnit).endPoint.x, home.x);
-        EXPECT_EQ(data(kUnit).endPoint.y, home.y);
+        moveTo(kUnitPathMoveAction, home + off);
+        ASSERT_EQ(setBack.update(tree(kUnitPathMoveAction), context(), kUnitPathMoveAction, kStepPathMoveAction), NodeStatus::Succeeded);
+        EXPECT_EQ(data(kUnitPathMoveAction).endPoint.x, home.x);
+        EXPECT_EQ(data(kUnitPathMoveAction).endPoint.y, home.y);
         // Far inside the action time limit of 100 s (600 steps).
         NodeStatus status = NodeStatus::Running;
         int steps = 0;
         for (; steps < 600 && status == NodeStatus::Running; ++steps) {
-            status = step(kUnit);
-            graph.moveSystem.update(false, kStep);
+            status = step(kUnitPathMoveAction);
+            graph.moveSystem.update(false, kStepPathMoveAction);
         }
         EXPECT_EQ(status, NodeStatus::Succeeded) << off.x << "," << off.y;
         EXPECT_LT(steps, 120) << off.x << "," << off.y;
-        const auto* position = entities.get<components::PositionComponent>(kUnit);
+        const auto* position = entities.get<components::PositionComponent>(kUnitPathMoveAction);
         EXPECT_LT((Vec2(position->x, position->y) - home).length(), 0.1f) << off.x << "," << off.y;
     }
 }
@@ -250,12 +250,12 @@ protected:
     NodeStatus charge()
     {
         auto& t = tree(kHorse);
-        EXPECT_EQ(node.update(t, graph.behaviourTreeSystem.getContext(), kHorse, kStep), NodeStatus::Running);
+        EXPECT_EQ(node.update(t, graph.behaviourTreeSystem.getContext(), kHorse, kStepPathMoveAction), NodeStatus::Running);
         const auto& data = behaviours::pathMoveData(t);
         auto* position = entities.get<components::PositionComponent>(kHorse);
         position->x = data.endPoint.x - 0.3f;
         position->y = data.endPoint.y;
-        return node.update(t, graph.behaviourTreeSystem.getContext(), kHorse, kStep);
+        return node.update(t, graph.behaviourTreeSystem.getContext(), kHorse, kStepPathMoveAction);
     }
     const orders::ChargeOrder* order()
     {

@@ -60,7 +60,7 @@ TEST_F(OrderDispatcherTest, AnOrderIsStoredChargedAndRecorded)
 
 TEST_F(OrderDispatcherTest, ListenersHearEveryStoredOrderUntilRemoved)
 {
-    soldier(kUnit, kSideA, hex(2, 2));
+    soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     actionPoints(kSideA, 3);
     std::vector<std::string> heard;
     const int owner = 0;
@@ -68,13 +68,13 @@ TEST_F(OrderDispatcherTest, ListenersHearEveryStoredOrderUntilRemoved)
         heard.push_back(orders::orderTypeName(order.type()) + " " + std::to_string(order.entity()) + " side "
             + std::to_string(side) + " replay " + std::to_string(isReplay));
     });
-    dispatcher.dispatch(FakeOrder::make(OrderType::Melee, kUnit, 1), kSideA, 0, {});
-    EXPECT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnit), kSideA, 1));
+    dispatcher.dispatch(FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher, 1), kSideA, 0, {});
+    EXPECT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher), kSideA, 1));
     // Refused: nobody hears of it.
-    EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnit), kSideB, 0));
+    EXPECT_FALSE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Melee, kUnitOrderDispatcher), kSideB, 0));
     EXPECT_EQ(heard, (std::vector<std::string> { "Melee 16 side 2 replay 0", "Plan 16 side 2 replay 1" }));
     dispatcher.removeListener(&owner);
-    EXPECT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnit), kSideA, 0));
+    EXPECT_TRUE(dispatcher.dispatchNow(FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher), kSideA, 0));
     EXPECT_EQ(heard.size(), 2u) << "a removed listener hears nothing more";
 }
 

@@ -36,7 +36,7 @@ namespace
 {
 
 const std::string kCrossroadsStateCommands = "data/scenarios/crossroads/state.json";
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoneStateCommands = 0xFFFFFFFFu;
 
 class StateCommandsTest : public testing::Test
 {
@@ -143,13 +143,13 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.counter().stage, TurnCounterStage::Pregame);
                 EXPECT_EQ(f.raised[EventId::GameOver], 0);
             } },
-        { "draw in play", playing, "draw();", "", ended(kNone) },
+        { "draw in play", playing, "draw();", "", ended(kNoneStateCommands) },
         { "gameOver 10 / 3", scores(10, 3), "gameOver();", "", ended(0) },
         { "gameOver 3 / 10", scores(3, 10), "gameOver();", "", ended(1) },
-        { "gameOver 5 / 5", scores(5, 5), "gameOver();", "", ended(kNone) },
-        { "gameOver 0 / -3", scores(0, -3), "gameOver();", "", ended(kNone) },
+        { "gameOver 5 / 5", scores(5, 5), "gameOver();", "", ended(kNoneStateCommands) },
+        { "gameOver 0 / -3", scores(0, -3), "gameOver();", "", ended(kNoneStateCommands) },
         // No positive score: a draw, not a win for the first entity id.
-        { "gameOver -2 / -3", scores(-2, -3), "gameOver();", "", ended(kNone) },
+        { "gameOver -2 / -3", scores(-2, -3), "gameOver();", "", ended(kNoneStateCommands) },
         { "gameOver after the end", scores(10, 3), "victory(1); gameOver();", "", ended(1) },
         { "objective state 4 is ignored", nullptr, "setObjectiveState(41, 4);", "",
             [&](FixtureStateCommands& f) {

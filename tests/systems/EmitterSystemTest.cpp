@@ -44,7 +44,7 @@ namespace
 
 constexpr float kStepEmitterSystem = 1.0f / 6.0f;
 constexpr float kHalfPi = 1.5707964f;
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsEmitterSystem = "data/scenarios/crossroads/state.json";
 // A hex of the crossroads away from the sample's units.
 const engine::Vec2 kOpenGround(4.0f, 3.0f);
 
@@ -61,7 +61,7 @@ struct EmitterScene : effectstest::EffectsFixture {
     EmitterScene()
     {
         EXPECT_TRUE(sample.headless.loadFile(
-            testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
+            testsupport::binaryDir().string() + "/" + kCrossroadsEmitterSystem, kCrossroadsEmitterSystem, true));
         sample.systems.addSystem(system, systems::SystemSlot::Emitter);
         sample.systems.scenarioLoaded(*sample.graph.getWorld(), nullptr);
         sample.graph.playerManager.setLocalPlayerId(0);

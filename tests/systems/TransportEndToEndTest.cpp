@@ -27,7 +27,7 @@ namespace
 {
 
 constexpr uint32_t kCounterTransportEndToEnd = 2;
-constexpr uint32_t kAircraft = 20;
+constexpr uint32_t kAircraftTransportEndToEnd = 20;
 constexpr uint32_t kSection = 30;
 constexpr uint32_t kNoneTransportEndToEnd = 0xFFFFFFFFu;
 constexpr float kStepTransportEndToEnd = 1.0f / 6.0f;
@@ -46,11 +46,11 @@ struct Airlift : testsupport::RulesFixture {
         auto& counter = add<components::TurnCounterComponent>(kCounterTransportEndToEnd);
         counter.phasingSide = 0;
         counter.stage = components::TurnCounterStage::Playing;
-        spawn("transport-aircraft", kAircraft, 1.0f);
+        spawn("transport-aircraft", kAircraftTransportEndToEnd, 1.0f);
         spawn("rifle-section", kSection, 1.0f);
-        auto& links = *entities.get<components::ChildLinksComponent>(kAircraft);
+        auto& links = *entities.get<components::ChildLinksComponent>(kAircraftTransportEndToEnd);
         links.links[0].entity = kSection;
-        add<components::ParentLinkComponent>(kSection).parent = kAircraft;
+        add<components::ParentLinkComponent>(kSection).parent = kAircraftTransportEndToEnd;
         graph.systemManager.scenarioLoaded(world(), nullptr);
         graph.eventManager.addListener(
             [this](const scripting::EventData& event) {
@@ -95,7 +95,7 @@ struct Airlift : testsupport::RulesFixture {
     }
     components::BehaviourTreeComponent& tree()
     {
-        return *entities.get<components::BehaviourTreeComponent>(kAircraft);
+        return *entities.get<components::BehaviourTreeComponent>(kAircraftTransportEndToEnd);
     }
     uint32_t parentOf(uint32_t id)
     {
@@ -113,31 +113,31 @@ struct Airlift : testsupport::RulesFixture {
 
 uint64_t airlift(Airlift& lift)
 {
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimitTransportEndToEnd);
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimitTransportEndToEnd);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraftTransportEndToEnd)), kStepLimitTransportEndToEnd);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraftTransportEndToEnd, kSection)), kStepLimitTransportEndToEnd);
     return lift.sample.headless.stateHash();
 }
 
 TEST(TransportEndToEnd, TheAircraftSetsTheSectionDownAndTakesItUpAgain)
 {
     Airlift lift;
-    const engine::Vec2 start = lift.graph.positionInfo.getPosition2D(kAircraft);
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraft)), kStepLimitTransportEndToEnd);
+    const engine::Vec2 start = lift.graph.positionInfo.getPosition2D(kAircraftTransportEndToEnd);
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::UnloadOrder>(kAircraftTransportEndToEnd)), kStepLimitTransportEndToEnd);
     ASSERT_EQ(lift.unloads.size(), 1u);
     EXPECT_EQ(lift.unloads[0].unit, kSection);
-    EXPECT_EQ(lift.unloads[0].carrier, kAircraft);
+    EXPECT_EQ(lift.unloads[0].carrier, kAircraftTransportEndToEnd);
     EXPECT_NEAR(lift.unloads[0].carrierAboveGround, 0.0f, 1e-5f) << "released only on the ground";
     EXPECT_EQ(lift.parentOf(kSection), kNoneTransportEndToEnd);
-    EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraft)->lc, kSection);
+    EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraftTransportEndToEnd)->lc, kSection);
     const engine::Vec2 setDown = lift.graph.positionInfo.getPosition2D(kSection);
     EXPECT_NEAR((setDown - start).length(), 0.0f, 1e-4f) << "where the aircraft stood";
     EXPECT_EQ(lift.tree().order, nullptr);
-    EXPECT_GT((lift.graph.positionInfo.getPosition2D(kAircraft) - start).length(), 1.0f) << "it left";
+    EXPECT_GT((lift.graph.positionInfo.getPosition2D(kAircraftTransportEndToEnd) - start).length(), 1.0f) << "it left";
 
-    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraft, kSection)), kStepLimitTransportEndToEnd);
-    EXPECT_EQ(lift.parentOf(kSection), kAircraft);
-    EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraft)->links[0].entity, kSection);
-    EXPECT_GE(lift.graph.positionInfo.getPosition(kAircraft).z - lift.ground(kAircraft), 0.5f)
+    EXPECT_LT(lift.carryOut(std::make_shared<orders::LoadOrder>(kAircraftTransportEndToEnd, kSection)), kStepLimitTransportEndToEnd);
+    EXPECT_EQ(lift.parentOf(kSection), kAircraftTransportEndToEnd);
+    EXPECT_EQ(lift.entities.get<components::ChildLinksComponent>(kAircraftTransportEndToEnd)->links[0].entity, kSection);
+    EXPECT_GE(lift.graph.positionInfo.getPosition(kAircraftTransportEndToEnd).z - lift.ground(kAircraftTransportEndToEnd), 0.5f)
         << "it climbed";
     EXPECT_EQ(lift.tree().order, nullptr);
 }
@@ -164,14 +164,14 @@ TEST(TransportEndToEnd, AReturnFailsWhenTheUnitCannotBeTakenAboard)
              Case { "no free slot", true, kNoneTransportEndToEnd, true } }) {
         Airlift lift;
         // The section was set down beside the aircraft.
-        auto& links = *lift.entities.get<components::ChildLinksComponent>(kAircraft);
+        auto& links = *lift.entities.get<components::ChildLinksComponent>(kAircraftTransportEndToEnd);
         links.links[0].entity = c.full ? 90 : kNoneTransportEndToEnd;
         links.links[1].entity = c.full ? 91 : kNoneTransportEndToEnd;
         lift.entities.get<components::ParentLinkComponent>(kSection)->parent = c.otherParent;
-        lift.tree().order = c.order ? std::make_shared<orders::LoadOrder>(kAircraft, kSection)
+        lift.tree().order = c.order ? std::make_shared<orders::LoadOrder>(kAircraftTransportEndToEnd, kSection)
                                     : std::shared_ptr<orders::Order>();
         const behaviours::ReturnAndLoadAction node(1);
-        EXPECT_EQ(node.update(lift.tree(), lift.graph.behaviourTreeSystem.getContext(), kAircraft, kStepTransportEndToEnd),
+        EXPECT_EQ(node.update(lift.tree(), lift.graph.behaviourTreeSystem.getContext(), kAircraftTransportEndToEnd, kStepTransportEndToEnd),
             behaviours::NodeStatus::Failed)
             << c.why;
         EXPECT_EQ(lift.parentOf(kSection), c.otherParent) << c.why;
