@@ -14,7 +14,7 @@ namespace app
 namespace
 {
 
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
+const components::TurnCounterComponent* turnCounterIn(const state::EntityManager& entities)
 {
     const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
     if (counters.empty())
@@ -43,7 +43,7 @@ HeadlessGameReport::~HeadlessGameReport()
 std::string HeadlessGameReport::turnLine(const SimulationObjects& sim)
 {
     const staticmodel::World* world = sim.getWorld();
-    const components::TurnCounterComponent* counter = findTurnCounter(sim.entityManager);
+    const components::TurnCounterComponent* counter = turnCounterIn(sim.entityManager);
     if (!world || !counter)
         return {};
     const uint64_t hash = state::computeStateHash(sim.entityManager, world->getGrid(), sim.die);

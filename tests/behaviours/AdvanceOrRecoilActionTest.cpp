@@ -22,8 +22,6 @@ namespace
 using behaviours::NodeStatus;
 using components::NapoleonicFormation;
 using scripting::EventId;
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kAttacker = 10;
 constexpr uint32_t kDefender = 20;
@@ -33,8 +31,8 @@ struct Aftermath : testorders::CloseAttackFixture {
     Aftermath()
     {
         graph.systemManager.scenarioLoaded(world(), nullptr);
-        foot(kAttacker, kBlue, hex(5, 5), NapoleonicFormation::Column);
-        foot(kDefender, kRed, hex(6, 5));
+        foot(kAttacker, testorders::kBlue, hex(5, 5), NapoleonicFormation::Column);
+        foot(kDefender, testorders::kRed, hex(6, 5));
         charged = { hex(2, 5), hex(3, 5), hex(4, 5), hex(5, 5) };
         graph.replaySystem.recordPath(charged, kAttacker);
     }
@@ -80,7 +78,7 @@ TEST(AdvanceOrRecoilAction, RecoilWhileTheDefenderHoldsAdvanceWhenItGoes)
             { { 5, 5 }, { 4, 5 } } },
         { "recoil switched off", false, [](Aftermath&) {}, 1, 1, {} },
         { "the recoil walks back past occupied hexes", true,
-            [](Aftermath& f) { f.foot(kOther, kBlue, f.hex(4, 5)); }, 1, 1,
+            [](Aftermath& f) { f.foot(kOther, testorders::kBlue, f.hex(4, 5)); }, 1, 1,
             { { 5, 5 }, { 4, 5 }, { 3, 5 } } },
         { "a melee from the hex another unit charged to: no recoil", true,
             [](Aftermath& f) { f.graph.replaySystem.recordPath(f.charged, kOther); }, 1, 1, {} },
@@ -92,13 +90,13 @@ TEST(AdvanceOrRecoilAction, RecoilWhileTheDefenderHoldsAdvanceWhenItGoes)
         { "an enemy line standing in the won hex holds the advance", false,
             [](Aftermath& f) {
                 f.routDefender();
-                f.foot(kOther, kRed, f.hex(6, 5));
+                f.foot(kOther, testorders::kRed, f.hex(6, 5));
             },
             0, 3, {} },
         { "skirmishers in the won hex give way", false,
             [](Aftermath& f) {
                 f.routDefender();
-                f.foot(kOther, kRed, f.hex(6, 5), NapoleonicFormation::OpenOrder);
+                f.foot(kOther, testorders::kRed, f.hex(6, 5), NapoleonicFormation::OpenOrder);
             },
             0, 3, { { 5, 5 }, { 6, 5 } } },
         { "the defender is gone and lost more", false,
@@ -167,7 +165,7 @@ TEST(AdvanceOrRecoilAction, TheChargerPursuesIntoTheHexOfAUnitThatCouldNotRout)
             f.entities.get<components::MobilityComponent>(kAttacker)->movedThisTurn
                 = components::MovedThisTurn::Charge;
         if (c.leftBehind) {
-            f.foot(kOther, kRed, f.hex(7, 5));
+            f.foot(kOther, testorders::kRed, f.hex(7, 5));
             f.entities.get<components::HitPointsComponent>(kOther)->current = *c.leftBehind;
         }
         const behaviours::AdvanceOrRecoilAction node(0, false);

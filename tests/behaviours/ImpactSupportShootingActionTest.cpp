@@ -29,8 +29,6 @@ namespace
 using behaviours::ImpactSupportShootingAction;
 using behaviours::NodeStatus;
 using scripting::EventId;
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kHorse = 10;
 constexpr uint32_t kLine = 20;
@@ -53,17 +51,17 @@ struct Charged : testorders::CloseAttackFixture {
         : CloseAttackFixture("", extras)
     {
         graph.systemManager.scenarioLoaded(world(), nullptr);
-        horse(kHorse, kBlue, hex(3, 8));
+        horse(kHorse, testorders::kBlue, hex(3, 8));
         auto move = std::make_unique<components::MoveComponent>(graph.mod.getPhysicsGroundScale());
         move->maxSpeed = chargerSpeed;
         entities.addComponent(std::move(move), kHorse);
         if (blueprint.empty()) {
-            foot(kLine, kRed, hex(8, 8));
+            foot(kLine, testorders::kRed, hex(8, 8));
         } else {
             const staticmodel::Hex* at = hexAt(hex(8, 8));
             EXPECT_EQ(graph.spawner.spawn(graph.blueprintManager.get(blueprint, true), kLine,
                           state::SpawnType::ArmyDeployment,
-                          engine::Vec3(at->getPosition().x, at->getPosition().y, at->getHeight()), kRed),
+                          engine::Vec3(at->getPosition().x, at->getPosition().y, at->getHeight()), testorders::kRed),
                 kLine);
             place(kLine, hex(8, 8));
             if (!entities.get<components::FacingComponent>(kLine))

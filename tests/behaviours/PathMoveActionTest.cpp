@@ -21,8 +21,6 @@
 using behaviours::NodeStatus;
 using engine::Vec2;
 using testbehaviours::MoveActionFixture;
-using testorders::kBlue;
-using testorders::kRed;
 
 namespace
 {
@@ -226,9 +224,9 @@ protected:
     ChargeRetargetTest()
     {
         graph.systemManager.scenarioLoaded(world(), nullptr);
-        horse(kHorse, kBlue, hex(6, 8));
+        horse(kHorse, testorders::kBlue, hex(6, 8));
         entities.addComponent(std::make_unique<components::MoveComponent>(1.0f), kHorse);
-        foot(kCharged, kRed, hex(8, 8));
+        foot(kCharged, testorders::kRed, hex(8, 8));
         tree(kHorse).order = std::make_shared<orders::ChargeOrder>(
             kHorse, static_cast<uint32_t>(hex(7, 8)), static_cast<uint32_t>(hex(8, 8)), kCharged);
         auto& data = behaviours::pathMoveData(tree(kHorse));
@@ -280,12 +278,12 @@ TEST_F(ChargeRetargetTest, ATargetThatStaysIsChargedAndOneThatLeftGivesWayToTheB
 {
     ASSERT_GE(around.size(), 4u);
     // Not charged: a blue unit, a red one on the move, a red one carried by another.
-    foot(50, kBlue, around[0]);
-    foot(51, kRed, around[1]);
+    foot(50, testorders::kBlue, around[0]);
+    foot(51, testorders::kRed, around[1]);
     behaviours::pathMoveData(tree(51)).hexes = std::vector<int32_t> { around[1], hex(12, 12) };
-    foot(52, kRed, around[2]);
+    foot(52, testorders::kRed, around[2]);
     add<components::ParentLinkComponent>(52).parent = 50;
-    foot(53, kRed, around[3]);
+    foot(53, testorders::kRed, around[3]);
     {
         testsupport::LogCapture log;
         EXPECT_EQ(charge(), NodeStatus::Running);
@@ -321,9 +319,9 @@ TEST_F(ChargeRetargetTest, TheEnemyThatWouldLoseMostIsTakenAndNobodyWhenNoneIsFr
         ASSERT_NE(order(), nullptr);
         EXPECT_EQ(order()->getTarget(), kCharged);
     }
-    fighter(60, kRed, around[0], staticmodel::NapoleonicTroopType::Infantry,
+    fighter(60, testorders::kRed, around[0], staticmodel::NapoleonicTroopType::Infantry,
         components::NapoleonicFormation::Line, 2);
-    fighter(61, kRed, around[1], staticmodel::NapoleonicTroopType::Infantry,
+    fighter(61, testorders::kRed, around[1], staticmodel::NapoleonicTroopType::Infantry,
         components::NapoleonicFormation::Square, 8);
     // The better target is met second, so it must beat the first found.
     if (expectedLosses(60) > expectedLosses(61)) {

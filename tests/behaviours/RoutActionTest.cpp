@@ -24,8 +24,6 @@ namespace
 using components::NapoleonicFormation;
 using components::RoutedOrEvaded;
 using scripting::EventId;
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kCounterRoutAction = 3;
 constexpr uint32_t kAttackerRoutAction = 10;
@@ -36,7 +34,7 @@ struct RoutField : testorders::CloseAttackFixture {
     {
         unit(kCounterRoutAction);
         auto& counter = add<components::TurnCounterComponent>(kCounterRoutAction);
-        counter.phasingSide = kBlue;
+        counter.phasingSide = testorders::kBlue;
         counter.stage = components::TurnCounterStage::Playing;
         graph.systemManager.scenarioLoaded(world(), nullptr);
     }
@@ -84,8 +82,8 @@ TEST(RoutAction, TheLossDifferenceAgainstTheQualityBreaksTheDefender)
     for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.name);
         RoutField f;
-        f.foot(kAttackerRoutAction, kBlue, f.hex(5, 5));
-        f.foot(kDefenderRoutAction, kRed, f.hex(6, 5));
+        f.foot(kAttackerRoutAction, testorders::kBlue, f.hex(5, 5));
+        f.foot(kDefenderRoutAction, testorders::kRed, f.hex(6, 5));
         f.entities.get<components::HitPointsComponent>(kDefenderRoutAction)->current = c.strength;
         if (c.quality)
             f.entities.get<components::QualityComponent>(kDefenderRoutAction)->quality = *c.quality;
@@ -121,11 +119,11 @@ TEST(RoutAction, AnEnemyZoneOfControlHoldsOnlyAncientUnits)
 {
     {
         RoutField f;
-        f.foot(kAttackerRoutAction, kBlue, f.hex(5, 5));
-        f.foot(kDefenderRoutAction, kRed, f.hex(6, 5));
+        f.foot(kAttackerRoutAction, testorders::kBlue, f.hex(5, 5));
+        f.foot(kDefenderRoutAction, testorders::kRed, f.hex(6, 5));
         f.entities.get<components::HitPointsComponent>(kAttackerRoutAction)->zoc = true;
         f.graph.moveInfo.setWorld(f.world());
-        ASSERT_TRUE(f.graph.moveInfo.isHexInEnemyZoneOfControl(kRed, f.hex(6, 5)));
+        ASSERT_TRUE(f.graph.moveInfo.isHexInEnemyZoneOfControl(testorders::kRed, f.hex(6, 5)));
         f.closeCombat(behaviours::RoutAction(0, staticmodel::Era::Napoleonic), 0, 4);
         EXPECT_TRUE(f.routPath(kDefenderRoutAction).has_value()) << "Napoleonic";
     }
@@ -156,14 +154,14 @@ TEST(RoutAction, AFreshRoutWithoutAPathDestroysTheUnit)
     for (const bool alreadyRouting : { false, true }) {
         SCOPED_TRACE(alreadyRouting ? "already routing" : "fresh");
         RoutField f;
-        f.foot(kAttackerRoutAction, kBlue, f.hex(5, 5));
-        f.foot(kDefenderRoutAction, kRed, f.hex(6, 5));
+        f.foot(kAttackerRoutAction, testorders::kBlue, f.hex(5, 5));
+        f.foot(kDefenderRoutAction, testorders::kRed, f.hex(6, 5));
         // One step to flee, and every hex it reaches lies next to an enemy.
         f.entities.get<components::MobilityComponent>(kDefenderRoutAction)->allowance = 1.0f;
         uint32_t ring = 100;
         for (int32_t index = 0; index < f.world().getHexCount(); ++index)
             if (f.hexAt(index)->distanceTo(f.hexAt(f.hex(6, 5))) == 2)
-                f.foot(ring++, kBlue, index);
+                f.foot(ring++, testorders::kBlue, index);
         if (alreadyRouting)
             f.entities.get<components::MobilityComponent>(kDefenderRoutAction)->routedOrEvaded
                 = RoutedOrEvaded::InProgress;
@@ -212,8 +210,8 @@ TEST(RoutAction, AUnitInAMoversWayStepsAsideOnlyWhenItGivesWay)
     for (const AsideCase& c : cases) {
         SCOPED_TRACE(c.name);
         RoutField f;
-        f.foot(kAttackerRoutAction, kBlue, f.hex(2, 5), NapoleonicFormation::Column);
-        f.foot(kDefenderRoutAction, kRed, f.hex(6, 4), c.formation);
+        f.foot(kAttackerRoutAction, testorders::kBlue, f.hex(2, 5), NapoleonicFormation::Column);
+        f.foot(kDefenderRoutAction, testorders::kRed, f.hex(6, 4), c.formation);
         std::vector<int32_t> moverPath;
         for (int column = 2; column <= 9; ++column)
             moverPath.push_back(f.hex(column, 5));

@@ -23,8 +23,6 @@ using orders::ChargeOrder;
 using orders::MeleeOrder;
 using staticmodel::NapoleonicTroopType;
 using testorders::CloseAttackFixture;
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kUnitPossibleCloseAttacks = 10;
 constexpr uint32_t kEnemyPossibleCloseAttacks = 20;
@@ -38,10 +36,10 @@ int32_t atPossibleCloseAttacks(int32_t column, int32_t row)
 TEST(PossibleMelees, AdjacentEnemiesOnlyWithTheirExpectedLosses)
 {
     CloseAttackFixture f;
-    f.foot(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(5, 5));
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(6, 5));
-    f.foot(kEnemyPossibleCloseAttacks + 1, kRed, atPossibleCloseAttacks(8, 5));
-    f.foot(kEnemyPossibleCloseAttacks + 2, kBlue, atPossibleCloseAttacks(4, 5));
+    f.foot(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(5, 5));
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(6, 5));
+    f.foot(kEnemyPossibleCloseAttacks + 1, testorders::kRed, atPossibleCloseAttacks(8, 5));
+    f.foot(kEnemyPossibleCloseAttacks + 2, testorders::kBlue, atPossibleCloseAttacks(4, 5));
     const auto offers = f.melees(kUnitPossibleCloseAttacks);
     ASSERT_EQ(CloseAttackFixture::targets(offers), std::vector<uint32_t> { kEnemyPossibleCloseAttacks });
     const auto& melee = static_cast<const orders::PossibleMelee&>(*offers[0]);
@@ -84,8 +82,8 @@ TEST(PossibleMelees, BlockedUnitsOfferNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloseAttackFixture f;
-        f.foot(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(5, 5));
-        f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(6, 5));
+        f.foot(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(5, 5));
+        f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(6, 5));
         ASSERT_EQ(f.melees(kUnitPossibleCloseAttacks).size(), 1u);
         c.spoil(f);
         EXPECT_TRUE(f.melees(kUnitPossibleCloseAttacks).empty());
@@ -116,10 +114,10 @@ TEST(PossibleMelees, WithActionPointsTheOfferCostsTwoOrThreeWithAnAttachedLeader
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloseAttackFixture f("mods/napoleonic/mod-action-points.json");
-        f.add<components::AllegianceComponent>(kBlue).side = kBlue;
-        f.add<components::ActionPointsComponent>(kBlue).points = c.sidePoints;
-        f.foot(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(5, 5));
-        f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(6, 5));
+        f.add<components::AllegianceComponent>(testorders::kBlue).side = testorders::kBlue;
+        f.add<components::ActionPointsComponent>(testorders::kBlue).points = c.sidePoints;
+        f.foot(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(5, 5));
+        f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(6, 5));
         if (c.attackerMorale)
             f.add<components::MoralePointsComponent>(kUnitPossibleCloseAttacks).current = 3;
         if (c.targetMorale)
@@ -140,25 +138,25 @@ TEST(PossibleMelees, WithActionPointsTheOfferCostsTwoOrThreeWithAnAttachedLeader
 TEST(PossibleCharges, NoneInAGameWithActionPoints)
 {
     CloseAttackFixture f("mods/napoleonic/mod-action-points.json");
-    f.add<components::AllegianceComponent>(kBlue).side = kBlue;
-    f.add<components::ActionPointsComponent>(kBlue).points = 5;
-    f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(5, 9));
+    f.add<components::AllegianceComponent>(testorders::kBlue).side = testorders::kBlue;
+    f.add<components::ActionPointsComponent>(testorders::kBlue).points = 5;
+    f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(5, 9));
     f.add<components::MoralePointsComponent>(kUnitPossibleCloseAttacks).current = 3;
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(5, 12));
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(5, 12));
     f.add<components::MoralePointsComponent>(kEnemyPossibleCloseAttacks).current = 3;
     EXPECT_TRUE(f.charges(kUnitPossibleCloseAttacks).empty());
     // The same scene without action points offers charges.
     CloseAttackFixture plain;
-    plain.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(5, 9));
-    plain.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(5, 12));
+    plain.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(5, 9));
+    plain.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(5, 12));
     EXPECT_FALSE(plain.charges(kUnitPossibleCloseAttacks).empty());
 }
 
 TEST(PossibleCharges, ReachableHexesNextToVisibleEnemies)
 {
     CloseAttackFixture f;
-    f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8));
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(7, 8));
+    f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8));
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(7, 8));
     const auto offers = f.charges(kUnitPossibleCloseAttacks);
     ASSERT_FALSE(offers.empty());
     for (const auto& offer : offers) {
@@ -171,7 +169,7 @@ TEST(PossibleCharges, ReachableHexesNextToVisibleEnemies)
         EXPECT_FALSE(possible.defenderReacts);
     }
     // The hex the side cannot see hides the enemy.
-    f.entities.get<components::SideComponent>(kBlue)->visibility[static_cast<size_t>(atPossibleCloseAttacks(7, 8))] = false;
+    f.entities.get<components::SideComponent>(testorders::kBlue)->visibility[static_cast<size_t>(atPossibleCloseAttacks(7, 8))] = false;
     EXPECT_TRUE(f.charges(kUnitPossibleCloseAttacks).empty());
 }
 
@@ -208,8 +206,8 @@ TEST(PossibleCharges, WhoCannotBeCharged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CloseAttackFixture f;
-        f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8));
-        f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(7, 8));
+        f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8));
+        f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(7, 8));
         ASSERT_FALSE(f.charges(kUnitPossibleCloseAttacks).empty());
         c.spoil(f);
         const auto targets = CloseAttackFixture::targets(f.charges(kUnitPossibleCloseAttacks));
@@ -220,8 +218,8 @@ TEST(PossibleCharges, WhoCannotBeCharged)
 TEST(PossibleCharges, InfantryInSquareCannotCharge)
 {
     CloseAttackFixture f;
-    f.foot(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8), NapoleonicFormation::Square);
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(6, 8));
+    f.foot(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8), NapoleonicFormation::Square);
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(6, 8));
     EXPECT_TRUE(f.charges(kUnitPossibleCloseAttacks).empty());
     f.entities.get<components::NapoleonicDefenceComponent>(kUnitPossibleCloseAttacks)->formation = NapoleonicFormation::Column;
     EXPECT_FALSE(f.charges(kUnitPossibleCloseAttacks).empty());
@@ -231,7 +229,7 @@ TEST(PossibleCharges, InfantryInSquareCannotCharge)
 TEST(RestrictedCharges, OnlyTheNearestStraightChargesRemain)
 {
     CloseAttackFixture f;
-    f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8));
+    f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8));
     const auto charge = [&](int32_t chargeHex, uint32_t target) {
         return std::make_shared<orders::PossibleCharge>(
             std::make_shared<ChargeOrder>(kUnitPossibleCloseAttacks, static_cast<uint32_t>(chargeHex), 0u, target), 1.0f, 1.0f,
@@ -265,8 +263,8 @@ TEST(RestrictedCharges, TheModSettingAppliesTheFilter)
     for (const bool restricted : { false, true }) {
         SCOPED_TRACE(restricted);
         CloseAttackFixture f(restricted ? "mods/napoleonic/mod-restricted-charges.json" : "");
-        f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8), 6.0f);
-        f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(7, 8));
+        f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8), 6.0f);
+        f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(7, 8));
         const staticmodel::Hex* own = f.hexAt(atPossibleCloseAttacks(3, 8));
         int32_t nearest = 100;
         int32_t farthest = 0;
@@ -288,8 +286,8 @@ TEST(RestrictedCharges, TheModSettingAppliesTheFilter)
 TEST(ChargePath, FromTheUnitToTheChargeHex)
 {
     CloseAttackFixture f;
-    f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8));
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(7, 8));
+    f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8));
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(7, 8));
     std::vector<const staticmodel::Hex*> path;
     orders::computeChargePath(path, kUnitPossibleCloseAttacks, atPossibleCloseAttacks(6, 8), f.context());
     ASSERT_EQ(path.size(), 4u);
@@ -305,8 +303,8 @@ TEST(ChargePath, FromTheUnitToTheChargeHex)
 TEST(CloseOrders, MakeCombatFollowsTheTargetsDefence)
 {
     CloseAttackFixture f;
-    f.horse(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(3, 8));
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(7, 8));
+    f.horse(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(3, 8));
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(7, 8));
     const auto offers = f.charges(kUnitPossibleCloseAttacks);
     ASSERT_FALSE(offers.empty());
     const auto& offered = static_cast<const orders::PossibleCharge&>(*offers[0]);
@@ -329,8 +327,8 @@ TEST(CloseOrders, MakeCombatFollowsTheTargetsDefence)
                   f.graph.entityInfo),
         nullptr);
     // A melee needs the attacker's hex and close weapon.
-    f.foot(kUnitPossibleCloseAttacks + 1, kBlue, atPossibleCloseAttacks(10, 10));
-    f.foot(kEnemyPossibleCloseAttacks + 1, kRed, atPossibleCloseAttacks(11, 10));
+    f.foot(kUnitPossibleCloseAttacks + 1, testorders::kBlue, atPossibleCloseAttacks(10, 10));
+    f.foot(kEnemyPossibleCloseAttacks + 1, testorders::kRed, atPossibleCloseAttacks(11, 10));
     const MeleeOrder melee(kUnitPossibleCloseAttacks + 1, kEnemyPossibleCloseAttacks + 1, 0);
     EXPECT_NE(melee.makeCombat(f.world(), f.entities, f.graph.mod, f.graph.combatInfo, f.graph.positionInfo,
                   f.graph.entityInfo),
@@ -344,15 +342,15 @@ TEST(CloseOrders, MakeCombatFollowsTheTargetsDefence)
 TEST(CloseOrders, TheGateTakesOnlyWhatIsOffered)
 {
     CloseAttackFixture f;
-    f.foot(kUnitPossibleCloseAttacks, kBlue, atPossibleCloseAttacks(5, 5));
-    f.foot(kEnemyPossibleCloseAttacks, kRed, atPossibleCloseAttacks(6, 5));
-    f.foot(kEnemyPossibleCloseAttacks + 1, kBlue, atPossibleCloseAttacks(4, 5));
+    f.foot(kUnitPossibleCloseAttacks, testorders::kBlue, atPossibleCloseAttacks(5, 5));
+    f.foot(kEnemyPossibleCloseAttacks, testorders::kRed, atPossibleCloseAttacks(6, 5));
+    f.foot(kEnemyPossibleCloseAttacks + 1, testorders::kBlue, atPossibleCloseAttacks(4, 5));
     EXPECT_TRUE(orders::checkMeleeOrder(MeleeOrder(kUnitPossibleCloseAttacks, kEnemyPossibleCloseAttacks, 0), f.context()));
     EXPECT_FALSE(orders::checkMeleeOrder(MeleeOrder(kUnitPossibleCloseAttacks, kEnemyPossibleCloseAttacks, 2), f.context()))
         << "a cost the rules do not give";
     EXPECT_FALSE(orders::checkMeleeOrder(MeleeOrder(kUnitPossibleCloseAttacks, kEnemyPossibleCloseAttacks + 1, 0), f.context())) << "a friend";
-    f.horse(kUnitPossibleCloseAttacks + 1, kBlue, atPossibleCloseAttacks(3, 10));
-    f.foot(kEnemyPossibleCloseAttacks + 2, kRed, atPossibleCloseAttacks(7, 10));
+    f.horse(kUnitPossibleCloseAttacks + 1, testorders::kBlue, atPossibleCloseAttacks(3, 10));
+    f.foot(kEnemyPossibleCloseAttacks + 2, testorders::kRed, atPossibleCloseAttacks(7, 10));
     const auto offers = f.charges(kUnitPossibleCloseAttacks + 1);
     ASSERT_FALSE(offers.empty());
     const auto& offered = static_cast<const ChargeOrder&>(*offers[0]->order);

@@ -24,8 +24,6 @@
 namespace
 {
 
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kCounter = 3;
 constexpr uint32_t kLine = 10;
@@ -65,13 +63,13 @@ struct Battle : testorders::CloseAttackFixture {
         EXPECT_TRUE(graph.die.setStateText("4242"));
         unit(kCounter);
         auto& counter = add<components::TurnCounterComponent>(kCounter);
-        counter.phasingSide = kBlue;
+        counter.phasingSide = testorders::kBlue;
         counter.stage = components::TurnCounterStage::Playing;
-        modelled(foot(kLine, kBlue, hex(4, 8)));
-        modelled(foot(kEnemy, kRed, hex(6, 8)));
+        modelled(foot(kLine, testorders::kBlue, hex(4, 8)));
+        modelled(foot(kEnemy, testorders::kRed, hex(6, 8)));
         entities.get<components::FacingComponent>(kEnemy)->x = -1.0f;
-        modelled(foot(kStorm, kBlue, hex(4, 12)));
-        modelled(foot(kVictim, kRed, hex(5, 12)));
+        modelled(foot(kStorm, testorders::kBlue, hex(4, 12)));
+        modelled(foot(kVictim, testorders::kRed, hex(5, 12)));
         if (timing == Timing::Drawn) {
             drawing = std::make_unique<systems::DrawSystem>(entities, graph.mod, *layer, graph.playerManager,
                 graph.eventManager, mod.headless().settings(), graph.artInfo, frames, graph.weaponSpecs,
@@ -126,11 +124,11 @@ struct Battle : testorders::CloseAttackFixture {
         std::vector<std::shared_ptr<orders::PossibleOrder>> volleys;
         orders::addPossibleRangedAttacks(kLine, graph.rangedAttackContext(world()), volleys);
         ASSERT_EQ(volleys.size(), 1u);
-        ASSERT_TRUE(graph.orderDispatcher.dispatchNow(volleys[0]->order, kBlue, 1));
+        ASSERT_TRUE(graph.orderDispatcher.dispatchNow(volleys[0]->order, testorders::kBlue, 1));
         fightUntil(fireSteps);
         const auto offered = melees(kStorm);
         ASSERT_EQ(targets(offered), std::vector<uint32_t> { kVictim });
-        ASSERT_TRUE(graph.orderDispatcher.dispatchNow(offered[0]->order, kBlue, 1));
+        ASSERT_TRUE(graph.orderDispatcher.dispatchNow(offered[0]->order, testorders::kBlue, 1));
         fightUntil(blowSteps);
     }
 

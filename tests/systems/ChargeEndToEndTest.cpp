@@ -18,8 +18,6 @@
 namespace
 {
 
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kCounterChargeEndToEnd = 3;
 constexpr uint32_t kHussars = 10;
@@ -32,9 +30,9 @@ struct Charge : testorders::CloseAttackFixture {
         EXPECT_TRUE(graph.die.setStateText(seed));
         unit(kCounterChargeEndToEnd);
         auto& counter = add<components::TurnCounterComponent>(kCounterChargeEndToEnd);
-        counter.phasingSide = kBlue;
+        counter.phasingSide = testorders::kBlue;
         counter.stage = components::TurnCounterStage::Playing;
-        horse(kHussars, kBlue, 8 * 16 + 3);
+        horse(kHussars, testorders::kBlue, 8 * 16 + 3);
         auto move = std::make_unique<components::MoveComponent>(graph.mod.getPhysicsGroundScale());
         move->maxSpeed = 2.0f;
         move->maxAcceleration = 6.0f;
@@ -42,7 +40,7 @@ struct Charge : testorders::CloseAttackFixture {
         // A unit without a model or a symbol has no turn rate, and would wait
         // at the first bend of its path until the action time runs out.
         add<components::ModelDrawComponent>(kHussars);
-        foot(kInfantry, kRed, 8 * 16 + 7);
+        foot(kInfantry, testorders::kRed, 8 * 16 + 7);
         graph.systemManager.scenarioLoaded(world(), nullptr);
         graph.eventManager.addListener(
             [this](const scripting::EventData& event) {
@@ -85,7 +83,7 @@ uint64_t playChargeEndToEnd(Charge& charge)
         return 0;
     charge.chargeHex
         = static_cast<int32_t>(static_cast<const orders::ChargeOrder&>(*offers[0]->order).getChargeHex());
-    EXPECT_TRUE(charge.graph.orderDispatcher.dispatchNow(offers[0]->order, kBlue, 1));
+    EXPECT_TRUE(charge.graph.orderDispatcher.dispatchNow(offers[0]->order, testorders::kBlue, 1));
     EXPECT_LT(charge.fight(), 900);
     return charge.mod.headless().stateHash();
 }

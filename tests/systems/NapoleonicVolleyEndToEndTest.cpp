@@ -20,8 +20,6 @@
 namespace
 {
 
-using testorders::kBlue;
-using testorders::kRed;
 
 constexpr uint32_t kCounterNapoleonicVolleyEndToEnd = 3;
 constexpr uint32_t kLineNapoleonicVolleyEndToEnd = 10;
@@ -34,10 +32,10 @@ struct Volley : testorders::CloseAttackFixture {
         EXPECT_TRUE(graph.die.setStateText(seed));
         unit(kCounterNapoleonicVolleyEndToEnd);
         auto& counter = add<components::TurnCounterComponent>(kCounterNapoleonicVolleyEndToEnd);
-        counter.phasingSide = kBlue;
+        counter.phasingSide = testorders::kBlue;
         counter.stage = components::TurnCounterStage::Playing;
-        foot(kLineNapoleonicVolleyEndToEnd, kBlue, hex(4, 8));
-        foot(kEnemyNapoleonicVolleyEndToEnd, kRed, hex(6, 8));
+        foot(kLineNapoleonicVolleyEndToEnd, testorders::kBlue, hex(4, 8));
+        foot(kEnemyNapoleonicVolleyEndToEnd, testorders::kRed, hex(6, 8));
         entities.get<components::FacingComponent>(kEnemyNapoleonicVolleyEndToEnd)->x = -1.0f;
         musket = graph.weaponSpecs.getRangedWeaponSpec("musket");
         graph.systemManager.scenarioLoaded(world(), nullptr);
@@ -106,7 +104,7 @@ TEST(NapoleonicVolleyEndToEnd, TheOfferIsJudgedAndTheBallResolvedByTheNapoleonic
     }
     ASSERT_NE(expectedDie, 4242u) << "the volley rolls dice";
 
-    ASSERT_TRUE(g.orderDispatcher.dispatchNow(offer.order, kBlue, 1));
+    ASSERT_TRUE(g.orderDispatcher.dispatchNow(offer.order, testorders::kBlue, 1));
     EXPECT_LT(volley.fight(), 600);
 
     ASSERT_EQ(volley.hits.size(), 1u);
@@ -126,7 +124,7 @@ TEST(NapoleonicVolleyEndToEnd, TheSameDieStateGivesTheSameStateHash)
         EXPECT_EQ(offers.size(), 1u);
         if (offers.empty())
             return uint64_t { 0 };
-        EXPECT_TRUE(volley.graph.orderDispatcher.dispatchNow(offers[0]->order, kBlue, 1));
+        EXPECT_TRUE(volley.graph.orderDispatcher.dispatchNow(offers[0]->order, testorders::kBlue, 1));
         volley.fight();
         EXPECT_EQ(volley.hits.size(), 1u);
         return volley.mod.headless().stateHash();
