@@ -180,6 +180,8 @@ TEST(SampleBlueprints, UnitsAreWorthVictoryPointsAndControlPointsStartNeutral)
 
 // The tank-era rules fire only at a target with a TankDefence: without one the
 // infantry could be neither shot at nor counted as an enemy by the computer.
+// Its armour must be at least 1: at 0 every hit is certain, and below 1 the odds
+// read it as 1 before cover is added, so cover would change nothing.
 TEST(SampleBlueprints, TheInfantryIsASoftTargetOfTheTankEraRules)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
@@ -189,7 +191,7 @@ TEST(SampleBlueprints, TheInfantryIsASoftTargetOfTheTankEraRules)
         const auto* defence = part<components::TankDefenceComponent>(*blueprint);
         ASSERT_NE(defence, nullptr) << name;
         EXPECT_FALSE(defence->armoured) << name;
-        EXPECT_EQ(defence->frontArmour, 0.0f) << name;
-        EXPECT_EQ(defence->flankArmour, 0.0f) << name;
+        EXPECT_GE(defence->frontArmour, 1.0f) << name;
+        EXPECT_GE(defence->flankArmour, 1.0f) << name;
     }
 }

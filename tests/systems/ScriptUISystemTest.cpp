@@ -63,9 +63,28 @@ TEST_F(ScriptUISystemTest, ShownThenHiddenStaysHiddenAfterSaveAndLoad)
     saveAndLoad();
     EXPECT_TRUE(system.isUiStateDirty());
     EXPECT_EQ(callsOfUpdate(),
-        (std::vector<std::string> { "setControlText objectives c ", "setControlVisibility objectives c 0" }));
+        (std::vector<std::string> { "setControlVisibility objectives c 0" }));
     // Applied once: the next step leaves the windows alone.
     EXPECT_TRUE(callsOfUpdate().empty());
+}
+
+// A game starts with only the map overlay open; the objectives window opens when
+// the player asks for it. A shipped scenario whose start state recorded a shown
+// control would have its visibility refused, with a warning, in every game.
+TEST_F(ScriptUISystemTest, TheShippedScenariosStartWithoutChangingAClosedWindow)
+{
+    for (const char* state : { "data/scenarios/crossroads/state.json", "data/scenarios/hill-112/state.json",
+             "data/campaigns/breakout/day1/state.json", "data/campaigns/breakout/day2/state.json",
+             "data/campaigns/training/basics/state.json" }) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(sample.headless.loadFile(testsupport::binaryDir().string() + "/" + state, state, true));
+        windows.showWindowClosingOthers("map-overlay");
+        testsupport::LogCapture log;
+        system.scenarioLoaded(*sample.graph.getWorld());
+        system.update(false, 0.f);
+        EXPECT_FALSE(log.contains("No such window"));
+        EXPECT_FALSE(system.isUiStateDirty());
+    }
 }
 
 TEST_F(ScriptUISystemTest, TheLastTextStays)
