@@ -37,42 +37,29 @@ struct Recorded {
 // samples again when their turn counters got their tree, crossroads with its reinforcements,
 // aircraft, smoke and control points' keys, again with its carried squad and concealing cover, and
 // when its artillery took plans; every text again when saved games always carried the die's state
-// and the samples' sides their action points).
+// and the samples' sides their action points; the samples and every state naming a sample tree
+// again when the sample game was made playable: the bridge, reinforcements that arrive on the
+// map, a tree for each kind of unit, the aircraft's facing, infantry armour, no window shown at
+// the start).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 5861, 0xcc0b6e30c2702b41ull, 0x795d7712bd48e999ull,
-        0x795d7712bd48e999ull },
-    { "data/scenarios/hill-112/state.json", true, 2093, 0x5f59d50a10c37af1ull, 0x1a4c430692745e46ull,
-        0x1a4c430692745e46ull },
-    { "data/campaigns/breakout/day1/state.json", true, 1817, 0xfbfd3af96505bc9cull, 0x54f8ba646345497eull,
-        0x54f8ba646345497eull },
-    { "data/campaigns/breakout/day2/state.json", true, 1970, 0x784120178554c336ull, 0xc762afb8b85fa8c3ull,
-        0xc762afb8b85fa8c3ull },
-    { "data/campaigns/training/basics/state.json", true, 1407, 0x46133e637e8f2230ull, 0x37b48e6bd1cc91e4ull,
-        0x37b48e6bd1cc91e4ull },
-    { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1280,
-        0x4ab393ae173f16b1ull, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
-    { "corpus/bad-names.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
-        0x0000000000000000ull },
-    { "corpus/no-script.json", true, 833, 0x5f2c0a5f6c979267ull, 0x9fd8bb76202812bdull,
-        0x9fd8bb76202812bdull },
+    { "data/scenarios/crossroads/state.json", true, 5967, 0x377880f761911784ull, 0xb4b7c57524df4f6bull, 0xb4b7c57524df4f6bull },
+    { "data/scenarios/hill-112/state.json", true, 2220, 0x2986b485554f1d80ull, 0xae2bad2c78ebe57cull, 0xae2bad2c78ebe57cull },
+    { "data/campaigns/breakout/day1/state.json", true, 2107, 0x9d82796a3fed39a3ull, 0x5a9ff05b769139b0ull, 0x5a9ff05b769139b0ull },
+    { "data/campaigns/breakout/day2/state.json", true, 2249, 0x623fd812c0ab8da3ull, 0xc1519e71560e611full, 0xc1519e71560e611full },
+    { "data/campaigns/training/basics/state.json", true, 1568, 0xfdc1030ecaa867b8ull, 0x11484f5126ac8e94ull, 0x11484f5126ac8e94ull },
+    { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1274, 0x55508e935969193full, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
+    { "corpus/bad-names.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "corpus/no-script.json", true, 833, 0x5f2c0a5f6c979267ull, 0x9fd8bb76202812bdull, 0x9fd8bb76202812bdull },
     { "corpus/no-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
-    { "corpus/saved-game.json", true, 1245, 0x82163bbbb108898full, 0x8ca6901c2b43c450ull,
-        0x8ca6901c2b43c450ull },
-    { "corpus/scenario-start.json", true, 950, 0xce9fdbdc9b714d99ull, 0xd6f8a6102f279e66ull,
-        0xd6f8a6102f279e66ull },
-    { "corpus/stale-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
-        0x0000000000000000ull },
-    { "corpus/template-before-its-base.json", true, 1025, 0xc1ebc49897d7b110ull, 0x1492132bda518567ull,
-        0x1492132bda518567ull },
-    { "corpus/two-counters.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull,
-        0x0000000000000000ull },
-    { "generated/300/seed-1", true, 41945, 0xc0f892158ddadd7aull, 0xfd99fd0aa8679283ull,
-        0xfd99fd0aa8679283ull },
-    { "generated/2000/seed-47", true, 287031, 0x4e144a1d46c36dc3ull, 0x4633d3f123890a60ull,
-        0x4633d3f123890a60ull },
-    { "generated/80000/seed-20261214", true, 11562450, 0x8f63a9068c841fddull, 0x7bd222eedf9a199full,
-        0x7bd222eedf9a199full },
-    { "uniform/20000", true, 2573244, 0x303763343dcd9747ull, 0xe3bff19128585f23ull, 0xe3bff19128585f23ull },
+    { "corpus/saved-game.json", true, 1242, 0xaf9118623c62a17aull, 0x8ca6901c2b43c450ull, 0x8ca6901c2b43c450ull },
+    { "corpus/scenario-start.json", true, 950, 0xce9fdbdc9b714d99ull, 0xd6f8a6102f279e66ull, 0xd6f8a6102f279e66ull },
+    { "corpus/stale-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "corpus/template-before-its-base.json", true, 1022, 0xf9421e853c1ec06dull, 0x1492132bda518567ull, 0x1492132bda518567ull },
+    { "corpus/two-counters.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "generated/300/seed-1", true, 41012, 0x9c646f446b2b8c1aull, 0xfd99fd0aa8679283ull, 0xfd99fd0aa8679283ull },
+    { "generated/2000/seed-47", true, 280953, 0x09364bc914532fc2ull, 0x4633d3f123890a60ull, 0x4633d3f123890a60ull },
+    { "generated/80000/seed-20261214", true, 11322849, 0x4335b5cb82747bdfull, 0x7bd222eedf9a199full, 0x7bd222eedf9a199full },
+    { "uniform/20000", true, 2501256, 0x2a7e51df5ba728f1ull, 0xe3bff19128585f23ull, 0xe3bff19128585f23ull },
 };
 
 struct Observed {
