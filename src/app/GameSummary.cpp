@@ -17,14 +17,6 @@ namespace app
 namespace
 {
 
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
-{
-    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
-    if (counters.empty())
-        return nullptr;
-    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
-}
-
 // The side's code, or "-" for a side without one.
 std::string sideCode(const state::EntityManager& entities, uint32_t side)
 {
@@ -81,7 +73,7 @@ void GameSummary::onStartTurn()
 
 void GameSummary::openTurn()
 {
-    const components::TurnCounterComponent* counter = findTurnCounter(sim_.entityManager);
+    const components::TurnCounterComponent* counter = turnCounter(sim_.entityManager);
     if (!counter || counter->stage != components::TurnCounterStage::Playing)
         return;
     turnOpen_ = true;
@@ -126,7 +118,7 @@ void GameSummary::closeTurn(bool couldStillAct)
 
 std::string GameSummary::resultText(const SimulationObjects& sim)
 {
-    const components::TurnCounterComponent* counter = findTurnCounter(sim.entityManager);
+    const components::TurnCounterComponent* counter = turnCounter(sim.entityManager);
     if (!counter)
         return {};
     if (counter->winner == components::kNoSide)
@@ -138,7 +130,7 @@ std::string GameSummary::resultText(const SimulationObjects& sim)
 std::string GameSummary::line() const
 {
     const state::EntityManager& entities = sim_.entityManager;
-    const components::TurnCounterComponent* counter = findTurnCounter(entities);
+    const components::TurnCounterComponent* counter = turnCounter(entities);
     if (!sim_.getWorld() || !counter)
         return {};
     static const SideCounts kNone;
@@ -165,6 +157,14 @@ std::string GameSummary::line() const
     else
         text += fmt::format("unfinished turns {}", counter->gameTurn);
     return text;
+}
+
+const components::TurnCounterComponent* GameSummary::turnCounter(const state::EntityManager& entities)
+{
+    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
+    if (counters.empty())
+        return nullptr;
+    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
 }
 
 } // namespace app

@@ -12,9 +12,19 @@
 #include <map>
 #include <string>
 
+namespace components
+{
+class TurnCounterComponent;
+}
+
 namespace orders
 {
 class Order;
+}
+
+namespace state
+{
+class EntityManager;
 }
 
 namespace app
@@ -52,6 +62,8 @@ public:
     std::string line() const;
     // "winner <side> <code> turns <gt>" or "draw turns <gt>"; empty without a turn counter.
     static std::string resultText(const SimulationObjects& sim);
+    // The game's turn counter (the first, in id order), or null.
+    static const components::TurnCounterComponent* turnCounter(const state::EntityManager& entities);
 
 private:
     // Orders that end or give up a turn or phase rather than move or fight.

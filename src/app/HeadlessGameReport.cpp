@@ -11,19 +11,6 @@
 namespace app
 {
 
-namespace
-{
-
-const components::TurnCounterComponent* turnCounterIn(const state::EntityManager& entities)
-{
-    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
-    if (counters.empty())
-        return nullptr;
-    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
-}
-
-} // namespace
-
 HeadlessGameReport::HeadlessGameReport(SimulationObjects& sim, Output output, bool exitAtGameOver)
     : sim_(sim)
     , summary_(sim)
@@ -43,7 +30,7 @@ HeadlessGameReport::~HeadlessGameReport()
 std::string HeadlessGameReport::turnLine(const SimulationObjects& sim)
 {
     const staticmodel::World* world = sim.getWorld();
-    const components::TurnCounterComponent* counter = turnCounterIn(sim.entityManager);
+    const components::TurnCounterComponent* counter = GameSummary::turnCounter(sim.entityManager);
     if (!world || !counter)
         return {};
     const uint64_t hash = state::computeStateHash(sim.entityManager, world->getGrid(), sim.die);
