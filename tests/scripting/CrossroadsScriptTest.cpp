@@ -16,6 +16,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "support/SampleModFactories.h"
+#include "scripting/ScriptedTurns.h"
 #include "support/TestSupport.h"
 #include "systems/ScriptUISystem.h"
 
@@ -48,21 +49,7 @@ protected:
     TurnCounterComponent& counter() { return *scripting::findTurnCounter(sample.entities); }
 
     // Turns of both sides until the game ends or the last turn has run; the last game turn reached.
-    int playTurns(int lastTurn)
-    {
-        counter().stage = TurnCounterStage::Playing;
-        for (int turn = 1; turn <= lastTurn; ++turn)
-            for (uint32_t side : { 0u, 1u }) {
-                if (counter().stage == TurnCounterStage::Over)
-                    return counter().gameTurn;
-                counter().gameTurn = turn;
-                counter().phasingSide = side;
-                sample.events.raise(scripting::EventData(EventId::StartTurn));
-                sample.events.raise(scripting::EventData(EventId::ActionCompleted));
-                sample.events.raise(scripting::EventData(EventId::EndTurn));
-            }
-        return counter().gameTurn;
-    }
+    int playTurns(int lastTurn) { return scripttest::playScriptedTurns(sample.events, sample.entities, lastTurn); }
 
     std::vector<std::string> endingTriggers() const
     {

@@ -11,6 +11,7 @@
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
 #include "support/SampleModFactories.h"
+#include "scripting/ScriptedTurns.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,21 +75,7 @@ public:
     TurnCounterComponent& counter() { return *scripting::findTurnCounter(sample.entities); }
 
     // Turns of both sides until the game ends or the last turn has run; the last game turn reached.
-    int playTurns(int lastTurn)
-    {
-        counter().stage = TurnCounterStage::Playing;
-        for (int turn = 1; turn <= lastTurn; ++turn)
-            for (uint32_t side : { 0u, 1u }) {
-                if (counter().stage == TurnCounterStage::Over)
-                    return counter().gameTurn;
-                counter().gameTurn = turn;
-                counter().phasingSide = side;
-                sample.events.raise(scripting::EventData(EventId::StartTurn));
-                sample.events.raise(scripting::EventData(EventId::ActionCompleted));
-                sample.events.raise(scripting::EventData(EventId::EndTurn));
-            }
-        return counter().gameTurn;
-    }
+    int playTurns(int lastTurn) { return scripttest::playScriptedTurns(sample.events, sample.entities, lastTurn); }
 
     // Takes every unit of the side off the map.
     void wipeOut(uint32_t side)
