@@ -19,6 +19,7 @@
 #include "components/TurnCounterComponent.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
+#include "t2d/utils/SplitMix.h"
 #include "orders/FaceOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PathMoveOrder.h"
@@ -70,12 +71,7 @@ int64_t steadyMilliseconds()
 // neighbouring seeds and turns give unrelated streams. Integer maths only.
 uint64_t turnSeed(uint64_t seed, uint64_t turn)
 {
-    auto mix = [](uint64_t z) {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
-    return mix(seed ^ mix(turn + 0x9E3779B97F4A7C15ull));
+    return t2d::utils::splitMix64(seed ^ t2d::utils::splitMix64(turn + t2d::utils::kSplitMixGamma));
 }
 
 bool isOfType(const std::shared_ptr<orders::Order>& order, OrderType type)

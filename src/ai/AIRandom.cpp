@@ -1,5 +1,7 @@
 #include "ai/AIRandom.h"
 
+#include "t2d/utils/SplitMix.h"
+
 namespace ai
 {
 
@@ -12,12 +14,8 @@ AIRandom::AIRandom(uint64_t seed)
 uint32_t AIRandom::draw()
 {
     // A counter mixed by a fixed bijection: every seed gives a full-period stream.
-    state_ += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<uint32_t>(z >> 33);
+    state_ += t2d::utils::kSplitMixGamma;
+    return static_cast<uint32_t>(t2d::utils::splitMix64(state_) >> 33);
 }
 
 } // namespace ai

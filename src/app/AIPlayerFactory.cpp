@@ -2,6 +2,7 @@
 
 #include "ai/AIPlayer.h"
 #include "app/SimulationObjects.h"
+#include "t2d/utils/SplitMix.h"
 
 #include <chrono>
 
@@ -13,10 +14,7 @@ uint64_t aiSideSeed(uint64_t runSeed, uint32_t side)
     // The finaliser of a 64-bit splitmix step over the seed and the side spread
     // apart by the golden-ratio constant: neighbouring sides and seeds give
     // unrelated sequences.
-    uint64_t z = runSeed + (static_cast<uint64_t>(side) + 1) * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return t2d::utils::splitMix64(runSeed + (static_cast<uint64_t>(side) + 1) * t2d::utils::kSplitMixGamma);
 }
 
 core::PlayerManager::AIPlayerFactory makeAIPlayerFactory(

@@ -1,5 +1,7 @@
 #include "gamerules/Die.h"
 
+#include "t2d/utils/SplitMix.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -45,6 +47,12 @@ uint32_t Die::next()
 double Die::uniform()
 {
     return static_cast<double>(next()) / 2147483646.0;
+}
+
+void Die::setFixedSeed(uint64_t seed)
+{
+    fixedSeed_ = t2d::utils::splitMix64(seed + t2d::utils::kSplitMixGamma);
+    hasFixedSeed_ = true;
 }
 
 void Die::seedFromClock()

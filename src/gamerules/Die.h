@@ -34,12 +34,9 @@ public:
     // Reseeds from the steady clock when a scenario starts anew; draws nothing.
     // With a fixed seed, that seed is read in place of the clock.
     void seedFromClock();
-    // A run given a seed plays the same dice every time it starts a scenario.
-    void setFixedSeed(uint64_t seed)
-    {
-        fixedSeed_ = seed;
-        hasFixedSeed_ = true;
-    }
+    // A run given a seed plays the same dice every time it starts a scenario. The
+    // seed is mixed first, so that near seeds start unrelated sequences.
+    void setFixedSeed(uint64_t seed);
     // The seeding rule for a clock reading in whole milliseconds.
     void seedFromMilliseconds(int64_t milliseconds);
 

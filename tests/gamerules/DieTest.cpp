@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 TEST(Die, StateTravelsAsDecimalText)
@@ -103,23 +104,27 @@ TEST(Die, SeedingFromTheClock)
 
 TEST(Die, AFixedSeedTakesThePlaceOfTheClock)
 {
-    struct Case {
-        uint64_t seed;
-        uint32_t state;
-    };
-    for (const Case& c : { Case { 7, 7 }, Case { 0, 1 }, Case { 2147483646, 1 }, Case { 2147483647, 1 },
-             Case { 2147483646ull + 77, 77 },
-             Case { 18446744073709551615ull, 18446744073709551615ull % 2147483646u } }) {
+    // Seeds that once fell together modulo the state range, and near seeds, now
+    // start unrelated sequences; each seed restarts its own sequence every scenario.
+    std::set<uint32_t> states;
+    std::set<int32_t> firstRolls;
+    const uint64_t seeds[] = { 0, 1, 2, 3, 4, 5, 6, 7, 2147483646, 2147483647, 2147483646ull + 77, 77,
+        18446744073709551615ull };
+    for (uint64_t seed : seeds) {
         gamerules::Die die;
-        die.setFixedSeed(c.seed);
+        die.setFixedSeed(seed);
         die.seedFromClock();
-        EXPECT_EQ(die.getState(), c.state) << c.seed;
-        // Every new scenario of the run starts from the same state again.
-        const uint32_t first = die.next();
+        const uint32_t state = die.getState();
+        EXPECT_GE(state, 1u);
+        EXPECT_LE(state, gamerules::Die::kMaxState);
+        states.insert(state);
+        firstRolls.insert(die.rollD6() * 10 + die.rollD6());
         die.seedFromClock();
-        EXPECT_EQ(die.getState(), c.state) << c.seed;
-        EXPECT_EQ(die.next(), first) << c.seed;
+        EXPECT_EQ(die.getState(), state) << seed;
     }
+    EXPECT_EQ(states.size(), std::size(seeds));
+    // Eight near seeds roll more than three different first pairs.
+    EXPECT_GT(firstRolls.size(), 3u);
 }
 
 TEST(Die, TwoDiceTableHoldsItsExactSums)

@@ -1,5 +1,7 @@
 #include "t2d/utils/PresentationRandom.h"
 
+#include "t2d/utils/SplitMix.h"
+
 namespace t2d::utils
 {
 
@@ -7,10 +9,7 @@ void PresentationRandom::setSeed(uint64_t seed)
 {
     // Spread the seed so that small seeds do not start on a run of near-zero states;
     // a zero state would stay zero.
-    uint64_t z = seed + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    state_ = (z ^ (z >> 31)) | 1u;
+    state_ = splitMix64(seed + kSplitMixGamma) | 1u;
 }
 
 uint32_t PresentationRandom::next32()
