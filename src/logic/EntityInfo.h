@@ -3,7 +3,9 @@
 // what it is called, which troops it is, whether it is carried, whether it can merge
 // with another, and the per-side counts behind the losses meters and the scripts.
 // Apart from a cache of effective morph types it reads the entity store when asked.
-// Built once by the composition root.
+// Built once by the composition root. Its answers are defined by family: turn
+// activity, names and carriers here (EntityInfo.cpp), morphs in EntityInfoMorphs.cpp,
+// troops and merging in EntityInfoTroops.cpp, sides in EntityInfoSides.cpp.
 #pragma once
 
 #include "components/DefenceEnums.h"
