@@ -118,6 +118,11 @@ public:
 private:
     struct Build;
 
+    // The folders of the in-game art's two sheets: the full-colour one, and the
+    // one of one-bit alpha that a tile falls back on.
+    static constexpr const char* k4444 = "core-ingame-4444/";
+    static constexpr const char* k5551 = "core-ingame-5551/";
+
     std::unique_ptr<WorldRepresentation> buildOverBackground(
         const staticmodel::World& world, std::unique_ptr<MapBackground> background) const;
     void buildHex(Build& b, const staticmodel::Hex& hex);
