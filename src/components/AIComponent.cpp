@@ -1,6 +1,6 @@
 #include "components/AIComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -40,15 +40,5 @@ constinit const FieldTable<AIComponent> AIComponent::kFields {
                     .with(tokens(Token::Bool), Refusal::say("Did not expect a bool here"))
                     .with(tokens(Token::String), Refusal::say("Did not expect a string here")),
 };
-
-std::unique_ptr<Component> AIComponent::clone() const
-{
-    return std::make_unique<AIComponent>(*this);
-}
-
-bool AIComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const AIComponent&>(other));
-}
 
 } // namespace components

@@ -3,7 +3,7 @@
 // of, and whether reaching the destination comes first.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "t2d/utils/InternedString.h"
 
 #include <array>
@@ -16,16 +16,12 @@ enum class AIStance : uint32_t { Default, Passive, Defensive, Fanatical };
 inline constexpr std::array<const char*, 4> kAIStanceNames
     = { "Default", "Passive", "Defensive", "Fanatical" };
 
-class AIComponent : public Component
+class AIComponent : public TableComponent<AIComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::AI;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // All four fields, the area names by handle (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: all four fields, the area names by handle (kFields).
     // s, da, aa, dp: what is saved and compared.
     static const FieldTable<AIComponent> kFields;
 

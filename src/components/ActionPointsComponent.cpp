@@ -1,6 +1,6 @@
 #include "components/ActionPointsComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -45,15 +45,5 @@ constinit const FieldTable<ActionPointsComponent> ActionPointsComponent::kFields
     .unknownKey = "Unrecognised String '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect String here")),
 };
-
-std::unique_ptr<Component> ActionPointsComponent::clone() const
-{
-    return std::make_unique<ActionPointsComponent>(*this);
-}
-
-bool ActionPointsComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ActionPointsComponent&>(other));
-}
 
 } // namespace components

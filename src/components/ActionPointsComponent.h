@@ -2,22 +2,17 @@
 // deducted from that, and its scenario points.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class ActionPointsComponent : public Component
+class ActionPointsComponent : public TableComponent<ActionPointsComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ActionPoints;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields): the six.
-    bool equals(const Component& other) const override;
 
     // s, p, i, l, sp, spt: what is saved and compared.
     static const FieldTable<ActionPointsComponent> kFields;

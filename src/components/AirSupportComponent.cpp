@@ -1,6 +1,6 @@
 #include "components/AirSupportComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -25,15 +25,5 @@ constinit const FieldTable<AirSupportComponent> AirSupportComponent::kFields {
     .unknownKey = "Invalid key '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
 };
-
-std::unique_ptr<Component> AirSupportComponent::clone() const
-{
-    return std::make_unique<AirSupportComponent>(*this);
-}
-
-bool AirSupportComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const AirSupportComponent&>(other));
-}
 
 } // namespace components

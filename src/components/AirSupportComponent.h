@@ -2,7 +2,7 @@
 // before it may, and whether it has attacked.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/DefenceEnums.h"
 
 #include <cstdint>
@@ -10,15 +10,10 @@
 namespace components
 {
 
-class AirSupportComponent : public Component
+class AirSupportComponent : public TableComponent<AirSupportComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::AirSupport;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // f, rc, da: what is saved and compared.
     static const FieldTable<AirSupportComponent> kFields;

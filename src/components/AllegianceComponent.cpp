@@ -1,5 +1,6 @@
 #include "components/AllegianceComponent.h"
 
+#include "components/FieldKinds.h"
 #include "components/SideComponent.h"
 #include "staticmodel/SideSpec.h"
 
@@ -67,15 +68,5 @@ constinit const FieldTable<AllegianceComponent> AllegianceComponent::kFields {
                       .with(tokens(Token::Bool), Refusal::say(allegianceComponentFields::kBoolHere)),
     .dropsUnknownKeys = true,
 };
-
-std::unique_ptr<Component> AllegianceComponent::clone() const
-{
-    return std::make_unique<AllegianceComponent>(*this);
-}
-
-bool AllegianceComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const AllegianceComponent&>(other));
-}
 
 } // namespace components

@@ -3,7 +3,7 @@
 // in its side's statistics and initial unit count.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <cstdint>
@@ -16,16 +16,12 @@ class SideSpec;
 namespace components
 {
 
-class AllegianceComponent : public Component
+class AllegianceComponent : public TableComponent<AllegianceComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Allegiance;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // All four fields (kFields); the nation by pointer.
-    bool equals(const Component& other) const override;
-
+    // equals: all four fields (kFields); the nation by pointer.
     // s, n, i, iic: what is saved and compared; "c" is read and dropped.
     static const FieldTable<AllegianceComponent> kFields;
 

@@ -1,6 +1,6 @@
 #include "components/AncientDefenceComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 #include <algorithm>
 
@@ -51,15 +51,5 @@ constinit const FieldTable<AncientDefenceComponent> AncientDefenceComponent::kFi
     .withoutKey = TokenRules {}.with(tokens(Token::Uint), Refusal::silent()),
     .dropsUnknownKeys = true,
 };
-
-std::unique_ptr<Component> AncientDefenceComponent::clone() const
-{
-    return std::make_unique<AncientDefenceComponent>(*this);
-}
-
-bool AncientDefenceComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const AncientDefenceComponent&>(other));
-}
 
 } // namespace components

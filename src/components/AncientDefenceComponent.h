@@ -3,7 +3,7 @@
 // (hit on the flank, fought in close combat), which the turn's end clears.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/DefenceEnums.h"
 #include "staticmodel/AncientTroop.h"
 
@@ -12,16 +12,11 @@
 namespace components
 {
 
-class AncientDefenceComponent : public Component
+class AncientDefenceComponent : public TableComponent<AncientDefenceComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::AncientDefence;
     static constexpr int32_t kMaxFanaticism = 2;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The saved fields (kFields).
-    bool equals(const Component& other) const override;
 
     // tt, a, p, f, fan, tr, tc.
     static const FieldTable<AncientDefenceComponent> kFields;

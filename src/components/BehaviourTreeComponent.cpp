@@ -1,6 +1,7 @@
 #include "components/BehaviourTreeComponent.h"
 
 #include "behaviours/BehaviourTree.h"
+#include "components/FieldKinds.h"
 #include "orders/Order.h"
 
 namespace components
@@ -28,6 +29,12 @@ constexpr Field<C> kFieldList[] = {
     flagField<&C::ordersDisabled>("po", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
 };
 
+// Without a tree the unit could not act, and the value could not be written back.
+const char* withoutTree(const C& behaviour)
+{
+    return behaviour.tree ? nullptr : "No behaviour tree named";
+}
+
 } // namespace behaviourTreeComponentFields
 
 // The refusals name the reader's state: 0 awaiting a key, 1 the tree, 2 "po".
@@ -38,6 +45,7 @@ constinit const FieldTable<BehaviourTreeComponent> BehaviourTreeComponent::kFiel
                     .with(tokens(Token::Bool), Refusal::say("Did not expect Bool in state '1'"))
                     .with(tokens(Token::String), Refusal::say("Did not expect String in state '2'")),
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::say("Did not expect Bool in state '0'")),
+    .incomplete = &behaviourTreeComponentFields::withoutTree,
 };
 
 std::unique_ptr<Component> BehaviourTreeComponent::clone() const

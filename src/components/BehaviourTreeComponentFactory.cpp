@@ -34,10 +34,4 @@ Stored BehaviourTreeComponentFactory::readField(
     return behaviour.tree ? Stored::Taken : Stored::Invalid;
 }
 
-bool BehaviourTreeComponentFactory::completes(BehaviourTreeComponent& behaviour)
-{
-    // Without a tree the unit could not act, and the value could not be written back.
-    return behaviour.tree || fail("No behaviour tree named");
-}
-
 } // namespace components

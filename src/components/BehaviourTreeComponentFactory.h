@@ -30,7 +30,6 @@ public:
 protected:
     Stored readField(const Field<BehaviourTreeComponent>& field, BehaviourTreeComponent& behaviour,
         const TokenValue& value) override;
-    bool completes(BehaviourTreeComponent& behaviour) override;
 
 private:
     behaviours::BehaviourTreeLibrary& library_;

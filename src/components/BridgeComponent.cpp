@@ -1,6 +1,6 @@
 #include "components/BridgeComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -25,15 +25,5 @@ constinit const FieldTable<BridgeComponent> BridgeComponent::kFields {
     .shortFormName = "Bridge",
     .form = ValueForm::Bare,
 };
-
-std::unique_ptr<Component> BridgeComponent::clone() const
-{
-    return std::make_unique<BridgeComponent>(*this);
-}
-
-bool BridgeComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const BridgeComponent&>(other));
-}
 
 } // namespace components

@@ -2,23 +2,19 @@
 // axis or in the opposite one.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class BridgeComponent : public Component
+class BridgeComponent : public TableComponent<BridgeComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Bridge;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The direction, as saved (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the direction, as saved (kFields).
     // The direction, saved bare as an unsigned number.
     static const FieldTable<BridgeComponent> kFields;
 

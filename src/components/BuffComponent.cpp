@@ -1,5 +1,6 @@
 #include "components/BuffComponent.h"
 
+#include "components/EntryListField.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/EnumNames.h"
@@ -43,21 +44,14 @@ constinit const FieldTable<BuffComponent> BuffComponent::kFields {
     .shortForm = 0,
     .form = ValueForm::List,
     .arrayRefused = "Did not expect StartArray here",
+    // An object is taken only as an entry of the list.
+    .objectBeforeValue = "Did not expect StartObject here",
+    .objectInValue = "Did not expect StartObject here",
 };
 
 std::string buffTypeName(BuffType type)
 {
     return staticmodel::enumValueName(kTypeNames, static_cast<long long>(type), "BuffType");
-}
-
-std::unique_ptr<Component> BuffComponent::clone() const
-{
-    return std::make_unique<BuffComponent>(*this);
-}
-
-bool BuffComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const BuffComponent&>(other));
 }
 
 bool BuffComponent::hasBuff(int32_t type) const

@@ -3,7 +3,7 @@
 // addBuff and removeBuff, so that every removal is announced.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <cstdint>
@@ -42,15 +42,10 @@ struct Buff {
     static const FieldTable<Buff> kFields;
 };
 
-class BuffComponent : public Component
+class BuffComponent : public TableComponent<BuffComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Buff;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The same entries in the same order (kFields).
-    bool equals(const Component& other) const override;
 
     bool hasBuff(int32_t type) const;
     // False, changing nothing, when a buff of the type is there already. The
@@ -65,12 +60,11 @@ public:
 
     const std::vector<Buff>& getBuffs() const { return buffs_; }
 
+    // equals: the same entries in the same order (kFields).
     // The list of entries, read and written bare.
     static const FieldTable<BuffComponent> kFields;
 
 private:
-    friend class BuffComponentFactory;
-
     static const Field<BuffComponent> kFieldList[1];
 
     std::vector<Buff> buffs_;

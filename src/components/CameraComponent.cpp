@@ -1,6 +1,6 @@
 #include "components/CameraComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -24,15 +24,5 @@ constinit const FieldTable<CameraComponent> CameraComponent::kFields {
     .shortFormName = "Camera",
     .form = ValueForm::Bare,
 };
-
-std::unique_ptr<Component> CameraComponent::clone() const
-{
-    return std::make_unique<CameraComponent>(*this);
-}
-
-bool CameraComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const CameraComponent&>(other));
-}
 
 } // namespace components

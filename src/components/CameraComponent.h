@@ -3,21 +3,17 @@
 // view's centre.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 namespace components
 {
 
-class CameraComponent : public Component
+class CameraComponent : public TableComponent<CameraComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Camera;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The value, bit for bit (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the value, bit for bit (kFields).
     // The value, saved bare.
     static const FieldTable<CameraComponent> kFields;
 

@@ -1,7 +1,7 @@
 #include "components/ChildLinksComponent.h"
 
 #include "art/FormationLayout.h"
-#include "components/FieldTable.h"
+#include "components/EntryListField.h"
 #include "staticmodel/TransporterSpec.h"
 
 namespace components
@@ -129,15 +129,5 @@ constinit const FieldTable<ChildLinksComponent> ChildLinksComponent::kFields {
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
 };
-
-std::unique_ptr<Component> ChildLinksComponent::clone() const
-{
-    return std::make_unique<ChildLinksComponent>(*this);
-}
-
-bool ChildLinksComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ChildLinksComponent&>(other));
-}
 
 } // namespace components

@@ -4,7 +4,7 @@
 // the linked children before their parent.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "engine/Math.h"
 
 #include <cstdint>
@@ -33,18 +33,14 @@ struct ChildLink {
     static const FieldTable<ChildLink> kFields;
 };
 
-class ChildLinksComponent : public Component
+class ChildLinksComponent : public TableComponent<ChildLinksComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ChildLinks;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every field that is written, leader and transporterSpec included, so a
+    // equals: every field that is written, leader and transporterSpec included, so a
     // saved game keeps a component that differs from its blueprint's only in
     // them (kFields); facings bit for bit.
-    bool equals(const Component& other) const override;
-
     // l, fl, tr, lmou, lc, cv, trs, do, leader: what is saved and compared.
     static const FieldTable<ChildLinksComponent> kFields;
 

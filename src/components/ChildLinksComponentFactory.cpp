@@ -2,6 +2,7 @@
 
 #include "art/FormationLayoutManager.h"
 #include "components/ComponentValues.h"
+#include "components/FieldKinds.h"
 #include "staticmodel/TransporterSpecManager.h"
 
 #include <fmt/format.h>

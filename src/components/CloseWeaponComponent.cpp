@@ -1,6 +1,6 @@
 #include "components/CloseWeaponComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "staticmodel/CloseWeaponSpec.h"
 
 namespace components
@@ -45,15 +45,5 @@ constinit const FieldTable<CloseWeaponComponent> CloseWeaponComponent::kFields {
                     .with(tokens(Token::Bool), Refusal::say("Did not expect bool here"))
                     .with(tokens(Token::String), Refusal::passOver()),
 };
-
-std::unique_ptr<Component> CloseWeaponComponent::clone() const
-{
-    return std::make_unique<CloseWeaponComponent>(*this);
-}
-
-bool CloseWeaponComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const CloseWeaponComponent&>(other));
-}
 
 } // namespace components

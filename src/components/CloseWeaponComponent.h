@@ -2,7 +2,7 @@
 // may not morph, force-march, move or fire), and its close-combat strength.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
@@ -14,17 +14,13 @@ class CloseWeaponSpec;
 namespace components
 {
 
-class CloseWeaponComponent : public Component
+class CloseWeaponComponent : public TableComponent<CloseWeaponComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::CloseWeapon;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every field, attacked and strength included: a saved game must keep
+    // equals: every field, attacked and strength included: a saved game must keep
     // whatever differs from the blueprint (kFields).
-    bool equals(const Component& other) const override;
-
     // w, a, st, at, ws: what is saved and compared.
     static const FieldTable<CloseWeaponComponent> kFields;
 

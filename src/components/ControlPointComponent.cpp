@@ -1,6 +1,6 @@
 #include "components/ControlPointComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "staticmodel/SideSpec.h"
 
 namespace components

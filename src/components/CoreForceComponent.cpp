@@ -1,5 +1,7 @@
 #include "components/CoreForceComponent.h"
 
+#include "components/FieldKinds.h"
+
 namespace components
 {
 
@@ -31,16 +33,8 @@ constinit const FieldTable<CoreForceComponent> CoreForceComponent::kFields {
     .unknownKey = "Unrecognised string '{}'",
     .mismatch = TokenRules {},
     .bare = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
+    .objectInValue = "Did not expect StartObject; already in object",
+    .endBeforeValue = "Did not expect EndObject; not in object",
 };
-
-std::unique_ptr<Component> CoreForceComponent::clone() const
-{
-    return std::make_unique<CoreForceComponent>(*this);
-}
-
-bool CoreForceComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const CoreForceComponent&>(other));
-}
 
 } // namespace components

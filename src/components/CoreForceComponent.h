@@ -2,23 +2,19 @@
 // scenario to the next) under the force's name.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
 namespace components
 {
 
-class CoreForceComponent : public Component
+class CoreForceComponent : public TableComponent<CoreForceComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::CoreForce;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Compares the name handles (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: compares the name handles (kFields).
     // p: what is saved and compared.
     static const FieldTable<CoreForceComponent> kFields;
 

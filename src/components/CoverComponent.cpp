@@ -1,6 +1,6 @@
 #include "components/CoverComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -32,15 +32,5 @@ constinit const FieldTable<CoverComponent> CoverComponent::kFields {
     = TokenRules {}.with(tokens(Token::Bool, Token::Int, Token::Uint, Token::Double), Refusal::passOver()),
     .dropsUnknownKeys = true,
 };
-
-std::unique_ptr<Component> CoverComponent::clone() const
-{
-    return std::make_unique<CoverComponent>(*this);
-}
-
-bool CoverComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const CoverComponent&>(other));
-}
 
 } // namespace components

@@ -2,22 +2,18 @@
 // terrain view), a second cover level for the space-era ranged rules, and a flag.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "staticmodel/TerrainTypes.h"
 
 namespace components
 {
 
-class CoverComponent : public Component
+class CoverComponent : public TableComponent<CoverComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Cover;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // s, h and ch (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: s, h and ch (kFields).
     // s, h, ch: what is saved and compared.
     static const FieldTable<CoverComponent> kFields;
 

@@ -1,6 +1,6 @@
 #include "components/DeploymentComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -33,15 +33,5 @@ constinit const FieldTable<DeploymentComponent> DeploymentComponent::kFields {
                     .with(tokens(Token::Bool), Refusal::say("Did not expect a bool here"))
                     .with(tokens(Token::Uint, Token::String), Refusal::say("Did not expect {} here")),
 };
-
-std::unique_ptr<Component> DeploymentComponent::clone() const
-{
-    return std::make_unique<DeploymentComponent>(*this);
-}
-
-bool DeploymentComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const DeploymentComponent&>(other));
-}
 
 } // namespace components

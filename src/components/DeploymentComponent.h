@@ -3,7 +3,7 @@
 // after leaving, and the deployment points and army area it enters by.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "t2d/utils/InternedString.h"
 
 #include <cstdint>
@@ -11,18 +11,14 @@
 namespace components
 {
 
-class DeploymentComponent : public Component
+class DeploymentComponent : public TableComponent<DeploymentComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Deployment;
     // The turn of reserves that the army deployer holds back.
     static constexpr int32_t kReserveTurn = 2147483647;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields): all seven, the names by handle.
-    bool equals(const Component& other) const override;
-
+    // equals: every saved field (kFields): all seven, the names by handle.
     // c, t, md, d, ap, aa, ra: what is saved and compared.
     static const FieldTable<DeploymentComponent> kFields;
 

@@ -1,6 +1,6 @@
 #include "components/ElectronicWarfareComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -21,15 +21,5 @@ constinit const FieldTable<ElectronicWarfareComponent> ElectronicWarfareComponen
     .unknownKey = "Invalid value '{}'",
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::say("Did not expect a string here")),
 };
-
-std::unique_ptr<Component> ElectronicWarfareComponent::clone() const
-{
-    return std::make_unique<ElectronicWarfareComponent>(*this);
-}
-
-bool ElectronicWarfareComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ElectronicWarfareComponent&>(other));
-}
 
 } // namespace components

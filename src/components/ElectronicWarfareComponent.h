@@ -2,22 +2,17 @@
 // the map.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class ElectronicWarfareComponent : public Component
+class ElectronicWarfareComponent : public TableComponent<ElectronicWarfareComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ElectronicWarfare;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // e: what is saved and compared.
     static const FieldTable<ElectronicWarfareComponent> kFields;

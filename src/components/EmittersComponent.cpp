@@ -1,6 +1,7 @@
 #include "components/EmittersComponent.h"
 
 #include "components/ComponentValues.h"
+#include "components/EntryListField.h"
 #include "staticmodel/EnumNames.h"
 
 #include <array>
@@ -127,6 +128,7 @@ constinit const FieldTable<EmittersComponent> EmittersComponent::kFields {
     .form = ValueForm::List,
     .bare = TokenRules {}.with(tokens(Token::String), Refusal::silent()),
     .arrayRefused = "Did not expect StartArray",
+    .objectBeforeValue = "Did not expect StartObject outside array",
 };
 
 std::string emitterActivationName(EmitterActivation activation)
@@ -137,16 +139,6 @@ std::string emitterActivationName(EmitterActivation activation)
 bool findEmitterActivation(std::string_view name, EmitterActivation& out)
 {
     return staticmodel::findEnumValue(kNames, name, out);
-}
-
-std::unique_ptr<Component> EmittersComponent::clone() const
-{
-    return std::make_unique<EmittersComponent>(*this);
-}
-
-bool EmittersComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const EmittersComponent&>(other));
 }
 
 } // namespace components

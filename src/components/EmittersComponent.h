@@ -2,7 +2,7 @@
 // file, offset, scale and the moment the emitter system runs it.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "engine/Math.h"
 #include "t2d/utils/InternedString.h"
@@ -35,17 +35,13 @@ struct Emitter {
     static const FieldTable<Emitter> kFields;
 };
 
-class EmittersComponent : public Component
+class EmittersComponent : public TableComponent<EmittersComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Emitters;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Emitter by emitter (kFields): file, offset and scale within 1.1920929e-7,
+    // equals: emitter by emitter (kFields): file, offset and scale within 1.1920929e-7,
     // activation.
-    bool equals(const Component& other) const override;
-
     // The list of entries, read and written bare.
     static const FieldTable<EmittersComponent> kFields;
 

@@ -1,5 +1,7 @@
 #include "components/FacingComponent.h"
 
+#include "components/FieldKinds.h"
+
 namespace components
 {
 
@@ -21,16 +23,6 @@ constinit const FieldTable<FacingComponent> FacingComponent::kFields {
     .mismatch = TokenRules {},
     .form = ValueForm::Array,
 };
-
-std::unique_ptr<Component> FacingComponent::clone() const
-{
-    return std::make_unique<FacingComponent>(*this);
-}
-
-bool FacingComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const FacingComponent&>(other));
-}
 
 void FacingComponent::setElements(const std::array<float, 2>& values)
 {

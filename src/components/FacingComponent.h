@@ -1,7 +1,7 @@
 // Which way an entity faces, as a 2-D vector in map coordinates.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <array>
@@ -9,15 +9,10 @@
 namespace components
 {
 
-class FacingComponent : public Component
+class FacingComponent : public TableComponent<FacingComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Facing;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field, bit for bit (kFields).
-    bool equals(const Component& other) const override;
 
     // x, y: the array's elements, in order.
     static const FieldTable<FacingComponent> kFields;

@@ -1,6 +1,6 @@
 #include "components/HitPointsComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -29,15 +29,5 @@ constinit const FieldTable<HitPointsComponent> HitPointsComponent::kFields {
                     .with(tokens(Token::String), Refusal::passOver())
                     .with(tokens(Token::Bool, Token::Int), Refusal::silent()),
 };
-
-std::unique_ptr<Component> HitPointsComponent::clone() const
-{
-    return std::make_unique<HitPointsComponent>(*this);
-}
-
-bool HitPointsComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const HitPointsComponent&>(other));
-}
 
 } // namespace components

@@ -3,24 +3,19 @@
 // flag of the modern rules.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class HitPointsComponent : public Component
+class HitPointsComponent : public TableComponent<HitPointsComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::HitPoints;
     // held: no hit points held over.
     static constexpr int32_t kNoneHeld = -1;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // c, f, m, zoc: what is saved and compared.
     static const FieldTable<HitPointsComponent> kFields;

@@ -1,6 +1,7 @@
 #include "components/InventoryComponent.h"
 
 #include "components/ComponentValues.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -39,15 +40,5 @@ constinit const FieldTable<InventoryComponent> InventoryComponent::kFields {
     .mismatch = TokenRules {}.with(tokens(Token::Int, Token::Uint), Refusal::silent()),
     .skipsUnknownKeys = true,
 };
-
-std::unique_ptr<Component> InventoryComponent::clone() const
-{
-    return std::make_unique<InventoryComponent>(*this);
-}
-
-bool InventoryComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const InventoryComponent&>(other));
-}
 
 } // namespace components

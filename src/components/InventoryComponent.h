@@ -2,7 +2,7 @@
 // shared ammunition name, or the weapon's own name when it has none).
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <cstdint>
@@ -12,16 +12,12 @@
 namespace components
 {
 
-class InventoryComponent : public Component
+class InventoryComponent : public TableComponent<InventoryComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Inventory;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The counts by name (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the counts by name (kFields).
     // a: what is saved and compared.
     static const FieldTable<InventoryComponent> kFields;
 

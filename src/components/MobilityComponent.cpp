@@ -1,6 +1,7 @@
 #include "components/MobilityComponent.h"
 
 #include "components/ComponentValues.h"
+#include "components/FieldKinds.h"
 #include "gamerules/MovementAbility.h"
 
 #include <cmath>
@@ -113,16 +114,6 @@ constinit const FieldTable<MobilityComponent> MobilityComponent::kFields {
                     .with(tokens(Token::Bool), Refusal::say("Did not expect Boolean"))
                     .with(tokens(Token::String), Refusal::silent()),
 };
-
-std::unique_ptr<Component> MobilityComponent::clone() const
-{
-    return std::make_unique<MobilityComponent>(*this);
-}
-
-bool MobilityComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const MobilityComponent&>(other));
-}
 
 MovementAbilityType MobilityComponent::getMovementAbilityType() const
 {

@@ -4,7 +4,7 @@
 // anti-aircraft rules keep with it.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "components/MovementEnums.h"
 
@@ -18,7 +18,7 @@ class MovementAbility;
 namespace components
 {
 
-class MobilityComponent : public Component
+class MobilityComponent : public TableComponent<MobilityComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Mobility;
@@ -27,11 +27,7 @@ public:
     // What an Air entity's da becomes when its value names none.
     static constexpr int32_t kAirDefaultDa = 5;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every field, the ability by pointer (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: every field, the ability by pointer (kFields).
     // m, a, sa, ma, re, rc, prc, al, fie, fm, fmr, mr, rpu, aac, da, aa, fwom:
     // what is saved and compared; the factory reads ma and da.
     static const FieldTable<MobilityComponent> kFields;

@@ -1,6 +1,7 @@
 #include "components/ModelDrawComponent.h"
 
 #include "art/ModelResources.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -52,15 +53,5 @@ constinit const FieldTable<ModelDrawComponent> ModelDrawComponent::kFields {
     .alsoCompared = modelDrawComponentFields::kAlsoCompared,
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::passOver()),
 };
-
-std::unique_ptr<Component> ModelDrawComponent::clone() const
-{
-    return std::make_unique<ModelDrawComponent>(*this);
-}
-
-bool ModelDrawComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ModelDrawComponent&>(other));
-}
 
 } // namespace components

@@ -3,7 +3,7 @@
 // frames.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "engine/Math.h"
 
@@ -40,16 +40,12 @@ struct ModelDrawState {
     bool hasDrawPosition() const { return position.x != 3.4028235e38f; }
 };
 
-class ModelDrawComponent : public Component
+class ModelDrawComponent : public TableComponent<ModelDrawComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ModelDraw;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // model, visibleInFog, modelChanged and the draw state's flag (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: model, visibleInFog, modelChanged and the draw state's flag (kFields).
     // s, vfow: what is saved; equality compares modelChanged and the draw
     // state's flag too.
     static const FieldTable<ModelDrawComponent> kFields;

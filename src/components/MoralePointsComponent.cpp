@@ -1,6 +1,6 @@
 #include "components/MoralePointsComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -25,15 +25,5 @@ constinit const FieldTable<MoralePointsComponent> MoralePointsComponent::kFields
     // A text where a number belongs is passed over; the key still awaits its number.
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
 };
-
-std::unique_ptr<Component> MoralePointsComponent::clone() const
-{
-    return std::make_unique<MoralePointsComponent>(*this);
-}
-
-bool MoralePointsComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const MoralePointsComponent&>(other));
-}
 
 } // namespace components

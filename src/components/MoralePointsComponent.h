@@ -1,23 +1,17 @@
 // A unit's morale points now and at most, and whether it rallied this turn.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class MoralePointsComponent : public Component
+class MoralePointsComponent : public TableComponent<MoralePointsComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::MoralePoints;
-
-    ComponentType type() const override { return kType; }
-    // Copies rallied too.
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // c, f, r: what is saved and compared.
     static const FieldTable<MoralePointsComponent> kFields;

@@ -1,5 +1,6 @@
 #include "components/MorphableComponent.h"
 
+#include "components/FieldKinds.h"
 #include "staticmodel/EnumNames.h"
 #include "t2d/utils/logger.h"
 
@@ -84,6 +85,12 @@ constexpr Field<C> kFieldList[] = {
         nullptr },
 };
 
+// "b" read gives a name, the empty one too; without it there is no morph cycle to follow.
+const char* withoutBlueprint(const C& morphable)
+{
+    return morphable.blueprint ? nullptr : "Missing blueprint";
+}
+
 } // namespace morphableComponentFields
 
 // A key not in the table is refused with the reader's own message.
@@ -93,6 +100,7 @@ constinit const FieldTable<MorphableComponent> MorphableComponent::kFields {
     .mismatch = TokenRules {}
                     .with(tokens(Token::Bool), Refusal::say("Did not expect bool"))
                     .with(tokens(Token::String), Refusal::say("Did not expect string")),
+    .incomplete = &morphableComponentFields::withoutBlueprint,
 };
 
 std::string morphTypeName(MorphType type)
@@ -113,16 +121,6 @@ bool findMorphType(std::string_view name, MorphType& out)
 bool findMorphLock(std::string_view name, MorphLock& out)
 {
     return staticmodel::findEnumValue(morphableComponentFields::kLockNames, name, out);
-}
-
-std::unique_ptr<Component> MorphableComponent::clone() const
-{
-    return std::make_unique<MorphableComponent>(*this);
-}
-
-bool MorphableComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const MorphableComponent&>(other));
 }
 
 bool MorphableComponent::hasMorphedThisTurn() const

@@ -2,7 +2,7 @@
 // dismounts, merges), the kind of that morph and the kinds made this turn.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
@@ -24,18 +24,15 @@ std::string morphLockName(MorphLock lock);
 bool findMorphType(std::string_view name, MorphType& out);
 bool findMorphLock(std::string_view name, MorphLock& out);
 
-class MorphableComponent : public Component
+class MorphableComponent : public TableComponent<MorphableComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Morphable;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Leaves out lastMorphWasMove, which is never written (kFields).
-    bool equals(const Component& other) const override;
     // Made a morph this turn of a kind other than MergeUnmerge and Scripting.
     bool hasMorphedThisTurn() const;
 
+    // equals: leaves out lastMorphWasMove, which is never written (kFields).
     // b, mt, ps, mtd (one key per kind), dv, ml: what is saved and compared;
     // "m", an older form of mt, is read only.
     static const FieldTable<MorphableComponent> kFields;

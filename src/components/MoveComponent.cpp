@@ -1,6 +1,7 @@
 #include "components/MoveComponent.h"
 
 #include "components/ComponentValues.h"
+#include "components/FieldKinds.h"
 
 #include <bit>
 
@@ -85,16 +86,6 @@ MoveComponent::MoveComponent(float groundScale)
     : maxSpeed(static_cast<float>(1.66666666666667 / static_cast<double>(groundScale)))
     , maxAcceleration(4.0f / groundScale)
 {
-}
-
-std::unique_ptr<Component> MoveComponent::clone() const
-{
-    return std::make_unique<MoveComponent>(*this);
-}
-
-bool MoveComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const MoveComponent&>(other));
 }
 
 } // namespace components

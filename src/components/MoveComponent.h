@@ -2,25 +2,20 @@
 // system advances each step, and their upper bounds, all in hex-grid units.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "engine/Math.h"
 
 namespace components
 {
 
-class MoveComponent : public Component
+class MoveComponent : public TableComponent<MoveComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Move;
 
     // The maxima for a mod whose physics ground scale is groundScale.
     explicit MoveComponent(float groundScale);
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field, bit for bit (kFields).
-    bool equals(const Component& other) const override;
 
     // a, v, ms, ma: what is saved and compared; the factory reads and writes
     // the maxima, in ground units.

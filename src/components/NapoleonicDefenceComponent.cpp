@@ -1,6 +1,6 @@
 #include "components/NapoleonicDefenceComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -31,15 +31,5 @@ constinit const FieldTable<NapoleonicDefenceComponent> NapoleonicDefenceComponen
                     .with(tokens(Token::Uint), Refusal::silent())
                     .with(tokens(Token::String), Refusal::sayWithText("Did not expect a string: '{}'")),
 };
-
-std::unique_ptr<Component> NapoleonicDefenceComponent::clone() const
-{
-    return std::make_unique<NapoleonicDefenceComponent>(*this);
-}
-
-bool NapoleonicDefenceComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const NapoleonicDefenceComponent&>(other));
-}
 
 } // namespace components

@@ -3,22 +3,17 @@
 // the flank count.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/DefenceEnums.h"
 #include "staticmodel/NapoleonicTroop.h"
 
 namespace components
 {
 
-class NapoleonicDefenceComponent : public Component
+class NapoleonicDefenceComponent : public TableComponent<NapoleonicDefenceComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::NapoleonicDefence;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // tt, f, tr, tc, afa: what is saved and compared.
     static const FieldTable<NapoleonicDefenceComponent> kFields;

@@ -1,6 +1,6 @@
 #include "components/ObjectiveComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "staticmodel/EnumNames.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "components/ObstructionComponent.h"
 
+#include "components/FieldKinds.h"
+
 namespace components
 {
 
@@ -69,16 +71,8 @@ constinit const FieldTable<ObstructionComponent> ObstructionComponent::kFields {
                     .with(tokens(Token::String), Refusal::sayWithText("Unrecognised string '{}'")),
     .shortForm = 0,
     .bare = TokenRules {}.with(obstructionComponentFields::kScalars, Refusal::say(obstructionComponentFields::kTokenHere)),
+    .objectInValue = "Did not expect StartObject; already in object",
+    .endBeforeValue = "Did not expect EndObject; not in object",
 };
-
-std::unique_ptr<Component> ObstructionComponent::clone() const
-{
-    return std::make_unique<ObstructionComponent>(*this);
-}
-
-bool ObstructionComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ObstructionComponent&>(other));
-}
 
 } // namespace components

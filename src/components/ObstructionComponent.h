@@ -3,7 +3,7 @@
 // the neighbouring hexes it also occupies, and whether entering ends a move.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "staticmodel/TerrainTypes.h"
 
@@ -36,18 +36,14 @@ inline constexpr std::array<const char*, 12> kMorphToNames
     = { "Standard", "Unformed", "Column", "Line", "WithLeader", "WithoutLeader", "PostAttack", "Scripting",
           "WithArtillery", "WithoutArtillery", "Square", "OpenOrder" };
 
-class ObstructionComponent : public Component
+class ObstructionComponent : public TableComponent<ObstructionComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Obstruction;
     // occupiedNeighbours: all six neighbouring hexes.
     static constexpr uint8_t kAllNeighbours = 63;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // All seven fields, the type by pointer (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: all seven fields, the type by pointer (kFields).
     // it, fe, fee, no, em, lt, ro: what is saved and compared; "l", an older
     // form of "no", is read only.
     static const FieldTable<ObstructionComponent> kFields;

@@ -13,20 +13,6 @@ ObstructionComponentFactory::ObstructionComponentFactory(const staticmodel::Inte
 {
 }
 
-bool ObstructionComponentFactory::StartObject()
-{
-    if (reading())
-        return fail("Did not expect StartObject; already in object");
-    return TableComponentFactory::StartObject();
-}
-
-bool ObstructionComponentFactory::EndObject(size_t memberCount)
-{
-    if (!reading())
-        return fail("Did not expect EndObject; not in object");
-    return TableComponentFactory::EndObject(memberCount);
-}
-
 // "it": the type of that name; the empty text is no type.
 Stored ObstructionComponentFactory::readField(
     const Field<ObstructionComponent>&, ObstructionComponent& obstruction, const TokenValue& value)

@@ -19,10 +19,6 @@ class ObstructionComponentFactory : public TableComponentFactory<ObstructionComp
 public:
     explicit ObstructionComponentFactory(const staticmodel::InterpenetrationTypeList& types);
 
-    // The messages of an object inside the value and of an end without one are its own.
-    bool StartObject() override;
-    bool EndObject(size_t memberCount) override;
-
 protected:
     Stored readField(const Field<ObstructionComponent>& field, ObstructionComponent& obstruction,
         const TokenValue& value) override;

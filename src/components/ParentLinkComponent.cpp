@@ -1,6 +1,6 @@
 #include "components/ParentLinkComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -23,15 +23,5 @@ constinit const FieldTable<ParentLinkComponent> ParentLinkComponent::kFields {
     .shortForm = 0,
     .form = ValueForm::Bare,
 };
-
-std::unique_ptr<Component> ParentLinkComponent::clone() const
-{
-    return std::make_unique<ParentLinkComponent>(*this);
-}
-
-bool ParentLinkComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ParentLinkComponent&>(other));
-}
 
 } // namespace components

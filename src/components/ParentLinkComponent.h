@@ -2,23 +2,19 @@
 // a joined leader's unit); none once the child was released from a destroyed parent.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class ParentLinkComponent : public Component
+class ParentLinkComponent : public TableComponent<ParentLinkComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ParentLink;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The parent, as saved (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the parent, as saved (kFields).
     // The parent's id, saved bare.
     static const FieldTable<ParentLinkComponent> kFields;
 

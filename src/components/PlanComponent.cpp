@@ -1,5 +1,7 @@
 #include "components/PlanComponent.h"
 
+#include "components/EntryListField.h"
+
 namespace components
 {
 
@@ -55,17 +57,11 @@ constinit const FieldTable<PlanComponent> PlanComponent::kFields {
     .unknownKey = planComponentFields::kUnknownKey,
     .mismatch = TokenRules {}.with(
         tokens(Token::Int, Token::Uint, Token::String), Refusal::say("Did not expect {} here")),
+    // An array is taken only after "p".
+    .arrayRefused = "Array not after plan key",
+    .arrayBeforeValue = "Array not after plan key",
+    .arrayInArray = "Already in array",
 };
-
-std::unique_ptr<Component> PlanComponent::clone() const
-{
-    return std::make_unique<PlanComponent>(*this);
-}
-
-bool PlanComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const PlanComponent&>(other));
-}
 
 int32_t PlanComponent::getHexForTurn(int32_t turn) const
 {

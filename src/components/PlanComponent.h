@@ -3,7 +3,7 @@
 // sets entries; the plan view draws them.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <cstdint>
@@ -21,17 +21,13 @@ struct PlanEntry {
     static const FieldTable<PlanEntry> kFields;
 };
 
-class PlanComponent : public Component
+class PlanComponent : public TableComponent<PlanComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Plan;
     static constexpr int32_t kNoHex = -1;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The entries in order, and the lead (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the entries in order, and the lead (kFields).
     // a, p: what is saved and compared.
     static const FieldTable<PlanComponent> kFields;
 

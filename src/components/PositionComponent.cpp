@@ -1,5 +1,7 @@
 #include "components/PositionComponent.h"
 
+#include "components/FieldKinds.h"
+
 namespace components
 {
 
@@ -22,16 +24,6 @@ constinit const FieldTable<PositionComponent> PositionComponent::kFields {
     .mismatch = TokenRules {},
     .form = ValueForm::Array,
 };
-
-std::unique_ptr<Component> PositionComponent::clone() const
-{
-    return std::make_unique<PositionComponent>(*this);
-}
-
-bool PositionComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const PositionComponent&>(other));
-}
 
 void PositionComponent::setElements(const std::array<float, 3>& values)
 {

@@ -2,7 +2,7 @@
 // index finds the entity's hex from x and y.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 namespace components
 {
 
-class PositionComponent : public Component
+class PositionComponent : public TableComponent<PositionComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Position;
@@ -22,11 +22,6 @@ public:
         , z(z_)
     {
     }
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field, bit for bit (kFields).
-    bool equals(const Component& other) const override;
 
     // x, y, z: the array's elements, in order.
     static const FieldTable<PositionComponent> kFields;

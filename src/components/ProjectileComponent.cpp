@@ -1,6 +1,6 @@
 #include "components/ProjectileComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "staticmodel/RangedWeaponSpec.h"
 
 namespace components

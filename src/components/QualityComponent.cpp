@@ -1,5 +1,6 @@
 #include "components/QualityComponent.h"
 
+#include "components/FieldKinds.h"
 #include "staticmodel/EnumNames.h"
 
 #include <array>
@@ -73,16 +74,6 @@ std::string troopQualityName(TroopQuality quality)
 bool findTroopQuality(std::string_view name, TroopQuality& out)
 {
     return staticmodel::findEnumValue(qualityComponentFields::kNames, name, out);
-}
-
-std::unique_ptr<Component> QualityComponent::clone() const
-{
-    return std::make_unique<QualityComponent>(*this);
-}
-
-bool QualityComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const QualityComponent&>(other));
 }
 
 } // namespace components

@@ -2,7 +2,7 @@
 // destruction of the unit carrying it).
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 #include <cstdint>
@@ -19,17 +19,13 @@ std::string troopQualityName(TroopQuality quality);
 // Exact, case-sensitive; false for "COUNT" and any other text.
 bool findTroopQuality(std::string_view name, TroopQuality& out);
 
-class QualityComponent : public Component
+class QualityComponent : public TableComponent<QualityComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Quality;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // All three fields (kFields): each is written, so a difference in cv
+    // equals: all three fields (kFields): each is written, so a difference in cv
     // alone must reach a saved game too.
-    bool equals(const Component& other) const override;
-
     // q, l, cv: what is saved and compared.
     static const FieldTable<QualityComponent> kFields;
 

@@ -1,6 +1,6 @@
 #include "components/RangedWeaponComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/EntryListField.h"
 #include "staticmodel/RangedWeaponSpec.h"
 
 #include <cmath>
@@ -204,15 +204,5 @@ constinit const FieldTable<RangedWeaponComponent> RangedWeaponComponent::kFields
     .mismatch = rangedWeaponComponentFields::kMismatch,
     .withoutKey = TokenRules {}.with(rangedWeaponComponentFields::kNumber | tokens(Token::Bool), Refusal::silent()),
 };
-
-std::unique_ptr<Component> RangedWeaponComponent::clone() const
-{
-    return std::make_unique<RangedWeaponComponent>(*this);
-}
-
-bool RangedWeaponComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const RangedWeaponComponent&>(other));
-}
 
 } // namespace components

@@ -3,7 +3,7 @@
 // that concern the whole entity (hull arc, weapon groups, targets off the map).
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 #include <set>
@@ -43,18 +43,14 @@ struct RangedWeaponLink {
     static const FieldTable<RangedWeaponLink> kFields;
 };
 
-class RangedWeaponComponent : public Component
+class RangedWeaponComponent : public TableComponent<RangedWeaponComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::RangedWeapon;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every field of the component and of each link, weapons by pointer
+    // equals: every field of the component and of each link, weapons by pointer
     // (kFields); a float left out at its default compares by value, as both
     // zeros are left out alike.
-    bool equals(const Component& other) const override;
-
     // l, bs, has, gc, ogpt, at, fawog, ta, flt, in the order they are written;
     // a component of one link writes that link's keys in place of "l".
     static const FieldTable<RangedWeaponComponent> kFields;

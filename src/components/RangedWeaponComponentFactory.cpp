@@ -2,6 +2,7 @@
 
 #include "components/Blueprint.h"
 #include "components/ComponentValues.h"
+#include "components/FieldKinds.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpecManager.h"

@@ -1,5 +1,7 @@
 #include "components/RemnantComponent.h"
 
+#include "components/FieldKinds.h"
+
 #include <cmath>
 
 namespace components
@@ -48,15 +50,5 @@ constinit const FieldTable<RemnantComponent> RemnantComponent::kFields {
                       .with(tokens(Token::Double), Refusal::say(remnantComponentFields::kDoubleHere)),
     .unknownKeyValue = tokens(Token::Bool, Token::Int, Token::Uint, Token::Double, Token::String),
 };
-
-std::unique_ptr<Component> RemnantComponent::clone() const
-{
-    return std::make_unique<RemnantComponent>(*this);
-}
-
-bool RemnantComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const RemnantComponent&>(other));
-}
 
 } // namespace components

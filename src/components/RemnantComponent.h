@@ -2,22 +2,18 @@
 // entity when it runs out, unless the remnant is permanent.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 
 namespace components
 {
 
-class RemnantComponent : public Component
+class RemnantComponent : public TableComponent<RemnantComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Remnant;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // timer within 1.1920929e-7, permanent exactly (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: timer within 1.1920929e-7, permanent exactly (kFields).
     // c, s: what is saved and compared.
     static const FieldTable<RemnantComponent> kFields;
 

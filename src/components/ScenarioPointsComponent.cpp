@@ -1,6 +1,6 @@
 #include "components/ScenarioPointsComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -24,15 +24,5 @@ constinit const FieldTable<ScenarioPointsComponent> ScenarioPointsComponent::kFi
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::ignore()),
     .unknownKeyField = 0,
 };
-
-std::unique_ptr<Component> ScenarioPointsComponent::clone() const
-{
-    return std::make_unique<ScenarioPointsComponent>(*this);
-}
-
-bool ScenarioPointsComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const ScenarioPointsComponent&>(other));
-}
 
 } // namespace components

@@ -1,23 +1,19 @@
 // A unit's scenario points: one value that scenario scripts count.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class ScenarioPointsComponent : public Component
+class ScenarioPointsComponent : public TableComponent<ScenarioPointsComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ScenarioPoints;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The value (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the value (kFields).
     // v: what is saved and compared.
     static const FieldTable<ScenarioPointsComponent> kFields;
 

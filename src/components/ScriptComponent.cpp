@@ -1,6 +1,7 @@
 #include "components/ScriptComponent.h"
 
 #include "components/ComponentValues.h"
+#include "components/FieldKinds.h"
 #include "t2d/utils/logger.h"
 
 namespace components

@@ -1,6 +1,6 @@
 #include "components/SelectableComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -24,15 +24,5 @@ constinit const FieldTable<SelectableComponent> SelectableComponent::kFields {
     .unknownKey = nullptr,
     .mismatch = {},
 };
-
-std::unique_ptr<Component> SelectableComponent::clone() const
-{
-    return std::make_unique<SelectableComponent>(*this);
-}
-
-bool SelectableComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const SelectableComponent&>(other));
-}
 
 } // namespace components

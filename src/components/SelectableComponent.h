@@ -1,7 +1,7 @@
 // The name shown when an entity is selected, and its help entry.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "t2d/utils/InternedString.h"
 
 #include <string>
@@ -9,15 +9,10 @@
 namespace components
 {
 
-class SelectableComponent : public Component
+class SelectableComponent : public TableComponent<SelectableComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Selectable;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // name, help: what is saved and compared.
     static const FieldTable<SelectableComponent> kFields;

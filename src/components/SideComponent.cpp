@@ -1,6 +1,6 @@
 #include "components/SideComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/SideSpec.h"
 #include "t2d/utils/Base64.h"

@@ -1,6 +1,6 @@
 #include "components/SightBlockComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -25,15 +25,5 @@ constinit const FieldTable<SightBlockComponent> SightBlockComponent::kFields {
     .shortFormName = "SightBlock",
     .form = ValueForm::Bare,
 };
-
-std::unique_ptr<Component> SightBlockComponent::clone() const
-{
-    return std::make_unique<SightBlockComponent>(*this);
-}
-
-bool SightBlockComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const SightBlockComponent&>(other));
-}
 
 } // namespace components

@@ -1,5 +1,7 @@
 #include "components/SoundComponent.h"
 
+#include "components/FieldKinds.h"
+
 #include <cmath>
 
 namespace components
@@ -57,15 +59,5 @@ constinit const FieldTable<SoundComponent> SoundComponent::kFields {
                     .with(tokens(Token::Double), Refusal::silent()),
     .arrayRefused = "Did not expect StartArray here",
 };
-
-std::unique_ptr<Component> SoundComponent::clone() const
-{
-    return std::make_unique<SoundComponent>(*this);
-}
-
-bool SoundComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const SoundComponent&>(other));
-}
 
 } // namespace components

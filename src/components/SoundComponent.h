@@ -3,7 +3,7 @@
 // the move sound outlasts the movement.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
@@ -12,16 +12,12 @@
 namespace components
 {
 
-class SoundComponent : public Component
+class SoundComponent : public TableComponent<SoundComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Sound;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The lists name by name, vm and mt, and moveSoundEndDelay within 1.1920929e-7.
-    bool equals(const Component& other) const override;
-
+    // equals: the lists name by name, vm and mt, and moveSoundEndDelay within 1.1920929e-7.
     // move, lturn, dest, t-hit, vm, mt, msed: what is saved and compared.
     static const FieldTable<SoundComponent> kFields;
 

@@ -1,6 +1,6 @@
 #include "components/SpaceDefenceComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -61,15 +61,5 @@ constinit const FieldTable<SpaceDefenceComponent> SpaceDefenceComponent::kFields
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Int, Token::Uint, Token::Double, Token::String),
         Refusal::say("Did not expect {} here")),
 };
-
-std::unique_ptr<Component> SpaceDefenceComponent::clone() const
-{
-    return std::make_unique<SpaceDefenceComponent>(*this);
-}
-
-bool SpaceDefenceComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const SpaceDefenceComponent&>(other));
-}
 
 } // namespace components

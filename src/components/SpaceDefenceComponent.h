@@ -3,7 +3,7 @@
 // flags and values the combat, path-finding and anti-aircraft rules read.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/DefenceEnums.h"
 
 #include <cstdint>
@@ -11,17 +11,13 @@
 namespace components
 {
 
-class SpaceDefenceComponent : public Component
+class SpaceDefenceComponent : public TableComponent<SpaceDefenceComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::SpaceDefence;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every field, tr and uhp included: a saved game must keep whatever differs
+    // equals: every field, tr and uhp included: a saved game must keep whatever differs
     // from the blueprint (kFields).
-    bool equals(const Component& other) const override;
-
     // a, fr, fl, re, ah, frh, flh, reh, tr, t, uhp, is, sh, r, ot, d, oaa: what
     // is saved and compared.
     static const FieldTable<SpaceDefenceComponent> kFields;

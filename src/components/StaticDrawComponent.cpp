@@ -1,5 +1,7 @@
 #include "components/StaticDrawComponent.h"
 
+#include "components/FieldKinds.h"
+
 namespace components
 {
 
@@ -28,15 +30,5 @@ constinit const FieldTable<StaticDrawComponent> StaticDrawComponent::kFields {
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::silent()),
     .unknownKeyValue = tokens(Token::String),
 };
-
-std::unique_ptr<Component> StaticDrawComponent::clone() const
-{
-    return std::make_unique<StaticDrawComponent>(*this);
-}
-
-bool StaticDrawComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const StaticDrawComponent&>(other));
-}
 
 } // namespace components

@@ -2,23 +2,19 @@
 // layers of images, and whether they are hidden.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/FieldTable.h"
 #include "t2d/utils/InternedString.h"
 
 namespace components
 {
 
-class StaticDrawComponent : public Component
+class StaticDrawComponent : public TableComponent<StaticDrawComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::StaticDraw;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The three images and hidden (kFields); not changed.
-    bool equals(const Component& other) const override;
-
+    // equals: the three images and hidden (kFields); not changed.
     // b, m, t, h: what is saved and compared.
     static const FieldTable<StaticDrawComponent> kFields;
 

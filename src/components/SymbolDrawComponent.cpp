@@ -1,6 +1,6 @@
 #include "components/SymbolDrawComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -27,15 +27,5 @@ constinit const FieldTable<SymbolDrawComponent> SymbolDrawComponent::kFields {
     .alsoCompared = symbolDrawComponentFields::kAlsoCompared,
     .withoutKey = TokenRules {}.with(tokens(Token::Bool), Refusal::passOver()),
 };
-
-std::unique_ptr<Component> SymbolDrawComponent::clone() const
-{
-    return std::make_unique<SymbolDrawComponent>(*this);
-}
-
-bool SymbolDrawComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const SymbolDrawComponent&>(other));
-}
 
 } // namespace components

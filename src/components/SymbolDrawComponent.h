@@ -1,23 +1,19 @@
 // The map symbol an entity is shown with.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <string>
 
 namespace components
 {
 
-class SymbolDrawComponent : public Component
+class SymbolDrawComponent : public TableComponent<SymbolDrawComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::SymbolDraw;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // symbol and changed (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: symbol and changed (kFields).
     // s: what is saved; changed is compared too.
     static const FieldTable<SymbolDrawComponent> kFields;
 

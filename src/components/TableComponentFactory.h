@@ -9,7 +9,7 @@
 #pragma once
 
 #include "components/ComponentFactory.h"
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "components/ValueSkipper.h"
 
 #include <fmt/format.h>
@@ -50,7 +50,7 @@ public:
         }
         // Only the value's own object: a nested one would end the component early.
         if (current_ || table().form != ValueForm::Object)
-            return unexpected("StartObject");
+            return refuseObject();
         current_ = make();
         field_ = nullptr;
         return true;
@@ -63,6 +63,8 @@ public:
             inEntry_ = false;
             return field_->entries->complete(*current_, *this);
         }
+        if (!current_ && table().endBeforeValue)
+            return fail(table().endBeforeValue);
         if (!current_ || inArray_ || table().form != ValueForm::Object)
             return unexpected("EndObject");
         field_ = nullptr;
@@ -83,7 +85,9 @@ public:
             return true;
         }
         if (!current_)
-            return unexpected("StartArray");
+            return table().arrayBeforeValue ? fail(table().arrayBeforeValue) : unexpected("StartArray");
+        if (inArray_ && table().arrayInArray)
+            return fail(table().arrayInArray);
         // The array of an entry's field, where the entry's table has one.
         if (inEntry_ && entryField_ >= 0) {
             if (!inEntryArray_ && field_->entries->startArray(*current_, entryField_)) {
@@ -205,7 +209,10 @@ private:
 
     bool complete()
     {
-        if (!completes(*current_)) {
+        const char* missing = table().incomplete ? table().incomplete(*current_) : nullptr;
+        if (missing || !completes(*current_)) {
+            if (missing)
+                fail(missing);
             current_.reset();
             return false;
         }
@@ -266,6 +273,12 @@ private:
             return true;
         }
         return table().unknownKey && fail(fmt::format(fmt::runtime(table().unknownKey), text));
+    }
+
+    [[gnu::noinline]] bool refuseObject()
+    {
+        const char* own = current_ ? table().objectInValue : table().objectBeforeValue;
+        return own ? fail(own) : unexpected("StartObject");
     }
 
     // An element of an array field, or of the array that is the whole value.

@@ -1,6 +1,6 @@
 #include "components/TankDefenceComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -27,15 +27,5 @@ constinit const FieldTable<TankDefenceComponent> TankDefenceComponent::kFields {
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::Double, Token::String),
         Refusal::say("Did not expect {} here")),
 };
-
-std::unique_ptr<Component> TankDefenceComponent::clone() const
-{
-    return std::make_unique<TankDefenceComponent>(*this);
-}
-
-bool TankDefenceComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const TankDefenceComponent&>(other));
-}
 
 } // namespace components

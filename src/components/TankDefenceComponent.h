@@ -2,23 +2,19 @@
 // effects, front and flank armour, and which attacks from the flank count.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "components/DefenceEnums.h"
 
 namespace components
 {
 
-class TankDefenceComponent : public Component
+class TankDefenceComponent : public TableComponent<TankDefenceComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::TankDefence;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields), tr included: a saved game must keep whatever
+    // equals: every saved field (kFields), tr included: a saved game must keep whatever
     // differs from the blueprint.
-    bool equals(const Component& other) const override;
-
     // a, fr, fl, tr, afa: what is saved and compared.
     static const FieldTable<TankDefenceComponent> kFields;
 

@@ -1,7 +1,7 @@
 #include "components/TurnCounterComponent.h"
 
 #include "components/ComponentValues.h"
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 #include "components/SideComponent.h"
 #include "staticmodel/EnumNames.h"
 

@@ -1,6 +1,6 @@
 #include "components/VictoryPointsComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -32,15 +32,5 @@ constinit const FieldTable<VictoryPointsComponent> VictoryPointsComponent::kFiel
     .shortFormName = "VictoryPoints",
     .skipsUnknownKeys = true,
 };
-
-std::unique_ptr<Component> VictoryPointsComponent::clone() const
-{
-    return std::make_unique<VictoryPointsComponent>(*this);
-}
-
-bool VictoryPointsComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const VictoryPointsComponent&>(other));
-}
 
 } // namespace components

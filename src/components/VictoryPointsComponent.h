@@ -2,23 +2,19 @@
 // merged into it, and its army points.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class VictoryPointsComponent : public Component
+class VictoryPointsComponent : public TableComponent<VictoryPointsComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::VictoryPoints;
 
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // The four fields, exactly (kFields).
-    bool equals(const Component& other) const override;
-
+    // equals: the four fields, exactly (kFields).
     // v, mv, mc, ap: what is saved and compared.
     static const FieldTable<VictoryPointsComponent> kFields;
 

@@ -1,6 +1,6 @@
 #include "components/VisionComponent.h"
 
-#include "components/FieldTable.h"
+#include "components/FieldKinds.h"
 
 namespace components
 {
@@ -29,15 +29,5 @@ constinit const FieldTable<VisionComponent> VisionComponent::kFields {
     // The short form: the range alone.
     .shortForm = 0,
 };
-
-std::unique_ptr<Component> VisionComponent::clone() const
-{
-    return std::make_unique<VisionComponent>(*this);
-}
-
-bool VisionComponent::equals(const Component& other) const
-{
-    return kFields.equal(*this, static_cast<const VisionComponent&>(other));
-}
 
 } // namespace components

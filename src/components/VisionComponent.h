@@ -3,23 +3,18 @@
 // observer is marked on the map and counted by the side queries.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 
 namespace components
 {
 
-class VisionComponent : public Component
+class VisionComponent : public TableComponent<VisionComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Vision;
     static constexpr int32_t kNoExtendedRange = -1;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Every saved field (kFields).
-    bool equals(const Component& other) const override;
 
     // r, er, o: what is saved and compared; a bare number is the range.
     static const FieldTable<VisionComponent> kFields;

@@ -4,16 +4,20 @@
 // told of the world.
 //
 // Adding a component type touches no existing file but the type list:
-//   1. src/components/<Name>Component.h/.cpp: the class, derived from
-//      components::Component, with `static constexpr ComponentType kType`,
-//      type(), clone() and equals(). A value that is an object of keyed fields
-//      gets a field table (`static const FieldTable<<Name>Component> kFields`,
-//      components/FieldTable.h) that equals() compares by.
-//   2. src/components/<Name>ComponentFactory.h: a TableComponentFactory of the
-//      class, or (for other forms) a .h/.cpp pair derived from
-//      components::ComponentFactory that reads one value (start a fresh
+//   1. src/components/<Name>Component.h/.cpp: the class, with `static
+//      constexpr ComponentType kType`. A value that is an object of keyed
+//      fields gets a field table (`static const FieldTable<<Name>Component>
+//      kFields`, made of the kinds in components/FieldKinds.h), and the class
+//      derives from components::TableComponent, which gives type(), clone()
+//      and equals() by the table; any other derives from components::Component
+//      and writes those three itself.
+//   2. The factory: a type its table reads whole, with no collaborator, gets
+//      an alias in components/TableComponentFactories.h; one that needs what
+//      only its factory holds derives a <Name>ComponentFactory.h/.cpp pair from
+//      TableComponentFactory and adds its hooks; a form no table fits derives
+//      from components::ComponentFactory, reads one value (start a fresh
 //      component at the value's first token, finish() when it is complete) and
-//      writes the same keys. Either overrides
+//      writes the same keys. Each overrides
 //      unique/validateAll/validate/setWorld/clearWorld only when the type needs it.
 //   3. Add X(<Name>, <Name>, <member>) at the end of TESSEL_COMPONENT_TYPES
 //      (components/ComponentTypeList.h), which gives the enumerator, the name,

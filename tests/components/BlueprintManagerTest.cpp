@@ -1,6 +1,6 @@
 #include "components/BlueprintManager.h"
 #include "components/QualityComponent.h"
-#include "components/QualityComponentFactory.h"
+#include "components/TableComponentFactories.h"
 #include "state/EntityFactory.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"

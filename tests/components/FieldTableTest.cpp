@@ -2,6 +2,7 @@
 // table is read, written and compared with no other code, and each of the
 // table's rules (when a field is written, what a token it does not take does,
 // the short form) behaves as the factories rely on.
+#include "components/EntryListField.h"
 #include "components/FieldTable.h"
 #include "components/TableComponentFactory.h"
 #include "state/EntityFactory.h"

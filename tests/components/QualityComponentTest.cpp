@@ -1,5 +1,5 @@
 #include "components/QualityComponent.h"
-#include "components/QualityComponentFactory.h"
+#include "components/TableComponentFactories.h"
 #include "state/EntityFactory.h"
 #include "support/LogCapture.h"
 #include "support/TestComponents.h"

@@ -3,7 +3,7 @@
 // blueprint's parts or a logged refusal, never a crash or a leak, and the
 // factories must read the next value cleanly after a refusal.
 #include "components/BlueprintFactory.h"
-#include "components/QualityComponentFactory.h"
+#include "components/TableComponentFactories.h"
 #include "fuzz/FuzzTarget.h"
 #include "state/EntityFactory.h"
 #include "support/TestComponents.h"

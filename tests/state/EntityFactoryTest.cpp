@@ -1,6 +1,6 @@
-#include "state/EntityFactory.h"
 #include "components/ComponentType.h"
-#include "components/QualityComponentFactory.h"
+#include "components/TableComponentFactories.h"
+#include "state/EntityFactory.h"
 #include "support/LogCapture.h"
 #include "support/TestComponents.h"
 
