@@ -2,8 +2,9 @@
 // table is read, written and compared with no other code, and each of the
 // table's rules (when a field is written, what a token it does not take does,
 // the short form) behaves as the factories rely on.
-#include "components/EntryListField.h"
 #include "components/FieldTable.h"
+#include "components/EntryListField.h"
+#include "components/TableComponent.h"
 #include "components/TableComponentFactory.h"
 #include "state/EntityFactory.h"
 #include "state/TextBuffer.h"
@@ -378,6 +379,63 @@ constinit const FieldTable<Probe> Probe::kFieldByField {
     .mismatch = TokenRules {},
 };
 
+// Tables that word their own refusals and check the whole value at its end:
+// an object with a list of notches (Strict), and a bare list of them (Chain).
+class Strict : public components::TableComponent<Strict>
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+
+    int32_t level = -1;
+    std::vector<Notch> notches;
+
+    static const FieldTable<Strict> kFields;
+};
+
+constexpr Field<Strict> kStrictFields[] = {
+    components::int32Field<&Strict::level>("l", Written::Always),
+    components::entryListField<&Strict::notches>("n", Written::Always),
+};
+
+const char* strictWithoutLevel(const Strict& strict)
+{
+    return strict.level < 0 ? "A strict gauge needs its 'l'" : nullptr;
+}
+
+constinit const FieldTable<Strict> Strict::kFields {
+    .fields = kStrictFields,
+    .unknownKey = "Unknown strict key '{}'",
+    .mismatch = TokenRules {},
+    .arrayRefused = "No array but after 'n'",
+    .incomplete = &strictWithoutLevel,
+    .objectInValue = "No object but a notch",
+    .arrayBeforeValue = "No array before the gauge",
+    .arrayInArray = "No array in an array",
+};
+
+class Chain : public components::TableComponent<Chain>
+{
+public:
+    static constexpr ComponentType kType = ComponentType::HitPoints;
+
+    std::vector<Notch> notches;
+
+    static const FieldTable<Chain> kFields;
+};
+
+constexpr Field<Chain> kChainFields[] = {
+    components::entryListField<&Chain::notches>("", Written::Always),
+};
+
+constinit const FieldTable<Chain> Chain::kFields {
+    .fields = kChainFields,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
+    .shortForm = 0,
+    .form = components::ValueForm::List,
+    .objectBeforeValue = "A chain is an array",
+};
+
 template <class T> struct GaugeReader {
     GaugeReader() { entities.registerFactory(factory); }
 
@@ -747,4 +805,49 @@ TEST(FieldTable, WritesItsMembersIntoAnObjectOpenedElsewhere)
     const std::string whole = grown.write(*lit);
     EXPECT_EQ(whole, R"({"l":2,"m":4,"n":0,"lit":true})");
     EXPECT_EQ(std::string(buffer.GetString()), R"({"x":1,)" + whole.substr(1));
+}
+
+TEST(FieldTable, ATableMayWordItsOwnRefusalsAndCheckTheWholeValue)
+{
+    GaugeReader<Strict> strict;
+    std::unique_ptr<Strict> read = strict.read(R"({"l":1,"n":[{"m":2}]})");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(strict.write(*read), R"({"l":1,"n":[{"m":2}]})");
+    std::unique_ptr<Strict> again = strict.read(strict.write(*read));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(read->equals(*again));
+    std::unique_ptr<components::Component> copy = read->clone();
+    EXPECT_EQ(copy->type(), ComponentType::HitPoints);
+    EXPECT_TRUE(copy->equals(*read));
+    again->notches.front().mark = 3;
+    EXPECT_FALSE(again->equals(*read));
+
+    GaugeReader<Chain> chain;
+    std::unique_ptr<Chain> links = chain.read(R"([{"m":1},{"m":2}])");
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(chain.write(*links), R"([{"m":1},{"m":2}])");
+
+    // Each refusal in the table's own words; where it has none, the reader's.
+    const testsupport::RefusedCase strictRefused[] = {
+        { R"({"n":[]})", "HitPoints: A strict gauge needs its 'l'" },
+        { R"({"l":{}})", "HitPoints: No object but a notch" },
+        { R"({"n":[{"m":{}}]})", "HitPoints: No object but a notch" },
+        { "[]", "HitPoints: No array before the gauge" },
+        { R"({"l":[1]})", "HitPoints: No array but after 'n'" },
+        { R"({"n":[[]]})", "HitPoints: No array in an array" },
+    };
+    for (const testsupport::RefusedCase& c : strictRefused) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(strict.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+    }
+    const testsupport::RefusedCase chainRefused[] = {
+        { "{}", "HitPoints: A chain is an array" },
+        { R"([{"m":{}}])", "HitPoints: Did not expect StartObject here." },
+    };
+    for (const testsupport::RefusedCase& c : chainRefused) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(chain.read(c.value), nullptr) << c.value;
+        EXPECT_TRUE(log.contains(c.message)) << c.value << " should log " << c.message;
+    }
 }
