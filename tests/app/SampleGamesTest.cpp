@@ -59,8 +59,9 @@ constexpr int kMostFramesPerTurn = 20000;
 
 // A kind of action an era's rules are about, and the counted keys whose sum shows
 // it happened: "order <type>" for an order of that type given by either side,
-// "event <name>" for an event raised, or one of the keys ActionCounterSampleGames
-// works out ("rout", "advance", "recoil", "support shot").
+// "event <name>" for an event raised, "log <type>" for an event entry of the game
+// log, or one of the keys ActionCounterSampleGames works out ("rout", "advance",
+// "recoil", "support shot").
 struct Characteristic {
     std::string name;
     std::vector<std::string> keys;
@@ -89,6 +90,12 @@ void PrintTo(const Scenario& scenario, std::ostream* out)
 const std::vector<Scenario> kScenarioRows = {
     { "", "scenarios/crossroads", "scenarios_crossroads", true,
         { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } } } },
+    { "tests/fixtures/mods/space", "scenarios/outpost", "space_outpost", true,
+        { { "squad fire", { "order RangedAttack" } }, { "close combat", { "order Melee", "order Charge" } } } },
+    // A firefight across the river at long range: few units are lost, so it is not held to a contest.
+    { "tests/fixtures/mods/modern", "scenarios/river-crossing", "modern_river_crossing", false,
+        { { "fire-team fire", { "order RangedAttack" } }, { "overwatch fire", { "log OverwatchAttack" } },
+            { "attack on a hex", { "order AttackHex" } } } },
 };
 
 // The sample's folders with a "state.json" under "data/scenarios" and one level
@@ -361,6 +368,10 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         game.sides = report.getSummary().getSides();
         game.summary = report.getSummary().line();
         game.actions = actions.counts();
+        // The game log tells a shot out of turn (overwatch) from one ordered.
+        for (const replay::GameLog::Entry& entry : h.sim.gameLog.getEntries())
+            if (!entry.eventType.empty())
+                ++game.actions["log " + entry.eventType];
         for (const replay::GameLog::Entry& entry : h.sim.gameLog.getEntries())
             if (entry.eventType == "TriggerEndedGame")
                 game.endedBy = entry.triggerName;
