@@ -202,7 +202,9 @@ NodeStatus RangedAttackAction::update(
             float total = length;
             float fireTime = firingTime;
             float flash = 0;
-            if (const char* name = t2d::utils::internedCString(weapon->getMuzzleFlashName()); name && *name) {
+            // Most weapons name no muzzle flash; those fire without one.
+            const t2d::utils::InternedString flashName = weapon->getMuzzleFlashName();
+            if (!flashName.isNull() && *t2d::utils::internedCString(flashName)) {
                 flash = static_cast<float>(weapon->getMuzzleFlashReleaseFrame()) / 30.0f;
                 fireTime = flash;
                 total += flash;

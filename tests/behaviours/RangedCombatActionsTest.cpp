@@ -10,6 +10,7 @@
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TankDefenceComponent.h"
+#include "orders/AttackHexOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -151,6 +152,45 @@ TEST_F(RangedCombatActionsTest, AMuzzleFlashFrameTimesTheRelease)
     EXPECT_EQ(context.rangedFireRequests.count(), 1u);
     EXPECT_EQ(tree.order, nullptr);
     graph.eventManager.unsubscribe(EventId::StartMuzzleFlash, &flashes);
+}
+
+// Most weapons that lay mines or smoke name no muzzle flash: the attack on a hex
+// must fire at once, not stop the game.
+TEST_F(RangedCombatActionsTest, AHexAttackFiresWithOrWithoutANamedMuzzleFlash)
+{
+    const behaviours::RangedAttackAction node(7, graph.mod, graph.blueprintManager, graph.spawner);
+    struct Case {
+        const char* name;
+        const char* extra;
+        // Updates that only run before the one that fires.
+        int waiting;
+    };
+    const Case cases[] = {
+        { "no muzzle flash named", "", 0 },
+        { "a named muzzle flash", R"("muzzle-flash-name": "muzzle-flash/", "muzzle-flash-release-frame": 6)", 2 },
+    };
+    uint32_t id = kUnitRangedCombatActions;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.rangedFireRequests.clear();
+        auto& tree = unit(++id);
+        const auto& layer = weapon(c.extra);
+        arm(id, layer);
+        tree.order = std::make_shared<orders::AttackHexOrder>(id, 5, &layer, false);
+        for (int i = 0; i < c.waiting; ++i) {
+            EXPECT_EQ(run(node, id), NodeStatus::Running);
+            EXPECT_EQ(context.rangedFireRequests.count(), 0u) << "update " << i;
+        }
+        EXPECT_EQ(run(node, id), NodeStatus::Running);
+        ASSERT_EQ(context.rangedFireRequests.count(), 1u);
+        const behaviours::RangedFireRequest& request = context.rangedFireRequests.entries()[0];
+        EXPECT_EQ(request.entity, id);
+        EXPECT_EQ(request.targetHex, 5);
+        EXPECT_EQ(request.weapon, &layer);
+        // The update after the shot ends the attack and drops the order.
+        EXPECT_EQ(run(node, id), NodeStatus::Succeeded);
+        EXPECT_EQ(tree.order, nullptr);
+    }
 }
 
 TEST_F(RangedCombatActionsTest, AnAttackThatCannotFireFailsAndDropsItsOrder)
