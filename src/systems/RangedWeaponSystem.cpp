@@ -196,8 +196,12 @@ void RangedWeaponSystem::update(bool, float)
         const staticmodel::RangedWeaponSpec& spec = *request.weapon;
         const components::Blueprint* blueprint = blueprints_.get(spec.getProjectile(), true);
         if (!blueprint) {
+            // The shot cannot be made: the weapon counts as fired, or the unit would be
+            // offered the same shot for ever, and the other shots of the step still fly.
             logger_log(3, "RangedWeaponSystem: No blueprint '%s'", spec.getProjectile().c_str());
-            break;
+            if (request.weaponIndex < weapons->links.size())
+                weapons->links[request.weaponIndex].fired = true;
+            continue;
         }
         const staticmodel::ModelSpec* holderModel = models_ ? models_(request.firer) : nullptr;
         const staticmodel::ModelSpec* figureModel = nullptr;

@@ -48,6 +48,10 @@ const std::vector<std::string> kExpectedWarnings = {
     // The shared script's "log" command is one of the game's test commands, which
     // the full game registers beside this graph and the graph alone does not.
     "Unhandled command: log",
+    // An attacker that recoils after a melee it did not charge into has no charge path
+    // of its own to go back along (the last one recorded is another unit's): it stays,
+    // and the rule says why.
+    "Expected last charged entity to be ",
 };
 
 constexpr uint32_t kFirstSeed = 1;
@@ -90,6 +94,12 @@ void PrintTo(const Scenario& scenario, std::ostream* out)
 const std::vector<Scenario> kScenarioRows = {
     { "", "scenarios/crossroads", "scenarios_crossroads", true,
         { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } } } },
+    { "tests/fixtures/mods/napoleonic", "scenarios/two-villages", "napoleonic_two_villages", true,
+        { { "ranged fire", { "order RangedAttack" } }, { "melee or charge", { "order Melee", "order Charge" } },
+            { "morph", { "event Morph" } }, { "rout or rally", { "rout", "event Rally" } } } },
+    { "tests/fixtures/mods/ancient", "scenarios/the-ford", "ancient_the_ford", true,
+        { { "close attack with impact", { "order Charge" } }, { "support shooting", { "support shot" } },
+            { "advance or recoil", { "advance", "recoil" } } } },
     { "tests/fixtures/mods/space", "scenarios/outpost", "space_outpost", true,
         { { "squad fire", { "order RangedAttack" } }, { "close combat", { "order Melee", "order Charge" } } } },
     // A firefight across the river at long range: few units are lost, so it is not held to a contest.

@@ -1,6 +1,7 @@
 // Where the projectiles of a shot start and when: the sample rocket truck fires
 // its two muzzles one second apart, each from its own muzzle; the shooting
-// figures of a rifle section each fire from where they stand.
+// figures of a rifle section each fire from where they stand; a weapon whose
+// projectile has no blueprint is spent without holding up the other shots.
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
@@ -136,6 +137,37 @@ TEST(RangedWeaponSystem, TheRocketTrucksTwoMuzzlesFireOneSecondApart)
     }
     EXPECT_EQ(entities.get<components::InventoryComponent>(kShooter)->ammunition["rocket-launcher"], 1)
         << "one round a shot";
+}
+
+// The sample's bridge layer names a projectile ("bridge") that no blueprint
+// makes. Its shot fails, but the weapon is spent, so its unit is not offered the
+// same shot again and again, and the rocket truck's shot queued after it flies.
+TEST(RangedWeaponSystem, AShotWithoutAProjectileBlueprintIsSpentAndTheNextShotFlies)
+{
+    constexpr uint32_t kLayer = 11;
+    Range range;
+    range.spawn("rocket-truck");
+    const staticmodel::RangedWeaponSpec* layer = range.graph.weaponSpecs.getRangedWeaponSpec("bridge-layer");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(range.graph.blueprintManager.get(layer->getProjectile(), true), nullptr);
+    range.unit(kLayer);
+    range.place(kLayer, range.hex(5, 3));
+    auto& weapons = range.add<components::RangedWeaponComponent>(kLayer);
+    components::RangedWeaponLink link;
+    link.weaponSpec = layer;
+    weapons.links.push_back(link);
+    ASSERT_TRUE(range.graph.behaviourTreeSystem.getRangedFireQueue().push(
+        { kLayer, kLayer, 0, kEnemyRangedWeaponSystem, -1, layer, 0, 0 }));
+    range.fire(kShooter);
+    range.stepAndNote();
+
+    EXPECT_TRUE(range.entities.get<components::RangedWeaponComponent>(kLayer)->links.at(0).fired);
+    // Only the truck fires, in the same step, and its projectiles exist.
+    ASSERT_FALSE(range.fires.empty());
+    for (const Range::Fire& fire : range.fires)
+        EXPECT_EQ(fire.emitter, kShooter);
+    EXPECT_EQ(range.fires.front(), (Range::Fire { 1, kShooter, 0 }));
+    EXPECT_FALSE(range.starts.empty());
 }
 
 TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)

@@ -1,5 +1,6 @@
-// modcheck run as a mod writer runs it: on the sample mod, on a copy without a
-// required key, and on a copy without its terrain sheet.
+// modcheck run as a mod writer runs it: on the sample mod, on the era test mods
+// that carry a scenario, on a copy without a required key, and on a copy without
+// its terrain sheet.
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -62,6 +63,27 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  truck: capacity 2", "All references resolve." })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+}
+
+// The era test mods that carry a scenario are played whole by the game test: each
+// must resolve every reference and be worth no warning, as the sample is.
+TEST(Modcheck, PassesEveryEraTestModThatCarriesAScenario)
+{
+    size_t checked = 0;
+    for (const auto& entry : fs::directory_iterator(testsupport::fixturePath("mods"))) {
+        if (!fs::is_directory(entry.path() / "data" / "scenarios"))
+            continue;
+        testsupport::TempDir copy;
+        fs::copy(entry.path(), copy.path(), fs::copy_options::recursive);
+        fs::create_directory_symlink(testsupport::binaryDir() / "art", copy.path() / "art");
+        std::string output;
+        EXPECT_EQ(runModcheck(copy.str(), output), 0) << entry.path() << "\n" << output;
+        EXPECT_NE(output.find("All references resolve."), std::string::npos) << entry.path() << "\n" << output;
+        EXPECT_EQ(output.find("warning"), std::string::npos) << entry.path() << "\n" << output;
+        ++checked;
+    }
+    // The Napoleonic and Ancient mods at least: a loop that finds none checks nothing.
+    EXPECT_GE(checked, 2u);
 }
 
 TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)

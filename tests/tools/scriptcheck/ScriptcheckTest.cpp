@@ -39,6 +39,23 @@ TEST(Scriptcheck, EveryScriptOfTheGameParses)
     }
 }
 
+// The scripts of the era test mods' scenarios, which the game test plays to their end.
+TEST(Scriptcheck, EveryScriptOfTheEraTestModsParses)
+{
+    std::vector<std::filesystem::path> scripts;
+    for (const auto& mod : std::filesystem::directory_iterator(testsupport::fixturePath("mods")))
+        if (std::filesystem::is_directory(mod.path() / "data" / "scenarios"))
+            for (const auto& script : scriptsBelow(mod.path() / "data" / "scenarios"))
+                scripts.push_back(script);
+    // The Napoleonic and Ancient scenarios at least: a loop that finds none checks nothing.
+    EXPECT_GE(scripts.size(), 2u);
+    for (const auto& script : scripts) {
+        std::string output;
+        EXPECT_EQ(runScriptcheck("'" + script.string() + "'", output), 0) << script << "\n" << output;
+        EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+    }
+}
+
 TEST(Scriptcheck, EveryFixtureAsTheGameReadsIt)
 {
     // What each fixture gives when read as a scenario's script with the game's global script after it.

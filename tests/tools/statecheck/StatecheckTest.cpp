@@ -1,5 +1,6 @@
 // statecheck run on every state the sample mod names: its campaigns, its
-// scenario packs and its data packs, plus a state that does not load.
+// scenario packs and its data packs, on the era test mods' scenarios, plus a
+// state that does not load.
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -43,6 +44,32 @@ TEST(Statecheck, EveryStateOfTheSampleModSurvivesASaveAndLoad)
         EXPECT_NE(output.find("OK: "), std::string::npos) << output;
         EXPECT_NE(output.find("reload " + state + ": "), std::string::npos) << output;
     }
+}
+
+// Each scenario of the era test mods loads, saves and loads again alike in its own
+// mod, with nothing worth a warning.
+TEST(Statecheck, EveryStateOfTheEraTestModsSurvivesASaveAndLoad)
+{
+    namespace fs = std::filesystem;
+    size_t checked = 0;
+    for (const auto& mod : fs::directory_iterator(testsupport::fixturePath("mods"))) {
+        const fs::path scenarios = mod.path() / "data" / "scenarios";
+        if (!fs::is_directory(scenarios))
+            continue;
+        testsupport::TempDir copy;
+        fs::copy(mod.path(), copy.path(), fs::copy_options::recursive);
+        fs::create_directory_symlink(testsupport::binaryDir() / "art", copy.path() / "art");
+        for (const auto& scenario : fs::directory_iterator(scenarios)) {
+            const fs::path state = copy.path() / "data" / "scenarios" / scenario.path().filename() / "state.json";
+            std::string output;
+            EXPECT_EQ(runStatecheck(state.string(), output), 0) << state << "\n" << output;
+            EXPECT_NE(output.find("OK: "), std::string::npos) << output;
+            EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+            ++checked;
+        }
+    }
+    // The Napoleonic and Ancient scenarios at least: a loop that finds none checks nothing.
+    EXPECT_GE(checked, 2u);
 }
 
 TEST(Statecheck, WritesAContainerAndRefusesWhatDoesNotLoad)
