@@ -1,19 +1,24 @@
-// Every shipped scenario that can be started from the command line, played by the
-// computer against itself with seeds 1 to 5 as "tessel --headless --startlocal"
-// plays it, in one simulation object graph without a window. Each game must end
-// by the scenario's own rules, nothing may be logged as a warning beyond the few
-// listed below, and a seed played twice must give the same turns. The scenarios
-// tuned as contests (kContested) must also be fought: both sides give orders in
-// most turns in which they could, both take losses in most games, and the seeds
-// do not all play the same game. Each game's summary line is printed, so a person
-// can see what was played.
+// Every shipped scenario that can be started from the command line, and the
+// scenarios of the era test mods, played by the computer against itself with
+// seeds 1 to 5 as "tessel --headless --startlocal" plays it, in one simulation
+// object graph without a window. Each game must end by the scenario's own rules,
+// nothing may be logged as a warning beyond the few listed below, and a seed
+// played twice must give the same turns. The scenarios tuned as contests must
+// also be fought: both sides give orders in most turns in which they could, both
+// take losses in most games, and the seeds do not all play the same game. Each
+// scenario names the actions its era's rules are about; summed over its five
+// games, each must have happened. Each game's summary line is printed, with the
+// counts of those actions, so a person can see what was played.
 #include "app/AIPlayerFactory.h"
 #include "app/GameObjects.h"
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
+#include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
 #include "core/SessionTestSupport.h"
+#include "orders/Order.h"
+#include "scripting/EventData.h"
 #include "systems/ScriptUISystem.h"
 #include "t2d/utils/logger.h"
 
@@ -24,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,20 +57,44 @@ constexpr uint32_t kLastSeed = 5;
 constexpr int kMostTurns = 60;
 constexpr int kMostFramesPerTurn = 20000;
 
-// A scenario as "--startlocal" names it, and a name for the test.
+// A kind of action an era's rules are about, and the counted keys whose sum shows
+// it happened: "order <type>" for an order of that type given by either side,
+// "event <name>" for an event raised, or one of the keys ActionCounterSampleGames
+// works out ("rout", "advance", "recoil", "support shot").
+struct Characteristic {
+    std::string name;
+    std::vector<std::string> keys;
+};
+
+// A scenario as "--startlocal" names it, in a mod, and a name for the test.
 struct Scenario {
+    // The folder that holds the mod's "data/", from the source tree's root; empty
+    // for the sample mod beside the tests.
+    std::string modRoot;
     std::string folder;
     std::string name;
+    // Its forces are balanced for a contest, so it must be fought (see the test).
+    bool contested = false;
+    std::vector<Characteristic> characteristic;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
 {
-    *out << scenario.folder;
+    *out << (scenario.modRoot.empty() ? std::string() : scenario.modRoot + ": ") << scenario.folder;
 }
 
-// Every folder with a "state.json" under "data/scenarios" and one level down under
-// "data/campaigns", in name order.
-std::vector<Scenario> shippedScenarios()
+// One row per scenario that is more than started and ended: the sample's contests,
+// and a scenario for each era test mod. The sample's other scenarios are found in
+// its folders and played with no row of their own.
+const std::vector<Scenario> kScenarioRows = {
+    { "", "scenarios/crossroads", "scenarios_crossroads", true,
+        { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } } } },
+};
+
+// The sample's folders with a "state.json" under "data/scenarios" and one level
+// down under "data/campaigns", in name order, each with its row or as a plain
+// scenario; then the rows of other mods.
+std::vector<Scenario> allScenarios()
 {
     const fs::path data = testsupport::binaryDir() / "data";
     std::vector<fs::path> folders;
@@ -80,13 +110,122 @@ std::vector<Scenario> shippedScenarios()
         if (!fs::is_regular_file(folder / "state.json"))
             continue;
         const std::string relative = fs::relative(folder, data).generic_string();
+        const auto row = std::find_if(kScenarioRows.begin(), kScenarioRows.end(),
+            [&relative](const Scenario& s) { return s.modRoot.empty() && s.folder == relative; });
+        if (row != kScenarioRows.end()) {
+            scenarios.push_back(*row);
+            continue;
+        }
         std::string name = relative;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
-        scenarios.push_back({ relative, name });
+        scenarios.push_back({ "", relative, name, false, {} });
     }
+    for (const Scenario& row : kScenarioRows)
+        if (!row.modRoot.empty())
+            scenarios.push_back(row);
     return scenarios;
+}
+
+// The counts of one game by key (see Characteristic).
+using ActionCountsSampleGames = std::map<std::string, int>;
+
+// While it lives, counts every order dispatched and every event raised by its
+// type, and the actions the behaviour trees take without an order: a unit that
+// starts to rout, an attacker that advances into the hex it fought or recoils
+// after a close combat, a unit that fires at its charger as it closes in.
+class ActionCounterSampleGames
+{
+public:
+    explicit ActionCounterSampleGames(app::SimulationObjects& sim)
+        : sim_(sim)
+    {
+        sim_.orderDispatcher.addListener(this, [this](const orders::Order& order, uint32_t, int) {
+            ++counts_["order " + orders::orderTypeName(order.type())];
+            // A new order ends what the unit's last close combat made it do.
+            afterCloseCombat_.erase(order.entity());
+        });
+        sim_.eventManager.addListener([this](const scripting::EventData& event) { onEvent(event); }, this);
+    }
+    ~ActionCounterSampleGames()
+    {
+        sim_.orderDispatcher.removeListener(this);
+        sim_.eventManager.removeListener(this);
+    }
+    ActionCounterSampleGames(const ActionCounterSampleGames&) = delete;
+    ActionCounterSampleGames& operator=(const ActionCounterSampleGames&) = delete;
+
+    const ActionCountsSampleGames& counts() const { return counts_; }
+
+private:
+    void onEvent(const scripting::EventData& event)
+    {
+        using scripting::EventId;
+        ++counts_[std::string("event ") + scripting::getEventIdName(event.type)];
+        if (event.type == EventId::CloseCombat) {
+            // hex, attacker, defender, attacker's hits, defender's hits, retreat
+            const auto& combat = static_cast<const scripting::EventArgsIUUIII&>(event);
+            afterCloseCombat_[combat.arg1] = combat.arg0;
+        } else if (event.type == EventId::ChangeHexes) {
+            // entity, from, to
+            const auto& step = static_cast<const scripting::EventArgsUII&>(event);
+            const auto pending = afterCloseCombat_.find(step.arg0);
+            if (pending != afterCloseCombat_.end()) {
+                ++counts_[step.arg2 == pending->second ? "advance" : "recoil"];
+                afterCloseCombat_.erase(pending);
+            }
+            const auto* mobility = sim_.entityManager.peek<components::MobilityComponent>(step.arg0);
+            if (mobility && mobility->routedOrEvaded == components::RoutedOrEvaded::InProgress
+                && routing_.insert(step.arg0).second)
+                ++counts_["rout"];
+            if (mobility && mobility->routedOrEvaded != components::RoutedOrEvaded::InProgress)
+                routing_.erase(step.arg0);
+        } else if (event.type == EventId::AutoRout) {
+            // A unit that had to rout and found no way out.
+            ++counts_["rout"];
+        } else if (event.type == EventId::PreFire) {
+            // firer, target, weapon, 0, 8 for the last shot at a charger
+            const auto& fire = static_cast<const scripting::EventArgsUUSII&>(event);
+            if (fire.arg4 == 8)
+                ++counts_["support shot"];
+        }
+    }
+
+    app::SimulationObjects& sim_;
+    ActionCountsSampleGames counts_;
+    // Attackers of a close combat not yet moved or ordered since, with the combat's hex.
+    std::map<uint32_t, int> afterCloseCombat_;
+    // Units counted as routing, until they move while no longer routing.
+    std::set<uint32_t> routing_;
+};
+
+// A copy of a test mod's folder with the sample's art linked beside its data, as
+// the game finds them beside the executable.
+class ModFolderSampleGames
+{
+public:
+    explicit ModFolderSampleGames(const std::string& modRoot)
+    {
+        fs::copy(testsupport::sourceDir() / modRoot, folder_.path(), fs::copy_options::recursive);
+        fs::create_directory_symlink(testsupport::binaryDir() / "art", folder_.path() / "art");
+    }
+    // With a closing slash.
+    std::string root() const { return folder_.str() + "/"; }
+
+private:
+    testsupport::TempDir folder_;
+};
+
+// The sum of the keys' counts.
+int countOf(const Characteristic& action, const ActionCountsSampleGames& counts)
+{
+    int sum = 0;
+    for (const std::string& key : action.keys) {
+        const auto found = counts.find(key);
+        sum += found == counts.end() ? 0 : found->second;
+    }
+    return sum;
 }
 
 struct PlayedGameSampleGames {
@@ -102,6 +241,7 @@ struct PlayedGameSampleGames {
     std::map<uint32_t, app::GameSummary::SideCounts> sides;
     std::map<uint32_t, int> losses;
     std::string summary;
+    ActionCountsSampleGames actions;
     // Warnings and worse, as logged.
     std::vector<std::string> warnings;
 };
@@ -171,7 +311,11 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
     game.seed = seed;
     WarningLog warnings;
     {
-        SessionHarness h;
+        std::unique_ptr<ModFolderSampleGames> mod;
+        if (!scenario.modRoot.empty())
+            mod = std::make_unique<ModFolderSampleGames>(scenario.modRoot);
+        SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/");
+        ActionCounterSampleGames actions(h.sim);
         // The scripts' window commands, wired beside the graph as the game wires them.
         systems::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);
         const app::SystemRegistration scriptUIRegistration(
@@ -190,7 +334,7 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
             h.sim, [&game](const std::string& line) { game.lines.push_back(line); }, false);
         EXPECT_TRUE(h.sim.launcherHandler.handleLaunchOptions());
         h.runFrames();
-        EXPECT_NE(h.sim.getWorld(), nullptr) << scenario.folder;
+        EXPECT_NE(h.sim.getWorld(), nullptr) << scenario.name;
         size_t turnLines = 0;
         for (int frame = 0; h.sim.getWorld() && frame < kMostFramesPerTurn && !report.isGameOver(); ++frame) {
             if (h.session.getLoadMode() == core::LoadMode::None) {
@@ -216,6 +360,7 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         }
         game.sides = report.getSummary().getSides();
         game.summary = report.getSummary().line();
+        game.actions = actions.counts();
         for (const replay::GameLog::Entry& entry : h.sim.gameLog.getEntries())
             if (entry.eventType == "TriggerEndedGame")
                 game.endedBy = entry.triggerName;
@@ -242,10 +387,6 @@ std::string joinedSampleGames(const std::vector<std::string>& lines)
     return text;
 }
 
-// The scenarios whose forces are balanced for a contest; the small campaign and
-// hill scenarios are still decided the same way by every seed.
-const std::set<std::string> kContested = { "scenarios/crossroads" };
-
 class SampleGames : public testing::TestWithParam<Scenario>
 {
 };
@@ -253,21 +394,28 @@ class SampleGames : public testing::TestWithParam<Scenario>
 TEST_P(SampleGames, PlayToTheirEndByTheirRules)
 {
     const Scenario& scenario = GetParam();
-    const bool contested = kContested.count(scenario.folder) > 0;
+    const bool contested = scenario.contested;
     std::vector<PlayedGameSampleGames> games;
+    std::vector<int> actionTotals(scenario.characteristic.size(), 0);
     for (uint32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
         games.push_back(playSampleGames(scenario, seed));
         const PlayedGameSampleGames& game = games.back();
-        std::printf("%s seed %u: %s; ended by %s after %d frames\n", scenario.folder.c_str(), seed,
+        std::string actionText;
+        for (size_t i = 0; i < scenario.characteristic.size(); ++i) {
+            const int count = countOf(scenario.characteristic[i], game.actions);
+            actionTotals[i] += count;
+            actionText += (i ? ", " : "; actions ") + scenario.characteristic[i].name + " " + std::to_string(count);
+        }
+        std::printf("%s seed %u: %s; ended by %s after %d frames%s\n", scenario.name.c_str(), seed,
             game.summary.c_str(), game.endedBy.empty() ? "nothing" : ("'" + game.endedBy + "'").c_str(),
-            game.frames);
+            game.frames, actionText.c_str());
         std::fflush(stdout);
     }
 
     int bothSidesLost = 0;
     std::set<std::pair<uint32_t, int>> outcomes;
     for (const PlayedGameSampleGames& game : games) {
-        SCOPED_TRACE(scenario.folder + " seed " + std::to_string(game.seed) + "\n" + game.summary);
+        SCOPED_TRACE(scenario.name + " seed " + std::to_string(game.seed) + "\n" + game.summary);
         // The scenario ends itself: a trigger of its script (or a side gives up) before a stall guard.
         EXPECT_TRUE(game.over) << "still running at turn " << game.turns;
         EXPECT_FALSE(game.endedBy.empty()) << "no trigger ended the game";
@@ -296,13 +444,17 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
             << "both sides lost units in " << bothSidesLost << " of " << games.size() << " games";
         EXPECT_GT(outcomes.size(), 1u) << "every seed gives the same winner and turn count";
     }
+    // Each of the era's own actions happened in some game.
+    for (size_t i = 0; i < scenario.characteristic.size(); ++i)
+        EXPECT_GT(actionTotals[i], 0) << scenario.characteristic[i].name << " never happened in "
+                                      << games.size() << " games";
 
     // A seed played again gives the same turns, hashes, result and summary.
     const PlayedGameSampleGames again = playSampleGames(scenario, kFirstSeed);
     EXPECT_EQ(joinedSampleGames(again.lines), joinedSampleGames(games.front().lines));
 }
 
-INSTANTIATE_TEST_SUITE_P(, SampleGames, testing::ValuesIn(shippedScenarios()),
+INSTANTIATE_TEST_SUITE_P(, SampleGames, testing::ValuesIn(allScenarios()),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 } // namespace
