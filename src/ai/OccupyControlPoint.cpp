@@ -46,7 +46,8 @@ void OccupyControlPoint::score(const Candidates& candidates, std::vector<float>&
         components::ComponentType::VictoryPoints, components::ComponentType::ControlPoint);
     // A holder keeps its point rather than leave it for another.
     const int32_t here = positions_.getHexIndex(entity);
-    const bool holding = here >= 0 && positions_.hexHasEntityWith(here, point) && holderOf(here, player) == entity;
+    const bool holding
+        = here >= 0 && positions_.hexHasEntityWith(here, point) && holderOf(here, player) == entity;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const int32_t destination = candidates[i] ? moveDestination(*candidates[i]) : -1;
         bool wanted = destination >= 0 && positions_.hexHasEntityWith(destination, point);

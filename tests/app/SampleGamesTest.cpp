@@ -6,10 +6,10 @@
 // played twice must give the same turns. The shipped scenarios and the test mods'
 // contests must also be fought: both sides give orders in at least two thirds of
 // the turns in which they could, both take losses in most games, and the seeds
-// do not all play the same game. Each
-// scenario names the actions its era's rules are about; summed over its five
-// games, each must have happened. Each game's summary line is printed, with the
-// counts of those actions, so a person can see what was played.
+// do not all play the same game. Each scenario names the actions its era's rules
+// are about; summed over its five games, each must have happened. Each game's
+// summary line is printed, with the counts of those actions, so a person can see
+// what was played.
 #include "app/AIPlayerFactory.h"
 #include "app/GameObjects.h"
 #include "app/GameSummary.h"
@@ -448,8 +448,8 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
         for (const auto& [side, counts] : game.sides)
             if (contested) {
                 EXPECT_GE(counts.turnsActed * 3, counts.turnsAble * 2)
-                    << "side " << side << " gave orders in " << counts.turnsActed << " of " << counts.turnsAble
-                    << " turns in which it could";
+                    << "side " << side << " gave orders in " << counts.turnsActed << " of "
+                    << counts.turnsAble << " turns in which it could";
             }
         bool bothLost = game.losses.size() >= 2;
         for (const auto& [side, losses] : game.losses)

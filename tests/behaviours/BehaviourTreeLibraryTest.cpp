@@ -369,7 +369,8 @@ TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrder
     EXPECT_TRUE(infantry->hasNodeType(NodeType::Load)) << "a squad that moves into a truck boards it";
     const BehaviourTree* transport = library.getTree("transport");
     ASSERT_NE(transport, nullptr);
-    for (NodeType type : { NodeType::PathFly, NodeType::UnloadAndLeave, NodeType::ReturnAndLoad, NodeType::Crash })
+    for (NodeType type :
+        { NodeType::PathFly, NodeType::UnloadAndLeave, NodeType::ReturnAndLoad, NodeType::Crash })
         EXPECT_TRUE(transport->hasNodeType(type)) << behaviours::nodeTypeName(type);
     const BehaviourTree* aircraft = library.getTree("aircraft");
     ASSERT_NE(aircraft, nullptr);

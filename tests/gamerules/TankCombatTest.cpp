@@ -215,13 +215,14 @@ TEST_F(TankCombatTest, TheSampleWeaponsAreCertainOnlyWhereTheyNameIt)
              Case { "rifle", true, 1, false }, Case { "tank-gun", true, 1, true },
              Case { "tank-gun", false, 2, false }, Case { "mortar", false, 3, false },
              Case { "light-flak", false, 1, false } }) {
-        SCOPED_TRACE(std::string(c.weapon) + (c.armoured ? " at an armoured" : " at a soft") + " target at range "
-            + std::to_string(c.range));
+        SCOPED_TRACE(std::string(c.weapon) + (c.armoured ? " at an armoured" : " at a soft")
+            + " target at range " + std::to_string(c.range));
         const auto* weapon = f.graph.weaponSpecs.getRangedWeaponSpec(c.weapon);
         ASSERT_NE(weapon, nullptr);
         const uint32_t attacker = f.shooter(id++, f.hex(2, 8), 1);
         const uint32_t defender = id++;
-        f.tank(defender, f.hex(2 + c.range, 8), c.armoured ? 5.0f : 1.0f, c.armoured ? 3.0f : 1.0f, c.armoured);
+        f.tank(
+            defender, f.hex(2 + c.range, 8), c.armoured ? 5.0f : 1.0f, c.armoured ? 3.0f : 1.0f, c.armoured);
         const gamerules::TankCombat combat = evaluate(attacker, defender, *weapon);
         if (c.certain)
             EXPECT_GE(combat.getResult(), 1.0f);

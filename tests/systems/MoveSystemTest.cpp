@@ -276,7 +276,8 @@ TEST_F(MoveSystemTest, ABomberHeldAtItsRunHeightKeepsNoVerticalSpeed)
         request.speed = wanted;
         ASSERT_TRUE(graph.behaviourTreeSystem.getVerticalSpeedQueue().push(request));
         moveSystem.update(false, kStepMoveSystem);
-        EXPECT_FLOAT_EQ(entities.get<components::PositionComponent>(kUnitMoveSystem)->z - ground, 1.1f) << wanted;
+        EXPECT_FLOAT_EQ(entities.get<components::PositionComponent>(kUnitMoveSystem)->z - ground, 1.1f)
+            << wanted;
         EXPECT_EQ(move.velocity.z, 0.0f) << wanted;
         EXPECT_EQ(move.acceleration.z, 0.0f) << wanted;
     }
