@@ -112,9 +112,21 @@ void ControlPointSystem::onChangeHexes(uint32_t entity, int32_t oldHex, int32_t 
 {
     if (!entities_.hasComponents(entity, kMover))
         return;
+    std::vector<uint32_t> holders;
     for (uint32_t point : pointsInHex(oldHex)) {
         const auto* controlPoint = entities_.get<components::ControlPointComponent>(point);
-        if (controlPoint && controlPoint->neutralWhenVacated)
+        if (!controlPoint || !controlPoint->neutralWhenVacated)
+            continue;
+        // Vacated means no unit of its holder is left on it: a unit leaving a
+        // stack, or stepping out of a transport parked there, leaves the point
+        // with the units still standing on it.
+        const uint32_t owner = sideOfHolder(entities_, point);
+        holders.clear();
+        positions_.getEntitiesInHexIndex(oldHex, kHolder, holders);
+        bool held = false;
+        for (uint32_t unit : holders)
+            held = held || (unit != entity && unit != point && sideOfHolder(entities_, unit) == owner);
+        if (!held)
             setHolder(point, components::kNoSide);
     }
     for (uint32_t point : pointsInHex(newHex))

@@ -438,7 +438,11 @@ void MoveSystem::integrate(float dt, bool fast)
             position->z += move.velocity.z * dt;
             const float ground = terrainHeight(position->x, position->y);
             if (entityInfo_.canMakeBombingRuns(id)) {
+                // Held at its run's height, it neither climbs nor sinks: a vertical
+                // speed kept here would never let its flight come to rest.
                 position->z = ground + kBombingHeight;
+                move.velocity.z = 0.0f;
+                move.acceleration.z = 0.0f;
             } else if (mobility && !isAir(mobility)) {
                 position->z = ground;
             } else if (mobility && position->z < ground) {

@@ -15,6 +15,7 @@
 #include "ai/StayInTransport.h"
 #include "ai/Unload.h"
 #include "components/AIComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/ControlPointComponent.h"
@@ -159,6 +160,47 @@ TEST_F(PostureStepsTest, OccupyControlPointWantsMovesOntoPointsWorthVictoryPoint
     EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "aircraft hold no points";
     component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = nullptr;
     EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "nor does a unit that cannot move";
+}
+
+// One unit of the side holds each point: the lowest id of those standing on it
+// with hit points and not carried. The others are free to fight.
+TEST_F(PostureStepsTest, OccupyControlPointLeavesAPointToTheUnitThatHoldsIt)
+{
+    const int32_t pointHex = hex(6, 5);
+    const int32_t otherPointHex = hex(4, 5);
+    controlPoint(60, pointHex, true);
+    controlPoint(61, otherPointHex, true);
+    const auto holds = [&](uint32_t id, int32_t at) {
+        soldier(id, kPlayer, at);
+        mobile(id, land, 3.0f);
+        add<components::BehaviourTreeComponent>(id);
+    };
+    holds(kUnitPostureSteps, pointHex);
+    holds(kUnitPostureSteps + 1, pointHex);
+    ai::OccupyControlPoint step(entities, graph.positionInfo);
+    const auto scores = [&](uint32_t id) {
+        candidates.clear();
+        move(id, otherPointHex);
+        move(id, hex(5, 5));
+        move(id, pointHex);
+        return run(step, id);
+    };
+    EXPECT_EQ(scores(kUnitPostureSteps), (ScoresPostureSteps { 0.0f, 0.0f, -1.0f }))
+        << "the holder stays rather than leave for the other point";
+    EXPECT_EQ(scores(kUnitPostureSteps + 1), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f }))
+        << "the second unit goes for a point nobody holds";
+
+    holds(kUnitPostureSteps + 2, otherPointHex);
+    EXPECT_EQ(scores(kUnitPostureSteps + 1), ScoresPostureSteps(3, 0.0f)) << "both points are held";
+
+    // A carried unit holds nothing, nor does one without hit points.
+    add<components::ParentLinkComponent>(kUnitPostureSteps + 2).parent = 99;
+    EXPECT_EQ(scores(kUnitPostureSteps + 1), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f }));
+    entities.removeComponent(kUnitPostureSteps, components::ComponentType::HitPoints);
+    EXPECT_EQ(scores(kUnitPostureSteps + 1), (ScoresPostureSteps { 0.0f, 0.0f, -1.0f }))
+        << "the second unit now holds the point it stands on";
+    EXPECT_EQ(scores(kUnitPostureSteps + 2), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f }))
+        << "the carried unit wants the point under it, which nobody holds";
 }
 
 TEST_F(PostureStepsTest, AUnitBehindAPalisadeHoldsOnlyToHexesAsGood)

@@ -3,12 +3,13 @@
 // seeds 1 to 5 as "tessel --headless --startlocal" plays it, in one simulation
 // object graph without a window. Each game must end by the scenario's own rules,
 // nothing may be logged as a warning beyond the few listed below, and a seed
-// played twice must give the same turns. The scenarios tuned as contests must
-// also be fought: both sides give orders in most turns in which they could, both
-// take losses in most games, and the seeds do not all play the same game. Each
-// scenario names the actions its era's rules are about; summed over its five
-// games, each must have happened. Each game's summary line is printed, with the
-// counts of those actions, so a person can see what was played.
+// played twice must give the same turns. The shipped scenarios and the test mods'
+// contests must also be fought: both sides give orders in at least two thirds of
+// the turns in which they could, both take losses in most games, and the seeds
+// do not all play the same game. Each scenario names the actions its era's rules
+// are about; summed over its five games, each must have happened. Each game's
+// summary line is printed, with the counts of those actions, so a person can see
+// what was played.
 #include "app/AIPlayerFactory.h"
 #include "app/GameObjects.h"
 #include "app/GameSummary.h"
@@ -65,7 +66,8 @@ constexpr int kMostFramesPerTurn = 20000;
 // it happened: "order <type>" for an order of that type given by either side,
 // "event <name>" for an event raised, "log <type>" for an event entry of the game
 // log, or one of the keys ActionCounterSampleGames works out ("rout", "advance",
-// "recoil", "support shot").
+// "recoil", "support shot", "flight" and "air attack" for an aircraft's move or
+// attack order).
 struct Characteristic {
     std::string name;
     std::vector<std::string> keys;
@@ -88,12 +90,19 @@ void PrintTo(const Scenario& scenario, std::ostream* out)
     *out << (scenario.modRoot.empty() ? std::string() : scenario.modRoot + ": ") << scenario.folder;
 }
 
-// One row per scenario that is more than started and ended: the sample's contests,
+// One row per scenario with actions of its own to show: the sample's crossroads,
 // and a scenario for each era test mod. The sample's other scenarios are found in
-// its folders and played with no row of their own.
+// its folders and played as contests with no row of their own.
 const std::vector<Scenario> kScenarioRows = {
     { "", "scenarios/crossroads", "scenarios_crossroads", true,
         { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } } } },
+    // Not yet a contest: red is soon down to the squad that holds its point, which
+    // the blue tank shoots at from out of its reach, so red rightly waits in most
+    // of its last turns.
+    { "", "campaigns/breakout/day2", "campaigns_breakout_day2", false, {} },
+    { "tests/fixtures/mods/ww2-transport-air", "scenarios/airlift", "transport_air_airlift", true,
+        { { "load", { "event LoadUnit" } }, { "unload", { "event UnloadUnit" } }, { "flight", { "flight" } },
+            { "air attack", { "air attack" } } } },
     { "tests/fixtures/mods/napoleonic", "scenarios/two-villages", "napoleonic_two_villages", true,
         { { "ranged fire", { "order RangedAttack" } }, { "melee or charge", { "order Melee", "order Charge" } },
             { "morph", { "event Morph" } }, { "rout or rally", { "rout", "event Rally" } } } },
@@ -137,7 +146,8 @@ std::vector<Scenario> allScenarios()
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
-        scenarios.push_back({ "", relative, name, false, {} });
+        // Every shipped scenario is a contest.
+        scenarios.push_back({ "", relative, name, true, {} });
     }
     for (const Scenario& row : kScenarioRows)
         if (!row.modRoot.empty())
@@ -160,6 +170,7 @@ public:
     {
         sim_.orderDispatcher.addListener(this, [this](const orders::Order& order, uint32_t, int) {
             ++counts_["order " + orders::orderTypeName(order.type())];
+            countAirOrder(order);
             // A new order ends what the unit's last close combat made it do.
             afterCloseCombat_.erase(order.entity());
         });
@@ -176,6 +187,19 @@ public:
     const ActionCountsSampleGames& counts() const { return counts_; }
 
 private:
+    // An aircraft ordered to fly somewhere, or to attack (a bombing run).
+    void countAirOrder(const orders::Order& order)
+    {
+        const auto* mobility = sim_.entityManager.peek<components::MobilityComponent>(order.entity());
+        if (!mobility || mobility->getMovementAbilityType() != components::MovementAbilityType::Air)
+            return;
+        using orders::OrderType;
+        if (order.type() == OrderType::Move || order.type() == OrderType::PathMove)
+            ++counts_["flight"];
+        if (order.type() == OrderType::RangedAttack || order.type() == OrderType::AttackHex)
+            ++counts_["air attack"];
+    }
+
     void onEvent(const scripting::EventData& event)
     {
         using scripting::EventId;
@@ -440,13 +464,13 @@ TEST_P(SampleGames, PlayToTheirEndByTheirRules)
         // The scenario ends itself: a trigger of its script (or a side gives up) before a stall guard.
         EXPECT_TRUE(game.over) << "still running at turn " << game.turns;
         EXPECT_FALSE(game.endedBy.empty()) << "no trigger ended the game";
-        // Each side gives its units orders in more than half the turns in which it could (a
-        // side holding its points with everything it has left may rightly wait).
+        // Each side gives its units orders in at least two thirds of the turns in which it
+        // could (a side holding its points with everything it has left may rightly wait).
         for (const auto& [side, counts] : game.sides)
             if (contested) {
-                EXPECT_GT(counts.turnsActed * 2, counts.turnsAble)
-                    << "side " << side << " gave orders in " << counts.turnsActed << " of " << counts.turnsAble
-                    << " turns in which it could";
+                EXPECT_GE(counts.turnsActed * 3, counts.turnsAble * 2)
+                    << "side " << side << " gave orders in " << counts.turnsActed << " of "
+                    << counts.turnsAble << " turns in which it could";
             }
         bool bothLost = game.losses.size() >= 2;
         for (const auto& [side, losses] : game.losses)

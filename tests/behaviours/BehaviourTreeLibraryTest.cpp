@@ -342,7 +342,10 @@ TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrder
                  { OrderType::Face, OrderType::RangedAttack } },
              Case { "bomber", { OrderType::Move, OrderType::RangedAttack, OrderType::AttackHex },
                  { OrderType::Face } },
-             Case { "transport", { OrderType::Load, OrderType::Unload }, { OrderType::Move } },
+             Case { "transport",
+                 { OrderType::EndTurn, OrderType::Move, OrderType::Load, OrderType::Unload,
+                     OrderType::Deployment },
+                 { OrderType::Face, OrderType::RangedAttack } },
              Case { "landing-craft", { OrderType::Load, OrderType::Unload }, { OrderType::Move } },
              Case { "planning-unit", { OrderType::Plan, OrderType::Face, OrderType::RangedAttack }, {} },
              Case { "turn-counter", { OrderType::EndTurn, OrderType::EndPhase, OrderType::Resign },
@@ -363,6 +366,12 @@ TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrder
     ASSERT_NE(infantry, nullptr);
     EXPECT_TRUE(infantry->hasNodeType(NodeType::CloseAttack));
     EXPECT_TRUE(infantry->hasNodeType(NodeType::Rally));
+    EXPECT_TRUE(infantry->hasNodeType(NodeType::Load)) << "a squad that moves into a truck boards it";
+    const BehaviourTree* transport = library.getTree("transport");
+    ASSERT_NE(transport, nullptr);
+    for (NodeType type :
+        { NodeType::PathFly, NodeType::UnloadAndLeave, NodeType::ReturnAndLoad, NodeType::Crash })
+        EXPECT_TRUE(transport->hasNodeType(type)) << behaviours::nodeTypeName(type);
     const BehaviourTree* aircraft = library.getTree("aircraft");
     ASSERT_NE(aircraft, nullptr);
     for (NodeType type : { NodeType::PathFly, NodeType::RemoveByAir, NodeType::Crash })

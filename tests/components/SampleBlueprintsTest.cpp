@@ -6,6 +6,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
+#include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/ControlPointComponent.h"
 #include "components/CoverComponent.h"
@@ -23,6 +24,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
 #include "staticmodel/InterpenetrationTypeList.h"
+#include "staticmodel/TransporterSpec.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
@@ -130,6 +132,18 @@ TEST(SampleBlueprints, TheUnitsMoveSeeAndRunTheSampleTree)
         EXPECT_FALSE(behaviour->ordersDisabled) << unit.blueprint;
     }
     EXPECT_NE(part<components::AIComponent>(*sample.blueprints.get("rifle-squad", true)), nullptr);
+
+    // A truck has room for as many squads as its transporter spec says, and squads may board it.
+    const auto* links = part<components::ChildLinksComponent>(*sample.blueprints.get("truck", true));
+    ASSERT_NE(links, nullptr);
+    ASSERT_NE(links->transporterSpec, nullptr);
+    EXPECT_TRUE(links->transporter);
+    int freeSlots = 0;
+    for (const components::ChildLink& link : links->links)
+        freeSlots += !link.permanent && link.entity == 0xFFFFFFFFu ? 1 : 0;
+    EXPECT_EQ(freeSlots, links->transporterSpec->getCapacity());
+    for (const char* squad : { "rifle-squad", "rifle-section" })
+        EXPECT_TRUE(part<components::ObstructionComponent>(*sample.blueprints.get(squad, true))->lt) << squad;
 
     const Blueprint* wreck = sample.blueprints.get("medium-tank-wreck", true);
     ASSERT_NE(wreck, nullptr);

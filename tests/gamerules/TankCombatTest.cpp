@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using components::TroopQuality;
 
@@ -194,6 +195,39 @@ TEST_F(TankCombatTest, CoverAndCrewMoveTheOddsOfTheSampleModTheRightWay)
         // An Average crew against a target in the open is the rule's even fight
         // (9 x 2/3 against 4 is above the ratio 1 that gives 0.5155).
         EXPECT_GT(chance[2][0], 0.5155f);
+    }
+}
+
+// The sample's weapons against targets next to them, the shooter unmoved. Only
+// what a weapon names as its guaranteed-hit range is certain: a weapon that names
+// none would guarantee a loss at every range it reaches, so rifles would be sure
+// to destroy a tank.
+TEST_F(TankCombatTest, TheSampleWeaponsAreCertainOnlyWhereTheyNameIt)
+{
+    struct Case {
+        const char* weapon;
+        bool armoured;
+        int32_t range;
+        bool certain;
+    };
+    uint32_t id = 400;
+    for (const Case& c : { Case { "rifle", false, 1, true }, Case { "rifle", false, 2, false },
+             Case { "rifle", true, 1, false }, Case { "tank-gun", true, 1, true },
+             Case { "tank-gun", false, 2, false }, Case { "mortar", false, 3, false },
+             Case { "light-flak", false, 1, false } }) {
+        SCOPED_TRACE(std::string(c.weapon) + (c.armoured ? " at an armoured" : " at a soft")
+            + " target at range " + std::to_string(c.range));
+        const auto* weapon = f.graph.weaponSpecs.getRangedWeaponSpec(c.weapon);
+        ASSERT_NE(weapon, nullptr);
+        const uint32_t attacker = f.shooter(id++, f.hex(2, 8), 1);
+        const uint32_t defender = id++;
+        f.tank(
+            defender, f.hex(2 + c.range, 8), c.armoured ? 5.0f : 1.0f, c.armoured ? 3.0f : 1.0f, c.armoured);
+        const gamerules::TankCombat combat = evaluate(attacker, defender, *weapon);
+        if (c.certain)
+            EXPECT_GE(combat.getResult(), 1.0f);
+        else
+            EXPECT_LT(combat.getResult(), 1.0f);
     }
 }
 

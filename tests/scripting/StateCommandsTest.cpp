@@ -167,7 +167,9 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(entry.objectiveText, "Hold the bridge");
                 EXPECT_EQ(entry.newState, "Attained");
             } },
-        { "a strength loss of 3 of 3 destroys", nullptr, "inflictStrengthLoss(21, 3);", "",
+        { "a strength loss of 3 of 3 destroys",
+            [](FixtureStateCommands& f) { f.sample.entities.get<HitPointsComponent>(21)->current = 3; },
+            "inflictStrengthLoss(21, 3);", "",
             [](FixtureStateCommands& f) { EXPECT_FALSE(f.sample.entities.exists(21)); } },
         { "a strength loss of 3 of 4 leaves 1",
             [](FixtureStateCommands& f) { f.sample.entities.get<HitPointsComponent>(20)->current = 4; },

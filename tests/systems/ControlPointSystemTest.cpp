@@ -164,6 +164,28 @@ TEST(ControlPointSystem, TheLastUnitOfTheHolderDestroyedEmptiesAPointNeutralWhen
     EXPECT_EQ(p.captures, (std::vector<std::pair<uint32_t, uint32_t>> { { 31, 17 } }));
 }
 
+TEST(ControlPointSystem, APointNeutralWhenVacatedStaysHeldWhileAUnitOfItsHolderIsLeftOnIt)
+{
+    Points p;
+    ASSERT_TRUE(p.loaded);
+    ASSERT_EQ(p.holder(33), kBlueSide);
+    const int32_t point = p.hexOf(33);
+    ASSERT_EQ(p.hexOf(13), point);
+    ASSERT_EQ(p.hexOf(14), point);
+    // One of the two blue units steps off: the other still holds it.
+    p.move(13, 2);
+    EXPECT_EQ(p.holder(33), kBlueSide);
+    EXPECT_EQ(p.image(33), "flag-blue.png");
+    // The last one steps off: vacated.
+    p.move(14, 2);
+    EXPECT_EQ(p.holder(33), kNoSide);
+    EXPECT_EQ(p.image(33), "flag.png");
+    // And a blue unit back on it takes it again.
+    p.move(13, point);
+    EXPECT_EQ(p.holder(33), kBlueSide);
+    EXPECT_EQ(p.captures, (std::vector<std::pair<uint32_t, uint32_t>> { { 33, 13 } }));
+}
+
 TEST(ControlPointSystem, OnlyMoversTakePointsAndOnlyWhileAWorldIsLoaded)
 {
     Points p;

@@ -1311,9 +1311,12 @@ TEST(DrawSystemVisibility, TheCrossroadsSampleHidesItsCarriedSquadAndWhatStandsI
     ASSERT_NE(links, nullptr);
     EXPECT_TRUE(links->transporter);
     EXPECT_FALSE(links->cv);
-    ASSERT_EQ(links->links.size(), 1u);
+    // One seat taken by the squad, one free.
+    ASSERT_EQ(links->links.size(), 2u);
     EXPECT_EQ(links->links[0].entity, kCarried);
     EXPECT_FALSE(links->links[0].permanent);
+    EXPECT_EQ(links->links[1].entity, 0xFFFFFFFFu);
+    EXPECT_FALSE(links->links[1].permanent);
     ASSERT_NE(entities.get<components::ParentLinkComponent>(kCarried), nullptr);
     EXPECT_EQ(entities.get<components::ParentLinkComponent>(kCarried)->parent, kTruck);
     const auto* cover = entities.get<components::CoverComponent>(kCover);

@@ -4,6 +4,7 @@
 #include "systems/MoveSystem.h"
 
 #include "art/FormationLayout.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
@@ -257,6 +258,30 @@ TEST_F(MoveSystemTest, AUnitDrivesOffAndStopsExactlyOnItsArrivalPoint)
     }
     EXPECT_EQ(move->velocity.length(), 0.0f);
     EXPECT_EQ(moveSystem.getStoppedMovingQueue().count(), 1u);
+}
+
+// An aircraft that makes bombing runs flies at its run's height whatever speed
+// it is asked to climb or sink at, and keeps no vertical speed: its flight has
+// to come to rest for its order to end.
+TEST_F(MoveSystemTest, ABomberHeldAtItsRunHeightKeepsNoVerticalSpeed)
+{
+    auto& move = vehicle(kUnitMoveSystem, hex(2, 5), 1.0f);
+    entities.get<components::MobilityComponent>(kUnitMoveSystem)->movementAbility = &graph.airMovement;
+    add<components::BehaviourTreeComponent>(kUnitMoveSystem).tree = graph.behaviourTrees.getTree("bomber");
+    ASSERT_TRUE(graph.entityInfo.canMakeBombingRuns(kUnitMoveSystem));
+    const float ground = entities.get<components::PositionComponent>(kUnitMoveSystem)->z;
+    for (const float wanted : { 0.5f, -0.5f, 0.0f }) {
+        behaviours::VerticalSpeedRequest request;
+        request.entity = kUnitMoveSystem;
+        request.speed = wanted;
+        ASSERT_TRUE(graph.behaviourTreeSystem.getVerticalSpeedQueue().push(request));
+        moveSystem.update(false, kStepMoveSystem);
+        EXPECT_FLOAT_EQ(entities.get<components::PositionComponent>(kUnitMoveSystem)->z - ground, 1.1f)
+            << wanted;
+        EXPECT_EQ(move.velocity.z, 0.0f) << wanted;
+        EXPECT_EQ(move.acceleration.z, 0.0f) << wanted;
+    }
+    EXPECT_EQ(move.velocity.length(), 0.0f) << "at rest, so a flight that has arrived can complete";
 }
 
 TEST_F(MoveSystemTest, OffTheMapAUnitTakesItsSpeedAtOnce)

@@ -111,7 +111,7 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
                  "tank-turret.json in data/blueprints/, data/blueprints/weapon-spawn/, "
                  "data/blueprints/variants/)" },
              Case { "scenarios/hill-112/state.json", "\"control-point\"", "\"contrl-point\"",
-                 "modcheck: data/scenarios/hill-112/state.json: entities[21].blueprint: no blueprint "
+                 "modcheck: data/scenarios/hill-112/state.json: entities[23].blueprint: no blueprint "
                  "'contrl-point'" },
              Case { "scenarios/crossroads/world.json", "\"spec\": \"house\"", "\"spec\": \"hut\"",
                  "modcheck: data/scenarios/crossroads/world.json: staticitems[0].spec: no static item 'hut' "

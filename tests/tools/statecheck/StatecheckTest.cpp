@@ -110,7 +110,7 @@ TEST(Statecheck, NamesTheLineOfEachFindingInAState)
                 "statecheck: warning: data/scenarios/hill-112/state.json: line 2: unknown top-level key "
                 "'weather' (no reader uses it)" },
             Case { "\"control-point\"", "\"contrl-point\"", 1,
-                "statecheck: error: data/scenarios/hill-112/state.json: line 23: no blueprint 'contrl-point' "
+                "statecheck: error: data/scenarios/hill-112/state.json: line 24: no blueprint 'contrl-point' "
                 "(looked for contrl-point.json in data/blueprints/, data/blueprints/weapon-spawn/, "
                 "data/blueprints/variants/)" },
             Case { "        11, {", "        10, {", 1,
