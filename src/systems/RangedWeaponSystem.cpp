@@ -196,8 +196,13 @@ void RangedWeaponSystem::update(bool, float)
         const staticmodel::RangedWeaponSpec& spec = *request.weapon;
         const components::Blueprint* blueprint = blueprints_.get(spec.getProjectile(), true);
         if (!blueprint) {
+            // The shot cannot be carried out: it is spent all the same, or the
+            // attack stays on offer and is given again for ever; the other
+            // requests of the step still fire.
             logger_log(3, "RangedWeaponSystem: No blueprint '%s'", spec.getProjectile().c_str());
-            break;
+            if (request.weaponIndex < weapons->links.size())
+                weapons->links[request.weaponIndex].fired = true;
+            continue;
         }
         const staticmodel::ModelSpec* holderModel = models_ ? models_(request.firer) : nullptr;
         const staticmodel::ModelSpec* figureModel = nullptr;

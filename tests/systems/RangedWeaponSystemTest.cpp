@@ -1,6 +1,7 @@
 // Where the projectiles of a shot start and when: the sample rocket truck fires
 // its two muzzles one second apart, each from its own muzzle; the shooting
-// figures of a rifle section each fire from where they stand.
+// figures of a rifle section each fire from where they stand; a shot whose
+// projectile has no blueprint is spent without stopping the others.
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
@@ -17,6 +18,8 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "support/ParseJson.h"
 #include "systems/BehaviourTreeSystem.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +194,40 @@ TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
     EXPECT_EQ(matched, (std::vector<int> { 1, 1 })) << "one from each figure's place";
     // Each shooting figure flashes.
     EXPECT_EQ(range.fires, (std::vector<Range::Fire> { { 1, shooting[0], 0 }, { 1, shooting[1], 0 } }));
+}
+
+// A weapon whose projectile has no blueprint cannot fire. Its shot is spent, so the
+// attack is no longer on offer (the computer player would otherwise give it again
+// and again, and the turn never end), and the other shot queued in the same step
+// still fires.
+TEST(RangedWeaponSystem, AShotWithNoProjectileBlueprintIsSpentAndTheNextStillFires)
+{
+    Range range;
+    range.spawn("rocket-truck");
+    auto& links = range.entities.get<components::RangedWeaponComponent>(kShooter)->links;
+    ASSERT_EQ(links.size(), 1u);
+    const staticmodel::RangedWeaponSpec broken(
+        testsupport::parseJson(R"({"projectile": "no-such-projectile", "attacks": [{"byrange": [3, 3]}]})"),
+        "broken-gun", false);
+    ASSERT_TRUE(broken.isValid());
+    components::RangedWeaponLink brokenLink = links[0];
+    brokenLink.weaponSpec = &broken;
+    links.push_back(brokenLink);
+    const staticmodel::RangedWeaponSpec* working = links[0].weaponSpec;
+    auto& queue = range.graph.behaviourTreeSystem.getRangedFireQueue();
+    ASSERT_TRUE(queue.push({ kShooter, kShooter, 1, kEnemyRangedWeaponSystem, -1, &broken, 0, 0 }));
+    ASSERT_TRUE(queue.push({ kShooter, kShooter, 0, kEnemyRangedWeaponSystem, -1, working, 0, 0 }));
+
+    range.stepAndNote();
+
+    const auto& after = range.entities.get<components::RangedWeaponComponent>(kShooter)->links;
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after[1].fired) << "the shot that could not be carried out is spent";
+    EXPECT_TRUE(after[0].fired) << "the next request of the step was carried out";
+    EXPECT_FALSE(range.starts.empty()) << "the working weapon's projectiles";
+    for (const auto& [id, start] : range.starts)
+        EXPECT_EQ(range.entities.get<components::ProjectileComponent>(id)->weaponSpec, working) << id;
+    EXPECT_EQ(range.fires.size(), range.starts.size()) << "a flash for each projectile, none for the spent shot";
 }
 
 } // namespace
