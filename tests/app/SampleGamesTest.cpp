@@ -111,8 +111,7 @@ const std::vector<Scenario> kScenarioRows = {
             { "advance or recoil", { "advance", "recoil" } } } },
     { "tests/fixtures/mods/space", "scenarios/outpost", "space_outpost", true,
         { { "squad fire", { "order RangedAttack" } }, { "close combat", { "order Melee", "order Charge" } } } },
-    // A firefight across the river at long range: few units are lost, so it is not held to a contest.
-    { "tests/fixtures/mods/modern", "scenarios/river-crossing", "modern_river_crossing", false,
+    { "tests/fixtures/mods/modern", "scenarios/river-crossing", "modern_river_crossing", true,
         { { "fire-team fire", { "order RangedAttack" } }, { "overwatch fire", { "log OverwatchAttack" } },
             { "attack on a hex", { "order AttackHex" } } } },
 };

@@ -18,6 +18,8 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "support/ParseJson.h"
 #include "systems/BehaviourTreeSystem.h"
 
 #include <gtest/gtest.h>
@@ -139,37 +141,6 @@ TEST(RangedWeaponSystem, TheRocketTrucksTwoMuzzlesFireOneSecondApart)
         << "one round a shot";
 }
 
-// The sample's bridge layer names a projectile ("bridge") that no blueprint
-// makes. Its shot fails, but the weapon is spent, so its unit is not offered the
-// same shot again and again, and the rocket truck's shot queued after it flies.
-TEST(RangedWeaponSystem, AShotWithoutAProjectileBlueprintIsSpentAndTheNextShotFlies)
-{
-    constexpr uint32_t kLayer = 11;
-    Range range;
-    range.spawn("rocket-truck");
-    const staticmodel::RangedWeaponSpec* layer = range.graph.weaponSpecs.getRangedWeaponSpec("bridge-layer");
-    ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(range.graph.blueprintManager.get(layer->getProjectile(), true), nullptr);
-    range.unit(kLayer);
-    range.place(kLayer, range.hex(5, 3));
-    auto& weapons = range.add<components::RangedWeaponComponent>(kLayer);
-    components::RangedWeaponLink link;
-    link.weaponSpec = layer;
-    weapons.links.push_back(link);
-    ASSERT_TRUE(range.graph.behaviourTreeSystem.getRangedFireQueue().push(
-        { kLayer, kLayer, 0, kEnemyRangedWeaponSystem, -1, layer, 0, 0 }));
-    range.fire(kShooter);
-    range.stepAndNote();
-
-    EXPECT_TRUE(range.entities.get<components::RangedWeaponComponent>(kLayer)->links.at(0).fired);
-    // Only the truck fires, in the same step, and its projectiles exist.
-    ASSERT_FALSE(range.fires.empty());
-    for (const Range::Fire& fire : range.fires)
-        EXPECT_EQ(fire.emitter, kShooter);
-    EXPECT_EQ(range.fires.front(), (Range::Fire { 1, kShooter, 0 }));
-    EXPECT_FALSE(range.starts.empty());
-}
-
 TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
 {
     Range range;
@@ -223,6 +194,40 @@ TEST(RangedWeaponSystem, EachShootingFigureOfAFormationFiresFromWhereItStands)
     EXPECT_EQ(matched, (std::vector<int> { 1, 1 })) << "one from each figure's place";
     // Each shooting figure flashes.
     EXPECT_EQ(range.fires, (std::vector<Range::Fire> { { 1, shooting[0], 0 }, { 1, shooting[1], 0 } }));
+}
+
+// A weapon whose projectile has no blueprint cannot fire. Its shot is spent, so the
+// attack is no longer on offer (the computer player would otherwise give it again
+// and again, and the turn never end), and the other shot queued in the same step
+// still fires.
+TEST(RangedWeaponSystem, AShotWithNoProjectileBlueprintIsSpentAndTheNextStillFires)
+{
+    Range range;
+    range.spawn("rocket-truck");
+    auto& links = range.entities.get<components::RangedWeaponComponent>(kShooter)->links;
+    ASSERT_EQ(links.size(), 1u);
+    const staticmodel::RangedWeaponSpec broken(
+        testsupport::parseJson(R"({"projectile": "no-such-projectile", "attacks": [{"byrange": [3, 3]}]})"),
+        "broken-gun", false);
+    ASSERT_TRUE(broken.isValid());
+    components::RangedWeaponLink brokenLink = links[0];
+    brokenLink.weaponSpec = &broken;
+    links.push_back(brokenLink);
+    const staticmodel::RangedWeaponSpec* working = links[0].weaponSpec;
+    auto& queue = range.graph.behaviourTreeSystem.getRangedFireQueue();
+    ASSERT_TRUE(queue.push({ kShooter, kShooter, 1, kEnemyRangedWeaponSystem, -1, &broken, 0, 0 }));
+    ASSERT_TRUE(queue.push({ kShooter, kShooter, 0, kEnemyRangedWeaponSystem, -1, working, 0, 0 }));
+
+    range.stepAndNote();
+
+    const auto& after = range.entities.get<components::RangedWeaponComponent>(kShooter)->links;
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after[1].fired) << "the shot that could not be carried out is spent";
+    EXPECT_TRUE(after[0].fired) << "the next request of the step was carried out";
+    EXPECT_FALSE(range.starts.empty()) << "the working weapon's projectiles";
+    for (const auto& [id, start] : range.starts)
+        EXPECT_EQ(range.entities.get<components::ProjectileComponent>(id)->weaponSpec, working) << id;
+    EXPECT_EQ(range.fires.size(), range.starts.size()) << "a flash for each projectile, none for the spent shot";
 }
 
 } // namespace
