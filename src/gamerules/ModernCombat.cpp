@@ -128,12 +128,12 @@ bool isWooded(const staticmodel::Hex& hex)
 }
 
 AttackSector sectorFrom(
-    const staticmodel::Hex& targetHex, engine::Vec2 facing, const staticmodel::Hex& attackerHex)
+    const staticmodel::Hex& targetHex, t2d::utils::Vec2 facing, const staticmodel::Hex& attackerHex)
 {
-    const engine::Vec2 f = staticmodel::normalised(facing);
-    const engine::Vec2 c = targetHex.getPosition();
-    const engine::Vec2 v = staticmodel::normalised(
-        attackerHex.getPosition() - engine::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
+    const t2d::utils::Vec2 f = staticmodel::normalised(facing);
+    const t2d::utils::Vec2 c = targetHex.getPosition();
+    const t2d::utils::Vec2 v = staticmodel::normalised(
+        attackerHex.getPosition() - t2d::utils::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
     const double angle = static_cast<double>(staticmodel::angleBetween(f, v));
     if (angle <= 1.5707963267948966)
         return AttackSector::Front;
@@ -343,7 +343,7 @@ void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attac
     moved_
         = (mobility && mobility->movedThisTurn != components::MovedThisTurn::No) || attackerHex != currentHex;
     if (attacker_ == firer_ && attackerHex && targetHex && attackerHex != targetHex) {
-        engine::Vec2 facing { 1.0f, 0.0f };
+        t2d::utils::Vec2 facing { 1.0f, 0.0f };
         bool known = false;
         if (rules.replay && rules.replay->getLoaEntity() == attacker_) {
             facing = { rules.replay->getRecordedFacingX(), rules.replay->getRecordedFacingY() };
@@ -353,7 +353,7 @@ void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attac
             known = true;
         }
         if (known) {
-            const engine::Vec2 towards
+            const t2d::utils::Vec2 towards
                 = staticmodel::normalised(targetHex->getPosition() - attackerHex->getPosition());
             turned_ = staticmodel::angleBetween(staticmodel::normalised(facing), towards)
                 > weapons->hullArc * 0.5f;
@@ -699,7 +699,7 @@ void ModernCombat::suppress(
 }
 
 bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
-    const ModernRules& rules, const ModernDice& dice, const engine::Vec3& impact, int32_t blastDistance,
+    const ModernRules& rules, const ModernDice& dice, const t2d::utils::Vec3& impact, int32_t blastDistance,
     bool lowAmmo, std::vector<uint32_t>& struck, ModernOutcome& outcome)
 {
     using replay::RandomValuePurpose;
@@ -955,7 +955,7 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, i
 
 void ModernCombat::resolveBlast(uint32_t attacker, uint32_t firer, int32_t target, int32_t weaponIndex,
     const staticmodel::Hex& centre, const ModernRules& rules, const ModernDice& dice,
-    const engine::Vec3& impact, std::vector<uint32_t>& struck)
+    const t2d::utils::Vec3& impact, std::vector<uint32_t>& struck)
 {
     state::EntityManager& entities = rules.entities;
     const auto* weapons = entities.peek<components::RangedWeaponComponent>(firer);
@@ -1008,7 +1008,7 @@ void ModernCombat::resolveBlast(uint32_t attacker, uint32_t firer, int32_t targe
             continue;
         auto* points = entities.get<components::HitPointsComponent>(id);
         const int32_t before = points ? points->current : 0;
-        const engine::Vec3 at { rules.positions.getPosition(id).x, rules.positions.getPosition(id).y,
+        const t2d::utils::Vec3 at { rules.positions.getPosition(id).x, rules.positions.getPosition(id).y,
             impact.z };
         ModernOutcome outcome;
         resolve(attacker, firer, id, weaponIndex, rules, dice, at, d, false, struck, outcome);

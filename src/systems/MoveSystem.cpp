@@ -29,9 +29,9 @@
 namespace systems
 {
 
-using engine::Vec2;
-using engine::Vec3;
 using scripting::EventId;
+using t2d::utils::Vec2;
+using t2d::utils::Vec3;
 
 namespace
 {
