@@ -58,58 +58,34 @@ namespace drawing
 using components::ComponentType;
 using engine::Vec2;
 
-namespace
-{
-
-constexpr float kEpsilon = 1.1920929e-7f;
-constexpr uint32_t kNoDrawEntity = 0xFFFFFFFFu;
-// Parent chains are short; the bound only keeps a broken chain from looping.
-constexpr int kMaxAncestors = 16;
-constexpr int kIdle = 0;
-constexpr int kWalk = 1;
-constexpr int kDeath = 2;
-constexpr int kShoot = 3;
-constexpr int kMelee = 4;
-constexpr int kTakenHit = 5;
-constexpr int kReload = 6;
-constexpr int kDoorOpen = 7;
-constexpr int kAirborneOrder = 10000;
-constexpr float kPi = 3.14159265358979323846f;
-// How fast a looking-around turret turns: thirty degrees a second, as the game turns a turret.
-constexpr float kTurretIdleTurnRate = 3.0f * 0.17453292519943295f;
-// A looking-around turret has reached its target within one degree.
-constexpr float kTurretReached = 0.017453292519943295f;
-
 // The models are shared and load their art on demand, so the components hold them const.
-art::ModelResources* resourcesOf(const components::ModelDrawComponent& model)
+art::ModelResources* DrawSystem::resourcesOf(const components::ModelDrawComponent& model)
 {
     return const_cast<art::ModelResources*>(model.model);
 }
 
-art::ModelActionAnimation* actionOf(const components::ModelDrawComponent* model, int action)
+art::ModelActionAnimation* DrawSystem::actionOf(const components::ModelDrawComponent* model, int action)
 {
     art::ModelResources* resources = model ? resourcesOf(*model) : nullptr;
     return resources ? resources->getActionAnimation(action) : nullptr;
 }
 
 // random(low..high) of the presentation source.
-int randomBetween(int low, int high)
+int DrawSystem::randomBetween(int low, int high)
 {
     return static_cast<int>(t2d::utils::presentationRandom().next32() % static_cast<uint32_t>(high - low + 1)
         + static_cast<uint32_t>(low));
 }
 
-int randomIdleCountdown()
+int DrawSystem::randomIdleCountdown()
 {
     return randomBetween(384, 1023);
 }
 
-float clampedAngle(Vec2 a, Vec2 b)
+float DrawSystem::clampedAngle(Vec2 a, Vec2 b)
 {
     return std::acos(std::clamp(a.x * b.x + a.y * b.y, -1.0f, 1.0f));
 }
-
-} // namespace
 
 DrawSystem::DrawSystem(state::EntityManager& entities, const staticmodel::Mod& mod, engine::Node& modelLayer,
     core::PlayerManager& players, scripting::EventManager& events, core::Config& settings,
@@ -689,8 +665,8 @@ bool DrawSystem::isVisible(uint32_t id, const components::ModelDrawComponent& mo
     };
 
     const int32_t hexIndex = world_->getGrid().getHexIndexAt(point);
-    if (!model.visibleInFog && !noFog && localVisibility_ && nearest(ComponentType::Allegiance) != kNoDrawEntity
-        && hexIndex >= 0
+    if (!model.visibleInFog && !noFog && localVisibility_
+        && nearest(ComponentType::Allegiance) != kNoDrawEntity && hexIndex >= 0
         && !(static_cast<size_t>(hexIndex) < localVisibility_->size()
             && (*localVisibility_)[static_cast<size_t>(hexIndex)])
         && !vision_.canSeeEntity(localSide_, parentLink ? parent : id))
@@ -699,7 +675,8 @@ bool DrawSystem::isVisible(uint32_t id, const components::ModelDrawComponent& mo
         return false;
     if (!world_->getHexAt(point)) {
         const uint32_t mover = nearest(ComponentType::Move);
-        if (mover != kNoDrawEntity && entities_.get<components::MoveComponent>(mover)->velocity.length() <= kEpsilon)
+        if (mover != kNoDrawEntity
+            && entities_.get<components::MoveComponent>(mover)->velocity.length() <= kEpsilon)
             return false;
     }
     if (hiddenInClosedTransport(entities_, id))
@@ -735,351 +712,6 @@ bool DrawSystem::hiddenInClosedTransport(const state::EntityManager& entities, u
         if (link.entity == id && !link.permanent)
             return true;
     return false;
-}
-
-// ---------------------------------------------------------------- events
-
-void DrawSystem::onMorph(uint32_t entity)
-{
-    if (!entities_.get<components::ModelDrawComponent>(entity))
-        release(modelSprites_, entity);
-}
-
-void DrawSystem::onFire(uint32_t attacker)
-{
-    const auto* facing = entities_.get<components::FacingComponent>(attacker);
-    const auto* model = entities_.get<components::ModelDrawComponent>(attacker);
-    if (!facing || !model || !model->model)
-        return;
-    const float distance = model->model->getModelSpec().getRecoilDistance();
-    if (std::fabs(distance) > kEpsilon) {
-        recoils_[attacker] = Recoil { Vec2(-facing->x, -facing->y), distance, 1 };
-        return;
-    }
-    // A turret firing from a hull pushes the hull back along its own axis, more when it
-    // points forward, and pulls it forward when it fires backwards.
-    const auto* parentLink = entities_.get<components::ParentLinkComponent>(attacker);
-    if (!parentLink)
-        return;
-    const auto* hullFacing = entities_.get<components::FacingComponent>(parentLink->parent);
-    const auto* hull = entities_.get<components::ModelDrawComponent>(parentLink->parent);
-    if (!hullFacing || !hull || !hull->model)
-        return;
-    const float hullDistance = hull->model->getModelSpec().getRecoilDistance();
-    if (std::fabs(hullDistance) <= kEpsilon)
-        return;
-    const float angle = clampedAngle(Vec2(facing->x, facing->y), Vec2(hullFacing->x, hullFacing->y));
-    float weight = 1.0f;
-    if (angle > 2.0943951023931953f)
-        weight = -1.0f;
-    else if (angle > 1.832595714594046f)
-        weight = -0.5f;
-    else if (angle > kPi / 2.0f)
-        weight = -0.25f;
-    else if (angle > 1.3089969389957472f)
-        weight = 0.25f;
-    else if (angle > 1.0471975511965976f)
-        weight = 0.5f;
-    const Recoil recoil { Vec2(-hullFacing->x, -hullFacing->y), hullDistance * weight, 1 };
-    recoils_[parentLink->parent] = recoil;
-    recoils_[attacker] = recoil;
-}
-
-void DrawSystem::applyRecoil(uint32_t entity, Vec2& position)
-{
-    const auto it = recoils_.find(entity);
-    if (it == recoils_.end())
-        return;
-    Recoil& recoil = it->second;
-    const float count = static_cast<float>(recoil.count);
-    const float factor = recoil.count < 3 ? recoil.distance * count * 0.5f
-                                          : (9.0f - (count - 3.0f)) * recoil.distance / 9.0f;
-    position = position + recoil.direction * factor;
-    if (recoil.count++ >= 11)
-        recoils_.erase(it);
-}
-
-void DrawSystem::onPreFire(uint32_t attacker, const std::string& weapon, int speed)
-{
-    const staticmodel::CloseWeaponSpec* close = weapons_.getCloseWeaponSpec(weapon);
-    const staticmodel::RangedWeaponSpec* ranged = weapons_.getRangedWeaponSpecQuiet(weapon);
-    int action = 0;
-    bool meleeFigures = false;
-    if (close && !close->isMinefield()) {
-        action = kMelee;
-        meleeFigures = true;
-    } else if (ranged) {
-        action = kShoot;
-    } else {
-        return;
-    }
-    if (const auto* model = entities_.get<components::ModelDrawComponent>(attacker)) {
-        if (actionOf(model, action))
-            startAction(attacker, action, speed, true);
-        return;
-    }
-    const auto* links = entities_.get<components::ChildLinksComponent>(attacker);
-    if (!links || !links->formationLayout)
-        return;
-    const auto& figures = links->formationLayout->figures;
-    for (size_t i = 0; i < links->links.size() && i < figures.size(); ++i) {
-        if (!(meleeFigures ? figures[i].closecombat : figures[i].rangedcombat))
-            continue;
-        const uint32_t child = links->links[i].entity;
-        if (actionOf(entities_.get<components::ModelDrawComponent>(child), action))
-            startAction(child, action, speed, true);
-    }
-}
-
-void DrawSystem::onHit(uint32_t, uint32_t hit, int type)
-{
-    const auto* hitPoints = entities_.get<components::HitPointsComponent>(hit);
-    if (!hitPoints || hitPoints->current <= 0 || type == 1)
-        return;
-    if (const auto* tree = entities_.get<components::BehaviourTreeComponent>(hit);
-        tree && behaviours::PathMoveAction::hasPath(tree))
-        return;
-    // The hit animation starts at the next update in which the model is redrawn.
-    if (const auto* model = entities_.get<components::ModelDrawComponent>(hit)) {
-        if (actionOf(model, kTakenHit))
-            startAction(hit, kTakenHit, 1, false);
-        return;
-    }
-    const auto* links = entities_.get<components::ChildLinksComponent>(hit);
-    if (!links || !links->formationLayout)
-        return;
-    for (const components::ChildLink& link : links->links)
-        if (actionOf(entities_.get<components::ModelDrawComponent>(link.entity), kTakenHit))
-            startAction(link.entity, kTakenHit, 1, false);
-}
-
-void DrawSystem::onEntitySpawned(uint32_t entity)
-{
-    ensureShadow(entity);
-    const auto* model = entities_.get<components::ModelDrawComponent>(entity);
-    if (model && model->model && !model->model->getModelSpec().isConstantIdle() && actionOf(model, kIdle))
-        idleCountdowns_.try_emplace(entity, randomIdleCountdown());
-}
-
-void DrawSystem::onEntityWillMove(uint32_t entity, uint32_t facings)
-{
-    preloadWalkFacings(entity, facings);
-    if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
-        for (const components::ChildLink& link : links->links)
-            if (link.permanent && link.entity != kNoDrawEntity)
-                preloadWalkFacings(link.entity, facings);
-}
-
-void DrawSystem::preloadWalkFacings(uint32_t entity, uint32_t facings)
-{
-    art::ModelActionAnimation* walk = actionOf(entities_.get<components::ModelDrawComponent>(entity), kWalk);
-    if (!walk)
-        return;
-    const int count = walk->getFacingCount();
-    auto has = [facings](int direction) { return (facings >> ((direction + 6) % 6) & 1u) != 0; };
-    for (int i = 0; i < 6; ++i) {
-        if (!has(i))
-            continue;
-        if (count == 12) {
-            walk->getFacingAnimation(2 * i);
-            // The in-between facings show only on turns between two directions of the move.
-            if (has(i - 1))
-                walk->getFacingAnimation(i == 0 ? 11 : 2 * i - 1);
-            if (has(i + 1))
-                walk->getFacingAnimation(2 * i + 1);
-        } else if (count == 6) {
-            walk->getFacingAnimation(i);
-        }
-    }
-}
-
-void DrawSystem::onDoorOpenClose(uint32_t entity)
-{
-    bool open = false;
-    uint32_t animated = kNoDrawEntity;
-    if (const auto* links = entities_.get<components::ChildLinksComponent>(entity)) {
-        open = links->doorOpen;
-        if (entities_.get<components::ModelDrawComponent>(entity)) {
-            animated = entity;
-        } else {
-            for (const components::ChildLink& link : links->links) {
-                const auto* model = entities_.get<components::ModelDrawComponent>(link.entity);
-                if (link.permanent && model && model->model
-                    && model->model->getModelSpec().getDoorOpenDuration() > kEpsilon) {
-                    animated = link.entity;
-                    break;
-                }
-            }
-        }
-    } else if (entities_.get<components::ModelDrawComponent>(entity)) {
-        animated = entity;
-    }
-    if (animated == kNoDrawEntity)
-        return;
-    const auto* model = entities_.get<components::ModelDrawComponent>(animated);
-    if (!model->model)
-        return;
-    float start = 0;
-    if (!open)
-        if (const art::ModelActionAnimation* door = actionOf(model, kDoorOpen);
-            door && door->getFrameCount() > 0)
-            start = door->getDuration() - door->getDuration() / static_cast<float>(door->getFrameCount());
-    actions_[animated] = ActionState { kDoorOpen, start, 1 };
-}
-
-// ---------------------------------------------------------------- idling
-
-int DrawSystem::turretLink(uint32_t entity) const
-{
-    const auto* links = entities_.get<components::ChildLinksComponent>(entity);
-    if (!links)
-        return -1;
-    for (size_t i = 0; i < links->links.size(); ++i) {
-        const components::ChildLink& link = links->links[i];
-        if (!link.permanent || !entities_.get<components::FacingComponent>(link.entity))
-            continue;
-        const auto* model = entities_.get<components::ModelDrawComponent>(link.entity);
-        if (!model || !model->model)
-            continue;
-        if (resourcesOf(*model)->getStandingFrameCount() >= 24)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void DrawSystem::idleStep()
-{
-    for (auto& [id, countdown] : idleCountdowns_) {
-        if (symbolView_
-            && (entities_.get<components::SymbolDrawComponent>(id)
-                || entities_.get<components::ParentLinkComponent>(id)))
-            continue;
-        if (--countdown > 0)
-            continue;
-        const auto* model = entities_.get<components::ModelDrawComponent>(id);
-        const art::ModelActionAnimation* idle = actionOf(model, kIdle);
-        const int frames = idle ? idle->getFrameCount() : 0;
-        int spread = 1;
-        if (const auto* parentLink = entities_.get<components::ParentLinkComponent>(id))
-            if (const auto* parentLinks = entities_.get<components::ChildLinksComponent>(parentLink->parent))
-                spread = static_cast<int>(parentLinks->links.size());
-        countdown = frames + randomIdleCountdown() * spread;
-        if (actions_.count(id) || frames < 1) {
-            if (frames >= 1 || turretLink(id) < 0 || turretTargets_.count(id))
-                continue;
-            t2d::utils::PresentationRandom& random = t2d::utils::presentationRandom();
-            float degrees = 0;
-            switch (random.next32() % 5) {
-            case 2:
-                degrees = static_cast<float>(random.next32() % 90) - 45.0f;
-                break;
-            case 3:
-                degrees = static_cast<float>(random.next32() % 180) - 90.0f;
-                break;
-            case 4:
-                degrees = static_cast<float>(random.next32() % 360);
-                break;
-            default:
-                break;
-            }
-            const float radians = degrees * kPi / 180.0f;
-            turretTargets_[id] = Vec2(std::sin(radians), std::cos(radians));
-            continue;
-        }
-        if (const auto* facing = entities_.get<components::FacingComponent>(id);
-            facing && idle->getFacingCount() == 6) {
-            // Units turned away from a hex facing do not idle.
-            const Vec2 direction(facing->x, facing->y);
-            const Vec2 hexFacing = staticmodel::vectorFromFacing(staticmodel::facingFromVector(direction));
-            if (clampedAngle(direction, hexFacing) >= 0.06544984694978735f)
-                continue;
-        }
-        if (const auto* position = entities_.get<components::PositionComponent>(id);
-            position && camera_ && !camera_->isOnScreen(Vec2(position->x, position->y)))
-            continue;
-        startAction(id, kIdle, 1, true);
-    }
-}
-
-void DrawSystem::forgetDrawnTurret(uint32_t unit)
-{
-    const auto it = drawnTurrets_.find(unit);
-    if (it == drawnTurrets_.end())
-        return;
-    // Redrawn as the game holds it.
-    if (auto* model = entities_.get<components::ModelDrawComponent>(it->second.turret))
-        model->modelChanged = true;
-    drawnTurrets_.erase(it);
-}
-
-Vec2 DrawSystem::drawnFacing(uint32_t id, Vec2 own) const
-{
-    if (drawnTurrets_.empty())
-        return own;
-    const auto* parentLink = entities_.get<components::ParentLinkComponent>(id);
-    if (!parentLink)
-        return own;
-    const auto it = drawnTurrets_.find(parentLink->parent);
-    const auto* unitFacing = entities_.get<components::FacingComponent>(parentLink->parent);
-    if (it == drawnTurrets_.end() || it->second.turret != id || !unitFacing)
-        return own;
-    // A link facing is in the unit's frame, where the unit faces up.
-    const Vec2 link = it->second.facing;
-    const float heading = std::atan2(link.y, link.x) - kPi / 2.0f + std::atan2(unitFacing->y, unitFacing->x);
-    return Vec2(std::cos(heading), std::sin(heading));
-}
-
-// Turrets look around on screen only: the link's facing is saved and hashed, and
-// only windowed games draw, so the drawing keeps its own angle and leaves the game's alone.
-void DrawSystem::turretIdleStep(const components::TurnCounterComponent& turns, float dt)
-{
-    std::vector<uint32_t> forgotten;
-    for (const auto& [unit, drawn] : drawnTurrets_) {
-        const int index = turretLink(unit);
-        const components::ChildLink* link = index < 0
-            ? nullptr
-            : &entities_.get<components::ChildLinksComponent>(unit)->links[static_cast<size_t>(index)];
-        // A unit that acts, or whose turret the game has turned, shows the game's turret.
-        if (turns.activeEntities.count(unit) || !link || link->entity != drawn.turret
-            || !(link->f == drawn.saved))
-            forgotten.push_back(unit);
-    }
-    for (uint32_t unit : forgotten)
-        forgetDrawnTurret(unit);
-
-    std::vector<uint32_t> dropped;
-    for (const auto& [id, target] : turretTargets_) {
-        // A unit that acts stops looking around.
-        if (turns.activeEntities.count(id)) {
-            dropped.push_back(id);
-            continue;
-        }
-        const int index = turretLink(id);
-        if (index < 0)
-            continue;
-        const components::ChildLink& link
-            = entities_.get<components::ChildLinksComponent>(id)->links[static_cast<size_t>(index)];
-        DrawnTurret& drawn
-            = drawnTurrets_.try_emplace(id, DrawnTurret { link.entity, link.f, link.f }).first->second;
-        Vec2& facing = drawn.facing;
-        const float angle = clampedAngle(facing, target);
-        if (angle < kTurretReached) {
-            dropped.push_back(id);
-            continue;
-        }
-        const float step = kTurretIdleTurnRate * dt;
-        if (angle <= step) {
-            facing = target;
-        } else {
-            const float heading = std::atan2(facing.y, facing.x)
-                + ((facing.x * target.y - facing.y * target.x) > 0.0f ? step : -step);
-            facing = Vec2(std::cos(heading), std::sin(heading));
-        }
-        if (auto* model = entities_.get<components::ModelDrawComponent>(link.entity))
-            model->modelChanged = true;
-    }
-    for (uint32_t id : dropped)
-        turretTargets_.erase(id);
 }
 
 } // namespace drawing

@@ -8,6 +8,8 @@
 // firing vehicles recoil. Sprites are pooled for the whole run, never destroyed.
 // Idling touches nothing of the game: a turret that looks around is drawn at an
 // angle of the draw system's own, so windowed and headless games keep the same state.
+// Three source files: DrawSystem.cpp (the sprite pool, the system's slots and the drawing),
+// DrawSystemEvents.cpp (the answers to the game's events) and DrawSystemIdling.cpp.
 #pragma once
 
 #include "art/ModelAnimationTimings.h"
@@ -27,6 +29,8 @@ namespace art
 {
 class ArtInfo;
 class Frames;
+class ModelActionAnimation;
+class ModelResources;
 class Substitutions;
 } // namespace art
 namespace components
@@ -167,6 +171,34 @@ public:
     size_t getSpriteCount() const { return spriteCount_; }
 
 private:
+    // The model actions the art numbers, and the helpers that the drawing, the event handlers
+    // (DrawSystemEvents.cpp) and the idling (DrawSystemIdling.cpp) share.
+    static constexpr float kEpsilon = 1.1920929e-7f;
+    static constexpr uint32_t kNoDrawEntity = 0xFFFFFFFFu;
+    // Parent chains are short; the bound only keeps a broken chain from looping.
+    static constexpr int kMaxAncestors = 16;
+    static constexpr int kIdle = 0;
+    static constexpr int kWalk = 1;
+    static constexpr int kDeath = 2;
+    static constexpr int kShoot = 3;
+    static constexpr int kMelee = 4;
+    static constexpr int kTakenHit = 5;
+    static constexpr int kReload = 6;
+    static constexpr int kDoorOpen = 7;
+    static constexpr int kAirborneOrder = 10000;
+    static constexpr float kPi = 3.14159265358979323846f;
+    // How fast a looking-around turret turns: thirty degrees a second, as the game turns a turret.
+    static constexpr float kTurretIdleTurnRate = 3.0f * 0.17453292519943295f;
+    // A looking-around turret has reached its target within one degree.
+    static constexpr float kTurretReached = 0.017453292519943295f;
+    // The models are shared and load their art on demand, so the components hold them const.
+    static art::ModelResources* resourcesOf(const components::ModelDrawComponent& model);
+    static art::ModelActionAnimation* actionOf(const components::ModelDrawComponent* model, int action);
+    // random(low..high) of the presentation source.
+    static int randomBetween(int low, int high);
+    static int randomIdleCountdown();
+    static float clampedAngle(engine::Vec2 a, engine::Vec2 b);
+
     using SpriteMap = std::map<uint32_t, engine::RefPtr<engine::Sprite>>;
     static engine::Sprite* find(const SpriteMap& sprites, uint32_t id);
 
