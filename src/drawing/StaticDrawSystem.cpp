@@ -169,15 +169,20 @@ void StaticDrawSystem::update(bool, float dt)
         representation_->updateAnimatedStatics(dt);
 }
 
-StaticDrawSystem* systems::asStaticDrawSystem(systems::System& system)
+} // namespace drawing
+
+namespace systems
 {
-    return dynamic_cast<StaticDrawSystem*>(&system);
+
+drawing::StaticDrawSystem* asStaticDrawSystem(System& system)
+{
+    return dynamic_cast<drawing::StaticDrawSystem*>(&system);
 }
 
-void systems::handOverRepresentation(
-    StaticDrawSystem& system, staticview::WorldRepresentation* representation)
+void handOverRepresentation(
+    drawing::StaticDrawSystem& system, staticview::WorldRepresentation* representation)
 {
     system.setWorldRepresentation(representation);
 }
 
-} // namespace drawing
+} // namespace systems
