@@ -73,10 +73,10 @@ SoundSystem::SoundSystem(state::EntityManager& entities, sound::SoundManager& so
             onFire(attacker, weapon);
         });
     // A queue holds at most its capacity; the working sets never need more.
-    turned_.reserve(FixedQueue<uint32_t>::kCapacity);
-    childTurned_.reserve(FixedQueue<uint32_t>::kCapacity);
-    startedMoving_.reserve(FixedQueue<uint32_t>::kCapacity);
-    startedTurning_.reserve(FixedQueue<uint32_t>::kCapacity);
+    turned_.reserve(systems::FixedQueue<uint32_t>::kCapacity);
+    childTurned_.reserve(systems::FixedQueue<uint32_t>::kCapacity);
+    startedMoving_.reserve(systems::FixedQueue<uint32_t>::kCapacity);
+    startedTurning_.reserve(systems::FixedQueue<uint32_t>::kCapacity);
 }
 
 SoundSystem::~SoundSystem()
@@ -141,7 +141,7 @@ void SoundSystem::update(bool, float dt)
 void SoundSystem::collectTurned()
 {
     turned_.clear();
-    FixedQueue<uint32_t>& queue = moveSystem_.getTurnedQueue();
+    systems::FixedQueue<uint32_t>& queue = moveSystem_.getTurnedQueue();
     for (uint32_t id : queue.entries()) {
         if (!entities_.hasComponents(id, kMover))
             continue;
@@ -155,7 +155,7 @@ void SoundSystem::collectTurned()
 void SoundSystem::collectChildTurned()
 {
     childTurned_.clear();
-    FixedQueue<uint32_t>& queue = moveSystem_.getChildTurnedQueue();
+    systems::FixedQueue<uint32_t>& queue = moveSystem_.getChildTurnedQueue();
     const auto& counters = entities_.getComponents(ComponentType::TurnCounter);
     const auto* counter = counters.begin() == counters.end()
         ? nullptr
@@ -175,11 +175,11 @@ void SoundSystem::collectChildTurned()
 
 void SoundSystem::drainMovingQueues()
 {
-    FixedQueue<uint32_t>& started = moveSystem_.getStartedMovingQueue();
+    systems::FixedQueue<uint32_t>& started = moveSystem_.getStartedMovingQueue();
     for (uint32_t id : started.entries())
         moving_.insert(id);
     started.clear();
-    FixedQueue<uint32_t>& stopped = moveSystem_.getStoppedMovingQueue();
+    systems::FixedQueue<uint32_t>& stopped = moveSystem_.getStoppedMovingQueue();
     for (uint32_t id : stopped.entries())
         moving_.erase(id);
     stopped.clear();
