@@ -4,7 +4,6 @@
 // from id 200 on, each with the components a case needs.
 #pragma once
 
-#include "SampleModVariant.h"
 #include "app/HeadlessSimulation.h"
 #include "art/FrameAnimation.h"
 #include "art/Frames.h"
@@ -28,6 +27,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/World.h"
+#include "systems/SampleModVariant.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/PresentationRandom.h"
 

@@ -2,7 +2,7 @@
 // hit, a miss, a capture and an order's cost show, in which colour and where, how the
 // items rise, fade and are recycled, and that texts still waiting die with the map.
 #include "drawing/FloatingItemSystem.h"
-#include "SampleModVariant.h"
+#include "systems/SampleModVariant.h"
 #include "art/Frames.h"
 #include "art/MapPoint.h"
 #include "components/AllegianceComponent.h"

@@ -5,7 +5,6 @@
 // entities are added from id 200 on.
 #pragma once
 
-#include "SampleModVariant.h"
 #include "app/HeadlessSimulation.h"
 #include "art/Frames.h"
 #include "components/AllegianceComponent.h"
@@ -35,6 +34,7 @@
 #include "staticmodel/HexTerrain.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "systems/SampleModVariant.h"
 #include "systems/SystemManager.h"
 
 #include <algorithm>
