@@ -23,6 +23,7 @@
 #include "t2d/utils/InternedString.h"
 
 #include "support/GeneratedWorlds.h"
+#include "engine/Math.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -31,6 +31,7 @@
 #include "support/LogCapture.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/PresentationRandom.h"
+#include "engine/Math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 
 #include "components/BehaviourTreeComponent.h"
 #include "components/PlanComponent.h"
+#include "engine/Math.h"
 #include "orders/PlanOrder.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Mod.h"

@@ -14,6 +14,7 @@
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "engine/Math.h"
 #include "logic/RulesFixture.h"
 #include "platform/AudioDevice.h"
 #include "scripting/CommandManager.h"

@@ -15,6 +15,7 @@
 #include "scripting/EventManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/StatsLayout.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <string>

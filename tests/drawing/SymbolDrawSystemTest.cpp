@@ -5,6 +5,7 @@
 
 #include "components/RemnantComponent.h"
 #include "components/SideComponent.h"
+#include "engine/Math.h"
 #include "logic/CombatInfo.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Mod.h"

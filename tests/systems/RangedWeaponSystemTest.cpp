@@ -18,6 +18,7 @@
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <map>

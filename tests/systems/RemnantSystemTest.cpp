@@ -6,6 +6,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "engine/Math.h"
 #include "scripting/EventManager.h"
 #include "support/LogCapture.h"
 #include "systems/RemnantSystem.h"
