@@ -14,6 +14,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"

@@ -18,6 +18,7 @@
 #include "systems/ReplaySystem.h"
 #include "t2d/utils/Files.h"
 
+#include "engine/Math.h"
 #include "support/GeneratedWorlds.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,7 @@
 // beside it, for the session's load and save benchmarks.
 #pragma once
 
+#include "engine/Math.h"
 #include "staticmodel/HexGrid.h"
 #include "support/GeneratedWorlds.h"
 #include "t2d/utils/Files.h"

@@ -22,6 +22,7 @@
 #include "t2d/utils/Files.h"
 
 #include "support/GeneratedWorlds.h"
+#include "engine/Math.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

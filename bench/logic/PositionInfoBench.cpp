@@ -12,6 +12,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
+#include "engine/Math.h"
 #include "support/GeneratedWorlds.h"
 
 #include <benchmark/benchmark.h>

@@ -24,6 +24,7 @@
 #include "staticmodel/World.h"
 #include "t2d/utils/Files.h"
 
+#include "engine/Math.h"
 #include "support/GeneratedWorlds.h"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,7 @@
 #include "components/FacingComponent.h"
 #include "components/MoveComponent.h"
 #include "components/PositionComponent.h"
+#include "engine/Math.h"
 #include "staticmodel/World.h"
 #include "systems/EntityLinkSystem.h"
 #include "t2d/utils/Files.h"

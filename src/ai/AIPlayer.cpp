@@ -582,8 +582,8 @@ std::shared_ptr<orders::Order> AIPlayer::decideFacing(uint32_t unit)
     if (!weapon)
         return nullptr;
 
-    const engine::Vec2 centre = own->getPosition();
-    std::vector<engine::Vec2> targets;
+    const t2d::utils::Vec2 centre = own->getPosition();
+    std::vector<t2d::utils::Vec2> targets;
     for (const components::RangedWeaponLink& link : weapon->links) {
         if (!link.weaponSpec)
             continue;
@@ -612,10 +612,10 @@ std::shared_ptr<orders::Order> AIPlayer::decideFacing(uint32_t unit)
     int bestCount = 0;
     int best = -1;
     for (int k = 0; k < kDirections; ++k) {
-        const engine::Vec2 direction = staticmodel::vectorFromAngle(static_cast<float>(k) * kPi / 6.0f);
+        const t2d::utils::Vec2 direction = staticmodel::vectorFromAngle(static_cast<float>(k) * kPi / 6.0f);
         int count = 0;
-        for (const engine::Vec2& target : targets) {
-            const engine::Vec2 towards = target - centre;
+        for (const t2d::utils::Vec2& target : targets) {
+            const t2d::utils::Vec2 towards = target - centre;
             const float length = towards.length();
             if (length <= 0.0f)
                 continue;
@@ -630,7 +630,7 @@ std::shared_ptr<orders::Order> AIPlayer::decideFacing(uint32_t unit)
     if (best < 0)
         return nullptr;
     const float angle = static_cast<float>(best) * kPi / 6.0f;
-    engine::Vec2 current { facing->x, facing->y };
+    t2d::utils::Vec2 current { facing->x, facing->y };
     const float currentLength = current.length();
     if (currentLength > 0.0f)
         current = current * (1.0f / currentLength);

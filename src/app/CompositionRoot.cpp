@@ -9,6 +9,16 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/ResourceManager.h"
+#include "drawing/DrawSystem.h"
+#include "drawing/EmitterSystem.h"
+#include "drawing/FloatingItemSystem.h"
+#include "drawing/PlanViewSystem.h"
+#include "drawing/ProjectileDrawSystem.h"
+#include "drawing/ScriptUISystem.h"
+#include "drawing/SoundSystem.h"
+#include "drawing/StaticDrawSystem.h"
+#include "drawing/StatsDrawSystem.h"
+#include "drawing/SymbolDrawSystem.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
@@ -31,16 +41,6 @@
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
-#include "systems/DrawSystem.h"
-#include "systems/EmitterSystem.h"
-#include "systems/FloatingItemSystem.h"
-#include "systems/PlanViewSystem.h"
-#include "systems/ProjectileDrawSystem.h"
-#include "systems/ScriptUISystem.h"
-#include "systems/SoundSystem.h"
-#include "systems/StaticDrawSystem.h"
-#include "systems/StatsDrawSystem.h"
-#include "systems/SymbolDrawSystem.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/PasswordStore.h"
 #include "t2d/engineutils/PerformanceMonitor.h"
@@ -193,7 +193,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
               }
           });
     // orders::AIAccelerator; gameui::ActionPointsView
-    g.floatingItemSystem = std::make_unique<systems::FloatingItemSystem>(sim.mod, sim.entityManager,
+    g.floatingItemSystem = std::make_unique<drawing::FloatingItemSystem>(sim.mod, sim.entityManager,
         sim.eventManager, g.mapLayer(MapLayer::FloatingItems), *g.mapFrames, *g.fonts);
     // The order dispatcher is the simulation's; it shows order costs from here on.
     sim.orderDispatcher.setCostDisplay(g.floatingItemSystem.get());
@@ -245,7 +245,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.stackManager = std::make_unique<gameui::StackManager>(sim.entityManager, sim.positionInfo);
     // logic::EntityInfo::setCombatFactory
     // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
-    g.planViewSystem = std::make_unique<systems::PlanViewSystem>(
+    g.planViewSystem = std::make_unique<drawing::PlanViewSystem>(
         sim.entityManager, *g.mapFrames, g.mapLayer(MapLayer::Plans), sim.mod, sim.eventManager, *g.fonts);
     g.planViewRegistration
         = SystemRegistration(sim.systemManager, *g.planViewSystem, systems::SystemSlot::PlanView);
@@ -280,7 +280,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     sim.launcherHandler.setShowWindow(
         [windows = g.windowManager.get()](const std::string& name) { windows->showWindow(name); });
     g.scriptUISystem
-        = std::make_unique<systems::ScriptUISystem>(sim.entityManager, *g.windowManager, sim.commandManager);
+        = std::make_unique<drawing::ScriptUISystem>(sim.entityManager, *g.windowManager, sim.commandManager);
     g.scriptUIRegistration
         = SystemRegistration(sim.systemManager, *g.scriptUISystem, systems::SystemSlot::ScriptUI);
     g.inGameUI = std::make_unique<gameui::InGameUI>();
@@ -290,17 +290,17 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
     g.sessionCommands = std::make_unique<ScheduledUpdate>(
         director.getScheduler(), &sim.session, INT_MAX, [&sim](float) { sim.session.runDeferredCommands(); });
-    g.drawSystem = std::make_unique<systems::DrawSystem>(sim.entityManager, sim.mod,
+    g.drawSystem = std::make_unique<drawing::DrawSystem>(sim.entityManager, sim.mod,
         g.mapLayer(MapLayer::Units), sim.playerManager, sim.eventManager, settings, sim.artInfo, *g.mapFrames,
         sim.weaponSpecs, sim.combatInfo, sim.positionInfo, g.cameraHandler.get(), sim.visionInfo);
     g.drawSystem->setMoveSystem(sim.moveSystem);
     g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);
     // Symbols of units off the map lie on the Plans layer, above the map's edge.
     g.symbolDrawSystem
-        = std::make_unique<systems::SymbolDrawSystem>(sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units),
+        = std::make_unique<drawing::SymbolDrawSystem>(sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units),
             g.mapLayer(MapLayer::Plans), sim.playerManager, sim.eventManager, settings, *g.mapFrames,
             *g.fonts, sim.combatInfo, sim.positionInfo, sim.blueprintHelp, *g.stackManager, *g.mapCamera);
-    g.statsDrawSystem = std::make_unique<systems::StatsDrawSystem>(sim.entityManager, sim.mod,
+    g.statsDrawSystem = std::make_unique<drawing::StatsDrawSystem>(sim.entityManager, sim.mod,
         g.mapLayer(MapLayer::Stats), sim.playerManager, sim.blueprintManager, sim.eventManager, settings,
         *g.mapFrames, *g.fonts, sim.entityInfo, sim.combatInfo, sim.positionInfo, *g.mapCamera,
         sim.limitedInformation, *g.symbolDrawSystem);
@@ -311,7 +311,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // The drawing systems join the system manager in update order beside the
     // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
     // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
-    g.staticDrawSystem = std::make_unique<systems::StaticDrawSystem>(sim.entityManager, sim.mod,
+    g.staticDrawSystem = std::make_unique<drawing::StaticDrawSystem>(sim.entityManager, sim.mod,
         g.mapLayer(MapLayer::Ground), g.mapLayer(MapLayer::Units), g.mapLayer(MapLayer::StaticTops),
         sim.artInfo, *g.mapFrames, sim.playerManager, sim.eventManager);
     // It joins at its place among the simulation's systems.
@@ -321,16 +321,16 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.mod, g.mapLayer(MapLayer::Ground), *g.mapFrames, sim.frameAnimations, files);
     g.particleSystemManager = std::make_unique<art::ParticleSystemManager>(
         g.mapLayer(MapLayer::Units), sim.entityManager, *g.spriteParticleManager, files, *g.textures);
-    g.emitterSystem = std::make_unique<systems::EmitterSystem>(sim.mod, sim.entityManager,
+    g.emitterSystem = std::make_unique<drawing::EmitterSystem>(sim.mod, sim.entityManager,
         g.mapLayer(MapLayer::Units), *g.particleSystemManager, sim.eventManager, sim.weaponSpecs,
         sim.playerManager, sim.frameAnimations, *g.mapFrames);
     g.emitterRegistration
         = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
     // Drawn by the projectile system after each step's landings.
-    g.projectileDrawSystem = std::make_unique<systems::ProjectileDrawSystem>(
+    g.projectileDrawSystem = std::make_unique<drawing::ProjectileDrawSystem>(
         sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units), *g.mapFrames, sim.frameAnimations);
     sim.projectileSystem.setView(g.projectileDrawSystem.get());
-    g.soundSystem = std::make_unique<systems::SoundSystem>(
+    g.soundSystem = std::make_unique<drawing::SoundSystem>(
         sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
     g.floatingItemRegistration

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "app/SimulationObjects.h"
+#include "drawing/ScriptUISystem.h"
+#include "drawing/StaticDrawSystem.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
 #include "staticview/WorldRepresentationBuilder.h"
-#include "systems/ScriptUISystem.h"
-#include "systems/StaticDrawSystem.h"
 
 #include <array>
 #include <memory>
@@ -70,25 +70,25 @@ namespace platform
 class AudioDevice;
 class StreamedTrackOutput;
 } // namespace platform
-namespace systems
+namespace drawing
 {
 class DrawSystem;
 class PlanViewSystem;
 class ProjectileDrawSystem;
 class StatsDrawSystem;
 class SymbolDrawSystem;
-} // namespace systems
+} // namespace drawing
 namespace sound
 {
 class MusicPlayer;
 class SoundManager;
 } // namespace sound
-namespace systems
+namespace drawing
 {
 class EmitterSystem;
 class FloatingItemSystem;
 class SoundSystem;
-} // namespace systems
+} // namespace drawing
 namespace t2d::utils
 {
 class OnMapDiagnostics;
@@ -232,7 +232,7 @@ struct GameObjects {
     std::unique_ptr<ScheduledUpdate> stepUpdate;
     // Floats hit texts, victory points and order costs over the map; the order dispatcher
     // shows costs through it. Joins the systems eighteenth.
-    std::unique_ptr<systems::FloatingItemSystem> floatingItemSystem;
+    std::unique_ptr<drawing::FloatingItemSystem> floatingItemSystem;
     SystemRegistration floatingItemRegistration;
     std::unique_ptr<t2d::utils::PerformanceMonitor> performanceMonitor;
     engine::RefPtr<engine::Node> mapWindowLayer;
@@ -251,7 +251,7 @@ struct GameObjects {
     // Which units share a hex and how far the player has cycled each stack.
     std::unique_ptr<gameui::StackManager> stackManager;
     // The selected unit's plan markers; joins the systems last.
-    std::unique_ptr<systems::PlanViewSystem> planViewSystem;
+    std::unique_ptr<drawing::PlanViewSystem> planViewSystem;
     SystemRegistration planViewRegistration;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
@@ -260,30 +260,30 @@ struct GameObjects {
     // The developer commands; they read the map camera, the frames and the map capture.
     std::unique_ptr<scripting::TestCommands> testCommands;
     // The unit models; the attack actions read their animation times through it.
-    std::unique_ptr<systems::DrawSystem> drawSystem;
+    std::unique_ptr<drawing::DrawSystem> drawSystem;
     SystemRegistration drawRegistration;
     // The symbol view, then the stats overlay, which places its marks at the symbols' stack places.
-    std::unique_ptr<systems::SymbolDrawSystem> symbolDrawSystem;
-    std::unique_ptr<systems::StatsDrawSystem> statsDrawSystem;
+    std::unique_ptr<drawing::SymbolDrawSystem> symbolDrawSystem;
+    std::unique_ptr<drawing::StatsDrawSystem> statsDrawSystem;
     SystemRegistration statsDrawRegistration;
     SystemRegistration symbolDrawRegistration;
-    std::unique_ptr<systems::StaticDrawSystem> staticDrawSystem;
+    std::unique_ptr<drawing::StaticDrawSystem> staticDrawSystem;
     SystemRegistration staticDrawRegistration;
     // The effects: sprite particles, pooled emitters, and the system that places them.
     std::unique_ptr<art::SpriteParticleManager> spriteParticleManager;
     std::unique_ptr<art::ParticleSystemManager> particleSystemManager;
-    std::unique_ptr<systems::EmitterSystem> emitterSystem;
+    std::unique_ptr<drawing::EmitterSystem> emitterSystem;
     SystemRegistration emitterRegistration;
     // Projectiles in flight and their shadows, drawn through the projectile system.
-    std::unique_ptr<systems::ProjectileDrawSystem> projectileDrawSystem;
+    std::unique_ptr<drawing::ProjectileDrawSystem> projectileDrawSystem;
     // Units' positional sounds; gives its sources back to the sound manager above.
-    std::unique_ptr<systems::SoundSystem> soundSystem;
+    std::unique_ptr<drawing::SoundSystem> soundSystem;
     SystemRegistration soundRegistration;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
     // The scripts' window commands; joins the systems eighth.
-    std::unique_ptr<systems::ScriptUISystem> scriptUISystem;
+    std::unique_ptr<drawing::ScriptUISystem> scriptUISystem;
     SystemRegistration scriptUIRegistration;
     std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<menuui::LoadScreen> loadScreen;

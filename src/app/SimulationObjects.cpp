@@ -86,7 +86,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , modelResources(frameAnimations, artInfo, eventManager)
     , animationTimings(entityManager)
     , formationLayouts(files_)
-    , behaviourTrees(files_, blueprintManager, replaySystem, mod, eventManager, weaponSpecs, entityManager,
+    , treeFiles(files_)
+    , behaviourTrees(treeFiles, blueprintManager, replaySystem, mod, eventManager, weaponSpecs, entityManager,
           combatInfo, spawner, die, gameLog)
     , transporterSpecs(files_)
     , componentFactories(entityFactory,

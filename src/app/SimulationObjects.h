@@ -15,6 +15,7 @@
 #include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
 #include "art/ArtInfo.h"
+#include "app/SearchPathTreeFiles.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelAnimationTimings.h"
@@ -207,6 +208,8 @@ public:
     // with or without a window, so a game and its headless replay agree.
     art::ModelAnimationTimings animationTimings;
     FormationLayoutManager formationLayouts;
+    // The tree library reads the mod's tree files through the search paths.
+    SearchPathTreeFiles treeFiles;
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;

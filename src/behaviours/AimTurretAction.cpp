@@ -86,7 +86,7 @@ NodeStatus AimTurretAction::update(
     if (data.turretSlot < 0 || static_cast<size_t>(data.turretSlot) >= links->links.size())
         return dropOrder(data, component);
 
-    std::optional<engine::Vec2> aim;
+    std::optional<t2d::utils::Vec2> aim;
     if (data.target == AimTurretActionData::kNone) {
         const staticmodel::Hex* hex
             = data.targetHex >= 0 && context.world ? context.world->getHex(data.targetHex) : nullptr;
@@ -95,7 +95,7 @@ NodeStatus AimTurretAction::update(
         if (hex)
             aim = hex->getPosition();
     } else if (const auto* position = entities.get<components::PositionComponent>(data.target)) {
-        aim = engine::Vec2 { position->x, position->y };
+        aim = t2d::utils::Vec2 { position->x, position->y };
     } else {
         logger_log(3, "AimTurretAction: No target position component.");
     }
@@ -104,14 +104,14 @@ NodeStatus AimTurretAction::update(
 
     const auto* turretPosition = entities.get<components::PositionComponent>(data.turret);
     const auto* unitPosition = entities.get<components::PositionComponent>(entity);
-    const engine::Vec2 from = turretPosition ? engine::Vec2 { turretPosition->x, turretPosition->y }
-                                             : engine::Vec2 { unitPosition->x, unitPosition->y };
-    const engine::Vec2 d = staticmodel::normalised(*aim - from);
+    const t2d::utils::Vec2 from = turretPosition ? t2d::utils::Vec2 { turretPosition->x, turretPosition->y }
+                                                 : t2d::utils::Vec2 { unitPosition->x, unitPosition->y };
+    const t2d::utils::Vec2 d = staticmodel::normalised(*aim - from);
     // The unit faces pi/2 in its own frame; the link holds the turret's direction there.
     const float unitFrame = t2d::utils::detAtan2(unitFacing->y, unitFacing->x) - kHalfPi;
     const components::ChildLink& link = links->links[static_cast<size_t>(data.turretSlot)];
     const float turretAngle = t2d::utils::detAtan2(link.f.y, link.f.x) + unitFrame;
-    const engine::Vec2 turretFacing { t2d::utils::detCos(turretAngle), t2d::utils::detSin(turretAngle) };
+    const t2d::utils::Vec2 turretFacing { t2d::utils::detCos(turretAngle), t2d::utils::detSin(turretAngle) };
     // A target right at the turret needs no turn.
     if (d.length() < 2e-37f || staticmodel::angleBetween(d, turretFacing) < 0.001f) {
         data.started = false;

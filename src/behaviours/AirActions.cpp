@@ -31,9 +31,9 @@ namespace behaviours
 {
 
 using components::ComponentType;
-using engine::Vec2;
-using engine::Vec3;
 using scripting::EventId;
+using t2d::utils::Vec2;
+using t2d::utils::Vec3;
 
 namespace
 {

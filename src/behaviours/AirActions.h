@@ -6,7 +6,7 @@
 
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/NodeData.h"
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <limits>
@@ -34,7 +34,7 @@ public:
     bool reapproach = false;
     int32_t recedingCount = 0;
     bool turning = false;
-    engine::Vec2 turnHeading;
+    t2d::utils::Vec2 turnHeading;
     int32_t lastHex = -1;
 };
 
@@ -59,7 +59,7 @@ private:
     NodeStatus release(components::BehaviourTreeComponent& component, BehaviourContext& context,
         uint32_t entity, BombingRunActionData& data) const;
     // Past the widened edge of the map, flying away from its centre, no bomb of its own in the air.
-    bool hasLeft(BehaviourContext& context, uint32_t entity, engine::Vec2 p, engine::Vec3 velocity,
+    bool hasLeft(BehaviourContext& context, uint32_t entity, t2d::utils::Vec2 p, t2d::utils::Vec3 velocity,
         float height) const;
 
     const staticmodel::Mod& mod_;

@@ -30,7 +30,6 @@
 #include "orders/OrderType.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
-#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -362,7 +361,7 @@ private:
     std::string problem_;
 };
 
-BehaviourTreeLibrary::BehaviourTreeLibrary(const engine::FileUtils& files,
+BehaviourTreeLibrary::BehaviourTreeLibrary(const TreeFiles& files,
     components::BlueprintManager& blueprints, systems::ReplaySystem& replay, const staticmodel::Mod& mod,
     scripting::EventManager& events, staticmodel::WeaponSpecManager& weaponSpecs,
     state::EntityManager& entities, logic::CombatInfo& combatInfo, state::Spawner& spawner,
@@ -413,7 +412,7 @@ BehaviourTreeLibrary::Loaded BehaviourTreeLibrary::load(const std::string& name)
     Loaded loaded;
     const std::string path = std::string(FOLDER) + name + ".json";
     rapidjson::Document document;
-    if (!t2d::utils::loadJsonFile(files_, document, path, OWNER))
+    if (!files_.readJson(path, document, OWNER))
         return loaded;
     if (!document.IsObject()) {
         logger_log(

@@ -12,6 +12,7 @@
 
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/BehaviourTree.h"
+#include "behaviours/TreeFiles.h"
 
 #include <array>
 #include <functional>
@@ -29,10 +30,6 @@ class BlueprintManager;
 namespace core
 {
 class PlayerManager;
-}
-namespace engine
-{
-class FileUtils;
 }
 namespace gamerules
 {
@@ -90,7 +87,7 @@ public:
     // Builds the node of an action type from its id and its members.
     using NodeBuilder = std::function<std::unique_ptr<BehaviourNode>(int32_t id, const NodeOptions& options)>;
 
-    BehaviourTreeLibrary(const engine::FileUtils& files, components::BlueprintManager& blueprints,
+    BehaviourTreeLibrary(const TreeFiles& files, components::BlueprintManager& blueprints,
         systems::ReplaySystem& replay, const staticmodel::Mod& mod, scripting::EventManager& events,
         staticmodel::WeaponSpecManager& weaponSpecs, state::EntityManager& entities,
         logic::CombatInfo& combatInfo, state::Spawner& spawner, gamerules::Die& die,
@@ -122,7 +119,7 @@ private:
 
     Loaded load(const std::string& name);
 
-    const engine::FileUtils& files_;
+    const TreeFiles& files_;
     components::BlueprintManager& blueprints_;
     systems::ReplaySystem& replay_;
     const staticmodel::Mod& mod_;

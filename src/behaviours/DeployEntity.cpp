@@ -51,8 +51,8 @@ void markRedraw(state::EntityManager& entities, uint32_t entity)
 
 } // namespace
 
-void moveLinkedChildren(
-    uint32_t entity, engine::Vec3 oldPosition, engine::Vec3 newPosition, state::EntityManager& entities)
+void moveLinkedChildren(uint32_t entity, t2d::utils::Vec3 oldPosition, t2d::utils::Vec3 newPosition,
+    state::EntityManager& entities)
 {
     const auto* links = entities.get<components::ChildLinksComponent>(entity);
     if (!links)
@@ -69,7 +69,7 @@ void moveLinkedChildren(
 }
 
 bool deployEntityToHex(uint32_t entity, int32_t hexIndex, state::EntityManager& entities,
-    const staticmodel::World& world, scripting::EventManager& events, bool setFacing, engine::Vec2 facing,
+    const staticmodel::World& world, scripting::EventManager& events, bool setFacing, t2d::utils::Vec2 facing,
     logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo)
 {
     auto* position = entities.get<components::PositionComponent>(entity);
@@ -84,8 +84,8 @@ bool deployEntityToHex(uint32_t entity, int32_t hexIndex, state::EntityManager& 
     if (from && from != hex)
         leaveCarrier(entities, entityInfo, entity);
 
-    const engine::Vec3 oldPosition { position->x, position->y, position->z };
-    const engine::Vec3 newPosition { hex->getPosition().x, hex->getPosition().y, hex->getHeight() };
+    const t2d::utils::Vec3 oldPosition { position->x, position->y, position->z };
+    const t2d::utils::Vec3 newPosition { hex->getPosition().x, hex->getPosition().y, hex->getHeight() };
     position->x = newPosition.x;
     position->y = newPosition.y;
     position->z = newPosition.z;

@@ -3,7 +3,7 @@
 // the deployed flag, the drawing and the Deployment event always go together.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 
@@ -34,12 +34,12 @@ namespace behaviours
 // raises Deployment (entity, hex). False, with nothing changed, when the entity
 // has no Position or the hex is not on the map.
 bool deployEntityToHex(uint32_t entity, int32_t hexIndex, state::EntityManager& entities,
-    const staticmodel::World& world, scripting::EventManager& events, bool setFacing, engine::Vec2 facing,
+    const staticmodel::World& world, scripting::EventManager& events, bool setFacing, t2d::utils::Vec2 facing,
     logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo);
 
 // Moves every entity in the entity's child links by the entity's displacement
 // from the old position to the new one.
-void moveLinkedChildren(
-    uint32_t entity, engine::Vec3 oldPosition, engine::Vec3 newPosition, state::EntityManager& entities);
+void moveLinkedChildren(uint32_t entity, t2d::utils::Vec3 oldPosition, t2d::utils::Vec3 newPosition,
+    state::EntityManager& entities);
 
 } // namespace behaviours

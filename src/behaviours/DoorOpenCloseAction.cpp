@@ -29,7 +29,7 @@ bool rampMayOpen(BehaviourContext& context, uint32_t entity)
 {
     const staticmodel::Hex* hex = context.positionInfo.getHex(entity);
     const auto* facing = context.entities.get<components::FacingComponent>(entity);
-    const int direction = facing ? staticmodel::facingFromVector(engine::Vec2(facing->x, facing->y)) : 0;
+    const int direction = facing ? staticmodel::facingFromVector(t2d::utils::Vec2(facing->x, facing->y)) : 0;
     for (int step = 0; step < 2 && hex; ++step)
         hex = hex->getNeighbour(direction);
     if (!hex)

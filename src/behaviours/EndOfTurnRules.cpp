@@ -100,7 +100,7 @@ int32_t suppressionNeeded(const components::QualityComponent* quality)
 }
 
 // The map-edge hex whose centre lies nearest the point; the first found wins a tie.
-const staticmodel::Hex* nearestEdgeHex(const staticmodel::World& world, engine::Vec2 point)
+const staticmodel::Hex* nearestEdgeHex(const staticmodel::World& world, t2d::utils::Vec2 point)
 {
     const int32_t columns = world.getColumns();
     const int32_t rows = world.getRows();
@@ -130,12 +130,12 @@ const staticmodel::Hex* nearestEdgeHex(const staticmodel::World& world, engine::
 }
 
 // Off a blocked edge hex, on along the line from the aircraft to the first hex that is not blocked.
-const staticmodel::Hex* entryHex(const staticmodel::World& world, engine::Vec2 from)
+const staticmodel::Hex* entryHex(const staticmodel::World& world, t2d::utils::Vec2 from)
 {
     const staticmodel::Hex* edge = nearestEdgeHex(world, from);
     if (!edge || edge->getTerrain().getIndex() != staticmodel::HexTerrainType::Blocked)
         return edge;
-    const engine::Vec2 centre = edge->getPosition();
+    const t2d::utils::Vec2 centre = edge->getPosition();
     const float dx = centre.x - from.x;
     const float dy = centre.y - from.y;
     const float length = std::sqrt(dx * dx + dy * dy);

@@ -46,23 +46,23 @@ using scripting::EventId;
 constexpr float kAimed = 0.001f;
 
 // A direction of (near) zero length points nowhere: the unit already faces it.
-bool pointsNowhere(const engine::Vec2& v)
+bool pointsNowhere(const t2d::utils::Vec2& v)
 {
     return v.length() < 2e-37f;
 }
 
-engine::Vec2 hexCentreOf(const engine::Vec2& point, const staticmodel::World* world)
+t2d::utils::Vec2 hexCentreOf(const t2d::utils::Vec2& point, const staticmodel::World* world)
 {
     const staticmodel::Hex* hex = world ? world->getHexAt(point) : nullptr;
     return hex ? hex->getPosition() : point;
 }
 
-engine::Vec3 centre3D(const staticmodel::Hex& hex)
+t2d::utils::Vec3 centre3D(const staticmodel::Hex& hex)
 {
     return { hex.getPosition(), hex.getHeight() };
 }
 
-void setFacing(components::FacingComponent& facing, const engine::Vec2& d)
+void setFacing(components::FacingComponent& facing, const t2d::utils::Vec2& d)
 {
     facing.x = d.x;
     facing.y = d.y;
@@ -116,7 +116,8 @@ NodeStatus FaceTargetAction::update(
             const staticmodel::Hex* to
                 = context.world ? context.world->getHex(static_cast<int32_t>(attack.getHex())) : nullptr;
             const staticmodel::Hex* from = context.positionInfo.getHex(entity);
-            const engine::Vec3 v = to && from ? centre3D(*to) - centre3D(*from) : engine::Vec3(1, 0, 0);
+            const t2d::utils::Vec3 v
+                = to && from ? centre3D(*to) - centre3D(*from) : t2d::utils::Vec3(1, 0, 0);
             data.angle = t2d::utils::detAtan2(v.y, v.x);
             context.events.raise(scripting::EventArgsUUI(EventId::AttackOrdered, entity,
                 FaceTargetActionData::kNoTarget, static_cast<int>(attack.getHex())));
@@ -144,7 +145,7 @@ NodeStatus FaceTargetAction::update(
     if (!context.holds(entity, component))
         return NodeStatus::Failed;
 
-    const engine::Vec2 current { facing->x, facing->y };
+    const t2d::utils::Vec2 current { facing->x, facing->y };
     if (data.target != FaceTargetActionData::kNoTarget) {
         const auto* targetPosition = entities.get<components::PositionComponent>(data.target);
         if (!targetPosition) {
@@ -153,9 +154,9 @@ NodeStatus FaceTargetAction::update(
             component.order.reset();
             return NodeStatus::Failed;
         }
-        const engine::Vec2 p = hexCentreOf({ position->x, position->y }, context.world);
-        const engine::Vec2 q = hexCentreOf({ targetPosition->x, targetPosition->y }, context.world);
-        engine::Vec2 d = staticmodel::normalised(q - p);
+        const t2d::utils::Vec2 p = hexCentreOf({ position->x, position->y }, context.world);
+        const t2d::utils::Vec2 q = hexCentreOf({ targetPosition->x, targetPosition->y }, context.world);
+        t2d::utils::Vec2 d = staticmodel::normalised(q - p);
         // A target in the unit's own hex gives no direction: nothing to turn to.
         if (pointsNowhere(d)) {
             data.active = false;
@@ -175,7 +176,7 @@ NodeStatus FaceTargetAction::update(
         context.turnRequests.push({ entity, d.x, d.y, 1.0f });
         return NodeStatus::Running;
     }
-    const engine::Vec2 d { t2d::utils::detCos(data.angle), t2d::utils::detSin(data.angle) };
+    const t2d::utils::Vec2 d { t2d::utils::detCos(data.angle), t2d::utils::detSin(data.angle) };
     if (staticmodel::angleBetween(d, current) < kAimed) {
         data.active = false;
         setFacing(*facing, d);
@@ -283,7 +284,7 @@ void FaceAttackerAction::onEvent(const scripting::EventData& event, components::
         return;
     auto& data = findOrAddNodeData<FaceAttackerActionData>(
         own->nodeTypeData, static_cast<uint32_t>(NodeType::FaceAttacker));
-    const engine::Vec3 point = centre3D(*chargeHex);
+    const t2d::utils::Vec3 point = centre3D(*chargeHex);
     data.active = true;
     data.x = point.x;
     data.y = point.y;
@@ -303,7 +304,7 @@ NodeStatus FaceAttackerAction::update(
     auto* facing = context.entities.get<components::FacingComponent>(entity);
     if (!position || !facing)
         return NodeStatus::Idle;
-    const engine::Vec2 d = staticmodel::normalised({ data.x - position->x, data.y - position->y });
+    const t2d::utils::Vec2 d = staticmodel::normalised({ data.x - position->x, data.y - position->y });
     // An attacker right on top of the unit gives no direction to turn to.
     if (pointsNowhere(d)) {
         data.active = false;
@@ -348,12 +349,12 @@ NodeStatus FaceShoreAction::update(
         || !entities.get<components::ChildLinksComponent>(entity) || !own
         || own->getTerrain().getIndex() != staticmodel::HexTerrainType::Water)
         return NodeStatus::Succeeded;
-    const engine::Vec2 current { facing->x, facing->y };
+    const t2d::utils::Vec2 current { facing->x, facing->y };
     const int k = staticmodel::facingFromVector(current);
     const staticmodel::Hex* ahead = own->getNeighbour(k);
     const staticmodel::Hex* beyond = ahead ? ahead->getNeighbour(k) : nullptr;
     if (isLand(beyond)) {
-        const engine::Vec2 wanted = staticmodel::vectorFromFacing(k);
+        const t2d::utils::Vec2 wanted = staticmodel::vectorFromFacing(k);
         if (staticmodel::angleBetween(current, wanted) > 0.01f) {
             context.turnRequests.push({ entity, wanted.x, wanted.y, 1.0f });
             return NodeStatus::Running;
@@ -408,7 +409,7 @@ NodeStatus FaceShoreAction::update(
     const staticmodel::Hex* first = own->getNeighbour(chosen);
     if (!isLand(first ? first->getNeighbour(chosen) : nullptr))
         return NodeStatus::Succeeded;
-    const engine::Vec2 wanted = staticmodel::vectorFromFacing(chosen);
+    const t2d::utils::Vec2 wanted = staticmodel::vectorFromFacing(chosen);
     context.turnRequests.push({ entity, wanted.x, wanted.y, 1.0f });
     return NodeStatus::Running;
 }

@@ -113,7 +113,7 @@ NodeStatus DeploymentAction::update(
         return NodeStatus::Failed;
     }
     bool pointFound = false;
-    engine::Vec2 facing;
+    t2d::utils::Vec2 facing;
     if (findTurnCounter(context.entities))
         for (const staticmodel::DeploymentPoint* point : world.findDeploymentPointsContaining("deploy"))
             if (world.getHexAt({ point->position.x, point->position.y }) == hex) {
@@ -225,13 +225,13 @@ NodeStatus SetBackAction::update(
     const staticmodel::Hex* hex = context.positionInfo.getHex(entity);
     if (!position || !hex)
         return NodeStatus::Failed;
-    const engine::Vec2 centre = hex->getPosition();
+    const t2d::utils::Vec2 centre = hex->getPosition();
     const float dx = position->x - centre.x;
     const float dy = position->y - centre.y;
     if (dx * dx + dy * dy <= 0.1f * 0.1f)
         return NodeStatus::Failed;
     PathMoveActionData& data = pathMoveData(component);
-    data.path = std::make_unique<Path>(engine::Vec2 { position->x, position->y }, centre);
+    data.path = std::make_unique<Path>(t2d::utils::Vec2 { position->x, position->y }, centre);
     // The path move measures arrival against the end point it keeps, not the path's.
     data.endPoint = data.path->getEndPoint();
     data.arrived = false;

@@ -39,7 +39,7 @@ constexpr uint32_t kNone = ImpactSupportShootingActionData::kNone;
 constexpr float kFacing = 0.01f;
 constexpr int32_t kShortCharge = 2;
 
-engine::Vec2 normalised(engine::Vec2 v)
+t2d::utils::Vec2 normalised(t2d::utils::Vec2 v)
 {
     const float length = v.length();
     if (length < 2e-37f)
@@ -170,14 +170,14 @@ NodeStatus ImpactSupportShootingAction::update(
     if (!position || !chargerPosition || !facing || !move || !weapons)
         return NodeStatus::Failed;
 
-    const engine::Vec2 centre = hex->getPosition();
-    const engine::Vec2 v = normalised(centre - engine::Vec2 { position->x, position->y });
+    const t2d::utils::Vec2 centre = hex->getPosition();
+    const t2d::utils::Vec2 v = normalised(centre - t2d::utils::Vec2 { position->x, position->y });
     const float speed = move->maxSpeed;
     NodeStatus status = NodeStatus::Running;
     float factor = 1.0f;
     if (staticmodel::angleBetween(v, { facing->x, facing->y }) < kFacing || data.formSquare) {
         const bool square = data.formSquare;
-        if ((engine::Vec2 { chargerPosition->x, chargerPosition->y } - centre).length()
+        if ((t2d::utils::Vec2 { chargerPosition->x, chargerPosition->y } - centre).length()
             < reachRadius(speed)) {
             int32_t distanceKind = kShortCharge;
             if (const auto* chargerTree = entities.get<components::BehaviourTreeComponent>(charger)) {

@@ -83,7 +83,7 @@ bool isUnformedBlueprint(const Blueprint& blueprint)
         && endsWithUnformed(components::formationLayoutName(*links));
 }
 
-float squaredDistance(const engine::Vec3& a, const engine::Vec3& b)
+float squaredDistance(const t2d::utils::Vec3& a, const t2d::utils::Vec3& b)
 {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -517,7 +517,7 @@ void MorphAction::relinkChildren(BehaviourContext& context, uint32_t entity,
         return;
     }
     // Permanent children with where they stood; carried ones (leaders, guns) by id.
-    std::map<uint32_t, engine::Vec3> candidates;
+    std::map<uint32_t, t2d::utils::Vec3> candidates;
     std::set<uint32_t> carried;
     for (const components::ChildLink& link : old->links) {
         if (link.entity == kNoMorphEntity || !entities.exists(link.entity))
@@ -553,7 +553,7 @@ void MorphAction::relinkChildren(BehaviourContext& context, uint32_t entity,
         if (wanted == named->getChildren().end())
             continue;
         const Blueprint* wantedBlueprint = blueprints_.get(wanted->second, true);
-        const engine::Vec3 place = components::formationSlotPosition(*links, slot.a);
+        const t2d::utils::Vec3 place = components::formationSlotPosition(*links, slot.a);
         uint32_t best = kNoMorphEntity;
         float bestDistance = 0.0f;
         for (const auto& [child, position] : candidates) {

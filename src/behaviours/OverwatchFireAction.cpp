@@ -231,16 +231,17 @@ NodeStatus OverwatchFireAction::update(
         data.countdown = -1;
         return NodeStatus::Failed;
     }
-    const engine::Vec2 centre = hex->getPosition();
+    const t2d::utils::Vec2 centre = hex->getPosition();
     if (data.carrier == entity) {
-        const engine::Vec2 d = staticmodel::normalised(centre - engine::Vec2 { position->x, position->y });
+        const t2d::utils::Vec2 d
+            = staticmodel::normalised(centre - t2d::utils::Vec2 { position->x, position->y });
         if (staticmodel::angleBetween(d, { facing->x, facing->y }) >= kAligned) {
             context.turnRequests.push({ entity, d.x, d.y, kTurnRate });
             return NodeStatus::Running;
         }
     } else {
-        const engine::Vec2 d
-            = staticmodel::normalised(centre - engine::Vec2 { carrierPosition->x, carrierPosition->y });
+        const t2d::utils::Vec2 d
+            = staticmodel::normalised(centre - t2d::utils::Vec2 { carrierPosition->x, carrierPosition->y });
         if (staticmodel::angleBetween(d, { carrierFacing->x, carrierFacing->y }) >= kAligned) {
             const float theta
                 = t2d::utils::detAtan2(d.y, d.x) - (t2d::utils::detAtan2(facing->y, facing->x) - kHalfPi);

@@ -10,10 +10,10 @@
 namespace behaviours
 {
 
-using engine::Vec2;
 using t2d::utils::detAtan2;
 using t2d::utils::detCos;
 using t2d::utils::detSin;
+using t2d::utils::Vec2;
 
 namespace
 {

@@ -28,11 +28,11 @@ public:
     // leaves the path empty.
     Path(const std::vector<int32_t>& hexes, int32_t finalTarget, const staticmodel::World& world);
     // One straight line.
-    Path(engine::Vec2 from, engine::Vec2 to);
+    Path(t2d::utils::Vec2 from, t2d::utils::Vec2 to);
     Path(const Path&) = delete;
     Path& operator=(const Path&) = delete;
 
-    engine::Vec2 getEndPoint() const { return endPoint_; }
+    t2d::utils::Vec2 getEndPoint() const { return endPoint_; }
     float getLength() const { return length_; }
     const std::vector<std::unique_ptr<PathItem>>& getItems() const { return items_; }
     // Where along the path each item starts.
@@ -41,24 +41,26 @@ public:
 
     // The nearest point of the path to p, the item it lies on and its distance
     // along the path; (0, 0) with the outputs untouched for an empty path.
-    engine::Vec2 closestPoint(engine::Vec2 p, const PathItem*& item, float& distance) const;
+    t2d::utils::Vec2 closestPoint(t2d::utils::Vec2 p, const PathItem*& item, float& distance) const;
     // The same among the items whose span overlaps the open interval (from, to).
-    engine::Vec2 closestPointBetween(
-        engine::Vec2 p, const PathItem*& item, float& distance, float from, float to) const;
+    t2d::utils::Vec2 closestPointBetween(
+        t2d::utils::Vec2 p, const PathItem*& item, float& distance, float from, float to) const;
     // From q on the item, d along the path; straight on past its end.
-    engine::Vec2 pointAhead(const PathItem* item, engine::Vec2 q, engine::Vec2& direction, float d) const;
+    t2d::utils::Vec2 pointAhead(
+        const PathItem* item, t2d::utils::Vec2 q, t2d::utils::Vec2& direction, float d) const;
     // From q on the item, d back along the path; straight back past its start.
-    engine::Vec2 pointBehind(const PathItem* item, engine::Vec2 q, engine::Vec2& direction, float d) const;
+    t2d::utils::Vec2 pointBehind(
+        const PathItem* item, t2d::utils::Vec2 q, t2d::utils::Vec2& direction, float d) const;
     // From the distance x along the path to the start of the next arc (0 on an
     // arc), or to the end when no arc follows.
     float distanceToNextArc(float x) const;
 
 private:
-    void finish(engine::Vec2 finalPoint);
+    void finish(t2d::utils::Vec2 finalPoint);
 
     std::vector<std::unique_ptr<PathItem>> items_;
     std::vector<float> starts_;
-    engine::Vec2 endPoint_;
+    t2d::utils::Vec2 endPoint_;
     float length_ = 0.0f;
 };
 

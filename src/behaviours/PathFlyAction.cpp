@@ -32,8 +32,8 @@ namespace behaviours
 {
 
 using components::ComponentType;
-using engine::Vec2;
 using scripting::EventId;
+using t2d::utils::Vec2;
 
 namespace
 {

@@ -3,7 +3,7 @@
 // point, its distances along the piece and the point some way further on.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 
@@ -17,17 +17,17 @@ public:
     PathItem(const PathItem&) = delete;
     PathItem& operator=(const PathItem&) = delete;
 
-    virtual engine::Vec2 start() const = 0;
-    virtual engine::Vec2 end() const = 0;
+    virtual t2d::utils::Vec2 start() const = 0;
+    virtual t2d::utils::Vec2 end() const = 0;
     virtual float length() const = 0;
-    virtual engine::Vec2 closestPoint(engine::Vec2 p) const = 0;
+    virtual t2d::utils::Vec2 closestPoint(t2d::utils::Vec2 p) const = 0;
     // Along the piece from its start to p, p being on the piece.
-    virtual float distanceFromStart(engine::Vec2 p) const = 0;
-    virtual float distanceToEnd(engine::Vec2 p) const = 0;
+    virtual float distanceFromStart(t2d::utils::Vec2 p) const = 0;
+    virtual float distanceToEnd(t2d::utils::Vec2 p) const = 0;
     // The point d further along from p (backwards for a negative d), not held to
     // the piece's ends; direction receives the unit direction of travel there.
-    virtual engine::Vec2 advance(engine::Vec2 p, engine::Vec2& direction, float d) const = 0;
-    virtual engine::Vec2 pointAt(float d) const = 0;
+    virtual t2d::utils::Vec2 advance(t2d::utils::Vec2 p, t2d::utils::Vec2& direction, float d) const = 0;
+    virtual t2d::utils::Vec2 pointAt(float d) const = 0;
 
     bool isArc() const { return arc_; }
     // Position within its path, set when the path is finished.
@@ -46,20 +46,20 @@ private:
 class PathLine : public PathItem
 {
 public:
-    PathLine(engine::Vec2 from, engine::Vec2 to);
+    PathLine(t2d::utils::Vec2 from, t2d::utils::Vec2 to);
 
-    engine::Vec2 start() const override { return start_; }
-    engine::Vec2 end() const override { return end_; }
+    t2d::utils::Vec2 start() const override { return start_; }
+    t2d::utils::Vec2 end() const override { return end_; }
     float length() const override { return length_; }
-    engine::Vec2 closestPoint(engine::Vec2 p) const override;
-    float distanceFromStart(engine::Vec2 p) const override;
-    float distanceToEnd(engine::Vec2 p) const override;
-    engine::Vec2 advance(engine::Vec2 p, engine::Vec2& direction, float d) const override;
-    engine::Vec2 pointAt(float d) const override;
+    t2d::utils::Vec2 closestPoint(t2d::utils::Vec2 p) const override;
+    float distanceFromStart(t2d::utils::Vec2 p) const override;
+    float distanceToEnd(t2d::utils::Vec2 p) const override;
+    t2d::utils::Vec2 advance(t2d::utils::Vec2 p, t2d::utils::Vec2& direction, float d) const override;
+    t2d::utils::Vec2 pointAt(float d) const override;
 
 private:
-    engine::Vec2 start_;
-    engine::Vec2 end_;
+    t2d::utils::Vec2 start_;
+    t2d::utils::Vec2 end_;
     float length_;
 };
 
@@ -67,33 +67,33 @@ private:
 class PathArc : public PathItem
 {
 public:
-    PathArc(engine::Vec2 from, engine::Vec2 to, engine::Vec2 centre, bool counterClockwise);
+    PathArc(t2d::utils::Vec2 from, t2d::utils::Vec2 to, t2d::utils::Vec2 centre, bool counterClockwise);
 
-    engine::Vec2 start() const override { return start_; }
-    engine::Vec2 end() const override { return end_; }
+    t2d::utils::Vec2 start() const override { return start_; }
+    t2d::utils::Vec2 end() const override { return end_; }
     float length() const override { return length_; }
-    engine::Vec2 closestPoint(engine::Vec2 p) const override;
-    float distanceFromStart(engine::Vec2 p) const override;
-    float distanceToEnd(engine::Vec2 p) const override;
-    engine::Vec2 advance(engine::Vec2 p, engine::Vec2& direction, float d) const override;
-    engine::Vec2 pointAt(float d) const override;
+    t2d::utils::Vec2 closestPoint(t2d::utils::Vec2 p) const override;
+    float distanceFromStart(t2d::utils::Vec2 p) const override;
+    float distanceToEnd(t2d::utils::Vec2 p) const override;
+    t2d::utils::Vec2 advance(t2d::utils::Vec2 p, t2d::utils::Vec2& direction, float d) const override;
+    t2d::utils::Vec2 pointAt(float d) const override;
 
-    engine::Vec2 centre() const { return centre_; }
+    t2d::utils::Vec2 centre() const { return centre_; }
     float radius() const { return radius_; }
     bool isCounterClockwise() const { return counterClockwise_; }
 
 private:
-    engine::Vec2 start_;
-    engine::Vec2 end_;
-    engine::Vec2 centre_;
+    t2d::utils::Vec2 start_;
+    t2d::utils::Vec2 end_;
+    t2d::utils::Vec2 centre_;
     bool counterClockwise_;
     float radius_;
     float length_;
 };
 
 // The unit vector of v; v itself when it has no length.
-engine::Vec2 normalisedOrZero(engine::Vec2 v);
+t2d::utils::Vec2 normalisedOrZero(t2d::utils::Vec2 v);
 // The angle between two unit vectors, 0 to pi.
-float angleBetween(engine::Vec2 a, engine::Vec2 b);
+float angleBetween(t2d::utils::Vec2 a, t2d::utils::Vec2 b);
 
 } // namespace behaviours

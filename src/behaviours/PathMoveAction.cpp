@@ -49,7 +49,7 @@ namespace behaviours
 {
 
 using components::ComponentType;
-using engine::Vec2;
+using t2d::utils::Vec2;
 using scripting::EventId;
 
 namespace

@@ -64,7 +64,7 @@ public:
     std::set<uint32_t> minesToClear;
     // The entity a routing unit moves away from.
     uint32_t threat = kNone;
-    engine::Vec2 endPoint;
+    t2d::utils::Vec2 endPoint;
 };
 
 // The unit's record, made on first use.

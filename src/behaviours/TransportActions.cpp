@@ -48,7 +48,8 @@ void dropOrder(components::BehaviourTreeComponent& component, orders::OrderType 
 }
 
 // The transporter's flight record, started afresh on one straight line.
-void startFlight(components::BehaviourTreeComponent& component, engine::Vec2 from, engine::Vec2 to, bool land)
+void startFlight(
+    components::BehaviourTreeComponent& component, t2d::utils::Vec2 from, t2d::utils::Vec2 to, bool land)
 {
     PathFlyActionData& data = pathFlyData(component);
     data.closestDistance = std::numeric_limits<float>::max();
@@ -117,7 +118,7 @@ NodeStatus UnloadAndLeaveAction::update(
             return NodeStatus::Running;
         }
         const staticmodel::Hex* hex = context.positionInfo.getHex(entity);
-        const engine::Vec2 from = hex ? hex->getPosition() : engine::Vec2(position->x, position->y);
+        const t2d::utils::Vec2 from = hex ? hex->getPosition() : t2d::utils::Vec2(position->x, position->y);
         if (context.holds(entity, component))
             startFlight(component, from, context.positionInfo.getMapEdgeExitPoint(entity), false);
     }
@@ -168,10 +169,10 @@ NodeStatus ReturnAndLoadAction::update(
     const auto* wanted = entities.get<components::PositionComponent>(unit);
     if (!own || !wanted)
         return NodeStatus::Failed;
-    engine::Vec2 target(wanted->x, wanted->y);
+    t2d::utils::Vec2 target(wanted->x, wanted->y);
     if (const staticmodel::Hex* hex = context.positionInfo.getHex(unit))
         target = hex->getPosition();
-    const engine::Vec2 here(own->x, own->y);
+    const t2d::utils::Vec2 here(own->x, own->y);
     if ((target - here).length() > kLoadingReach) {
         startFlight(component, here, target, true);
         return NodeStatus::Succeeded;

@@ -93,8 +93,8 @@ void addMissingCameras(state::EntityManager& entities, const staticmodel::World*
         float x = 0.0f;
         float y = 0.0f;
         if (world) {
-            const engine::Vec2 low = world->getGrid().getMinCorner();
-            const engine::Vec2 high = world->getGrid().getMaxCorner();
+            const t2d::utils::Vec2 low = world->getGrid().getMinCorner();
+            const t2d::utils::Vec2 high = world->getGrid().getMaxCorner();
             x = (low.x + high.x) * 0.5f;
             y = (low.y + high.y) * 0.5f;
         }

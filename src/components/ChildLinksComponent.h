@@ -5,7 +5,7 @@
 #pragma once
 
 #include "components/TableComponent.h"
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,7 +26,7 @@ struct ChildLink {
     // The formation figure that places the child; -1 (or any index outside the layout) for none.
     int32_t a = -1;
     // The child's facing as a 2-D vector.
-    engine::Vec2 f { 0.0f, 1.0f };
+    t2d::utils::Vec2 f { 0.0f, 1.0f };
     bool permanent = true;
 
     // e, p, a, f: what a link saves and compares.

@@ -41,9 +41,9 @@ void writeOffset(const Field<E>&, const E& emitter, state::JsonWriter& writer)
 
 bool sameOffset(const E& a, const E& b)
 {
-    return fields::sameFloat<&engine::Vec3::x>(a.offset, b.offset)
-        && fields::sameFloat<&engine::Vec3::y>(a.offset, b.offset)
-        && fields::sameFloat<&engine::Vec3::z>(a.offset, b.offset);
+    return fields::sameFloat<&t2d::utils::Vec3::x>(a.offset, b.offset)
+        && fields::sameFloat<&t2d::utils::Vec3::y>(a.offset, b.offset)
+        && fields::sameFloat<&t2d::utils::Vec3::z>(a.offset, b.offset);
 }
 
 bool offsetAlike(const E& a, const E& b)

@@ -4,7 +4,7 @@
 
 #include "components/TableComponent.h"
 #include "components/FieldTable.h"
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 #include "t2d/utils/InternedString.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct Emitter {
     // The particle effect; required.
     t2d::utils::InternedString file;
     // Relative to the entity.
-    engine::Vec3 offset;
+    t2d::utils::Vec3 offset;
     float scale = 1.0f;
     EmitterActivation activation = EmitterActivation::Constant;
 

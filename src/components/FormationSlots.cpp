@@ -11,11 +11,11 @@ std::string formationLayoutName(const ChildLinksComponent& links)
     return links.formationLayout ? links.formationLayout->name : std::string();
 }
 
-engine::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slot)
+t2d::utils::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slot)
 {
     if (!links.formationLayout || slot < 0
         || static_cast<size_t>(slot) >= links.formationLayout->figures.size())
-        return engine::Vec3();
+        return t2d::utils::Vec3();
     return links.formationLayout->figures[static_cast<size_t>(slot)].pos;
 }
 

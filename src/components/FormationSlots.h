@@ -2,7 +2,7 @@
 // layout for the rules that match children to slots (the morph action).
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ class ChildLinksComponent;
 std::string formationLayoutName(const ChildLinksComponent& links);
 // The layout position of a child slot ("a" of a link); the origin when there
 // is no layout or the slot lies outside it.
-engine::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slot);
+t2d::utils::Vec3 formationSlotPosition(const ChildLinksComponent& links, int32_t slot);
 // The number of figures of the links' layout; 0 without one.
 size_t formationFigureCount(const ChildLinksComponent& links);
 // The figure of that index joins the unit's ranged combat; false outside the layout.
@@ -25,7 +25,7 @@ bool formationFigureFiresRanged(const ChildLinksComponent& links, size_t figure)
 
 // What the entity link system reads of a figure of the links' layout.
 struct FormationFigureView {
-    engine::Vec3 pos;
+    t2d::utils::Vec3 pos;
     bool rangedcombat = false;
     // Radians, in the parent's frame; pi/2 faces the parent's way.
     float facing = 1.5707964f;

@@ -5,7 +5,7 @@
 
 #include "components/TableComponent.h"
 #include "components/FieldTable.h"
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <bit>
 #include <cstdint>
@@ -29,7 +29,7 @@ struct ModelDrawState {
     uint32_t first = 0;
     uint32_t second = 0;
     // Far off the map until first drawn.
-    engine::Vec3 position { 3.4028235e38f, 0.0f, 0.0f };
+    t2d::utils::Vec3 position { 3.4028235e38f, 0.0f, 0.0f };
     // Hidden: a formation shows only some of its figures.
     bool flag = false;
 

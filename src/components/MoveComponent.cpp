@@ -13,13 +13,13 @@ namespace moveComponentFields
 
 using C = MoveComponent;
 
-float& part(engine::Vec3& vector, int element)
+float& part(t2d::utils::Vec3& vector, int element)
 {
     return element == 0 ? vector.x : element == 1 ? vector.y : vector.z;
 }
 
 // One number of the vector's array; a number outside the array would be lost.
-template <engine::Vec3 C::*M> Stored readPart(const Field<C>&, C& c, const TokenValue& value)
+template <t2d::utils::Vec3 C::*M> Stored readPart(const Field<C>&, C& c, const TokenValue& value)
 {
     if (value.element < 0)
         return Stored::NotTaken;
@@ -28,12 +28,12 @@ template <engine::Vec3 C::*M> Stored readPart(const Field<C>&, C& c, const Token
 }
 
 // The elements that an array leaves out are 0, not what an earlier array left behind.
-template <engine::Vec3 C::*M> void clearVector(C& c)
+template <t2d::utils::Vec3 C::*M> void clearVector(C& c)
 {
-    c.*M = engine::Vec3();
+    c.*M = t2d::utils::Vec3();
 }
 
-template <engine::Vec3 C::*M> void writeVector(const Field<C>&, const C& c, state::JsonWriter& writer)
+template <t2d::utils::Vec3 C::*M> void writeVector(const Field<C>&, const C& c, state::JsonWriter& writer)
 {
     writer.StartArray();
     writer.Double((c.*M).x);
@@ -42,16 +42,16 @@ template <engine::Vec3 C::*M> void writeVector(const Field<C>&, const C& c, stat
     writer.EndArray();
 }
 
-template <engine::Vec3 C::*M> bool sameVector(const C& a, const C& b)
+template <t2d::utils::Vec3 C::*M> bool sameVector(const C& a, const C& b)
 {
-    const engine::Vec3& u = a.*M;
-    const engine::Vec3& v = b.*M;
+    const t2d::utils::Vec3& u = a.*M;
+    const t2d::utils::Vec3& v = b.*M;
     return std::bit_cast<uint32_t>(u.x) == std::bit_cast<uint32_t>(v.x)
         && std::bit_cast<uint32_t>(u.y) == std::bit_cast<uint32_t>(v.y)
         && std::bit_cast<uint32_t>(u.z) == std::bit_cast<uint32_t>(v.z);
 }
 
-template <engine::Vec3 C::*M> constexpr Field<C> vectorField(const char* key)
+template <t2d::utils::Vec3 C::*M> constexpr Field<C> vectorField(const char* key)
 {
     return { key, tokens(Token::Int, Token::Uint, Token::Double), Written::Always, &readPart<M>,
         &writeVector<M>, &sameVector<M>, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 3,

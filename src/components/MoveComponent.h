@@ -4,7 +4,7 @@
 
 #include "components/TableComponent.h"
 #include "components/FieldTable.h"
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 namespace components
 {
@@ -21,8 +21,8 @@ public:
     // the maxima, in ground units.
     static const FieldTable<MoveComponent> kFields;
 
-    engine::Vec3 velocity;
-    engine::Vec3 acceleration;
+    t2d::utils::Vec3 velocity;
+    t2d::utils::Vec3 acceleration;
     float maxSpeed;
     float maxAcceleration;
 };

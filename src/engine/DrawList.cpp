@@ -55,7 +55,7 @@ void DrawList::visit(Node& node, const Inherited& parent)
     mine.clipped = parent.clipped;
     mine.clipRect = parent.clipRect;
     if (node.isClippingChildren()) {
-        const Rect own = Rect(Vec2::ZERO, node.getContentSize()).transformed(mine.transform);
+        const Rect own = transformRect(Rect(Vec2::ZERO, node.getContentSize()), mine.transform);
         mine.clipRect = parent.clipped ? intersection(parent.clipRect, own) : own;
         mine.clipped = true;
     }

@@ -1,88 +1,14 @@
-// Vectors and the 4x4 matrix of the engine layer: node transforms, cameras and the
+// The 4x4 matrix of the engine layer, and its vectors: node transforms, cameras and the
 // extra transforms that drawing code builds by hand.
 #pragma once
 
-#include <cmath>
+#include "t2d/utils/Geometry.h"
 
 namespace engine
 {
 
-struct Vec2 {
-    float x = 0.0f;
-    float y = 0.0f;
-
-    constexpr Vec2() = default;
-    constexpr Vec2(float xx, float yy)
-        : x(xx)
-        , y(yy)
-    {
-    }
-
-    constexpr Vec2 operator+(const Vec2& o) const { return { x + o.x, y + o.y }; }
-    constexpr Vec2 operator-(const Vec2& o) const { return { x - o.x, y - o.y }; }
-    constexpr Vec2 operator-() const { return { -x, -y }; }
-    constexpr Vec2 operator*(float s) const { return { x * s, y * s }; }
-    constexpr Vec2 operator/(float s) const { return { x / s, y / s }; }
-    Vec2& operator+=(const Vec2& o)
-    {
-        x += o.x;
-        y += o.y;
-        return *this;
-    }
-    Vec2& operator-=(const Vec2& o)
-    {
-        x -= o.x;
-        y -= o.y;
-        return *this;
-    }
-    Vec2& operator*=(float s)
-    {
-        x *= s;
-        y *= s;
-        return *this;
-    }
-    constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
-    constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
-
-    float length() const { return std::sqrt(x * x + y * y); }
-    float distance(const Vec2& o) const { return (*this - o).length(); }
-    constexpr float dot(const Vec2& o) const { return x * o.x + y * o.y; }
-
-    static const Vec2 ZERO;
-    static const Vec2 ONE;
-};
-
-inline constexpr Vec2 Vec2::ZERO { 0.0f, 0.0f };
-inline constexpr Vec2 Vec2::ONE { 1.0f, 1.0f };
-
-struct Vec3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-
-    constexpr Vec3() = default;
-    constexpr Vec3(float xx, float yy, float zz)
-        : x(xx)
-        , y(yy)
-        , z(zz)
-    {
-    }
-    constexpr Vec3(const Vec2& v, float zz)
-        : x(v.x)
-        , y(v.y)
-        , z(zz)
-    {
-    }
-
-    constexpr Vec3 operator+(const Vec3& o) const { return { x + o.x, y + o.y, z + o.z }; }
-    constexpr Vec3 operator-(const Vec3& o) const { return { x - o.x, y - o.y, z - o.z }; }
-    constexpr Vec3 operator*(float s) const { return { x * s, y * s, z * s }; }
-    constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
-    constexpr bool operator!=(const Vec3& o) const { return !(*this == o); }
-
-    float length() const { return std::sqrt(x * x + y * y + z * z); }
-    constexpr Vec2 xy() const { return { x, y }; }
-};
+using t2d::utils::Vec2;
+using t2d::utils::Vec3;
 
 // Column-major 4x4 matrix (m[12..14] hold the translation), acting on column vectors.
 // The in-place operations (translate, scale, rotateX, rotateZ, multiply) multiply on

@@ -342,7 +342,7 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
 
 Rect Node::getBoundingBox() const
 {
-    return Rect(Vec2::ZERO, contentSize_).transformed(getNodeToParentTransform());
+    return transformRect(Rect(Vec2::ZERO, contentSize_), getNodeToParentTransform());
 }
 
 // ---------------------------------------------------------------- appearance

@@ -9,12 +9,12 @@
 namespace engine
 {
 
-Rect Rect::transformed(const Mat4& transform) const
+Rect transformRect(const Rect& rect, const Mat4& transform)
 {
-    const Vec2 corners[4] = { transform.transformPoint(Vec2(getMinX(), getMinY())),
-        transform.transformPoint(Vec2(getMaxX(), getMinY())),
-        transform.transformPoint(Vec2(getMinX(), getMaxY())),
-        transform.transformPoint(Vec2(getMaxX(), getMaxY())) };
+    const Vec2 corners[4] = { transform.transformPoint(Vec2(rect.getMinX(), rect.getMinY())),
+        transform.transformPoint(Vec2(rect.getMaxX(), rect.getMinY())),
+        transform.transformPoint(Vec2(rect.getMinX(), rect.getMaxY())),
+        transform.transformPoint(Vec2(rect.getMaxX(), rect.getMaxY())) };
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);

@@ -1,4 +1,4 @@
-// Sizes, rectangles and colours of the engine layer: node geometry and appearance.
+// Colours of the engine layer, and its sizes and rectangles: node appearance and geometry.
 #pragma once
 
 #include "engine/Math.h"
@@ -9,77 +9,11 @@
 namespace engine
 {
 
-struct Size {
-    float width = 0.0f;
-    float height = 0.0f;
+using t2d::utils::Rect;
+using t2d::utils::Size;
 
-    constexpr Size() = default;
-    constexpr Size(float w, float h)
-        : width(w)
-        , height(h)
-    {
-    }
-    constexpr explicit Size(const Vec2& v)
-        : width(v.x)
-        , height(v.y)
-    {
-    }
-
-    constexpr Size operator*(float s) const { return { width * s, height * s }; }
-    constexpr Size operator/(float s) const { return { width / s, height / s }; }
-    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
-    constexpr bool operator!=(const Size& o) const { return !(*this == o); }
-    constexpr Vec2 toVec2() const { return { width, height }; }
-
-    static const Size ZERO;
-};
-
-inline constexpr Size Size::ZERO { 0.0f, 0.0f };
-
-// An axis-aligned rectangle: origin is the corner with the smallest coordinates.
-struct Rect {
-    Vec2 origin;
-    Size size;
-
-    constexpr Rect() = default;
-    constexpr Rect(float x, float y, float w, float h)
-        : origin(x, y)
-        , size(w, h)
-    {
-    }
-    constexpr Rect(const Vec2& o, const Size& s)
-        : origin(o)
-        , size(s)
-    {
-    }
-
-    constexpr float getMinX() const { return origin.x; }
-    constexpr float getMaxX() const { return origin.x + size.width; }
-    constexpr float getMidX() const { return origin.x + size.width * 0.5f; }
-    constexpr float getMinY() const { return origin.y; }
-    constexpr float getMaxY() const { return origin.y + size.height; }
-    constexpr float getMidY() const { return origin.y + size.height * 0.5f; }
-
-    // Edges count as inside.
-    constexpr bool containsPoint(const Vec2& p) const
-    {
-        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
-    }
-    constexpr bool intersectsRect(const Rect& r) const
-    {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY()
-            || r.getMaxY() < getMinY());
-    }
-    constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
-    constexpr bool operator!=(const Rect& o) const { return !(*this == o); }
-
-    // The bounding rectangle of this rectangle's four corners after the transform.
-    Rect transformed(const Mat4& transform) const;
-
-    static const Rect ZERO;
-};
-
-inline constexpr Rect Rect::ZERO { 0.0f, 0.0f, 0.0f, 0.0f };
+// The bounding rectangle of the rectangle's four corners after the transform.
+Rect transformRect(const Rect& rect, const Mat4& transform);
 
 struct Color4B;
 struct Color4F;

@@ -272,7 +272,7 @@ void AncientCloseCombat::build(const staticmodel::CloseWeaponSpec* weapon, state
     const auto* tree = entities.get<components::BehaviourTreeComponent>(defender);
     const bool facesAttackers = tree && logic::hasNodeType(tree->tree, behaviours::NodeType::FaceAttacker);
     if ((defenderDefence->tc || !facesAttackers) && combat.isAffectedByCloseFlankAttacks(defender)) {
-        const engine::Vec2 v
+        const t2d::utils::Vec2 v
             = staticmodel::normalised(positions.getPosition2D(attacker) - positions.getPosition2D(defender));
         const float a = staticmodel::angleBetween({ defenderFacing->x, defenderFacing->y }, v);
         if (static_cast<double>(a + kAngleSlack) >= kHalfPi)

@@ -46,8 +46,8 @@ int32_t rollLosses(int attacks, int minimumRoll, float expectedLosses, bool smoo
 }
 
 void raiseCloseCombatEvents(scripting::EventManager& events, uint32_t attacker, uint32_t defender,
-    const staticmodel::CloseWeaponSpec* weapon, bool flank, const engine::Vec3& attackerAt,
-    const engine::Vec3& defenderAt, const staticmodel::Hex* defenderHex, int32_t attackerLosses,
+    const staticmodel::CloseWeaponSpec* weapon, bool flank, const t2d::utils::Vec3& attackerAt,
+    const t2d::utils::Vec3& defenderAt, const staticmodel::Hex* defenderHex, int32_t attackerLosses,
     int32_t defenderLosses)
 {
     const std::string weaponName = weapon ? weapon->getName() : "none";

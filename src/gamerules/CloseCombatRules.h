@@ -4,7 +4,7 @@
 #pragma once
 
 #include "components/QualityComponent.h"
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -77,8 +77,8 @@ int32_t rollLosses(int attacks, int minimumRoll, float expectedLosses, bool smoo
 // The two Hit events (the defender's losses first) and the CloseCombat event
 // of a resolved fight. defenderHex may be null (reported as -1).
 void raiseCloseCombatEvents(scripting::EventManager& events, uint32_t attacker, uint32_t defender,
-    const staticmodel::CloseWeaponSpec* weapon, bool flank, const engine::Vec3& attackerAt,
-    const engine::Vec3& defenderAt, const staticmodel::Hex* defenderHex, int32_t attackerLosses,
+    const staticmodel::CloseWeaponSpec* weapon, bool flank, const t2d::utils::Vec3& attackerAt,
+    const t2d::utils::Vec3& defenderAt, const staticmodel::Hex* defenderHex, int32_t attackerLosses,
     int32_t defenderLosses);
 
 } // namespace closecombat

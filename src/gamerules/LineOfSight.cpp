@@ -111,7 +111,8 @@ bool walkTwoHex(const staticmodel::World& world, int32_t from, int32_t to, int c
 // different sides of the line. Neighbouring candidates share a corner, so four
 // corner tests serve the three sides. -1 when none qualifies (the line grazes
 // a corner).
-int exitSide(const engine::Vec2& centre, const engine::Vec2& lineFrom, const engine::Vec2& lineTo, int base)
+int exitSide(const t2d::utils::Vec2& centre, const t2d::utils::Vec2& lineFrom, const t2d::utils::Vec2& lineTo,
+    int base)
 {
     std::array<int, 4> side {};
     for (int i = 0; i < 4; ++i)
@@ -124,12 +125,12 @@ int exitSide(const engine::Vec2& centre, const engine::Vec2& lineFrom, const eng
 }
 
 // The same test with every candidate side widened by 1% beyond both corners.
-int exitSideWidened(
-    const engine::Vec2& centre, const engine::Vec2& lineFrom, const engine::Vec2& lineTo, int base)
+int exitSideWidened(const t2d::utils::Vec2& centre, const t2d::utils::Vec2& lineFrom,
+    const t2d::utils::Vec2& lineTo, int base)
 {
     for (int k : { (base + 5) % 6, base, (base + 1) % 6 }) {
-        engine::Vec2 m = centre + staticmodel::kCornerOffsets[static_cast<size_t>(k)];
-        engine::Vec2 o = centre + staticmodel::kCornerOffsets[static_cast<size_t>((k + 1) % 6)];
+        t2d::utils::Vec2 m = centre + staticmodel::kCornerOffsets[static_cast<size_t>(k)];
+        t2d::utils::Vec2 o = centre + staticmodel::kCornerOffsets[static_cast<size_t>((k + 1) % 6)];
         m = m + (m - o) * 0.01f;
         o = o + (o - m) * 0.01f;
         if (sideOfLine(lineFrom, lineTo, m) != sideOfLine(lineFrom, lineTo, o))
@@ -141,13 +142,13 @@ int exitSideWidened(
 bool walkGeneral(const staticmodel::World& world, const LineOfSightCentres& centres, int32_t from, int32_t to,
     int base, LineOfSightRule& rule)
 {
-    const engine::Vec2 lineFrom = centres(from);
-    const engine::Vec2 lineTo = centres(to);
+    const t2d::utils::Vec2 lineFrom = centres(from);
+    const t2d::utils::Vec2 lineTo = centres(to);
     const staticmodel::Hex* current = world.getHex(from);
     bool reached = false;
     bool obscured = false;
     for (int step = 0;; ++step) {
-        const engine::Vec2 centre = centres(current->getIndex());
+        const t2d::utils::Vec2 centre = centres(current->getIndex());
         int side = exitSide(centre, lineFrom, lineTo, base);
         if (side < 0)
             side = exitSideWidened(centre, lineFrom, lineTo, base);
@@ -172,8 +173,8 @@ bool walkGeneral(const staticmodel::World& world, const LineOfSightCentres& cent
 // The line's angle in whole degrees, offset so that a multiple of 60 is an exact hexside direction.
 int lineAngle(const LineOfSightCentres& centres, int32_t from, int32_t to)
 {
-    const engine::Vec2 f = centres(from);
-    const engine::Vec2 t = centres(to);
+    const t2d::utils::Vec2 f = centres(from);
+    const t2d::utils::Vec2 t = centres(to);
     const float theta = t2d::utils::detAtan2(f.y - t.y, t.x - f.x) * kDegreesPerRadian;
     return static_cast<int>(theta + 450.0f);
 }

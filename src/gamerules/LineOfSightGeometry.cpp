@@ -11,10 +11,10 @@ namespace
 // A hex's centre depends only on its index and the grid's width.
 struct CentreTable {
     int32_t columns = 0;
-    std::vector<engine::Vec2> centres;
+    std::vector<t2d::utils::Vec2> centres;
 };
 
-const std::vector<engine::Vec2>& centresFor(const staticmodel::HexGrid& grid, int32_t hexCount)
+const std::vector<t2d::utils::Vec2>& centresFor(const staticmodel::HexGrid& grid, int32_t hexCount)
 {
     thread_local CentreTable table;
     const size_t count = hexCount > 0 ? static_cast<size_t>(hexCount) : 0;
@@ -35,7 +35,7 @@ LineOfSightCentres::LineOfSightCentres(const staticmodel::HexGrid& grid, int32_t
 {
 }
 
-engine::Vec2 LineOfSightCentres::offTable(int32_t index) const
+t2d::utils::Vec2 LineOfSightCentres::offTable(int32_t index) const
 {
     return grid_.getHexCentreByIndex(index);
 }

@@ -4,7 +4,7 @@
 // grid's own functions, so no answer depends on which one is used.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,22 +25,22 @@ class LineOfSightCentres
 public:
     LineOfSightCentres(const staticmodel::HexGrid& grid, int32_t hexCount);
 
-    engine::Vec2 operator()(int32_t index) const
+    t2d::utils::Vec2 operator()(int32_t index) const
     {
         return index >= 0 && static_cast<size_t>(index) < table_.size() ? table_[static_cast<size_t>(index)]
                                                                         : offTable(index);
     }
 
 private:
-    engine::Vec2 offTable(int32_t index) const;
+    t2d::utils::Vec2 offTable(int32_t index) const;
 
     const staticmodel::HexGrid& grid_;
-    const std::vector<engine::Vec2>& table_;
+    const std::vector<t2d::utils::Vec2>& table_;
 };
 
 // 1 when r lies left of the line from p to q, 0 right of it, 2 on it (within
 // single-precision epsilon): the same arithmetic as staticmodel::orientation.
-inline int sideOfLine(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2& r)
+inline int sideOfLine(const t2d::utils::Vec2& p, const t2d::utils::Vec2& q, const t2d::utils::Vec2& r)
 {
     const float value = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
     if (std::fabs(value) <= 1.1920929e-7f)

@@ -93,18 +93,18 @@ LineOfSightRule* LineOfSightRule3D::begin(int32_t from, uint32_t fromLevel, int3
     minLevel_ = std::min(from32, to32);
     fromLevel_ = from32;
     aboveBoth_ = std::max(from32, to32) + 1;
-    direction_ = distance_ > 0.0f ? (toCentre_ - fromCentre_) / distance_ : engine::Vec2(0.0f, 0.0f);
+    direction_ = distance_ > 0.0f ? (toCentre_ - fromCentre_) / distance_ : t2d::utils::Vec2(0.0f, 0.0f);
     touchesRemnant_ = isRemnant(from) || isRemnant(to);
     return nullptr;
 }
 
-engine::Vec2 LineOfSightRule3D::project(int32_t hex) const
+t2d::utils::Vec2 LineOfSightRule3D::project(int32_t hex) const
 {
-    const engine::Vec2 point = world_->getGrid().getHexCentreByIndex(hex);
+    const t2d::utils::Vec2 point = world_->getGrid().getHexCentreByIndex(hex);
     return fromCentre_ + direction_ * (point - fromCentre_).dot(direction_);
 }
 
-bool LineOfSightRule3D::sightBlockedAt(const engine::Vec2& point, int32_t blockerHeight) const
+bool LineOfSightRule3D::sightBlockedAt(const t2d::utils::Vec2& point, int32_t blockerHeight) const
 {
     const float t = (point - fromCentre_).length() / distance_;
     const float sight = eyeFrom_ * (1.0f - t) + eyeTo_ * t;
@@ -123,7 +123,7 @@ bool LineOfSightRule3D::visitHex(int32_t hex)
         return true;
     if (top <= minLevel_)
         return false;
-    const engine::Vec2 centre = project(hex);
+    const t2d::utils::Vec2 centre = project(hex);
     for (int i = -2; i <= 2; ++i)
         if (sightBlockedAt(centre + direction_ * (0.1f * static_cast<float>(i)), blocker))
             return true;

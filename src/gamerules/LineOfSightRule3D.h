@@ -4,8 +4,8 @@
 // terrain and sight-blocking entities standing on the ground as extra height.
 #pragma once
 
-#include "engine/Math.h"
 #include "gamerules/LineOfSightRule.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,8 +35,8 @@ private:
     int32_t elevation(int32_t hex) const;
     bool isRemnant(int32_t hex) const;
     // Whether the sight line at the point runs at or below the ground plus the blocker.
-    bool sightBlockedAt(const engine::Vec2& point, int32_t blockerHeight) const;
-    engine::Vec2 project(int32_t hex) const;
+    bool sightBlockedAt(const t2d::utils::Vec2& point, int32_t blockerHeight) const;
+    t2d::utils::Vec2 project(int32_t hex) const;
 
     logic::PositionInfo* positions_ = nullptr;
     std::vector<uint8_t> remnantHexes_;
@@ -47,12 +47,12 @@ private:
     int32_t minLevel_ = 0;
     int32_t fromLevel_ = 0;
     int32_t aboveBoth_ = 0;
-    engine::Vec2 fromCentre_;
-    engine::Vec2 toCentre_;
+    t2d::utils::Vec2 fromCentre_;
+    t2d::utils::Vec2 toCentre_;
     float distance_ = 0.0f;
     float eyeFrom_ = 0.0f;
     float eyeTo_ = 0.0f;
-    engine::Vec2 direction_;
+    t2d::utils::Vec2 direction_;
     bool touchesRemnant_ = false;
 };
 

@@ -120,12 +120,12 @@ bool isWooded(const staticmodel::Hex& hex)
 }
 
 AttackSector sectorFrom(
-    const staticmodel::Hex& targetHex, engine::Vec2 facing, const staticmodel::Hex& attackerHex)
+    const staticmodel::Hex& targetHex, t2d::utils::Vec2 facing, const staticmodel::Hex& attackerHex)
 {
-    const engine::Vec2 f = staticmodel::normalised(facing);
-    const engine::Vec2 c = targetHex.getPosition();
-    const engine::Vec2 v = staticmodel::normalised(
-        attackerHex.getPosition() - engine::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
+    const t2d::utils::Vec2 f = staticmodel::normalised(facing);
+    const t2d::utils::Vec2 c = targetHex.getPosition();
+    const t2d::utils::Vec2 v = staticmodel::normalised(
+        attackerHex.getPosition() - t2d::utils::Vec2 { c.x + 0.05f * f.x, c.y + 0.05f * f.y });
     const double angle = static_cast<double>(staticmodel::angleBetween(f, v));
     if (angle <= 1.5707963267948966)
         return AttackSector::Front;
@@ -245,7 +245,7 @@ void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attac
     moved_
         = (mobility && mobility->movedThisTurn != components::MovedThisTurn::No) || attackerHex != currentHex;
     if (attacker_ == firer_ && attackerHex && targetHex && attackerHex != targetHex) {
-        engine::Vec2 facing { 1.0f, 0.0f };
+        t2d::utils::Vec2 facing { 1.0f, 0.0f };
         bool known = false;
         if (rules.replay && rules.replay->getLoaEntity() == attacker_) {
             facing = { rules.replay->getRecordedFacingX(), rules.replay->getRecordedFacingY() };
@@ -255,7 +255,7 @@ void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attac
             known = true;
         }
         if (known) {
-            const engine::Vec2 towards
+            const t2d::utils::Vec2 towards
                 = staticmodel::normalised(targetHex->getPosition() - attackerHex->getPosition());
             turned_ = staticmodel::angleBetween(staticmodel::normalised(facing), towards)
                 > weapons->hullArc * 0.5f;

@@ -8,8 +8,8 @@
 // writes the combat report and the game log's dice records, and spreads blasts.
 #pragma once
 
-#include "engine/Math.h"
 #include "gamerules/RangedCombat.h"
+#include "t2d/utils/Geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -127,14 +127,14 @@ public:
     // suppresses, reports and, for a primary attack (blastDistance 0), spreads
     // the blast. True when the target's strength reached 0.
     static bool resolve(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
-        const ModernRules& rules, const ModernDice& dice, const engine::Vec3& impact, int32_t blastDistance,
-        bool lowAmmo, std::vector<uint32_t>& struck, ModernOutcome& outcome);
+        const ModernRules& rules, const ModernDice& dice, const t2d::utils::Vec3& impact,
+        int32_t blastDistance, bool lowAmmo, std::vector<uint32_t>& struck, ModernOutcome& outcome);
     // Spreads the weapon's blast around centre (the target's hex, or the hex
     // attacked when target is -1): units near it are struck by chance, in
     // ascending id, never those of the attacker's side.
     static void resolveBlast(uint32_t attacker, uint32_t firer, int32_t target, int32_t weaponIndex,
         const staticmodel::Hex& centre, const ModernRules& rules, const ModernDice& dice,
-        const engine::Vec3& impact, std::vector<uint32_t>& struck);
+        const t2d::utils::Vec3& impact, std::vector<uint32_t>& struck);
     // Suppresses the target unless its HitPoints "zoc" is clear: Suppressed and
     // Cautious, each raised as BuffAdded when new.
     static void suppress(

@@ -147,7 +147,7 @@ void ModernCombat::suppress(
 }
 
 bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
-    const ModernRules& rules, const ModernDice& dice, const engine::Vec3& impact, int32_t blastDistance,
+    const ModernRules& rules, const ModernDice& dice, const t2d::utils::Vec3& impact, int32_t blastDistance,
     bool lowAmmo, std::vector<uint32_t>& struck, ModernOutcome& outcome)
 {
     using replay::RandomValuePurpose;
@@ -403,7 +403,7 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, i
 
 void ModernCombat::resolveBlast(uint32_t attacker, uint32_t firer, int32_t target, int32_t weaponIndex,
     const staticmodel::Hex& centre, const ModernRules& rules, const ModernDice& dice,
-    const engine::Vec3& impact, std::vector<uint32_t>& struck)
+    const t2d::utils::Vec3& impact, std::vector<uint32_t>& struck)
 {
     state::EntityManager& entities = rules.entities;
     const auto* weapons = entities.peek<components::RangedWeaponComponent>(firer);
@@ -456,7 +456,7 @@ void ModernCombat::resolveBlast(uint32_t attacker, uint32_t firer, int32_t targe
             continue;
         auto* points = entities.get<components::HitPointsComponent>(id);
         const int32_t before = points ? points->current : 0;
-        const engine::Vec3 at { rules.positions.getPosition(id).x, rules.positions.getPosition(id).y,
+        const t2d::utils::Vec3 at { rules.positions.getPosition(id).x, rules.positions.getPosition(id).y,
             impact.z };
         ModernOutcome outcome;
         resolve(attacker, firer, id, weaponIndex, rules, dice, at, d, false, struck, outcome);

@@ -205,9 +205,9 @@ void NapoleonicCloseCombat::build(const staticmodel::World& world, state::Entity
     if ((combat.hasFoughtInCloseCombat(defender) || combat.hasAnyWeaponFired(defender))
         && combat.isAffectedByCloseFlankAttacks(defender)) {
         const auto* position = entities.get<components::PositionComponent>(defender);
-        const engine::Vec2 at
-            = position ? engine::Vec2 { position->x, position->y } : defenderHex->getPosition();
-        const engine::Vec2 v = staticmodel::normalised(attackFrom->getPosition() - at);
+        const t2d::utils::Vec2 at
+            = position ? t2d::utils::Vec2 { position->x, position->y } : defenderHex->getPosition();
+        const t2d::utils::Vec2 v = staticmodel::normalised(attackFrom->getPosition() - at);
         if (static_cast<double>(staticmodel::angleBetween({ defenderFacing->x, defenderFacing->y }, v))
             > kHalfPi)
             give(attackerModifiers_, Type::AttackingFlank);
@@ -336,7 +336,7 @@ void NapoleonicCloseCombat::resolve(uint32_t attacker, uint32_t defender,
 
     auto positionOf = [&](uint32_t id) {
         const auto* position = entities.get<components::PositionComponent>(id);
-        return position ? engine::Vec3 { position->x, position->y, position->z } : engine::Vec3 {};
+        return position ? t2d::utils::Vec3 { position->x, position->y, position->z } : t2d::utils::Vec3 {};
     };
     closecombat::raiseCloseCombatEvents(events, attacker, defender, weapon, flank, positionOf(attacker),
         positionOf(defender), positions.getHex(defender), attackerLosses, defenderLosses);

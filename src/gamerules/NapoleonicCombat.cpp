@@ -197,8 +197,8 @@ void NapoleonicCombat::build(const staticmodel::World&, state::EntityManager& en
     const auto* facing = entities.get<components::FacingComponent>(defender);
     if (combat.hasFlankFlag(defender) && combat.isAffectedByRangedFlankAttacks(defender) && attackerHex
         && !weapon_.isAirBomb() && facing) {
-        const engine::Vec2 v = staticmodel::normalised(
-            attackerHex->getPosition() - engine::Vec2 { defenderPosition->x, defenderPosition->y });
+        const t2d::utils::Vec2 v = staticmodel::normalised(
+            attackerHex->getPosition() - t2d::utils::Vec2 { defenderPosition->x, defenderPosition->y });
         if (static_cast<double>(staticmodel::angleBetween({ facing->x, facing->y }, v)) > 1.5707963267948966)
             flankAttack_ = 1;
     }

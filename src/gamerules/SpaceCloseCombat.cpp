@@ -7,12 +7,12 @@
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "core/PlayerManager.h"
-#include "engine/Math.h"
 #include "gamerules/Die.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
+#include "t2d/utils/Geometry.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -164,13 +164,13 @@ void SpaceCloseCombat::resolve(uint32_t attacker, uint32_t defender,
 
     auto positionOf = [&](uint32_t id) {
         const auto* position = entities.get<components::PositionComponent>(id);
-        return position ? engine::Vec3 { position->x, position->y, position->z } : engine::Vec3 {};
+        return position ? t2d::utils::Vec3 { position->x, position->y, position->z } : t2d::utils::Vec3 {};
     };
-    const engine::Vec3 defenderAt = positionOf(defender);
-    const engine::Vec3 attackerAt = positionOf(attacker);
-    const engine::Vec3 middle = (defenderAt + attackerAt) * 0.5f;
-    const engine::Vec3 first = (middle + defenderAt) * 0.5f;
-    const engine::Vec3 second = (middle + attackerAt) * 0.5f;
+    const t2d::utils::Vec3 defenderAt = positionOf(defender);
+    const t2d::utils::Vec3 attackerAt = positionOf(attacker);
+    const t2d::utils::Vec3 middle = (defenderAt + attackerAt) * 0.5f;
+    const t2d::utils::Vec3 first = (middle + defenderAt) * 0.5f;
+    const t2d::utils::Vec3 second = (middle + attackerAt) * 0.5f;
     events.raise(scripting::EventArgsHit(scripting::EventId::Hit, attacker, defender,
         weapon ? weapon->getName() : std::string(), 2, flankAttack, 0, first.x, first.y, first.z, 1,
         -defenderLosses));

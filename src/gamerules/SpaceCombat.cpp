@@ -43,7 +43,7 @@ constexpr double kFrontAngle = 1.0471975511965976;
 constexpr double kFlankAngle = 2.0943951023931953;
 constexpr float kSectorOffset = 0.05f;
 
-engine::Vec2 normalised(engine::Vec2 v)
+t2d::utils::Vec2 normalised(t2d::utils::Vec2 v)
 {
     const float squared = v.x * v.x + v.y * v.y;
     if (squared == 1.0f)
@@ -375,14 +375,14 @@ void SpaceCombat::finishEstimate()
 }
 
 AttackSector SpaceCombat::computeAttackSector(
-    const staticmodel::Hex& targetHex, engine::Vec2 facing, const staticmodel::Hex& attackerHex)
+    const staticmodel::Hex& targetHex, t2d::utils::Vec2 facing, const staticmodel::Hex& attackerHex)
 {
-    const engine::Vec2 c = targetHex.getPosition();
-    const engine::Vec2 a = attackerHex.getPosition();
-    const engine::Vec2 ahead { c.x + kSectorOffset * facing.x, c.y + kSectorOffset * facing.y };
-    const engine::Vec2 behind { c.x - kSectorOffset * facing.x, c.y - kSectorOffset * facing.y };
-    const engine::Vec2 u = normalised({ a.x - ahead.x, a.y - ahead.y });
-    const engine::Vec2 v = normalised({ a.x - behind.x, a.y - behind.y });
+    const t2d::utils::Vec2 c = targetHex.getPosition();
+    const t2d::utils::Vec2 a = attackerHex.getPosition();
+    const t2d::utils::Vec2 ahead { c.x + kSectorOffset * facing.x, c.y + kSectorOffset * facing.y };
+    const t2d::utils::Vec2 behind { c.x - kSectorOffset * facing.x, c.y - kSectorOffset * facing.y };
+    const t2d::utils::Vec2 u = normalised({ a.x - ahead.x, a.y - ahead.y });
+    const t2d::utils::Vec2 v = normalised({ a.x - behind.x, a.y - behind.y });
     if (static_cast<double>(staticmodel::angleBetween(facing, u)) <= kFrontAngle)
         return AttackSector::Front;
     if (static_cast<double>(staticmodel::angleBetween(facing, v)) <= kFlankAngle)

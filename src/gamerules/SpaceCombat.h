@@ -8,8 +8,8 @@
 // the vehicle damage buffs, spreads blasts and reports the dice to the event log.
 #pragma once
 
-#include "engine/Math.h"
 #include "gamerules/RangedCombat.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -64,7 +64,7 @@ public:
     // in blastVictims, their Hit events raised here). True when the target's hit
     // points reached 0. hit: where the shot landed.
     static bool resolve(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
-        const staticmodel::World& world, state::EntityManager& entities, const engine::Vec3& hit,
+        const staticmodel::World& world, state::EntityManager& entities, const t2d::utils::Vec3& hit,
         logic::CombatInfo& combat, logic::PositionInfo& positions, int32_t& attackSector, bool& indirectFire,
         bool& missed, scripting::EventManager& events, bool secondary, std::vector<uint32_t>& blastVictims,
         const core::PlayerManager& players, const staticmodel::Mod& mod, Die& die);
@@ -78,7 +78,7 @@ public:
         int32_t& attackSector, bool& missed, scripting::EventManager& events,
         const core::PlayerManager& players, const staticmodel::Mod& mod, Die& die);
     static void resolveBlast(const SpaceCombat& primary, const staticmodel::World& world,
-        state::EntityManager& entities, const engine::Vec3& hit, logic::CombatInfo& combat,
+        state::EntityManager& entities, const t2d::utils::Vec3& hit, logic::CombatInfo& combat,
         logic::PositionInfo& positions, scripting::EventManager& events, std::vector<uint32_t>& blastVictims,
         const core::PlayerManager& players, const staticmodel::Mod& mod, Die& die);
 
@@ -86,7 +86,7 @@ public:
     // (seen from just ahead of the target's centre), Flank within 120 degrees
     // (seen from just behind it), else Rear. facing: a unit vector.
     static AttackSector computeAttackSector(
-        const staticmodel::Hex& targetHex, engine::Vec2 facing, const staticmodel::Hex& attackerHex);
+        const staticmodel::Hex& targetHex, t2d::utils::Vec2 facing, const staticmodel::Hex& attackerHex);
 
     // Appends one combat for every other weapon of this weapon's group on the
     // attacker and its attached children that can still fire.

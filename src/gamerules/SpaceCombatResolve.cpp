@@ -143,7 +143,7 @@ int32_t SpaceCombat::rollToHit(int32_t bonus, EventReport& report, Die& die) con
 }
 
 bool SpaceCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, int32_t weaponIndex,
-    const staticmodel::World& world, state::EntityManager& entities, const engine::Vec3& hit,
+    const staticmodel::World& world, state::EntityManager& entities, const t2d::utils::Vec3& hit,
     logic::CombatInfo& combat, logic::PositionInfo& positions, int32_t& attackSector, bool& indirectFire,
     bool& missed, scripting::EventManager& events, bool secondary, std::vector<uint32_t>& blastVictims,
     const core::PlayerManager& players, const staticmodel::Mod& mod, Die& die)
@@ -410,7 +410,7 @@ bool SpaceCombat::resolveVsArmour(const SpaceCombat& combat, state::EntityManage
 }
 
 void SpaceCombat::resolveBlast(const SpaceCombat& primary, const staticmodel::World& world,
-    state::EntityManager& entities, const engine::Vec3& hit, logic::CombatInfo& combat,
+    state::EntityManager& entities, const t2d::utils::Vec3& hit, logic::CombatInfo& combat,
     logic::PositionInfo& positions, scripting::EventManager& events, std::vector<uint32_t>& blastVictims,
     const core::PlayerManager& players, const staticmodel::Mod& mod, Die& die)
 {
@@ -460,7 +460,7 @@ void SpaceCombat::resolveBlast(const SpaceCombat& primary, const staticmodel::Wo
         if (!(chance > static_cast<float>(die.uniform())))
             continue;
         const int32_t before = hitPoints->current;
-        const engine::Vec3 point { position->x, position->y, hit.z };
+        const t2d::utils::Vec3 point { position->x, position->y, hit.z };
         int32_t sector = 0;
         bool indirect = false;
         bool missed = false;

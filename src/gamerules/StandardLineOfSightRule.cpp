@@ -22,7 +22,8 @@ namespace
 
 constexpr float kPi = 3.14159265f;
 
-engine::Vec2 projectOntoLine(const engine::Vec2& origin, const engine::Vec2& unit, const engine::Vec2& point)
+t2d::utils::Vec2 projectOntoLine(
+    const t2d::utils::Vec2& origin, const t2d::utils::Vec2& unit, const t2d::utils::Vec2& point)
 {
     return origin + unit * (point - origin).dot(unit);
 }
@@ -75,7 +76,7 @@ int32_t StandardLineOfSightRule::elevation(int32_t hex) const
     return h ? h->getElevation() : 0;
 }
 
-engine::Vec2 StandardLineOfSightRule::centre(int32_t hex) const
+t2d::utils::Vec2 StandardLineOfSightRule::centre(int32_t hex) const
 {
     return world_->getGrid().getHexCentreByIndex(hex);
 }
@@ -97,7 +98,7 @@ LineOfSightRule* StandardLineOfSightRule::begin(int32_t from, uint32_t, int32_t 
     touchesRemnant_ = has(from, kRemnant) || has(to, kRemnant);
     if (!hillCheck_)
         return nullptr;
-    const engine::Vec2 line = centre(to) - centre(from);
+    const t2d::utils::Vec2 line = centre(to) - centre(from);
     direction_ = line / line.length();
     if (!hillFinder_)
         hillFinder_ = std::make_unique<FirstHillFinder>(*world_, flags_, kLowBlocker);
@@ -171,11 +172,11 @@ void StandardLineOfSightRule::finishPrePass()
     if (nearEdge < 0)
         return;
     const int32_t farEdge = hillFinder_->getHillEnd();
-    const engine::Vec2 from = centre(from_);
-    const engine::Vec2 to = centre(to_);
-    const engine::Vec2 near = projectOntoLine(from, direction_, centre(nearEdge));
-    const engine::Vec2 far = projectOntoLine(from, direction_, centre(farEdge));
-    engine::Vec2 p = (near + far) * 0.5f;
+    const t2d::utils::Vec2 from = centre(from_);
+    const t2d::utils::Vec2 to = centre(to_);
+    const t2d::utils::Vec2 near = projectOntoLine(from, direction_, centre(nearEdge));
+    const t2d::utils::Vec2 far = projectOntoLine(from, direction_, centre(farEdge));
+    t2d::utils::Vec2 p = (near + far) * 0.5f;
     if (hillFinder_->isOffMap())
         p = p + direction_ * 1.1547005f;
     else if (reverse && reverse->isOffMap())
@@ -184,10 +185,10 @@ void StandardLineOfSightRule::finishPrePass()
         p = p + direction_ * 0.1f;
     else if ((p - to).length() <= 0.001f)
         p = p - direction_ * 0.1f;
-    const engine::Vec2 back = from - to;
+    const t2d::utils::Vec2 back = from - to;
     const float phi = t2d::utils::detAtan2(back.y, back.x) + kPi / 2.0f + kPi;
     coneP_ = p;
-    coneQ_ = p + engine::Vec2(t2d::utils::detCos(phi), t2d::utils::detSin(phi)) * 0.8f;
+    coneQ_ = p + t2d::utils::Vec2(t2d::utils::detCos(phi), t2d::utils::detSin(phi)) * 0.8f;
     coneMode_ = staticmodel::orientation(coneP_, coneQ_, from) == 1;
 }
 

@@ -4,9 +4,9 @@
 // over the same line find that hill first.
 #pragma once
 
-#include "engine/Math.h"
 #include "gamerules/FirstHillFinder.h"
 #include "gamerules/LineOfSightRule.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +47,7 @@ private:
             && (flags_[static_cast<size_t>(hex)] & flag);
     }
     int32_t elevation(int32_t hex) const;
-    engine::Vec2 centre(int32_t hex) const;
+    t2d::utils::Vec2 centre(int32_t hex) const;
     // Terrain, blocking entities and low blockers at or above the lower end.
     bool blocksOutright(int32_t hex) const;
     bool blocksByElevation(int32_t hex) const;
@@ -58,13 +58,13 @@ private:
     int32_t to_ = -1;
     bool coneMode_ = false;
     bool targetBelowCone_ = false;
-    engine::Vec2 coneP_;
-    engine::Vec2 coneQ_;
+    t2d::utils::Vec2 coneP_;
+    t2d::utils::Vec2 coneQ_;
     int32_t minElevation_ = 0;
     int32_t fromElevation_ = 0;
     int32_t aboveBoth_ = 0;
     std::unique_ptr<FirstHillFinder> hillFinder_;
-    engine::Vec2 direction_;
+    t2d::utils::Vec2 direction_;
     bool touchesRemnant_ = false;
     int32_t descent_ = 0;
     bool hillCheck_ = false;

@@ -101,7 +101,7 @@ void TankCombat::build(uint32_t attacker, uint32_t defender, const staticmodel::
     if (replacements)
         if (const auto& replaced = (*replacements)[ComponentType::TankDefence])
             tankDefence = static_cast<const components::TankDefenceComponent*>(replaced.get());
-    const engine::Vec2 defenderPoint { defenderPosition->x, defenderPosition->y };
+    const t2d::utils::Vec2 defenderPoint { defenderPosition->x, defenderPosition->y };
     const staticmodel::Hex* defenderHex = world.getHexAt(defenderPoint);
 
     bool moved = false;
@@ -154,7 +154,7 @@ void TankCombat::build(uint32_t attacker, uint32_t defender, const staticmodel::
     const auto* facing = entities.get<components::FacingComponent>(defender);
     if (tankDefence->tr && combat.isAffectedByRangedFlankAttacks(defender) && !weapon_.isAirBomb()
         && attackerHex && !indirectUnobserved_ && facing) {
-        const engine::Vec2 v = staticmodel::normalised(attackerHex->getPosition() - defenderPoint);
+        const t2d::utils::Vec2 v = staticmodel::normalised(attackerHex->getPosition() - defenderPoint);
         const float angle = staticmodel::angleBetween({ facing->x, facing->y }, v);
         if (static_cast<double>(angle) > 1.5707963267948966)
             flankAttack_ = 1;

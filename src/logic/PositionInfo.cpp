@@ -148,16 +148,17 @@ int32_t PositionInfo::getHexIndex(uint32_t entity) const
     return hex ? hex->getIndex() : -1;
 }
 
-engine::Vec3 PositionInfo::getPosition(uint32_t entity) const
+t2d::utils::Vec3 PositionInfo::getPosition(uint32_t entity) const
 {
     const auto* position = entities_.peek<components::PositionComponent>(entity);
-    return position ? engine::Vec3(position->x, position->y, position->z) : engine::Vec3(0.0f, 0.0f, 0.0f);
+    return position ? t2d::utils::Vec3(position->x, position->y, position->z)
+                    : t2d::utils::Vec3(0.0f, 0.0f, 0.0f);
 }
 
-engine::Vec2 PositionInfo::getPosition2D(uint32_t entity) const
+t2d::utils::Vec2 PositionInfo::getPosition2D(uint32_t entity) const
 {
     const auto* position = entities_.peek<components::PositionComponent>(entity);
-    return position ? engine::Vec2(position->x, position->y) : engine::Vec2(0.0f, 0.0f);
+    return position ? t2d::utils::Vec2(position->x, position->y) : t2d::utils::Vec2(0.0f, 0.0f);
 }
 
 bool PositionInfo::isAirborne(uint32_t entity) const
@@ -170,16 +171,16 @@ bool PositionInfo::isAirborne(uint32_t entity) const
     return position->z >= ground + 0.2f;
 }
 
-engine::Vec2 PositionInfo::getMapEdgeExitPoint(uint32_t entity) const
+t2d::utils::Vec2 PositionInfo::getMapEdgeExitPoint(uint32_t entity) const
 {
     const staticmodel::Hex* hex = getHex(entity);
     if (!grid_ || !hex)
         return { -1.0f, -1.0f };
-    const engine::Vec2 own = hex->getPosition();
+    const t2d::utils::Vec2 own = hex->getPosition();
     const auto* allegiance = entities_.peek<components::AllegianceComponent>(entity);
     const int64_t side = allegiance ? static_cast<int64_t>(allegiance->side) : -1;
 
-    engine::Vec2 sum(0.0f, 0.0f);
+    t2d::utils::Vec2 sum(0.0f, 0.0f);
     int32_t count = 0;
     for (const auto& [id, component] : entities_.getComponents(ComponentType::Allegiance)) {
         if (static_cast<int64_t>(static_cast<const components::AllegianceComponent&>(*component).side)
@@ -190,16 +191,16 @@ engine::Vec2 PositionInfo::getMapEdgeExitPoint(uint32_t entity) const
             ++count;
         }
     }
-    const engine::Vec2 centroid = count < 1 ? own : sum / static_cast<float>(count);
-    const engine::Vec2 minCorner = grid_->getMinCorner();
-    const engine::Vec2 maxCorner = grid_->getMaxCorner();
-    engine::Vec2 direction = centroid - (minCorner + maxCorner) / 2.0f;
+    const t2d::utils::Vec2 centroid = count < 1 ? own : sum / static_cast<float>(count);
+    const t2d::utils::Vec2 minCorner = grid_->getMinCorner();
+    const t2d::utils::Vec2 maxCorner = grid_->getMaxCorner();
+    t2d::utils::Vec2 direction = centroid - (minCorner + maxCorner) / 2.0f;
     // Units gathered at the very centre leave northwards (towards smaller y).
     if (direction.length() <= 1.1920929e-7f)
         direction = { 0.0f, -1.0f };
     direction = direction / direction.length();
     const float reach = (maxCorner.x - minCorner.x) + (maxCorner.y - minCorner.y);
-    engine::Vec2 exit = own + direction * reach;
+    t2d::utils::Vec2 exit = own + direction * reach;
     if (exit.x > maxCorner.x + 0.5f)
         exit.x = maxCorner.x + 0.5f;
     else if (exit.x < minCorner.x - 0.5f)

@@ -6,9 +6,9 @@
 // AI ask it from inner loops, so a list query is a slot lookup and a mask test per entity.
 #pragma once
 
-#include "engine/Math.h"
 #include "logic/NapoleonicStackInfo.h"
 #include "state/EntityChangeListener.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,13 +56,13 @@ public:
     // -1 when there is no such hex.
     int32_t getHexIndex(uint32_t entity) const;
     // The zero vector without a Position.
-    engine::Vec3 getPosition(uint32_t entity) const;
-    engine::Vec2 getPosition2D(uint32_t entity) const;
+    t2d::utils::Vec3 getPosition(uint32_t entity) const;
+    t2d::utils::Vec2 getPosition2D(uint32_t entity) const;
     // At least 0.2 world units above the ground under it.
     bool isAirborne(uint32_t entity) const;
     // Where a unit leaving the map goes: beyond the edge on the side where its own
     // side's units stand, seen from the map's centre; (-1, -1) without a grid or a hex.
-    engine::Vec2 getMapEdgeExitPoint(uint32_t entity) const;
+    t2d::utils::Vec2 getMapEdgeExitPoint(uint32_t entity) const;
 
     // List queries: each appends the listed entities that have every type of the
     // mask (0 takes every existing one), in ascending id order per hex, and never

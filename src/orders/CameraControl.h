@@ -3,7 +3,7 @@
 // handler implements it; a headless game has none.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,12 +15,13 @@ class CameraControl
 {
 public:
     // The map position lies inside the visible area.
-    virtual bool isOnScreen(engine::Vec2 position) const = 0;
+    virtual bool isOnScreen(t2d::utils::Vec2 position) const = 0;
     // The camera centre nearest to the current one that shows every position
     // with at least margin hex units to spare.
-    virtual engine::Vec2 centreToShow(const std::vector<engine::Vec2>& positions, float margin) const = 0;
+    virtual t2d::utils::Vec2 centreToShow(
+        const std::vector<t2d::utils::Vec2>& positions, float margin) const = 0;
     // Starts moving the camera of that side's player towards the position.
-    virtual void moveCamera(uint32_t side, engine::Vec2 position) = 0;
+    virtual void moveCamera(uint32_t side, t2d::utils::Vec2 position) = 0;
     // A camera move is under way.
     virtual bool hasTarget() const = 0;
 

@@ -124,7 +124,7 @@ bool OrderDispatcher::startCamera(const std::vector<int32_t>& hexes, uint32_t si
 {
     if (!camera_ || !players_ || !world_ || hexes.empty())
         return false;
-    std::vector<engine::Vec2> centres;
+    std::vector<t2d::utils::Vec2> centres;
     bool offScreen = false;
     for (int32_t index : hexes)
         if (const staticmodel::Hex* hex = world_->getHex(index)) {

@@ -188,7 +188,7 @@ void addPossibleSmokeAttacks(uint32_t entity, state::EntityManager& entities, co
     const staticmodel::Hex* unitHex = positions.getHexAndLevel(entity, level);
     if (unitHex)
         level = static_cast<uint32_t>(std::max(0, unitHex->getElevation()));
-    const engine::Vec2 unitPosition = positions.getPosition2D(entity);
+    const t2d::utils::Vec2 unitPosition = positions.getPosition2D(entity);
     gamerules::ScopedLineOfSightRule rule(mod, world, entities, positions, false, false);
 
     std::vector<logic::RangedWeaponComponentRef> components;

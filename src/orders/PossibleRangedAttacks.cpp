@@ -78,9 +78,9 @@ bool isArcLimited(float arc)
 
 // The target lies within half the arc of the facing, seen from the shooter's hex.
 bool insideArc(
-    const engine::Vec2& facing, const staticmodel::Hex& from, const staticmodel::Hex& to, float arc)
+    const t2d::utils::Vec2& facing, const staticmodel::Hex& from, const staticmodel::Hex& to, float arc)
 {
-    const engine::Vec2 direction = staticmodel::normalised(to.getPosition() - from.getPosition());
+    const t2d::utils::Vec2 direction = staticmodel::normalised(to.getPosition() - from.getPosition());
     return staticmodel::angleBetween(facing, direction) <= arc * 0.5f;
 }
 
@@ -364,9 +364,9 @@ void addPossibleRangedAttacks(
                         continue;
                     const auto* ownHitPoints = entities.get<components::HitPointsComponent>(entity);
                     const bool unlimited = era == Era::WW2 && ownHitPoints && ownHitPoints->current > 0;
-                    const engine::Vec2 from = c.positions.getPosition2D(entity);
+                    const t2d::utils::Vec2 from = c.positions.getPosition2D(entity);
                     const float distance = std::nearbyint(
-                        engine::Vec2 { targetPosition->x - from.x, targetPosition->y - from.y }.length());
+                        t2d::utils::Vec2 { targetPosition->x - from.x, targetPosition->y - from.y }.length());
                     if (!unlimited
                         && (distance < static_cast<float>(minRange)
                             || distance > static_cast<float>(maxRange)))

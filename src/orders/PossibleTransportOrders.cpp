@@ -91,7 +91,8 @@ bool canUnload(uint32_t transporter, uint32_t cargo, state::EntityManager& entit
     mover.merge.noMorale = entityInfo.hasNoMoralePoints(cargo);
     mover.merge.blueprint = entities.getBlueprint(cargo);
     mover.disembarkHex = -1;
-    const int facingIndex = facing ? staticmodel::facingFromVector(engine::Vec2(facing->x, facing->y)) : 0;
+    const int facingIndex
+        = facing ? staticmodel::facingFromVector(t2d::utils::Vec2(facing->x, facing->y)) : 0;
     gamerules::MoveKind kind = gamerules::MoveKind::Normal;
     return allows(
         mobility->movementAbility->evaluateMove(mover, -1, hex->getIndex(), world, facingIndex, kind));

@@ -15,7 +15,6 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "engine/Math.h"
 #include "replay/GameLog.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
@@ -26,6 +25,7 @@
 #include "state/Spawner.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/ControlPointSystem.h"
+#include "t2d/utils/Geometry.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
 
@@ -269,7 +269,7 @@ void StateCommands::spawnAt(
     // A negative id lets the store pick a new one; an empty area name places the unit at its position.
     const uint32_t newId = id < 0 ? kNone : static_cast<uint32_t>(id);
     spawner_.spawnInArea(
-        blueprint, newId, static_cast<state::SpawnType>(type), engine::Vec3 { x, y, z }, kNone, area);
+        blueprint, newId, static_cast<state::SpawnType>(type), t2d::utils::Vec3 { x, y, z }, kNone, area);
 }
 
 void StateCommands::spawn(int id, const std::string& spawnable, uint32_t notCounted)

@@ -151,12 +151,12 @@ void TestCommands::logTextureMemory()
 void TestCommands::logSystemInfo()
 {
     const engine::Director& director = engine_.director;
-    const engine::Size points = director.getWinSize();
-    const engine::Size pixels = director.getWinSizeInPixels();
+    const t2d::utils::Size points = director.getWinSize();
+    const t2d::utils::Size pixels = director.getWinSizeInPixels();
     const engine::View* view = director.getView();
-    const engine::Size design = view ? view->getDesignResolutionSize() : engine::Size();
-    const engine::Vec2 tileSize = mod_.getTileSize();
-    const engine::Vec2 spacing = mod_.getHexSpacing();
+    const t2d::utils::Size design = view ? view->getDesignResolutionSize() : t2d::utils::Size();
+    const t2d::utils::Vec2 tileSize = mod_.getTileSize();
+    const t2d::utils::Vec2 spacing = mod_.getHexSpacing();
     const float cameraScale = worldCamera_.getScale();
     const std::vector<std::string> lines = {
         fmt::format("Director: Win size points: {}x{}", points.width, points.height),

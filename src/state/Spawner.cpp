@@ -118,13 +118,13 @@ float Spawner::terrainHeight(float x, float y) const
 }
 
 uint32_t Spawner::spawn(
-    const Blueprint* blueprint, uint32_t id, SpawnType type, const engine::Vec3& position, uint32_t side)
+    const Blueprint* blueprint, uint32_t id, SpawnType type, const t2d::utils::Vec3& position, uint32_t side)
 {
     return spawnInArea(blueprint, id, type, position, side, std::string());
 }
 
-uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType type, engine::Vec3 position,
-    uint32_t side, const std::string& area)
+uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType type,
+    t2d::utils::Vec3 position, uint32_t side, const std::string& area)
 {
     if (!blueprint)
         return kNoEntity;
@@ -132,10 +132,10 @@ uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType
         || static_cast<uint32_t>(type) > static_cast<uint32_t>(SpawnType::ScriptSpawnAtEntity))
         return id;
 
-    const engine::Vec3 given = position;
+    const t2d::utils::Vec3 given = position;
     const bool scriptSpawn = type == SpawnType::ScriptSpawn || type == SpawnType::ScriptSpawnUncounted;
     if (scriptSpawn)
-        position = engine::Vec3();
+        position = t2d::utils::Vec3();
     if (type == SpawnType::ScriptSpawnAtEntity)
         if (const auto* allegiance = part<components::AllegianceComponent>(*blueprint))
             side = allegiance->side;
@@ -177,7 +177,7 @@ uint32_t Spawner::spawnInArea(const Blueprint* blueprint, uint32_t id, SpawnType
             continue;
         std::unique_ptr<components::Component> copy = original->clone();
         if (auto* at = dynamic_cast<components::PositionComponent*>(copy.get())) {
-            const engine::Vec3& place = type == SpawnType::WeaponSpawn ? given : position;
+            const t2d::utils::Vec3& place = type == SpawnType::WeaponSpawn ? given : position;
             at->x = place.x;
             at->y = place.y;
             at->z = place.z;
@@ -294,8 +294,8 @@ void Spawner::applyWeaponGroups(uint32_t entity)
     }
 }
 
-bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, bool useArea, uint32_t side,
-    const std::string& area, bool& boarding)
+bool Spawner::findSpawnHex(const Blueprint& blueprint, t2d::utils::Vec3& position, bool useArea,
+    uint32_t side, const std::string& area, bool& boarding)
 {
     boarding = false;
     const auto* own = part<components::PositionComponent>(blueprint);
@@ -322,12 +322,12 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
             first = world_->getHex(*zone->hexIndexes.begin());
         } else {
             // No such area: the blueprint's own arrival point.
-            position = engine::Vec3(own->x, own->y, own->z);
+            position = t2d::utils::Vec3(own->x, own->y, own->z);
         }
         if (first)
-            position = engine::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
+            position = t2d::utils::Vec3(first->getPosition().x, first->getPosition().y, first->getHeight());
     } else if (useArea)
-        position = engine::Vec3(own->x, own->y, own->z);
+        position = t2d::utils::Vec3(own->x, own->y, own->z);
 
     const auto* mobility = part<components::MobilityComponent>(blueprint);
     const auto* allegiance = part<components::AllegianceComponent>(blueprint);
@@ -351,7 +351,7 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
             && isYes(
                 gamerules::canEnterHex(ability, mover, index, *world_, positions_, entities_, entryCode))) {
             boarding = entryCode == gamerules::kEntryBoardTransport;
-            position = engine::Vec3(hex->getPosition().x, hex->getPosition().y, hex->getHeight());
+            position = t2d::utils::Vec3(hex->getPosition().x, hex->getPosition().y, hex->getHeight());
             return true;
         }
     }
@@ -404,7 +404,7 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, engine::Vec3& position, b
     if (!taken)
         return false;
     const float above = own->z - terrainHeight(own->x, own->y);
-    position = engine::Vec3(taken->getPosition().x, taken->getPosition().y, taken->getHeight() + above);
+    position = t2d::utils::Vec3(taken->getPosition().x, taken->getPosition().y, taken->getHeight() + above);
     return true;
 }
 
@@ -494,9 +494,9 @@ void Spawner::spawnChildren(uint32_t parent, SpawnType type, const Blueprint* bl
     const auto* current = entities_.peek<components::ChildLinksComponent>(parent);
     if (!current || !hasChildToSpawn(*named, *current))
         return;
-    engine::Vec3 place;
+    t2d::utils::Vec3 place;
     if (const auto* at = entities_.peek<components::PositionComponent>(parent))
-        place = engine::Vec3(at->x, at->y, at->z);
+        place = t2d::utils::Vec3(at->x, at->y, at->z);
 
     for (const auto& [index, childName] : named->getChildren()) {
         // Looked up again for each child: adding components may not move it, but a

@@ -5,8 +5,8 @@
 // entity and links it into a transporter it boarded.
 #pragma once
 
-#include "engine/Math.h"
 #include "state/SpawnType.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -62,11 +62,11 @@ public:
 
     // spawnInArea without an area.
     uint32_t spawn(const components::Blueprint* blueprint, uint32_t id, SpawnType type,
-        const engine::Vec3& position, uint32_t side);
+        const t2d::utils::Vec3& position, uint32_t side);
     // The new entity's id, or 4294967295 when it could not be placed or created.
     // Loads and morph children create nothing here and give back the id passed in.
     uint32_t spawnInArea(const components::Blueprint* blueprint, uint32_t id, SpawnType type,
-        engine::Vec3 position, uint32_t side, const std::string& area);
+        t2d::utils::Vec3 position, uint32_t side, const std::string& area);
     // Creates the permanent children the blueprint names for the parent's empty links.
     void spawnChildren(uint32_t parent, SpawnType type, const components::Blueprint* blueprint);
     // A permanent child of the blueprint is missing, or a link index is out of range.
@@ -83,7 +83,7 @@ public:
 private:
     // Where the blueprint may stand: position in, the place found out; boarding
     // is set when it gets there by boarding a transporter.
-    bool findSpawnHex(const components::Blueprint& blueprint, engine::Vec3& position, bool useArea,
+    bool findSpawnHex(const components::Blueprint& blueprint, t2d::utils::Vec3& position, bool useArea,
         uint32_t side, const std::string& area, bool& boarding);
     void countSpawn(uint32_t entity);
     void fixHeight(uint32_t entity);

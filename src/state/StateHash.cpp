@@ -111,7 +111,7 @@ void writeUnit(Writer& writer, const staticmodel::HexGrid& grid, uint32_t id, ui
     const components::Blueprint* blueprint = tables.blueprints.seek(id);
     writeString(writer, blueprint ? blueprint->getName() : none);
     const auto* position = static_cast<const components::PositionComponent*>(tables.positions.seek(id));
-    writer.Int(position ? grid.getHexIndexAt(engine::Vec2(position->x, position->y)) : -2);
+    writer.Int(position ? grid.getHexIndexAt(t2d::utils::Vec2(position->x, position->y)) : -2);
     if (const auto* points = static_cast<const components::VictoryPointsComponent*>(tables.points.seek(id))) {
         writer.Double(points->value);
         writer.Double(points->mergedValue);

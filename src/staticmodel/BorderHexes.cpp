@@ -22,9 +22,9 @@ struct Cell {
 
 // The cell the point lookup finds one step from the position: the point that
 // getNeighbourHexIndexAt steps to, found once.
-Cell stepCell(const engine::Vec2& position, int direction)
+Cell stepCell(const t2d::utils::Vec2& position, int direction)
 {
-    engine::Vec2 stepped = position;
+    t2d::utils::Vec2 stepped = position;
     HexGrid::stepPoint(stepped, direction);
     Cell cell;
     HexGrid::getCellAt(stepped, cell.column, cell.row);
@@ -35,7 +35,7 @@ Cell stepCell(const engine::Vec2& position, int direction)
 // elevation and for its edges.
 using StepCells = std::array<Cell, DIRECTION_COUNT>;
 
-StepCells stepCells(const engine::Vec2& position)
+StepCells stepCells(const t2d::utils::Vec2& position)
 {
     StepCells cells;
     for (int d = 0; d < DIRECTION_COUNT; ++d)
@@ -68,8 +68,8 @@ const BorderHex* atCell(const BorderHexes& border, const HexGrid& grid, const Ce
 }
 
 // Empty where no map hex lies one step away or all those that do are Blocked.
-std::optional<BorderHex> makeBorderHex(
-    const HexGrid& grid, const std::vector<Hex>& hexes, const engine::Vec2& position, const StepCells& cells)
+std::optional<BorderHex> makeBorderHex(const HexGrid& grid, const std::vector<Hex>& hexes,
+    const t2d::utils::Vec2& position, const StepCells& cells)
 {
     int32_t elevation = INT32_MIN;
     bool onMap = false;
@@ -130,7 +130,7 @@ BorderHexes::BorderHexes(const HexGrid& grid, const std::vector<Hex>& hexes)
     };
     std::vector<Made> made;
     made.reserve(2 * (static_cast<size_t>(rows) + 2) + 2 * (static_cast<size_t>(columns) + 2));
-    const auto add = [&](Line& line, const engine::Vec2& position) {
+    const auto add = [&](Line& line, const t2d::utils::Vec2& position) {
         made.push_back({ &line, line.size(), stepCells(position) });
         line.push_back(makeBorderHex(grid, hexes, position, made.back().cells));
     };
@@ -186,7 +186,7 @@ void BorderHexes::dropCornerTwin(Line& row, size_t rowIndex, const Line& column,
         entry.reset();
 }
 
-const BorderHex* BorderHexes::at(const engine::Vec2& point) const
+const BorderHex* BorderHexes::at(const t2d::utils::Vec2& point) const
 {
     Cell cell;
     HexGrid::getCellAt(point, cell.column, cell.row);

@@ -3,7 +3,7 @@
 // one hex beyond the edge. Built once by the world.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,7 @@ class Hex;
 class HexGrid;
 
 struct BorderHex {
-    engine::Vec2 position;
+    t2d::utils::Vec2 position;
     int32_t elevation = 0;
     // Directions (directionMaskBit) towards ground that is not lower, or towards
     // nothing at all.
@@ -37,7 +37,7 @@ public:
     const BorderHex* left(int32_t row) const { return entry(left_, row); }
     const BorderHex* right(int32_t row) const { return entry(right_, row); }
     // The border hex whose cell holds the point, or null.
-    const BorderHex* at(const engine::Vec2& point) const;
+    const BorderHex* at(const t2d::utils::Vec2& point) const;
 
 private:
     using Line = std::vector<std::optional<BorderHex>>;

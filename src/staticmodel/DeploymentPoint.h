@@ -2,7 +2,7 @@
 // they take; the deployment system and the army deployer pick them by name.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +13,8 @@ namespace staticmodel
 struct DeploymentPoint {
     int32_t id = -1;
     std::string name;
-    engine::Vec3 position;
-    engine::Vec2 facing { 0.0f, 1.0f };
+    t2d::utils::Vec3 position;
+    t2d::utils::Vec2 facing { 0.0f, 1.0f };
     int32_t alliance = -1;
 };
 

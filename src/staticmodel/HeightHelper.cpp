@@ -43,16 +43,17 @@ struct Surroundings {
 
 // Whether the neighbour lies on the point's side of the hex: the angle between the
 // two directions, taken without normalising, is below a right angle.
-bool onPointSide(const engine::Vec2& centre, const Hex& neighbour, const engine::Vec2& point)
+bool onPointSide(const t2d::utils::Vec2& centre, const Hex& neighbour, const t2d::utils::Vec2& point)
 {
     return static_cast<double>(angleBetween(neighbour.getPosition() - centre, point - centre)) < PI / 2.0;
 }
 
 // The neighbour's centre that a ridge from the hex centre runs towards, when the
 // point lies between two lower neighbours; false when there is no ridge there.
-bool findRidgeTarget(const Surroundings& around, int corner, const engine::Vec2& point, engine::Vec2& target)
+bool findRidgeTarget(
+    const Surroundings& around, int corner, const t2d::utils::Vec2& point, t2d::utils::Vec2& target)
 {
-    const engine::Vec2 centre = around.hex.getPosition();
+    const t2d::utils::Vec2 centre = around.hex.getPosition();
     const int n1 = corner;
     const int n2 = (corner + 5) % DIRECTION_COUNT;
     if (!around.isLower(n1)) {
@@ -81,15 +82,15 @@ bool findRidgeTarget(const Surroundings& around, int corner, const engine::Vec2&
 
 // The unclamped level at the point on a slope: along a ridge towards target, or a
 // cone about the centre.
-float slopeLevel(
-    float level, const engine::Vec2& centre, const engine::Vec2& point, const engine::Vec2* target)
+float slopeLevel(float level, const t2d::utils::Vec2& centre, const t2d::utils::Vec2& point,
+    const t2d::utils::Vec2* target)
 {
     if (!target)
         return level + ((point - centre).length() * -HEX_WIDTH) * 1.5f;
-    const engine::Vec2 w = point - centre;
-    const engine::Vec2 v = *target - centre;
+    const t2d::utils::Vec2 w = point - centre;
+    const t2d::utils::Vec2 v = *target - centre;
     const float t = std::clamp(w.dot(v) / v.dot(v), 0.0f, 1.0f);
-    const engine::Vec2 nearest = centre + v * t;
+    const t2d::utils::Vec2 nearest = centre + v * t;
     const float fromRidge = (point - nearest).length();
     const float toTarget = (*target - nearest).length();
     const float along = (toTarget - HEX_HALF_WIDTH) / HEX_HALF_WIDTH;
@@ -117,7 +118,7 @@ float getLevelHeight(const HeightHelper& helper, int32_t elevation)
 
 float getTerrainHeight(const HeightHelper& helper, bool inWorldUnits, float x, float y)
 {
-    const engine::Vec2 point(x, y);
+    const t2d::utils::Vec2 point(x, y);
     const Hex* hex = helper.world->getHexAt(point);
     if (!hex)
         return 0.0f;
@@ -126,10 +127,10 @@ float getTerrainHeight(const HeightHelper& helper, bool inWorldUnits, float x, f
 
     float d = level;
     if (around.hasLowerNeighbour()) {
-        const engine::Vec2 centre = hex->getPosition();
+        const t2d::utils::Vec2 centre = hex->getPosition();
         const int corner = sideFromVector(point - centre);
         if (around.isLower(corner) || around.isLower(corner + 5)) {
-            engine::Vec2 target;
+            t2d::utils::Vec2 target;
             const bool ridge = findRidgeTarget(around, corner, point, target);
             d = std::max(slopeLevel(level, centre, point, ridge ? &target : nullptr), around.base);
         }

@@ -65,7 +65,7 @@ template <typename Test> uint32_t neighbourMask(const std::array<Hex*, 6>& neigh
 } // namespace
 
 Hex::Hex(const HexTerrain& terrain, const SecondaryHexTerrain& secondary, int32_t variant, int32_t elevation,
-    uint32_t sideTypeCount, const std::string& sideTerrain, engine::Vec2 centre, int32_t index,
+    uint32_t sideTypeCount, const std::string& sideTerrain, t2d::utils::Vec2 centre, int32_t index,
     int32_t column, int32_t row, std::vector<uint8_t>* decodeBuffer)
     : terrainIndex_(static_cast<int32_t>(terrain.getIndex()))
     , terrain_(&terrain)

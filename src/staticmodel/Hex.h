@@ -3,8 +3,8 @@
 // Built by the world builder; rules, drawing and the computer players read it.
 #pragma once
 
-#include "engine/Math.h"
 #include "staticmodel/TerrainTypes.h"
+#include "t2d/utils/Geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -27,7 +27,7 @@ public:
     // sideTypeCount: the side terrain types coded per side in sideTerrain (base64);
     // decodeBuffer: scratch space for the decoded bytes, shared between hexes.
     Hex(const HexTerrain& terrain, const SecondaryHexTerrain& secondary, int32_t variant, int32_t elevation,
-        uint32_t sideTypeCount, const std::string& sideTerrain, engine::Vec2 centre, int32_t index,
+        uint32_t sideTypeCount, const std::string& sideTerrain, t2d::utils::Vec2 centre, int32_t index,
         int32_t column, int32_t row, std::vector<uint8_t>* decodeBuffer);
 
     void setNeighbours(const std::array<Hex*, 6>& neighbours) { neighbours_ = neighbours; }
@@ -62,7 +62,7 @@ public:
     // levelHeight: getLevelHeight of the hex's elevation, which the world works out once per level.
     void computeHeight(const HeightHelper& helper, float levelHeight);
 
-    engine::Vec2 getPosition() const { return { x_, y_ }; }
+    t2d::utils::Vec2 getPosition() const { return { x_, y_ }; }
     int32_t getIndex() const { return index_; }
     int32_t getColumn() const { return column_; }
     int32_t getRow() const { return row_; }

@@ -18,7 +18,7 @@ constexpr double HEX_PI = std::numbers::pi;
 // tangent and the double-precision sum decide which side of a sector boundary a
 // vector falls on, so every machine must round here the same way: hence the
 // deterministic arc tangent.
-float angleFromPlusY(const engine::Vec2& v)
+float angleFromPlusY(const t2d::utils::Vec2& v)
 {
     float arc = t2d::utils::detAtan2(-v.y, v.x);
     return static_cast<float>(static_cast<double>(arc) + HEX_PI / 2.0);
@@ -39,37 +39,37 @@ int wrapDirection(float sector)
 
 } // namespace
 
-int facingFromVector(const engine::Vec2& v)
+int facingFromVector(const t2d::utils::Vec2& v)
 {
     float theta = angleFromPlusY(v);
     return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * HEX_PI) * 6.0 - 0.5));
 }
 
-int sideFromVector(const engine::Vec2& v)
+int sideFromVector(const t2d::utils::Vec2& v)
 {
     float theta = angleFromPlusY(v);
     return wrapDirection(static_cast<float>(static_cast<double>(theta) / (2.0 * HEX_PI) * 6.0));
 }
 
-engine::Vec2 vectorFromFacing(int facing)
+t2d::utils::Vec2 vectorFromFacing(int facing)
 {
     float quotient = (static_cast<float>(-facing) - 0.5f) / 6.0f;
     float angle = static_cast<float>(static_cast<double>(quotient) * 2.0 * HEX_PI + HEX_PI / 2.0);
     return { t2d::utils::detCos(angle), t2d::utils::detSin(angle) };
 }
 
-engine::Vec2 vectorFromAngle(float radians)
+t2d::utils::Vec2 vectorFromAngle(float radians)
 {
     return { t2d::utils::detCos(radians), t2d::utils::detSin(radians) };
 }
 
-float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engine::Vec2& p)
+float distanceFromLine(const t2d::utils::Vec2& a, const t2d::utils::Vec2& b, const t2d::utils::Vec2& p)
 {
     float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
     return std::fabs(cross) / (b - a).length();
 }
 
-engine::Vec2 normalised(engine::Vec2 v)
+t2d::utils::Vec2 normalised(t2d::utils::Vec2 v)
 {
     const float length = v.length();
     if (length == 1.0f || length < 2e-37f)
@@ -77,12 +77,12 @@ engine::Vec2 normalised(engine::Vec2 v)
     return { v.x / length, v.y / length };
 }
 
-float angleBetween(const engine::Vec2& u, const engine::Vec2& v)
+float angleBetween(const t2d::utils::Vec2& u, const t2d::utils::Vec2& v)
 {
     return t2d::utils::detAcos(std::clamp(u.dot(v), -1.0f, 1.0f));
 }
 
-int orientation(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2& r)
+int orientation(const t2d::utils::Vec2& p, const t2d::utils::Vec2& q, const t2d::utils::Vec2& r)
 {
     float value = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
     if (std::fabs(value) <= 1.1920929e-7f)
@@ -90,18 +90,18 @@ int orientation(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2
     return value >= 0.0f ? 1 : 0;
 }
 
-bool equalVec2(const engine::Vec2& a, const engine::Vec2& b)
+bool equalVec2(const t2d::utils::Vec2& a, const t2d::utils::Vec2& b)
 {
     return a.x == b.x && a.y == b.y;
 }
 
-bool equalVec3(const engine::Vec3& a, const engine::Vec3& b)
+bool equalVec3(const t2d::utils::Vec3& a, const t2d::utils::Vec3& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-engine::Vec2 lineIntersection(
-    const engine::Vec2& a1, const engine::Vec2& a2, const engine::Vec2& b1, const engine::Vec2& b2)
+t2d::utils::Vec2 lineIntersection(const t2d::utils::Vec2& a1, const t2d::utils::Vec2& a2,
+    const t2d::utils::Vec2& b1, const t2d::utils::Vec2& b2)
 {
     float d = (a1.x - a2.x) * (b1.y - b2.y) - (a1.y - a2.y) * (b1.x - b2.x);
     if (d == 0.0f)

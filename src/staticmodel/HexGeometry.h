@@ -3,7 +3,7 @@
 // vector helpers that rules, movement, drawing and the computer players share.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -20,23 +20,23 @@ inline constexpr float HEX_CORNER_HEIGHT = 0.33333334f;
 inline constexpr int DIRECTION_COUNT = 6;
 
 // The step from a hex centre to its neighbour's centre, by direction (the same for every row).
-inline constexpr std::array<engine::Vec2, DIRECTION_COUNT> kDirectionOffsets = {
-    engine::Vec2 { HEX_HALF_WIDTH, 1.0f },
-    engine::Vec2 { HEX_WIDTH, 0.0f },
-    engine::Vec2 { HEX_HALF_WIDTH, -1.0f },
-    engine::Vec2 { -HEX_HALF_WIDTH, -1.0f },
-    engine::Vec2 { -HEX_WIDTH, 0.0f },
-    engine::Vec2 { -HEX_HALF_WIDTH, 1.0f },
+inline constexpr std::array<t2d::utils::Vec2, DIRECTION_COUNT> kDirectionOffsets = {
+    t2d::utils::Vec2 { HEX_HALF_WIDTH, 1.0f },
+    t2d::utils::Vec2 { HEX_WIDTH, 0.0f },
+    t2d::utils::Vec2 { HEX_HALF_WIDTH, -1.0f },
+    t2d::utils::Vec2 { -HEX_HALF_WIDTH, -1.0f },
+    t2d::utils::Vec2 { -HEX_WIDTH, 0.0f },
+    t2d::utils::Vec2 { -HEX_HALF_WIDTH, 1.0f },
 };
 
 // Corner k of a cell; the neighbour in direction d lies across corners d and d + 1.
-inline constexpr std::array<engine::Vec2, DIRECTION_COUNT> kCornerOffsets = {
-    engine::Vec2 { 0.0f, HEX_HALF_HEIGHT },
-    engine::Vec2 { HEX_HALF_WIDTH, HEX_CORNER_HEIGHT },
-    engine::Vec2 { HEX_HALF_WIDTH, -HEX_CORNER_HEIGHT },
-    engine::Vec2 { 0.0f, -HEX_HALF_HEIGHT },
-    engine::Vec2 { -HEX_HALF_WIDTH, -HEX_CORNER_HEIGHT },
-    engine::Vec2 { -HEX_HALF_WIDTH, HEX_CORNER_HEIGHT },
+inline constexpr std::array<t2d::utils::Vec2, DIRECTION_COUNT> kCornerOffsets = {
+    t2d::utils::Vec2 { 0.0f, HEX_HALF_HEIGHT },
+    t2d::utils::Vec2 { HEX_HALF_WIDTH, HEX_CORNER_HEIGHT },
+    t2d::utils::Vec2 { HEX_HALF_WIDTH, -HEX_CORNER_HEIGHT },
+    t2d::utils::Vec2 { 0.0f, -HEX_HALF_HEIGHT },
+    t2d::utils::Vec2 { -HEX_HALF_WIDTH, -HEX_CORNER_HEIGHT },
+    t2d::utils::Vec2 { -HEX_HALF_WIDTH, HEX_CORNER_HEIGHT },
 };
 
 // The bit of direction d in every six-direction mask: 4, 8, 16, 32, 1, 2 for d = 0 to 5.
@@ -53,24 +53,24 @@ constexpr int oppositeDirection(int direction)
 
 // The direction 0 to 5 whose 60-degree sector holds the vector (direction 1 is +x,
 // direction 0 lies 60 degrees from it towards +y). Ties round to even.
-int facingFromVector(const engine::Vec2& v);
+int facingFromVector(const t2d::utils::Vec2& v);
 // The nearest corner index 0 to 5 of the vector's direction.
-int sideFromVector(const engine::Vec2& v);
+int sideFromVector(const t2d::utils::Vec2& v);
 // The unit vector of a facing; facingFromVector gives the facing back.
-engine::Vec2 vectorFromFacing(int facing);
-engine::Vec2 vectorFromAngle(float radians);
+t2d::utils::Vec2 vectorFromFacing(int facing);
+t2d::utils::Vec2 vectorFromAngle(float radians);
 // Distance from p to the line through a and b.
-float distanceFromLine(const engine::Vec2& a, const engine::Vec2& b, const engine::Vec2& p);
+float distanceFromLine(const t2d::utils::Vec2& a, const t2d::utils::Vec2& b, const t2d::utils::Vec2& p);
 // The unit vector of v; v itself when its length is already 1 or too small to divide by.
-engine::Vec2 normalised(engine::Vec2 v);
+t2d::utils::Vec2 normalised(t2d::utils::Vec2 v);
 // acos of the dot product clamped to [-1, 1]; meant for unit vectors.
-float angleBetween(const engine::Vec2& u, const engine::Vec2& v);
+float angleBetween(const t2d::utils::Vec2& u, const t2d::utils::Vec2& v);
 // 2 when p, q, r are collinear (within 2^-23), 1 when r lies to the left of p->q, else 0.
-int orientation(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2& r);
-bool equalVec2(const engine::Vec2& a, const engine::Vec2& b);
-bool equalVec3(const engine::Vec3& a, const engine::Vec3& b);
+int orientation(const t2d::utils::Vec2& p, const t2d::utils::Vec2& q, const t2d::utils::Vec2& r);
+bool equalVec2(const t2d::utils::Vec2& a, const t2d::utils::Vec2& b);
+bool equalVec3(const t2d::utils::Vec3& a, const t2d::utils::Vec3& b);
 // Where the line through a1 and a2 meets the line through b1 and b2; (0, 0) for parallel lines.
-engine::Vec2 lineIntersection(
-    const engine::Vec2& a1, const engine::Vec2& a2, const engine::Vec2& b1, const engine::Vec2& b2);
+t2d::utils::Vec2 lineIntersection(const t2d::utils::Vec2& a1, const t2d::utils::Vec2& a2,
+    const t2d::utils::Vec2& b1, const t2d::utils::Vec2& b2);
 
 } // namespace staticmodel

@@ -15,13 +15,13 @@ namespace
 constexpr float ROW_SHIFT = 0.6666666f;
 
 // Edge k's midpoint lies halfway between corners k and k + 1.
-constexpr std::array<engine::Vec2, DIRECTION_COUNT> kEdgeMidpointOffsets = {
-    engine::Vec2 { 0.28867513f, 0.5f },
-    engine::Vec2 { HEX_HALF_WIDTH, 0.0f },
-    engine::Vec2 { 0.28867513f, -0.5f },
-    engine::Vec2 { -0.28867513f, -0.5f },
-    engine::Vec2 { -HEX_HALF_WIDTH, 0.0f },
-    engine::Vec2 { -0.28867513f, 0.5f },
+constexpr std::array<t2d::utils::Vec2, DIRECTION_COUNT> kEdgeMidpointOffsets = {
+    t2d::utils::Vec2 { 0.28867513f, 0.5f },
+    t2d::utils::Vec2 { HEX_HALF_WIDTH, 0.0f },
+    t2d::utils::Vec2 { 0.28867513f, -0.5f },
+    t2d::utils::Vec2 { -0.28867513f, -0.5f },
+    t2d::utils::Vec2 { -HEX_HALF_WIDTH, 0.0f },
+    t2d::utils::Vec2 { -0.28867513f, 0.5f },
 };
 
 // Row and column changes of the neighbour in each direction, by the row's parity.
@@ -55,14 +55,14 @@ HexGrid::HexGrid(int32_t columns, int32_t rows)
 {
 }
 
-engine::Vec2 HexGrid::getHexCentre(int32_t column, int32_t row)
+t2d::utils::Vec2 HexGrid::getHexCentre(int32_t column, int32_t row)
 {
     // The remainder keeps the row's sign: odd negative rows shift the other way.
     int64_t doubled = 2 * static_cast<int64_t>(column) - row % 2;
     return { static_cast<float>(doubled) * HEX_HALF_WIDTH, static_cast<float>(row) };
 }
 
-engine::Vec2 HexGrid::getHexCentreByIndex(int32_t index) const
+t2d::utils::Vec2 HexGrid::getHexCentreByIndex(int32_t index) const
 {
     if (columns_ <= 0)
         return { 0.0f, 0.0f };
@@ -72,28 +72,28 @@ engine::Vec2 HexGrid::getHexCentreByIndex(int32_t index) const
     return getHexCentre(column, static_cast<int32_t>(row));
 }
 
-engine::Vec2 HexGrid::getCellCorner(int k, int32_t column, int32_t row)
+t2d::utils::Vec2 HexGrid::getCellCorner(int k, int32_t column, int32_t row)
 {
     if (!isDirection(k))
         return { 0.0f, 0.0f };
     return getHexCentre(column, row) + kCornerOffsets[static_cast<size_t>(k)];
 }
 
-engine::Vec2 HexGrid::getHexCorner(int k, int32_t index) const
+t2d::utils::Vec2 HexGrid::getHexCorner(int k, int32_t index) const
 {
     if (!isDirection(k))
         return { 0.0f, 0.0f };
     return getHexCentreByIndex(index) + kCornerOffsets[static_cast<size_t>(k)];
 }
 
-engine::Vec3 HexGrid::getEdgeMidpoint(int k, int32_t index) const
+t2d::utils::Vec3 HexGrid::getEdgeMidpoint(int k, int32_t index) const
 {
     if (!isDirection(k))
         return { 0.0f, 0.0f, 0.0f };
     return { getHexCentreByIndex(index) + kEdgeMidpointOffsets[static_cast<size_t>(k)], 0.0f };
 }
 
-void HexGrid::getCellAt(const engine::Vec2& point, int32_t& column, int32_t& row)
+void HexGrid::getCellAt(const t2d::utils::Vec2& point, int32_t& column, int32_t& row)
 {
     float a = point.y + ROW_SHIFT;
     float rowFloor = std::floor(a);
@@ -127,7 +127,7 @@ void HexGrid::getCellAt(const engine::Vec2& point, int32_t& column, int32_t& row
     }
 }
 
-int32_t HexGrid::getHexIndexAt(const engine::Vec2& point) const
+int32_t HexGrid::getHexIndexAt(const t2d::utils::Vec2& point) const
 {
     int32_t column, row;
     getCellAt(point, column, row);
@@ -136,7 +136,7 @@ int32_t HexGrid::getHexIndexAt(const engine::Vec2& point) const
     return row * columns_ + column;
 }
 
-void HexGrid::stepPoint(engine::Vec2& point, int direction)
+void HexGrid::stepPoint(t2d::utils::Vec2& point, int direction)
 {
     if (isDirection(direction))
         point += kDirectionOffsets[static_cast<size_t>(direction)];
@@ -144,7 +144,7 @@ void HexGrid::stepPoint(engine::Vec2& point, int direction)
 
 int32_t HexGrid::getNeighbourHexIndexAt(int direction, float x, float y) const
 {
-    engine::Vec2 point(x, y);
+    t2d::utils::Vec2 point(x, y);
     stepPoint(point, direction);
     return getHexIndexAt(point);
 }

@@ -4,7 +4,7 @@
 // operation is plain arithmetic.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 
@@ -25,26 +25,26 @@ public:
     void setWorld(const World* world) { world_ = world; }
 
     // The rectangle holding every cell.
-    engine::Vec2 getMinCorner() const { return minCorner_; }
-    engine::Vec2 getMaxCorner() const { return maxCorner_; }
+    t2d::utils::Vec2 getMinCorner() const { return minCorner_; }
+    t2d::utils::Vec2 getMaxCorner() const { return maxCorner_; }
 
     // Odd rows sit half a column towards smaller x (also for negative rows).
-    static engine::Vec2 getHexCentre(int32_t column, int32_t row);
-    engine::Vec2 getHexCentreByIndex(int32_t index) const;
+    static t2d::utils::Vec2 getHexCentre(int32_t column, int32_t row);
+    t2d::utils::Vec2 getHexCentreByIndex(int32_t index) const;
     // Corner k of a cell; (0, 0) for k outside 0 to 5.
-    static engine::Vec2 getCellCorner(int k, int32_t column, int32_t row);
-    engine::Vec2 getHexCorner(int k, int32_t index) const;
+    static t2d::utils::Vec2 getCellCorner(int k, int32_t column, int32_t row);
+    t2d::utils::Vec2 getHexCorner(int k, int32_t index) const;
     // Midpoint of edge k of a hex (z = 0); (0, 0, 0) for k outside 0 to 5.
-    engine::Vec3 getEdgeMidpoint(int k, int32_t index) const;
+    t2d::utils::Vec3 getEdgeMidpoint(int k, int32_t index) const;
 
     // The index of the cell holding the point; -1 outside the grid.
-    int32_t getHexIndexAt(const engine::Vec2& point) const;
+    int32_t getHexIndexAt(const t2d::utils::Vec2& point) const;
     // The cell holding the point, also outside the grid (odd negative rows shift
     // like odd positive ones).
-    static void getCellAt(const engine::Vec2& point, int32_t& column, int32_t& row);
+    static void getCellAt(const t2d::utils::Vec2& point, int32_t& column, int32_t& row);
 
     // Moves the point one hex in the direction; other directions leave it alone.
-    static void stepPoint(engine::Vec2& point, int direction);
+    static void stepPoint(t2d::utils::Vec2& point, int direction);
     // The index one hex step from (x, y) in the direction (of (x, y) itself for
     // a direction outside 0 to 5); -1 off the grid.
     int32_t getNeighbourHexIndexAt(int direction, float x, float y) const;
@@ -57,8 +57,8 @@ private:
     int32_t columns_;
     int32_t rows_;
     const World* world_ = nullptr;
-    engine::Vec2 minCorner_;
-    engine::Vec2 maxCorner_;
+    t2d::utils::Vec2 minCorner_;
+    t2d::utils::Vec2 maxCorner_;
 };
 
 } // namespace staticmodel

@@ -3,13 +3,13 @@
 // reference to nearly everything; a mod that fails to read is not loaded.
 #pragma once
 
-#include "engine/Math.h"
 #include "engine/Types.h"
 #include "staticmodel/Era.h"
 #include "staticmodel/LossesMeterArc.h"
 #include "staticmodel/ModPresentation.h"
 #include "staticmodel/ModRules.h"
 #include "staticmodel/TileGeometry.h"
+#include "t2d/utils/Geometry.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/VersionNumber.h"
 
@@ -71,8 +71,8 @@ public:
     SideSpecList& getSideSpecList() const { return sides_; }
 
     // ---- tile geometry and physics
-    engine::Vec2 getTileSize() const { return geometry_.tileSize; }
-    engine::Vec2 getHexSpacing() const { return geometry_.hexSpacing; }
+    t2d::utils::Vec2 getTileSize() const { return geometry_.tileSize; }
+    t2d::utils::Vec2 getHexSpacing() const { return geometry_.hexSpacing; }
     float getCameraTilt() const { return geometry_.cameraTilt; }
     float getHeightProjection() const { return geometry_.heightProjection; }
     // The sine of the camera tilt, also with a forced top-down camera.
@@ -136,11 +136,11 @@ public:
     int32_t getGeneralUIFontSize() const { return presentation_.generalUIFontSize; }
     int32_t getScenarioListFontSize() const { return presentation_.scenarioListFontSize; }
     engine::Color3B getGeneralUIFontColour() const { return presentation_.generalUIFontColour; }
-    engine::Vec2 getMorphOffset() const { return presentation_.morphOffset; }
-    engine::Vec2 getDisruptedOffset() const { return presentation_.disruptedOffset; }
-    engine::Vec2 getWeaponIconOffset() const { return presentation_.weaponIconOffset; }
-    engine::Vec2 getJoinedIconOffset() const { return presentation_.joinedIconOffset; }
-    engine::Vec2 getBuffIconSpacing() const { return presentation_.buffIconSpacing; }
+    t2d::utils::Vec2 getMorphOffset() const { return presentation_.morphOffset; }
+    t2d::utils::Vec2 getDisruptedOffset() const { return presentation_.disruptedOffset; }
+    t2d::utils::Vec2 getWeaponIconOffset() const { return presentation_.weaponIconOffset; }
+    t2d::utils::Vec2 getJoinedIconOffset() const { return presentation_.joinedIconOffset; }
+    t2d::utils::Vec2 getBuffIconSpacing() const { return presentation_.buffIconSpacing; }
 
     // ---- presentation settings
     const std::string& getOverlayButtonsTexture() const { return presentation_.overlayButtonsTexture; }
@@ -167,22 +167,28 @@ public:
         return presentation_.fogOfWarAnimationsFar;
     }
     bool isAnimatedFogOfWarBaseTerrain(t2d::utils::InternedString name) const;
-    engine::Vec2 getCombatAnalysisPadding() const { return presentation_.combatAnalysisPadding; }
-    engine::Vec2 getClockwiseButtonOffset() const { return presentation_.clockwiseButtonOffset; }
-    engine::Vec2 getClockwiseButtonOffsetLarge() const { return presentation_.clockwiseButtonOffsetLarge; }
-    engine::Vec2 getAnticlockwiseButtonOffset() const { return presentation_.anticlockwiseButtonOffset; }
-    engine::Vec2 getAnticlockwiseButtonOffsetLarge() const
+    t2d::utils::Vec2 getCombatAnalysisPadding() const { return presentation_.combatAnalysisPadding; }
+    t2d::utils::Vec2 getClockwiseButtonOffset() const { return presentation_.clockwiseButtonOffset; }
+    t2d::utils::Vec2 getClockwiseButtonOffsetLarge() const
+    {
+        return presentation_.clockwiseButtonOffsetLarge;
+    }
+    t2d::utils::Vec2 getAnticlockwiseButtonOffset() const { return presentation_.anticlockwiseButtonOffset; }
+    t2d::utils::Vec2 getAnticlockwiseButtonOffsetLarge() const
     {
         return presentation_.anticlockwiseButtonOffsetLarge;
     }
     const CameraMapBorders& getCameraMapBorders() const { return presentation_.cameraMapBorders; }
-    engine::Vec2 getLossesMetersOffset() const { return presentation_.lossesMetersOffset; }
-    engine::Vec2 getLossExpectationMeterOffset() const { return presentation_.lossExpectationMeterOffset; }
-    engine::Vec2 getLossExpectationMeterIconOffset() const
+    t2d::utils::Vec2 getLossesMetersOffset() const { return presentation_.lossesMetersOffset; }
+    t2d::utils::Vec2 getLossExpectationMeterOffset() const
+    {
+        return presentation_.lossExpectationMeterOffset;
+    }
+    t2d::utils::Vec2 getLossExpectationMeterIconOffset() const
     {
         return presentation_.lossExpectationMeterIconOffset;
     }
-    engine::Vec2 getCombatPercentageOffset() const { return presentation_.combatPercentageOffset; }
+    t2d::utils::Vec2 getCombatPercentageOffset() const { return presentation_.combatPercentageOffset; }
     engine::Color3B getAreaOutlineColour() const { return presentation_.areaOutlineColour; }
     engine::Color3B getHexHighlightColourCharge() const { return presentation_.hexHighlightColourCharge; }
     engine::Color4B getLoadProgressColour() const { return presentation_.loadProgressColour; }

@@ -3,9 +3,9 @@
 // the mod reader; the drawing and the windows read it.
 #pragma once
 
-#include "engine/Math.h"
 #include "engine/Types.h"
 #include "staticmodel/LossesMeterArc.h"
+#include "t2d/utils/Geometry.h"
 #include "t2d/utils/InternedString.h"
 
 #include <cstdint>
@@ -30,11 +30,11 @@ struct ModPresentation {
     int32_t generalUIFontSize = 32;
     int32_t scenarioListFontSize = 32;
     engine::Color3B generalUIFontColour { 0, 0, 0 };
-    engine::Vec2 morphOffset;
-    engine::Vec2 disruptedOffset;
-    engine::Vec2 weaponIconOffset;
-    engine::Vec2 joinedIconOffset;
-    engine::Vec2 buffIconSpacing;
+    t2d::utils::Vec2 morphOffset;
+    t2d::utils::Vec2 disruptedOffset;
+    t2d::utils::Vec2 weaponIconOffset;
+    t2d::utils::Vec2 joinedIconOffset;
+    t2d::utils::Vec2 buffIconSpacing;
     std::string overlayButtonsTexture = "core-ingame";
     std::string sideFlagsTexture = "core-ingame";
     std::set<std::string> hudWindows;
@@ -50,17 +50,17 @@ struct ModPresentation {
     std::vector<t2d::utils::InternedString> fogOfWarAnimations;
     std::vector<t2d::utils::InternedString> fogOfWarAnimationsFar;
     std::vector<t2d::utils::InternedString> animatedFogOfWarBaseTerrains;
-    engine::Vec2 combatAnalysisPadding;
-    engine::Vec2 clockwiseButtonOffset;
-    engine::Vec2 clockwiseButtonOffsetLarge;
-    engine::Vec2 anticlockwiseButtonOffset;
-    engine::Vec2 anticlockwiseButtonOffsetLarge;
+    t2d::utils::Vec2 combatAnalysisPadding;
+    t2d::utils::Vec2 clockwiseButtonOffset;
+    t2d::utils::Vec2 clockwiseButtonOffsetLarge;
+    t2d::utils::Vec2 anticlockwiseButtonOffset;
+    t2d::utils::Vec2 anticlockwiseButtonOffsetLarge;
     CameraMapBorders cameraMapBorders;
     bool usesCombinedNewGameWindow = false;
-    engine::Vec2 lossesMetersOffset;
-    engine::Vec2 lossExpectationMeterOffset;
-    engine::Vec2 lossExpectationMeterIconOffset;
-    engine::Vec2 combatPercentageOffset;
+    t2d::utils::Vec2 lossesMetersOffset;
+    t2d::utils::Vec2 lossExpectationMeterOffset;
+    t2d::utils::Vec2 lossExpectationMeterIconOffset;
+    t2d::utils::Vec2 combatPercentageOffset;
     engine::Color3B areaOutlineColour { 255, 127, 0 };
     engine::Color3B hexHighlightColourCharge { 255, 255, 0 };
     engine::Color4B loadProgressColour { 255, 255, 255, 127 };

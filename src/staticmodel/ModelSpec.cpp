@@ -68,7 +68,7 @@ public:
         }
     }
 
-    void points(const char* key, std::vector<engine::Vec3>& out) const
+    void points(const char* key, std::vector<t2d::utils::Vec3>& out) const
     {
         const rapidjson::Value* value = find(key);
         if (!value)

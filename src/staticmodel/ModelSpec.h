@@ -4,7 +4,7 @@
 // ModelSpecManager for the whole run.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 #include "t2d/utils/InternedString.h"
 
 #include <array>
@@ -62,16 +62,16 @@ public:
     bool getDelayMultiMuzzleFirings() const { return delayMultiMuzzleFirings_; }
     // Indexes are not checked: callers stay within the counts.
     size_t getAttachmentPointCount() const { return attachmentPoints_.size(); }
-    const engine::Vec3& getAttachmentPoint(size_t i) const { return attachmentPoints_[i]; }
+    const t2d::utils::Vec3& getAttachmentPoint(size_t i) const { return attachmentPoints_[i]; }
     size_t getMuzzleCount() const { return muzzles_.size(); }
-    const engine::Vec3& getMuzzle(size_t i) const { return muzzles_[i]; }
+    const t2d::utils::Vec3& getMuzzle(size_t i) const { return muzzles_[i]; }
 
 private:
     std::string name_;
     std::string baseTextureName_;
     std::array<std::string, kModelActionCount> actionNames_;
-    std::vector<engine::Vec3> attachmentPoints_;
-    std::vector<engine::Vec3> muzzles_;
+    std::vector<t2d::utils::Vec3> attachmentPoints_;
+    std::vector<t2d::utils::Vec3> muzzles_;
     float framesPerDistanceUnit_ = kDefaultFramesPerDistanceUnit;
     bool constantIdle_ = false;
     float destructionTime_ = kDefaultDestructionTime;

@@ -2,7 +2,7 @@
 // hex-grid units with its height, and its specification.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 namespace staticmodel
 {
@@ -10,7 +10,7 @@ namespace staticmodel
 class StaticItemSpec;
 
 struct StaticItem {
-    engine::Vec3 position;
+    t2d::utils::Vec3 position;
     // Owned by the static item spec manager, which outlives every world.
     const StaticItemSpec* spec = nullptr;
 };

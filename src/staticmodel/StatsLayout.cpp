@@ -60,7 +60,7 @@ StatsLayout::StatsLayout(const rapidjson::Value& document, float scale)
     showCanMount_ = t2d::utils::getJsonInt(*layout, "showcanmount", 1) == 1;
 }
 
-bool StatsLayout::getFixedBuffPosition(BuffType type, engine::Vec2& position) const
+bool StatsLayout::getFixedBuffPosition(BuffType type, t2d::utils::Vec2& position) const
 {
     const auto index = static_cast<size_t>(type);
     if (index >= fixedBuffPositions_.size() || !fixedBuffPositions_[index])

@@ -22,7 +22,7 @@ const double HALF_PI = 1.57079632679489661923;
 enum class FrameLookup { NotInSheet, Found, NoSize };
 
 // Looks for the frame in one sheet's "frames" and reads its untrimmed size.
-FrameLookup readFrameSize(const engine::ValueMap& sheet, const std::string& frameName, engine::Size& size)
+FrameLookup readFrameSize(const engine::ValueMap& sheet, const std::string& frameName, t2d::utils::Size& size)
 {
     auto frames = sheet.find("frames");
     if (frames == sheet.end())
@@ -32,12 +32,12 @@ FrameLookup readFrameSize(const engine::ValueMap& sheet, const std::string& fram
         return FrameLookup::NotInSheet;
     // A text that does not read gives an empty size, as the sheet loader reads it.
     if (const engine::PlistValue* sourceSize = frame->find("spriteSourceSize")) {
-        size = engine::Size();
+        size = t2d::utils::Size();
         engine::parseSizeText(sourceSize->asString(), size);
         return FrameLookup::Found;
     }
     if (const engine::PlistValue* rect = frame->find("frame")) {
-        engine::Rect bounds;
+        t2d::utils::Rect bounds;
         engine::parseRectText(rect->asString(), bounds);
         size = bounds.size;
         return FrameLookup::Found;
@@ -49,7 +49,7 @@ FrameLookup readFrameSize(const engine::ValueMap& sheet, const std::string& fram
 
 bool TileGeometry::compute(bool forceTopDown)
 {
-    const engine::Vec2 spacing(tileSize.x / COLUMN_SPACING, tileSize.y);
+    const t2d::utils::Vec2 spacing(tileSize.x / COLUMN_SPACING, tileSize.y);
     const float ratio = spacing.y / spacing.x;
     // acos has no value above 1, and an empty tile gives no ratio at all.
     if (!(ratio >= 0.0f && ratio <= 1.0f))
@@ -61,7 +61,7 @@ bool TileGeometry::compute(bool forceTopDown)
     return true;
 }
 
-engine::Vec2 TileGeometry::findTileSize(engine::FileUtils& files, bool hdMode, const std::string& tileset)
+t2d::utils::Vec2 TileGeometry::findTileSize(engine::FileUtils& files, bool hdMode, const std::string& tileset)
 {
     const std::string sheetName = "core-ingame-5551-" + tileset;
     const std::string frameName = sheetName + "/open01.png";
@@ -78,19 +78,19 @@ engine::Vec2 TileGeometry::findTileSize(engine::FileUtils& files, bool hdMode, c
             logger_log(3, "Mod: cannot find %s", path.c_str());
             continue;
         }
-        engine::Size size;
+        t2d::utils::Size size;
         switch (readFrameSize(files.getValueMapFromFile(fullPath), frameName, size)) {
         case FrameLookup::NotInSheet:
             continue;
         case FrameLookup::Found:
-            return engine::Vec2(size.width, 0.75f * size.height);
+            return t2d::utils::Vec2(size.width, 0.75f * size.height);
         case FrameLookup::NoSize:
             logger_log(3, "Did not find keys 'spriteSourceSize' or 'frame' in '%s'", path.c_str());
-            return engine::Vec2(DEFAULT_TILE_WIDTH, DEFAULT_TILE_HEIGHT);
+            return t2d::utils::Vec2(DEFAULT_TILE_WIDTH, DEFAULT_TILE_HEIGHT);
         }
     }
     logger_log(3, "Did not find a tile called %s", frameName.c_str());
-    return engine::Vec2(DEFAULT_TILE_WIDTH, DEFAULT_TILE_HEIGHT);
+    return t2d::utils::Vec2(DEFAULT_TILE_WIDTH, DEFAULT_TILE_HEIGHT);
 }
 
 } // namespace staticmodel

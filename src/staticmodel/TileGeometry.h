@@ -3,7 +3,7 @@
 // loader finds the tile in the terrain sheet and keeps the result.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <string>
 
@@ -20,8 +20,8 @@ struct TileGeometry {
     static constexpr float DEFAULT_TILE_WIDTH = 48.0f;
     static constexpr float DEFAULT_TILE_HEIGHT = 32.0f;
 
-    engine::Vec2 tileSize { DEFAULT_TILE_WIDTH, DEFAULT_TILE_HEIGHT };
-    engine::Vec2 hexSpacing;
+    t2d::utils::Vec2 tileSize { DEFAULT_TILE_WIDTH, DEFAULT_TILE_HEIGHT };
+    t2d::utils::Vec2 hexSpacing;
     // Radians; 0 looks straight down.
     float cameraTilt = 0.0f;
     float tiltSine = 0.0f;
@@ -37,7 +37,7 @@ struct TileGeometry {
     // "core-ingame-5551-<tileset>" (in HD mode its numbered parts first): the
     // frame's width and three quarters of its height. Not found: the warnings
     // and the default size.
-    static engine::Vec2 findTileSize(engine::FileUtils& files, bool hdMode, const std::string& tileset);
+    static t2d::utils::Vec2 findTileSize(engine::FileUtils& files, bool hdMode, const std::string& tileset);
 };
 
 } // namespace staticmodel

@@ -3,7 +3,7 @@
 // whether they can shoot, leave or survive inside.
 #pragma once
 
-#include "engine/Math.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <rapidjson/fwd.h>
@@ -21,8 +21,8 @@ public:
     const std::string& getName() const { return name_; }
     int32_t getCapacity() const { return capacity_; }
     bool areContentsVisible() const { return contentsVisible_; }
-    engine::Vec3 getForwardLoadingPoint() const { return forwardLoadingPoint_; }
-    engine::Vec3 getAftLoadingPoint() const { return aftLoadingPoint_; }
+    t2d::utils::Vec3 getForwardLoadingPoint() const { return forwardLoadingPoint_; }
+    t2d::utils::Vec3 getAftLoadingPoint() const { return aftLoadingPoint_; }
     bool canContainedUnitsShoot() const { return containedUnitsCanShoot_; }
     bool destroysContainedUnits() const { return destroysContainedUnits_; }
     bool containedUnitsCannotLeave() const { return containedUnitsCannotLeave_; }
@@ -32,8 +32,8 @@ private:
     std::string name_;
     int32_t capacity_ = 0;
     bool contentsVisible_ = false;
-    engine::Vec3 forwardLoadingPoint_;
-    engine::Vec3 aftLoadingPoint_;
+    t2d::utils::Vec3 forwardLoadingPoint_;
+    t2d::utils::Vec3 aftLoadingPoint_;
     bool containedUnitsCanShoot_ = false;
     bool destroysContainedUnits_ = false;
     bool containedUnitsCannotLeave_ = false;

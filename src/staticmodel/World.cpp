@@ -86,7 +86,7 @@ const Hex* World::getHex(int32_t index) const
     return &hexes_[static_cast<size_t>(index)];
 }
 
-const Hex* World::getHexAt(const engine::Vec2& point) const
+const Hex* World::getHexAt(const t2d::utils::Vec2& point) const
 {
     return getHex(grid_.getHexIndexAt(point));
 }

@@ -54,7 +54,7 @@ public:
     // Null for an index outside the hexes.
     const Hex* getHex(int32_t index) const;
     // The hex whose cell holds the point (hex-grid units), null off the map.
-    const Hex* getHexAt(const engine::Vec2& point) const;
+    const Hex* getHexAt(const t2d::utils::Vec2& point) const;
 
     // The placed static items in file order (those whose specification was found).
     size_t getStaticItemCount() const { return staticItems_.size(); }

@@ -302,7 +302,7 @@ bool WorldBuilderHandler::StartObject()
         return true;
     case State::StaticItems:
         specName_.clear();
-        itemPosition_ = engine::Vec3();
+        itemPosition_ = t2d::utils::Vec3();
         itemPositionCount_ = 0;
         return true;
     case State::DeploymentPoints:
@@ -379,7 +379,7 @@ bool WorldBuilderHandler::StartArray()
             point_.facing = { 0.0f, 1.0f };
             facingCounter_ = 0;
         } else if (key_ == WorldKey::Pos) {
-            point_.position = engine::Vec3();
+            point_.position = t2d::utils::Vec3();
             positionCounter_ = 0;
         } else {
             return false;
@@ -438,7 +438,7 @@ bool WorldBuilderHandler::makeHex()
     const int32_t row = index / grid.getColumns();
     // While index + columns stays within single precision's whole numbers, the float row that
     // getHexCentreByIndex divides out is exactly this integer row.
-    const engine::Vec2 centre = static_cast<int64_t>(index) + grid.getColumns() <= kExactFloatIntegers
+    const t2d::utils::Vec2 centre = static_cast<int64_t>(index) + grid.getColumns() <= kExactFloatIntegers
         ? HexGrid::getHexCentre(column, row)
         : grid.getHexCentreByIndex(index);
     contents_.hexes.emplace_back(*terrain, *secondary, static_cast<int32_t>(variant_), elevation_,

@@ -127,7 +127,7 @@ private:
     std::vector<uint8_t> decodeBuffer_;
 
     std::string specName_;
-    engine::Vec3 itemPosition_;
+    t2d::utils::Vec3 itemPosition_;
     int itemPositionCount_ = 0;
 
     std::string areaName_;

@@ -38,8 +38,8 @@ namespace systems
 {
 
 using components::ComponentType;
-using engine::Vec2;
 using scripting::EventId;
+using t2d::utils::Vec2;
 
 namespace
 {
@@ -256,7 +256,7 @@ bool AntiAircraftSystem::resolveShot(
             strength = hitPoints->current;
             hitPoints->current = 0;
         }
-        const engine::Vec3 at = positionInfo_.getPosition(aircraft);
+        const t2d::utils::Vec3 at = positionInfo_.getPosition(aircraft);
         events_.raise(scripting::EventArgsHit(
             EventId::Hit, unit, aircraft, std::string(), 0, 0, 0, at.x, at.y, at.z + 0.001f, 1, -strength));
         if (entities_.exists(aircraft))

@@ -172,7 +172,7 @@ bool DeploymentSystem::placeReinforcement(
         gamerules::MoveKind kind = gamerules::MoveKind::Normal;
         return allowed(ability->evaluateMove(mover, -1, hexIndex, world, -1, kind));
     };
-    engine::Vec2 facing = staticmodel::DeploymentPoint().facing;
+    t2d::utils::Vec2 facing = staticmodel::DeploymentPoint().facing;
     auto deploy = [&](int32_t hexIndex) {
         return behaviours::deployEntityToHex(
             entity, hexIndex, entities_, world, events_, true, facing, positions_, entityInfo_);

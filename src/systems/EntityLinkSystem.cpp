@@ -274,7 +274,7 @@ void EntityLinkSystem::placeRigidly(uint32_t parent, const components::ChildLink
         float oy = 0;
         float oz = 0;
         if (model && link.a >= 0 && static_cast<size_t>(link.a) < model->getAttachmentPointCount()) {
-            const engine::Vec3& point = model->getAttachmentPoint(static_cast<size_t>(link.a));
+            const t2d::utils::Vec3& point = model->getAttachmentPoint(static_cast<size_t>(link.a));
             ox = point.x;
             oy = point.y;
             oz = point.z;
@@ -313,12 +313,12 @@ void EntityLinkSystem::pathTargets(uint32_t parent, const components::ChildLinks
     const float parentHeading = heading(facing->x, facing->y);
     const behaviours::PathItem* item = nullptr;
     float along = 0;
-    const engine::Vec2 closest = path->closestPoint(engine::Vec2(position->x, position->y), item, along);
+    const t2d::utils::Vec2 closest = path->closestPoint(t2d::utils::Vec2(position->x, position->y), item, along);
     for (size_t i = 0; i < links.links.size(); ++i) {
         const components::ChildLink& link = links.links[i];
         const components::FormationFigureView figure = components::formationFigure(links, link.a);
-        engine::Vec2 direction(0.0f, 1.0f);
-        const engine::Vec2 point = figure.pos.y >= 0.0f
+        t2d::utils::Vec2 direction(0.0f, 1.0f);
+        const t2d::utils::Vec2 point = figure.pos.y >= 0.0f
             ? path->pointAhead(item, closest, direction, figure.pos.y)
             : path->pointBehind(item, closest, direction, -figure.pos.y);
         float lx = figure.pos.x;
@@ -384,8 +384,8 @@ void EntityLinkSystem::loadingLine(uint32_t parent, const components::ChildLinks
         if (!links.links[i].permanent && links.links[i].entity != kNoLinkedEntity)
             carried.push_back(i);
     const size_t n = std::min(static_cast<size_t>(std::max(spec.getCapacity(), 0)), carried.size());
-    const engine::Vec3 forward = spec.getForwardLoadingPoint();
-    const engine::Vec3 aft = spec.getAftLoadingPoint();
+    const t2d::utils::Vec3 forward = spec.getForwardLoadingPoint();
+    const t2d::utils::Vec3 aft = spec.getAftLoadingPoint();
     if (n == 0 || (forward - aft).length() <= kLinkEpsilon)
         return;
     const auto* facing = entities_.get<components::FacingComponent>(parent);
@@ -502,7 +502,7 @@ void EntityLinkSystem::applyTargets(
             ty = py;
             tz = pz;
             if (draw)
-                draw->drawState.position = engine::Vec3(wanted.x, wanted.y, wanted.z);
+                draw->drawState.position = t2d::utils::Vec3(wanted.x, wanted.y, wanted.z);
         } else if (shown >= 0) {
             tx = px;
             ty = py;
@@ -549,7 +549,7 @@ void EntityLinkSystem::applyTargets(
         const auto* hostAt = entities_.get<components::PositionComponent>(host);
         const auto* hostFacing = entities_.get<components::FacingComponent>(host);
         if (hostModel && hostModel->getAttachmentPointCount() > 0 && at && hostAt) {
-            const engine::Vec3& point = hostModel->getAttachmentPoint(0);
+            const t2d::utils::Vec3& point = hostModel->getAttachmentPoint(0);
             float ox = point.x;
             float oy = point.y;
             if (hostFacing)

@@ -29,14 +29,14 @@
 namespace systems
 {
 
-using engine::Vec2;
-using engine::Vec3;
 using scripting::EventId;
+using t2d::utils::Vec2;
+using t2d::utils::Vec3;
 
 namespace
 {
 
-constexpr float kHalfPi = 1.5707963267948966f;
+constexpr float kMoveHalfPi = 1.5707963267948966f;
 constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kMoveSystemEpsilon = 1.1920929e-7f;
 constexpr float kAtRest = 1e-5f;
@@ -243,7 +243,7 @@ void MoveSystem::turnFacings(float dt, bool fast)
         if (links_)
             links_->entityMoved(request.entity);
         turned_.push(request.entity);
-        if (angle > kHalfPi) {
+        if (angle > kMoveHalfPi) {
             const auto* links = entities_.get<components::ChildLinksComponent>(request.entity);
             if (links && links->formationLayout && formationTurnSet_.insert(request.entity).second)
                 formationTurns_.push({ request.entity, target.x, target.y });

@@ -164,7 +164,7 @@ void ProjectileSystem::step(float dt)
             continue;
         const staticmodel::Hex* hex = world_->getHex(projectile.targetHex);
         const auto* targetPosition = entities_.get<components::PositionComponent>(projectile.target);
-        engine::Vec3 point;
+        t2d::utils::Vec3 point;
         if (targetPosition)
             point = { targetPosition->x, targetPosition->y, targetPosition->z };
         else if (hex)
@@ -173,9 +173,10 @@ void ProjectileSystem::step(float dt)
             entities_.destroyEntity(id, state::RemovalReason::RuleRemoved);
             continue;
         }
-        const engine::Vec2 next { position->x + move->velocity.x * dt, position->y + move->velocity.y * dt };
-        const engine::Vec2 heading = staticmodel::normalised({ move->velocity.x, move->velocity.y });
-        const engine::Vec2 toTarget = staticmodel::normalised({ point.x - next.x, point.y - next.y });
+        const t2d::utils::Vec2 next { position->x + move->velocity.x * dt,
+            position->y + move->velocity.y * dt };
+        const t2d::utils::Vec2 heading = staticmodel::normalised({ move->velocity.x, move->velocity.y });
+        const t2d::utils::Vec2 toTarget = staticmodel::normalised({ point.x - next.x, point.y - next.y });
         bool ahead = staticmodel::angleBetween(heading, toTarget) < kAheadAngle;
         // A shot at a hex lands when it comes down to the hex's height. Judged
         // only while it falls: one fired from the ground starts at that height,
@@ -224,7 +225,7 @@ void ProjectileSystem::step(float dt)
 }
 
 void ProjectileSystem::resolveAttack(
-    const components::ProjectileComponent& projectile, uint32_t target, const engine::Vec3& point)
+    const components::ProjectileComponent& projectile, uint32_t target, const t2d::utils::Vec3& point)
 {
     auto* hitPoints = entities_.get<components::HitPointsComponent>(target);
     if (!hitPoints || !projectile.weaponSpec || !world_)
@@ -327,7 +328,7 @@ std::vector<uint32_t> ProjectileSystem::unitsInBeam(
 }
 
 void ProjectileSystem::attackHex(const components::ProjectileComponent& projectile,
-    const staticmodel::Hex& hex, engine::Vec2 direction, const engine::Vec3& point)
+    const staticmodel::Hex& hex, t2d::utils::Vec2 direction, const t2d::utils::Vec3& point)
 {
     const staticmodel::RangedWeaponSpec& weapon = *projectile.weaponSpec;
     const components::Blueprint* blueprint = projectile.alternateAmmo
@@ -343,7 +344,7 @@ void ProjectileSystem::attackHex(const components::ProjectileComponent& projecti
         return;
     }
     const uint32_t side = allegiance->side;
-    const engine::Vec3 centre { hex.getPosition(), hex.getHeight() };
+    const t2d::utils::Vec3 centre { hex.getPosition(), hex.getHeight() };
     if (blueprint->getComponent(ComponentType::Bridge)
         && blueprint->getComponent(ComponentType::StaticDraw)) {
         const uint32_t bridge
@@ -393,8 +394,8 @@ void ProjectileSystem::attackHex(const components::ProjectileComponent& projecti
     spawner_.spawn(blueprint, state::kNoEntity, state::SpawnType::WeaponSpawn, centre, side);
 }
 
-void ProjectileSystem::attackUnitInHex(
-    const components::ProjectileComponent& projectile, const staticmodel::Hex& hex, const engine::Vec3& point)
+void ProjectileSystem::attackUnitInHex(const components::ProjectileComponent& projectile,
+    const staticmodel::Hex& hex, const t2d::utils::Vec3& point)
 {
     std::vector<uint32_t> inHex;
     positions_.getEntitiesInHex(

@@ -5,8 +5,8 @@
 // then removed. The move system flies them.
 #pragma once
 
-#include "engine/Math.h"
 #include "systems/System.h"
+#include "t2d/utils/Geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -87,7 +87,7 @@ public:
 
     // The attack of a projectile that reached the target entity at point.
     void resolveAttack(
-        const components::ProjectileComponent& projectile, uint32_t target, const engine::Vec3& point);
+        const components::ProjectileComponent& projectile, uint32_t target, const t2d::utils::Vec3& point);
     // A heavy beam also strikes the space units on the hexes between the
     // attacker and the target, in ascending id: those units, taken before the
     // target is struck.
@@ -96,9 +96,9 @@ public:
     // along direction: it lays a bridge, spreads smoke, spawns what the weapon
     // spawns, or attacks the unit standing there.
     void attackHex(const components::ProjectileComponent& projectile, const staticmodel::Hex& hex,
-        engine::Vec2 direction, const engine::Vec3& point);
+        t2d::utils::Vec2 direction, const t2d::utils::Vec3& point);
     void attackUnitInHex(const components::ProjectileComponent& projectile, const staticmodel::Hex& hex,
-        const engine::Vec3& point);
+        const t2d::utils::Vec3& point);
     // Spawns the blueprint at the hex's centre for the side; its model becomes
     // one of the model's numbered variants, picked by the die. The new entity, or none.
     uint32_t spawnWithRandomVariant(

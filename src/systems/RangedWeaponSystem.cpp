@@ -67,9 +67,9 @@ template <class T> T* slot(components::DraftEntity& draft)
 
 // Where the projectiles of one shot start: a figure of the unit's formation, or the unit.
 struct Source {
-    engine::Vec3 position;
+    t2d::utils::Vec3 position;
     bool hasFacing = false;
-    engine::Vec2 facing;
+    t2d::utils::Vec2 facing;
     bool figure = false;
 };
 
@@ -225,10 +225,10 @@ void RangedWeaponSystem::update(bool, float)
                 const bool multi = source.hasFacing && model && model->getDelayMultiMuzzleFirings();
                 components::DraftEntity draft;
                 cloneBlueprint(*blueprint, draft);
-                engine::Vec3 from = source.position;
+                t2d::utils::Vec3 from = source.position;
                 if (source.hasFacing && model && muzzle >= 0
                     && static_cast<size_t>(muzzle) < model->getMuzzleCount()) {
-                    const engine::Vec3& offset = model->getMuzzle(static_cast<size_t>(muzzle));
+                    const t2d::utils::Vec3& offset = model->getMuzzle(static_cast<size_t>(muzzle));
                     const float turn = t2d::utils::detAtan2(source.facing.y, source.facing.x)
                         - std::numbers::pi_v<float> / 2;
                     const float c = t2d::utils::detCos(turn);
@@ -237,9 +237,9 @@ void RangedWeaponSystem::update(bool, float)
                     from.y += offset.x * s + offset.y * c;
                     from.z += offset.z;
                 }
-                const engine::Vec3 to = targetHex
-                    ? engine::Vec3 { targetHex->getPosition(), targetHex->getHeight() }
-                    : engine::Vec3 { targetPosition->x, targetPosition->y, targetPosition->z };
+                const t2d::utils::Vec3 to = targetHex
+                    ? t2d::utils::Vec3 { targetHex->getPosition(), targetHex->getHeight() }
+                    : t2d::utils::Vec3 { targetPosition->x, targetPosition->y, targetPosition->z };
                 auto* position = slot<components::PositionComponent>(draft);
                 if (!position) {
                     draft[ComponentType::Position] = std::make_unique<components::PositionComponent>();
@@ -254,23 +254,24 @@ void RangedWeaponSystem::update(bool, float)
                     move = slot<components::MoveComponent>(draft);
                 }
                 move->acceleration = { 0, 0, -gravity };
-                const engine::Vec2 flat { to.x - from.x, to.y - from.y };
+                const t2d::utils::Vec2 flat { to.x - from.x, to.y - from.y };
                 const float distance = flat.length();
-                const engine::Vec2 d
-                    = distance > 0 ? engine::Vec2 { flat.x / distance, flat.y / distance } : engine::Vec2 {};
+                const t2d::utils::Vec2 d = distance > 0
+                    ? t2d::utils::Vec2 { flat.x / distance, flat.y / distance }
+                    : t2d::utils::Vec2 {};
                 const float speed = spec.getProjectileSpeed() / scale;
                 if (spec.isAirBomb()) {
                     const auto* own = entities_.get<components::MoveComponent>(request.entity);
-                    move->velocity = own ? own->velocity : engine::Vec3 {};
+                    move->velocity = own ? own->velocity : t2d::utils::Vec3 {};
                 } else if (spec.isGuided()) {
                     move->velocity = { d.x * speed, d.y * speed, 0 };
                     move->acceleration.z = 0;
                 } else if (!(distance > 0) || !(gravity > 0)) {
                     // Nothing to arc over (a target at the muzzle, or no gravity):
                     // straight at the target, never a division by zero.
-                    const engine::Vec3 line = to - from;
+                    const t2d::utils::Vec3 line = to - from;
                     const float length = line.length();
-                    move->velocity = length > 0 ? line * (speed / length) : engine::Vec3 {};
+                    move->velocity = length > 0 ? line * (speed / length) : t2d::utils::Vec3 {};
                 } else {
                     const BallisticLaunch launch
                         = solveBallisticLaunch(distance, to.z - from.z, speed, gravity, spec.isHighAngle());

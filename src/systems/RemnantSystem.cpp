@@ -53,7 +53,7 @@ RemnantSystem::~RemnantSystem()
 bool RemnantSystem::hasHexAt(uint32_t id) const
 {
     const auto* position = entities_.get<components::PositionComponent>(id);
-    return position && world_ && world_->getHexAt(engine::Vec2(position->x, position->y));
+    return position && world_ && world_->getHexAt(t2d::utils::Vec2(position->x, position->y));
 }
 
 void RemnantSystem::entityWillBeRemoved(uint32_t id, state::RemovalReason reason)

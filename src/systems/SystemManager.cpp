@@ -13,7 +13,7 @@ void SystemManager::addSystem(System& system, SystemSlot slot)
     const auto index = at - slots_.begin();
     slots_.insert(at, slot);
     systems_.insert(systems_.begin() + index, &system);
-    if (StaticDrawSystem* staticDraw = asStaticDrawSystem(system))
+    if (drawing::StaticDrawSystem* staticDraw = asStaticDrawSystem(system))
         staticDraw_ = staticDraw;
 }
 
@@ -29,7 +29,7 @@ void SystemManager::removeSystem(System& system)
         // The last static draw system still registered takes over, if any.
         staticDraw_ = nullptr;
         for (System* other : systems_)
-            if (StaticDrawSystem* staticDraw = asStaticDrawSystem(*other))
+            if (drawing::StaticDrawSystem* staticDraw = asStaticDrawSystem(*other))
                 staticDraw_ = staticDraw;
     }
 }

@@ -24,10 +24,14 @@ namespace staticview
 class WorldRepresentation;
 }
 
+namespace drawing
+{
+class StaticDrawSystem;
+}
+
 namespace systems
 {
 
-class StaticDrawSystem;
 class System;
 
 // The game's systems in update order: within a step movement runs before links,
@@ -97,20 +101,21 @@ public:
 
     size_t getSystemCount() const { return systems_.size(); }
     System& getSystem(size_t index) const { return *systems_[index]; }
-    StaticDrawSystem* getStaticDrawSystem() const { return staticDraw_; }
+    drawing::StaticDrawSystem* getStaticDrawSystem() const { return staticDraw_; }
 
 private:
     // Parallel vectors: the update loop walks only the pointers.
     std::vector<System*> systems_;
     std::vector<SystemSlot> slots_;
     state::EntityManager* entities_ = nullptr;
-    StaticDrawSystem* staticDraw_ = nullptr;
+    drawing::StaticDrawSystem* staticDraw_ = nullptr;
 };
 
 // Answered beside the static draw system, the one system that may see the drawn
 // map: the system as a static draw system (null when it is another kind), and
 // the hand-over of the map to it.
-StaticDrawSystem* asStaticDrawSystem(System& system);
-void handOverRepresentation(StaticDrawSystem& system, staticview::WorldRepresentation* representation);
+drawing::StaticDrawSystem* asStaticDrawSystem(System& system);
+void handOverRepresentation(
+    drawing::StaticDrawSystem& system, staticview::WorldRepresentation* representation);
 
 } // namespace systems

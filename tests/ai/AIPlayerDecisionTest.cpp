@@ -17,6 +17,7 @@
 #include "components/SideComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "engine/Math.h"
 #include "orders/FaceOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"

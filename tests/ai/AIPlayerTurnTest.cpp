@@ -10,6 +10,7 @@
 #include "components/MobilityComponent.h"
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/HexGeometry.h"

@@ -1,17 +1,17 @@
 // The built game's system manager holds the game's 22 systems, each once, in
 // the order of the system-slot table, whichever object built them.
 #include "app/AppDelegate.h"
+#include "drawing/DrawSystem.h"
+#include "drawing/EmitterSystem.h"
+#include "drawing/FloatingItemSystem.h"
+#include "drawing/PlanViewSystem.h"
+#include "drawing/ScriptUISystem.h"
+#include "drawing/SoundSystem.h"
+#include "drawing/StaticDrawSystem.h"
+#include "drawing/StatsDrawSystem.h"
+#include "drawing/SymbolDrawSystem.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "support/StartupTest.h"
-#include "systems/DrawSystem.h"
-#include "systems/EmitterSystem.h"
-#include "systems/FloatingItemSystem.h"
-#include "systems/PlanViewSystem.h"
-#include "systems/ScriptUISystem.h"
-#include "systems/SoundSystem.h"
-#include "systems/StaticDrawSystem.h"
-#include "systems/StatsDrawSystem.h"
-#include "systems/SymbolDrawSystem.h"
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>

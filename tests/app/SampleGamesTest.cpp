@@ -18,9 +18,9 @@
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
 #include "core/SessionTestSupport.h"
+#include "drawing/ScriptUISystem.h"
 #include "orders/Order.h"
 #include "scripting/EventData.h"
-#include "systems/ScriptUISystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -357,7 +357,7 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/");
         ActionCounterSampleGames actions(h.sim);
         // The scripts' window commands, wired beside the graph as the game wires them.
-        systems::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);
+        drawing::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);
         const app::SystemRegistration scriptUIRegistration(
             h.sim.systemManager, scriptUI, systems::SystemSlot::ScriptUI);
         const std::string seedText = std::to_string(seed);

@@ -17,6 +17,48 @@ namespace
 
 namespace fs = std::filesystem;
 
+// Every folder of src/ on its floor, from the bottom up, as docs/architecture.md draws them. A
+// folder that is on no floor fails the suite, so a new folder is placed before it is used.
+struct Floor {
+    int level;
+    // A folder of src/, with its subfolders ("engine" covers "engine/ui").
+    const char* folder;
+};
+
+const std::vector<Floor>& floors()
+{
+    static const std::vector<Floor> table = {
+        { 0, "t2d/utils" },
+        { 1, "engine" },
+        { 2, "platform" },
+        { 3, "t2d/engineutils" },
+        { 4, "staticmodel" },
+        { 5, "scripting" },
+        { 5, "replay" },
+        { 5, "core" },
+        { 6, "components" },
+        { 6, "state" },
+        { 6, "systems" },
+        { 7, "logic" },
+        { 7, "gamerules" },
+        { 7, "behaviours" },
+        { 7, "orders" },
+        { 7, "ai" },
+        { 8, "net" },
+        { 8, "armies" },
+        { 8, "scores" },
+        { 9, "art" },
+        { 9, "staticview" },
+        { 9, "sound" },
+        { 9, "drawing" },
+        { 10, "gameui" },
+        { 10, "menuui" },
+        { 10, "wincontrollers" },
+        { 11, "app" },
+    };
+    return table;
+}
+
 // What a folder may not include: quoted includes by folder, and system headers by prefix.
 struct Rule {
     // A folder of src/, with its subfolders ("engine" covers "engine/ui").
@@ -38,7 +80,7 @@ struct Exception {
 };
 
 const std::vector<const char*> kPresentation = { "engine/", "t2d/engineutils/", "art/", "staticview/",
-    "gameui/", "menuui/", "wincontrollers/", "sound/" };
+    "gameui/", "menuui/", "wincontrollers/", "sound/", "drawing/" };
 
 std::vector<const char*> with(std::vector<const char*> list, std::initializer_list<const char*> more)
 {
@@ -65,10 +107,12 @@ const std::vector<Rule>& rules()
                 "scripting/", "replay/", "armies/", "scores/" },
             "the mod's static data is read before any entity exists" },
         { "components",
-            { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/" },
+            { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
+                "drawing/" },
             "components are read from saved games and turns without a server client or a window" },
         { "state",
-            { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/" },
+            { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
+                "drawing/" },
             "the state pipeline loads and writes states headless and offline" },
         { "gamerules", with(kPresentation, { "net/", "app/" }),
             "the rules run the same headless, on every peer and in replays" },
@@ -76,12 +120,13 @@ const std::vector<Rule>& rules()
         { "orders", with(kPresentation, { "net/", "app/" }), "orders are carried out the same headless" },
         { "behaviours", with(kPresentation, { "net/", "app/" }), "behaviour trees run the same headless" },
         { "ai", with(kPresentation, { "net/", "app/" }), "the computer opponent plays headless" },
-        { "systems", { "app/", "gameui/", "menuui/", "wincontrollers/" },
-            "systems run in every simulation step; only the drawing systems named below touch the "
-            "presentation" },
-        { "systems", { "engine/", "art/", "staticview/", "sound/", "t2d/engineutils/" },
-            "the simulation's systems draw nothing (the drawing systems are named exceptions)" },
-        { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/" },
+        { "systems", with(kPresentation, { "app/" }),
+            "the simulation's systems run in every step, headless too; the drawing systems live in "
+            "drawing/" },
+        { "drawing", { "app/", "gameui/", "menuui/", "wincontrollers/", "net/" },
+            "the drawing systems draw what the simulation holds; the windows and the network stand above "
+            "them" },
+        { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/", "drawing/" },
             "scripts reach the interface through the command manager's commands" },
         { "core", { "app/" },
             "the session and the settings are built by the composition root, never include it" },
@@ -95,7 +140,8 @@ const std::vector<Rule>& rules()
     return table;
 }
 
-// Drawing systems live beside the simulation's systems; they may draw.
+// Includes that run against a rule, each with its reason; docs/architecture.md argues each one
+// and says where it goes. An entry that no include needs any more fails the suite.
 const std::vector<Exception>& exceptions()
 {
     static const std::vector<Exception> table = {
@@ -104,26 +150,14 @@ const std::vector<Exception>& exceptions()
         { "staticmodel/ModRules", "gamerules/", "the mod's rule record holds the modifier tables" },
         { "staticmodel/ModelSpec", "art/ArtInfo.h",
             "a model specification reads the art catalogue's animations" },
-        { "staticmodel/ModelSpecManager", "art/ArtInfo.h",
-            "hands the art catalogue to the model specifications" },
-        { "gamerules/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
-        { "logic/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
-        { "orders/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
-        { "behaviours/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
-        { "ai/", "engine/Math.h", "the engine's plain vector types hold no drawing" },
-        { "behaviours/BehaviourTreeLibrary", "t2d/engineutils/SearchPathFiles",
-            "reads the mod's tree files through the search paths" },
-        { "systems/DrawSystem", "", "draws the unit models" },
-        { "systems/StatsDrawSystem", "", "draws the stats overlay" },
-        { "systems/SymbolDrawSystem", "", "draws the unit symbols" },
-        { "systems/StaticDrawSystem", "", "draws static items" },
-        { "systems/EmitterSystem", "", "draws the particle effects" },
-        { "systems/SoundSystem", "", "plays the units' sounds" },
-        { "systems/FloatingItemSystem", "", "draws floating texts and icons" },
-        { "systems/PlanViewSystem", "", "draws the plan markers" },
-        { "systems/ProjectileSystem", "", "draws projectiles in flight" },
-        { "systems/ProjectileDrawSystem", "", "draws projectiles in flight and their shadows" },
-        { "systems/ScriptUISystem", "", "shows the script's windows" },
+        { "systems/ProjectileSystem", "art/ModelResource",
+            "a projectile's model variant is drawn from the die, so the simulation hands the drawing its "
+            "model" },
+        { "drawing/PlanViewSystem", "gameui/",
+            "the plan markers are drawn on the map's hex highlight layer and selection ring" },
+        { "drawing/SymbolDrawSystem", "gameui/StackManager.h",
+            "a symbol is drawn at the stack place the player has cycled to" },
+        { "drawing/ScriptUISystem", "menuui/WindowManager.h", "shows the script's windows" },
         { "core/Session", "app/SimulationObjects.h",
             "the session drives every load and unload over the simulation's object graph, which holds the "
             "world" },
@@ -148,15 +182,29 @@ bool inFolder(const std::string& relative, const std::string& folder)
     return startsWith(relative, folder + "/");
 }
 
-bool excepted(const std::string& stem, const std::string& include)
+// Marks the exception that allows the include as used.
+bool excepted(const std::string& stem, const std::string& include, std::vector<bool>& used)
 {
-    for (const Exception& e : exceptions()) {
+    for (size_t i = 0; i < exceptions().size(); ++i) {
+        const Exception& e = exceptions()[i];
         const std::string file = e.file;
         const bool matches = file.back() == '/' ? startsWith(stem, file) : stem == file;
-        if (matches && startsWith(include, e.include))
+        if (matches && startsWith(include, e.include)) {
+            used[i] = true;
             return true;
+        }
     }
     return false;
+}
+
+const Floor* floorOf(const std::string& relative)
+{
+    const Floor* found = nullptr;
+    for (const Floor& floor : floors())
+        if (inFolder(relative, floor.folder)
+            && (!found || std::string(floor.folder).size() > std::string(found->folder).size()))
+            found = &floor;
+    return found;
 }
 
 // Headers that talk to SDL or GL: only the backends and the application shell.
@@ -168,10 +216,14 @@ bool isWindowSystemHeader(const std::string& header)
     return false;
 }
 
-void checkFile(const fs::path& root, const fs::path& path, std::vector<Violation>& out)
+void checkFile(
+    const fs::path& root, const fs::path& path, std::vector<Violation>& out, std::vector<bool>& used)
 {
     const std::string relative = fs::relative(path, root).generic_string();
     const std::string stem = relative.substr(0, relative.rfind('.'));
+    if (!floorOf(relative))
+        out.push_back({ relative, 0, "",
+            "its folder is on no floor: place it in the floor table here and in docs/architecture.md" });
     std::ifstream in(path);
     std::string text;
     int lineNumber = 0;
@@ -196,7 +248,7 @@ void checkFile(const fs::path& root, const fs::path& path, std::vector<Violation
             continue;
         }
         // Generated headers of the build (no folder) belong to nobody's layer.
-        if (include.find('/') == std::string::npos || excepted(stem, include))
+        if (include.find('/') == std::string::npos || excepted(stem, include, used))
             continue;
         if (startsWith(include, "app/") && !inFolder(relative, "app")) {
             out.push_back(
@@ -221,7 +273,9 @@ void checkFile(const fs::path& root, const fs::path& path, std::vector<Violation
     }
 }
 
-std::vector<Violation> findViolations(const fs::path& root)
+// The violations under root; unusedExceptions, when given, receives the exceptions no include needed.
+std::vector<Violation> findViolations(
+    const fs::path& root, std::vector<std::string>* unusedExceptions = nullptr)
 {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -230,8 +284,14 @@ std::vector<Violation> findViolations(const fs::path& root)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<Violation> out;
+    std::vector<bool> used(exceptions().size(), false);
     for (const fs::path& file : files)
-        checkFile(root, file, out);
+        checkFile(root, file, out, used);
+    if (unusedExceptions)
+        for (size_t i = 0; i < used.size(); ++i)
+            if (!used[i])
+                unusedExceptions->push_back(
+                    std::string(exceptions()[i].file) + " -> " + exceptions()[i].include);
     return out;
 }
 
@@ -239,8 +299,9 @@ std::string describe(const std::vector<Violation>& violations)
 {
     std::string text;
     for (const Violation& v : violations)
-        text += "src/" + v.file + ":" + std::to_string(v.line) + " includes \"" + v.include + "\": " + v.why
-            + "\n";
+        text += v.include.empty() ? "src/" + v.file + ": " + v.why + "\n"
+                                  : "src/" + v.file + ":" + std::to_string(v.line) + " includes \""
+                + v.include + "\": " + v.why + "\n";
     return text;
 }
 
@@ -250,11 +311,14 @@ TEST(IncludeLayers, TheSourceTreeKeepsItsLayers)
 {
     const fs::path src = testsupport::sourceDir() / "src";
     ASSERT_TRUE(fs::is_directory(src / "state"));
-    const std::vector<Violation> violations = findViolations(src);
+    std::vector<std::string> unused;
+    const std::vector<Violation> violations = findViolations(src, &unused);
     EXPECT_TRUE(violations.empty()) << describe(violations);
+    // An exception stays only while an include needs it.
+    EXPECT_EQ(unused, std::vector<std::string> {});
 }
 
-TEST(IncludeLayers, AWrongWayIncludeIsFoundAndAnExceptionIsNot)
+TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot)
 {
     testsupport::TempDir tmp;
     const fs::path src = tmp.path() / "src";
@@ -268,7 +332,9 @@ TEST(IncludeLayers, AWrongWayIncludeIsFoundAndAnExceptionIsNot)
             Case { "gamerules/Rule.cpp", "#include \"gamerules/Die.h\"\n#include \"logic/PositionInfo.h\"\n",
                 0 },
             Case { "gamerules/Rule.cpp", "#include \"engine/Sprite.h\"\n", 1 },
-            Case { "gamerules/Rule.h", "#include \"engine/Math.h\"\n", 0 },
+            // The plain vectors are on the ground floor; the engine's header is the engine's.
+            Case { "gamerules/Rule.h", "#include \"t2d/utils/Geometry.h\"\n", 0 },
+            Case { "gamerules/Rule.h", "#include \"engine/Math.h\"\n", 1 },
             Case { "logic/Query.h", "  #include \"net/Client.h\" // the server\n", 1 },
             Case { "state/Reader.cpp", "#include \"net/Challenge.h\"\n", 1 },
             Case { "t2d/utils/Helper.cpp", "#include \"engine/Math.h\"\n#include \"BuildInfo.h\"\n", 1 },
@@ -277,7 +343,13 @@ TEST(IncludeLayers, AWrongWayIncludeIsFoundAndAnExceptionIsNot)
             Case { "engine/backend/gl/Gl.cpp", "#include <GL/gl.h>\n", 0 },
             Case { "state/Loader.cpp", "#include \"app/GameObjects.h\"\n", 1 },
             Case { "systems/MoveSystem.cpp", "#include \"art/Frames.h\"\n", 1 },
-            Case { "systems/DrawSystem.cpp", "#include \"art/Frames.h\"\n#include \"engine/Sprite.h\"\n", 0 },
+            Case { "systems/MoveSystem.cpp", "#include \"drawing/DrawSystem.h\"\n", 1 },
+            Case { "drawing/DrawSystem.cpp", "#include \"art/Frames.h\"\n#include \"engine/Sprite.h\"\n", 0 },
+            Case { "drawing/PlanViewSystem.cpp", "#include \"gameui/HexHighlightLayer.h\"\n", 0 },
+            Case { "drawing/EmitterSystem.cpp", "#include \"gameui/HexHighlightLayer.h\"\n", 1 },
+            // A folder on no floor is refused even when its includes are harmless.
+            Case { "widgets/Knob.cpp", "#include \"t2d/utils/logger.h\"\n", 1 },
+            Case { "t2d/widgets/Knob.h", "", 1 },
             Case { "staticmodel/Mod.cpp", "#include \"gamerules/TankModifiers.h\"\n", 0 },
             Case { "staticmodel/Hex.cpp", "#include \"gamerules/TankModifiers.h\"\n", 1 },
         }) {
@@ -292,4 +364,9 @@ TEST(IncludeLayers, AWrongWayIncludeIsFoundAndAnExceptionIsNot)
     testsupport::writeFile(src / "orders" / "Move.cpp", "\n#include \"gameui/InGameUI.h\"\n");
     EXPECT_EQ(describe(findViolations(src)),
         "src/orders/Move.cpp:2 includes \"gameui/InGameUI.h\": orders are carried out the same headless\n");
+    fs::remove_all(src);
+    testsupport::writeFile(src / "widgets" / "Knob.h", "");
+    EXPECT_EQ(describe(findViolations(src)),
+        "src/widgets/Knob.h: its folder is on no floor: place it in the floor table here and in "
+        "docs/architecture.md\n");
 }

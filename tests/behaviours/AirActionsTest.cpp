@@ -9,6 +9,7 @@
 #include "components/BuffComponent.h"
 #include "components/ProjectileComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "support/LogCapture.h"

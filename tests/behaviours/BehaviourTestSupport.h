@@ -5,6 +5,7 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/BehaviourNode.h"
+#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "behaviours/NodeData.h"
 #include "components/BehaviourTreeComponent.h"
@@ -95,7 +96,8 @@ struct SampleGraph {
 // A library over the tree fixtures, with the sample graph's collaborators.
 struct FixtureLibrary : SampleGraph {
     engine::FileUtils fixtures { testsupport::fixturePath("behaviour-trees").string() + "/" };
-    behaviours::BehaviourTreeLibrary library { fixtures, graph.blueprintManager, graph.replaySystem,
+    app::SearchPathTreeFiles fixtureTrees { fixtures };
+    behaviours::BehaviourTreeLibrary library { fixtureTrees, graph.blueprintManager, graph.replaySystem,
         graph.mod, graph.eventManager, graph.weaponSpecs, graph.entityManager, graph.combatInfo,
         graph.spawner, graph.die, graph.gameLog };
 };

@@ -2,6 +2,7 @@
 // and with what message, how the nodes are numbered and built, that every
 // answer is kept, and that names from saved games never lead outside the
 // behaviours folder.
+#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "behaviours/BehaviourTestSupport.h"
 #include "behaviours/HaveOrderCondition.h"
@@ -37,7 +38,7 @@ void preOrder(const BehaviourNode* node, std::vector<const BehaviourNode*>& out)
             preOrder(child, out);
 }
 
-BehaviourTreeLibrary makeLibrary(app::SimulationObjects& graph, const engine::FileUtils& files)
+BehaviourTreeLibrary makeLibrary(app::SimulationObjects& graph, const behaviours::TreeFiles& files)
 {
     return BehaviourTreeLibrary(files, graph.blueprintManager, graph.replaySystem, graph.mod,
         graph.eventManager, graph.weaponSpecs, graph.entityManager, graph.combatInfo, graph.spawner,
@@ -124,7 +125,8 @@ TEST(BehaviourTreeLibrary, NestingUpTo64LevelsIsBuilt)
     testsupport::writeFile(dir.path() / "data" / "behaviours" / "deep-64.json", nested(64));
     testsupport::writeFile(dir.path() / "data" / "behaviours" / "deep-65.json", nested(65));
     engine::FileUtils files(dir.str() + "/");
-    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    const app::SearchPathTreeFiles trees { files };
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, trees);
 
     const BehaviourTree* deepest = library.getTree("deep-64");
     ASSERT_NE(deepest, nullptr);
@@ -283,7 +285,8 @@ TEST(BehaviourTreeLibrary, EveryAnswerIsKeptForTheRun)
     testsupport::writeFile(folder / "kept.json", R"({"root":{"type":"EndTurn"}})");
     testsupport::writeFile(folder / "refused.json", R"({"root":{"type":"Priority","children":7}})");
     engine::FileUtils files(dir.str() + "/");
-    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    const app::SearchPathTreeFiles trees { files };
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, trees);
 
     const BehaviourTree* kept = library.getTree("kept");
     ASSERT_NE(kept, nullptr);
@@ -305,7 +308,8 @@ TEST(BehaviourTreeLibrary, TheSampleTreeLoadsWithoutAWord)
 {
     testbehaviours::SampleGraph sample;
     engine::FileUtils files(testsupport::sourceDir().string() + "/");
-    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    const app::SearchPathTreeFiles trees { files };
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, trees);
     testsupport::LogCapture log;
     const BehaviourTree* tree = library.getTree("ground-unit");
     ASSERT_NE(tree, nullptr);
@@ -323,7 +327,8 @@ TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrder
 {
     testbehaviours::SampleGraph sample;
     engine::FileUtils files(testsupport::sourceDir().string() + "/");
-    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    const app::SearchPathTreeFiles trees { files };
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, trees);
     using orders::OrderType;
     struct Case {
         const char* name;

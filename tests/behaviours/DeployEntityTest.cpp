@@ -6,6 +6,7 @@
 #include "components/ModelDrawComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "engine/Math.h"
 #include "orders/OrderFixture.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"

@@ -7,6 +7,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/ModelDrawComponent.h"
+#include "engine/Math.h"
 #include "logic/RulesFixture.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"

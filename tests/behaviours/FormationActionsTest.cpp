@@ -8,6 +8,7 @@
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/PositionComponent.h"
 #include "staticmodel/TerrainTypes.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 

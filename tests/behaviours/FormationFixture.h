@@ -10,6 +10,7 @@
 #include "components/FacingComponent.h"
 #include "components/MoralePointsComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "engine/Math.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "support/NapoleonicMod.h"

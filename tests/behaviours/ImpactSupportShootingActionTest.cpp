@@ -16,6 +16,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/TerrainTypes.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <map>

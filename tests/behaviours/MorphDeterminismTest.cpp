@@ -6,6 +6,7 @@
 #include "components/PositionComponent.h"
 #include "support/NapoleonicMod.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

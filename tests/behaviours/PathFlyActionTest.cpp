@@ -7,6 +7,7 @@
 #include "behaviours/PathfindAction.h"
 #include "orders/PathMoveOrder.h"
 #include "support/LogCapture.h"
+#include "engine/Math.h"
 
 #include <cmath>
 #include <tuple>

@@ -11,6 +11,7 @@
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "orders/CloseAttackFixture.h"
 #include "support/LogCapture.h"
+#include "engine/Math.h"
 
 #include "components/SymbolDrawComponent.h"
 #include <algorithm>

@@ -2,6 +2,7 @@
 // stops, and the queries that followers make on the way.
 #include "behaviours/Path.h"
 
+#include "engine/Math.h"
 #include "logic/RulesFixture.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "components/LinkAndPresentationBench.h"
 #include "components/MorphableComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "engine/Math.h"
 #include "support/LogCapture.h"
 
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "components/SoundComponent.h"
 #include "components/StaticDrawComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "engine/Math.h"
 #include "state/EntityManager.h"
 #include "support/LogCapture.h"
 #include "systems/SystemManager.h"

@@ -79,7 +79,7 @@ TEST(Rect, ContainsItsEdgesAndBoundsItsTransformedCorners)
     EXPECT_TRUE(r.containsPoint(Vec2(10, 20)));
     EXPECT_TRUE(r.containsPoint(Vec2(0, 0)));
     EXPECT_FALSE(r.containsPoint(Vec2(10.01f, 5)));
-    Rect turned = r.transformed(Mat4::createRotationZ(kPi / 2));
+    Rect turned = transformRect(r, Mat4::createRotationZ(kPi / 2));
     EXPECT_NEAR(turned.getMinX(), -20, 1e-4f);
     EXPECT_NEAR(turned.getMaxX(), 0, 1e-4f);
     EXPECT_NEAR(turned.getMinY(), 0, 1e-4f);

@@ -3,6 +3,7 @@
 // in part. A tree that loads is numbered in pre-order from 0, nested no deeper
 // than the library allows, and runs a step for a unit without trouble.
 #include "app/HeadlessSimulation.h"
+#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
@@ -58,7 +59,8 @@ TESSEL_FUZZ_TARGET(BehaviourTree)
         std::ofstream(folder + "fuzzed.json", std::ios::binary)
             .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    behaviours::BehaviourTreeLibrary library(f.files, graph.blueprintManager, graph.replaySystem, graph.mod,
+    const app::SearchPathTreeFiles trees(f.files);
+    behaviours::BehaviourTreeLibrary library(trees, graph.blueprintManager, graph.replaySystem, graph.mod,
         graph.eventManager, graph.weaponSpecs, graph.entityManager, graph.combatInfo, graph.spawner,
         graph.die, graph.gameLog);
     const behaviours::BehaviourTree* tree = library.getTree("fuzzed");

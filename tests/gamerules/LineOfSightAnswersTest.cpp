@@ -7,6 +7,7 @@
 // the grid's bit for bit.
 #include "gamerules/LineOfSight.h"
 
+#include "engine/Math.h"
 #include "gamerules/LineOfSightGeometry.h"
 #include "gamerules/LosScenarioFixture.h"
 #include "staticmodel/HexGeometry.h"

@@ -10,6 +10,7 @@
 #include "gamerules/LosScenarioFixture.h"
 #include "gamerules/StandardLineOfSightRule.h"
 #include "support/WorldTestMod.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 

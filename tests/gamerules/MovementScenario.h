@@ -28,6 +28,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
+#include "engine/Math.h"
 #include "gamerules/HexPathQuery.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"

@@ -6,6 +6,7 @@
 #include "components/BuffComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/MobilityComponent.h"
+#include "engine/Math.h"
 #include "gamerules/CombatFactory.h"
 #include "gamerules/DieStates.h"
 #include "gamerules/EventReport.h"

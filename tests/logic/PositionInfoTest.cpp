@@ -10,6 +10,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
+#include "engine/Math.h"
 #include "gamerules/LosScenarioFixture.h"
 #include "staticmodel/HeightHelper.h"
 #include "staticmodel/HexGeometry.h"

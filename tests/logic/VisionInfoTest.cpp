@@ -5,6 +5,7 @@
 
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/LosScenarioFixture.h"
 #include "scripting/EventData.h"

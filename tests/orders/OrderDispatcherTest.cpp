@@ -10,6 +10,7 @@
 #include "replay/GameLog.h"
 #include "support/LogCapture.h"
 #include "systems/ReplaySystem.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 

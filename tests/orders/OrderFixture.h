@@ -8,6 +8,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "logic/RulesFixture.h"
 #include "orders/CameraControl.h"
 

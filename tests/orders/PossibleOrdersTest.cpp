@@ -5,6 +5,7 @@
 // orders the door lets through to the dispatcher, and the units left to act.
 #include "orders/PossibleOrders.h"
 
+#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BuffComponent.h"
 #include "components/FacingComponent.h"
@@ -235,7 +236,8 @@ TEST_F(PossibleOrdersTest, DeployingSidesHandOnWithEndTurnAndTheLastEndsThePhase
 TEST_F(PossibleOrdersTest, FacingAndPlanningFollowTheTreeTheComponentsAndTheBuffs)
 {
     engine::FileUtils fixtures { testsupport::fixturePath("behaviour-trees").string() + "/" };
-    behaviours::BehaviourTreeLibrary library { fixtures, graph.blueprintManager, graph.replaySystem,
+    const app::SearchPathTreeFiles fixtureTrees { fixtures };
+    behaviours::BehaviourTreeLibrary library { fixtureTrees, graph.blueprintManager, graph.replaySystem,
         graph.mod, graph.eventManager, graph.weaponSpecs, graph.entityManager, graph.combatInfo,
         graph.spawner, graph.die, graph.gameLog };
     // Takes Plan and Face orders; the sample's ground unit takes Face but no Plan.

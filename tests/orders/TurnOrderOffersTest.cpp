@@ -4,6 +4,7 @@
 #include "behaviours/PrioritySelector.h"
 #include "components/MoralePointsComponent.h"
 #include "components/MoveComponent.h"
+#include "engine/Math.h"
 #include "orders/ForceMarchRollOrder.h"
 #include "orders/MoveFixture.h"
 #include "orders/PathMoveOrder.h"

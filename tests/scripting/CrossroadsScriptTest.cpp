@@ -18,7 +18,7 @@
 #include "support/SampleModFactories.h"
 #include "scripting/ScriptedTurns.h"
 #include "support/TestSupport.h"
-#include "systems/ScriptUISystem.h"
+#include "drawing/ScriptUISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     // The window commands of the game, which the headless graph leaves to the presentation.
     menuui::WindowManager windows;
-    systems::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
+    drawing::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
     int gameOvers = 0;
     std::vector<std::string> logged;
 };

@@ -23,6 +23,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
 #include "core/Config.h"
+#include "engine/Math.h"
 #include "scripting/EvaluationContext.h"
 #include "staticmodel/Hex.h"
 #include "support/GeneratedWorlds.h"

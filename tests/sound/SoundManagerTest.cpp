@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/SettingsKeys.h"
+#include "engine/Math.h"
 #include "platform/AudioDevice.h"
 #include "scripting/CommandManager.h"
 #include "scripting/ScriptMethodFactory.h"

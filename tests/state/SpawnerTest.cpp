@@ -13,6 +13,7 @@
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
+#include "engine/Math.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"
 #include "scripting/EventData.h"

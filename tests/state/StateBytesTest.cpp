@@ -56,6 +56,17 @@ const std::vector<Recorded> kRecorded = {
     { "corpus/stale-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
     { "corpus/template-before-its-base.json", true, 1022, 0xf9421e853c1ec06dull, 0x1492132bda518567ull, 0x1492132bda518567ull },
     { "corpus/two-counters.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "fixtures/control-points/points.json", true, 2740, 0x469aecf944b35b40ull, 0xe7e5b756b4b3fbf9ull, 0xe7e5b756b4b3fbf9ull },
+    { "fixtures/deployment/sea-state.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "fixtures/deployment/state.json", true, 3068, 0xa62991ebb457acf5ull, 0x8d8e30fd7a886e28ull, 0x8d8e30fd7a886e28ull },
+    { "fixtures/fog/state.json", true, 1515, 0x0735fce0662a279aull, 0x28e4375183f7e3b4ull, 0x28e4375183f7e3b4ull },
+    { "fixtures/los/state.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
+    { "fixtures/states/computer-side-naming-no-side.json", true, 896, 0x4104771a280b1b08ull, 0xf2345663b26400c9ull, 0xf2345663b26400c9ull },
+    { "fixtures/states/network-game.json", true, 946, 0xaaf563621199d0bcull, 0xf2345663b26400c9ull, 0xf2345663b26400c9ull },
+    { "fixtures/states/off-map-rows.json", true, 2556, 0x4cbfefbf6df196a0ull, 0xe88b5d7d1349fe6cull, 0xe88b5d7d1349fe6cull },
+    { "fixtures/states/three-sides-deploying.json", true, 1211, 0xdcb9874ad23d3bd1ull, 0xebff5306a3ae958full, 0xebff5306a3ae958full },
+    { "fixtures/states/two-human-sides.json", true, 895, 0x507b975fe91b1efbull, 0x5d75cb54c35c76c7ull, 0x5d75cb54c35c76c7ull },
+    { "fixtures/turns/action-points.json", true, 1152, 0x889b613a25036699ull, 0x2cf20fa96c56f519ull, 0x2cf20fa96c56f519ull },
     { "generated/300/seed-1", true, 41012, 0x9c646f446b2b8c1aull, 0xfd99fd0aa8679283ull, 0xfd99fd0aa8679283ull },
     { "generated/2000/seed-47", true, 280953, 0x09364bc914532fc2ull, 0x4633d3f123890a60ull, 0x4633d3f123890a60ull },
     { "generated/80000/seed-20261214", true, 11322849, 0x4335b5cb82747bdfull, 0x7bd222eedf9a199full, 0x7bd222eedf9a199full },
@@ -156,6 +167,24 @@ TEST_F(StateBytesTest, FuzzCorpusStatesWriteAndHashAsRecorded)
             observe(testsupport::readFile(file), file.filename().string(), teststate::kCrossroads,
                 root() + teststate::kCrossroadsFolder, false));
     EXPECT_EQ(compared, files.size());
+}
+
+TEST_F(StateBytesTest, FixtureStatesWriteAndHashAsRecorded)
+{
+    ASSERT_TRUE(objects.isModLoaded());
+    // Every state among the test fixtures, read as a saved game over the crossroads map: those
+    // made for another world are recorded as refused, so a change that lets them in shows too.
+    const std::vector<std::string> fixtures = { "control-points/points.json", "deployment/sea-state.json",
+        "deployment/state.json", "fog/state.json", "los/state.json", "states/computer-side-naming-no-side.json",
+        "states/network-game.json", "states/off-map-rows.json", "states/three-sides-deploying.json",
+        "states/two-human-sides.json", "turns/action-points.json" };
+    for (const std::string& fixture : fixtures) {
+        const std::string text = testsupport::readFile(testsupport::fixturePath(fixture));
+        ASSERT_FALSE(text.empty()) << fixture;
+        compare("fixtures/" + fixture,
+            observe(text, fixture, teststate::kCrossroads, root() + teststate::kCrossroadsFolder, false));
+    }
+    EXPECT_EQ(compared, fixtures.size());
 }
 
 TEST_F(StateBytesTest, GeneratedStatesWriteAndHashAsRecorded)

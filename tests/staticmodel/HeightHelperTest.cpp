@@ -2,6 +2,7 @@
 // a ridge between two hill hexes, and nothing off the map.
 #include "staticmodel/HeightHelper.h"
 
+#include "engine/Math.h"
 #include "staticmodel/HexGeometry.h"
 #include "support/WorldTestMod.h"
 

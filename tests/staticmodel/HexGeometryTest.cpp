@@ -2,6 +2,7 @@
 // back, the sector boundaries that single-precision rounding decides, mask bits,
 // orientation and line intersection.
 #include "staticmodel/HexGeometry.h"
+#include "engine/Math.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

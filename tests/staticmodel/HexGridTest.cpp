@@ -2,6 +2,7 @@
 // beyond the grid, corners and edge midpoints, and stepping from hex to hex.
 #include "staticmodel/HexGrid.h"
 
+#include "engine/Math.h"
 #include "staticmodel/HexGeometry.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "staticmodel/ModelSpec.h"
 
 #include "art/ArtInfo.h"
+#include "engine/Math.h"
 #include "staticmodel/ModDataError.h"
 #include "support/LogCapture.h"
 

@@ -1,4 +1,5 @@
 #include "staticmodel/StatsLayout.h"
+#include "engine/Math.h"
 #include "staticmodel/StatDisplayTypes.h"
 #include "support/LogCapture.h"
 #include "support/ParseJson.h"

@@ -3,6 +3,7 @@
 // on small maps of every shape: neighbour links by the grid's rule, each hex's
 // height as the height function gives it at the centre, and the border ring's
 // elevations and edge masks as found by stepping from point to point.
+#include "engine/Math.h"
 #include "staticmodel/BorderHexes.h"
 #include "staticmodel/HeightHelper.h"
 #include "staticmodel/HexGeometry.h"

@@ -1,6 +1,7 @@
 // Tree placement in woods hexes: the frame group by woods type and variant, the spacing
 // by tree count, the clearance from sides facing other ground, and the layouts kept for
 // the terrain panel. The presentation source is seeded, so every run places the same trees.
+#include "engine/Math.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"

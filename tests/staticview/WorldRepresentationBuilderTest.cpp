@@ -3,6 +3,7 @@
 // items on their layers; the sprite sheets a load collects; a pre-rendered background
 // in place of the terrain; and the small worlds that show the edge cases.
 #include "art/FrameAnimation.h"
+#include "engine/Math.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"

@@ -13,6 +13,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
+#include "engine/Math.h"
 #include "gamerules/EventReport.h"
 #include "orders/OrderFixture.h"
 #include "state/StateHash.h"

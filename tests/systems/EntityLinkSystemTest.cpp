@@ -12,6 +12,7 @@
 #include "components/MoveComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "gamerules/AirMovementAbility.h"
 #include "logic/RulesFixture.h"
 #include "staticmodel/ModelSpec.h"

@@ -4,6 +4,7 @@
 
 #include "components/SymbolDrawComponent.h"
 #include "orders/OrderMessage.h"
+#include "engine/Math.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

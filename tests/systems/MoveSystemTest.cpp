@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,6 +16,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -19,6 +19,7 @@
 #include "support/ModernMod.h"
 #include "support/SpaceMod.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

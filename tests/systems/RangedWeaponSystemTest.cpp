@@ -21,6 +21,7 @@
 #include "staticmodel/RangedWeaponSpec.h"
 #include "support/ParseJson.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,11 +1,12 @@
 // Remnants on the crossroads: which destructions leave one and what it copies, the
 // timer's phases, the turn start, removal in id order, the opacity table (a
 // destruction time of 0 included) and the same remnant and state hash in two runs.
-#include "DrawSystemScene.h"
+#include "drawing/DrawSystemScene.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "engine/Math.h"
 #include "scripting/EventManager.h"
 #include "support/LogCapture.h"
 #include "systems/RemnantSystem.h"

@@ -10,7 +10,7 @@
 #include "staticmodel/World.h"
 #include "staticview/WorldRepresentation.h"
 #include "support/TestSupport.h"
-#include "systems/StaticDrawSystem.h"
+#include "drawing/StaticDrawSystem.h"
 #include "systems/System.h"
 
 #include <functional>
@@ -219,7 +219,7 @@ struct StaticDraw {
     engine::RefPtr<engine::Node> mid = engine::Node::create();
     engine::RefPtr<engine::Node> top = engine::Node::create();
     art::Frames frames { headless.spriteFrames(), 1.0f, 1.0f };
-    systems::StaticDrawSystem system { sim.entityManager, sim.mod, *base, *mid, *top, sim.artInfo, frames,
+    drawing::StaticDrawSystem system { sim.entityManager, sim.mod, *base, *mid, *top, sim.artInfo, frames,
         sim.playerManager, sim.eventManager };
 };
 

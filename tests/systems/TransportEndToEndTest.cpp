@@ -19,6 +19,7 @@
 #include "scripting/EventManager.h"
 #include "staticmodel/HeightHelper.h"
 #include "systems/BehaviourTreeSystem.h"
+#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <vector>
