@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     }
     // Whoever started a run without a window learns that its saved games or settings are missing.
     if (status == 0 && options.headless() && failedSaves > 0) {
-        std::fprintf(stderr, "tessel: %d saves (of the game or the settings) failed; see the log\n", failedSaves);
+        std::fprintf(
+            stderr, "tessel: %d saves (of the game or the settings) failed; see the log\n", failedSaves);
         status = 4;
     }
     // A game started at once without a window ends through "exit();" when it is

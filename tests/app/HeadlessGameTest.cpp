@@ -236,7 +236,8 @@ TEST(HeadlessGame, AGameWhoseSavesFailedEndsWithStatusFour)
     testsupport::TempDir home;
     std::string err;
     const int status = testsupport::runCommand("XDG_DATA_HOME='" + home.str()
-            + "' sh -c 'ulimit -f 0 && exec \"$0\" --headless --startlocal scenarios/crossroads --ai-sides 0,1 "
+            + "' sh -c 'ulimit -f 0 && exec \"$0\" --headless --startlocal scenarios/crossroads --ai-sides "
+              "0,1 "
               "--seed 7 --frames 100000 2>&1 >/dev/null' '"
             + (testsupport::binaryDir() / "tessel").string() + "'",
         &err);

@@ -176,7 +176,8 @@ TEST(Main, ALogFileThatCannotBeOpenedIsToldOnStandardError)
     fs::create_symlink(home.path() / "missing" / "run.txt", home.path() / "tessel" / "run.txt");
     Result result = tessel("--headless --frames 2 --log-file run.txt", home.path());
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("tessel: this run keeps no log file (can't open '"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tessel: this run keeps no log file (can't open '"), std::string::npos)
+        << result.err;
     EXPECT_NE(result.err.find("Too many levels of symbolic links"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(home.path() / "missing"));
 }
@@ -275,7 +276,8 @@ TEST(Main, AFullLibraryDiskIsToldOnceOnStandardErrorAndLosesNoSettings)
         };
         EXPECT_EQ(count("can't write the log file"), 1u) << c.name << "\n" << err;
         EXPECT_EQ(count("tessel: 1 saves (of the game or the settings) failed; see the log"), 1u)
-            << c.name << "\n" << err;
+            << c.name << "\n"
+            << err;
         EXPECT_EQ(count("config.json"), 1u) << c.name << "\n" << err;
         EXPECT_EQ(count(" warning : Config: can't save the settings to '" + (library / "config.json").string()
                       + "' (can't write it: File too large)"),

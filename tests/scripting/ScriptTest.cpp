@@ -122,13 +122,17 @@ TEST_F(ScriptTest, CallsOfThePlayersCommandsAreWarnedAboutWithTheirFileAndLine)
     testsupport::TempDir folder;
     const std::string scenario = (folder.path() / "main.script").string();
     const std::string global = (folder.path() / "global.script").string();
-    testsupport::writeFile(scenario, "trigger(\"A\", StartTurn) {\n    actions = { set(\"username\", \"mallory\"); }\n}\n");
-    testsupport::writeFile(global, "\n\ntrigger(\"B\", EndTurn) { actions = { f(); set(\"zz\", \"x\"); } }\n");
+    testsupport::writeFile(
+        scenario, "trigger(\"A\", StartTurn) {\n    actions = { set(\"username\", \"mallory\"); }\n}\n");
+    testsupport::writeFile(
+        global, "\n\ntrigger(\"B\", EndTurn) { actions = { f(); set(\"zz\", \"x\"); } }\n");
     testsupport::ConsoleCapture capture;
     auto script = read(scenario, global);
     ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
-    EXPECT_TRUE(capture.contains("Script '" + scenario + "': Line 2, col 43: set changes the player's settings"))
+    EXPECT_TRUE(
+        capture.contains("Script '" + scenario + "': Line 2, col 43: set changes the player's settings"))
         << capture.text();
-    EXPECT_TRUE(capture.contains("Script '" + global + "': Line 3, col 56: set changes the player's settings"))
+    EXPECT_TRUE(
+        capture.contains("Script '" + global + "': Line 3, col 56: set changes the player's settings"))
         << capture.text();
 }
