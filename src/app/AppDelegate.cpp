@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/ResourceManager.h"
+#include "core/SavedGamePaths.h"
 #include "core/SettingsKeys.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
@@ -131,7 +132,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
 {
     t2d::utils::setupLogging(files_, options_);
     // What a run killed while it rewrote a file of the Library left behind.
-    t2d::utils::removeStaleTemporaries(t2d::utils::getLibraryDirectory());
+    core::removeStaleLibraryTemporaries();
     settings_ = std::make_unique<core::Config>(options_);
     startupMessages_.clear();
 

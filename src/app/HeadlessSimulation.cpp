@@ -13,6 +13,8 @@ namespace app
 HeadlessSimulation::HeadlessSimulation(const std::string& root)
     : files_(root)
 {
+    // The mod's files must not lead out of its folder, wherever the mod lies.
+    t2d::utils::addDataRoot(root + "data/");
     const SimulationContext context { files_, textures_, spriteFrames_, settings_ };
     if (std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context))
         objects_ = std::make_unique<SimulationObjects>(std::move(mod), context);

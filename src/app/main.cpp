@@ -1,6 +1,7 @@
 // Process entry of the desktop build: reads the command line, then runs the engine
 // application with the game's delegate on a window (or, with --headless, without one).
 #include "app/AppDelegate.h"
+#include "core/Config.h"
 #include "core/LaunchOptionsParser.h"
 #include "engine/Application.h"
 #include "engine/backend/HeadlessBackend.h"
@@ -35,10 +36,21 @@ int main(int argc, char** argv)
         options.headless() ? engine::createHeadlessBackend() : engine::createWindowBackend());
     application.setFrameLimit(static_cast<uint64_t>(options.frames()));
     int status = 0;
+    int failedSaves = 0;
     {
         // The game goes while the application that runs it still exists.
         app::AppDelegate delegate(options);
         status = application.run(delegate);
+        if (const app::GameObjects* game = delegate.getGame(); game && game->simulation)
+            failedSaves = game->simulation->session.getFailedSaveCount();
+        if (const core::Config* settings = delegate.getSettings(); settings && settings->hasUnsavedChanges())
+            ++failedSaves;
+    }
+    // Whoever started a run without a window learns that its saved games or settings are missing.
+    if (status == 0 && options.headless() && failedSaves > 0) {
+        std::fprintf(
+            stderr, "tessel: %d saves (of the game or the settings) failed; see the log\n", failedSaves);
+        status = 4;
     }
     // A game started at once without a window ends through "exit();" when it is
     // over; a frame limit reached first says the game did not end.

@@ -42,7 +42,7 @@ void ArtInfo::read(const rapidjson::Value& root, const std::string& path)
             animations = &it->value;
     }
     if (!animations) {
-        logger_log(3, "Error parsing '%s': Missing mnember 'animations'", path.c_str());
+        logger_log(3, "Error parsing '%s': Missing member 'animations'", path.c_str());
     } else if (!animations->IsObject()) {
         logger_log(3, "ArtInfo: '%s': 'animations' is not an object; no animation is listed", path.c_str());
     } else {

@@ -166,6 +166,8 @@ public:
         if (object.HasMember("children") && !object["children"].IsArray())
             return refuse("the children of a " + nodeTypeName(type) + " node are not an array");
 
+        if (nodes_.size() >= static_cast<size_t>(kMaxNodes))
+            return refuse("the tree has more than " + std::to_string(kMaxNodes) + " nodes");
         nodes_.push_back(make(type, nextId_++, readOptions(object), orderType));
         BehaviourNode* built = nodes_.back().get();
         if (object.HasMember("children"))

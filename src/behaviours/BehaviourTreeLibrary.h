@@ -71,6 +71,9 @@ public:
     static constexpr const char* FOLDER = "data/behaviours/";
     // Deeper trees are refused: the build recurses once per level.
     static constexpr int kMaxDepth = 64;
+    // Larger trees are refused: every unit walks its tree for each decision, so a tree of a million
+    // nodes stalls the computer player (the sample trees have a few dozen).
+    static constexpr int kMaxNodes = 4096;
 
     // The optional members of a node object, read with their defaults.
     struct NodeOptions {

@@ -279,6 +279,9 @@ void Config::setCommandManager(scripting::CommandManager& commands)
         setHelpText_, this);
     commands.addCommand(
         "toggleSetting", [this](const std::string& key) { toggleFromCommand(key); }, std::string(), this);
+    // The settings are the player's: scenario scripts must not rewrite them.
+    commands.setPlayerOnly("set");
+    commands.setPlayerOnly("toggleSetting");
 }
 
 // A setting with a default takes only values of its form, so a script cannot
@@ -286,6 +289,13 @@ void Config::setCommandManager(scripting::CommandManager& commands)
 // sets keys such as "username" that have no default).
 void Config::setFromCommand(const std::string& key, const std::string& value)
 {
+    // The whole file is rewritten on every change and refused at start when too large: one huge value
+    // would cost the player every setting.
+    if (key.empty() || key.size() > kMaxCommandKeyBytes || value.size() > kMaxCommandValueBytes) {
+        logger_log(3, "Config: set: refused a key of %zu bytes or a value of %zu bytes (at most %zu and %zu)",
+            key.size(), value.size(), kMaxCommandKeyBytes, kMaxCommandValueBytes);
+        return;
+    }
     const Default* d = findDefault(key);
     if (d && !isValueOfForm(d->form, value)) {
         logger_log(
@@ -297,6 +307,11 @@ void Config::setFromCommand(const std::string& key, const std::string& value)
 
 void Config::toggleFromCommand(const std::string& key)
 {
+    if (key.empty() || key.size() > kMaxCommandKeyBytes) {
+        logger_log(3, "Config: toggleSetting: refused a key of %zu bytes (at most %zu)", key.size(),
+            kMaxCommandKeyBytes);
+        return;
+    }
     const Default* d = findDefault(key);
     if (d && d->form != Form::Bool) {
         logger_log(3, "Config: toggleSetting: '%s' is not an on/off setting", key.c_str());

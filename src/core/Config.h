@@ -4,6 +4,7 @@
 // and passed by reference to everything that reads settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,7 +42,12 @@ public:
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
 
-    // On the first call only: registers "set" and "toggleSetting".
+    // The longest key and value "set" stores: far more than any setting needs.
+    static constexpr size_t kMaxCommandKeyBytes = 256;
+    static constexpr size_t kMaxCommandValueBytes = 4096;
+
+    // On the first call only: registers "set" and "toggleSetting", both the player's own (refused
+    // from scenario triggers).
     void setCommandManager(scripting::CommandManager& commands);
     // Removes both commands and forgets the command manager, for a command manager
     // that goes before the settings do (at exit).
@@ -81,6 +87,9 @@ public:
     // as an error once until a save succeeds again, and the values stay in memory for
     // the next save.
     bool save();
+    // The last save failed: changes are held in memory only, and end with the run unless a later
+    // save succeeds.
+    bool hasUnsavedChanges() const { return saveFailed_; }
     const std::string& getPath() const { return path_; }
     // The "set" command's help text: the command and the keys that have defaults.
     const std::string& getSetHelpText() const { return setHelpText_; }

@@ -3,8 +3,10 @@
 #include "t2d/utils/TextUtils.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <climits>
 #include <cstdint>
+#include <netinet/in.h>
 #include <vector>
 
 namespace core
@@ -89,14 +91,80 @@ bool parseSeed(const std::string& text, uint64_t& out)
     return true;
 }
 
+bool isHostNameLabelCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// Letters, digits and '-' in dot-separated labels of 1 to 63, none beginning or ending with '-'. A
+// name made of digits and dots only must be a whole IPv4 address.
+bool isUrlHostName(const std::string& host)
+{
+    if (host.empty() || host.size() > 253)
+        return false;
+    if (std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) {
+        in_addr address {};
+        return ::inet_pton(AF_INET, host.c_str(), &address) == 1;
+    }
+    for (const std::string& label : t2d::utils::split(host, '.')) {
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        if (!std::all_of(label.begin(), label.end(), isHostNameLabelCharacter))
+            return false;
+    }
+    return true;
+}
+
+// "https://" host [":" port] [path]: the host a name, an IPv4 address or an IPv6 address in
+// brackets, the port 1-65535. User-info, a query, a fragment, backslashes, blanks and control
+// characters are refused: each has made a client and a checker read different hosts.
 bool isHttpsUrl(const std::string& text)
 {
     const std::string scheme = "https://";
-    if (!t2d::utils::startsWith(text, scheme) || text.size() == scheme.size() || text[scheme.size()] == '/')
+    if (!t2d::utils::startsWith(text, scheme))
         return false;
-    for (char c : text)
-        if (c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+    const size_t pathStart = std::min(text.find('/', scheme.size()), text.size());
+    const std::string authority = text.substr(scheme.size(), pathStart - scheme.size());
+    std::string host;
+    std::string port;
+    bool hasPort = false;
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos)
             return false;
+        const std::string inner = authority.substr(1, close - 1);
+        in6_addr address {};
+        if (inner.empty() || ::inet_pton(AF_INET6, inner.c_str(), &address) != 1)
+            return false;
+        const std::string rest = authority.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':')
+            return false;
+        hasPort = !rest.empty();
+        port = hasPort ? rest.substr(1) : std::string();
+    } else {
+        const size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        hasPort = colon != std::string::npos;
+        port = hasPort ? authority.substr(colon + 1) : std::string();
+        if (!isUrlHostName(host))
+            return false;
+    }
+    if (hasPort) {
+        if (port.empty() || port.size() > 5
+            || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        const int number = std::stoi(port);
+        if (number < 1 || number > 65535)
+            return false;
+    }
+    // The path: the characters an address may hold unescaped, and escapes; no '?', '#' or '\'.
+    static const std::string kPathCharacters = "-._~!$&'()*+,;=:@/%";
+    for (size_t i = pathStart; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!plain && kPathCharacters.find(c) == std::string::npos)
+            return false;
+    }
     return true;
 }
 

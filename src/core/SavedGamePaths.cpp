@@ -59,4 +59,13 @@ const std::string& getAutosaveFileName()
     return name;
 }
 
+size_t removeStaleLibraryTemporaries()
+{
+    const std::string library = t2d::utils::getLibraryDirectory();
+    size_t removed = 0;
+    for (const char* folder : { "", "savedgames/", "campaigns/" })
+        removed += t2d::utils::removeStaleTemporaries(library + folder);
+    return removed;
+}
+
 } // namespace core

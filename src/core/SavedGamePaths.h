@@ -3,6 +3,7 @@
 // them loses nothing but the old files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace core
@@ -23,5 +24,10 @@ bool campaignSaveExists(const std::string& fileName);
 
 // "autosave.json".
 const std::string& getAutosaveFileName();
+
+// Removes the temporary files a run killed while rewriting a file left in every Library folder
+// files are rewritten in (the Library itself, saved games, campaigns); the count removed. Folders
+// that are not there are not made.
+size_t removeStaleLibraryTemporaries();
 
 } // namespace core

@@ -214,6 +214,13 @@ void Session::loadGame(const std::string& name)
     std::string fileName = name;
     if (!endsWith(fileName, ".json") && !endsWith(fileName, ".bin"))
         fileName += ".json";
+    // A path is refused as what it is: only names in the saved-games folder are loaded.
+    if (!t2d::utils::isPlainFileName(fileName)) {
+        logger_log(3,
+            "Cannot load '%s': a saved game is named by a plain file name in the saved-games folder",
+            name.c_str());
+        return;
+    }
     if (!savedGameExists(fileName)) {
         logger_log(3, "Cannot load: saved file '%s' does not exist.", fileName.c_str());
         return;
@@ -518,8 +525,11 @@ bool Session::save(const std::string& fileName)
         logger_log(3, "Cannot save: refused saved game name '%s'", fileName.c_str());
         return false;
     }
-    if (!sim_.stateWriter.write(getSavedGamePath(fileName), scenarioPath_, worldFile_, scriptFile_, network))
+    if (!sim_.stateWriter.write(
+            getSavedGamePath(fileName), scenarioPath_, worldFile_, scriptFile_, network)) {
+        ++failedSaves_;
         return false;
+    }
     armies_.gameSaved(fileName, fileName == getAutosaveFileName());
     return true;
 }
@@ -565,7 +575,8 @@ void Session::autosave()
     if (!network
         || (sim_.playerManager.getLocalPlayerId() == counter->phasingSide && !over
             && client.isChallengeStarted())) {
-        save(network ? outgoing : getAutosaveFileName());
+        if (!save(network ? outgoing : getAutosaveFileName()))
+            logger_log(3, "Autosave: the game was not saved");
     } else {
         if (!challenge) {
             logger_log(3, "In a network game but there is no loaded challenge.");

@@ -113,6 +113,9 @@ public:
     // Writes the running game to the saved-games folder (packed for a network game);
     // false when nothing was written.
     bool save(const std::string& fileName);
+    // How many saves (autosaves included) failed during the run: a run without a window exits
+    // with a failure when any did.
+    int getFailedSaveCount() const { return failedSaves_; }
     // The command "autosave": the autosave, or the outgoing turn of a network game.
     void autosave();
     // The server accepted the upload of the turn of that challenge.
@@ -181,6 +184,7 @@ private:
     LoadMode loadMode_ = LoadMode::None;
     Completion completion_;
     bool turnSent_ = false;
+    int failedSaves_ = 0;
     // The running state's text during a state-only load.
     std::string keptState_;
     std::vector<std::function<void()>> deferred_;

@@ -66,6 +66,11 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
         logger_log(3, "Unhandled command: %s", name.c_str());
         return;
     }
+    if (!context.triggerName.empty() && isPlayerOnly(name)) {
+        logger_log(3, "Command '%s' changes the player's settings: refused from the script's trigger '%s'",
+            name.c_str(), context.triggerName.c_str());
+        return;
+    }
     // Holding the registration keeps its callable alive even when the command removes itself.
     std::shared_ptr<Command> command = found->second.front();
     size_t needed = signatureArgumentCount(command->signature);
@@ -85,9 +90,26 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
         if (signatureArgument(command->signature, k) == ArgumentKind::String)
             values.strings[strings++] = call.getArgument(k)->evaluateString(context);
     unsigned numbers = 0;
-    for (unsigned k = 0; k < needed; ++k)
-        if (signatureArgument(command->signature, k) != ArgumentKind::String)
-            values.numbers[numbers++] = call.getArgument(k)->evaluateNumber(context);
+    for (unsigned k = 0; k < needed; ++k) {
+        if (signatureArgument(command->signature, k) == ArgumentKind::String)
+            continue;
+        const double number = call.getArgument(k)->evaluateNumber(context);
+        // Script arithmetic gives an infinity or a NaN for 1/0 or 0/0. Whole numbers take the nearest
+        // value (0 for a NaN); a fraction has none, and stored it would make every later save
+        // unreadable, so the command is refused.
+        if (!std::isfinite(number)) {
+            const char* shown = std::isnan(number) ? "NaN" : number > 0 ? "inf" : "-inf";
+            if (signatureArgument(command->signature, k) == ArgumentKind::Float) {
+                logger_log(3, "Command '%s': argument %u is not a finite number (%s); the command is refused",
+                    name.c_str(), k + 1, shown);
+                return;
+            }
+            logger_log(3,
+                "Command '%s': argument %u is not a finite number (%s); the nearest whole number is used",
+                name.c_str(), k + 1, shown);
+        }
+        values.numbers[numbers++] = number;
+    }
 
     try {
         command->invoke(values);

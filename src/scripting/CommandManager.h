@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -71,6 +72,12 @@ public:
 
     // Every known name that begins with the prefix (byte-wise), in ascending order.
     std::vector<std::string> getCommandNamesStartingWith(const std::string& prefix) const;
+
+    // Marks a command as the player's own (settings): it runs from the console, key bindings and the
+    // game's windows, but a call from a scenario trigger (a context naming a trigger) is refused with
+    // a warning, so that a scenario can't change what the player chose (the account, say).
+    void setPlayerOnly(const std::string& name) { playerOnly_.insert(name); }
+    bool isPlayerOnly(const std::string& name) const { return playerOnly_.count(name) > 0; }
 
     void setUserCommandsAccepted(bool accepted) { userCommandsAccepted_ = accepted; }
     bool areUserCommandsAccepted() const { return userCommandsAccepted_; }
@@ -135,6 +142,7 @@ private:
     // Shared so that a command removed while it runs lives until its call returns.
     std::map<std::string, std::vector<std::shared_ptr<Command>>> commands_;
     bool userCommandsAccepted_ = true;
+    std::set<std::string> playerOnly_;
 };
 
 } // namespace scripting

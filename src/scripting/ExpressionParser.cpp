@@ -2,6 +2,7 @@
 
 #include "scripting/QueryManager.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace scripting
@@ -105,6 +106,7 @@ public:
         scratch_.operators.resize(operators_);
         scratch_.output.resize(output_);
         scratch_.trees.resize(trees_);
+        scratch_.depths.resize(trees_);
     }
 
     size_t operatorsBase() const { return operators_; }
@@ -118,6 +120,17 @@ private:
     size_t trees_;
 };
 
+const std::string& depthFault()
+{
+    static const std::string message = "Can't parse expression: nested or chained deeper than "
+        + std::to_string(kMaxExpressionDepth) + " levels; split it into shorter expressions";
+    return message;
+}
+
+// nesting counts the query calls around this parse; depth receives the depth of the tree returned.
+ExprPtr parseAt(ExpressionScratch& scratch, const QueryManager* queries, std::vector<Token>& tokens,
+    size_t first, size_t end, std::string& error, size_t& consumed, uint32_t nesting, uint32_t& depth);
+
 } // namespace
 
 ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens, size_t first, size_t end,
@@ -130,6 +143,17 @@ ExprPtr parseExpression(const QueryManager* queries, std::vector<Token>& tokens,
 ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries, std::vector<Token>& tokens,
     size_t first, size_t end, std::string& error, size_t& consumed)
 {
+    uint32_t depth = 0;
+    return parseAt(scratch, queries, tokens, first, end, error, consumed, 0, depth);
+}
+
+namespace
+{
+
+ExprPtr parseAt(ExpressionScratch& scratch, const QueryManager* queries, std::vector<Token>& tokens,
+    size_t first, size_t end, std::string& error, size_t& consumed, uint32_t nesting, uint32_t& depth)
+{
+    depth = 0;
     if (end > tokens.size())
         end = tokens.size();
     if (first > end)
@@ -144,6 +168,8 @@ ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries,
     std::vector<TokenType>& stack = scratch.operators;
     std::vector<ExpressionOutputItem>& output = scratch.output;
     std::vector<ExprPtr>& trees = scratch.trees;
+    std::vector<uint32_t>& depths = scratch.depths;
+    depths.resize(trees.size());
     const size_t stackBase = frame.operatorsBase();
     const size_t outputBase = frame.outputBase();
     const size_t treesBase = frame.treesBase();
@@ -151,8 +177,8 @@ ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries,
     std::optional<std::string> fault;
     const Token* pendingName = nullptr;
 
-    auto pushOperand = [&](ExprPtr operand) {
-        output.push_back(ExpressionOutputItem { TokenType::Expression, std::move(operand) });
+    auto pushOperand = [&](ExprPtr operand, uint32_t operandDepth = 1) {
+        output.push_back(ExpressionOutputItem { TokenType::Expression, std::move(operand), operandDepth });
     };
     auto popOperator = [&] {
         output.push_back(ExpressionOutputItem { stack.back(), nullptr });
@@ -178,20 +204,34 @@ ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries,
             const Query* query = queries ? queries->getQuery(pendingName->text) : nullptr;
             if (!query) {
                 fault = "Can't parse expression: unrecognised identifier " + pendingName->text;
+            } else if (nesting + 1 >= kMaxExpressionDepth) {
+                // Stop before parsing the arguments: the argument parses themselves recurse.
+                fault = depthFault();
+                i = end;
+                break;
             } else {
                 std::vector<ExprPtr> arguments;
+                uint32_t callDepth = 1;
                 for (size_t at = i + 1; at < close;) {
                     std::string argumentError;
                     size_t used = 0;
-                    ExprPtr argument
-                        = parseExpression(scratch, queries, tokens, at, close, argumentError, used);
+                    uint32_t argumentDepth = 0;
+                    ExprPtr argument = parseAt(
+                        scratch, queries, tokens, at, close, argumentError, used, nesting + 1, argumentDepth);
                     if (!argumentError.empty())
                         fault = argumentError;
                     else if (argument)
                         arguments.push_back(std::move(argument));
+                    callDepth = std::max(callDepth, argumentDepth + 1);
                     at += used > 0 ? used : close - at;
                 }
-                pushOperand(std::make_unique<FunctionExpr>(*query, std::move(arguments)));
+                if (callDepth > kMaxExpressionDepth && !fault)
+                    fault = depthFault();
+                if (fault) {
+                    i = end;
+                    break;
+                }
+                pushOperand(std::make_unique<FunctionExpr>(*query, std::move(arguments)), callDepth);
             }
             pendingName = nullptr;
             i = close;
@@ -246,6 +286,7 @@ ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries,
         ExpressionOutputItem& item = output[k];
         if (item.type == TokenType::Expression) {
             trees.push_back(std::move(item.operand));
+            depths.push_back(item.depth);
             continue;
         }
         const size_t needed = item.type == TokenType::MinusUnary ? 1 : 2;
@@ -255,16 +296,28 @@ ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries,
                 fault = "Can't parse expression: too few input values.";
             break;
         }
+        const uint32_t nodeDepth = item.type == TokenType::MinusUnary
+            ? depths.back() + 1
+            : std::max(depths[depths.size() - 1], depths[depths.size() - 2]) + 1;
+        if (nodeDepth > kMaxExpressionDepth) {
+            fault = depthFault();
+            break;
+        }
         if (item.type == TokenType::MinusUnary) {
             trees.back() = std::make_unique<NegativeExpr>(std::move(trees.back()));
+            depths.back() = nodeDepth;
             continue;
         }
         ExprPtr right = std::move(trees.back());
         trees.pop_back();
+        depths.pop_back();
         ExprPtr left = std::move(trees.back());
         trees.pop_back();
-        if (ExprPtr node = makeBinary(item.type, std::move(left), std::move(right)))
+        depths.pop_back();
+        if (ExprPtr node = makeBinary(item.type, std::move(left), std::move(right))) {
             trees.push_back(std::move(node));
+            depths.push_back(nodeDepth);
+        }
     }
     const size_t treeCount = trees.size() - treesBase;
     if (!fault && treeCount == 0)
@@ -275,7 +328,10 @@ ExprPtr parseExpression(ExpressionScratch& scratch, const QueryManager* queries,
         error = std::move(*fault);
         return nullptr;
     }
+    depth = depths[treesBase];
     return std::move(trees[treesBase]);
 }
+
+} // namespace
 
 } // namespace scripting

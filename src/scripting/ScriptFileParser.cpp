@@ -4,6 +4,7 @@
 #include "scripting/ScriptNumbers.h"
 #include "t2d/utils/TextUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,6 +73,12 @@ bool ScriptFileParser::read(std::string_view text)
     for (TokenType type = scanner_.nextToken(); type != TokenType::End && !error_;
          type = scanner_.nextToken())
         handle(type);
+    // A comment left open would silently swallow every trigger after it.
+    int commentLine = 0;
+    int commentColumn = 0;
+    if (!error_ && scanner_.getOpenComment(commentLine, commentColumn))
+        error_ = "Line " + std::to_string(commentLine) + ", col " + std::to_string(commentColumn)
+            + ": the comment opened by /* here is never closed by */";
     scanner_.endText();
     return !error_;
 }
@@ -85,7 +92,11 @@ void ScriptFileParser::finish()
 std::string ScriptFileParser::invalidTokenMessage() const
 {
     std::vector<std::vector<std::string>> rows { { "TokenType", "Value" } };
-    for (const Token& token : collected_) {
+    // The latest tokens only: a command or condition of a million tokens would make a message of
+    // megabytes, built for minutes.
+    const size_t shown = std::min<size_t>(collected_.size(), kShownRecentTokens);
+    for (size_t k = collected_.size() - shown; k < collected_.size(); ++k) {
+        const Token& token = collected_[k];
         std::string value;
         switch (token.type) {
         case TokenType::Identifier:
@@ -132,7 +143,12 @@ void ScriptFileParser::resetTrigger()
 void ScriptFileParser::handle(TokenType type)
 {
     if (type == TokenType::Invalid) {
-        fail(invalidTokenMessage());
+        const std::string& text = scanner_.getMatchedText();
+        if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+            fail("Can't read the number '" + visibleCharacters(text)
+                + "': numbers are digits with at most one decimal point, no exponent or letters");
+        else
+            fail(invalidTokenMessage());
         return;
     }
     switch (state_) {
@@ -311,6 +327,10 @@ void ScriptFileParser::addCommand()
         fail(commandError);
         return;
     }
+    if (commands_.isPlayerOnly(method->getName()))
+        warnings_.push_back("Line " + std::to_string(scanner_.getLine()) + ", col "
+            + std::to_string(scanner_.getColumn()) + ": " + method->getName()
+            + " changes the player's settings; a scenario script can't run it, so the call will be refused");
     collected_.clear();
     chainOpen_ = false;
     ++blockCommands_;

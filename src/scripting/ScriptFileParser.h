@@ -22,6 +22,9 @@ class QueryManager;
 class ScriptFileParser
 {
 public:
+    // How many of the latest tokens a "Did not expect" message lists.
+    static constexpr size_t kShownRecentTokens = 32;
+
     ScriptFileParser(const QueryManager* queries, CommandManager& commands, state::EntityManager& entities);
 
     // Reads one file's text (lines count from 1 again); false once a fault is set, after which
@@ -31,6 +34,9 @@ public:
     void finish();
 
     const std::optional<std::string>& getError() const { return error_; }
+    // What was read but will be refused when it runs (calls of the player's own commands), each as
+    // "Line N, col M: ..."; taken after each file so that the caller can name the file.
+    std::vector<std::string> takeWarnings() { return std::move(warnings_); }
     // The triggers completed so far, in the order they were read.
     std::vector<std::unique_ptr<Trigger>> takeTriggers() { return std::move(triggers_); }
 
@@ -53,6 +59,7 @@ private:
     state::EntityManager& entities_;
     ScriptScanner scanner_;
     std::optional<std::string> error_;
+    std::vector<std::string> warnings_;
     std::vector<std::unique_ptr<Trigger>> triggers_;
 
     State state_ = State::TopLevel;

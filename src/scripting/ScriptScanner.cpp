@@ -69,6 +69,15 @@ ScriptScanner::State ScriptScanner::getState() const
     return sources_.empty() ? State::Normal : sources_.back().state;
 }
 
+bool ScriptScanner::getOpenComment(int& line, int& column) const
+{
+    if (sources_.empty() || sources_.back().state != State::BlockComment)
+        return false;
+    line = sources_.back().commentLine;
+    column = sources_.back().commentColumn;
+    return true;
+}
+
 void ScriptScanner::consume(Source& s, size_t count)
 {
     matched_.assign(s.text, s.pos, count);
@@ -77,10 +86,12 @@ void ScriptScanner::consume(Source& s, size_t count)
 
 void ScriptScanner::skip(Source& s, size_t count)
 {
-    // Only newlines are looked for: the column follows from where the line began.
+    // Only line ends are looked for: the column follows from where the line began. A line ends at LF,
+    // at CR LF and at a lone CR (old Mac files), so a CR followed by LF counts at the LF.
     const char* text = s.text.data();
+    const size_t size = s.text.size();
     for (size_t i = s.pos, end = s.pos + count; i < end; ++i) {
-        if (text[i] == '\n') {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= size || text[i + 1] != '\n'))) {
             ++s.line;
             s.lineStart = i + 1;
         }
@@ -141,7 +152,7 @@ bool ScriptScanner::scanOne(Source& s, TokenType& token, bool& produced)
     // Comments and blanks are passed over a run at a time: a script is read at
     // every load, and most of its characters are these.
     if (s.state == State::LineComment) {
-        const size_t newline = t.find('\n', s.pos);
+        const size_t newline = t.find_first_of("\r\n", s.pos);
         if (newline == std::string::npos) {
             skip(s, t.size() - s.pos);
             return true;
@@ -170,6 +181,8 @@ bool ScriptScanner::scanOne(Source& s, TokenType& token, bool& produced)
     if (c == '/' && s.pos + 1 < t.size() && (t[s.pos + 1] == '/' || t[s.pos + 1] == '*')) {
         s.remembered = s.state;
         s.state = t[s.pos + 1] == '/' ? State::LineComment : State::BlockComment;
+        s.commentLine = s.line;
+        s.commentColumn = static_cast<int>(s.pos - s.lineStart);
         skip(s, 2);
         return true;
     }
@@ -289,6 +302,15 @@ bool ScriptScanner::scanCode(Source& s, TokenType& token, bool& produced)
             while (end < t.size() && isDigit(t[end]))
                 ++end;
             token = TokenType::FloatNumber;
+        }
+        if (end < t.size() && isLetter(t[end])) {
+            // "1.5e3", "2x": one bad number rather than a number and a name, so the message can say
+            // what is wrong with it.
+            while (end < t.size()
+                && (isLetter(t[end]) || isDigit(t[end]) || t[end] == '.'
+                    || ((t[end] == '+' || t[end] == '-') && (t[end - 1] == 'e' || t[end - 1] == 'E'))))
+                ++end;
+            token = TokenType::Invalid;
         }
         consume(s, end - s.pos);
         return true;

@@ -49,11 +49,13 @@ public:
     // The token just returned with its text or number filled in.
     Token makeToken(TokenType type) const;
 
-    // Lines from 1; the column is the count of characters since the last newline up to the end of
-    // the latest match.
+    // Lines from 1; the column is the count of characters since the last line end (LF, CR LF or a
+    // lone CR) up to the end of the latest match.
     int getLine() const;
     int getColumn() const;
     State getState() const;
+    // True when the current source is inside a "/*" comment, with the line and column of its "/*".
+    bool getOpenComment(int& line, int& column) const;
 
 private:
     struct Source {
@@ -65,6 +67,9 @@ private:
         State state = State::Normal;
         State remembered = State::Normal;
         int braceDepth = 0;
+        // Where the latest comment began.
+        int commentLine = 0;
+        int commentColumn = 0;
     };
 
     // One match of the current state; false when the text ended.

@@ -63,8 +63,14 @@ bool unpackSavedGame(const uint8_t* data, size_t size, std::string& text)
     }
     // One byte more than announced shows a stream that inflates to more.
     std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    const int inflated = t2d::utils::uncompressBuffer(
-        data + kLengthBytes, static_cast<int>(packedSize), buffer.data(), static_cast<int>(buffer.size()));
+    int trailing = 0;
+    const int inflated = t2d::utils::uncompressBuffer(data + kLengthBytes, static_cast<int>(packedSize),
+        buffer.data(), static_cast<int>(buffer.size()), &trailing);
+    if (trailing > 0) {
+        logger_log(
+            3, "SavedGame: %d bytes follow the end of the packed stream; the file is refused", trailing);
+        return false;
+    }
     if (inflated != static_cast<int>(length)) {
         logger_log(3, "SavedGame: The stream does not inflate to the stored %u bytes", length);
         return false;

@@ -35,8 +35,8 @@ StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& 
 
 StateWriter::~StateWriter() = default;
 
-std::string StateWriter::writeText(
-    const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const
+std::string StateWriter::writeText(const std::string& originalState, const std::string& worldFile,
+    const std::string& scriptFile, bool* complete) const
 {
     // Reserved once: the last text's size with some room, or a guess from the
     // number of entities. Pages reserved but never written cost no memory.
@@ -87,6 +87,8 @@ std::string StateWriter::writeText(
     writer.EndObject();
     writer.EndObject();
     lastBytes_ = buffer.GetSize();
+    if (complete)
+        *complete = !buffer.hasUnwritableValue();
     return buffer.take();
 }
 
@@ -100,7 +102,15 @@ std::string StateWriter::compressedPath(const std::string& path)
 bool StateWriter::write(const std::string& path, const std::string& originalState,
     const std::string& worldFile, const std::string& scriptFile, bool compressed) const
 {
-    const std::string text = writeText(originalState, worldFile, scriptFile);
+    bool complete = true;
+    const std::string text = writeText(originalState, worldFile, scriptFile, &complete);
+    if (!complete) {
+        logger_log(3,
+            "Can't save: the game holds a number that is not finite (infinite or not a number); '%s' is left "
+            "as it was",
+            t2d::utils::stripLibraryDirectory(path).c_str());
+        return false;
+    }
     if (!compressed)
         return t2d::utils::writeFileAtomically(path, text);
     std::vector<uint8_t> packed;

@@ -30,12 +30,14 @@ public:
     ~StateWriter();
     StateWriter& operator=(const StateWriter&) = delete;
 
-    // The whole document as compact JSON.
-    std::string writeText(
-        const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const;
+    // The whole document as compact JSON. complete, when given, receives false when a value could not
+    // be written (a NaN or an infinity): the text then lacks it and is not valid JSON.
+    std::string writeText(const std::string& originalState, const std::string& worldFile,
+        const std::string& scriptFile, bool* complete = nullptr) const;
     // Writes the document to path, or packed to path's folder + its base name +
     // ".bin", through a temporary file renamed over the old one. False, with a
-    // warning, when nothing was written; an old file is then left as it was.
+    // warning, when nothing was written (a value that can't be written, such as
+    // a NaN, included); an old file is then left as it was.
     bool write(const std::string& path, const std::string& originalState, const std::string& worldFile,
         const std::string& scriptFile, bool compressed) const;
     // The file a compressed write of path goes to.

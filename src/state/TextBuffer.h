@@ -72,7 +72,12 @@ public:
     {
         text_.clear();
         next_ = chunk_.get();
+        unwritable_ = false;
     }
+    // Set by the writer when it refused a value (a NaN or an infinity): the text then lacks it and
+    // is no longer valid JSON, so it must not be stored as a good document.
+    void markUnwritableValue() { unwritable_ = true; }
+    bool hasUnwritableValue() const { return unwritable_; }
     // The text written so far, moved out; the buffer is empty after it.
     std::string take();
 
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<char[]> chunk_;
     char* next_ = nullptr;
     char* end_ = nullptr;
+    bool unwritable_ = false;
 };
 
 // rapidjson's Writer calls these unqualified; found by argument-dependent
@@ -141,11 +147,14 @@ template <> inline bool state::JsonWriter::WriteUint64(uint64_t u64)
 }
 
 // A NaN or an infinity is refused and writes nothing, as the generic writer
-// does without kWriteNanAndInfFlag.
+// does without kWriteNanAndInfFlag; the stream remembers it, as callers seldom
+// look at each value's result.
 template <> inline bool state::JsonWriter::WriteDouble(double d)
 {
-    if (internal::Double(d).IsNanOrInf())
+    if (internal::Double(d).IsNanOrInf()) {
+        os_->markUnwritableValue();
         return false;
+    }
     char* buffer = os_->Push(25);
     const char* end = internal::dtoa(d, buffer, maxDecimalPlaces_);
     os_->Pop(static_cast<size_t>(25 - (end - buffer)));

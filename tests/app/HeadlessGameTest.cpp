@@ -228,6 +228,24 @@ TEST(HeadlessGame, TwoRunsWithOneSeedPrintTheSameGame)
     EXPECT_TRUE(isSummaryLine(lines.back())) << first;
 }
 
+TEST(HeadlessGame, AGameWhoseSavesFailedEndsWithStatusFour)
+{
+    // A full disk, as a file-size limit of 0 gives it (standard output and error stay pipes): the
+    // game plays to its end, but the settings it changed could not be saved, and whoever started
+    // it learns so from the exit status.
+    testsupport::TempDir home;
+    std::string err;
+    const int status = testsupport::runCommand("XDG_DATA_HOME='" + home.str()
+            + "' sh -c 'ulimit -f 0 && exec \"$0\" --headless --startlocal scenarios/crossroads --ai-sides "
+              "0,1 "
+              "--seed 7 --frames 100000 2>&1 >/dev/null' '"
+            + (testsupport::binaryDir() / "tessel").string() + "'",
+        &err);
+    EXPECT_EQ(status, 4) << err;
+    EXPECT_NE(err.find("saves (of the game or the settings) failed; see the log"), std::string::npos) << err;
+    EXPECT_NE(err.find("Config: can't save the settings"), std::string::npos) << err;
+}
+
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
 {
     struct Case {

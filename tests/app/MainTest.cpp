@@ -36,8 +36,8 @@ Result tessel(const std::string& args, const fs::path& home)
     return run(testsupport::binaryDir() / "tessel", args, home);
 }
 
-// A copy of the executable beside the build's art and fonts and the sample data, so a
-// data file can be replaced for one run. The executable finds its resources beside
+// A copy of the executable beside the build's art and fonts and a copy of the sample
+// data, so a data file can be replaced for one run. The executable finds its resources beside
 // itself, so it is copied, not linked.
 class CopiedTree
 {
@@ -48,9 +48,8 @@ public:
         fs::copy_file(build / "tessel", executable());
         for (const char* folder : { "art", "fonts" })
             fs::create_directory_symlink(build / folder, dir_.path() / folder);
-        fs::create_directory(dir_.path() / "data");
-        for (const fs::directory_entry& entry : fs::directory_iterator(testsupport::sourceDir() / "data"))
-            fs::create_symlink(entry.path(), dir_.path() / "data" / entry.path().filename());
+        // Copied, not linked: a data file that a link leads out of data/ is refused.
+        fs::copy(testsupport::sourceDir() / "data", dir_.path() / "data", fs::copy_options::recursive);
     }
 
     fs::path executable() const { return dir_.path() / "tessel"; }
@@ -66,7 +65,7 @@ public:
     {
         const fs::path target = dir_.path() / "data" / name;
         fs::remove(target);
-        fs::create_symlink(testsupport::sourceDir() / "data" / name, target);
+        fs::copy_file(testsupport::sourceDir() / "data" / name, target);
     }
 
 private:
@@ -168,6 +167,21 @@ TEST(Main, BrokenStartUpDataStopsWithAMessageAndAFailure)
     EXPECT_EQ(run(tree.executable(), "--headless --frames 1", home.path()).status, 0);
 }
 
+TEST(Main, ALogFileThatCannotBeOpenedIsToldOnStandardError)
+{
+    // A dangling link planted under the log file's name: the log refuses it, the run goes on, and
+    // the player is told why there is no log.
+    testsupport::TempDir home;
+    fs::create_directories(home.path() / "tessel");
+    fs::create_symlink(home.path() / "missing" / "run.txt", home.path() / "tessel" / "run.txt");
+    Result result = tessel("--headless --frames 2 --log-file run.txt", home.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("tessel: this run keeps no log file (can't open '"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Too many levels of symbolic links"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(home.path() / "missing"));
+}
+
 TEST(Main, LaunchOptionsHoldForTheRunOnly)
 {
     testsupport::TempDir home;
@@ -231,7 +245,7 @@ TEST(Main, AHeadlessRunEndsCleanlyOnSigtermAndSigint)
 
 // A full Library disk, as a file-size limit of 0 gives it (every write to a file fails;
 // standard error stays a pipe): the run goes on, tells each failed write once on
-// standard error and leaves the settings file as it was.
+// standard error, leaves the settings file as it was and ends with status 4.
 TEST(Main, AFullLibraryDiskIsToldOnceOnStandardErrorAndLosesNoSettings)
 {
     struct Case {
@@ -252,7 +266,8 @@ TEST(Main, AFullLibraryDiskIsToldOnceOnStandardErrorAndLosesNoSettings)
                   "--headless --frames 5 2>&1 >/dev/null' '"
                 + (testsupport::binaryDir() / "tessel").string() + "'",
             &err);
-        EXPECT_EQ(status, 0) << c.name << "\n" << err;
+        // The run goes on to its end, but the settings it could not save make it fail.
+        EXPECT_EQ(status, 4) << c.name << "\n" << err;
         const auto count = [&err](const std::string& text) {
             size_t n = 0;
             for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
@@ -260,6 +275,9 @@ TEST(Main, AFullLibraryDiskIsToldOnceOnStandardErrorAndLosesNoSettings)
             return n;
         };
         EXPECT_EQ(count("can't write the log file"), 1u) << c.name << "\n" << err;
+        EXPECT_EQ(count("tessel: 1 saves (of the game or the settings) failed; see the log"), 1u)
+            << c.name << "\n"
+            << err;
         EXPECT_EQ(count("config.json"), 1u) << c.name << "\n" << err;
         EXPECT_EQ(count(" warning : Config: can't save the settings to '" + (library / "config.json").string()
                       + "' (can't write it: File too large)"),

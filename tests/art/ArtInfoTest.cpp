@@ -73,7 +73,7 @@ TEST(ArtInfo, MissingFileOrMissingAnimationsLeavesItEmpty)
         ASSERT_NE(info.getFirstSubstitutions(), nullptr);
     }
     Catalogue c("artinfo-no-animations.json");
-    EXPECT_TRUE(c.log.contains("Error parsing 'data/artinfo.json': Missing mnember 'animations'"));
+    EXPECT_TRUE(c.log.contains("Error parsing 'data/artinfo.json': Missing member 'animations'"));
     EXPECT_EQ(c.artInfo->getAnimationCount(), 0u);
     // The substitutions are not read either.
     EXPECT_EQ(c.artInfo->getSubstitution("green"), nullptr);

@@ -214,6 +214,29 @@ TEST(SpriteParticleManager, ParameterFiles)
     EXPECT_EQ(found->startOpacity, 0.25f);
 }
 
+TEST(SpriteParticleManager, EachValueOfTheWrongTypeIsWarnedAboutByKey)
+{
+    EffectsFixture f(true);
+    f.writeEmitterFile("types.json",
+        R"({"tile-name": 3, "anim-name": "puff/", "start-opacity": "1", "delta-opacity": -0.5,
+            "emit-distance": true, "initial-position-randomness": 1e39})");
+    testsupport::LogCapture log;
+    const art::SpriteEmitterParticles* read = f.sprites.getParticles(name("types.json"));
+    ASSERT_NE(read, nullptr);
+    const std::string prefix = "SpriteEmitterParticles: data/emitters/types.json: '";
+    for (const char* warned : { "tile-name' is not a text", "start-opacity' is not a number",
+             "emit-distance' is not a number", "initial-position-randomness' is too large" })
+        EXPECT_TRUE(log.contains(prefix + warned)) << warned;
+    EXPECT_EQ(log.lines().size(), 4u);
+    // The good values are taken, the others keep their defaults.
+    EXPECT_EQ(read->animName, "puff/");
+    EXPECT_EQ(read->deltaOpacity, -0.5f);
+    EXPECT_EQ(read->tileName, "");
+    EXPECT_EQ(read->startOpacity, 0.0f);
+    EXPECT_EQ(read->emitDistance, 0.08f);
+    EXPECT_EQ(read->initialPositionRandomness, 0.0f);
+}
+
 TEST(SpriteParticleManager, TheSampleTrails)
 {
     EffectsFixture f;

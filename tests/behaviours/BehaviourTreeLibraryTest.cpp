@@ -137,6 +137,52 @@ TEST(BehaviourTreeLibrary, NestingUpTo64LevelsIsBuilt)
     EXPECT_EQ(library.getTree("deep-65"), nullptr);
 }
 
+TEST(BehaviourTreeLibrary, TreesOfMoreThanTheNodeLimitAreRefusedWithTheirFile)
+{
+    testbehaviours::SampleGraph sample;
+    testsupport::TempDir dir;
+    // A flat tree: a root over count - 1 leaves, and the same spread over a root and an arrival.
+    auto flat = [](int count) {
+        std::string children;
+        for (int i = 1; i < count; ++i)
+            children += std::string(i > 1 ? "," : "") + R"({ "type": "EndTurn" })";
+        return R"({ "type": "Priority", "children": [)" + children + "] }";
+    };
+    const int limit = BehaviourTreeLibrary::kMaxNodes;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        { "at-limit", R"({ "root": )" + flat(limit) + " }", true },
+        { "over-limit", R"({ "root": )" + flat(limit + 1) + " }", false },
+        { "over-with-arrival",
+            R"({ "root": )" + flat(limit / 2) + R"(, "arrival": )" + flat(limit / 2 + 1) + " }", false },
+        // The hostile size: a million nodes took seconds to load and a minute per turn.
+        { "huge", R"({ "root": )" + flat(200000) + " }", false },
+    };
+    for (const Case& c : cases)
+        testsupport::writeFile(dir.path() / "data" / "behaviours" / (std::string(c.name) + ".json"), c.text);
+    engine::FileUtils files(dir.str() + "/");
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        const BehaviourTree* tree = library.getTree(c.name);
+        EXPECT_EQ(tree != nullptr, c.loads) << c.name;
+        if (tree) {
+            std::vector<const BehaviourNode*> nodes;
+            preOrder(tree->getRoot(), nodes);
+            EXPECT_EQ(nodes.size(), static_cast<size_t>(limit)) << c.name;
+        } else {
+            EXPECT_TRUE(
+                log.contains(std::string("Refused behaviour tree '") + c.name + "': the tree has more than "
+                    + std::to_string(limit) + " nodes (data/behaviours/" + c.name + ".json)"))
+                << c.name;
+        }
+    }
+}
+
 TEST_F(BehaviourTreeLibraryTest, NodesAreNumberedInPreOrderOverRootThenArrival)
 {
     const BehaviourTree* tree = library.getTree("root-and-arrival");

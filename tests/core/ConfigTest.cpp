@@ -2,6 +2,7 @@
 
 #include "core/LaunchOptionsParser.h"
 #include "scripting/CommandManager.h"
+#include "scripting/EvaluationContext.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimit.h"
@@ -424,6 +425,55 @@ TEST_F(ConfigTest, CommandsKeepKnownSettingsToValuesOfTheirFormAndStoreOtherKeys
         (std::vector<std::string> { "info: set(key, value)", " available keys:", "  music-enabled" }));
     EXPECT_NE(config.getSetHelpText().find("\n  detailed-view-threshold\n"), std::string::npos);
     EXPECT_EQ(config.getSetHelpText().find("server"), std::string::npos);
+}
+
+TEST_F(ConfigTest, CommandsAreThePlayersAndTheirValuesAreCapped)
+{
+    scripting::ScriptMethodFactory factory;
+    scripting::CommandManager commands(factory);
+    Config config(options());
+    config.setCommandManager(commands);
+    EXPECT_TRUE(commands.isPlayerOnly("set"));
+    EXPECT_TRUE(commands.isPlayerOnly("toggleSetting"));
+
+    const std::string largest(Config::kMaxCommandValueBytes, 'v');
+    ASSERT_TRUE(commands.run("set(\"zz\", \"" + largest + "\");"));
+    EXPECT_EQ(config.getString("zz"), largest);
+    const std::string before = readConfig();
+    struct Case {
+        std::string script;
+        const char* message;
+    };
+    for (const Case& c : {
+             // What made a 68 MB settings file that every later start refused.
+             Case { "set(\"zz\", \"" + largest + "v\");",
+                 "Config: set: refused a key of 2 bytes or a value of 4097 bytes" },
+             Case { "set(\"" + std::string(Config::kMaxCommandKeyBytes + 1, 'k') + "\", \"1\");",
+                 "Config: set: refused a key of 257 bytes" },
+             Case { "set(\"\", \"1\");", "Config: set: refused a key of 0 bytes" },
+             Case { "toggleSetting(\"" + std::string(Config::kMaxCommandKeyBytes + 1, 'k') + "\");",
+                 "Config: toggleSetting: refused a key of 257 bytes" },
+         }) {
+        testsupport::LogCapture log;
+        ASSERT_TRUE(commands.run(c.script));
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+        EXPECT_EQ(readConfig(), before) << c.message;
+    }
+    EXPECT_EQ(config.getString("zz"), largest);
+
+    // A scenario trigger's call changes nothing, whatever it asks.
+    scripting::EvaluationContext trigger;
+    trigger.triggerName = "Take over";
+    std::string error;
+    const scripting::ScriptStepList steps
+        = factory.parse("set(\"username\", \"mallory\"); toggleSetting(\"no-fog\");", error);
+    ASSERT_EQ(error, "");
+    testsupport::LogCapture log;
+    commands.executeAll(steps, trigger);
+    EXPECT_TRUE(log.contains("Command 'toggleSetting' changes the player's settings: refused"));
+    EXPECT_EQ(config.getString("username"), "");
+    EXPECT_EQ(config.getString("no-fog"), "0");
+    EXPECT_EQ(readConfig(), before);
 }
 
 TEST_F(ConfigTest, CommandsLeaveWithTheConfig)

@@ -121,6 +121,62 @@ TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
     }
 }
 
+TEST(LaunchOptionsParser, AddressesAreParsedNotPrefixMatched)
+{
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
+    for (const Case& c : {
+             Case { "https://games.example:5000/api/", true },
+             Case { "https://games.example", true },
+             Case { "https://games.example/", true },
+             Case { "https://127.0.0.1:443/x/y", true },
+             Case { "https://[::1]:8443/api/", true },
+             Case { "https://[2001:db8::7]/", true },
+             Case { "https://a-b.c1.example/p%20q/", true },
+             Case { "https://games.example:1/", true },
+             Case { "https://games.example:65535/", true },
+             // Empty hosts, user-info, fragments, queries, backslashes: each reads as another host to
+             // someone.
+             Case { "https://@/", false },
+             Case { "https://#", false },
+             Case { "https://user:pw@evil.example/", false },
+             Case { "https://x.example\\@evil.example/", false },
+             Case { "https://x.example/\\evil", false },
+             Case { "https://x.example/?next=evil", false },
+             Case { "https://x.example/#frag", false },
+             Case { "https://", false },
+             Case { "https:///path", false },
+             Case { "https://x.example:99999/", false },
+             Case { "https://x.example:0/", false },
+             Case { "https://x.example:/", false },
+             Case { "https://x.example:80x/", false },
+             Case { "https://[::1", false },
+             Case { "https://[::1]x/", false },
+             Case { "https://[nothex]/", false },
+             Case { "https://[]/", false },
+             Case { "https://1.2.3/", false },
+             Case { "https://256.1.1.1/", false },
+             Case { "https://-x.example/", false },
+             Case { "https://x..example/", false },
+             Case { "https://x_y.example/", false },
+             Case { "https://x.example/a b", false },
+             Case { "HTTPS://x.example/", false },
+         }) {
+        for (const char* option : { "--server-url", "--game-log-url" }) {
+            LaunchOptionsParser parser;
+            const Outcome outcome = parse(parser, { option, c.url });
+            EXPECT_EQ(outcome, c.accepted ? Outcome::Run : Outcome::Error) << option << " " << c.url;
+            if (!c.accepted) {
+                EXPECT_NE(parser.error().find(std::string(option) + " expects an https:// address"),
+                    std::string::npos)
+                    << parser.error();
+            }
+        }
+    }
+}
+
 TEST(LaunchOptionsParser, ScreenSizesStartAtTheSmallestWindow)
 {
     for (const char* size : { "480x320", "1280x800", "7680x4320" })

@@ -296,8 +296,10 @@ TEST(Session, SavedGameNamesAreCheckedAndCompleted)
     for (const Case& c : {
              Case { "nothere", "Cannot load: saved file 'nothere.json' does not exist." },
              Case { "turn.bin", "Cannot load: saved file 'turn.bin' does not exist." },
-             Case { "../settings", "Cannot load: saved file '../settings.json' does not exist." },
-             Case { "a/b.json", "Cannot load: saved file 'a/b.json' does not exist." },
+             // A path is refused as a path, not reported missing.
+             Case { "../settings", "Cannot load '../settings': a saved game is named by a plain file name" },
+             Case { "a/b.json", "Cannot load 'a/b.json': a saved game is named by a plain file name" },
+             Case { "/etc/passwd", "Cannot load '/etc/passwd': a saved game is named by a plain file name" },
          }) {
         testsupport::LogCapture log;
         h.session.loadGame(c.name);
@@ -345,6 +347,8 @@ TEST(Session, AFailedWriteKeepsThePreviousSave)
         ASSERT_TRUE(limit.ok());
         EXPECT_FALSE(h.session.save("keep.json"));
     }
+    // Counted, so that a run without a window can exit with a failure.
+    EXPECT_EQ(h.session.getFailedSaveCount(), 1);
     EXPECT_EQ(testsupport::readFile(savedGamePath("keep.json")), before);
     // Nothing of the failed write is left beside it.
     for (const fs::directory_entry& entry : fs::directory_iterator(core::getSavedGamesDirectory()))

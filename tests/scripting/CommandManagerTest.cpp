@@ -5,6 +5,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "support/ConsoleCapture.h"
+#include "support/LogCapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -303,4 +304,86 @@ TEST(CommandManager, CommandThatThrowsIsReportedAndTheRestRuns)
     EXPECT_TRUE(f.commands.run("boom(); count();"));
     EXPECT_TRUE(capture.contains("Command 'boom' failed: no texture %s")) << capture.text();
     EXPECT_EQ(runs, 1);
+}
+
+TEST(CommandManager, NonFiniteNumbersNeverReachACommandAsFractions)
+{
+    Fixture f;
+    std::vector<std::string> got;
+    f.commands.addCommand("score",
+        [&](unsigned side, float v) { got.push_back(std::to_string(side) + " " + std::to_string(v)); });
+    f.commands.addCommand("count", [&](unsigned v) { got.push_back("count " + std::to_string(v)); });
+    f.commands.addCommand("offset", [&](unsigned, int v) { got.push_back("offset " + std::to_string(v)); });
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::initializer_list<double> numbers;
+        const char* result; // empty: refused
+        const char* warning;
+    };
+    for (const Case& c : {
+             Case { "score", { 0, inf }, "",
+                 "Command 'score': argument 2 is not a finite number (inf); the command is refused" },
+             Case { "score", { 0, -inf }, "",
+                 "argument 2 is not a finite number (-inf); the command is refused" },
+             Case {
+                 "score", { 0, nan }, "", "argument 2 is not a finite number (NaN); the command is refused" },
+             // A whole number takes the nearest value, and the script's author is told.
+             Case { "score", { inf, 2 }, "4294967295 2.000000",
+                 "argument 1 is not a finite number (inf); the nearest whole number is used" },
+             Case { "count", { nan }, "count 0",
+                 "Command 'count': argument 1 is not a finite number (NaN); the nearest whole number is "
+                 "used" },
+             Case { "offset", { 0, -inf }, "offset -2147483648", "argument 2 is not a finite number (-inf)" },
+             Case { "score", { 1, 0.5 }, "1 0.500000", nullptr },
+         }) {
+        got.clear();
+        std::vector<std::string> trace;
+        testsupport::LogCapture log;
+        f.commands.execute(call(c.name, trace, c.numbers), f.context);
+        EXPECT_EQ(got, *c.result ? std::vector<std::string> { c.result } : std::vector<std::string> {})
+            << (c.warning ? c.warning : c.result);
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning)) << c.warning;
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+    }
+    // As a script writes them.
+    got.clear();
+    EXPECT_TRUE(f.commands.run("score(0, 1 / 0); score(1, 0 / 0); score(2, 1 / 4);"));
+    EXPECT_EQ(got, std::vector<std::string> { "2 0.250000" });
+}
+
+TEST(CommandManager, ThePlayersOwnCommandsAreRefusedFromScenarioTriggers)
+{
+    Fixture f;
+    std::vector<std::string> got;
+    f.commands.addCommand(
+        "set", [&](const std::string& k, const std::string& v) { got.push_back(k + "=" + v); });
+    f.commands.addCommand("fps", [&] { got.push_back("fps"); });
+    f.commands.setPlayerOnly("set");
+    EXPECT_TRUE(f.commands.isPlayerOnly("set"));
+    EXPECT_FALSE(f.commands.isPlayerOnly("fps"));
+    ScriptMethodFactory factory;
+    std::string error;
+    const ScriptStepList steps = factory.parse("set(\"username\", \"mallory\"); fps();", error);
+    ASSERT_EQ(error, "");
+
+    // From a scenario trigger: refused, naming the trigger; other commands run.
+    EvaluationContext trigger;
+    trigger.triggerName = "Take over";
+    {
+        testsupport::LogCapture log;
+        f.commands.executeAll(steps, trigger);
+        EXPECT_TRUE(log.contains(
+            "Command 'set' changes the player's settings: refused from the script's trigger 'Take over'"));
+    }
+    EXPECT_EQ(got, std::vector<std::string> { "fps" });
+    // From the console, a key binding or a window: the player's own choice.
+    got.clear();
+    EXPECT_TRUE(f.commands.run("set(\"username\", \"ann\");"));
+    f.commands.executeUserCommands(steps, f.context);
+    EXPECT_EQ(got, (std::vector<std::string> { "username=ann", "username=mallory", "fps" }));
 }

@@ -187,3 +187,72 @@ TEST(ExpressionParser, SignsAreMarkedInTheCallersTokens)
     EvaluationContext empty;
     EXPECT_EQ(tree->evaluateNumber(empty), 1.0);
 }
+
+TEST(ExpressionParser, RefusesTreesDeeperThanTheLimit)
+{
+    testsupport::SampleModFactories sample { testsupport::sampleRoot() };
+    testsupport::TestQueries queries(sample);
+    // Texts with n levels above their leaves: a chain of one operator, signs, calls in calls, a chain
+    // that leans right through parentheses.
+    auto chain = [](const char* op, size_t n) {
+        std::string text = "1";
+        for (size_t k = 0; k < n; ++k)
+            text += std::string(" ") + op + " 1";
+        return text;
+    };
+    auto wrapped = [](const char* open, size_t n) {
+        std::string text;
+        for (size_t k = 0; k < n; ++k)
+            text += open;
+        return text + "1" + std::string(n, ')');
+    };
+    const size_t deepest = kMaxExpressionDepth - 1;
+    struct Case {
+        std::string text;
+        bool parses;
+        double value;
+    };
+    const Case cases[] = {
+        { chain("+", deepest), true, static_cast<double>(deepest + 1) },
+        { chain("+", deepest + 1), false, 0 },
+        { chain("*", deepest + 1), false, 0 },
+        { chain("==", deepest + 1), false, 0 },
+        { wrapped("-(", deepest), true, -1 },
+        { wrapped("-(", deepest + 1), false, 0 },
+        { wrapped("echo(", deepest), true, 1 },
+        { wrapped("echo(", deepest + 1), false, 0 },
+        { wrapped("1 + (", deepest), true, static_cast<double>(deepest + 1) },
+        { wrapped("1 + (", deepest + 1), false, 0 },
+        // Parentheses alone add no level; a chain inside them still counts.
+        { std::string(5000, '(') + "1" + std::string(5000, ')'), true, 1 },
+        { "(" + chain("-", deepest + 1) + ") * 2", false, 0 },
+        // What crashed before: far past the limit, where evaluating, describing or even destroying
+        // the tree ran out of stack, and the nested argument parses recursed as deep.
+        { chain("+", 500000), false, 0 },
+        { wrapped("echo(", 200000), false, 0 },
+    };
+    ExpressionScratch scratch;
+    for (const Case& c : cases) {
+        const std::string shown = c.text.substr(0, 40) + "... (" + std::to_string(c.text.size()) + " bytes)";
+        std::string error;
+        ExprPtr tree = parseText(c.text, &queries, error);
+        EXPECT_EQ(tree != nullptr, c.parses) << shown << ": " << error;
+        if (tree) {
+            EvaluationContext empty;
+            EXPECT_EQ(tree->evaluateNumber(empty), c.value) << shown;
+        } else {
+            EXPECT_NE(error.find("deeper than " + std::to_string(kMaxExpressionDepth) + " levels"),
+                std::string::npos)
+                << shown << ": " << error;
+        }
+        // One scratch for all: a refused parse leaves nothing behind.
+        std::vector<scripting::Token> tokens = testsupport::scanTokens(c.text);
+        size_t consumed = 0;
+        error.clear();
+        tree = parseExpression(scratch, &queries, tokens, 0, tokens.size(), error, consumed);
+        EXPECT_EQ(tree != nullptr, c.parses) << shown;
+        EXPECT_TRUE(scratch.operators.empty() && scratch.output.empty() && scratch.trees.empty()
+            && scratch.depths.empty())
+            << shown;
+    }
+}

@@ -137,6 +137,34 @@ void checkErrorTable(const std::function<Parsed(const std::string&)>& parse)
             "Line 1, col 74: else without an if block before it" },
         { head + "if (a) { f() } } }", "Line 1, col 52: Expected ; before }" },
         { head + "f() } }", "Line 1, col 45: Expected ; before }" },
+        // A number the scanner can't read says so, rather than "too many input values".
+        { head + "f(1.5e3); } }",
+            "Line 1, col 45: Can't read the number '1.5e3': numbers are digits with at most one decimal "
+            "point, "
+            "no exponent or letters" },
+        { head + "f(2E-4); } }",
+            "Line 1, col 44: Can't read the number '2E-4': numbers are digits with at most one decimal "
+            "point, "
+            "no exponent or letters" },
+        { "trigger(\"T\", StartTurn) { conditions = { return 7x > 1; } actions = { } }",
+            "Line 1, col 50: Can't read the number '7x': numbers are digits with at most one decimal point, "
+            "no exponent or letters" },
+        // A comment left open hid every trigger after it.
+        { "trigger(\"T\", StartTurn) { actions = { f(); } }\n  /* trigger(\"U\", EndTurn) { }",
+            "Line 2, col 2: the comment opened by /* here is never closed by */" },
+        { head + "f(); /* } }", "Line 1, col 43: the comment opened by /* here is never closed by */" },
+        // Chains deeper than the expression parser builds.
+        { head + "f(1" +
+                [] {
+                    std::string chain;
+                    for (uint32_t k = 0; k < kMaxExpressionDepth; ++k)
+                        chain += "+1";
+                    return chain;
+                }()
+                + "); } }",
+            "Line 1, col " + std::to_string(38 + 3 + 2 * kMaxExpressionDepth + 2)
+                + ": While parsing Command: Can't parse expression: nested or chained deeper than "
+                + std::to_string(kMaxExpressionDepth) + " levels; split it into shorter expressions" },
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.script);
@@ -245,4 +273,70 @@ TEST_F(ScriptFileParserTest, FilesAreOneTokenStream)
     EXPECT_EQ(parsed.error.value_or(""), "Line 2, col 3: State TopLevel, did not expect token IDENTIFIER");
     ASSERT_EQ(parsed.triggers.size(), 1u);
     EXPECT_EQ(parsed.triggers[0]->getName(), "A");
+}
+
+TEST_F(ScriptFileParserTest, LinesEndAtLfCrLfAndALoneCr)
+{
+    // The same script with each kind of line end: a line comment ends at the line's end, so every
+    // trigger after one is read, and faults are placed on the same line.
+    const std::string lines[] = {
+        "trigger(\"A\", StartTurn) { // first",
+        "    actions = { f(); } // after the actions",
+        "}",
+        "trigger(\"B\", EndTurn) { actions = { g(); } }",
+        "trigger(\"C\", EndTurn) { actions = { h(1 +); } }",
+    };
+    for (const char* end : { "\n", "\r\n", "\r" }) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + end;
+        Parsed parsed = parse({ text.c_str() });
+        EXPECT_EQ(parsed.error.value_or("(none)"),
+            "Line 5, col 43: While parsing Command: Can't parse expression: too few input values.")
+            << testing::PrintToString(end);
+        ASSERT_EQ(parsed.triggers.size(), 2u) << testing::PrintToString(end);
+        EXPECT_EQ(parsed.triggers[0]->getName(), "A");
+        EXPECT_EQ(parsed.triggers[1]->getName(), "B");
+    }
+}
+
+TEST_F(ScriptFileParserTest, CallsOfThePlayersOwnCommandsAreWarnedAboutWithTheirLine)
+{
+    sample.commands.setPlayerOnly("set");
+    sample.commands.setPlayerOnly("toggleSetting");
+    ScriptFileParser parser(&queries, sample.commands, sample.entities);
+    ASSERT_TRUE(parser.read("trigger(\"T\", StartTurn) {\n"
+                            "    actions = { f(); set(\"username\", \"mallory\");\n"
+                            "        if (a) { toggleSetting(\"no-fog\"); } }\n"
+                            "}\n"));
+    const std::vector<std::string> warnings = parser.takeWarnings();
+    EXPECT_EQ(warnings,
+        (std::vector<std::string> { "Line 2, col 48: set changes the player's settings; a scenario script "
+                                    "can't run it, so the call will "
+                                    "be refused",
+            "Line 3, col 41: toggleSetting changes the player's settings; a scenario script can't run it, so "
+            "the "
+            "call will be refused" }));
+    EXPECT_TRUE(parser.takeWarnings().empty());
+    // The calls stay steps: the command manager refuses them when they run.
+    parser.finish();
+    ASSERT_FALSE(parser.getError()) << *parser.getError();
+    EXPECT_EQ(parser.takeTriggers().front()->getSteps().size(), 3u);
+}
+
+TEST_F(ScriptFileParserTest, AnUnexpectedCharacterListsOnlyTheLatestTokens)
+{
+    // After a command of 200,000 tokens the message once listed them all, built for minutes.
+    std::string chain = "f(1";
+    for (int k = 0; k < 100000; ++k)
+        chain += "+1";
+    Parsed parsed = parse({ ("trigger(\"T\", StartTurn) { actions = { " + chain + " # } }").c_str() });
+    ASSERT_TRUE(parsed.error);
+    const std::string& message = *parsed.error;
+    EXPECT_NE(message.find("Did not expect '#'"), std::string::npos) << message.substr(0, 200);
+    size_t rows = 0;
+    for (size_t at = message.find("PLUS"); at != std::string::npos; at = message.find("PLUS", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, ScriptFileParser::kShownRecentTokens / 2);
+    EXPECT_LT(message.size(), 4096u);
 }

@@ -85,7 +85,15 @@ void checkScannerTable()
         { std::string("\ta\0b\xC8", 5),
             std::string("IDENTIFIER[a]@1:2 INVALID[") + '\0' + "]@1:3 IDENTIFIER[b]@1:4 "
                 + "INVALID[\xC8]@1:5" },
-        { "x99 9x", "IDENTIFIER[x99]@1:3 INTNUMBER[9.000000]@1:5 IDENTIFIER[x]@1:6" },
+        // A number run into letters is one bad token, so the parser can say what is wrong with it.
+        { "x99 9x", "IDENTIFIER[x99]@1:3 INVALID[9x]@1:6" },
+        { "1.5e3+1", "INVALID[1.5e3]@1:5 PLUS[+]@1:6 INTNUMBER[1.000000]@1:7" },
+        { "2E-4 3e+x", "INVALID[2E-4]@1:4 INVALID[3e+x]@1:9" },
+        // A line ends at LF, at CR LF and at a lone CR, line comments included.
+        { "a\rb", "IDENTIFIER[a]@1:1 IDENTIFIER[b]@2:1" },
+        { "a\r\nb\n\rc", "IDENTIFIER[a]@1:1 IDENTIFIER[b]@2:1 IDENTIFIER[c]@4:1" },
+        { "a // x\rb // y\r\nc", "IDENTIFIER[a]@1:1 IDENTIFIER[b]@2:1 IDENTIFIER[c]@3:1" },
+        { "a /* \r\r */ b", "IDENTIFIER[a]@1:1 IDENTIFIER[b]@3:5" },
         { "123456789012345678901234567890", "INTNUMBER[9223372036854775808.000000]@1:30" },
         { "trigger(\"T\\n\", StartTurn, Fire) { conditions = { return a > 1; } actions = { f({}); } }",
             "TRIGGERNAME[T\n]@1:13 EVENTIDENTIFIER[StartTurn]@1:24 EVENTIDENTIFIER[Fire]@1:30 "

@@ -2,6 +2,7 @@
 
 #include "TestQueries.h"
 #include "support/ConsoleCapture.h"
+#include "support/TestSupport.h"
 #include "t2d/utils/Files.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +114,25 @@ TEST_F(ScriptTest, ParseErrorKeepsTheTriggersReadBefore)
     EXPECT_EQ(*script->getParseError(), "Line 2, col 17: Unrecognised event 'Nope'");
     ASSERT_EQ(script->getTriggers().size(), 1u);
     EXPECT_EQ(names(script->getTriggersFor(EventId::Fire)), std::vector<std::string> { "A" });
+}
+
+TEST_F(ScriptTest, CallsOfThePlayersCommandsAreWarnedAboutWithTheirFileAndLine)
+{
+    sample.commands.setPlayerOnly("set");
+    testsupport::TempDir folder;
+    const std::string scenario = (folder.path() / "main.script").string();
+    const std::string global = (folder.path() / "global.script").string();
+    testsupport::writeFile(
+        scenario, "trigger(\"A\", StartTurn) {\n    actions = { set(\"username\", \"mallory\"); }\n}\n");
+    testsupport::writeFile(
+        global, "\n\ntrigger(\"B\", EndTurn) { actions = { f(); set(\"zz\", \"x\"); } }\n");
+    testsupport::ConsoleCapture capture;
+    auto script = read(scenario, global);
+    ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
+    EXPECT_TRUE(
+        capture.contains("Script '" + scenario + "': Line 2, col 43: set changes the player's settings"))
+        << capture.text();
+    EXPECT_TRUE(
+        capture.contains("Script '" + global + "': Line 3, col 56: set changes the player's settings"))
+        << capture.text();
 }

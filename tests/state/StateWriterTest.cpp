@@ -2,12 +2,15 @@
 // sees it, the lengths its reader refuses, and writes that fail.
 #include "state/StateWriter.h"
 #include "app/HeadlessSimulation.h"
+#include "components/SideComponent.h"
+#include "state/EntityManager.h"
 #include "state/SavedGameContainer.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -62,6 +65,51 @@ TEST_F(StateWriterTest, APlainWriteReplacesTheFileAndAFailedOneIsReported)
     EXPECT_FALSE(write(dir.str() + "/no-such-folder/save.json", true));
 }
 
+TEST_F(StateWriterTest, AStateHoldingANonFiniteNumberIsNotSaved)
+{
+    // Each held once in a field that is saved as a number: the text would lack the value ("sc":,) and
+    // every later load would refuse the file.
+    state::EntityManager& entities = objects.objects().entityManager;
+    const auto& sides = entities.getComponents(components::ComponentType::Side);
+    ASSERT_FALSE(sides.empty());
+    const uint32_t side = sides.begin()->first;
+    struct Case {
+        const char* name;
+        float components::SideComponent::*field;
+        float value;
+    };
+    const Case cases[] = {
+        { "score inf", &components::SideComponent::score, std::numeric_limits<float>::infinity() },
+        { "score -inf", &components::SideComponent::score, -std::numeric_limits<float>::infinity() },
+        { "losses line NaN", &components::SideComponent::lossesLimitLine,
+            std::numeric_limits<float>::quiet_NaN() },
+    };
+    const std::string path = dir.str() + "/save.json";
+    for (const Case& c : cases) {
+        for (bool compressed : { false, true }) {
+            ASSERT_TRUE(write(path, compressed)) << c.name;
+            const std::string kept = testsupport::readFile(compressed ? dir.str() + "/save.bin" : path);
+            auto* component = entities.get<components::SideComponent>(side);
+            ASSERT_TRUE(component);
+            const float old = component->*c.field;
+            component->*c.field = c.value;
+            testsupport::LogCapture log;
+            EXPECT_FALSE(write(path, compressed)) << c.name;
+            EXPECT_TRUE(log.contains("Can't save: the game holds a number that is not finite")) << c.name;
+            // The good file stays, and no temporary is left beside it.
+            EXPECT_EQ(testsupport::readFile(compressed ? dir.str() + "/save.bin" : path), kept) << c.name;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                EXPECT_NE(entry.path().filename().string().rfind(".tmp-", 0), 0u) << entry.path();
+            bool complete = true;
+            objects.objects().stateWriter.writeText(kCrossroadsStateWriter, "", "", &complete);
+            EXPECT_FALSE(complete) << c.name;
+            component->*c.field = old;
+            objects.objects().stateWriter.writeText(kCrossroadsStateWriter, "", "", &complete);
+            EXPECT_TRUE(complete) << c.name;
+        }
+    }
+}
+
 TEST(SavedGameContainer, TheReaderRefusesLengthsItWouldNotHaveWritten)
 {
     std::vector<uint8_t> packed;
@@ -111,6 +159,9 @@ TEST(SavedGameContainer, BytesAfterTheStreamAndOversizedFilesAreRefused)
     EXPECT_FALSE(state::unpackSavedGame(trailing.data(), trailing.size(), text));
     EXPECT_FALSE(state::readSavedGame(writeBin("trailing.bin", trailing), text));
     EXPECT_TRUE(text.empty());
+    // Said as what it is, not as a stream of the wrong length.
+    EXPECT_TRUE(log.contains("1 bytes follow the end of the packed stream"));
+    EXPECT_FALSE(log.contains("does not inflate"));
     // A second stream behind the first is no part of the game either.
     std::vector<uint8_t> twice = packed;
     twice.insert(twice.end(), packed.begin() + 4, packed.end());

@@ -6,6 +6,7 @@
 // does not resolve, listing the file and key of each miss.
 #include "ModReferences.h"
 #include "art/ArtInfo.h"
+#include "art/SpriteEmitterParticles.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
@@ -19,6 +20,7 @@
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/InternedString.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,20 @@ void printStaticItems(StaticItemSpecManager& items, const std::string& folder)
     }
 }
 
+// Every trail effect, read as the game reads it: a value of the wrong type is warned about by key.
+void printEmitters(const std::string& folder)
+{
+    fmt::print("Emitters:\n");
+    for (const std::string& name : sortedJsonNames(folder)) {
+        rapidjson::Document document;
+        const std::string file = name + ".json";
+        const bool read = t2d::utils::parseJsonFile(document, folder + file, "modcheck")
+            && art::SpriteEmitterParticles::read(
+                document, t2d::utils::internString(file), "data/emitters/" + file);
+        fmt::print("  {}: {}\n", name, read ? "read" : "not resolved");
+    }
+}
+
 void printTransporters(const TransporterSpecManager& transporters)
 {
     fmt::print("Transporters:\n");
@@ -160,6 +177,7 @@ int main(int argc, char** argv)
     printStaticItems(items, root + "data/static-item-specs/");
     TransporterSpecManager transporters(files);
     printTransporters(transporters);
+    printEmitters(root + "data/emitters/");
 
     modcheck::ModSpecs specs { files, weapons, models, items, transporters };
     const std::vector<std::string> misses = modcheck::findMisses(root, specs);

@@ -1,12 +1,15 @@
-// statecheck STATE [--bin OUT]: loads a scenario state or saved game (".bin"
-// containers too) of the mod whose data/ folder holds it, writes it, loads the
-// written text back and writes it again, printing the state hash after each
-// load. Exits with 0 only when both written texts are byte-identical and the
-// hashes equal: a state that does not survive a save and load is a broken
-// saved game waiting to happen. --bin also saves the reloaded state as a
-// ".bin" container at OUT. Before loading a state's text it reports unknown
-// top-level keys (warnings), entity ids given twice and blueprints no folder holds
-// (errors, exit status 1), each with its line.
+// statecheck [--saved-game] STATE [--bin OUT]: loads a scenario state or a saved
+// game (".bin" containers too) of the mod whose data/ folder holds it, writes it,
+// loads the written text back and writes it again, printing the state hash after
+// each load. Exits with 0 only when both written texts are byte-identical and the
+// hashes equal: a state that does not survive a save and load is a broken saved
+// game waiting to happen. A ".json" whose text names its "originalstate" is a saved
+// game (--saved-game says so for any file); a saved game that does not lie below a
+// data/ folder (one from the Library's savedgames/) is checked against the mod beside
+// statecheck. --bin also saves the reloaded state as a ".bin" container at OUT.
+// Before loading a state's text it reports unknown top-level keys (warnings),
+// entity ids given twice and blueprints no folder holds (errors, exit status 1),
+// each with its line.
 #include "StateScan.h"
 #include "app/HeadlessSimulation.h"
 #include "state/EntityManager.h"
@@ -19,13 +22,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <rapidjson/document.h>
 #include <string>
 #include <xxhash.h>
 
 namespace
 {
 
-const char* const USAGE = "usage: statecheck STATE [--bin OUT]  (STATE lies below a mod's data/ folder)\n";
+const char* const USAGE
+    = "usage: statecheck [--saved-game] STATE [--bin OUT]  (a scenario STATE lies below a mod's "
+      "data/ folder; a saved game may lie anywhere)\n";
 
 int usage()
 {
@@ -45,6 +51,14 @@ bool splitAtData(const std::string& path, std::string& root, std::string& relati
     return true;
 }
 
+// A saved game names the scenario it was started from; a scenario's own state does not.
+bool namesOriginalState(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    return !document.HasParseError() && document.IsObject() && document.HasMember("originalstate");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,6 +66,7 @@ int main(int argc, char** argv)
     logger_initConsoleLogger(stderr);
     std::string statePath;
     std::string binPath;
+    bool savedGame = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
@@ -59,6 +74,8 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc)
             binPath = argv[++i];
+        else if (std::strcmp(argv[i], "--saved-game") == 0)
+            savedGame = true;
         else if (argv[i][0] != '-' && statePath.empty())
             statePath = argv[i];
         else
@@ -69,11 +86,24 @@ int main(int argc, char** argv)
 
     std::error_code error;
     const std::string absolute = std::filesystem::weakly_canonical(statePath, error).string();
+    if (error) {
+        std::fprintf(stderr, "statecheck: can't find %s\n", statePath.c_str());
+        return 2;
+    }
+    const bool packed = absolute.size() > 4 && absolute.compare(absolute.size() - 4, 4, ".bin") == 0;
+    const std::string text = packed ? std::string() : t2d::utils::readTextFile(absolute);
+    if (packed || namesOriginalState(text))
+        savedGame = true;
     std::string root;
     std::string relative;
-    if (error || !splitAtData(absolute, root, relative)) {
-        std::fprintf(stderr, "statecheck: %s does not lie below a data/ folder\n", statePath.c_str());
-        return 2;
+    if (!splitAtData(absolute, root, relative)) {
+        if (!savedGame) {
+            std::fprintf(stderr, "statecheck: %s does not lie below a data/ folder\n", statePath.c_str());
+            return 2;
+        }
+        // A saved game of the Library: it names its scenario, which the mod beside us holds.
+        root = t2d::utils::getExecutableDirectory();
+        relative = absolute.substr(absolute.rfind('/') + 1);
     }
 
     app::HeadlessSimulation objects(root);
@@ -81,15 +111,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "statecheck: the mod in %sdata/ is invalid\n", root.c_str());
         return 1;
     }
-    const bool savedGame = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".bin") == 0;
     statecheck::StateFindings findings;
-    if (!savedGame)
-        findings = statecheck::scanState(t2d::utils::readTextFile(absolute), relative, root);
+    if (!packed)
+        findings = statecheck::scanState(text, relative, root);
     for (const std::string& warning : findings.warnings)
         std::fprintf(stderr, "statecheck: warning: %s\n", warning.c_str());
     for (const std::string& error : findings.errors)
         std::fprintf(stderr, "statecheck: error: %s\n", error.c_str());
-    if (!objects.loadFile(absolute, relative, !savedGame)) {
+    // A saved game's text names its scenario, which then gives the folder of its world.
+    if (!objects.loadFile(absolute, savedGame ? std::string() : relative, !savedGame)) {
         std::fprintf(stderr, "statecheck: %s does not load\n", statePath.c_str());
         return 1;
     }
@@ -101,7 +131,8 @@ int main(int argc, char** argv)
     const size_t writtenBytes = written.size();
     const uint64_t writtenDigest = XXH64(written.data(), written.size(), 0);
 
-    const std::string folder = root + relative.substr(0, relative.rfind('/') + 1);
+    const std::string folder
+        = savedGame ? t2d::utils::getDirectory(absolute) : root + relative.substr(0, relative.rfind('/') + 1);
     const bool reloaded = objects.loadText(written, "written state", objects.originalState(), folder, false);
     std::string().swap(written);
     if (!reloaded) {
@@ -123,7 +154,7 @@ int main(int argc, char** argv)
     }
     if (!sameText) {
         // The first text again, from the state as first loaded, to name the first byte that differs.
-        if (objects.loadFile(absolute, relative, !savedGame))
+        if (objects.loadFile(absolute, savedGame ? std::string() : relative, !savedGame))
             written = objects.writeText();
         size_t at = 0;
         while (at < written.size() && at < rewritten.size() && written[at] == rewritten[at])

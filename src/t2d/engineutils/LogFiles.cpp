@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -137,8 +138,9 @@ void setupLogging(const engine::FileUtils& files, const core::LaunchOptions& opt
         removeFile(path);
     installLogHistory(path);
     logger_initConsoleLogger(nullptr);
-    if (!path.empty())
-        logger_initFileLogger(path.c_str(), MAX_LOG_FILE_SIZE, LOG_BACKUPS);
+    // The logger names the reason; the player also learns that the run keeps no log.
+    if (!path.empty() && !logger_initFileLogger(path.c_str(), MAX_LOG_FILE_SIZE, LOG_BACKUPS))
+        std::fprintf(stderr, "tessel: this run keeps no log file (can't open '%s')\n", path.c_str());
     logger_setLevel(2);
 }
 

@@ -41,14 +41,18 @@ int compressBuffer(const void* src, int srcLength, void* dst, int dstCapacity)
     return result == Z_OK ? static_cast<int>(length) : -1;
 }
 
-int uncompressBuffer(const void* src, int srcLength, void* dst, int dstCapacity)
+int uncompressBuffer(const void* src, int srcLength, void* dst, int dstCapacity, int* trailingBytes)
 {
+    if (trailingBytes)
+        *trailingBytes = 0;
     if (srcLength < 0 || dstCapacity < 0 || (!src && srcLength > 0) || !dst)
         return -1;
     uLongf length = static_cast<uLongf>(dstCapacity);
     uLong consumed = static_cast<uLong>(srcLength);
     int result = uncompress2(static_cast<Bytef*>(dst), &length, static_cast<const Bytef*>(src), &consumed);
     // Bytes after the end of the stream are no part of it: the data is refused.
+    if (result == Z_OK && consumed < static_cast<uLong>(srcLength) && trailingBytes)
+        *trailingBytes = static_cast<int>(static_cast<uLong>(srcLength) - consumed);
     if (result != Z_OK || consumed != static_cast<uLong>(srcLength))
         return -1;
     return static_cast<int>(length);

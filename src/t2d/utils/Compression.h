@@ -14,8 +14,10 @@ int compressBufferBound(int n);
 // One zlib stream at the default level; the compressed length, or -1.
 int compressBuffer(const void* src, int srcLength, void* dst, int dstCapacity);
 // Inflates one complete zlib stream that fills src to its end; the uncompressed
-// length, or -1 when the stream is broken, does not fit or has bytes after it.
-int uncompressBuffer(const void* src, int srcLength, void* dst, int dstCapacity);
+// length, or -1 when the stream is broken, does not fit or has bytes after it
+// (then counted in *trailingBytes when given; 0 otherwise).
+int uncompressBuffer(
+    const void* src, int srcLength, void* dst, int dstCapacity, int* trailingBytes = nullptr);
 // Writes src as a gzip file at dst; logs and returns false on any failure.
 bool gzipFile(const std::string& src, const std::string& dst);
 // The CRC-32 of gzip and zlib.

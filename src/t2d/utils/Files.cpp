@@ -14,9 +14,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <pwd.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +295,107 @@ template <class Buffer> bool readOpenFile(int fd, size_t size, size_t maxSize, B
 
 } // namespace
 
+namespace
+{
+
+// A folder of read-only data: as callers spell it, and as it resolves.
+struct DataRoot {
+    std::string spelled;
+    std::string resolved;
+};
+
+std::mutex dataRootsMutex;
+std::vector<DataRoot> dataRoots;
+bool executableRootsAdded = false;
+
+std::string withSlash(std::string dir)
+{
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+std::string absoluteSpelling(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer))
+        return path;
+    return withSlash(buffer) + path;
+}
+
+// With the lock held.
+void addDataRootLocked(const std::string& dir)
+{
+    const std::string spelled = withSlash(absoluteSpelling(dir));
+    char* resolved = ::realpath(spelled.c_str(), nullptr);
+    if (!resolved)
+        return;
+    const std::string real = withSlash(resolved);
+    std::free(resolved);
+    for (const DataRoot& root : dataRoots)
+        if (root.spelled == spelled)
+            return;
+    dataRoots.push_back({ spelled, real });
+}
+
+// Where the open file really is: its name through /proc, else the path resolved.
+std::string resolvedOpenFile(int fd, const std::string& path)
+{
+    char buffer[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer)
+        return std::string(buffer, static_cast<size_t>(n));
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string real = resolved;
+    std::free(resolved);
+    return real;
+}
+
+// False, logged, when the path is spelled inside a data folder but the file opened lies outside it
+// (a symlink or "..", planted in a mod, leading to /etc/passwd or another user's files).
+bool isOpenFileInsideItsRoot(int fd, const std::string& path)
+{
+    const std::string spelled = absoluteSpelling(path);
+    std::string spelledRoot;
+    std::vector<std::string> resolvedRoots;
+    {
+        std::lock_guard<std::mutex> lock(dataRootsMutex);
+        if (!executableRootsAdded) {
+            executableRootsAdded = true;
+            addDataRootLocked(getExecutableDirectory() + "data/");
+            addDataRootLocked(getExecutableDirectory() + "art/");
+        }
+        for (const DataRoot& root : dataRoots) {
+            if (spelledRoot.empty() && spelled.compare(0, root.spelled.size(), root.spelled) == 0)
+                spelledRoot = root.spelled;
+            resolvedRoots.push_back(root.resolved);
+        }
+    }
+    if (spelledRoot.empty())
+        return true;
+    // Inside a data folder, its own or another (a mod made of links to the sample mod's files).
+    const std::string real = resolvedOpenFile(fd, path);
+    for (const std::string& root : resolvedRoots)
+        if (!real.empty() && real.compare(0, root.size(), root) == 0)
+            return true;
+    logger_log(
+        3, "Files: refused '%s': it leads out of the data folder '%s'", path.c_str(), spelledRoot.c_str());
+    return false;
+}
+
+} // namespace
+
+void addDataRoot(const std::string& dir)
+{
+    std::lock_guard<std::mutex> lock(dataRootsMutex);
+    addDataRootLocked(dir);
+}
+
 FileRead readWholeFile(const std::string& path, size_t maxSize, std::string& out)
 {
     out.clear();
@@ -300,6 +403,10 @@ FileRead readWholeFile(const std::string& path, size_t maxSize, std::string& out
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return FileRead::Unopened;
+    if (!isOpenFileInsideItsRoot(fd, path)) {
+        ::close(fd);
+        return FileRead::OutsideRoot;
+    }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         ::close(fd);
@@ -345,6 +452,10 @@ std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
+    if (!isOpenFileInsideItsRoot(fd, path)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         ::close(fd);
@@ -407,6 +518,33 @@ size_t removeStaleTemporaries(const std::string& dir)
     return removed;
 }
 
+namespace
+{
+
+// The files whose last write failed for want of space: an autosave after every action would
+// otherwise repeat the same warning until the disk has room again.
+std::mutex fullDiskMutex;
+std::set<std::string> fullDiskFiles;
+
+// True when the failure should be logged: any failure but a full disk, and a full disk the first
+// time for that file.
+bool firstFullDiskFailure(const std::string& path, int failure)
+{
+    if (failure != ENOSPC && failure != EDQUOT && failure != EFBIG)
+        return true;
+    std::lock_guard<std::mutex> lock(fullDiskMutex);
+    return fullDiskFiles.insert(path).second;
+}
+
+void forgetFullDiskFailure(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(fullDiskMutex);
+    if (!fullDiskFiles.empty())
+        fullDiskFiles.erase(path);
+}
+
+} // namespace
+
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string* error)
 {
     // Past a file-size limit the write must fail and be reported, not end the process.
@@ -446,10 +584,11 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         ::unlink(temporary.c_str());
         if (error)
             *error = std::string("can't ") + failedStep + " it: " + std::strerror(savedErrno);
-        else
+        else if (firstFullDiskFailure(path, savedErrno))
             logger_log(3, "Files: can't %s '%s': %s", failedStep, path.c_str(), std::strerror(savedErrno));
         return false;
     }
+    forgetFullDiskFailure(path);
     // The rename itself reaches the disk only with the folder.
     const int folder = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

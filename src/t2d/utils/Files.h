@@ -66,7 +66,12 @@ constexpr size_t kMaxDataFileSize = 64u * 1024u * 1024u;
 // The one way files from data or the Library are read: opened without waiting (a FIFO
 // or a device never blocks the reader), then read only when it is a regular file of
 // at most maxSize bytes. Nothing (logged for a special file or one too large) otherwise.
+// A path spelled inside a data folder (see addDataRoot) must open a file inside it: one
+// that a symlink or ".." leads out of is refused with a message.
 std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t maxSize);
+// Adds a folder of read-only data whose files must stay inside it (a mod's "data/").
+// The executable's "data/" and "art/" are always such folders.
+void addDataRoot(const std::string& dir);
 // True when the path names a regular file (after symlinks).
 bool isRegularFile(const std::string& path);
 // Empty when the file cannot be read.

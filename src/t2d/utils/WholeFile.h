@@ -19,6 +19,8 @@ enum class FileRead {
     TooLarge,
     // Past maxSize while it was read.
     Grew,
+    // Spelled inside a data folder, but leading out of it (logged when found).
+    OutsideRoot,
     Failed,
 };
 // As readRegularFile, into out, logging nothing: out holds the file's bytes on

@@ -392,3 +392,93 @@ TEST(Files, PlainFileNames)
     EXPECT_TRUE(log.contains("Owner: refused the name '../x': not a plain file name"));
     EXPECT_TRUE(checkPlainFileName("Owner", "x"));
 }
+
+TEST(Files, AFullDiskIsLoggedOncePerFileUntilAWriteSucceeds)
+{
+    testsupport::TempDir tmp;
+    const std::string path = tmp.str() + "/autosave.json";
+    const std::string other = tmp.str() + "/other.json";
+    auto failedWrites = [](const std::vector<std::string>& paths) {
+        testsupport::ResourceLimit limit(RLIMIT_FSIZE, 10);
+        EXPECT_TRUE(limit.ok());
+        testsupport::LogCapture log;
+        for (const std::string& p : paths)
+            EXPECT_FALSE(writeFileAtomically(p, std::string(100, 'x'))) << p;
+        limit.restore();
+        return log.lines();
+    };
+    auto count = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    // Every action's autosave fails alike: one warning for the file, one for another file.
+    std::vector<std::string> lines = failedWrites({ path, path, path, other, path, other });
+    EXPECT_EQ(count(lines, "can't write '" + path + "'"), 1);
+    EXPECT_EQ(count(lines, "can't write '" + other + "'"), 1);
+    // Still refused, still quiet.
+    EXPECT_EQ(count(failedWrites({ path }), path), 0);
+    // Once a write of it succeeds, the next failure is news again.
+    ASSERT_TRUE(writeFileAtomically(path, std::string("ok")));
+    EXPECT_EQ(count(failedWrites({ path, path }), "can't write '" + path + "'"), 1);
+    EXPECT_EQ(testsupport::readFile(path), "ok");
+    // Other failures are never held back.
+    testsupport::LogCapture log;
+    EXPECT_FALSE(writeFileAtomically(tmp.str() + "/missing-dir/x.json", std::string("x")));
+    EXPECT_FALSE(writeFileAtomically(tmp.str() + "/missing-dir/x.json", std::string("x")));
+    EXPECT_EQ(count(log.lines(), "missing-dir/x.json"), 2);
+}
+
+TEST(Files, DataFilesThatLeadOutOfTheirFolderAreRefused)
+{
+    testsupport::TempDir mod;
+    testsupport::TempDir other;
+    testsupport::TempDir outside;
+    fs::create_directories(mod.path() / "data" / "models");
+    fs::create_directories(other.path() / "data");
+    testsupport::writeFile(mod.path() / "data" / "models" / "tank.json", "{}");
+    testsupport::writeFile(other.path() / "data" / "shared.json", "shared");
+    testsupport::writeFile(outside.path() / "passwd", "root:x:0:0");
+    addDataRoot(mod.str() + "/data");
+    addDataRoot(other.str() + "/data/");
+    const fs::path data = mod.path() / "data";
+    fs::create_symlink(outside.path() / "passwd", data / "models" / "leak.json");
+    fs::create_directory_symlink(outside.path(), data / "elsewhere");
+    fs::create_symlink("models/tank.json", data / "inside.json");
+    fs::create_symlink(other.path() / "data" / "shared.json", data / "linked.json");
+    fs::create_symlink("leak.json", data / "models" / "chain.json");
+    struct Case {
+        std::string path;
+        const char* read; // empty when refused
+    };
+    const std::string root = mod.str() + "/data/";
+    const Case cases[] = {
+        { root + "models/tank.json", "{}" },
+        { root + "inside.json", "{}" },
+        // Into another mod's data folder: a mod made of links to the sample mod's files.
+        { root + "linked.json", "shared" },
+        { root + "models/leak.json", "" },
+        { root + "models/chain.json", "" },
+        { root + "elsewhere/passwd", "" },
+        { root + "models/../../" + fs::relative(outside.path() / "passwd", mod.path()).string(), "" },
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        const std::optional<std::vector<char>> bytes = readBinaryFile(c.path);
+        const std::string text = readTextFile(c.path);
+        std::string whole;
+        const FileRead result = readWholeFile(c.path, kMaxDataFileSize, whole);
+        if (*c.read) {
+            ASSERT_TRUE(bytes) << c.path;
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.read) << c.path;
+            EXPECT_EQ(text, c.read) << c.path;
+            EXPECT_EQ(result, FileRead::Read) << c.path;
+        } else {
+            EXPECT_FALSE(bytes) << c.path;
+            EXPECT_EQ(text, "") << c.path;
+            EXPECT_EQ(result, FileRead::OutsideRoot) << c.path;
+            EXPECT_TRUE(log.contains("it leads out of the data folder '" + root + "'")) << c.path;
+        }
+    }
+    // A path spelled outside every data folder is not this check's business.
+    EXPECT_EQ(readTextFile(outside.str() + "/passwd"), "root:x:0:0");
+}

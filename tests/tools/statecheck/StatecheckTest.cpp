@@ -1,6 +1,7 @@
 // statecheck run on every state the sample mod names: its campaigns, its
 // scenario packs and its data packs, on the era test mods' scenarios, plus a
 // state that does not load.
+#include "app/HeadlessSimulation.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -92,6 +93,40 @@ TEST(Statecheck, WritesAContainerAndRefusesWhatDoesNotLoad)
     ASSERT_EQ(
         testsupport::runCommand((testsupport::binaryDir() / "statecheck").string() + " --help", &help), 0);
     EXPECT_EQ(help.find("usage: statecheck"), 0u) << help;
+}
+
+TEST(Statecheck, ChecksASavedGameWhereverItLies)
+{
+    // Saved games as the Library holds them, outside any data/ folder: a plain one that names its
+    // scenario, and the packed one statecheck itself writes.
+    testsupport::TempDir dir;
+    const std::string scenario = "data/scenarios/hill-112/state.json";
+    app::HeadlessSimulation objects(testsupport::binaryDir().string() + "/");
+    ASSERT_TRUE(objects.loadFile((testsupport::binaryDir() / scenario).string(), scenario, true));
+    const std::string saved = objects.writeText();
+    ASSERT_NE(saved.find("\"originalstate\":\"" + scenario + "\""), std::string::npos);
+    testsupport::writeFile(dir.path() / "autosave.json", saved);
+    std::string output;
+    ASSERT_EQ(
+        runStatecheck(
+            (testsupport::binaryDir() / scenario).string() + " --bin " + dir.str() + "/hill.bin", output),
+        0)
+        << output;
+    struct Case {
+        std::string arguments;
+        const char* name;
+    };
+    for (const Case& c : { Case { dir.str() + "/autosave.json", "autosave.json" },
+             Case { dir.str() + "/hill.bin", "hill.bin" },
+             Case { "--saved-game " + dir.str() + "/autosave.json", "autosave.json" } }) {
+        EXPECT_EQ(runStatecheck(c.arguments, output), 0) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(std::string("reload ") + c.name + ": "), std::string::npos) << output;
+        EXPECT_NE(output.find("OK: "), std::string::npos) << output;
+    }
+    // A scenario's own state outside data/ is still refused: its world lies beside it.
+    testsupport::writeFile(
+        dir.path() / "state.json", testsupport::readFile(testsupport::binaryDir() / scenario));
+    EXPECT_EQ(runStatecheck(dir.str() + "/state.json", output), 2) << output;
 }
 
 TEST(Statecheck, NamesTheLineOfEachFindingInAState)
