@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
         // The game goes while the application that runs it still exists.
         app::AppDelegate delegate(options);
         status = application.run(delegate);
+        const std::string failure = delegate.getLaunchFailure();
+        if (status == 0 && !failure.empty()) {
+            std::fprintf(stderr, "tessel: %s\n", failure.c_str());
+            status = 1;
+        }
     }
     // A game started at once without a window ends through "exit();" when it is
     // over; a frame limit reached first says the game did not end.
