@@ -328,6 +328,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
     stateCommands.setControlPointSystem(&controlPointSystem);
+    moveSystem.setSavedGameQuery(
+        [this] { return stateBuilder.getLoadMode() != state::StateBuilder::LoadMode::NewScenario; });
     controlPointSystem.setSavedGameQuery(
         [this] { return stateBuilder.getLoadMode() != state::StateBuilder::LoadMode::NewScenario; });
     systemManager.addSystem(remnantSystem, systems::SystemSlot::Remnant);
