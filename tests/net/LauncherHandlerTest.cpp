@@ -198,8 +198,9 @@ TEST(LauncherHandler, AFailedLocalStartEndsTheRunWithItsReason)
              Case { "scenarios/crossroads", true, "the game did not start" },
          }) {
         LauncherHarness h;
-        if (c.running)
+        if (c.running) {
             ASSERT_TRUE(h.start(sessiontest::kCrossroads));
+        }
         h.launcher.setLaunchOptions(parseOptions({ "--startlocal", c.folder, "--ai-sides", "0,1" }));
         testsupport::LogCapture log;
         EXPECT_TRUE(h.launcher.handleLaunchOptions()) << c.folder;
