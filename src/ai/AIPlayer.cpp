@@ -34,6 +34,7 @@
 #include "staticmodel/World.h"
 #include "t2d/utils/logger.h"
 
+#include <bit>
 #include <chrono>
 #include <set>
 #include <utility>
@@ -141,8 +142,69 @@ int64_t AIPlayer::thinkingNow() const
     return thinkingClock_ ? thinkingClock_() : steadyMilliseconds();
 }
 
+std::string AIPlayer::writeState() const
+{
+    AIPlayerState s;
+    s.seed = seed_;
+    s.randomSeed = random_.getSeed();
+    s.randomState = random_.getState();
+    s.phasing = phasing_;
+    s.turnElapsed = now() - turnStart_;
+    s.resumePosition = resumePosition_;
+    s.fruitless = fruitless_;
+    if (pendingTimer_ != kNoTimer) {
+        const int32_t steps = services_.timer.getStepsLeft(pendingTimer_);
+        if (steps > 0) {
+            s.wait = pendingWait_;
+            s.waitSteps = steps;
+        }
+    }
+    s.queueTurn = unitQueue_.getTurnKey();
+    s.queue = unitQueue_.getUnits();
+    for (const auto& [unit, luck] : unitLuck_)
+        s.luck.emplace_back(unit, std::bit_cast<uint32_t>(luck));
+    s.circled.assign(circled_.begin(), circled_.end());
+    s.morphEntity = morphGuard_.entity;
+    s.morphCount = morphGuard_.count;
+    return s.toText();
+}
+
+void AIPlayer::readState(const std::string& text)
+{
+    restored_ = AIPlayerState::fromText(text);
+    if (!restored_) {
+        logger_log(3, "AI %u: the saved decision state does not read; the side plans afresh", player_);
+        return;
+    }
+    seed_ = restored_->seed;
+}
+
 void AIPlayer::scenarioLoaded()
 {
+    if (restored_) {
+        const AIPlayerState s = std::move(*restored_);
+        restored_.reset();
+        random_ = AIRandom(s.randomSeed, s.randomState);
+        phasing_ = s.phasing;
+        turnStart_ = now() - s.turnElapsed;
+        resumePosition_ = static_cast<size_t>(s.resumePosition);
+        fruitless_ = s.fruitless;
+        unitQueue_.restore(s.queue, s.queueTurn);
+        unitLuck_.clear();
+        for (const auto& [unit, bits] : s.luck)
+            unitLuck_[unit] = std::bit_cast<float>(bits);
+        circled_ = std::set<uint32_t>(s.circled.begin(), s.circled.end());
+        morphGuard_.entity = s.morphEntity;
+        morphGuard_.count = s.morphCount;
+        cache_.invalidate();
+        if (s.wait == AIPlayerState::Wait::Decision)
+            queueDecision(s.waitSteps);
+        else if (s.wait == AIPlayerState::Wait::Completion) {
+            pendingWait_ = AIPlayerState::Wait::Completion;
+            pendingTimer_ = services_.timer.addStepCallback(s.waitSteps, [this] { completionOverdue(); });
+        }
+        return;
+    }
     phasing_ = false;
     const Turn turn = readTurn();
     if (!turn.exists || !turn.phasing || turn.over)
@@ -198,6 +260,7 @@ void AIPlayer::queueDecision(int steps)
 {
     if (pendingTimer_ != kNoTimer)
         services_.timer.remove(pendingTimer_);
+    pendingWait_ = AIPlayerState::Wait::Decision;
     pendingTimer_ = services_.timer.addStepCallback(steps, [this] { giveOrder(); });
 }
 
@@ -205,6 +268,7 @@ void AIPlayer::awaitCompletion()
 {
     if (pendingTimer_ != kNoTimer)
         services_.timer.remove(pendingTimer_);
+    pendingWait_ = AIPlayerState::Wait::Completion;
     pendingTimer_ = services_.timer.addStepCallback(kRetrySteps, [this] { completionOverdue(); });
 }
 

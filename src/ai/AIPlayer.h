@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ai/AICache.h"
+#include "ai/AIPlayerState.h"
 #include "ai/AIRandom.h"
 #include "ai/MorphChoice.h"
 #include "ai/UnitQueue.h"
@@ -15,7 +16,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace orders
 {
@@ -74,6 +77,11 @@ public:
     // its completion starts or continues the side's turn, as it would have had the
     // game not been saved; otherwise the next decision follows a step later.
     void scenarioLoaded() override;
+    // What the side carries between decisions (AIPlayerState's line), and taken up
+    // again before scenarioLoaded: a game resumed from its file then decides at the
+    // same steps and draws the same numbers as the game never saved.
+    std::string writeState() const override;
+    void readState(const std::string& text) override;
 
     // The side's turn moved on or an action ended: plays on while the side phases.
     void actionCompleted();
@@ -160,6 +168,10 @@ private:
     bool phasing_ = false;
     int64_t turnStart_ = 0;
     uint32_t pendingTimer_ = 0xFFFFFFFFu;
+    // What the pending timer runs.
+    AIPlayerState::Wait pendingWait_ = AIPlayerState::Wait::None;
+    // Read from a saved game, for scenarioLoaded to go on from.
+    std::optional<AIPlayerState> restored_;
     size_t resumePosition_ = 0;
     int fruitless_ = 0;
     // Aircraft given a circling flight this turn; each holds the end of the turn back once.

@@ -11,6 +11,12 @@ AIRandom::AIRandom(uint64_t seed)
 {
 }
 
+AIRandom::AIRandom(uint64_t seed, uint64_t state)
+    : seed_(seed)
+    , state_(state)
+{
+}
+
 uint32_t AIRandom::draw()
 {
     // A counter mixed by a fixed bijection: every seed gives a full-period stream.

@@ -13,11 +13,14 @@ class AIRandom
 {
 public:
     explicit AIRandom(uint64_t seed);
+    // The source as it stood after some draws (getState), for a resumed game.
+    AIRandom(uint64_t seed, uint64_t state);
 
     // A uniform integer in 0 ... 2^31 - 1.
     uint32_t draw();
 
     uint64_t getSeed() const { return seed_; }
+    uint64_t getState() const { return state_; }
 
 private:
     uint64_t seed_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace state
@@ -33,6 +34,14 @@ public:
     const std::vector<uint32_t>& getUnits() const { return queue_; }
     // A unit of the side that appeared: queued at the end unless it is there already.
     void addSpawned(uint32_t entity);
+    // The game turn the queue was built for; -1 before the first build.
+    int32_t getTurnKey() const { return turnKey_; }
+    // The queue as a saved game holds it: the units in their order and the turn it was built for.
+    void restore(std::vector<uint32_t> units, int32_t turnKey)
+    {
+        queue_ = std::move(units);
+        turnKey_ = turnKey;
+    }
 
 private:
     const state::EntityManager* entities_;

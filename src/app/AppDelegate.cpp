@@ -2,6 +2,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/DesignRatio.h"
+#include "app/SimulationObjects.h"
 #include "app/StartupChoices.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
@@ -58,6 +59,11 @@ AppDelegate::AppDelegate(const core::LaunchOptions& options)
 AppDelegate::~AppDelegate()
 {
     teardownGame(game_);
+}
+
+std::string AppDelegate::getLaunchFailure() const
+{
+    return game_ && game_->simulation ? game_->simulation->launcherHandler.getStartFailure() : std::string();
 }
 
 void AppDelegate::stopOnSignals()
@@ -194,7 +200,8 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
 
     game_ = buildGame(StartupContext { application, files_, *windowScene, *settings_, modName,
         art.lowMemoryDefinitionOverride, startupMessages_, art.hdMode, generalScale,
-        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.commandLine(), &options_ });
+        options_.silentAudioFailure() || options_.silentAudioFailure2(), options_.commandLine(), &options_,
+        reportOutput_ });
     return game_ != nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/FileUtils.h"
 
+#include <functional>
 #include <memory>
 #include <rapidjson/fwd.h>
 #include <string>
@@ -56,6 +57,15 @@ public:
     // Null before the start-up made them.
     core::Config* getSettings() const { return settings_.get(); }
     GameObjects* getGame() const { return game_.get(); }
+    // Where the report of a scenario started at once without a window goes instead of
+    // standard output; set before the start-up.
+    void setReportOutput(std::function<void(const std::string& line)> output)
+    {
+        reportOutput_ = std::move(output);
+    }
+    // Why the scenario the launch options asked for did not start; empty when it did
+    // or none was asked for. The run then ends with status 1.
+    std::string getLaunchFailure() const;
 
 private:
     // Parses "data/start.json"; false when it is missing (logged; the defaults apply) or
@@ -74,6 +84,7 @@ private:
     std::unique_ptr<core::Config> settings_;
     std::vector<std::string> startupMessages_;
     std::unique_ptr<GameObjects> game_;
+    std::function<void(const std::string& line)> reportOutput_;
 };
 
 } // namespace app

@@ -346,7 +346,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
 
     // The computer-against-computer run prints its turns and its result and ends with the game.
     if (reportRun)
-        g.headlessReport = std::make_unique<HeadlessGameReport>(sim, printLine, true);
+        g.headlessReport = std::make_unique<HeadlessGameReport>(
+            sim, startup.reportOutput ? startup.reportOutput : HeadlessGameReport::Output(printLine), true);
 
     assembleSceneGraph(g);
     return game;

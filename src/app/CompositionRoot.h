@@ -6,6 +6,7 @@
 
 #include "app/GameObjects.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct StartupContext {
     // What the launcher asked for (a scenario to start, the computer's sides, the
     // seed); none when null.
     const core::LaunchOptions* launchOptions = nullptr;
+    // Where a scenario started at once without a window writes its report lines;
+    // standard output when empty.
+    std::function<void(const std::string& line)> reportOutput;
 };
 
 // The whole object graph with its scene graph assembled, or null when the mod could

@@ -17,12 +17,15 @@ HeadlessGameReport::HeadlessGameReport(SimulationObjects& sim, Output output, bo
     , output_(std::move(output))
     , exitAtGameOver_(exitAtGameOver)
 {
+    // The game's beginning is the first side's first turn: no StartTurn announces it.
+    sim_.eventManager.subscribe(scripting::EventId::StartGame, this, [this]() { onStartTurn(); });
     sim_.eventManager.subscribe(scripting::EventId::StartTurn, this, [this]() { onStartTurn(); });
     sim_.eventManager.subscribe(scripting::EventId::GameOver, this, [this]() { onGameOver(); });
 }
 
 HeadlessGameReport::~HeadlessGameReport()
 {
+    sim_.eventManager.unsubscribe(scripting::EventId::StartGame, this);
     sim_.eventManager.unsubscribe(scripting::EventId::StartTurn, this);
     sim_.eventManager.unsubscribe(scripting::EventId::GameOver, this);
 }

@@ -1,8 +1,8 @@
 // What a game played without a window tells whoever started it: a line at every
-// turn start with the game turn, the phasing side, the state hash and a digest
-// of the whole written state, and a result line when the game is over, followed
-// by the game's summary line. Two runs of the same scenario with the same seed
-// must print the same lines.
+// turn start (the game's beginning, which starts the first side's first turn, included) with the game turn,
+// the phasing side, the state hash and a digest of the whole written state, and a result line when the game
+// is over, followed by the game's summary line. Two runs of the same scenario with the same seed must print
+// the same lines.
 #pragma once
 
 #include "app/GameSummary.h"

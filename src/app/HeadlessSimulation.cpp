@@ -57,6 +57,7 @@ bool HeadlessSimulation::loadText(const std::string& text, const std::string& so
     worldFile_ = o.stateBuilder.getWorldFile();
     scriptFile_ = o.stateBuilder.getScriptFile();
     o.loadWorld(o.stateBuilder.takeWorld());
+    o.playerManager.setSavedAIStates(o.stateBuilder.getAIStates());
     o.playerManager.setPlayers(
         o.stateBuilder.getAISides(), o.stateBuilder.getNetSides(), o.stateBuilder.getNetInstanceID());
     return true;

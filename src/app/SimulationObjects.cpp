@@ -329,6 +329,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
     stateCommands.setControlPointSystem(&controlPointSystem);
+    moveSystem.setSavedGameQuery(
+        [this] { return stateBuilder.getLoadMode() != state::StateBuilder::LoadMode::NewScenario; });
+    controlPointSystem.setSavedGameQuery(
+        [this] { return stateBuilder.getLoadMode() != state::StateBuilder::LoadMode::NewScenario; });
     systemManager.addSystem(remnantSystem, systems::SystemSlot::Remnant);
     systemManager.addSystem(antiAircraftSystem, systems::SystemSlot::AntiAircraft);
     systemManager.addSystem(deploymentSystem, systems::SystemSlot::Deployment);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -41,6 +42,11 @@ int main(int argc, char** argv)
         // The game goes while the application that runs it still exists.
         app::AppDelegate delegate(options);
         status = application.run(delegate);
+        const std::string failure = delegate.getLaunchFailure();
+        if (status == 0 && !failure.empty()) {
+            std::fprintf(stderr, "tessel: %s\n", failure.c_str());
+            status = 1;
+        }
         if (const app::GameObjects* game = delegate.getGame(); game && game->simulation)
             failedSaves = game->simulation->session.getFailedSaveCount();
         if (const core::Config* settings = delegate.getSettings(); settings && settings->hasUnsavedChanges())

@@ -61,7 +61,11 @@ void PlayerManager::scenarioLoaded(const staticmodel::World* world,
             continue;
         }
         aiPlayers_[side] = aiPlayerFactory_ ? aiPlayerFactory_(side) : nullptr;
+        const auto saved = savedAIStates_.find(side);
+        if (aiPlayers_[side] && saved != savedAIStates_.end())
+            aiPlayers_[side]->readState(saved->second);
     }
+    savedAIStates_.clear();
     // In ascending side order, so that the computer players subscribe to
     // events in the same order on every machine.
     for (auto& [side, player] : aiPlayers_)
@@ -69,6 +73,17 @@ void PlayerManager::scenarioLoaded(const staticmodel::World* world,
             player->scenarioLoaded();
     if (aiTestMode_)
         createTestAIPlayers();
+}
+
+std::map<uint32_t, std::string> PlayerManager::getAIStates() const
+{
+    std::map<uint32_t, std::string> states;
+    for (const auto& [side, player] : aiPlayers_) {
+        std::string text = player ? player->writeState() : std::string();
+        if (!text.empty())
+            states.emplace(side, std::move(text));
+    }
+    return states;
 }
 
 void PlayerManager::setPlayers(const std::map<uint32_t, uint32_t>& aiSides,

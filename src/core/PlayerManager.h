@@ -48,6 +48,12 @@ public:
         virtual ~AIPlayer() = default;
         // Everything of the new game is in place: subscribe and start playing.
         virtual void scenarioLoaded() = 0;
+        // What the player carries between its decisions, as one line a saved game
+        // keeps; empty when it carries nothing.
+        virtual std::string writeState() const { return {}; }
+        // Takes up that line before scenarioLoaded, so the player goes on where the
+        // saved game stood; a line it cannot read is passed over.
+        virtual void readState(const std::string& text) { (void)text; }
     };
     // Makes the computer player of a side; null is allowed (nothing plays it).
     using AIPlayerFactory = std::function<std::unique_ptr<AIPlayer>(uint32_t side)>;
@@ -70,6 +76,11 @@ public:
     // network sides (side -> user name) and the network instance id.
     void scenarioLoaded(const staticmodel::World* world, const std::map<uint32_t, uint32_t>& aiSides,
         const std::map<uint32_t, std::string>& netSides, std::string netInstanceID);
+    // The computer players' lines (writeState) of the game to be loaded next, by
+    // side; scenarioLoaded hands each to its side's new player and forgets them.
+    void setSavedAIStates(std::map<uint32_t, std::string> states) { savedAIStates_ = std::move(states); }
+    // Every computer player's line by side, for a saved game; sides with none are left out.
+    std::map<uint32_t, std::string> getAIStates() const;
     // The same over the world the entity store holds.
     void setPlayers(const std::map<uint32_t, uint32_t>& aiSides,
         const std::map<uint32_t, std::string>& netSides, std::string netInstanceID);
@@ -121,6 +132,7 @@ private:
     std::map<uint32_t, std::unique_ptr<AIPlayer>> aiPlayers_;
     std::map<uint32_t, std::unique_ptr<AIPlayer>> testAIPlayers_;
     std::map<uint32_t, std::string> netUserNames_;
+    std::map<uint32_t, std::string> savedAIStates_;
     bool aiTestMode_ = false;
     uint32_t aiTestDifficulty_ = 2;
     const staticmodel::World* world_ = nullptr;

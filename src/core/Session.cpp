@@ -389,6 +389,7 @@ void Session::loadCompleted()
         // The saved game's players, as when no game was running: otherwise who
         // plays which side stays the old game's, and the game written back
         // from here no longer matches the one that was loaded.
+        sim_.playerManager.setSavedAIStates(builder.getAIStates());
         sim_.playerManager.scenarioLoaded(
             sim_.getWorld(), builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
     } else if (pendingWorld_) {
@@ -400,6 +401,7 @@ void Session::loadCompleted()
         // queries and the query manager take the world here.
         sim_.loadWorld(std::move(pendingWorld_));
         sim_.systemManager.scenarioLoaded(world, representation_.get());
+        sim_.playerManager.setSavedAIStates(builder.getAIStates());
         sim_.playerManager.scenarioLoaded(
             &world, builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
         sim_.limitedInformation.refresh();

@@ -1,6 +1,7 @@
 #include "net/LauncherHandler.h"
 
 #include "core/Session.h"
+#include "engine/FileUtils.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"
 #include "staticmodel/Campaign.h"
@@ -108,9 +109,17 @@ bool LauncherHandler::handleLaunchOptions()
 
 void LauncherHandler::startGame(const std::string& path)
 {
+    const auto fail = [this, path](const std::string& reason) {
+        startFailure_ = "cannot start '" + path + "': " + reason;
+        logger_log(4, "LauncherHandler: %s", startFailure_.c_str());
+        commands_.run("exit();");
+    };
     if (!session_) {
-        logger_log(4, "LauncherHandler: no session to start '%s'", path.c_str());
-        showWindow("start-menu");
+        fail("no game session");
+        return;
+    }
+    if (files_.fullPathForFilename(path).empty()) {
+        fail("there is no such scenario");
         return;
     }
     const staticmodel::ScenarioDetails details(files_, path, mod_.getCampaignList());
@@ -121,9 +130,9 @@ void LauncherHandler::startGame(const std::string& path)
         setup.aiSides.insert(static_cast<uint32_t>(side));
     size_t index = 0;
     const staticmodel::Campaign* campaign = mod_.getCampaignList().findCampaignOfScenario(path, index);
-    session_->startGame(path, campaign ? campaign->getUid() : std::string(), setup, [this](bool success) {
+    session_->startGame(path, campaign ? campaign->getUid() : std::string(), setup, [fail](bool success) {
         if (!success)
-            showWindow("start-menu");
+            fail("the game did not start (the log says why)");
     });
 }
 

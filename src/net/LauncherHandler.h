@@ -61,8 +61,12 @@ public:
     bool handleLaunchOptions();
     // Starts the scenario whose state file is path ("data/.../state.json") with
     // every side that has a code at Hard and the computer's sides played by the
-    // computer; the start menu opens again when the start fails.
+    // computer. A start that fails ends the run: the launcher asked for this
+    // scenario alone, and a run left waiting in a menu (or, without a window, in
+    // nothing) never tells it; the reason is kept for the exit.
     void startGame(const std::string& path);
+    // Why the scenario asked for could not be started; empty while it could.
+    const std::string& getStartFailure() const { return startFailure_; }
     // When a launcher gave the job (a challenge, a scenario to start, the force
     // builder or the content description): runs "exit();" and answers true.
     bool exitIfLaunchedExternally();
@@ -89,6 +93,7 @@ private:
     ShowWindow showWindow_;
     core::LaunchOptions options_;
     std::set<int32_t> aiSides_;
+    std::string startFailure_;
 };
 
 } // namespace net

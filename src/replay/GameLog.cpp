@@ -25,7 +25,7 @@ void GameLog::scenarioLoaded(const staticmodel::World&, const std::string& scena
 void GameLog::logTurnSent(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
     const std::vector<float>& scores, const std::vector<bool>& resigned)
 {
-    turnsSent_.push_back({ phasingIndex, turn, winnerIndex, draw, stepIndex, scores, resigned });
+    keep(turnsSent_, TurnSent { phasingIndex, turn, winnerIndex, draw, stepIndex, scores, resigned });
 }
 
 namespace
@@ -50,7 +50,7 @@ void GameLog::logTriggerEndedGame(const std::string& triggerName)
     entry.eventType = "TriggerEndedGame";
     entry.dateTime = now();
     entry.triggerName = triggerName;
-    entries_.push_back(std::move(entry));
+    keep(entries_, std::move(entry));
 }
 
 void GameLog::logObjectiveStateChange(
@@ -63,7 +63,7 @@ void GameLog::logObjectiveStateChange(
     entry.objectiveSide = side;
     entry.objectiveText = text;
     entry.newState = newState;
-    entries_.push_back(std::move(entry));
+    keep(entries_, std::move(entry));
 }
 
 void GameLog::logOrder(const orders::Order& order, uint32_t side, bool remoteOrReplay)
@@ -91,7 +91,7 @@ void GameLog::logOrder(const orders::Order& order, uint32_t side, bool remoteOrR
         entry.entityId = order.entity();
         entry.orderDescription = order.describe();
     }
-    entries_.push_back(std::move(entry));
+    keep(entries_, std::move(entry));
 }
 
 void GameLog::logRangedAttack(const RangedAttackRecord& attack)
@@ -106,7 +106,7 @@ void GameLog::logRangedAttack(const RangedAttackRecord& attack)
     entry.defenderId = attack.defender;
     entry.expectedNumberOfLosses = attack.expectedLosses;
     entry.probabilityAtLeastOneLoss = 1.0f - attack.noLossChance;
-    entries_.push_back(std::move(entry));
+    keep(entries_, std::move(entry));
 }
 
 bool GameLog::finish()

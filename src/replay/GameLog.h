@@ -7,9 +7,11 @@
 #include "replay/RandomValuesRecord.h"
 #include "scripting/EventManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orders
@@ -65,7 +67,7 @@ public:
     // endpoint there is nothing to wait for.
     bool finish();
     // One series of dice rolls the rules made; kept, in order, until the log file exists.
-    void logRandomValues(const RandomValuesRecord& record) { randomValues_.push_back(record); }
+    void logRandomValues(const RandomValuesRecord& record) { keep(randomValues_, record); }
     // The next ranged attacks the log records are overwatch attacks; the mark
     // holds until the next order is logged.
     void setOverwatch() { overwatch_ = true; }
@@ -113,7 +115,19 @@ public:
     const std::vector<Entry>& getEntries() const { return entries_; }
     const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 
+    // Records kept in memory of each kind. Until the log file exists nothing takes
+    // the records away, so a game that goes on for ever would grow without end: past
+    // twice this many the older ones are dropped, the newest this many always stay.
+    static constexpr size_t kKeptRecords = 1024;
+
 private:
+    template <typename Record> static void keep(std::vector<Record>& records, Record record)
+    {
+        if (records.size() >= 2 * kKeptRecords)
+            records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(kKeptRecords - 1));
+        records.push_back(std::move(record));
+    }
+
     const scripting::EventTypeTable* eventTypes_ = nullptr;
     std::string scenarioName_;
     std::vector<TurnSent> turnsSent_;

@@ -50,6 +50,14 @@ void Timer::remove(uint32_t id)
     }
 }
 
+int32_t Timer::getStepsLeft(uint32_t id) const
+{
+    for (const Entry& entry : stepList_)
+        if (entry.id == id)
+            return entry.count < 1 ? 1 : entry.count;
+    return -1;
+}
+
 void Timer::tickStep()
 {
     tick(stepList_);

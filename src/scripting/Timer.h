@@ -35,6 +35,8 @@ public:
     uint32_t addFrameScript(int count, std::string commandText);
     // Cancels the first entry with that id in each list; an unknown id changes nothing.
     void remove(uint32_t id);
+    // The ticks a step entry still waits (1: it fires at the next step); -1 for an unknown id.
+    int32_t getStepsLeft(uint32_t id) const;
 
     // Called after every simulation step, and once per frame after that frame's steps.
     void tickStep();

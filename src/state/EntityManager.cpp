@@ -4,6 +4,8 @@
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
+#include "components/ModelDrawComponent.h"
+#include "components/SymbolDrawComponent.h"
 #include "state/EntityFactory.h"
 #include "state/IdSearch.h"
 #include "state/TextBuffer.h"
@@ -23,6 +25,29 @@ using components::ComponentType;
 
 namespace
 {
+
+// Whether the component writes as its blueprint's does, so it can be left out. The draw
+// components' equality also counts what the drawing has still to redraw and which
+// figures it hides, none of which is written: left in, the written state would depend
+// on whether, and with what art, the game was drawn.
+bool writesAsInherited(const Component& component, const Component& inherited)
+{
+    if (component.type() == ComponentType::ModelDraw) {
+        auto drawn = static_cast<const components::ModelDrawComponent&>(component);
+        const auto& blueprint = static_cast<const components::ModelDrawComponent&>(inherited);
+        drawn.modelChanged = blueprint.modelChanged;
+        drawn.drawState.flag = blueprint.drawState.flag;
+        return drawn.equals(blueprint);
+    }
+    if (component.type() == ComponentType::SymbolDraw) {
+        auto drawn = static_cast<const components::SymbolDrawComponent&>(component);
+        const auto& blueprint = static_cast<const components::SymbolDrawComponent&>(inherited);
+        drawn.changed = blueprint.changed;
+        return drawn.equals(blueprint);
+    }
+    return component.equals(inherited);
+}
+
 // Removed records are squeezed out once there are more holes than this and than records.
 constexpr size_t kMinEntityHolesToCompact = 64;
 
@@ -472,7 +497,7 @@ void EntityManager::writeEntities(JsonWriter& writer) const
             const Component* component = entries[at].component();
             const Component* inherited
                 = record.blueprint ? record.blueprint->getComponent(static_cast<ComponentType>(t)) : nullptr;
-            if (inherited && component->equals(*inherited))
+            if (inherited && writesAsInherited(*component, *inherited))
                 continue;
             const std::string& key = typeKey(t);
             writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));

@@ -73,6 +73,7 @@ void StateBuilder::reset()
     key_ = Key::None;
     aiSides_.clear();
     netSides_.clear();
+    aiStates_.clear();
     netSideKeyPending_ = false;
     netInstanceID_.clear();
     with_.replayBuilder.reset();
@@ -130,6 +131,10 @@ bool StateBuilder::StartObject()
             netSides_.clear();
             netSideKeyPending_ = false;
             state_ = InNetSides;
+        } else if (key_ == Key::AIPlayers) {
+            aiStates_.clear();
+            netSideKeyPending_ = false;
+            state_ = InAIPlayers;
         } else if (key_ == Key::Replay) {
             (*pushHandler)(&with_.replayBuilder);
         } else if (key_ == Key::Spawnable) {
@@ -173,6 +178,7 @@ bool StateBuilder::EndObject(size_t)
         (*popHandler)();
         return true;
     case InNetSides:
+    case InAIPlayers:
     case InSpawnable:
         state_ = Top;
         return true;
@@ -240,11 +246,11 @@ bool StateBuilder::String(const char* text, size_t length, bool)
             const char* text;
             Key key;
         };
-        static constexpr Name kKeys[]
-            = { { "world", Key::World }, { "script", Key::Script }, { "aiSides", Key::AISides },
-                  { "netSides", Key::NetSides }, { "netInstanceID", Key::NetInstanceID },
-                  { "originalstate", Key::OriginalState }, { "entities", Key::Entities },
-                  { "spawnable", Key::Spawnable }, { "replay", Key::Replay }, { "desc", Key::Desc } };
+        static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
+            { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
+            { "netInstanceID", Key::NetInstanceID }, { "originalstate", Key::OriginalState },
+            { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
+            { "desc", Key::Desc } };
         for (const Name& name : kKeys)
             if (value == name.text) {
                 key_ = name.key;
@@ -261,8 +267,9 @@ bool StateBuilder::String(const char* text, size_t length, bool)
         return true;
     }
     case InNetSides:
+    case InAIPlayers:
         if (netSideKeyPending_) {
-            netSides_[netSideKey_] = value;
+            (state_ == InNetSides ? netSides_ : aiStates_)[netSideKey_] = value;
             netSideKeyPending_ = false;
             return true;
         }
@@ -571,6 +578,8 @@ void StateBuilder::finishDocument()
 
 void StateBuilder::applyNewGameSetup()
 {
+    // A scenario starts with its computer players planning afresh.
+    aiStates_.clear();
     for (const auto& [side, difficulty] : setup_.difficulties) {
         if (setup_.aiSides.count(side))
             aiSides_[side] = difficulty;

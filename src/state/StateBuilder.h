@@ -91,6 +91,7 @@ public:
     void reset();
 
     bool getSuccess() const { return success_; }
+    LoadMode getLoadMode() const { return mode_; }
     const std::string& getOriginalState() const { return originalState_; }
     const std::string& getStateDirectory() const { return stateDirectory_; }
     // The "world" and "script" values of the last load; a saved game names them again.
@@ -98,6 +99,8 @@ public:
     const std::string& getScriptFile() const { return scriptFile_; }
     const std::map<uint32_t, uint32_t>& getAISides() const { return aiSides_; }
     const std::map<uint32_t, std::string>& getNetSides() const { return netSides_; }
+    // The computer players' lines ("aiPlayers"), by side; empty in older saves.
+    const std::map<uint32_t, std::string>& getAIStates() const { return aiStates_; }
     const std::string& getNetInstanceID() const { return netInstanceID_; }
     // The world read by the last load, still owned here; null in a state-only load.
     const staticmodel::World* getWorld() const { return world_.get(); }
@@ -127,6 +130,7 @@ private:
         Script,
         AISides,
         NetSides,
+        AIPlayers,
         NetInstanceID,
         OriginalState,
         Entities,
@@ -142,7 +146,8 @@ private:
         InNetSides = 3,
         InEntities = 4,
         InSpawnable = 5,
-        InDesc = 6
+        InDesc = 6,
+        InAIPlayers = 7
     };
 
     bool fail(const std::string& message);
@@ -176,6 +181,7 @@ private:
     std::unique_ptr<scripting::Script> script_;
     std::map<uint32_t, uint32_t> aiSides_;
     std::map<uint32_t, std::string> netSides_;
+    std::map<uint32_t, std::string> aiStates_;
     std::string netInstanceID_;
     bool netSideKeyPending_ = false;
     uint32_t netSideKey_ = 0;

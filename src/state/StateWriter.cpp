@@ -72,6 +72,19 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
     writer.EndObject();
     if (!players_.getNetInstanceID().empty())
         components::writeKeyAndString(writer, "netInstanceID", players_.getNetInstanceID());
+    // What each computer player carries between its decisions: without it a game
+    // resumed from the file would plan its side's turn afresh.
+    const std::map<uint32_t, std::string> aiStates = players_.getAIStates();
+    if (!aiStates.empty()) {
+        writer.Key("aiPlayers");
+        writer.StartObject();
+        for (const auto& [side, text] : aiStates) {
+            const std::string key = std::to_string(side);
+            writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+            writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+        }
+        writer.EndObject();
+    }
 
     writer.Key("entities");
     writer.StartArray();

@@ -82,6 +82,7 @@ void ControlPointSystem::setHolder(uint32_t point, uint32_t side)
 void ControlPointSystem::scenarioLoaded(const staticmodel::World& world)
 {
     world_ = &world;
+    const bool asSaved = savedGameQuery_ && savedGameQuery_();
     std::vector<uint32_t> points;
     for (const auto& [id, component] : entities_.getComponents(ComponentType::ControlPoint))
         if (entities_.hasComponents(id, kPlaced))
@@ -89,7 +90,7 @@ void ControlPointSystem::scenarioLoaded(const staticmodel::World& world)
     std::vector<uint32_t> holders;
     for (uint32_t point : points) {
         const auto& controlPoint = *entities_.get<components::ControlPointComponent>(point);
-        if (!controlPoint.cannotBeTaken) {
+        if (!controlPoint.cannotBeTaken && !asSaved) {
             const int32_t hex = positions_.getHexIndex(point);
             if (hex >= 0) {
                 holders.clear();

@@ -1,4 +1,5 @@
-// Decides who holds each control point: at load from the units standing on it,
+// Decides who holds each control point: at a scenario's start from the units standing on it
+// (a saved game keeps the holders it was saved with),
 // when units enter or leave its hex, and when a unit on it is removed. A point
 // passing to a unit's side raises ControlPointCapture. Keeps the point's model
 // and images named after its holder's side code.
@@ -61,9 +62,16 @@ public:
     ControlPointSystem(const ControlPointSystem&) = delete;
     ControlPointSystem& operator=(const ControlPointSystem&) = delete;
 
+    // Answers whether the load under way resumes a saved game. Its holders are then
+    // kept as saved: who stands on a point does not tell who took it last (a point
+    // taken and then left, or entered by a unit that could not take it), and a
+    // holder settled anew here would change hands without a capture.
+    void setSavedGameQuery(std::function<bool()> query) { savedGameQuery_ = std::move(query); }
+
     void entitiesCleared() override { }
     void entityRemoved(uint32_t) override { }
-    // Settles every point's holder from the units on it, then its look.
+    // Settles every point's holder from the units on it (not when resuming a
+    // saved game), then its look.
     void scenarioLoaded(const staticmodel::World& world) override;
     void unloaded() override { world_ = nullptr; }
     // A point that turns neutral when vacated does so once the last unit of
@@ -93,6 +101,7 @@ private:
     state::EntityManager& entities_;
     staticmodel::ModelSpecManager& models_;
     ModelResourcesLookUp modelResources_;
+    std::function<bool()> savedGameQuery_;
     logic::PositionInfo& positions_;
     const staticmodel::World* world_ = nullptr;
 };

@@ -142,8 +142,9 @@ void MoveSystem::scenarioLoaded(const staticmodel::World& world)
     world_ = &world;
     heights_ = &world.getHeightHelper();
     largeMap_ = world.getHexCount() > kLargeMapHexes;
+    const bool asSaved = savedGameQuery_ && savedGameQuery_();
     for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Mobility))
-        spawnRule(id);
+        spawnRule(id, asSaved);
 }
 
 void MoveSystem::unloaded()
@@ -167,14 +168,14 @@ void MoveSystem::onEntitySpawned(uint32_t entity)
         links_->entityMoved(entity);
 }
 
-void MoveSystem::spawnRule(uint32_t entity)
+void MoveSystem::spawnRule(uint32_t entity, bool keepHeight)
 {
     auto* position = entities_.get<components::PositionComponent>(entity);
     const auto* mobility = entities_.get<components::MobilityComponent>(entity);
     if (!position || !mobility)
         return;
     if (!isAir(mobility)) {
-        if (heights_)
+        if (heights_ && !keepHeight)
             position->z = terrainHeight(position->x, position->y);
         return;
     }

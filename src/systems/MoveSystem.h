@@ -11,10 +11,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace components
@@ -95,6 +97,10 @@ public:
     void entitiesCleared() override { }
     void entityRemoved(uint32_t id) override;
     void scenarioLoaded(const staticmodel::World& world) override;
+    // Answers whether the load under way resumes a saved game: its ground units then
+    // keep the heights they were saved at (a unit riding or easing onto a hex is not
+    // at the terrain's height) instead of being set down on the terrain.
+    void setSavedGameQuery(std::function<bool()> query) { savedGameQuery_ = std::move(query); }
     // Everything of the scenario goes, the formation turns already queued too:
     // the next game may give the same ids to other units.
     void unloaded() override;
@@ -128,7 +134,8 @@ private:
         float y;
     };
 
-    void spawnRule(uint32_t entity);
+    void spawnRule(uint32_t entity, bool keepHeight = false);
+    std::function<bool()> savedGameQuery_;
     void turnFacings(float dt, bool fast);
     void rotateChildren(float dt, bool fast);
     void applyMoveRequests(float dt, bool fast);

@@ -126,6 +126,9 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
         clearLastMorph();
     if (replayed)
         return;
+    if (recordedMessages_.size() >= 2 * kKeptMessages)
+        recordedMessages_.erase(recordedMessages_.begin(),
+            recordedMessages_.end() - static_cast<std::ptrdiff_t>(kKeptMessages - 1));
     recordedMessages_.emplace_back(order, state::computeStateHash(entities_, world->getGrid(), die_));
 }
 

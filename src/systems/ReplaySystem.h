@@ -10,6 +10,7 @@
 #include "state/JsonWriter.h"
 #include "systems/System.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -175,8 +176,11 @@ public:
     // turn counter's step index it was given at + 1); -1 until then and after an
     // unload. The autosave uploads the turn once the game has reached that step.
     int32_t getLastEndTurnStep() const { return lastEndTurnStep_; }
-    // Every message recorded so far, oldest first.
+    // The messages recorded most recently, oldest first: nothing sends them on yet,
+    // so past twice kKeptMessages the older ones are dropped (the newest
+    // kKeptMessages always stay), and a game that goes on for ever stays its size.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
+    static constexpr size_t kKeptMessages = 256;
 
 private:
     // A network game is under way while the server client has its challenge open.

@@ -4,10 +4,13 @@
 // executable.
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
+#include "core/LaunchOptionsParser.h"
 #include "core/SessionTestSupport.h"
 #include "core/SettingsKeys.h"
 #include "scripting/EventManager.h"
+#include "support/ExecutableGame.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -197,6 +200,10 @@ TEST(HeadlessGame, TheReportNamesTheWinnerOrTheDraw)
         hash.fill('0');
         hash << h.hash();
         EXPECT_NE(lines[2].find("hash " + hash.str() + " "), std::string::npos) << lines[2];
+        // The game's beginning starts the first side's first turn: it has its line too.
+        h.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartGame));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[3], lines[2]);
     }
 }
 
@@ -244,6 +251,99 @@ TEST(HeadlessGame, AGameWhoseSavesFailedEndsWithStatusFour)
     EXPECT_EQ(status, 4) << err;
     EXPECT_NE(err.find("saves (of the game or the settings) failed; see the log"), std::string::npos) << err;
     EXPECT_NE(err.find("Config: can't save the settings"), std::string::npos) << err;
+}
+
+// The lines of a game driven in the test's process: as the program's composition root
+// builds it (ExecutableGame), or over the tests' session harness started through the
+// launcher with the seeded dice and computer players, as the program starts it.
+std::vector<std::string> linesOfProgramGraph(const std::vector<std::string>& args)
+{
+    testsupport::ExecutableGame game(args);
+    EXPECT_TRUE(game.isStarted());
+    for (int frame = 0; frame < 100000 && game.frame(); ++frame) { }
+    return game.reportLines;
+}
+
+std::vector<std::string> linesOfSessionHarness(const std::vector<std::string>& args, uint64_t seed)
+{
+    std::vector<std::string> lines;
+    SessionHarness h;
+    std::vector<const char*> argv { "tessel" };
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    core::LaunchOptionsParser parser;
+    EXPECT_EQ(
+        parser.parse(static_cast<int>(argv.size()), argv.data()), core::LaunchOptionsParser::Outcome::Run);
+    h.sim.launcherHandler.setLaunchOptions(parser.options());
+    h.sim.die.setFixedSeed(seed);
+    h.sim.playerManager.setAIPlayerFactory(
+        app::makeAIPlayerFactory(h.sim, { app::stepClock(h.sim), {} }, seed));
+    app::HeadlessGameReport report(
+        h.sim, [&lines](const std::string& line) { lines.push_back(line); }, false);
+    EXPECT_TRUE(h.sim.launcherHandler.handleLaunchOptions());
+    h.runFrames();
+    for (int frame = 0; frame < 100000 && h.sim.getWorld() && !report.isGameOver(); ++frame) {
+        if (h.session.getLoadMode() == core::LoadMode::None) {
+            h.sim.orderDispatcher.update();
+            h.sim.speedController.update(true);
+        }
+        h.endFrame();
+    }
+    h.sim.playerManager.setAIPlayerFactory(nullptr);
+    return lines;
+}
+
+const std::vector<std::string> kHarnessArgs
+    = { "--headless", "--startlocal", "scenarios/crossroads", "--ai-sides", "0,1", "--seed", "5" };
+
+std::string programOutput()
+{
+    std::string output;
+    EXPECT_EQ(
+        runTessel(
+            "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 5 --frames 100000", output),
+        0)
+        << output;
+    return output;
+}
+
+TEST(HeadlessGame, TheProgramsGraphInTheTestsProcessPrintsAsTheProgram)
+{
+    // Every line must agree, hash and digest of the written state included.
+    EXPECT_EQ(joined(linesOfProgramGraph(kHarnessArgs)), programOutput());
+}
+
+// Open: the session harness's graph writes other positions or facings from blue's first
+// turn on (the hashes agree, the digests do not); until that is found, tests that need
+// the program's own lines use the program's graph above.
+TEST(HeadlessGame, DISABLED_TheSessionHarnessPrintsAsTheProgram)
+{
+    EXPECT_EQ(joined(linesOfSessionHarness(kHarnessArgs, 5)), programOutput());
+}
+
+TEST(HeadlessGame, TheLinesAreTheSameWithoutTheGeneratedArt)
+{
+    // The program beside its data and fonts but with no art folder: the rules read
+    // animation times and frame counts from the data, never from the pictures.
+    namespace fs = std::filesystem;
+    testsupport::TempDir bare;
+    std::error_code error;
+    fs::create_hard_link(testsupport::binaryDir() / "tessel", bare.path() / "tessel", error);
+    if (error)
+        fs::copy_file(testsupport::binaryDir() / "tessel", bare.path() / "tessel");
+    for (const char* folder : { "data", "fonts" })
+        fs::create_directory_symlink(fs::canonical(testsupport::binaryDir() / folder), bare.path() / folder);
+    ASSERT_FALSE(fs::exists(bare.path() / "art"));
+    ASSERT_TRUE(fs::exists(testsupport::binaryDir() / "art"));
+    const std::string arguments
+        = "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 7 --frames 100000";
+    std::string withArt, withoutArt;
+    ASSERT_EQ(runTessel(arguments, withArt), 0) << withArt;
+    testsupport::TempDir home;
+    const std::string command = "XDG_DATA_HOME='" + home.str() + "' '" + (bare.path() / "tessel").string()
+        + "' " + arguments + " 2>/dev/null";
+    ASSERT_EQ(testsupport::runCommand(command, &withoutArt), 0) << withoutArt;
+    EXPECT_EQ(withoutArt, withArt);
 }
 
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)

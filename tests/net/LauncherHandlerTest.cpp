@@ -182,25 +182,46 @@ TEST(LauncherHandler, ALocalStartGivesTheListedSidesToTheComputerAtHard)
     }
 }
 
-TEST(LauncherHandler, AFailedLocalStartOpensTheStartMenuAgain)
+TEST(LauncherHandler, AFailedLocalStartEndsTheRunWithItsReason)
 {
-    for (const char* folder : { "scenarios/nowhere", "scenarios" }) {
+    // The launcher asked for this scenario alone: a run left in the start menu
+    // (or, without a window, in nothing) would never tell it.
+    struct Case {
+        const char* folder;
+        bool running;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case { "scenarios/nowhere", false, "there is no such scenario" },
+             Case { "scenarios", false, "there is no such scenario" },
+             // Refused over a running game.
+             Case { "scenarios/crossroads", true, "the game did not start" },
+         }) {
         LauncherHarness h;
-        h.launcher.setLaunchOptions(parseOptions({ "--startlocal", folder, "--ai-sides", "0,1" }));
+        if (c.running) {
+            ASSERT_TRUE(h.start(sessiontest::kCrossroads));
+        }
+        h.launcher.setLaunchOptions(parseOptions({ "--startlocal", c.folder, "--ai-sides", "0,1" }));
         testsupport::LogCapture log;
-        EXPECT_TRUE(h.launcher.handleLaunchOptions()) << folder;
+        EXPECT_TRUE(h.launcher.handleLaunchOptions()) << c.folder;
         h.runFrames();
-        EXPECT_FALSE(h.session.isGameLoaded()) << folder;
-        EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "start-menu" }) << folder;
+        EXPECT_NE(h.launcher.getStartFailure().find(c.reason), std::string::npos)
+            << c.folder << ": " << h.launcher.getStartFailure();
+        EXPECT_NE(h.launcher.getStartFailure().find(std::string("data/") + c.folder), std::string::npos)
+            << h.launcher.getStartFailure();
+        EXPECT_TRUE(anyContains(loggedAt(4), h.launcher.getStartFailure())) << c.folder;
+        EXPECT_FALSE(h.windows.isWindowOpen("start-menu")) << c.folder;
+        EXPECT_EQ(h.ends, 0) << c.folder;
+        h.endFrame();
+        EXPECT_EQ(h.ends, 1) << c.folder;
     }
-    // A start refused over a running game opens it as well.
+    // A start that works leaves no reason.
     LauncherHarness h;
-    ASSERT_TRUE(h.start(sessiontest::kCrossroads));
     h.launcher.setLaunchOptions(parseOptions({ "--startlocal", "scenarios/crossroads" }));
-    testsupport::LogCapture log;
     EXPECT_TRUE(h.launcher.handleLaunchOptions());
-    EXPECT_TRUE(log.contains("Game already loaded."));
-    EXPECT_TRUE(h.windows.isWindowOpen("start-menu"));
+    h.runFrames();
+    EXPECT_TRUE(h.session.isGameLoaded());
+    EXPECT_EQ(h.launcher.getStartFailure(), "");
 }
 
 } // namespace

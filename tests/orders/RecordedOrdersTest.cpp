@@ -110,3 +110,22 @@ TEST_F(RecordedOrdersTest, TheOpponentsQueueReadsTheRecordedBytes)
     EXPECT_EQ(clearing.count("RemoteStepQueue clearing all 2 items"), 1u);
     EXPECT_EQ(clearing.count("RemoteStepQueue clearing all"), 1u);
 }
+
+TEST_F(RecordedOrdersTest, AGameThatGoesOnForEverKeepsOnlyTheNewestMessages)
+{
+    load();
+    const size_t kept = systems::ReplaySystem::kKeptMessages;
+    for (uint32_t hex = 0; hex < 5 * kept; ++hex) {
+        replay.recordOrder(orders::MoveOrder(21, hex), 0, false);
+        ASSERT_LE(replay.getRecordedMessages().size(), 2 * kept);
+    }
+    const std::vector<orders::OrderMessage>& recorded = replay.getRecordedMessages();
+    ASSERT_GE(recorded.size(), kept);
+    // The newest stay, in order and without a gap.
+    for (size_t back = 1; back <= kept; ++back) {
+        ASSERT_NE(recorded[recorded.size() - back].getOrder(), nullptr);
+        EXPECT_TRUE(recorded[recorded.size() - back].getOrder()->equals(
+            orders::MoveOrder(21, static_cast<uint32_t>(5 * kept - back))))
+            << back;
+    }
+}

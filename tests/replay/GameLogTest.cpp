@@ -5,6 +5,7 @@
 
 #include "orders/AttackHexOrder.h"
 #include "orders/FakeOrder.h"
+#include "orders/MoveOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "support/ModernMod.h"
 
@@ -95,3 +96,33 @@ TEST(GameLog, TheOverwatchMarkLastsUntilTheNextOrder)
 }
 
 } // namespace
+
+TEST(GameLog, AGameThatGoesOnForEverKeepsOnlyTheNewestRecords)
+{
+    // Nothing takes the records away until the log file exists: memory must not
+    // grow with the length of a game.
+    replay::GameLog log;
+    const size_t kept = replay::GameLog::kKeptRecords;
+    for (uint32_t i = 0; i < 5 * kept; ++i) {
+        log.logOrder(orders::MoveOrder(i, 7), 0, false);
+        replay::RandomValuesRecord record;
+        record.weapon = std::to_string(i);
+        log.logRandomValues(record);
+        log.logTurnSent(0, static_cast<int>(i), -1, false, 0, {}, {});
+        ASSERT_LE(log.getEntries().size(), 2 * kept);
+        ASSERT_LE(log.getRandomValues().size(), 2 * kept);
+        ASSERT_LE(log.getTurnsSent().size(), 2 * kept);
+    }
+    ASSERT_GE(log.getEntries().size(), kept);
+    ASSERT_GE(log.getRandomValues().size(), kept);
+    // The newest stay, in order and without a gap.
+    const size_t count = log.getEntries().size();
+    for (size_t back = 1; back <= kept; ++back) {
+        EXPECT_EQ(log.getEntries()[count - back].entityId, 5 * kept - back) << back;
+        EXPECT_EQ(log.getRandomValues()[log.getRandomValues().size() - back].weapon,
+            std::to_string(5 * kept - back))
+            << back;
+        EXPECT_EQ(
+            log.getTurnsSent()[log.getTurnsSent().size() - back].turn, static_cast<int>(5 * kept - back));
+    }
+}

@@ -153,3 +153,30 @@ TEST(Timer, CommandTextsRunThroughTheCommandManager)
     f.timer.tickFrame();
     EXPECT_EQ(f.fired, (std::vector<std::string> { "show objectives", "fps" }));
 }
+
+TEST(Timer, AStepEntryTellsHowManyStepsItStillWaits)
+{
+    // A timer re-armed with the steps it still waited fires at the same step as the
+    // one it stands for: what a resumed game relies on.
+    for (const int count : { 1, 2, 5 }) {
+        FixtureTimer f;
+        const uint32_t id = f.timer.addStepCallback(count, f.note("original"));
+        const uint32_t frameOnly = f.timer.addFrameCallback(3, f.note("frame"));
+        EXPECT_EQ(f.timer.getStepsLeft(frameOnly), -1) << count;
+        f.timer.tickStep();
+        f.timer.tickFrame();
+        const int32_t left = f.timer.getStepsLeft(id);
+        if (count == 1) {
+            EXPECT_EQ(left, -1) << "fired and gone";
+            continue;
+        }
+        EXPECT_EQ(left, count - 1);
+        f.timer.addStepCallback(left, f.note("re-armed"));
+        for (int tick = 0; tick < count; ++tick)
+            f.timer.tickStep();
+        EXPECT_EQ(f.fired, (std::vector<std::string> { "original", "re-armed" })) << count;
+    }
+    FixtureTimer f;
+    EXPECT_EQ(f.timer.getStepsLeft(12345), -1);
+    EXPECT_EQ(f.timer.getStepsLeft(Timer::kNoTimer), -1);
+}

@@ -278,3 +278,26 @@ TEST_F(StateBuilderTest, TheStepsAfterLoadingLeaveBlueprintValuesShared)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(StateBuilderTest, TheComputerPlayersLinesComeBackWithASavedGameOnly)
+{
+    const std::string head
+        = R"("world":"world.json","aiSides":[0,1],"aiPlayers":{"0":"line of blue","1":"line of red"},)";
+    ASSERT_TRUE(load(savedGame(head)));
+    EXPECT_EQ(objects.builder().getAIStates(),
+        (std::map<uint32_t, std::string> { { 0, "line of blue" }, { 1, "line of red" } }));
+    // A save written before the lines were kept loads as ever, with none.
+    ASSERT_TRUE(load(savedGame(R"("world":"world.json","aiSides":[0,1],)")));
+    EXPECT_TRUE(objects.builder().getAIStates().empty());
+    // A scenario starts with its computer players planning afresh.
+    ASSERT_TRUE(load(savedGame(head), true));
+    EXPECT_TRUE(objects.builder().getAIStates().empty());
+    // Keys that are no side numbers end the load, as for the network sides.
+    testsupport::LogCapture log;
+    EXPECT_FALSE(load(savedGame(R"("world":"world.json","aiPlayers":{"blue":"x"},)")));
+}
+
+} // namespace

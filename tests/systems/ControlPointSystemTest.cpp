@@ -38,15 +38,16 @@ std::string root()
     return testsupport::binaryDir().string() + "/";
 }
 
+// Loaded as a scenario's start, or as a saved game resumed.
 struct Points {
-    Points()
+    explicit Points(bool asScenarioStart = true)
     {
         sim.eventManager.subscribe(EventId::ControlPointCapture, this,
             [this](unsigned point, unsigned unit) { captures.emplace_back(point, unit); });
         const std::string text
             = testsupport::readFile(testsupport::fixturePath("control-points/points.json"));
         loaded = headless.loadText(text, "points.json", "data/scenarios/crossroads/state.json",
-            root() + "data/scenarios/crossroads/", false);
+            root() + "data/scenarios/crossroads/", asScenarioStart);
         if (loaded)
             sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
     }
@@ -108,6 +109,39 @@ TEST(ControlPointSystem, TheLoadSettlesEachHolderFromTheUnitsOnThePoint)
     // Loading captures nothing.
     EXPECT_TRUE(p.captures.empty());
     EXPECT_EQ(p.points.getWorld(), p.sim.getWorld());
+}
+
+TEST(ControlPointSystem, ASavedGameKeepsItsHoldersAsSaved)
+{
+    // Who stands on a point does not tell who took it last: a saved game resumes
+    // with the holders it was saved with, and nothing changes hands unannounced.
+    Points p(false);
+    ASSERT_TRUE(p.loaded);
+    struct Case {
+        uint32_t point;
+        uint32_t holder;
+        const char* image;
+        const char* why;
+    };
+    for (const Case& c : {
+             Case { 30, kNoSide, "flag.png", "saved neutral, nobody on it" },
+             Case { 31, kRedSide, "flag-red.png", "saved red, a red unit on it" },
+             Case { 32, kRedSide, "flag-red.png", "cannot be taken" },
+             Case { 33, kNoSide, "flag.png", "saved neutral: the blue units on it never took it" },
+             Case { 35, kRedSide, "flag-red.png", "saved red, neutral when vacated and empty: kept" },
+             Case { 36, kRedSide, "flag-red.png", "saved red and empty" },
+             Case { 37, kNoSide, "flag.png", "saved neutral with a blue and a red unit on it" },
+         }) {
+        EXPECT_EQ(p.holder(c.point), c.holder) << c.point << ": " << c.why;
+        // The look still follows the holder.
+        EXPECT_EQ(p.image(c.point), c.image) << c.point << ": " << c.why;
+    }
+    EXPECT_TRUE(p.captures.empty());
+    // What happens next is as in any game: a unit entering takes the point.
+    p.move(16, p.hexOf(33));
+    EXPECT_EQ(p.holder(33), kBlueSide);
+    ASSERT_EQ(p.captures.size(), 1u);
+    EXPECT_EQ(p.captures[0], std::make_pair(33u, 16u));
 }
 
 TEST(ControlPointSystem, MovesTakeLeaveAndSpareThePoints)

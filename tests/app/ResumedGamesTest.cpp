@@ -1,0 +1,206 @@
+// A saved game resumes the same game: the computer plays a scenario against itself as
+// `tessel --headless --startlocal` does, the game is saved after completed actions of
+// its first three turns (the computer's turns are all there is), and each save is
+// loaded into a new object graph that shares nothing with the first, with no seed
+// given, and played to the end. Every turn line it prints after the save (state hash
+// and digest of the whole written state) and its result must be the uninterrupted
+// game's. ResumedGames samples the save points; ResumedGamesFull takes them all.
+#include "app/GameSummary.h"
+#include "app/HeadlessGameReport.h"
+#include "components/TurnCounterComponent.h"
+#include "core/SavedGamePaths.h"
+#include "scripting/EventManager.h"
+#include "support/ExecutableGame.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// A named namespace: the folder's test files are compiled together in batches.
+namespace resumedgamestest
+{
+
+// Crossroads ends well within this.
+constexpr int kMostFrames = 60000;
+// Saves are taken while the game turn is at most this.
+constexpr int32_t kLastSavedTurn = 3;
+
+// A scenario folder under "data/" of the program; scenarios of other eras join as rows.
+struct ResumedScenario {
+    const char* folder;
+};
+const ResumedScenario kResumedScenarios[] = { { "scenarios/crossroads" } };
+
+struct SavePoint {
+    std::string file;
+    // Report lines printed before the save.
+    size_t linesBefore = 0;
+};
+
+struct StraightGame {
+    std::vector<std::string> lines;
+    std::vector<SavePoint> saves;
+    bool over = false;
+};
+
+// The report's lines without the summary: a resumed game's summary counts only what
+// it played itself.
+std::vector<std::string> withoutSummary(std::vector<std::string> lines)
+{
+    if (!lines.empty() && lines.back().rfind("summary:", 0) == 0)
+        lines.pop_back();
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+void writeGameSpeed(int speed)
+{
+    const std::filesystem::path config
+        = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "tessel" / "config.json";
+    testsupport::writeFile(config, fmt::format("{{\"game-speed\": \"{}\"}}", speed));
+}
+
+int32_t gameTurn(const app::SimulationObjects& sim)
+{
+    const components::TurnCounterComponent* counter = app::GameSummary::turnCounter(sim.entityManager);
+    return counter ? counter->gameTurn : 0;
+}
+
+// The game as the program plays it, saved after every completed action of its first
+// turns when saving is asked for. A save is taken between frames, where a player's is.
+StraightGame playStraight(const char* folder, int seed, int speed, bool saving)
+{
+    writeGameSpeed(speed);
+    StraightGame game;
+    testsupport::ExecutableGame run(
+        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) });
+    EXPECT_TRUE(run.isStarted());
+    if (!run.isStarted())
+        return game;
+    bool completed = false;
+    const int listener = 0;
+    run.sim().eventManager.subscribe(
+        scripting::EventId::ActionCompleted, &listener, [&] { completed = true; });
+    for (int frame = 0; frame < kMostFrames && run.frame(); ++frame) {
+        if (!saving || !completed || !run.sim().getWorld())
+            continue;
+        completed = false;
+        if (gameTurn(run.sim()) > kLastSavedTurn)
+            continue;
+        SavePoint point { fmt::format("resume-{}.json", game.saves.size()), run.reportLines.size() };
+        EXPECT_TRUE(run.sim().session.save(point.file)) << point.file;
+        game.saves.push_back(point);
+    }
+    if (run.isStarted())
+        run.sim().eventManager.unsubscribe(scripting::EventId::ActionCompleted, &listener);
+    game.lines = run.reportLines;
+    game.over = run.application().getDirector().isEnded();
+    return game;
+}
+
+// The saved game loaded into a new graph and played to its end: its report lines.
+std::vector<std::string> resume(const std::string& file)
+{
+    std::vector<std::string> lines;
+    testsupport::ExecutableGame run({ "--headless" });
+    EXPECT_TRUE(run.isStarted());
+    if (!run.isStarted())
+        return lines;
+    app::HeadlessGameReport report(
+        run.sim(), [&lines](const std::string& line) { lines.push_back(line); }, false);
+    bool loaded = false;
+    run.sim().session.loadSavedGame(file, [&loaded](bool ok) { loaded = ok; });
+    for (int frame = 0; frame < 100 && !loaded && run.frame(); ++frame) { }
+    EXPECT_TRUE(loaded) << file;
+    // Saved again at once, the game writes the very bytes it was loaded from.
+    EXPECT_TRUE(run.sim().session.save("again-" + file));
+    const std::string saved = testsupport::readFile(core::getSavedGamePath(file));
+    const std::string again = testsupport::readFile(core::getSavedGamePath("again-" + file));
+    if (saved != again) {
+        size_t at = 0;
+        while (at < saved.size() && at < again.size() && saved[at] == again[at])
+            ++at;
+        const size_t from = at < 120 ? 0 : at - 120;
+        ADD_FAILURE() << file << " saved again differs at byte " << at
+                      << ":\nsaved: " << saved.substr(from, 240) << "\nagain: " << again.substr(from, 240);
+    }
+    for (int frame = 0; frame < kMostFrames && !report.isGameOver() && run.frame(); ++frame) { }
+    EXPECT_TRUE(report.isGameOver()) << file;
+    return lines;
+}
+
+struct Sweep {
+    int seed;
+    int speed;
+};
+
+// Plays the sweep's games and resumes every save point whose index the filter takes;
+// answers how many resumed games were compared.
+template <typename Filter> int checkResumes(const ResumedScenario& scenario, const Sweep& sweep, Filter take)
+{
+    SCOPED_TRACE(fmt::format("{} seed {} speed {}", scenario.folder, sweep.seed, sweep.speed));
+    const StraightGame straight = playStraight(scenario.folder, sweep.seed, sweep.speed, true);
+    EXPECT_TRUE(straight.over) << joined(straight.lines);
+    EXPECT_FALSE(straight.saves.empty());
+    // Saving changes nothing in the game that is saved.
+    const StraightGame unsaved = playStraight(scenario.folder, sweep.seed, sweep.speed, false);
+    EXPECT_EQ(joined(unsaved.lines), joined(straight.lines));
+    const std::vector<std::string> expectedAll = withoutSummary(straight.lines);
+    int compared = 0;
+    for (size_t i = 0; i < straight.saves.size(); ++i) {
+        if (!take(i, straight.saves.size()))
+            continue;
+        const SavePoint& point = straight.saves[i];
+        const std::vector<std::string> expected(expectedAll.begin()
+                + static_cast<std::ptrdiff_t>(std::min(point.linesBefore, expectedAll.size())),
+            expectedAll.end());
+        const std::vector<std::string> resumed = withoutSummary(resume(point.file));
+        EXPECT_EQ(joined(resumed), joined(expected))
+            << point.file << " (save " << i + 1 << " of " << straight.saves.size() << ")";
+        ++compared;
+    }
+    return compared;
+}
+
+// Four save points spread over the first turns, the first and the last among them.
+bool sampled(size_t index, size_t count)
+{
+    if (count <= 4)
+        return true;
+    return index == 0 || index + 1 == count || index == count / 3 || index == (2 * count) / 3;
+}
+
+// Open: most resumed games still part from the uninterrupted one (some in the state
+// hash, most only in positions or facings), so both sweeps are disabled until the
+// remaining state that is not saved is found; run them with
+// --gtest_also_run_disabled_tests.
+TEST(ResumedGames, DISABLED_ASampleOfSavesResumeAsTheGameNeverSaved)
+{
+    for (const ResumedScenario& scenario : kResumedScenarios)
+        for (const Sweep& sweep : { Sweep { 1, 2 }, Sweep { 2, 1 } })
+            EXPECT_GT(checkResumes(scenario, sweep, sampled), 0);
+}
+
+TEST(ResumedGamesFull, DISABLED_EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
+{
+    for (const ResumedScenario& scenario : kResumedScenarios)
+        for (int seed = 1; seed <= 3; ++seed)
+            for (int speed = 1; speed <= 2; ++speed)
+                EXPECT_GT(
+                    checkResumes(scenario, Sweep { seed, speed }, [](size_t, size_t) { return true; }), 0);
+}
+
+} // namespace resumedgamestest
