@@ -165,7 +165,8 @@ TEST(BehaviourTreeLibrary, TreesOfMoreThanTheNodeLimitAreRefusedWithTheirFile)
     for (const Case& c : cases)
         testsupport::writeFile(dir.path() / "data" / "behaviours" / (std::string(c.name) + ".json"), c.text);
     engine::FileUtils files(dir.str() + "/");
-    BehaviourTreeLibrary library = makeLibrary(sample.graph, files);
+    const app::SearchPathTreeFiles trees { files };
+    BehaviourTreeLibrary library = makeLibrary(sample.graph, trees);
     for (const Case& c : cases) {
         testsupport::LogCapture log;
         const BehaviourTree* tree = library.getTree(c.name);
