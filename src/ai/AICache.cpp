@@ -5,6 +5,7 @@
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
 #include "gamerules/LineOfSight.h"
 #include "logic/CombatInfo.h"
@@ -162,7 +163,14 @@ float AICache::getBestAttackValue(uint32_t entity, int32_t hexIndex)
     update();
 
     const auto* vision = entities_.peek<components::VisionComponent>(entity);
-    const int32_t visionRange = vision ? vision->range : 0;
+    int32_t visionRange = vision ? vision->range : 0;
+    // The turn's sight range caps every unit's vision: an enemy beyond it stays
+    // hidden from this hex, so no shot at it would be offered from there, and a
+    // unit counting on one would wait where it stands instead of closing in.
+    const auto& counters = entities_.getComponents(ComponentType::TurnCounter);
+    if (!counters.empty())
+        visionRange = std::min(visionRange,
+            static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).fogOfWarSightRange);
     const auto seen = [&](const staticmodel::Hex& hex) {
         const auto index = static_cast<size_t>(hex.getIndex());
         return index < side->visibility.size() && side->visibility[index];

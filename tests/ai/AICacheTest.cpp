@@ -9,6 +9,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "components/TankDefenceComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
 #include "logic/RulesFixture.h"
 #include "scripting/EventManager.h"
@@ -297,6 +298,39 @@ TEST_F(BestAttackTest, AnUnseenEnemyPastTheUnitsVisionIsNotValued)
     rules.entities.removeComponent(shooter, components::ComponentType::Vision);
     rules.entities.get<components::SideComponent>(kPlayer)->visibility[static_cast<size_t>(target)] = false;
     EXPECT_EQ(enemies.getBestAttackValue(shooter, from), 0.0f) << "no vision: range 0";
+}
+
+TEST_F(BestAttackTest, TheTurnsSightRangeCapsTheUnitsVision)
+{
+    // An enemy the turn's sight range hides from the hex would be offered no shot
+    // from there; valuing one kept a unit waiting out of sight for ever.
+    const int32_t from = rules.hex(1, 3);
+    const int32_t target = east(from, weapon->getMaxRange());
+    const int32_t distance = at(from)->distanceTo(at(target));
+    ASSERT_GE(distance, 2);
+    soldier(104, kEnemy, target);
+    auto enemies = cache();
+    enemies.setRangedAttackEvaluator(recording());
+    EXPECT_EQ(enemies.getBestAttackValue(shooter, from), 41.0f) << "no turn counter: the unit's vision alone";
+    const uint32_t counterId = 50;
+    auto& counter = rules.add<components::TurnCounterComponent>(counterId);
+    struct Case {
+        int32_t sightRange;
+        bool seen;
+        float value;
+    };
+    const Case cases[] = {
+        { distance, false, 41.0f },
+        { distance - 1, false, 0.0f },
+        // Seen by another unit of the side: the shot is offered whatever the range.
+        { distance - 1, true, 41.0f },
+    };
+    for (const Case& c : cases) {
+        counter.fogOfWarSightRange = c.sightRange;
+        rules.entities.get<components::SideComponent>(kPlayer)->visibility[static_cast<size_t>(target)]
+            = c.seen;
+        EXPECT_EQ(enemies.getBestAttackValue(shooter, from), c.value) << c.sightRange << " " << c.seen;
+    }
 }
 
 // A hill at (3, 5) stands between (2, 5) and (4, 5).
