@@ -10,8 +10,9 @@
 namespace app
 {
 
-HeadlessSimulation::HeadlessSimulation(const std::string& root)
+HeadlessSimulation::HeadlessSimulation(const std::string& root, const std::string& artFolder)
     : files_(root)
+    , searchPaths_(files_, artFolder)
 {
     const SimulationContext context { files_, textures_, spriteFrames_, settings_ };
     if (std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context))
