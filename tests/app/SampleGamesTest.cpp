@@ -37,12 +37,8 @@ namespace fs = std::filesystem;
 using sessiontest::SessionHarness;
 
 // Warnings a sound game on the sample data may log here. Each entry is a part of
-// the message, with the reason it is expected.
-const std::vector<std::string> kExpectedWarnings = {
-    // The shared script's "log" command is one of the game's test commands, which
-    // the full game registers beside this graph and the graph alone does not.
-    "Unhandled command: log",
-};
+// the message, with the reason it is expected: none, the sample games log no warning.
+const std::vector<std::string> kExpectedWarnings = {};
 
 constexpr uint32_t kFirstSeed = 1;
 constexpr uint32_t kLastSeed = 5;
