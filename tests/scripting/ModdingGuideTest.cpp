@@ -95,8 +95,13 @@ TEST_F(ModdingGuide, ListsTheEventsOfTheScriptLanguage)
     std::vector<std::vector<std::string>> expected;
     for (uint32_t i = 0; i < scripting::kEventTypeCount; ++i) {
         const scripting::EventType& type = game_.objects().eventManager.getEventType(scripting::EventId(i));
+        // Arguments without a name are not readable in a script.
+        std::vector<std::string> names;
+        for (const std::string& name : type.getParameterNames())
+            if (!name.empty())
+                names.push_back(name);
         expected.push_back({ scripting::getEventIdName(i), signatureTextModdingGuide(type.getSignature()),
-            t2d::utils::join(type.getParameterNames(), ", ") });
+            t2d::utils::join(names, ", ") });
     }
     EXPECT_EQ(guideRowsModdingGuide(guide_, "### Events"), expected) << "should read:\n" << tableTextModdingGuide(expected);
 }

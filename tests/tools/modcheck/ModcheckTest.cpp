@@ -210,7 +210,7 @@ TEST(Modcheck, FailsWithoutTheTerrainSheetAfterShowingTheFallbackTile)
              "Hex spacing: 41.56922 x 32", "Camera tilt: 0.6922681 rad (39.66 degrees), sine 0.6382848" })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_TRUE(hasFault(output, "data/mod.json", 0, 0,
-        "no terrain sheet 'core-ingame-5551-green/core-ingame-5551-green.plist' in the art folders"))
+        "defaultTerrainTileset: no terrain sheet 'core-ingame-5551-green/core-ingame-5551-green.plist' in the art folders"))
         << output;
 }
 
@@ -238,6 +238,8 @@ TEST(Modcheck, FindsTheMistakesOfANewScenario)
         const char* fixture;
         bool scenario;
         std::vector<Fault> faults;
+        // Only these faults are reported; a blueprint that breaks also breaks every scenario using it.
+        bool only = true;
     };
     const std::string off = "data/scenarios/unit-off-the-map/";
     const std::string side = "data/scenarios/unit-of-a-missing-side/";
@@ -253,7 +255,11 @@ TEST(Modcheck, FindsTheMistakesOfANewScenario)
                      "entities[11]: rifle-squad 22 of side 7 belongs to side 7, which the scenario does not have" } } },
              Case { "misspelt-weapon", false,
                  { { "data/blueprints/rifle-squad.json", 4, 27,
-                     "components.RangedWeapon.w: no ranged weapon 'rilfe' in data/weapons/" } } },
+                       "components.RangedWeapon.w: no ranged weapon 'rilfe' in data/weapons/" },
+                     // The game drops each of its eleven rifle squads.
+                     { "data/scenarios/crossroads/state.json", 1, 1,
+                         "loading it as the game does logged 21 warning(s); see above" } },
+                 false },
              Case { "bad-terrain-codes", true,
                  { { terrain, 9, 26, "map.hexes[3].t: hex at column 3, row 0: 't' 9 is no hex terrain" },
                      { terrain, 10, 22,
@@ -280,8 +286,11 @@ TEST(Modcheck, FindsTheMistakesOfANewScenario)
             EXPECT_TRUE(hasFault(output, fault.file, fault.line, fault.column, fault.rest))
                 << c.fixture << ": " << fault.rest << "\n"
                 << output;
-        EXPECT_EQ(output.find(std::to_string(c.faults.size()) + " fault(s) in ") != std::string::npos, !c.faults.empty())
-            << c.fixture << "\n" << output;
+        if (c.only) {
+            EXPECT_EQ(output.find(std::to_string(c.faults.size()) + " fault(s) in ") != std::string::npos,
+                !c.faults.empty())
+                << c.fixture << "\n" << output;
+        }
     }
 }
 
