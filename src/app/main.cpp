@@ -4,12 +4,8 @@
 #include "core/LaunchOptionsParser.h"
 #include "engine/Application.h"
 #include "engine/backend/HeadlessBackend.h"
-#include "engine/FileUtils.h"
 #include "engine/backend/window/WindowBackend.h"
 #include "net/LauncherHandler.h"
-#include "staticmodel/CampaignList.h"
-#include "staticmodel/ScenarioDetails.h"
-#include "staticmodel/SideSpecList.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/TextUtils.h"
 
@@ -17,6 +13,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <rapidjson/document.h>
 #include <set>
 #include <string>
@@ -25,18 +23,27 @@
 namespace
 {
 
-// The sides of the scenario that --startlocal starts, as its state file gives them; empty
-// when there is none or it cannot be read (the start itself then reports why).
+// The sides of the scenario that --startlocal starts: the ids of its state's entities with a
+// Side. Empty when the file cannot be read or parsed; the start itself reports why, once the
+// log exists (nothing may be logged before it does).
 std::vector<uint32_t> scenarioSides(const core::LaunchOptions& options)
 {
     if (options.startLocal().empty())
         return {};
-    const engine::FileUtils files(t2d::utils::getExecutableDirectory());
-    staticmodel::SideSpecList specs(files);
-    const rapidjson::Value noCampaigns(rapidjson::kArrayType);
-    staticmodel::CampaignList campaigns(noCampaigns, specs);
-    return staticmodel::ScenarioDetails(files, "data/" + options.startLocal() + "/state.json", campaigns)
-        .getSides();
+    std::ifstream in(t2d::utils::getExecutableDirectory() + "data/" + options.startLocal() + "/state.json",
+        std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document state;
+    state.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    std::vector<uint32_t> sides;
+    if (state.HasParseError() || !state.IsObject() || !state.HasMember("entities") || !state["entities"].IsArray())
+        return sides;
+    const rapidjson::Value& entities = state["entities"];
+    for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+        if (entities[i].IsUint() && entities[i + 1].IsObject() && entities[i + 1].HasMember("Side"))
+            sides.push_back(entities[i].GetUint());
+    std::sort(sides.begin(), sides.end());
+    return sides;
 }
 
 std::string joinedSides(const std::vector<uint32_t>& sides)
