@@ -10,8 +10,9 @@
 namespace app
 {
 
-HeadlessSimulation::HeadlessSimulation(const std::string& root)
+HeadlessSimulation::HeadlessSimulation(const std::string& root, const std::string& artFolder)
     : files_(root)
+    , searchPaths_(files_, artFolder)
 {
     // The mod's files must not lead out of its folder, wherever the mod lies.
     t2d::utils::addDataRoot(root + "data/");

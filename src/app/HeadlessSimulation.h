@@ -26,8 +26,9 @@ namespace app
 class HeadlessSimulation
 {
 public:
-    // root holds "data/" and ends with "/".
-    explicit HeadlessSimulation(const std::string& root);
+    // root holds "data/" and ends with "/". The art is looked up in artFolder (holding
+    // "sd/"; empty: root + "art/"), so that a mod kept apart from the game reads the game's art.
+    explicit HeadlessSimulation(const std::string& root, const std::string& artFolder = "");
     HeadlessSimulation(const HeadlessSimulation&) = delete;
     HeadlessSimulation& operator=(const HeadlessSimulation&) = delete;
     ~HeadlessSimulation();
@@ -67,11 +68,14 @@ public:
 private:
     // The mod reads its terrain sheets through this search path while it loads.
     struct SearchPaths {
-        explicit SearchPaths(engine::FileUtils& files) { files.setSearchPaths({ "art/sd/" }); }
+        SearchPaths(engine::FileUtils& files, const std::string& artFolder)
+        {
+            files.setSearchPaths({ artFolder.empty() ? std::string("art/sd/") : artFolder + "sd/" });
+        }
     };
 
     engine::FileUtils files_;
-    SearchPaths searchPaths_ { files_ };
+    SearchPaths searchPaths_;
     core::LaunchOptions options_;
     core::Config settings_ { options_ };
     engine::TextureCache textures_ { files_ };

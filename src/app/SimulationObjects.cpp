@@ -18,6 +18,7 @@
 #include "orders/PossibleTransportOrders.h"
 #include "orders/RallyOrder.h"
 #include "orders/RangedAttackOrder.h"
+#include "t2d/utils/logger.h"
 
 namespace app
 {
@@ -133,6 +134,11 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     // The settings register their script commands; the destructor takes them back,
     // since the settings outlive the graph.
     settings_.setCommandManager(commandManager);
+    // The scripts' log line: the shared script reports each game's end with it, and a
+    // game without the developer commands (the tools, the tests) would not know it. The
+    // developer commands register the same name and effect; the first registration runs.
+    commandManager.addCommand(
+        "log", [](const std::string& text) { logger_log(2, "%s", text.c_str()); }, {}, this);
     entityManager.setPositionInfo(positionInfo);
     combatInfo.setEntityInfo(entityInfo);
     entityInfo.setCombatFactory(combatFactory, offMapEntities);

@@ -6,11 +6,56 @@
 #include "engine/Application.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/window/WindowBackend.h"
+#include "net/LauncherHandler.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/TextUtils.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <rapidjson/document.h>
+#include <set>
 #include <string>
+#include <vector>
+
+namespace
+{
+
+// The sides of the scenario that --startlocal starts: the ids of its state's entities with a
+// Side. Empty when the file cannot be read or parsed; the start itself reports why, once the
+// log exists (nothing may be logged before it does).
+std::vector<uint32_t> scenarioSides(const core::LaunchOptions& options)
+{
+    if (options.startLocal().empty())
+        return {};
+    std::ifstream in(t2d::utils::getExecutableDirectory() + "data/" + options.startLocal() + "/state.json",
+        std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rapidjson::Document state;
+    state.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    std::vector<uint32_t> sides;
+    if (state.HasParseError() || !state.IsObject() || !state.HasMember("entities") || !state["entities"].IsArray())
+        return sides;
+    const rapidjson::Value& entities = state["entities"];
+    for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i)
+        if (entities[i].IsUint() && entities[i + 1].IsObject() && entities[i + 1].HasMember("Side"))
+            sides.push_back(entities[i].GetUint());
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+std::string joinedSides(const std::vector<uint32_t>& sides)
+{
+    std::vector<std::string> texts;
+    for (uint32_t side : sides)
+        texts.push_back(std::to_string(side));
+    return t2d::utils::join(texts, ",");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,6 +71,26 @@ int main(int argc, char** argv)
         break;
     }
     const core::LaunchOptions& options = parser.options();
+    const std::vector<uint32_t> sides = scenarioSides(options);
+    const std::set<int32_t> computerSides = net::LauncherHandler::parseAISides(options.aiSides());
+    for (int32_t side : computerSides)
+        if (!sides.empty() && std::find(sides.begin(), sides.end(), static_cast<uint32_t>(side)) == sides.end()) {
+            std::fprintf(stderr, "tessel: --ai-sides names side %d, which %s does not have (its sides: %s)\n", side,
+                options.startLocal().c_str(), joinedSides(sides).c_str());
+            return 2;
+        }
+    // A headless game whose sides the computer plays runs as fast as it can; any other
+    // headless run waits for input that no window can give, so it says so and sleeps.
+    std::vector<uint32_t> waiting;
+    for (uint32_t side : sides)
+        if (!computerSides.count(static_cast<int32_t>(side)))
+            waiting.push_back(side);
+    const bool computerGame = !sides.empty() && waiting.empty();
+    if (options.headless() && !waiting.empty())
+        std::fprintf(stderr,
+            "tessel: no computer plays side(s) %s of %s and a headless run takes no input: the game waits "
+            "for their orders (--ai-sides %s lets the computer play every side)\n",
+            joinedSides(waiting).c_str(), options.startLocal().c_str(), joinedSides(sides).c_str());
     // Past a file-size limit a write fails and is reported as on a full disk, instead of
     // the signal ending the run before it can tell.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -34,7 +99,7 @@ int main(int argc, char** argv)
     if (options.headless())
         app::AppDelegate::stopOnSignals();
     engine::Application application(
-        options.headless() ? engine::createHeadlessBackend() : engine::createWindowBackend());
+        options.headless() ? engine::createHeadlessBackend(!computerGame) : engine::createWindowBackend());
     application.setFrameLimit(static_cast<uint64_t>(options.frames()));
     int status = 0;
     int failedSaves = 0;

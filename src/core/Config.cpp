@@ -62,6 +62,11 @@ constexpr Default kDefaults[] = {
     { SETTING_GAME_SPEED, "2", Form::GameSpeed },
     { SETTING_SYMBOL_VIEW, "1", Form::Bool },
     { SETTING_DETAILED_VIEW_THRESHOLD, "1", Form::Int },
+};
+
+// Switches other parts of the game read without a stored default: absent (off) and
+// unwritten until set, but the commands still hold them to their form.
+constexpr Default kSwitchesWithoutDefault[] = {
     { SETTING_AUTO_MAP_CAPTURE, "0", Form::Bool },
     { SETTING_SHOW_FPS, "0", Form::Bool },
 };
@@ -78,6 +83,17 @@ constexpr const char* kKeyPrefixes[] = { SETTING_BIND_INGAME_PREFIX, SETTING_BIN
 const Default* findDefault(const std::string& key)
 {
     for (const Default& d : kDefaults)
+        if (key == d.key)
+            return &d;
+    return nullptr;
+}
+
+// The form a command must keep to: a default's, or a switch's without one.
+const Default* findForm(const std::string& key)
+{
+    if (const Default* d = findDefault(key))
+        return d;
+    for (const Default& d : kSwitchesWithoutDefault)
         if (key == d.key)
             return &d;
     return nullptr;
@@ -146,7 +162,7 @@ bool alwaysOff(const std::string& key)
 
 bool isKnownKey(const std::string& key)
 {
-    if (findDefault(key) || key == kOldTextureKey)
+    if (findForm(key) || key == kOldTextureKey)
         return true;
     for (const char* known : kKeysWithoutDefault)
         if (key == known)
@@ -296,7 +312,7 @@ void Config::setFromCommand(const std::string& key, const std::string& value)
             key.size(), value.size(), kMaxCommandKeyBytes, kMaxCommandValueBytes);
         return;
     }
-    const Default* d = findDefault(key);
+    const Default* d = findForm(key);
     if (d && !isValueOfForm(d->form, value)) {
         logger_log(
             3, "Config: set: '%s' takes %s, not '%s'", key.c_str(), describeForm(d->form), value.c_str());
@@ -312,7 +328,7 @@ void Config::toggleFromCommand(const std::string& key)
             kMaxCommandKeyBytes);
         return;
     }
-    const Default* d = findDefault(key);
+    const Default* d = findForm(key);
     if (d && d->form != Form::Bool) {
         logger_log(3, "Config: toggleSetting: '%s' is not an on/off setting", key.c_str());
         return;

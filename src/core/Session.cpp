@@ -10,6 +10,7 @@
 #include "core/SettingsKeys.h"
 #include "engine/FileUtils.h"
 #include "gameui/InGameUI.h"
+#include "logic/PlacementAudit.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/Challenge.h"
@@ -249,10 +250,11 @@ bool Session::checkStateOnlyText(const std::string& text, const std::string& fil
         logger_log(3, "Cannot load '%s': it is not a saved game", fileName.c_str());
         return false;
     }
-    const auto origin = document.FindMember("originalstate");
-    if (origin == document.MemberEnd())
+    // HasMember and the lookup keep clear of comparing member iterators, which C++20 finds ambiguous.
+    if (!document.HasMember("originalstate"))
         return true;
-    if (!origin->value.IsString() || scenarioPath_ != origin->value.GetString()) {
+    const rapidjson::Value& origin = document["originalstate"];
+    if (!origin.IsString() || scenarioPath_ != origin.GetString()) {
         logger_log(
             3, "Cannot load '%s' over the running game: it is a game of another scenario", fileName.c_str());
         return false;
@@ -402,6 +404,12 @@ void Session::loadCompleted()
         sim_.loadWorld(std::move(pendingWorld_));
         sim_.systemManager.scenarioLoaded(world, representation_.get());
         sim_.playerManager.setSavedAIStates(builder.getAIStates());
+        // Once per load, naming the file: the game goes on with these units, but a
+        // modder should hear of them before a player does.
+        const std::string file = name.starts_with("data/") ? name : "data/" + name;
+        for (const logic::PlacementAudit::Finding& finding :
+            logic::PlacementAudit(sim_.entityManager, sim_.positionInfo, sim_.combatInfo).find())
+            logger_log(3, "%s: %s", file.c_str(), finding.text.c_str());
         sim_.playerManager.scenarioLoaded(
             &world, builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
         sim_.limitedInformation.refresh();

@@ -58,6 +58,12 @@ int CommandManager::toInt(double value)
     return static_cast<int>(rounded);
 }
 
+const CommandManager::Command* CommandManager::findCommand(const std::string& name) const
+{
+    auto found = commands_.find(name);
+    return found == commands_.end() || found->second.empty() ? nullptr : found->second.front().get();
+}
+
 void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& context)
 {
     const std::string& name = call.getName();

@@ -70,6 +70,9 @@ public:
     // it runs, *error (when given) receives the parser's message and the result is false.
     bool run(const std::string& text, std::string* error = nullptr);
 
+    // The registration that runs for the name, or null: what a checker asks before a script runs.
+    const Command* findCommand(const std::string& name) const;
+
     // Every known name that begins with the prefix (byte-wise), in ascending order.
     std::vector<std::string> getCommandNamesStartingWith(const std::string& prefix) const;
 

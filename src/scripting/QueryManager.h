@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace core
 {
@@ -49,6 +50,8 @@ public:
 
     // The query registered under exactly this name (case-sensitive), or null.
     const Query* getQuery(const std::string& name) const;
+    // Every registered name, in ascending order: for listings and checks.
+    std::vector<std::string> getQueryNames() const;
 
     // Late links, set once both exist; until then the queries that need them answer 0.
     void setPlayerManagerAndEntityInfo(core::PlayerManager* players, logic::EntityInfo* entityInfo);

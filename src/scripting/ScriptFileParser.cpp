@@ -245,6 +245,10 @@ void ScriptFileParser::handleAction(TokenType type)
     default:
         break;
     }
+    if (collected_.empty()) {
+        commandLine_ = scanner_.getLine();
+        commandColumn_ = scanner_.getColumn() - static_cast<int>(scanner_.getMatchedText().size()) + 1;
+    }
     collected_.push_back(scanner_.makeToken(type));
 }
 
@@ -350,6 +354,8 @@ void ScriptFileParser::addCommand()
     ScriptStep step;
     step.condition = std::move(pendingCondition_);
     step.command = std::move(method);
+    step.line = commandLine_;
+    step.column = commandColumn_;
     steps_.push_back(std::move(step));
 }
 

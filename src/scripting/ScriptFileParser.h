@@ -70,6 +70,9 @@ private:
     ScriptStepList steps_;
     // The tokens of the condition or command being read.
     std::vector<Token> collected_;
+    // Where the first of them was read.
+    int commandLine_ = 0;
+    int commandColumn_ = 0;
     // Shared by every condition and command of the files read.
     ExpressionScratch scratch_;
     // Within the actions.

@@ -47,6 +47,9 @@ struct ScriptStep {
     std::unique_ptr<Expr> condition;
     int64_t target = -1;
     std::unique_ptr<ScriptMethod> command;
+    // Where in its file the command begins (0 when not read from a file), for checks.
+    int line = 0;
+    int column = 0;
 };
 
 using ScriptStepList = std::vector<ScriptStep>;

@@ -7,9 +7,28 @@
 #include "scripting/EvaluationContext.h"
 #include "scripting/ScriptState.h"
 #include "state/EntityManager.h"
+#include "t2d/utils/logger.h"
 
 namespace scripting
 {
+
+bool Trigger::canRun(size_t position, const ScriptStep& step) const
+{
+    const std::string& name = step.command->getName();
+    const CommandManager::Command* command = commands_.findCommand(name);
+    const size_t needed = command ? signatureArgumentCount(command->signature) : 0;
+    if (command && step.command->getArgumentCount() >= needed)
+        return true;
+    if (reportedSteps_.insert(position).second) {
+        if (!command)
+            logger_log(3, "Script trigger \"%s\", line %d: no command '%s'; the step is skipped", name_.c_str(),
+                step.line, name.c_str());
+        else
+            logger_log(3, "Script trigger \"%s\", line %d: '%s' needs %zu argument(s), has %zu; the step is skipped",
+                name_.c_str(), step.line, name.c_str(), needed, step.command->getArgumentCount());
+    }
+    return false;
+}
 
 void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
 {
@@ -54,7 +73,7 @@ void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
             position = static_cast<size_t>(step.target);
             continue;
         }
-        if (step.command) {
+        if (step.command && canRun(position, step)) {
             commands_.execute(*step.command, context);
             // The command may have removed or replaced what the context points at.
             context.triggerVariables = findScriptComponent(entities_);

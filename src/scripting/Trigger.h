@@ -7,6 +7,7 @@
 #include "scripting/Expr.h"
 #include "scripting/ScriptMethod.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,18 @@ public:
     void run(EvaluationContext& context, replay::GameLog* log) const;
 
 private:
+    // A step whose command the game lacks, or gives too few arguments, is skipped; the first
+    // time, the log names the trigger, the line and the command.
+    bool canRun(size_t position, const ScriptStep& step) const;
+
     std::string name_;
     std::vector<EventId> events_;
     std::vector<ExprPtr> conditions_;
     ScriptStepList steps_;
     CommandManager& commands_;
     state::EntityManager& entities_;
+    // Steps already reported by canRun: a fault is told once, however often the trigger runs.
+    mutable std::set<size_t> reportedSteps_;
 };
 
 } // namespace scripting

@@ -197,7 +197,7 @@ void Mod::readEra(const rapidjson::Value& document)
     const std::string text = requireString(document, "era", "");
     const int index = findEnumName(kEraNames, text);
     if (index < 0) {
-        logger_log(3, "Invalid era '%s'", text.c_str());
+        logger_log(3, "Invalid era '%s' in %s: read as WW2", text.c_str(), FILE_NAME);
         era_ = Era::WW2;
         return;
     }

@@ -365,4 +365,35 @@ TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
     }
 }
 
+// --ai-sides may name only sides of the scenario; a headless run with a side that no
+// computer plays says so once, then waits (here until the frame limit).
+TEST(HeadlessGame, TheComputerSidesAreSidesOfTheScenario)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case { "--headless --startlocal scenarios/crossroads --ai-sides 0,7", 2,
+                 "tessel: --ai-sides names side 7, which scenarios/crossroads does not have (its sides: 0,1)\n" },
+             Case { "--headless --startlocal scenarios/crossroads --ai-sides 1 --frames 30", 3,
+                 "tessel: no computer plays side(s) 0 of scenarios/crossroads and a headless run takes no input" },
+             Case { "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --frames 3", 3, nullptr },
+         }) {
+        testsupport::TempDir home;
+        std::string output;
+        const int status = testsupport::runCommand("XDG_DATA_HOME='" + home.str() + "' '"
+                + (testsupport::binaryDir() / "tessel").string() + "' " + c.arguments + " 2>&1 >/dev/null",
+            &output);
+        EXPECT_EQ(status, c.status) << c.arguments << "\n" << output;
+        const std::string told = c.message ? c.message : "tessel: ";
+        const size_t first = output.find(told);
+        EXPECT_EQ(first != std::string::npos, c.message != nullptr) << c.arguments << "\n" << output;
+        if (first != std::string::npos) {
+            EXPECT_EQ(output.find(told, first + 1), std::string::npos) << c.arguments << "\n" << output;
+        }
+    }
+}
+
 } // namespace

@@ -44,11 +44,9 @@ namespace fs = std::filesystem;
 using sessiontest::SessionHarness;
 
 // Warnings a sound game on the sample data may log here. Each entry is a part of
-// the message, with the reason it is expected.
+// the message, with the reason it is expected. The sample games log none; the
+// entries are for the era test mods.
 const std::vector<std::string> kExpectedWarnings = {
-    // The shared script's "log" command is one of the game's test commands, which
-    // the full game registers beside this graph and the graph alone does not.
-    "Unhandled command: log",
     // An attacker that recoils after a melee it did not charge into has no charge path
     // of its own to go back along (the last one recorded is another unit's): it stays,
     // and the rule says why.

@@ -66,7 +66,6 @@ struct Recorder {
 
 const char* const kDefaultFile = R"({
     "auto-load-test": "0",
-    "auto-map-capture": "0",
     "auto-start-next-scenario": "0",
     "combat-analysis-enabled": "1",
     "combat-analysis-show-text": "1",
@@ -86,7 +85,6 @@ const char* const kDefaultFile = R"({
     "scroll-sensitivity-x": "40",
     "scroll-sensitivity-y": "40",
     "show-event-log": "1",
-    "show-fps": "0",
     "show-terrain-view": "1",
     "sound-enabled": "1",
     "symbol-view": "1",

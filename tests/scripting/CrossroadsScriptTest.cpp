@@ -15,6 +15,7 @@
 #include "staticmodel/Area.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
+#include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "scripting/ScriptedTurns.h"
 #include "support/TestSupport.h"
@@ -37,8 +38,6 @@ class CrossroadsScriptTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The game's "log" command lives with the presentation: here the lines are kept.
-        sample.commands.addCommand("log", [this](const std::string& text) { logged.push_back(text); });
         ASSERT_TRUE(sample.headless.loadFile(
             testsupport::binaryDir().string() + "/" + kCrossroads, kCrossroads, true));
         ASSERT_NE(sample.events.getScriptHandler(), nullptr);
@@ -65,7 +64,16 @@ protected:
     menuui::WindowManager windows;
     drawing::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
     int gameOvers = 0;
-    std::vector<std::string> logged;
+    // The texts the scripts' "log" command wrote at info level.
+    testsupport::LogCapture logCapture;
+    std::vector<std::string> loggedByScripts() const
+    {
+        std::vector<std::string> texts;
+        for (const std::string& line : logCapture.lines())
+            if (line.rfind("info: Game over", 0) == 0)
+                texts.push_back(line.substr(6));
+        return texts;
+    }
 };
 
 TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
@@ -82,7 +90,7 @@ TEST_F(CrossroadsScriptTest, TheTurnLimitEndsTheGameOnce)
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(endingTriggers(), std::vector<std::string> { "Turn limit" });
     // The shared script's trigger on the game's end logs the result, once: red holds point 32 alone.
-    EXPECT_EQ(logged, std::vector<std::string> { "Game over: side 1 holds more control points" });
+    EXPECT_EQ(loggedByScripts(), std::vector<std::string> { "Game over: side 1 holds more control points" });
     // Red's reinforcements arrived once, at turn 4.
     EXPECT_EQ(
         scripting::findScriptComponent(sample.entities)->variables["Reinforcements"]["arrived"].substr(0, 1),

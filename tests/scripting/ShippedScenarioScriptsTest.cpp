@@ -10,6 +10,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "scripting/ScriptedTurns.h"
 #include "support/TestSupport.h"
@@ -52,8 +53,6 @@ public:
     void SetUp() override
     {
         sample.events.subscribe(EventId::GameOver, this, [this] { ++gameOvers; });
-        // The game's "log" command lives with the presentation: here the lines are kept.
-        sample.commands.addCommand("log", [this](const std::string& text) { logged.push_back(text); });
     }
     void TearDown() override { sample.events.unsubscribe(EventId::GameOver, this); }
 
@@ -68,7 +67,7 @@ public:
             EXPECT_EQ(sample.entities.peek<AllegianceComponent>(objective)->side, side);
         }
         gameOvers = 0;
-        logged.clear();
+        logCapture = std::make_unique<testsupport::LogCapture>();
         logStart = sample.gameLog.getEntries().size();
     }
 
@@ -108,7 +107,16 @@ public:
 
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     int gameOvers = 0;
-    std::vector<std::string> logged;
+    // What the scripts' "log" command wrote at info level since the load.
+    std::unique_ptr<testsupport::LogCapture> logCapture;
+    std::vector<std::string> loggedByScripts() const
+    {
+        std::vector<std::string> texts;
+        for (const std::string& line : logCapture->lines())
+            if (line.rfind("info: Game over", 0) == 0)
+                texts.push_back(line.substr(6));
+        return texts;
+    }
     size_t logStart = 0;
 };
 
@@ -176,6 +184,7 @@ TEST_F(ShippedScenarioScriptsTest, EveryScenarioEndsByItsOwnRulesOnce)
                 }
             }
             // The shared script's result line, once.
+            const std::vector<std::string> logged = loggedByScripts();
             ASSERT_EQ(logged.size(), 1u);
             EXPECT_EQ(logged.front().rfind("Game over: ", 0), 0u) << logged.front();
             EXPECT_NE(winner, kNone);

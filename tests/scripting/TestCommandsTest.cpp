@@ -57,7 +57,9 @@ TEST_F(TestCommandsTest, AutomaticTestsAreOffAfterConstruction)
 TEST_F(TestCommandsTest, FpsTwiceRestoresBoth)
 {
     auto commands = make();
-    EXPECT_EQ(sample.config.getString("show-fps"), "0");
+    // A switch without a stored default: absent, so off, until first set.
+    EXPECT_EQ(sample.config.getString("show-fps"), "");
+    EXPECT_FALSE(sample.config.getBool("show-fps"));
     ASSERT_TRUE(sample.commands.run("fps();"));
     EXPECT_EQ(sample.config.getString("show-fps"), "1");
     EXPECT_TRUE(director.isDisplayStats());

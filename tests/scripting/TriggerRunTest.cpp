@@ -6,6 +6,7 @@
 #include "scripting/EvaluationContext.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -357,3 +358,33 @@ TEST_F(TriggerRunTest, ACommandThatRemovesTheCounterEndsNothingAndReadsNothingFr
 }
 
 } // namespace
+
+// A command the game lacks, or one given too few arguments, is skipped with a warning that
+// names the trigger and the line, once however often the trigger runs; the other steps still run.
+TEST_F(TriggerRunTest, AStepThatCannotRunIsToldOnceWithItsTriggerAndLine)
+{
+    install("trigger(\"Reinforce\", StartTurn) {\n"
+            "    actions = {\n"
+            "        x();\n"
+            "        spawnn(40, 1);\n"
+            "        record();\n"
+            "        y();\n"
+            "    }\n"
+            "}\n");
+    testsupport::LogCapture log;
+    for (int turn = 0; turn < 3; ++turn)
+        sample.events.raise(EventData(EventId::StartTurn));
+    EXPECT_EQ(calls, (std::vector<std::string> { "x", "y", "x", "y", "x", "y" }));
+    struct Case {
+        const char* warning;
+    };
+    for (const Case& c : {
+             Case { "warning: Script trigger \"Reinforce\", line 4: no command 'spawnn'; the step is skipped" },
+             Case { "warning: Script trigger \"Reinforce\", line 5: 'record' needs 1 argument(s), has 0; the "
+                    "step is skipped" },
+         }) {
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.warning)), 1) << c.warning;
+    }
+    EXPECT_FALSE(log.contains("Unhandled command"));
+}

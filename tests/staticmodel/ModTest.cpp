@@ -226,7 +226,9 @@ TEST(Mod, EraNamesAreExact)
         LoadedMod mod(modWith(std::string(R"({"era": ")") + c.name + "\"}"));
         ASSERT_TRUE(mod->isLoaded()) << c.name;
         EXPECT_EQ(mod->getEra(), c.era) << c.name;
-        EXPECT_EQ(log.contains(std::string("Invalid era '") + c.name + "'"), c.warned) << c.name;
+        // The warning names the file a modder has to correct.
+        EXPECT_EQ(log.contains(std::string("Invalid era '") + c.name + "' in data/mod.json: read as WW2"), c.warned)
+            << c.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ModReferences.h"
 
+#include "ModFiles.h"
+#include "components/ComponentType.h"
 #include "engine/FileUtils.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/Era.h"
@@ -7,15 +9,9 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
-#include "t2d/utils/Files.h"
 #include "t2d/utils/TextUtils.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
-#include <map>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <set>
 
 namespace modcheck
@@ -24,27 +20,24 @@ namespace modcheck
 namespace
 {
 
-namespace fs = std::filesystem;
-
 // Deeper values are not searched for blueprint names; no mod file nests this deep.
 constexpr int MAX_SEARCH_DEPTH = 64;
 
 const char* const BLUEPRINT_FOLDERS[]
     = { "data/blueprints/", "data/blueprints/weapon-spawn/", "data/blueprints/variants/" };
 
-class Checker
+class ReferenceChecker
 {
 public:
-    Checker(const std::string& root, ModSpecs& specs)
-        : root_(root)
+    ReferenceChecker(ModFiles& files, ModSpecs& specs)
+        : files_(files)
         , specs_(specs)
     {
     }
 
-    std::vector<std::string> run()
+    void run()
     {
-        loadAll();
-        if (const rapidjson::Document* mod = find("data/mod.json"))
+        if (const rapidjson::Document* mod = files_.find("data/mod.json"))
             checkMod(*mod);
         checkSpecFolder("data/weapons/", "weapon", [this](const std::string& name) { return weapon(name); });
         checkSpecFolder("data/models/", "model", [this](const std::string& name) { return model(name); });
@@ -52,7 +45,7 @@ public:
             "data/static-item-specs/", "static item", [this](const std::string& name) { return item(name); });
         checkSpecFolder("data/transporter-specs/", "transporter",
             [this](const std::string& name) { return transporter(name); });
-        for (const auto& [file, document] : documents_) {
+        for (const auto& [file, document] : files_.documents()) {
             if (t2d::utils::startsWith(file, "data/blueprints/"))
                 checkBlueprint(file, document);
             if (file.ends_with("/state.json"))
@@ -61,77 +54,38 @@ public:
             // a state its entities.
             checkBlueprintNames(file, "", document, spawnableNames(document), 0);
         }
-        return misses_;
     }
 
 private:
-    void miss(const std::string& file, const std::string& key, const std::string& what)
-    {
-        misses_.push_back(fmt::format("{}: {}: {}", file, key, what));
-    }
-
-    // Parses every JSON file below data/, in name order; a file that does not parse is a miss.
-    void loadAll()
-    {
-        std::vector<std::string> files;
-        for (const std::string& path : t2d::utils::listFilesBelow(root_ + "data", ".json"))
-            files.push_back(fs::path(path).lexically_relative(root_).generic_string());
-        for (const std::string& file : files) {
-            const std::string text = t2d::utils::readTextFile(root_ + file);
-            rapidjson::Document document;
-            document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-            if (document.HasParseError()) {
-                int line = 0, column = 0;
-                t2d::utils::getLineAndColumn(
-                    text.data(), text.size(), document.GetErrorOffset(), line, column);
-                miss(file, fmt::format("line {}, column {}", line, column),
-                    rapidjson::GetParseError_En(document.GetParseError()));
-                continue;
-            }
-            documents_[file].Swap(document);
-        }
-    }
-
-    const rapidjson::Document* find(const std::string& file) const
-    {
-        auto found = documents_.find(file);
-        return found == documents_.end() ? nullptr : &found->second;
-    }
-
     void checkMod(const rapidjson::Value& mod)
     {
-        if (!mod.IsObject())
-            return;
-        auto era = mod.FindMember("era");
-        if (era != mod.MemberEnd()) {
-            const std::string text = era->value.IsString() ? era->value.GetString() : "";
+        if (const rapidjson::Value* era = ModFiles::member(mod, "era")) {
+            const std::string text = era->IsString() ? era->GetString() : "";
             if (staticmodel::findEnumName(staticmodel::kEraNames, text) < 0)
-                miss("data/mod.json", "era",
+                files_.fault("data/mod.json", "era",
                     fmt::format("unknown era '{}' (known: {})", text,
                         t2d::utils::join(std::vector<std::string>(
                                              staticmodel::kEraNames.begin(), staticmodel::kEraNames.end()),
                             ", ")));
         }
-        auto tileset = mod.FindMember("defaultTerrainTileset");
-        const std::string name
-            = tileset != mod.MemberEnd() && tileset->value.IsString() ? tileset->value.GetString() : "green";
+        const rapidjson::Value* tileset = ModFiles::member(mod, "defaultTerrainTileset");
+        const std::string name = tileset && tileset->IsString() ? tileset->GetString() : "green";
         const std::string sheet = "core-ingame-5551-" + name;
         const std::string path = sheet + "/" + sheet + ".plist";
         if (specs_.files.fullPathForFilename(path).empty())
-            miss("data/mod.json", "defaultTerrainTileset",
+            files_.fault("data/mod.json", tileset ? "defaultTerrainTileset" : "",
                 fmt::format("no terrain sheet '{}' in the art folders", path));
     }
 
     template <typename Resolves>
     void checkSpecFolder(const std::string& folder, const char* kind, Resolves resolves)
     {
-        for (const auto& [file, document] : documents_) {
+        for (const auto& [file, document] : files_.documents()) {
             if (!t2d::utils::startsWith(file, folder) || file.find('/', folder.size()) != std::string::npos)
                 continue;
             const std::string name = file.substr(folder.size(), file.size() - folder.size() - 5);
             if (!resolves(name))
-                miss(file, "(the whole file)",
-                    fmt::format("does not read as a {}; see the messages above", kind));
+                files_.fault(file, "", fmt::format("does not read as a {}; see the messages above", kind));
         }
     }
 
@@ -147,12 +101,11 @@ private:
             name.resize(name.size() - 3);
         if (weapon(name))
             return true;
-        for (const auto& [file, document] : documents_) {
-            if (!t2d::utils::startsWith(file, "data/weapons/") || !document.IsObject())
+        for (const auto& [file, document] : files_.documents()) {
+            if (!t2d::utils::startsWith(file, "data/weapons/"))
                 continue;
-            auto shared = document.FindMember("shared-ammo");
-            if (shared != document.MemberEnd() && shared->value.IsString()
-                && name == shared->value.GetString())
+            const rapidjson::Value* shared = ModFiles::member(document, "shared-ammo");
+            if (shared && shared->IsString() && name == shared->GetString())
                 return true;
         }
         return false;
@@ -162,71 +115,119 @@ private:
     bool transporter(const std::string& name) { return specs_.transporters.get(name) != nullptr; }
     bool blueprint(const std::string& name)
     {
-        std::error_code error;
         for (const char* folder : BLUEPRINT_FOLDERS)
-            if (fs::is_regular_file(root_ + folder + name + ".json", error))
+            if (files_.exists(folder + name + ".json"))
                 return true;
         return false;
     }
 
-    static const rapidjson::Value* member(const rapidjson::Value& value, const char* key)
+    // The components of a blueprint, a state's entity or a spawnable: every key names a
+    // component type, and the weapons, models and transporters they name resolve.
+    void checkComponents(const std::string& file, const std::string& path, const rapidjson::Value& components)
     {
+        if (!components.IsObject())
+            return;
+        const std::string prefix = path.empty() ? "" : path + ".";
+        for (const auto& entry : components.GetObject()) {
+            const std::string key = entry.name.GetString();
+            components::ComponentType type {};
+            if (key != "blueprint" && !components::findComponentType(key, type))
+                files_.fault(file, prefix + key, fmt::format("no component type '{}'", key));
+        }
+        if (const rapidjson::Value* weapons = ModFiles::member(components, "Inventory"))
+            if (const rapidjson::Value* list = ModFiles::member(*weapons, "a"); list && list->IsObject())
+                for (const auto& entry : list->GetObject())
+                    if (!ammunition(entry.name.GetString()))
+                        files_.fault(file, prefix + "Inventory.a." + entry.name.GetString(),
+                            fmt::format("no weapon '{}' in data/weapons/", entry.name.GetString()));
+        for (const char* kind : { "RangedWeapon", "CloseWeapon" })
+            if (const rapidjson::Value* component = ModFiles::member(components, kind))
+                checkWeaponNames(file, prefix + kind, *component, kind[0] == 'R', 0);
+        if (const rapidjson::Value* draw = ModFiles::member(components, "ModelDraw"))
+            if (const rapidjson::Value* name = ModFiles::member(*draw, "s"); name && name->IsString())
+                if (!model(name->GetString()))
+                    files_.fault(file, prefix + "ModelDraw.s",
+                        fmt::format("no model '{}' in data/models/", name->GetString()));
+        if (const rapidjson::Value* links = ModFiles::member(components, "ChildLinks"))
+            if (const rapidjson::Value* name = ModFiles::member(*links, "trs"); name && name->IsString())
+                if (!transporter(name->GetString()))
+                    files_.fault(file, prefix + "ChildLinks.trs",
+                        fmt::format("no transporter '{}' in data/transporter-specs/", name->GetString()));
+    }
+
+    // A weapon component names its weapon with "w", in its own value and in each of its links.
+    void checkWeaponNames(
+        const std::string& file, const std::string& path, const rapidjson::Value& value, bool ranged, int depth)
+    {
+        if (depth > MAX_SEARCH_DEPTH)
+            return;
+        if (value.IsArray()) {
+            for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
+                checkWeaponNames(file, fmt::format("{}[{}]", path, i), value[i], ranged, depth + 1);
+            return;
+        }
         if (!value.IsObject())
-            return nullptr;
-        auto found = value.FindMember(key);
-        return found == value.MemberEnd() ? nullptr : &found->value;
+            return;
+        for (const auto& entry : value.GetObject()) {
+            const std::string key = entry.name.GetString();
+            if (key == "w" && entry.value.IsString()) {
+                const std::string name = entry.value.GetString();
+                const bool found = ranged ? specs_.weapons.getRangedWeaponSpecQuiet(name) != nullptr
+                                          : specs_.weapons.getCloseWeaponSpec(name) != nullptr;
+                if (!found)
+                    files_.fault(file, path + ".w",
+                        fmt::format("no {} weapon '{}' in data/weapons/", ranged ? "ranged" : "close", name));
+            } else {
+                checkWeaponNames(file, path + "." + key, entry.value, ranged, depth + 1);
+            }
+        }
     }
 
     void checkBlueprint(const std::string& file, const rapidjson::Value& document)
     {
-        const rapidjson::Value* components = member(document, "components");
-        if (!components)
-            return;
-        if (const rapidjson::Value* weapons = member(*components, "Inventory");
-            weapons && weapons->IsObject())
-            if (const rapidjson::Value* list = member(*weapons, "a"); list && list->IsObject())
-                for (const auto& entry : list->GetObject())
-                    if (!ammunition(entry.name.GetString()))
-                        miss(file, std::string("components.Inventory.a.") + entry.name.GetString(),
-                            fmt::format("no weapon '{}' in data/weapons/", entry.name.GetString()));
-        if (const rapidjson::Value* draw = member(*components, "ModelDraw"))
-            if (const rapidjson::Value* name = member(*draw, "s"); name && name->IsString())
-                if (!model(name->GetString()))
-                    miss(file, "components.ModelDraw.s",
-                        fmt::format("no model '{}' in data/models/", name->GetString()));
-        if (const rapidjson::Value* links = member(*components, "ChildLinks"))
-            if (const rapidjson::Value* name = member(*links, "trs"); name && name->IsString())
-                if (!transporter(name->GetString()))
-                    miss(file, "components.ChildLinks.trs",
-                        fmt::format("no transporter '{}' in data/transporter-specs/", name->GetString()));
-        if (const rapidjson::Value* children = member(document, "children"); children && children->IsObject())
+        if (const rapidjson::Value* components = ModFiles::member(document, "components"))
+            checkComponents(file, "components", *components);
+        if (const rapidjson::Value* children = ModFiles::member(document, "children");
+            children && children->IsObject())
             for (const auto& child : children->GetObject())
                 if (child.value.IsString() && !blueprint(child.value.GetString()))
-                    miss(file, std::string("children.") + child.name.GetString(),
+                    files_.fault(file, std::string("children.") + child.name.GetString(),
                         noBlueprint(child.value.GetString()));
     }
 
     void checkState(const std::string& file, const rapidjson::Value& document)
     {
-        const rapidjson::Value* worldName = member(document, "world");
+        const std::string folder = ModFiles::folderOf(file);
+        if (const rapidjson::Value* entities = ModFiles::member(document, "entities");
+            entities && entities->IsArray())
+            for (rapidjson::SizeType i = 0; i < entities->Size(); ++i)
+                if ((*entities)[i].IsObject())
+                    checkComponents(file, fmt::format("entities[{}]", i), (*entities)[i]);
+        if (const rapidjson::Value* spawnables = ModFiles::member(document, "spawnable");
+            spawnables && spawnables->IsObject())
+            for (const auto& entry : spawnables->GetObject())
+                checkComponents(file, std::string("spawnable.") + entry.name.GetString(), entry.value);
+        if (const rapidjson::Value* script = ModFiles::member(document, "script"); script && script->IsString())
+            if (!files_.exists(folder + script->GetString()))
+                files_.fault(
+                    file, "script", fmt::format("no script file '{}{}'", folder, script->GetString()));
+        const rapidjson::Value* worldName = ModFiles::member(document, "world");
         if (!worldName || !worldName->IsString())
             return;
-        const std::string folder = file.substr(0, file.rfind('/') + 1);
         const std::string worldFile = folder + worldName->GetString();
-        const rapidjson::Document* world = find(worldFile);
+        const rapidjson::Document* world = files_.find(worldFile);
         if (!world) {
-            std::error_code error;
-            if (!fs::exists(root_ + worldFile, error))
-                miss(file, "world", fmt::format("no world file '{}'", worldFile));
+            if (!files_.exists(worldFile))
+                files_.fault(file, "world", fmt::format("no world file '{}'", worldFile));
             return;
         }
-        const rapidjson::Value* items = member(*world, "staticitems");
+        const rapidjson::Value* items = ModFiles::member(*world, "staticitems");
         if (!items || !items->IsArray())
             return;
         for (rapidjson::SizeType i = 0; i < items->Size(); ++i)
-            if (const rapidjson::Value* spec = member((*items)[i], "spec"); spec && spec->IsString())
+            if (const rapidjson::Value* spec = ModFiles::member((*items)[i], "spec"); spec && spec->IsString())
                 if (!item(spec->GetString()))
-                    miss(worldFile, fmt::format("staticitems[{}].spec", i),
+                    files_.fault(worldFile, fmt::format("staticitems[{}].spec", i),
                         fmt::format("no static item '{}' in data/static-item-specs/", spec->GetString()));
     }
 
@@ -234,7 +235,7 @@ private:
     static std::set<std::string> spawnableNames(const rapidjson::Value& document)
     {
         std::set<std::string> names;
-        if (const rapidjson::Value* spawnables = member(document, "spawnable");
+        if (const rapidjson::Value* spawnables = ModFiles::member(document, "spawnable");
             spawnables && spawnables->IsObject())
             for (const auto& entry : spawnables->GetObject())
                 names.insert(entry.name.GetString());
@@ -255,7 +256,7 @@ private:
                     const bool spawnable
                         = t2d::utils::startsWith(inner, "spawnable.") && spawnables.count(name);
                     if (!spawnable && !blueprint(name))
-                        miss(file, inner, noBlueprint(name));
+                        files_.fault(file, inner, noBlueprint(name));
                 } else {
                     checkBlueprintNames(file, inner, entry.value, spawnables, depth + 1);
                 }
@@ -274,17 +275,15 @@ private:
             "no blueprint '{}' (looked for {}.json in {})", name, name, t2d::utils::join(folders, ", "));
     }
 
-    const std::string& root_;
+    ModFiles& files_;
     ModSpecs& specs_;
-    std::map<std::string, rapidjson::Document> documents_;
-    std::vector<std::string> misses_;
 };
 
 } // namespace
 
-std::vector<std::string> findMisses(const std::string& root, ModSpecs& specs)
+void checkReferences(ModFiles& files, ModSpecs& specs)
 {
-    return Checker(root, specs).run();
+    ReferenceChecker(files, specs).run();
 }
 
 } // namespace modcheck

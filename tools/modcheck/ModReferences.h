@@ -1,12 +1,9 @@
-// The references modcheck follows through a mod: every JSON file parses; "era" is
-// known; the terrain sheet exists; every weapon, model, static item and
-// transporter file resolves; and every weapon, model, transporter, static item
-// and blueprint that a blueprint, mod.json or a state names resolves. Each miss
-// is one line naming the file and the key.
+// The references modcheck follows through a mod's JSON files: "era" is known; the
+// terrain sheet exists; every weapon, model, static item and transporter file
+// resolves; every weapon, model, transporter, static item and blueprint that a
+// blueprint, mod.json or a state names resolves; component keys name component
+// types; and a state's world and script files exist.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace engine
 {
@@ -23,6 +20,8 @@ class WeaponSpecManager;
 namespace modcheck
 {
 
+class ModFiles;
+
 struct ModSpecs {
     engine::FileUtils& files;
     staticmodel::WeaponSpecManager& weapons;
@@ -31,7 +30,7 @@ struct ModSpecs {
     const staticmodel::TransporterSpecManager& transporters;
 };
 
-// root holds data/ and ends with "/". Lines read "data/<file>: <key>: <what is wrong>".
-std::vector<std::string> findMisses(const std::string& root, ModSpecs& specs);
+// Each miss becomes a fault of the file that names the missing thing.
+void checkReferences(ModFiles& files, ModSpecs& specs);
 
 } // namespace modcheck

@@ -1,10 +1,18 @@
-// modcheck [DIR]: loads the mod whose "data/" folder lies in DIR (by default the
-// folder of this executable) without a window, and prints what it read: era,
-// tile geometry, HUD windows and every weapon, model, static item and
-// transporter it can resolve. Then it follows every reference it can reach (see
-// ModReferences.h) and exits with 1 when the mod is invalid or anything it names
-// does not resolve, listing the file and key of each miss.
+// modcheck [DIR] [--art ART]: checks the mod whose "data/" folder lies in DIR (by
+// default the folder of this executable) before anyone plays it. It prints what it
+// read (era, tile geometry, HUD windows, every weapon, model, static item and
+// transporter), then lists every fault it finds as "file:line:column: what": JSON
+// that does not parse, references that do not resolve (ModReferences.h), worlds
+// (WorldCheck.h), campaign and scenario lists (CatalogueCheck.h), scripts and
+// scenarios as the game reads them (GameChecks.h). Exit status 1 when there is any
+// fault, 2 for a usage error. The generated art is the game's, read from ART or
+// from "art/" beside this executable, never from DIR.
+#include "CatalogueCheck.h"
+#include "GameChecks.h"
+#include "ModFiles.h"
 #include "ModReferences.h"
+#include "WorldCheck.h"
+#include "app/HeadlessSimulation.h"
 #include "art/ArtInfo.h"
 #include "art/SpriteEmitterParticles.h"
 #include "core/Config.h"
@@ -21,6 +29,7 @@
 #include "staticmodel/WeaponSpecManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/InternedString.h"
+#include "t2d/utils/LogHistory.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
@@ -135,28 +144,47 @@ void printTransporters(const TransporterSpecManager& transporters)
 int main(int argc, char** argv)
 {
     logger_initConsoleLogger(stderr);
-    const char* const usage
-        = "usage: modcheck [DIR]  (DIR holds the mod's data/ folder; default: beside modcheck)\n";
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        return 0;
+    t2d::utils::installLogHistory("");
+    const char* const usage = "usage: modcheck [DIR] [--art ART]  (DIR holds the mod's data/ folder, default: "
+                              "beside modcheck; ART holds the generated art, default: art/ beside modcheck)\n";
+    std::string root;
+    std::string art;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argument == "--art" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            art = argv[++i];
+        } else if (argument.empty() || argument[0] == '-' || !root.empty()) {
+            std::fputs(usage, stderr);
+            return 2;
+        } else {
+            root = argument;
+        }
     }
-    if (argc > 2 || (argc == 2 && (argv[1][0] == '\0' || argv[1][0] == '-'))) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    std::string root = argc == 2 ? argv[1] : t2d::utils::getExecutableDirectory();
+    if (root.empty())
+        root = t2d::utils::getExecutableDirectory();
+    if (art.empty())
+        art = t2d::utils::getExecutableDirectory() + "art";
     std::error_code error;
     root = std::filesystem::absolute(root, error).string();
     if (root.empty() || root.back() != '/')
         root += '/';
+    art = std::filesystem::absolute(art, error).string();
+    if (art.empty() || art.back() != '/')
+        art += '/';
     if (!std::filesystem::is_directory(root + "data", error)) {
         std::fprintf(stderr, "modcheck: no data/ folder in %s\n", root.c_str());
         return 2;
     }
+    if (!std::filesystem::is_directory(art + "sd", error))
+        std::fprintf(stderr, "modcheck: no generated art in %s (build the target 'art', or name it with --art)\n",
+            art.c_str());
 
     engine::FileUtils files(root);
-    files.setSearchPaths({ "art/sd/" });
+    files.setSearchPaths({ art + "sd/" });
     core::LaunchOptions options;
     core::Config config(options);
     SideSpecList sides(files);
@@ -178,16 +206,27 @@ int main(int argc, char** argv)
     TransporterSpecManager transporters(files);
     printTransporters(transporters);
     printEmitters(root + "data/emitters/");
-
-    modcheck::ModSpecs specs { files, weapons, models, items, transporters };
-    const std::vector<std::string> misses = modcheck::findMisses(root, specs);
     std::fflush(stdout);
-    for (const std::string& miss : misses)
-        std::fprintf(stderr, "modcheck: %s\n", miss.c_str());
-    if (!misses.empty()) {
-        std::fprintf(stderr, "modcheck: %zu references do not resolve\n", misses.size());
+
+    modcheck::ModFiles modFiles(root);
+    modcheck::ModSpecs specs { files, weapons, models, items, transporters };
+    modcheck::checkReferences(modFiles, specs);
+    modcheck::checkWorlds(modFiles);
+    modcheck::checkCatalogues(modFiles);
+    {
+        app::HeadlessSimulation game(root, art);
+        if (game.isModLoaded()) {
+            modcheck::checkScripts(modFiles, game);
+            modcheck::checkScenarioLoads(modFiles, game);
+        }
+    }
+    std::fflush(stderr);
+    for (const std::string& fault : modFiles.faults())
+        std::fprintf(stdout, "%s\n", fault.c_str());
+    if (!modFiles.faults().empty()) {
+        std::fprintf(stdout, "modcheck: %zu fault(s) in %sdata/\n", modFiles.faults().size(), root.c_str());
         return 1;
     }
-    fmt::print("All references resolve.\n");
+    fmt::print("No faults found.\n");
     return 0;
 }

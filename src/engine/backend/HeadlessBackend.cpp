@@ -2,6 +2,9 @@
 
 #include "t2d/utils/logger.h"
 
+#include <chrono>
+#include <thread>
+
 namespace engine
 {
 
@@ -15,9 +18,17 @@ bool HeadlessBackend::openView(const ViewOptions& options)
     return true;
 }
 
-std::unique_ptr<Backend> createHeadlessBackend()
+void HeadlessBackend::waitForNextFrame(double interval)
 {
-    return std::make_unique<HeadlessBackend>();
+    // The manual clock alone sets the game's time, so sleeping changes nothing it does.
+    if (realTime_ && interval > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+    clock_.advanceSeconds(interval);
+}
+
+std::unique_ptr<Backend> createHeadlessBackend(bool realTime)
+{
+    return std::make_unique<HeadlessBackend>(realTime);
 }
 
 } // namespace engine

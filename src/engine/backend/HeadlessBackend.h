@@ -1,7 +1,8 @@
 // The backend without a window or GL: a virtual surface of the asked size, no platform
 // events (tests inject input through the application's PlatformInput), nothing drawn,
-// and a manual clock that moves one frame interval per frame so runs never wait and
-// always repeat.
+// and a manual clock that moves one frame interval per frame so runs always repeat.
+// Runs never wait unless made real-time: a run that only waits for input (a side no
+// computer plays) then sleeps each frame's interval instead of spinning a core.
 #pragma once
 
 #include "engine/Clock.h"
@@ -15,6 +16,11 @@ namespace engine
 class HeadlessBackend : public Backend
 {
 public:
+    explicit HeadlessBackend(bool realTime = false)
+        : realTime_(realTime)
+    {
+    }
+
     const char* getName() const override { return "headless"; }
     SteadyClock& getClock() override { return clock_; }
     // The clock as tests drive it.
@@ -27,13 +33,14 @@ public:
 
     void pollEvents(BackendHost&) override { }
     void present() override { }
-    void waitForNextFrame(double interval) override { clock_.advanceSeconds(interval); }
+    void waitForNextFrame(double interval) override;
 
 private:
+    bool realTime_;
     ManualClock clock_;
     Size frameSize_;
 };
 
-std::unique_ptr<Backend> createHeadlessBackend();
+std::unique_ptr<Backend> createHeadlessBackend(bool realTime = false);
 
 } // namespace engine

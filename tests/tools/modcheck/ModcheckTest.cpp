@@ -1,11 +1,13 @@
-// modcheck run as a mod writer runs it: on the sample mod, on the era test mods
-// that carry a scenario, on a copy without a required key, and on a copy without
-// its terrain sheet.
+// modcheck run as a mod writer runs it: on the sample mod, on a copy of it in another
+// folder, on copies with one mistake each (a reference, a required key, a terrain
+// sheet, and the mistakes of a new scenario from tests/fixtures/modcheck/), every
+// fault named "file:line:column: what".
 #include "support/TestSupport.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -39,10 +41,29 @@ public:
             fs::create_directory_symlink(testsupport::binaryDir() / "art", dir_.path() / "art");
     }
     std::string str() const { return dir_.str(); }
+    fs::path data() const { return dir_.path() / "data"; }
+
+    // Copies a folder of tests/fixtures/modcheck/ over a folder of the copy's data/.
+    void overlay(const std::string& fixture, const std::string& into) const
+    {
+        fs::create_directories(data() / into);
+        fs::copy(testsupport::fixturePath("modcheck/" + fixture), data() / into,
+            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
 
 private:
     testsupport::TempDir dir_;
 };
+
+// The output holds the fault "<file>:<line>:<column>: <rest>"; a line or column of 0 stands for any.
+bool hasFault(const std::string& output, const std::string& file, int line, int column, const std::string& rest)
+{
+    const std::string place = (line ? std::to_string(line) : std::string("[0-9]+")) + ":"
+        + (column ? std::to_string(column) : std::string("[0-9]+"));
+    const std::string escaped = std::regex_replace(file + ":", std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    const std::string escapedRest = std::regex_replace(rest, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    return std::regex_search(output, std::regex("(^|\n)" + escaped + place + ": " + escapedRest));
+}
 
 } // namespace
 
@@ -60,7 +81,7 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  house: layers house_smoke/, statics/house-roof.png, statics/house-base.png, "
              "secondary "
              "terrain Fields",
-             "  truck: capacity 2", "All references resolve." })
+             "  truck: capacity 2", "No faults found." })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
 }
@@ -92,45 +113,54 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
         const char* file;
         const char* from;
         const char* to;
-        const char* miss;
+        // The fault's file, then what follows its line and column.
+        const char* faultFile;
+        const char* fault;
     };
     for (const Case& c : {
-             Case { "blueprints/rifle-squad.json", "\"rifle\": 6", "\"rifel\": 6",
-                 "modcheck: data/blueprints/rifle-squad.json: components.Inventory.a.rifel: no weapon "
-                 "'rifel' in "
-                 "data/weapons/" },
+             Case { "blueprints/rifle-squad.json", "\"rifle\": 6", "\"rifel\": 6", "data/blueprints/rifle-squad.json",
+                 "components.Inventory.a.rifel: no weapon 'rifel' in data/weapons/" },
              Case { "blueprints/truck.json", "{ \"s\": \"truck\" }", "{ \"s\": \"lorry\" }",
-                 "modcheck: data/blueprints/truck.json: components.ModelDraw.s: no model 'lorry' in "
-                 "data/models/" },
-             Case { "blueprints/truck.json", "\"trs\": \"truck\"", "\"trs\": \"lorry\"",
-                 "modcheck: data/blueprints/truck.json: components.ChildLinks.trs: no transporter 'lorry' in "
-                 "data/transporter-specs/" },
+                 "data/blueprints/truck.json", "components.ModelDraw.s: no model 'lorry' in data/models/" },
+             Case { "blueprints/truck.json", "\"trs\": \"truck\"", "\"trs\": \"lorry\"", "data/blueprints/truck.json",
+                 "components.ChildLinks.trs: no transporter 'lorry' in data/transporter-specs/" },
              Case { "blueprints/medium-tank.json", "\"0\": \"medium-tank-turret\"", "\"0\": \"tank-turret\"",
-                 "modcheck: data/blueprints/medium-tank.json: children.0: no blueprint 'tank-turret' (looked "
-                 "for "
-                 "tank-turret.json in data/blueprints/, data/blueprints/weapon-spawn/, "
-                 "data/blueprints/variants/)" },
+                 "data/blueprints/medium-tank.json",
+                 "children.0: no blueprint 'tank-turret' (looked for tank-turret.json in data/blueprints/, "
+                 "data/blueprints/weapon-spawn/, data/blueprints/variants/)" },
+             Case { "blueprints/truck.json", "\"ModelDraw\"", "\"ModelDrw\"", "data/blueprints/truck.json",
+                 "components.ModelDrw: no component type 'ModelDrw'" },
+             Case { "blueprints/rifle-squad.json", "\"w\": \"bayonet\"", "\"w\": \"bayonnet\"",
+                 "data/blueprints/rifle-squad.json",
+                 "components.CloseWeapon.w: no close weapon 'bayonnet' in data/weapons/" },
              Case { "scenarios/hill-112/state.json", "\"control-point\"", "\"contrl-point\"",
-                 "modcheck: data/scenarios/hill-112/state.json: entities[23].blueprint: no blueprint "
-                 "'contrl-point'" },
+                 "data/scenarios/hill-112/state.json", "entities[23].blueprint: no blueprint 'contrl-point'" },
+             Case { "scenarios/hill-112/state.json", "\"main.script\"", "\"mian.script\"",
+                 "data/scenarios/hill-112/state.json", "script: no script file 'data/scenarios/hill-112/mian.script'" },
              Case { "scenarios/crossroads/world.json", "\"spec\": \"house\"", "\"spec\": \"hut\"",
-                 "modcheck: data/scenarios/crossroads/world.json: staticitems[0].spec: no static item 'hut' "
-                 "in "
-                 "data/static-item-specs/" },
-             Case { "weapons/bayonet.json", "{", "{,",
-                 "modcheck: data/weapons/bayonet.json: line 1, column 2: Missing a name for object member." },
+                 "data/scenarios/crossroads/world.json",
+                 "staticitems[0].spec: no static item 'hut' in data/static-item-specs/" },
+             Case { "weapons/bayonet.json", "{", "{,", "data/weapons/bayonet.json",
+                 "Missing a name for object member." },
              // The copy's mod.json is written compactly.
-             Case { "mod.json", "\"era\":\"WW2\"", "\"era\":\"WW9\"",
-                 "modcheck: data/mod.json: era: unknown era 'WW9' (known: " },
+             Case { "mod.json", "\"era\":\"WW2\"", "\"era\":\"WW9\"", "data/mod.json",
+                 "era: unknown era 'WW9' (known: " },
+             Case { "mod.json", "\"state\":\"basics/state\"", "\"state\":\"basic/state\"", "data/mod.json",
+                 "campaigns[1].scenarios[0].state: no scenario state 'data/campaigns/training/basic/state.json'" },
+             Case { "mod.json", "\"state\":\"hill-112/state\",\"humanside\":1",
+                 "\"state\":\"hill-112/state\",\"humanside\":4", "data/mod.json",
+                 "scenariopacks[0].scenarios[1].humanside: side 4 is no side of data/scenarios/hill-112/state.json" },
+             Case { "data-packs/basic/data-pack.json", "\"farmland\"", "\"farmlands\"",
+                 "data/data-packs/basic/data-pack.json",
+                 "scenarios.meeting-engagement[0].scenario: no data/data-packs/basic/scenarios/meeting-engagement/"
+                 "farmlands/main.script" },
              // A spawnable may be based on another spawnable of the state, but not on nothing.
              Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
-                 "{\"blueprint\": \"reinforcement-sqad\"",
-                 "modcheck: data/scenarios/crossroads/state.json: spawnable.veteran-squad.blueprint: no "
-                 "blueprint "
-                 "'reinforcement-sqad'" },
+                 "{\"blueprint\": \"reinforcement-sqad\"", "data/scenarios/crossroads/state.json",
+                 "spawnable.veteran-squad.blueprint: no blueprint 'reinforcement-sqad'" },
          }) {
-        ModCopy copy([](rapidjson::Document&) {}, true);
-        const fs::path path = fs::path(copy.str()) / "data" / c.file;
+        ModCopy copy([](rapidjson::Document&) {}, false);
+        const fs::path path = copy.data() / c.file;
         std::string text = testsupport::readFile(path);
         const size_t at = text.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.file << ": " << c.from;
@@ -138,9 +168,9 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
         testsupport::writeFile(path, text);
 
         std::string output;
-        EXPECT_EQ(runModcheck(copy.str(), output), 1) << c.miss << "\n" << output;
-        EXPECT_NE(output.find(c.miss), std::string::npos) << c.miss << "\n" << output;
-        EXPECT_NE(output.find(" references do not resolve"), std::string::npos) << output;
+        EXPECT_EQ(runModcheck(copy.str(), output), 1) << c.fault << "\n" << output;
+        EXPECT_TRUE(hasFault(output, c.faultFile, 0, 0, c.fault)) << c.fault << "\n" << output;
+        EXPECT_NE(output.find(" fault(s) in "), std::string::npos) << output;
     }
 }
 
@@ -169,7 +199,7 @@ TEST(Modcheck, ReadsInventoryKeysAsAmmunition)
 
         std::string output;
         EXPECT_EQ(runModcheck(copy.str(), output), c.resolves ? 0 : 1) << c.inventory << "\n" << output;
-        EXPECT_EQ(output.find("components.Inventory.a.") == std::string::npos, c.resolves)
+        EXPECT_EQ(output.find(": components.Inventory.a.") == std::string::npos, c.resolves)
             << c.inventory << "\n"
             << output;
     }
@@ -188,17 +218,101 @@ TEST(Modcheck, RefusesAModWithoutARequiredKey)
     }
 }
 
+// The art is the game's: a copy of the mod without art/ reads the art beside modcheck, and
+// --art names another folder, which here lacks the terrain sheet.
 TEST(Modcheck, FailsWithoutTheTerrainSheetAfterShowingTheFallbackTile)
 {
     ModCopy copy([](rapidjson::Document&) {}, false);
+    testsupport::TempDir noArt;
     std::string output;
-    ASSERT_EQ(runModcheck(copy.str(), output), 1) << output;
+    ASSERT_EQ(runModcheck(copy.str() + " --art " + noArt.str(), output), 1) << output;
     for (const char* line : { "Mod: cannot find core-ingame-5551-green/core-ingame-5551-green.plist",
-             "modcheck: data/mod.json: defaultTerrainTileset: no terrain sheet "
-             "'core-ingame-5551-green/core-ingame-5551-green.plist' in the art folders",
              "Did not find a tile called core-ingame-5551-green/open01.png", "Tile size: 48 x 32",
              "Hex spacing: 41.56922 x 32", "Camera tilt: 0.6922681 rad (39.66 degrees), sine 0.6382848" })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    EXPECT_TRUE(hasFault(output, "data/mod.json", 0, 0,
+        "defaultTerrainTileset: no terrain sheet 'core-ingame-5551-green/core-ingame-5551-green.plist' in the art folders"))
+        << output;
+}
+
+TEST(Modcheck, PassesOnACopyOfTheSampleModInAnotherFolder)
+{
+    ModCopy copy([](rapidjson::Document&) {}, false);
+    std::string output;
+    EXPECT_EQ(runModcheck(copy.str(), output), 0) << output;
+    EXPECT_NE(output.find("No faults found."), std::string::npos) << output;
+    EXPECT_EQ(output.find("no generated art"), std::string::npos) << output;
+}
+
+// The mistakes of a modder who copies a scenario and changes it, each from a fixture laid
+// over a copy of the sample mod; every fault of a case comes in the one run, at its place.
+TEST(Modcheck, FindsTheMistakesOfANewScenario)
+{
+    struct Fault {
+        std::string file;
+        int line;
+        int column;
+        const char* rest;
+    };
+    struct Case {
+        // Laid over data/ as they are, or as a scenario folder after the valid "outpost".
+        const char* fixture;
+        bool scenario;
+        std::vector<Fault> faults;
+        // Only these faults are reported; a blueprint that breaks also breaks every scenario using it.
+        bool only = true;
+    };
+    const std::string off = "data/scenarios/unit-off-the-map/";
+    const std::string side = "data/scenarios/unit-of-a-missing-side/";
+    const std::string terrain = "data/scenarios/bad-terrain-codes/world.json";
+    const std::string script = "data/scenarios/unknown-script-commands/main.script";
+    const std::vector<Case> cases = {
+             Case { "outpost", true, {} },
+             Case { "unit-off-the-map", true,
+                 { { off + "state.json", 13, 13,
+                     "entities[11]: rifle-squad 21 of side 1 stands off the map at (12, 2) and is no off-map kind" } } },
+             Case { "unit-of-a-missing-side", true,
+                 { { side + "state.json", 13, 13,
+                     "entities[11]: rifle-squad 22 of side 7 belongs to side 7, which the scenario does not have" } } },
+             Case { "misspelt-weapon", false,
+                 { { "data/blueprints/rifle-squad.json", 4, 27,
+                       "components.RangedWeapon.w: no ranged weapon 'rilfe' in data/weapons/" },
+                     // The game drops each of its eleven rifle squads.
+                     { "data/scenarios/crossroads/state.json", 1, 1,
+                         "loading it as the game does logged 21 warning(s); see above" } },
+                 false },
+             Case { "bad-terrain-codes", true,
+                 { { terrain, 9, 26, "map.hexes[3].t: hex at column 3, row 0: 't' 9 is no hex terrain" },
+                     { terrain, 10, 22,
+                         "map.hexes[8].t2: hex at column 2, row 1: 't2' 12 is no secondary hex terrain" },
+                     { terrain, 11, 18,
+                         "map.hexes[13].s: hex at column 1, row 2: side terrain 's' is no base64 text" },
+                     { terrain, 12, 30,
+                         "map.hexes[20].s: hex at column 2, row 3: side terrain 's' holds 0 bits where 6 sides x "
+                         "'hsttc' 1 = 6 are needed" },
+                     { "data/scenarios/bad-terrain-codes/state.json", 1, 1, "the game does not load this scenario" } } },
+             Case { "unknown-script-commands", true,
+                 { { script, 6, 9, "trigger \"Reinforce\": no command 'spawnn'" },
+                     { script, 7, 9, "trigger \"Reinforce\": 'setControl' takes 2 argument(s) (uu), not 1" } } },
+         };
+    for (const Case& c : cases) {
+        ModCopy copy([](rapidjson::Document&) {}, false);
+        const std::string into = c.scenario ? std::string("scenarios/") + c.fixture : std::string();
+        if (c.scenario)
+            copy.overlay("outpost", into);
+        copy.overlay(c.fixture, into);
+        std::string output;
+        EXPECT_EQ(runModcheck(copy.str(), output), c.faults.empty() ? 0 : 1) << c.fixture << "\n" << output;
+        for (const Fault& fault : c.faults)
+            EXPECT_TRUE(hasFault(output, fault.file, fault.line, fault.column, fault.rest))
+                << c.fixture << ": " << fault.rest << "\n"
+                << output;
+        if (c.only) {
+            EXPECT_EQ(output.find(std::to_string(c.faults.size()) + " fault(s) in ") != std::string::npos,
+                !c.faults.empty())
+                << c.fixture << "\n" << output;
+        }
+    }
 }
 
 TEST(Modcheck, Usage)

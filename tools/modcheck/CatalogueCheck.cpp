@@ -1,0 +1,117 @@
+#include "CatalogueCheck.h"
+
+#include "ModFiles.h"
+
+#include <fmt/format.h>
+#include <set>
+
+namespace modcheck
+{
+
+namespace
+{
+
+// The ids of a state's entities that carry a Side: the sides a scenario has.
+std::set<int64_t> stateSides(const rapidjson::Value& state)
+{
+    std::set<int64_t> sides;
+    const rapidjson::Value* entities = ModFiles::member(state, "entities");
+    if (!entities || !entities->IsArray())
+        return sides;
+    for (rapidjson::SizeType i = 0; i + 1 < entities->Size(); ++i)
+        if ((*entities)[i].IsInt64() && ModFiles::member((*entities)[i + 1], "Side"))
+            sides.insert((*entities)[i].GetInt64());
+    return sides;
+}
+
+// The "scenarios" of a campaign or scenario pack at path in mod.json, below data/<dir>.
+void checkEntries(ModFiles& files, const std::string& path, const rapidjson::Value& list)
+{
+    const rapidjson::Value* dir = ModFiles::member(list, "dir");
+    const rapidjson::Value* scenarios = ModFiles::member(list, "scenarios");
+    if (!dir || !dir->IsString() || !scenarios || !scenarios->IsArray())
+        return;
+    const std::string folder = dir->GetString();
+    if (!folder.empty() && folder.back() != '/')
+        files.fault("data/mod.json", path + ".dir", fmt::format("'dir' '{}' must end with '/'", folder));
+    for (rapidjson::SizeType i = 0; i < scenarios->Size(); ++i) {
+        const std::string entry = fmt::format("{}.scenarios[{}]", path, i);
+        const rapidjson::Value* state = ModFiles::member((*scenarios)[i], "state");
+        if (!state || !state->IsString())
+            continue;
+        const std::string file = "data/" + folder + state->GetString() + ".json";
+        const rapidjson::Document* document = files.find(file);
+        if (!document) {
+            if (!files.exists(file))
+                files.fault("data/mod.json", entry + ".state",
+                    fmt::format("no scenario state '{}' (the entry's 'dir' and 'state' with \".json\")", file));
+            continue;
+        }
+        const rapidjson::Value* side = ModFiles::member((*scenarios)[i], "humanside");
+        if (side && side->IsInt64()) {
+            const std::set<int64_t> sides = stateSides(*document);
+            if (!sides.count(side->GetInt64()))
+                files.fault("data/mod.json", entry + ".humanside",
+                    fmt::format("side {} is no side of {}", side->GetInt64(), file));
+        }
+    }
+}
+
+void checkModLists(ModFiles& files)
+{
+    const rapidjson::Document* mod = files.find("data/mod.json");
+    if (!mod)
+        return;
+    for (const char* key : { "campaigns", "scenariopacks" })
+        if (const rapidjson::Value* lists = ModFiles::member(*mod, key); lists && lists->IsArray())
+            for (rapidjson::SizeType i = 0; i < lists->Size(); ++i)
+                checkEntries(files, fmt::format("{}[{}]", key, i), (*lists)[i]);
+}
+
+// A data pack offers each scenario of a type as scenarios/<type>/<name>/ with the three files.
+void checkDataPacks(ModFiles& files)
+{
+    std::set<std::string> types;
+    if (const rapidjson::Document* list = files.find("data/data-packs/scenario-types.json"))
+        if (const rapidjson::Value* entries = ModFiles::member(*list, "scenario-types");
+            entries && entries->IsArray())
+            for (const rapidjson::Value& entry : entries->GetArray())
+                if (const rapidjson::Value* dir = ModFiles::member(entry, "dir"); dir && dir->IsString())
+                    types.insert(dir->GetString());
+    for (const auto& [file, document] : files.documents()) {
+        if (!file.starts_with("data/data-packs/") || !file.ends_with("/data-pack.json"))
+            continue;
+        const std::string folder = ModFiles::folderOf(file);
+        const rapidjson::Value* scenarios = ModFiles::member(document, "scenarios");
+        if (!scenarios || !scenarios->IsObject())
+            continue;
+        for (const auto& type : scenarios->GetObject()) {
+            const std::string name = type.name.GetString();
+            if (!types.count(name))
+                files.fault(file, "scenarios." + name,
+                    fmt::format("no scenario type '{}' in data/data-packs/scenario-types.json", name));
+            if (!type.value.IsArray())
+                continue;
+            for (rapidjson::SizeType i = 0; i < type.value.Size(); ++i) {
+                const rapidjson::Value* scenario = ModFiles::member(type.value[i], "scenario");
+                if (!scenario || !scenario->IsString())
+                    continue;
+                const std::string place = folder + "scenarios/" + name + "/" + scenario->GetString() + "/";
+                for (const char* needed : { "main.script", "state.json", "world.json" })
+                    if (!files.exists(place + needed))
+                        files.fault(file, fmt::format("scenarios.{}[{}].scenario", name, i),
+                            fmt::format("no {}{}", place, needed));
+            }
+        }
+    }
+}
+
+} // namespace
+
+void checkCatalogues(ModFiles& files)
+{
+    checkModLists(files);
+    checkDataPacks(files);
+}
+
+} // namespace modcheck

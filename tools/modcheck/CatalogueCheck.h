@@ -1,0 +1,13 @@
+// modcheck's check of the lists that offer scenarios to the player: mod.json's
+// campaigns and scenario packs, and the data packs with their scenario types. Each
+// entry must name a scenario whose state exists and has the human side it gives.
+#pragma once
+
+namespace modcheck
+{
+
+class ModFiles;
+
+void checkCatalogues(ModFiles& files);
+
+} // namespace modcheck

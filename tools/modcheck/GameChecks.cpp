@@ -1,0 +1,167 @@
+#include "GameChecks.h"
+
+#include "ModFiles.h"
+#include "app/HeadlessSimulation.h"
+#include "components/ComponentType.h"
+#include "logic/PlacementAudit.h"
+#include "menuui/WindowManager.h"
+#include "scripting/CommandManager.h"
+#include "scripting/Script.h"
+#include "scripting/Signature.h"
+#include "state/EntityManager.h"
+#include "staticmodel/World.h"
+#include "systems/ScriptUISystem.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/LogHistory.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <map>
+#include <regex>
+
+namespace modcheck
+{
+
+namespace
+{
+
+// "Line 4, col 12: Did not expect ..." as line, column and the first line of the message.
+void reportParseError(ModFiles& files, const std::string& file, const std::string& error)
+{
+    static const std::regex kPlace("^Line ([0-9]+), col ([0-9]+): ([^\n]*)");
+    std::smatch match;
+    if (std::regex_search(error, match, kPlace))
+        files.faultAt(file, std::stoi(match[1].str()), std::stoi(match[2].str()), match[3].str());
+    else
+        files.faultAt(file, 1, 1, error.substr(0, error.find('\n')));
+}
+
+void checkScript(ModFiles& files, const std::string& file, app::SimulationObjects& graph)
+{
+    const std::string path = files.root() + file;
+    // Alone, without the shared script after it, so that every line belongs to this file.
+    scripting::Script script(
+        path, "", graph.commandManager, graph.queryManager, graph.entityManager, file, nullptr);
+    if (const std::string* error = script.getParseError()) {
+        reportParseError(files, file, *error);
+        return;
+    }
+    for (const auto& trigger : script.getTriggers())
+        for (const scripting::ScriptStep& step : trigger->getSteps()) {
+            if (!step.command)
+                continue;
+            const std::string& name = step.command->getName();
+            const scripting::CommandManager::Command* command = graph.commandManager.findCommand(name);
+            const std::string where = fmt::format("trigger \"{}\"", trigger->getName());
+            if (!command) {
+                files.faultAt(file, step.line, step.column, fmt::format("{}: no command '{}'", where, name));
+                continue;
+            }
+            const unsigned needed = scripting::signatureArgumentCount(command->signature);
+            if (step.command->getArgumentCount() != needed)
+                files.faultAt(file, step.line, step.column,
+                    fmt::format("{}: '{}' takes {} argument(s) ({}), not {}", where, name, needed,
+                        scripting::signatureLetters(command->signature), step.command->getArgumentCount()));
+        }
+}
+
+// The entities array holds id, object, id, object...: where each id's object lies.
+std::map<uint32_t, rapidjson::SizeType> entityPlaces(const rapidjson::Value& state)
+{
+    std::map<uint32_t, rapidjson::SizeType> places;
+    const rapidjson::Value* entities = ModFiles::member(state, "entities");
+    if (!entities || !entities->IsArray())
+        return places;
+    for (rapidjson::SizeType i = 0; i + 1 < entities->Size(); ++i)
+        if ((*entities)[i].IsUint() && (*entities)[i + 1].IsObject())
+            places.emplace((*entities)[i].GetUint(), i + 1);
+    return places;
+}
+
+// A member of a spawnable, or of the spawnable it is based on.
+const rapidjson::Value* spawnableMember(
+    const rapidjson::Value& spawnables, const rapidjson::Value& spawnable, const char* key, int depth = 0)
+{
+    if (const rapidjson::Value* value = ModFiles::member(spawnable, key))
+        return value;
+    const rapidjson::Value* base = ModFiles::member(spawnable, "blueprint");
+    if (depth > 16 || !base || !base->IsString())
+        return nullptr;
+    const rapidjson::Value* next = ModFiles::member(spawnables, base->GetString());
+    return next ? spawnableMember(spawnables, *next, key, depth + 1) : nullptr;
+}
+
+// A reinforcement template must arrive on the map, for a side the scenario has.
+void checkSpawnables(ModFiles& files, const std::string& file, const rapidjson::Value& state,
+    const staticmodel::World& world, const state::EntityManager& entities)
+{
+    const rapidjson::Value* spawnables = ModFiles::member(state, "spawnable");
+    if (!spawnables || !spawnables->IsObject())
+        return;
+    for (const auto& entry : spawnables->GetObject()) {
+        const std::string path = std::string("spawnable.") + entry.name.GetString();
+        const rapidjson::Value* position = spawnableMember(*spawnables, entry.value, "Position");
+        if (position && position->IsArray() && position->Size() >= 2 && (*position)[0].IsNumber()
+            && (*position)[1].IsNumber()) {
+            const engine::Vec2 at((*position)[0].GetFloat(), (*position)[1].GetFloat());
+            if (!world.getHexAt(at))
+                files.fault(file, path,
+                    fmt::format("reinforcement '{}' would arrive off the map at ({}, {})", entry.name.GetString(),
+                        at.x, at.y));
+        }
+        const rapidjson::Value* allegiance = spawnableMember(*spawnables, entry.value, "Allegiance");
+        if (const rapidjson::Value* side = allegiance ? ModFiles::member(*allegiance, "s") : nullptr;
+            side && side->IsUint()
+            && entities.lacksComponents(side->GetUint(), components::componentMask(components::ComponentType::Side)))
+            files.fault(file, path,
+                fmt::format("reinforcement '{}' belongs to side {}, which the scenario does not have",
+                    entry.name.GetString(), side->GetUint()));
+    }
+}
+
+int loggedWarnings()
+{
+    const t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
+    return history ? history->getWarningCount() + history->getErrorCount() + history->getFatalCount() : 0;
+}
+
+} // namespace
+
+void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
+{
+    app::SimulationObjects& graph = game.objects();
+    // The scripts' window commands, which the game registers beside the graph.
+    menuui::WindowManager windows;
+    systems::ScriptUISystem scriptUI(graph.entityManager, windows, graph.commandManager);
+    for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script"))
+        checkScript(files, std::filesystem::path(path).lexically_relative(files.root()).generic_string(), graph);
+}
+
+void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game)
+{
+    for (const auto& [file, document] : files.documents()) {
+        if (!file.ends_with("/state.json"))
+            continue;
+        const int warningsBefore = loggedWarnings();
+        if (!game.loadFile(files.root() + file, file.substr(5), true)) {
+            files.fault(file, "", "the game does not load this scenario; see the messages above");
+            continue;
+        }
+        const int warnings = loggedWarnings() - warningsBefore;
+        if (warnings > 0)
+            files.fault(file, "", fmt::format("loading it as the game does logged {} warning(s); see above", warnings));
+        app::SimulationObjects& graph = game.objects();
+        const std::map<uint32_t, rapidjson::SizeType> places = entityPlaces(document);
+        for (const logic::PlacementAudit::Finding& finding :
+            logic::PlacementAudit(graph.entityManager, graph.positionInfo, graph.combatInfo).find()) {
+            auto place = places.find(finding.entity);
+            files.fault(file, place == places.end() ? "entities" : fmt::format("entities[{}]", place->second),
+                finding.text);
+        }
+        if (const staticmodel::World* world = game.world())
+            checkSpawnables(files, file, document, *world, graph.entityManager);
+        game.unload();
+    }
+}
+
+} // namespace modcheck

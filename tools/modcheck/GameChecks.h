@@ -1,0 +1,21 @@
+// The checks of modcheck that need the game's own objects: every script read by the
+// game's parser with each command it calls known to the game and given its
+// arguments, and every scenario state loaded as the game starts it, its units on
+// sides the scenario has and on the map unless they are an off-map kind, and its
+// reinforcement templates placeable.
+#pragma once
+
+namespace app
+{
+class HeadlessSimulation;
+}
+
+namespace modcheck
+{
+
+class ModFiles;
+
+void checkScripts(ModFiles& files, app::HeadlessSimulation& game);
+void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game);
+
+} // namespace modcheck
