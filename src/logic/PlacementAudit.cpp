@@ -62,7 +62,7 @@ std::vector<PlacementAudit::Finding> PlacementAudit::find() const
                 fmt::format("{} belongs to side {}, which the scenario does not have",
                     describeUnit(entities_, entity), side) });
         if (!positions_.getHex(entity) && !mayStandOffMap(entity)) {
-            const engine::Vec3 at = positions_.getPosition(entity);
+            const t2d::utils::Vec3 at = positions_.getPosition(entity);
             findings.push_back({ entity,
                 fmt::format("{} stands off the map at ({}, {}) and is no off-map kind (off-map artillery, "
                             "air support, a unit that enters later or one carried by another)",

@@ -11,7 +11,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/Signature.h"
 #include "support/TestSupport.h"
-#include "systems/ScriptUISystem.h"
+#include "drawing/ScriptUISystem.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST_F(ModdingGuide, ListsTheCommandsOfTheScriptLanguage)
     ASSERT_TRUE(game_.isModLoaded());
     scripting::CommandManager& commands = game_.objects().commandManager;
     menuui::WindowManager windows;
-    systems::ScriptUISystem scriptUI(game_.objects().entityManager, windows, commands);
+    drawing::ScriptUISystem scriptUI(game_.objects().entityManager, windows, commands);
     std::vector<std::vector<std::string>> expected;
     for (const std::string& name : commands.getCommandNamesStartingWith(""))
         if (const scripting::CommandManager::Command* command = commands.findCommand(name))

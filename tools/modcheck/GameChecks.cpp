@@ -10,9 +10,10 @@
 #include "scripting/Signature.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
-#include "systems/ScriptUISystem.h"
+#include "drawing/ScriptUISystem.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/LogHistory.h"
+#include "engine/Math.h"
 
 #include <filesystem>
 #include <fmt/format.h>
@@ -132,7 +133,7 @@ void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
     app::SimulationObjects& graph = game.objects();
     // The scripts' window commands, which the game registers beside the graph.
     menuui::WindowManager windows;
-    systems::ScriptUISystem scriptUI(graph.entityManager, windows, graph.commandManager);
+    drawing::ScriptUISystem scriptUI(graph.entityManager, windows, graph.commandManager);
     for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script"))
         checkScript(files, std::filesystem::path(path).lexically_relative(files.root()).generic_string(), graph);
 }
