@@ -99,7 +99,7 @@ TEST(Modcheck, PassesEveryEraTestModThatCarriesAScenario)
         fs::create_directory_symlink(testsupport::binaryDir() / "art", copy.path() / "art");
         std::string output;
         EXPECT_EQ(runModcheck(copy.str(), output), 0) << entry.path() << "\n" << output;
-        EXPECT_NE(output.find("All references resolve."), std::string::npos) << entry.path() << "\n" << output;
+        EXPECT_NE(output.find("No faults found."), std::string::npos) << entry.path() << "\n" << output;
         EXPECT_EQ(output.find("warning"), std::string::npos) << entry.path() << "\n" << output;
         ++checked;
     }
