@@ -82,6 +82,13 @@ std::string scalingStateJson(int units)
         {}, {{"blueprint": "rifle-squad", "Position": [{:.4f}, {:.4f}, 0.0], "Allegiance": {{"s": 1}}}})",
             kScalingFirstUnit + 5000 + static_cast<uint32_t>(unit), at.x, at.y);
     }
+    // Control points between the sides give every unit somewhere to go.
+    for (int point = 0; point < 5; ++point) {
+        const auto at = staticmodel::HexGrid::getHexCentre(60, 10 + point * 20);
+        entities += fmt::format(R"(,
+        {}, {{"blueprint": "control-point", "Position": [{:.4f}, {:.4f}, 0.0]}})",
+            20 + point, at.x, at.y);
+    }
     return R"({"title": "Scaling", "world": "world.json", "script": "main.script", "aiSides": [0, 1], "entities": [
         )"
         + entities + "\n]}\n";
