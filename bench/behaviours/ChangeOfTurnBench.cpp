@@ -15,6 +15,7 @@
 #include "systems/BehaviourTreeSystem.h"
 #include "t2d/utils/Files.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -76,16 +77,36 @@ static void BM_ChangeOfTurn400Units(benchmark::State& state)
         return;
     }
     const int32_t firstTurn = turns->gameTurn;
-    for (auto _ : state)
+    // The scenario's script ends the game after its last turn; the game is then
+    // put back to its first turn outside the timing, so that every timed change
+    // passes the turn on.
+    size_t missed = 0;
+    size_t restarts = 0;
+    for (auto _ : state) {
+        auto* before = entities.get<components::TurnCounterComponent>(counter);
+        const int32_t turn = before->gameTurn;
+        const uint32_t phasing = before->phasingSide;
         endTurn.changeTurn(counter, context);
-    // Every change must have passed the turn on: one game turn per round of the sides.
-    const auto* after = entities.get<components::TurnCounterComponent>(counter);
-    const auto changes = static_cast<size_t>(state.iterations());
-    if (!after || after->gameTurn != firstTurn + static_cast<int32_t>(changes / sides.size())
-        || after->phasingSide != sides[changes % sides.size()]) {
+        auto* after = entities.get<components::TurnCounterComponent>(counter);
+        const auto at = std::find(sides.begin(), sides.end(), phasing);
+        const bool lastSide = at == sides.end() || at + 1 == sides.end();
+        if (after && after->stage == components::TurnCounterStage::Over) {
+            state.PauseTiming();
+            after->stage = components::TurnCounterStage::Playing;
+            after->gameTurn = firstTurn;
+            after->phasingSide = sides.front();
+            ++restarts;
+            state.ResumeTiming();
+            continue;
+        }
+        if (!after || after->gameTurn != turn + (lastSide ? 1 : 0)
+            || after->phasingSide != (lastSide ? sides.front() : *(at + 1)))
+            ++missed;
+    }
+    if (missed > 0) {
         state.SkipWithError("the turn did not change at every iteration");
         return;
     }
-    state.counters["gameTurn"] = static_cast<double>(after->gameTurn);
+    state.counters["restarts"] = static_cast<double>(restarts);
 }
 BENCHMARK(BM_ChangeOfTurn400Units)->Unit(benchmark::kMillisecond);

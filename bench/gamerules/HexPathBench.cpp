@@ -18,6 +18,7 @@
 #include "gamerules/HexPathSearch.h"
 #include "logic/MoveInfo.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
@@ -25,8 +26,10 @@
 
 #include "support/GeneratedWorlds.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,6 +257,147 @@ void BM_FindHexPathToNearGoal(benchmark::State& run)
     });
 }
 BENCHMARK(BM_FindHexPathToNearGoal)->Unit(benchmark::kMicrosecond);
+
+// The same searches as a textbook writes them, on the same map in the same run, as
+// the yardstick of the ones above: one node per hex, a binary heap of (estimate,
+// hex) with stale entries skipped, a hex closed when taken. With a goal it is A*
+// with the hex distance times the cheapest step on the map as the estimate,
+// stopping when the goal is taken; without, Dijkstra over every reachable hex.
+class TextbookHexSearch
+{
+public:
+    // The cheapest step of the query anywhere on the map (never below 0).
+    static float cheapestStep(const gamerules::HexPathQuery& query, const staticmodel::World& world)
+    {
+        float cheapest = -1.0f;
+        for (int32_t index = 0; index < world.getHexCount(); ++index) {
+            const staticmodel::Hex* hex = world.getHex(index);
+            for (int direction = 0; direction < 6; ++direction)
+                if (const staticmodel::Hex* next = hex->getNeighbour(direction)) {
+                    const float cost = gamerules::StandardHexPath::stepCost(query, *hex, *next);
+                    if (cheapest < 0.0f || cost < cheapest)
+                        cheapest = cost;
+                }
+        }
+        return cheapest > 0.0f ? cheapest : 0.0f;
+    }
+
+    // The cost of the path found to the goal (or the number of hexes reached without one).
+    float run(const gamerules::StandardHexPath& start, const staticmodel::World& world, int32_t goal, float scale)
+    {
+        const auto count = static_cast<size_t>(world.getHexCount());
+        if (nodes_.size() < count) {
+            nodes_.resize(count);
+            closed_.resize(count);
+        }
+        std::fill(closed_.begin(), closed_.end(), false);
+        for (auto& node : nodes_)
+            node.reset();
+        heap_.clear();
+        expanded = 0;
+        const staticmodel::Hex* target = goal >= 0 ? world.getHex(goal) : nullptr;
+        nodes_[static_cast<size_t>(start.getHex())].emplace(start);
+        heap_.push_back({ 0.0f, start.getHex() });
+        size_t reached = 1;
+        const auto later = [](const Open& a, const Open& b) { return a.estimate > b.estimate; };
+        while (!heap_.empty()) {
+            std::pop_heap(heap_.begin(), heap_.end(), later);
+            const Open open = heap_.back();
+            heap_.pop_back();
+            const auto at = static_cast<size_t>(open.hex);
+            if (closed_[at])
+                continue;
+            closed_[at] = true;
+            ++expanded;
+            const gamerules::StandardHexPath& node = *nodes_[at];
+            if (open.hex == goal)
+                return node.getCost();
+            const staticmodel::Hex* hex = world.getHex(open.hex);
+            for (int direction = 0; direction < 6; ++direction) {
+                const staticmodel::Hex* next = hex->getNeighbour(direction);
+                if (!next || closed_[static_cast<size_t>(next->getIndex())])
+                    continue;
+                std::optional<gamerules::StandardHexPath> step = node.extend(next->getIndex());
+                if (!step)
+                    continue;
+                std::optional<gamerules::StandardHexPath>& slot = nodes_[static_cast<size_t>(next->getIndex())];
+                if (slot && !(step->getCost() < slot->getCost()))
+                    continue;
+                reached += slot ? 0 : 1;
+                slot.emplace(*step);
+                const float estimate = step->getCost()
+                    + (target ? scale * static_cast<float>(target->distanceTo(next)) : 0.0f);
+                heap_.push_back({ estimate, next->getIndex() });
+                std::push_heap(heap_.begin(), heap_.end(), later);
+            }
+        }
+        return target ? -1.0f : static_cast<float>(reached);
+    }
+
+    size_t expanded = 0;
+
+private:
+    struct Open {
+        float estimate;
+        int32_t hex;
+    };
+    std::vector<std::optional<gamerules::StandardHexPath>> nodes_;
+    std::vector<bool> closed_;
+    std::vector<Open> heap_;
+};
+
+// Textbook A* between the random hexes of BM_FindHexPathToGoal/0 (unlimited points).
+void BM_TextbookAStarToGoal(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
+    gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility, distances,
+        field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+    query.allowance = -1.0f;
+    const float scale = TextbookHexSearch::cheapestStep(query, *field.world);
+    TextbookHexSearch search;
+    size_t expanded = 0;
+    runSearches(run, "found", [&](size_t i) -> size_t {
+        query.clearGoals();
+        query.addGoal(field.goals[i]);
+        const float cost = search.run(gamerules::StandardHexPath(field.starts[i], query), *field.world,
+            field.goals[i], scale);
+        expanded += search.expanded;
+        return cost >= 0.0f ? 1 : 0;
+    });
+    run.counters["cheapest_step"] = scale;
+    run.counters["expanded"] = benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TextbookAStarToGoal)->Unit(benchmark::kMicrosecond);
+
+// Textbook Dijkstra over every hex reachable with 6 points and 6 strategic, as
+// BM_FindAllHexPathsAllowance6Strategic6 searches.
+void BM_TextbookDijkstraAllowance6Strategic6(benchmark::State& run)
+{
+    Battlefield& field = battlefield();
+    if (!field.ready) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& graph = field.sim.objects();
+    ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
+    TextbookHexSearch search;
+    runSearches(run, "hexes", [&](size_t i) -> size_t {
+        gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
+            distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+        query.allowance = 6.0f;
+        query.strategicAllowance = 6.0f;
+        query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
+        return static_cast<size_t>(
+            search.run(gamerules::StandardHexPath(field.starts[i], query), *field.world, -1, 0.0f));
+    });
+}
+BENCHMARK(BM_TextbookDijkstraAllowance6Strategic6)->Unit(benchmark::kMicrosecond);
 
 void BM_RegionPartition100x100(benchmark::State& run)
 {

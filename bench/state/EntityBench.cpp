@@ -175,7 +175,10 @@ void BM_Unload(benchmark::State& run)
     }
     ratio.report(run, sized);
 }
-BENCHMARK(BM_Unload)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(80000)->UseManualTime()->Unit(
+// Every timed unload needs an untimed load before it, which costs far more than the
+// unload: left to the library, the iteration count grows until the unloads add up to
+// its minimum time and one size takes minutes. A fixed count and sizes up to 20,000.
+BENCHMARK(BM_Unload)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(40)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
 void BM_StateHash(benchmark::State& run)
