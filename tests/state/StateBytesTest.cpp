@@ -40,13 +40,14 @@ struct Recorded {
 // and the samples' sides their action points; the samples and every state naming a sample tree
 // again when the sample game was made playable: the bridge, reinforcements that arrive on the
 // map, a tree for each kind of unit, the aircraft's facing, infantry armour, no window shown at
-// the start).
+// the start; the samples again when their weapons named their sure-hit ranges and
+// the small scenarios gained a unit).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 5967, 0x377880f761911784ull, 0xb4b7c57524df4f6bull, 0xb4b7c57524df4f6bull },
-    { "data/scenarios/hill-112/state.json", true, 2220, 0x2986b485554f1d80ull, 0xae2bad2c78ebe57cull, 0xae2bad2c78ebe57cull },
-    { "data/campaigns/breakout/day1/state.json", true, 2107, 0x9d82796a3fed39a3ull, 0x5a9ff05b769139b0ull, 0x5a9ff05b769139b0ull },
-    { "data/campaigns/breakout/day2/state.json", true, 2249, 0x623fd812c0ab8da3ull, 0xc1519e71560e611full, 0xc1519e71560e611full },
-    { "data/campaigns/training/basics/state.json", true, 1568, 0xfdc1030ecaa867b8ull, 0x11484f5126ac8e94ull, 0x11484f5126ac8e94ull },
+    { "data/scenarios/crossroads/state.json", true, 5959, 0x28cfb549ba328fc2ull, 0xbdb3fc2bc48e7d0cull, 0xbdb3fc2bc48e7d0cull },
+    { "data/scenarios/hill-112/state.json", true, 2515, 0x53b5348033612a4dull, 0x0d79e3d91e76f360ull, 0x0d79e3d91e76f360ull },
+    { "data/campaigns/breakout/day1/state.json", true, 2402, 0xcec2941349f0c5e7ull, 0x4a9d0b14f606b72full, 0x4a9d0b14f606b72full },
+    { "data/campaigns/breakout/day2/state.json", true, 2373, 0x4b753239b4704a2aull, 0x7d8ca42d9c8d9b4eull, 0x7d8ca42d9c8d9b4eull },
+    { "data/campaigns/training/basics/state.json", true, 1693, 0x6f5e048e3dd5613cull, 0x331ebf3229c48b53ull, 0x331ebf3229c48b53ull },
     { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1274, 0x55508e935969193full, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
     { "corpus/bad-names.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
     { "corpus/no-script.json", true, 833, 0x5f2c0a5f6c979267ull, 0x9fd8bb76202812bdull, 0x9fd8bb76202812bdull },
