@@ -15,10 +15,10 @@
 #include "t2d/utils/LogHistory.h"
 #include "engine/Math.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
 #include <map>
-#include <regex>
 
 namespace modcheck
 {
@@ -29,12 +29,14 @@ namespace
 // "Line 4, col 12: Did not expect ..." as line, column and the first line of the message.
 void reportParseError(ModFiles& files, const std::string& file, const std::string& error)
 {
-    static const std::regex kPlace("^Line ([0-9]+), col ([0-9]+): ([^\n]*)");
-    std::smatch match;
-    if (std::regex_search(error, match, kPlace))
-        files.faultAt(file, std::stoi(match[1].str()), std::stoi(match[2].str()), match[3].str());
+    const std::string first = error.substr(0, error.find('\n'));
+    int line = 0;
+    int column = 0;
+    int used = 0;
+    if (std::sscanf(first.c_str(), "Line %d, col %d: %n", &line, &column, &used) == 2 && used > 0)
+        files.faultAt(file, line, column, first.substr(static_cast<size_t>(used)));
     else
-        files.faultAt(file, 1, 1, error.substr(0, error.find('\n')));
+        files.faultAt(file, 1, 1, first);
 }
 
 void checkScript(ModFiles& files, const std::string& file, app::SimulationObjects& graph)

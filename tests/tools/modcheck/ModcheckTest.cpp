@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -55,14 +54,27 @@ private:
     testsupport::TempDir dir_;
 };
 
-// The output holds the fault "<file>:<line>:<column>: <rest>"; a line or column of 0 stands for any.
+// The output holds the fault "<file>:<line>:<column>: <rest>" on a line of its own;
+// a line or column of 0 stands for any number there.
 bool hasFault(const std::string& output, const std::string& file, int line, int column, const std::string& rest)
 {
-    const std::string place = (line ? std::to_string(line) : std::string("[0-9]+")) + ":"
-        + (column ? std::to_string(column) : std::string("[0-9]+"));
-    const std::string escaped = std::regex_replace(file + ":", std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
-    const std::string escapedRest = std::regex_replace(rest, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
-    return std::regex_search(output, std::regex("(^|\n)" + escaped + place + ": " + escapedRest));
+    const auto number = [](std::string_view text, size_t& at, int wanted) {
+        const size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > start && (wanted == 0 || text.substr(start, at - start) == std::to_string(wanted));
+    };
+    size_t from = 0;
+    while (from <= output.size()) {
+        const size_t end = std::min(output.find('\n', from), output.size());
+        const std::string_view text = std::string_view(output).substr(from, end - from);
+        size_t at = file.size() + 1;
+        if (text.starts_with(file + ":") && number(text, at, line) && at < text.size() && text[at++] == ':'
+            && number(text, at, column) && text.substr(at).starts_with(": " + rest))
+            return true;
+        from = end + 1;
+    }
+    return false;
 }
 
 } // namespace
