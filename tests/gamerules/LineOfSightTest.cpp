@@ -203,6 +203,8 @@ TEST_F(LineOfSightTest, ThePoolKeepsOneStackPerKind)
     LosScenario standard;
     LosScenario threeD("mod-3d.json");
     using Kind = gamerules::LineOfSightRule::Kind;
+    // The pool is the process's: start it empty, whatever earlier games left in it.
+    gamerules::emptyLineOfSightRulePool();
     gamerules::LineOfSightRule* first = gamerules::acquireLineOfSightRule(
         standard.mod(), standard.world(), standard.entities(), standard.positions(), false, false);
     gamerules::releaseLineOfSightRule(first);
