@@ -93,7 +93,8 @@ void PrintTo(const Scenario& scenario, std::ostream* out)
 // its folders and played as contests with no row of their own.
 const std::vector<Scenario> kScenarioRows = {
     { "", "scenarios/crossroads", "scenarios_crossroads", true,
-        { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } } } },
+        { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } },
+            { "flight", { "flight" } }, { "air attack", { "air attack" } } } },
     // Not yet a contest: red is soon down to the squad that holds its point, which
     // the blue tank shoots at from out of its reach, so red rightly waits in most
     // of its last turns.

@@ -1,5 +1,5 @@
 // The crossroads' air support, once it has come onto the map, flies where it is
-// ordered: its data give it what the flight needs and the aircraft's tree.
+// ordered: its data make it the sample bomber, which flies its moves and bombs.
 #include "app/HeadlessSimulation.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/MobilityComponent.h"
@@ -32,7 +32,7 @@ TEST(AirSupportFlight, TheCrossroadsAircraftFliesToTheHexItIsOrderedTo)
 
     const auto* tree = sim.entities().get<components::BehaviourTreeComponent>(kAircraft);
     ASSERT_TRUE(tree && tree->tree);
-    EXPECT_EQ(tree->tree->getName(), "aircraft");
+    EXPECT_EQ(tree->tree->getName(), "bomber");
     const auto* mobility = sim.entities().get<components::MobilityComponent>(kAircraft);
     ASSERT_NE(mobility, nullptr);
     EXPECT_EQ(mobility->getMovementAbilityType(), components::MovementAbilityType::Air);

@@ -321,14 +321,16 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
         EXPECT_EQ(flag(c.point), c.flag) << c.point;
     }
     // Red's headquarters cannot be taken, even by a blue tank standing on it.
+    constexpr uint32_t kBlueTank = 14;
     const int32_t headquarters = sim.positionInfo.getHexIndex(32);
-    const int32_t from = sim.positionInfo.getHexIndex(15);
+    const int32_t from = sim.positionInfo.getHexIndex(kBlueTank);
     const auto centre = sim.getWorld()->getGrid().getHexCentreByIndex(headquarters);
-    auto* position = sim.entityManager.get<components::PositionComponent>(15);
+    auto* position = sim.entityManager.get<components::PositionComponent>(kBlueTank);
+    ASSERT_NE(position, nullptr);
     position->x = centre.x;
     position->y = centre.y;
     sim.positionInfo.invalidate();
-    sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, 15, from, headquarters));
+    sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, kBlueTank, from, headquarters));
     EXPECT_EQ(holder(32), kRedSide);
     EXPECT_EQ(flag(32), "flagpole-red");
 
@@ -341,12 +343,12 @@ TEST(ControlPointSystem, TheCrossroadsPointsHoldAsTheirKeysSay)
     };
     for (const auto& [to, side, shown] :
         { Step { pointHex, kBlueSide, "flagpole-blue" }, Step { from, kNoSide, "flagpole" } }) {
-        const int32_t at = sim.positionInfo.getHexIndex(15);
+        const int32_t at = sim.positionInfo.getHexIndex(kBlueTank);
         const auto target = sim.getWorld()->getGrid().getHexCentreByIndex(to);
         position->x = target.x;
         position->y = target.y;
         sim.positionInfo.invalidate();
-        sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, 15, at, to));
+        sim.eventManager.raise(scripting::EventArgsUII(EventId::ChangeHexes, kBlueTank, at, to));
         EXPECT_EQ(holder(30), side);
         EXPECT_EQ(flag(30), shown);
         EXPECT_TRUE(sim.entityManager.get<components::ModelDrawComponent>(30)->modelChanged);

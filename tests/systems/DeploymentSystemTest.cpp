@@ -253,7 +253,7 @@ TEST(DeploymentSystem, NothingArrivesWithoutAWorld)
 namespace
 {
 
-TEST(DeploymentSystem, TheCrossroadsTankComesUpFromTheSouthEastInTurnThree)
+TEST(DeploymentSystem, TheCrossroadsTankComesUpFromTheSouthEastInTurnTwo)
 {
     app::HeadlessSimulation headless(rootDeploymentSystem());
     const std::string crossroads = "data/scenarios/crossroads/state.json";
@@ -273,8 +273,8 @@ TEST(DeploymentSystem, TheCrossroadsTankComesUpFromTheSouthEastInTurnThree)
         bool arrived;
         bool markerShown;
     };
-    for (const Step& s : { Step { 1, 1, false, false }, Step { 2, 0, false, true },
-             Step { 2, 1, false, true }, Step { 3, 0, false, false }, Step { 3, 1, true, false } }) {
+    for (const Step& s : { Step { 1, 0, false, true }, Step { 1, 1, false, true }, Step { 2, 0, false, false },
+             Step { 2, 1, true, false } }) {
         counter.gameTurn = s.turn;
         counter.phasingSide = s.side;
         sim.eventManager.raise(scripting::EventData(EventId::StartTurn));
