@@ -41,9 +41,10 @@ struct Recorded {
 // again when the sample game was made playable: the bridge, reinforcements that arrive on the
 // map, a tree for each kind of unit, the aircraft's facing, infantry armour, no window shown at
 // the start; the samples again when their weapons named their sure-hit ranges and
-// the small scenarios gained a unit).
+// the small scenarios gained a unit; crossroads again when its air support became
+// the sample bomber and blue's second tank left it).
 const std::vector<Recorded> kRecorded = {
-    { "data/scenarios/crossroads/state.json", true, 5959, 0x28cfb549ba328fc2ull, 0xbdb3fc2bc48e7d0cull, 0xbdb3fc2bc48e7d0cull },
+    { "data/scenarios/crossroads/state.json", true, 5568, 0x5c426051b0ab679eull, 0xe5c6e5c29237b8b0ull, 0xe5c6e5c29237b8b0ull },
     { "data/scenarios/hill-112/state.json", true, 2515, 0x53b5348033612a4dull, 0x0d79e3d91e76f360ull, 0x0d79e3d91e76f360ull },
     { "data/campaigns/breakout/day1/state.json", true, 2402, 0xcec2941349f0c5e7ull, 0x4a9d0b14f606b72full, 0x4a9d0b14f606b72full },
     { "data/campaigns/breakout/day2/state.json", true, 2373, 0x4b753239b4704a2aull, 0x7d8ca42d9c8d9b4eull, 0x7d8ca42d9c8d9b4eull },
