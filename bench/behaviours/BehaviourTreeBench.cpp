@@ -4,6 +4,7 @@
 // to handed to 200 units (goal: under 20 microseconds).
 #include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
+#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourNode.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BehaviourTreeComponent.h"
@@ -121,7 +122,8 @@ struct Units {
         std::filesystem::create_directories(folder.path / "data" / "behaviours");
         std::ofstream(folder.path / "data" / "behaviours" / "bench.json") << kTree;
         files = std::make_unique<engine::FileUtils>(folder.path.string() + "/");
-        library = std::make_unique<behaviours::BehaviourTreeLibrary>(*files, graph.blueprintManager,
+        trees = std::make_unique<app::SearchPathTreeFiles>(*files);
+        library = std::make_unique<behaviours::BehaviourTreeLibrary>(*trees, graph.blueprintManager,
             graph.replaySystem, graph.mod, graph.eventManager, graph.weaponSpecs, graph.entityManager,
             graph.combatInfo, graph.spawner, graph.die, graph.gameLog);
         using Options = behaviours::BehaviourTreeLibrary::NodeOptions;
@@ -175,6 +177,7 @@ struct Units {
     app::HeadlessSimulation sim { t2d::utils::getExecutableDirectory() };
     Folder folder;
     std::unique_ptr<engine::FileUtils> files;
+    std::unique_ptr<app::SearchPathTreeFiles> trees;
     std::unique_ptr<behaviours::BehaviourTreeLibrary> library;
     std::unique_ptr<systems::BehaviourTreeSystem> system;
     bool ready = false;
