@@ -67,14 +67,16 @@ const CommandManager::Command* CommandManager::findCommand(const std::string& na
 void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& context)
 {
     const std::string& name = call.getName();
+    // Run by a trigger, a fault names the script's file, the trigger and the line.
+    const std::string place = context.describePlace();
     auto found = commands_.find(name);
     if (found == commands_.end() || found->second.empty()) {
-        logger_log(3, "Unhandled command: %s", name.c_str());
+        logger_log(3, "%sUnhandled command: %s", place.c_str(), name.c_str());
         return;
     }
     if (!context.triggerName.empty() && isPlayerOnly(name)) {
-        logger_log(3, "Command '%s' changes the player's settings: refused from the script's trigger '%s'",
-            name.c_str(), context.triggerName.c_str());
+        logger_log(3, "%sCommand '%s' changes the player's settings: refused from the script's trigger '%s'",
+            place.c_str(), name.c_str(), context.triggerName.c_str());
         return;
     }
     // Holding the registration keeps its callable alive even when the command removes itself.
@@ -82,7 +84,7 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
     size_t needed = signatureArgumentCount(command->signature);
     size_t had = call.getArgumentCount();
     if (had < needed) {
-        logger_log(3, "Command '%s': needed %zu parameters, had %zu", name.c_str(), needed, had);
+        logger_log(3, "%sCommand '%s': needed %zu parameters, had %zu", place.c_str(), name.c_str(), needed, had);
         if (!command->helpText.empty())
             logger_log(2, "%s", command->helpText.c_str());
         return;
@@ -106,13 +108,13 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
         if (!std::isfinite(number)) {
             const char* shown = std::isnan(number) ? "NaN" : number > 0 ? "inf" : "-inf";
             if (signatureArgument(command->signature, k) == ArgumentKind::Float) {
-                logger_log(3, "Command '%s': argument %u is not a finite number (%s); the command is refused",
-                    name.c_str(), k + 1, shown);
+                logger_log(3, "%sCommand '%s': argument %u is not a finite number (%s); the command is refused",
+                    place.c_str(), name.c_str(), k + 1, shown);
                 return;
             }
             logger_log(3,
-                "Command '%s': argument %u is not a finite number (%s); the nearest whole number is used",
-                name.c_str(), k + 1, shown);
+                "%sCommand '%s': argument %u is not a finite number (%s); the nearest whole number is used",
+                place.c_str(), name.c_str(), k + 1, shown);
         }
         values.numbers[numbers++] = number;
     }
@@ -120,7 +122,7 @@ void CommandManager::execute(const ScriptMethod& call, const EvaluationContext& 
     try {
         command->invoke(values);
     } catch (const std::exception& e) {
-        logger_log(4, "Command '%s' failed: %s", name.c_str(), e.what());
+        logger_log(4, "%sCommand '%s' failed: %s", place.c_str(), name.c_str(), e.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "components/ScriptComponent.h"
 #include "scripting/EventData.h"
 #include "scripting/EventType.h"
+#include "scripting/ScriptMethod.h"
 #include "scripting/ScriptNumbers.h"
 #include "t2d/utils/logger.h"
 
@@ -103,6 +104,19 @@ std::optional<std::string> argumentText(const EventData& event, Signature signat
 }
 
 } // namespace
+
+std::string EvaluationContext::describePlace() const
+{
+    if (triggerName.empty())
+        return {};
+    std::string place = "Script ";
+    if (step && !step->file.empty())
+        place += "'" + step->file + "', ";
+    place += "trigger \"" + triggerName + "\"";
+    if (step && step->line > 0)
+        place += ", line " + std::to_string(step->line);
+    return place + ": ";
+}
 
 std::optional<std::string> EvaluationContext::getText(const std::string& name) const
 {

@@ -15,12 +15,19 @@ namespace scripting
 
 struct EventData;
 class EventType;
+struct ScriptStep;
 
 struct EvaluationContext {
     const EventData* event = nullptr;
     const EventType* eventType = nullptr;
     const components::ScriptComponent* triggerVariables = nullptr;
     std::string triggerName;
+    // The step of the running trigger being run, null between steps.
+    const ScriptStep* step = nullptr;
+
+    // Where a fault of the running step lies, as the start of a log message:
+    // "Script 'FILE', trigger \"NAME\", line N: "; empty outside a trigger.
+    std::string describePlace() const;
 
     // The running trigger's variable of that name, else the event's parameter of that name as text;
     // nothing when neither has it.

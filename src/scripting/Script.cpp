@@ -41,14 +41,16 @@ Script::Script(const std::string& path, const std::string& globalPath, CommandMa
             logger_log(
                 3, "Script '%s': %s", t2d::utils::stripLibraryDirectory(file).c_str(), warning.c_str());
     };
-    const bool scenarioRead = parser.read(std::string_view(scenario->data(), scenario->size()));
+    const bool scenarioRead = parser.read(
+        std::string_view(scenario->data(), scenario->size()), t2d::utils::stripLibraryDirectory(path));
     warn(path);
     if (scenarioRead && !globalPath.empty()) {
         std::error_code error;
         if (!std::filesystem::exists(globalPath, error)) {
             logger_log(3, "Missing file: %s", globalPath.c_str());
         } else if (std::optional<std::vector<char>> global = t2d::utils::readBinaryFile(globalPath)) {
-            parser.read(std::string_view(global->data(), global->size()));
+            parser.read(std::string_view(global->data(), global->size()),
+                t2d::utils::stripLibraryDirectory(globalPath));
             warn(globalPath);
         } else {
             logger_log(3, "Can't open: %s", globalPath.c_str());

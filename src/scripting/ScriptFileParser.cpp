@@ -65,10 +65,11 @@ void ScriptFileParser::fail(const std::string& message)
         + ": " + message;
 }
 
-bool ScriptFileParser::read(std::string_view text)
+bool ScriptFileParser::read(std::string_view text, const std::string& file)
 {
     if (error_)
         return false;
+    file_ = file;
     scanner_.beginText(text);
     for (TokenType type = scanner_.nextToken(); type != TokenType::End && !error_;
          type = scanner_.nextToken())
@@ -354,6 +355,7 @@ void ScriptFileParser::addCommand()
     ScriptStep step;
     step.condition = std::move(pendingCondition_);
     step.command = std::move(method);
+    step.file = file_;
     step.line = commandLine_;
     step.column = commandColumn_;
     steps_.push_back(std::move(step));

@@ -28,8 +28,8 @@ public:
     ScriptFileParser(const QueryManager* queries, CommandManager& commands, state::EntityManager& entities);
 
     // Reads one file's text (lines count from 1 again); false once a fault is set, after which
-    // nothing more is read.
-    bool read(std::string_view text);
+    // nothing more is read. file is the name the steps read from it carry for messages.
+    bool read(std::string_view text, const std::string& file = {});
     // After the last file: a trigger left open is the fault "Error: Premature end of file.".
     void finish();
 
@@ -58,6 +58,8 @@ private:
     CommandManager& commands_;
     state::EntityManager& entities_;
     ScriptScanner scanner_;
+    // The name of the file being read.
+    std::string file_;
     std::optional<std::string> error_;
     std::vector<std::string> warnings_;
     std::vector<std::unique_ptr<Trigger>> triggers_;

@@ -47,7 +47,9 @@ struct ScriptStep {
     std::unique_ptr<Expr> condition;
     int64_t target = -1;
     std::unique_ptr<ScriptMethod> command;
-    // Where in its file the command begins (0 when not read from a file), for checks.
+    // Where the command begins: its file as the log shows it and the line and column (empty and 0
+    // when not read from a file), for checks and for the messages of the step's faults.
+    std::string file;
     int line = 0;
     int column = 0;
 };

@@ -20,12 +20,15 @@ bool Trigger::canRun(size_t position, const ScriptStep& step) const
     if (command && step.command->getArgumentCount() >= needed)
         return true;
     if (reportedSteps_.insert(position).second) {
+        EvaluationContext place;
+        place.triggerName = name_;
+        place.step = &step;
+        const std::string where = place.describePlace();
         if (!command)
-            logger_log(3, "Script trigger \"%s\", line %d: no command '%s'; the step is skipped", name_.c_str(),
-                step.line, name.c_str());
+            logger_log(3, "%sno command '%s'; the step is skipped", where.c_str(), name.c_str());
         else
-            logger_log(3, "Script trigger \"%s\", line %d: '%s' needs %zu argument(s), has %zu; the step is skipped",
-                name_.c_str(), step.line, name.c_str(), needed, step.command->getArgumentCount());
+            logger_log(3, "%s'%s' needs %zu argument(s), has %zu; the step is skipped", where.c_str(),
+                name.c_str(), needed, step.command->getArgumentCount());
     }
     return false;
 }
@@ -41,6 +44,7 @@ void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
         {
             context.triggerVariables = nullptr;
             context.triggerName.clear();
+            context.step = nullptr;
         }
     } reset { context };
 
@@ -74,7 +78,9 @@ void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
             continue;
         }
         if (step.command && canRun(position, step)) {
+            context.step = &step;
             commands_.execute(*step.command, context);
+            context.step = nullptr;
             // The command may have removed or replaced what the context points at.
             context.triggerVariables = findScriptComponent(entities_);
             if (!overAtStart && isGameOver(entities_) && log)

@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -360,31 +361,66 @@ TEST_F(TriggerRunTest, ACommandThatRemovesTheCounterEndsNothingAndReadsNothingFr
 } // namespace
 
 // A command the game lacks, or one given too few arguments, is skipped with a warning that
-// names the trigger and the line, once however often the trigger runs; the other steps still run.
-TEST_F(TriggerRunTest, AStepThatCannotRunIsToldOnceWithItsTriggerAndLine)
+// names the script's file, the trigger and the line, once however often the trigger runs; a command
+// that fails when it runs is told with the same place each time. The other steps still run.
+TEST_F(TriggerRunTest, AStepsFaultIsToldWithItsFileTriggerAndLine)
 {
-    install("trigger(\"Reinforce\", StartTurn) {\n"
-            "    actions = {\n"
-            "        x();\n"
-            "        spawnn(40, 1);\n"
-            "        record();\n"
-            "        y();\n"
-            "    }\n"
-            "}\n");
+    sample.commands.addCommand("boom", []() -> void { throw std::runtime_error("no such unit"); });
+    sample.commands.addCommand("share", [this](float value) { calls.push_back(std::to_string(value)); });
+    const std::string scenario = fixturePath("scripts/faulty-steps.script").string();
+    const std::string global = fixturePath("scripts/faulty-global.script").string();
+    script = std::make_unique<Script>(
+        scenario, global, sample.commands, queries, sample.entities, "faulty-steps.script", &sample.gameLog);
+    ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
+    sample.events.setScriptHandler(script.get());
     testsupport::LogCapture log;
     for (int turn = 0; turn < 3; ++turn)
         sample.events.raise(EventData(EventId::StartTurn));
-    EXPECT_EQ(calls, (std::vector<std::string> { "x", "y", "x", "y", "x", "y" }));
+    EXPECT_EQ(calls, (std::vector<std::string> { "x", "y", "z", "x", "y", "z", "x", "y", "z" }));
     struct Case {
-        const char* warning;
+        std::string warning;
+        long times;
     };
+    const std::string inScenario = "Script '" + scenario + "', trigger \"Reinforce\", line ";
     for (const Case& c : {
-             Case { "warning: Script trigger \"Reinforce\", line 4: no command 'spawnn'; the step is skipped" },
-             Case { "warning: Script trigger \"Reinforce\", line 5: 'record' needs 1 argument(s), has 0; the "
-                    "step is skipped" },
+             Case { "warning: " + inScenario + "5: no command 'spawnn'; the step is skipped", 1 },
+             Case { "warning: " + inScenario + "6: 'record' needs 1 argument(s), has 0; the step is skipped", 1 },
+             Case { "error: " + inScenario + "7: Command 'boom' failed: no such unit", 3 },
+             Case { "warning: " + inScenario
+                     + "8: Command 'share': argument 1 is not a finite number (inf); the command is refused",
+                 3 },
+             Case { "warning: Script '" + global + "', trigger \"Global\", line 5: no command 'missing'; the step "
+                    "is skipped",
+                 1 },
          }) {
         const std::vector<std::string> lines = log.lines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.warning)), 1) << c.warning;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.warning), c.times) << c.warning;
     }
     EXPECT_FALSE(log.contains("Unhandled command"));
+}
+
+// Outside a trigger (the console, a key, a window) a command's fault names no script.
+TEST(EvaluationContextPlace, NamesTheScriptOnlyInsideATrigger)
+{
+    ScriptStep fromFile;
+    fromFile.file = "scenarios/ford/ford.script";
+    fromFile.line = 12;
+    ScriptStep fromText;
+    struct Case {
+        const char* trigger;
+        const ScriptStep* step;
+        const char* place;
+    };
+    for (const Case& c : {
+             Case { "", nullptr, "" },
+             Case { "", &fromFile, "" },
+             Case { "Ford", nullptr, "Script trigger \"Ford\": " },
+             Case { "Ford", &fromText, "Script trigger \"Ford\": " },
+             Case { "Ford", &fromFile, "Script 'scenarios/ford/ford.script', trigger \"Ford\", line 12: " },
+         }) {
+        EvaluationContext context;
+        context.triggerName = c.trigger;
+        context.step = c.step;
+        EXPECT_EQ(context.describePlace(), c.place);
+    }
 }

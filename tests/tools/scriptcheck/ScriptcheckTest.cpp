@@ -82,6 +82,23 @@ TEST(Scriptcheck, EveryFixtureAsTheGameReadsIt)
         { "scenario-ends-inside-trigger.script", { 1, "Line 7, col 1: Expected ; before }" } },
         { "global-continues-trigger.script",
             { 1, "Line 1, col 11: State TopLevel, did not expect token IDENTIFIER" } },
+        // Read as written: which commands exist and what they are given is told when they run.
+        { "faulty-steps.script",
+            { 0,
+                "trigger \"Reinforce\" on StartTurn\n"
+                "  step condition target command\n"
+                "     0                  x()\n"
+                "     1                  spawnn(40, 1)\n"
+                "     2                  record()\n"
+                "     3                  boom()\n"
+                "     4                  share((1 / 0))\n"
+                "     5                  y()\n" } },
+        { "faulty-global.script",
+            { 0,
+                "trigger \"Global\" on StartTurn\n"
+                "  step condition target command\n"
+                "     0                  z()\n"
+                "     1                  missing()\n" } },
     };
     const auto scripts = scriptsBelow(testsupport::fixturePath("scripts"));
     ASSERT_EQ(scripts.size(), expected.size());
