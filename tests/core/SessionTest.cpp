@@ -763,7 +763,8 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
     testsupport::TempDir library;
     const fs::path saved = library.path() / "savedgames";
     const int64_t now = 2000000000;
-    const int64_t old = now - core::Session::kOldFileAgeSeconds - 1;
+    // A minute past the age, so that the sub-second part of a file time cannot carry it over.
+    const int64_t old = now - core::Session::kOldFileAgeSeconds - 60;
     const int64_t young = now - core::Session::kOldFileAgeSeconds + 3600;
     struct File {
         fs::path path;
@@ -783,11 +784,13 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
         { library.path() / "gamelog-4.txt", old, false },
         { library.path() / "out-abc-5.json", old, false },
     };
+    // One reading of both clocks for every file: each file's time is what it means plus the
+    // part of a second (or more, on a busy machine) between the two readings.
+    const int64_t wallSecond = static_cast<int64_t>(std::time(nullptr));
+    const auto fileClockAtWallSecond = fs::file_time_type::clock::now();
     for (const File& f : files) {
         testsupport::writeFile(f.path, "{}");
-        const auto stamp = fs::file_time_type::clock::now()
-            + std::chrono::seconds(f.time - static_cast<int64_t>(std::time(nullptr)));
-        fs::last_write_time(f.path, stamp);
+        fs::last_write_time(f.path, fileClockAtWallSecond + std::chrono::seconds(f.time - wallSecond));
     }
     int64_t ms = 0;
     const core::Session::ClearedFiles cleared
