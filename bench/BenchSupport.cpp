@@ -67,7 +67,7 @@ bool benchsupport::runGame(
 }
 
 int benchsupport::runGameStatus(const std::vector<std::string>& args,
-    const std::vector<std::string>& extraEnvironment, const std::string& outputFile)
+    const std::vector<std::string>& extraEnvironment, const std::string& outputFile, const std::string& program)
 {
     std::vector<std::string> env(extraEnvironment);
     for (char** e = environ; *e; ++e)
@@ -77,8 +77,8 @@ int benchsupport::runGameStatus(const std::vector<std::string>& args,
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string program = executableBesideThis().string();
-    std::vector<std::string> words { program };
+    std::string path = program.empty() ? executableBesideThis().string() : program;
+    std::vector<std::string> words { path };
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -90,8 +90,9 @@ int benchsupport::runGameStatus(const std::vector<std::string>& args,
     // The game's log goes to its file; the console copy would only cost time here.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
         outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return -1;

@@ -40,9 +40,10 @@ size_t allocationCount();
 // false when it did not exit with 0.
 bool runGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment);
 // The same, answering the exit status (-1 when it did not start or did not exit), with
-// the console output written to outputFile when one is named.
+// the console output written to outputFile when one is named; the program is the game
+// beside this one unless another copy is named.
 int runGameStatus(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
-    const std::string& outputFile = {});
+    const std::string& outputFile = {}, const std::string& program = {});
 
 // A plain linear congruential step: the same maps and hex pairs on every run.
 inline uint32_t nextSeed(uint32_t& seed)

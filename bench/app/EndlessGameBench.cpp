@@ -7,26 +7,21 @@
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-// A program folder of its own: the program beside this benchmark (linked), its fonts and
-// the sample's data, whose scenarios gain "endless".
+// A program folder of its own: the program beside this benchmark (linked), copies of its
+// fonts and the sample's data, whose scenarios gain "endless".
 struct EndlessProgram {
     fs::path folder = fs::temp_directory_path() / ("tessel-endless-bench-" + std::to_string(getpid()));
     fs::path home = folder / "home";
@@ -40,16 +35,13 @@ struct EndlessProgram {
         fs::create_hard_link(beside / "tessel", folder / "tessel", error);
         if (error)
             fs::copy_file(beside / "tessel", folder / "tessel");
-        fs::create_directory_symlink(fs::canonical(beside / "fonts"), folder / "fonts");
+        // Copies, not links: the game refuses data files that a link leads out of its folders.
+        fs::copy(fs::canonical(beside / "fonts"), folder / "fonts", fs::copy_options::recursive);
         const fs::path data = fs::canonical(beside / "data");
-        for (const auto& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "scenarios")
-                fs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(data / "scenarios"))
-            fs::create_directory_symlink(entry.path(), folder / "data" / "scenarios" / entry.path().filename());
+        fs::copy(data, folder / "data", fs::copy_options::recursive | fs::copy_options::skip_existing);
         const fs::path crossroads = data / "scenarios" / "crossroads";
         const fs::path endless = folder / "data" / "scenarios" / "endless";
-        fs::create_symlink(crossroads / "world.json", endless / "world.json");
+        fs::copy_file(crossroads / "world.json", endless / "world.json");
         // The build folder's "data" is a link into the source tree, beside the fixtures.
         fs::copy_file(data.parent_path() / "tests" / "fixtures" / "endless-game" / "endless.script",
             endless / "endless.script");
@@ -72,33 +64,11 @@ struct EndlessProgram {
     int play(long frames) const
     {
         const std::string out = (folder / "out.txt").string();
-        const std::string program = (folder / "tessel").string();
-        const std::string framesText = std::to_string(frames);
-        std::vector<std::string> words = { program, "--headless", "--startlocal", "scenarios/endless",
-            "--ai-sides", "0,1", "--seed", "7", "--frames", framesText };
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = { "XDG_DATA_HOME=" + home.string() };
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid)
-            return -1;
         // Status 3: the frames ran out before the game ended, as they must.
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 3)
+        if (benchsupport::runGameStatus({ "--headless", "--startlocal", "scenarios/endless", "--ai-sides", "0,1",
+                                            "--seed", "7", "--frames", std::to_string(frames) },
+                { "XDG_DATA_HOME=" + home.string() }, out, (folder / "tessel").string())
+            != 3)
             return -1;
         int lines = 0;
         std::ifstream in(out);
