@@ -37,6 +37,8 @@
 #include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
+#include "scores/AchievementManager.h"
+#include "scores/LocalPlayerCollection.h"
 #include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
@@ -335,7 +337,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
     g.floatingItemRegistration
         = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
-    // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
+    g.localPlayers = std::make_unique<scores::LocalPlayerCollection>(
+        sim.mod.getAchievementDefinitions(), sim.entityManager, sim.playerManager, sim.eventManager);
+    g.achievementManager
+        = std::make_unique<scores::AchievementManager>(sim.mod.getAchievementDefinitions(), *g.localPlayers);
+    g.localPlayers->createLocalPlayer(*g.achievementManager, sim.blueprintManager, sim.mod.getCampaignList());
     // menuui::ConfigurableKeys; menuui::KeyMap
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory
 

@@ -47,6 +47,11 @@ namespace scripting
 {
 class TestCommands;
 }
+namespace scores
+{
+class AchievementManager;
+class LocalPlayerCollection;
+} // namespace scores
 namespace menuui
 {
 class LoadScreen;
@@ -279,6 +284,10 @@ struct GameObjects {
     // Units' positional sounds; gives its sources back to the sound manager above.
     std::unique_ptr<drawing::SoundSystem> soundSystem;
     SystemRegistration soundRegistration;
+    // The local player's scores and statistics, and the achievements they award;
+    // the player is made before any window opens.
+    std::unique_ptr<scores::LocalPlayerCollection> localPlayers;
+    std::unique_ptr<scores::AchievementManager> achievementManager;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
