@@ -338,7 +338,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.floatingItemRegistration
         = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
     g.localPlayers = std::make_unique<scores::LocalPlayerCollection>(
-        sim.mod.getAchievementDefinitions(), sim.entityManager, sim.playerManager, sim.eventManager);
+        sim.mod.getAchievementDefinitions(), sim.entityManager, sim.playerManager, sim.eventManager, sim.files());
     g.achievementManager
         = std::make_unique<scores::AchievementManager>(sim.mod.getAchievementDefinitions(), *g.localPlayers);
     g.localPlayers->createLocalPlayer(*g.achievementManager, sim.blueprintManager, sim.mod.getCampaignList());

@@ -1,6 +1,8 @@
 #include "scores/LocalPlayer.h"
 
+#include "scores/LocalScores.h"
 #include "scripting/EventManager.h"
+#include "staticmodel/ScenarioDetails.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/WholeFile.h"
 #include "t2d/utils/logger.h"
@@ -20,6 +22,24 @@ namespace
 // Far above what years of play write; a larger file is not the player's scores.
 constexpr size_t kMaxLocalScoresBytes = 16u * 1024u * 1024u;
 
+// Only a plain relative path below "data/" is read: an imported file names any path.
+bool isLegacyScenarioPathReadable(const std::string& path)
+{
+    if (path.rfind("data/", 0) != 0)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "." || !t2d::utils::isPlainFileName(part))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string compactScoreKey(const std::string& key)
 {
     rapidjson::StringBuffer buffer;
@@ -33,7 +53,7 @@ std::string compactScoreKey(const std::string& key)
 LocalPlayer::LocalPlayer(const staticmodel::AchievementDefinitions& definitions,
     state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events,
     AchievementManager& achievements, components::BlueprintManager& blueprints,
-    const staticmodel::CampaignList& campaigns)
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files)
     : events_(events)
     , path_(t2d::utils::getLibraryDirectory() + "local-scores.json")
     , shownPath_(t2d::utils::stripLibraryDirectory(path_))
@@ -46,7 +66,7 @@ LocalPlayer::LocalPlayer(const staticmodel::AchievementDefinitions& definitions,
     if (stats_->skippedAny() && !keptAside_)
         keepAside(text);
     if (!existed_)
-        importLegacyScores(blueprints, campaigns);
+        importLegacyScores(blueprints, campaigns, files);
     // Statistics change in games that record no result (every loss): they are
     // written when the game ends.
     events_.subscribe(scripting::EventId::GameOver, this, [this]() { saveIfChanged(); });
@@ -127,7 +147,58 @@ void LocalPlayer::keepAside(const std::string& text)
     saveRefused_ = true;
 }
 
-void LocalPlayer::importLegacyScores(components::BlueprintManager&, const staticmodel::CampaignList&) { }
+std::string LocalPlayer::rewriteLegacyPath(const std::string& path)
+{
+    const std::string marker = "/scenario";
+    const size_t at = path.find(marker);
+    if (at == std::string::npos)
+        return path;
+    return "data/scenarios/" + path.substr(0, at) + "/" + path.substr(at + marker.size()) + "/state.json";
+}
+
+void LocalPlayer::importLegacyScores(
+    components::BlueprintManager&, const staticmodel::CampaignList& campaigns, const engine::FileUtils& files)
+{
+    const std::string path = t2d::utils::getLibraryDirectory() + "local-scores.xml";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return;
+    const LocalScores legacy(path);
+    // Several old records name one scenario: its side codes are read once.
+    std::map<std::string, std::map<uint32_t, std::string>> sideCodesByPath;
+    bool added = false;
+    for (const ImportedScenarioScore& old : legacy.getScores()) {
+        const std::string newPath = rewriteLegacyPath(old.getScenarioPath());
+        auto known = sideCodesByPath.find(newPath);
+        if (known == sideCodesByPath.end()) {
+            std::map<uint32_t, std::string> codes;
+            if (isLegacyScenarioPathReadable(newPath))
+                codes = staticmodel::ScenarioDetails(files, newPath, campaigns).getSideCodes();
+            else
+                logger_log(3,
+                    "LocalPlayer: the imported scenario path '%s' is not a plain path below data/; "
+                    "it is not read and side 0 is kept",
+                    newPath.c_str());
+            known = sideCodesByPath.emplace(newPath, std::move(codes)).first;
+        }
+        int side = 0;
+        for (const auto& [index, code] : known->second) {
+            if (code == old.getSideCode()) {
+                side = static_cast<int>(index);
+                break;
+            }
+        }
+        const int difficulty = old.getGreatestDifficulty() >= 0 && old.getGreatestDifficulty() <= 2
+            ? old.getGreatestDifficulty()
+            : 1;
+        added = mergeScenarioScore(std::make_unique<ScenarioScore>(
+                    newPath, side, old.getScore(), old.getMaxScore(), old.getMedalCount(), true, difficulty))
+            || added;
+    }
+    // Written once, with every record: the import runs again at the next start until it is.
+    if (added)
+        save();
+}
 
 const ScenarioScoreCollection* LocalPlayer::getScenarioScores(const std::string& path) const
 {
@@ -135,14 +206,25 @@ const ScenarioScoreCollection* LocalPlayer::getScenarioScores(const std::string&
     return found == scenarios_.end() ? nullptr : found->second.get();
 }
 
-void LocalPlayer::addScenarioScore(std::unique_ptr<ScenarioScore> score)
+bool LocalPlayer::mergeScenarioScore(std::unique_ptr<ScenarioScore> score)
 {
     if (!score)
-        return;
-    std::unique_ptr<ScenarioScoreCollection>& scores = scenarios_[score->getPath()];
-    if (!scores)
-        scores = std::make_unique<ScenarioScoreCollection>(score->getPath());
-    if (scores->add(std::move(score)))
+        return false;
+    auto found = scenarios_.find(score->getPath());
+    if (found != scenarios_.end())
+        return found->second->add(std::move(score));
+    // A scenario gets a collection only with a record it took.
+    std::string path = score->getPath();
+    auto scores = std::make_unique<ScenarioScoreCollection>(path);
+    if (!scores->add(std::move(score)))
+        return false;
+    scenarios_.emplace(std::move(path), std::move(scores));
+    return true;
+}
+
+void LocalPlayer::addScenarioScore(std::unique_ptr<ScenarioScore> score)
+{
+    if (mergeScenarioScore(std::move(score)))
         save();
 }
 

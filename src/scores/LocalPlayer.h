@@ -16,6 +16,10 @@ namespace components
 {
 class BlueprintManager;
 }
+namespace engine
+{
+class FileUtils;
+}
 namespace staticmodel
 {
 class CampaignList;
@@ -27,11 +31,16 @@ namespace scores
 class LocalPlayer
 {
 public:
-    // Reads the scores file. The blueprints and campaigns serve the one-time import
-    // of an older version's scores when the file does not exist yet.
+    // Reads the scores file. The blueprints, campaigns and data files serve the
+    // one-time import of an older version's scores when the file does not exist yet.
     LocalPlayer(const staticmodel::AchievementDefinitions& definitions, state::EntityManager& entities,
         core::PlayerManager& players, scripting::EventManager& events, AchievementManager& achievements,
-        components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns);
+        components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
+        const engine::FileUtils& files);
+
+    // An older version's scenario path "X/scenarioY" as "data/scenarios/X/Y/state.json";
+    // a path without "/scenario" unchanged.
+    static std::string rewriteLegacyPath(const std::string& path);
     // Writes the statistics when they changed since the last save.
     ~LocalPlayer();
     LocalPlayer(const LocalPlayer&) = delete;
@@ -62,10 +71,13 @@ public:
 private:
     // Fills the records from the file; the statistics' saved value when there is one.
     const rapidjson::Value* load(rapidjson::Document& doc, std::string& text);
+    // Merges the record into its scenario's without saving; false when refused.
+    bool mergeScenarioScore(std::unique_ptr<ScenarioScore> score);
     // Keeps a copy of a file that could not be read whole, before a save drops what was lost.
     void keepAside(const std::string& text);
-    void importLegacyScores(
-        components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns);
+    // Merges the records of "local-scores.xml" beside the scores file, when there is one.
+    void importLegacyScores(components::BlueprintManager& blueprints,
+        const staticmodel::CampaignList& campaigns, const engine::FileUtils& files);
 
     scripting::EventManager& events_;
     std::string path_;

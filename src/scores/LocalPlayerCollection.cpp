@@ -6,11 +6,13 @@ namespace scores
 {
 
 LocalPlayerCollection::LocalPlayerCollection(const staticmodel::AchievementDefinitions& definitions,
-    state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events)
+    state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events,
+    const engine::FileUtils& files)
     : definitions_(definitions)
     , entities_(entities)
     , players_(players)
     , events_(events)
+    , files_(files)
 {
 }
 
@@ -22,7 +24,7 @@ void LocalPlayerCollection::createLocalPlayer(AchievementManager& achievements,
     // The old player goes first: it writes its changed statistics, which the new one reads.
     current_.reset();
     current_ = std::make_unique<LocalPlayer>(
-        definitions_, entities_, players_, events_, achievements, blueprints, campaigns);
+        definitions_, entities_, players_, events_, achievements, blueprints, campaigns, files_);
 }
 
 LocalPlayer* LocalPlayerCollection::getCurrent() const

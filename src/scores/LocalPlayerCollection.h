@@ -14,7 +14,8 @@ class LocalPlayerCollection
 {
 public:
     LocalPlayerCollection(const staticmodel::AchievementDefinitions& definitions,
-        state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events);
+        state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events,
+        const engine::FileUtils& files);
     ~LocalPlayerCollection();
     LocalPlayerCollection(const LocalPlayerCollection&) = delete;
     LocalPlayerCollection& operator=(const LocalPlayerCollection&) = delete;
@@ -32,6 +33,7 @@ private:
     state::EntityManager& entities_;
     core::PlayerManager& players_;
     scripting::EventManager& events_;
+    const engine::FileUtils& files_;
     std::unique_ptr<LocalPlayer> current_;
 };
 

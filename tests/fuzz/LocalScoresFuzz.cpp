@@ -48,8 +48,8 @@ TESSEL_FUZZ_TARGET(LocalScores)
     if (!t2d::utils::writeFileAtomically(path, data, size))
         return 0;
     {
-        scores::LocalPlayerCollection players(
-            sim.mod.getAchievementDefinitions(), sim.entityManager, sim.playerManager, sim.eventManager);
+        scores::LocalPlayerCollection players(sim.mod.getAchievementDefinitions(), sim.entityManager,
+            sim.playerManager, sim.eventManager, sim.files());
         scores::AchievementManager achievements(sim.mod.getAchievementDefinitions(), players);
         players.createLocalPlayer(achievements, sim.blueprintManager, sim.mod.getCampaignList());
         scores::LocalPlayer* player = players.getCurrent();

@@ -18,11 +18,13 @@ namespace scorestest
 class ScoresSetup
 {
 public:
-    ScoresSetup()
+    // root: the game's folder holding "data/" (the build folder by default); the art
+    // is always the build's.
+    explicit ScoresSetup(const std::string& root = testsupport::binaryDir().string() + "/")
         : env_("XDG_DATA_HOME", home_.str().c_str())
-        , sim_(testsupport::binaryDir().string() + "/")
+        , sim_(root, testsupport::binaryDir().string() + "/art/")
         , players_(sim_.objects().mod.getAchievementDefinitions(), sim_.objects().entityManager,
-              sim_.objects().playerManager, sim_.objects().eventManager)
+              sim_.objects().playerManager, sim_.objects().eventManager, sim_.files())
         , achievements_(sim_.objects().mod.getAchievementDefinitions(), players_)
     {
         std::filesystem::create_directories(library());
