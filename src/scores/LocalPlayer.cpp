@@ -196,8 +196,8 @@ void LocalPlayer::importLegacyScores(
             || added;
     }
     // Written once, with every record: the import runs again at the next start until it is.
-    if (added)
-        save();
+    if (added && save())
+        logger_log(2, "LocalPlayer: %zu records of 'local-scores.xml' imported", legacy.getScores().size());
 }
 
 const ScenarioScoreCollection* LocalPlayer::getScenarioScores(const std::string& path) const
