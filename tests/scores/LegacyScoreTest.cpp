@@ -178,7 +178,6 @@ TEST(LegacyScore, AnExistingScoresFileMeansTheOldOneIsNotRead)
     EXPECT_EQ(testsupport::readFile(setup.scoresFile()), golden);
 
     // Nor once the import has written the scores file.
-    testsupport::TempDir home;
     scorestest::ScoresSetup imported;
     testsupport::writeFile(
         imported.library() / "local-scores.xml", encipherLegacy(legacyFixture("three-then-malformed.xml")));
