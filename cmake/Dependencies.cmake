@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)
 find_package(FlatBuffers REQUIRED)
 find_package(tinyxml2 REQUIRED)
+find_package(EXPAT REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(CURL REQUIRED)
@@ -30,7 +31,7 @@ target_include_directories(tessel_deps SYSTEM INTERFACE ${RAPIDJSON_HEADER_DIR})
 # rapidjson's std::string helpers are used throughout.
 target_compile_definitions(tessel_deps INTERFACE RAPIDJSON_HAS_STDSTRING=1)
 target_link_libraries(tessel_deps INTERFACE
-  fmt::fmt flatbuffers::flatbuffers_shared tinyxml2::tinyxml2 ZLIB::ZLIB PNG::PNG CURL::libcurl
+  fmt::fmt flatbuffers::flatbuffers_shared tinyxml2::tinyxml2 EXPAT::EXPAT ZLIB::ZLIB PNG::PNG CURL::libcurl
   OpenSSL::Crypto OpenAL::OpenAL Freetype::Freetype Threads::Threads
   PkgConfig::XXHASH PkgConfig::WEBP PkgConfig::SNDFILE PkgConfig::SECRET)
 

@@ -41,6 +41,8 @@
 #include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
+#include "scores/AchievementManager.h"
+#include "scores/LocalPlayerCollection.h"
 #include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
@@ -340,7 +342,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
     g.floatingItemRegistration
         = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
-    // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
+    g.localPlayers = std::make_unique<scores::LocalPlayerCollection>(
+        sim.mod.getAchievementDefinitions(), sim.entityManager, sim.playerManager, sim.eventManager, sim.files());
+    g.achievementManager
+        = std::make_unique<scores::AchievementManager>(sim.mod.getAchievementDefinitions(), *g.localPlayers);
+    g.localPlayers->createLocalPlayer(*g.achievementManager, sim.blueprintManager, sim.mod.getCampaignList());
     g.configurableKeys = std::make_unique<menuui::ConfigurableKeys>(sim.mod);
     g.inGameKeyMap = std::make_unique<menuui::KeyMap>(sim.scriptMethodFactory, sim.commandManager,
         core::SETTING_BIND_INGAME_PREFIX, core::SETTING_BIND_INGAME_ALTERNATE_PREFIX, settings,

@@ -33,6 +33,8 @@
 #include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
+#include "scores/AchievementManager.h"
+#include "scores/LocalPlayerCollection.h"
 #include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"

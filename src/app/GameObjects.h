@@ -47,6 +47,11 @@ namespace scripting
 {
 class TestCommands;
 }
+namespace scores
+{
+class AchievementManager;
+class LocalPlayerCollection;
+} // namespace scores
 namespace menuui
 {
 class ConfigurableKeys;
@@ -292,6 +297,10 @@ struct GameObjects {
     // that runs them, read from the settings under "bind-ingame " and "bind-ingame-alternate ".
     std::unique_ptr<menuui::ConfigurableKeys> configurableKeys;
     std::unique_ptr<menuui::KeyMap> inGameKeyMap;
+    // The local player's scores and statistics, and the achievements they award;
+    // the player is made before any window opens.
+    std::unique_ptr<scores::LocalPlayerCollection> localPlayers;
+    std::unique_ptr<scores::AchievementManager> achievementManager;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
