@@ -40,7 +40,7 @@ struct ScoresBenchFixture {
     app::HeadlessSimulation objects { t2d::utils::getExecutableDirectory() };
     app::SimulationObjects& sim = objects.objects();
     scores::LocalPlayerCollection players { sim.mod.getAchievementDefinitions(), sim.entityManager,
-        sim.playerManager, sim.eventManager, sim.files() };
+        sim.playerManager, sim.eventManager, sim.files(), scores::LocalScores::kDefaultKeyText };
     scores::AchievementManager achievements { sim.mod.getAchievementDefinitions(), players };
 
     ScoresBenchFixture()

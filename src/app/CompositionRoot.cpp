@@ -43,6 +43,7 @@
 #include "platform/StreamedTrackOutput.h"
 #include "scores/AchievementManager.h"
 #include "scores/LocalPlayerCollection.h"
+#include "scores/LocalScores.h"
 #include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
@@ -342,8 +343,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
     g.floatingItemRegistration
         = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
-    g.localPlayers = std::make_unique<scores::LocalPlayerCollection>(
-        sim.mod.getAchievementDefinitions(), sim.entityManager, sim.playerManager, sim.eventManager, sim.files());
+    std::string legacyScoresKey = settings.getString(core::SETTING_LEGACY_SCORES_KEY);
+    if (legacyScoresKey.empty())
+        legacyScoresKey = scores::LocalScores::kDefaultKeyText;
+    g.localPlayers = std::make_unique<scores::LocalPlayerCollection>(sim.mod.getAchievementDefinitions(),
+        sim.entityManager, sim.playerManager, sim.eventManager, sim.files(), legacyScoresKey);
     g.achievementManager
         = std::make_unique<scores::AchievementManager>(sim.mod.getAchievementDefinitions(), *g.localPlayers);
     g.localPlayers->createLocalPlayer(*g.achievementManager, sim.blueprintManager, sim.mod.getCampaignList());

@@ -76,8 +76,8 @@ const char* const kOldTextureKey = SETTING_FORCE_HD;
 
 // Keys without a default that the game writes; any other key in the file is
 // most likely a typo of the player's and is reported.
-constexpr const char* kKeysWithoutDefault[]
-    = { SETTING_USERNAME, SETTING_ARMIES_RECENT_SAVES, SETTING_LATEST_ID, SETTING_POPUP_ID };
+constexpr const char* kKeysWithoutDefault[] = { SETTING_USERNAME, SETTING_ARMIES_RECENT_SAVES,
+    SETTING_LATEST_ID, SETTING_POPUP_ID, SETTING_LEGACY_SCORES_KEY };
 constexpr const char* kKeyPrefixes[] = { SETTING_BIND_INGAME_PREFIX, SETTING_BIND_INGAME_ALTERNATE_PREFIX };
 
 const Default* findDefault(const std::string& key)

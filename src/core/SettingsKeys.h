@@ -40,6 +40,8 @@ inline constexpr const char* SETTING_ARMIES_RECENT_SAVES = "armies-recent-saves"
 inline constexpr const char* SETTING_SHOW_FPS = "show-fps";
 inline constexpr const char* SETTING_LATEST_ID = "latest_id";
 inline constexpr const char* SETTING_POPUP_ID = "popup_id";
+// The text the key of an older version's scores file is built from (a fixed text when absent).
+inline constexpr const char* SETTING_LEGACY_SCORES_KEY = "legacy-scores-key";
 // Key bindings: the prefix followed by the binding's name.
 inline constexpr const char* SETTING_BIND_INGAME_PREFIX = "bind-ingame ";
 inline constexpr const char* SETTING_BIND_INGAME_ALTERNATE_PREFIX = "bind-ingame-alternate ";

@@ -53,7 +53,8 @@ std::string compactScoreKey(const std::string& key)
 LocalPlayer::LocalPlayer(const staticmodel::AchievementDefinitions& definitions,
     state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events,
     AchievementManager& achievements, components::BlueprintManager& blueprints,
-    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files)
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files,
+    const std::string& legacyKeyText)
     : events_(events)
     , path_(t2d::utils::getLibraryDirectory() + "local-scores.json")
     , shownPath_(t2d::utils::stripLibraryDirectory(path_))
@@ -66,7 +67,7 @@ LocalPlayer::LocalPlayer(const staticmodel::AchievementDefinitions& definitions,
     if (stats_->skippedAny() && !keptAside_)
         keepAside(text);
     if (!existed_)
-        importLegacyScores(blueprints, campaigns, files);
+        importLegacyScores(blueprints, campaigns, files, legacyKeyText);
     // Statistics change in games that record no result (every loss): they are
     // written when the game ends.
     events_.subscribe(scripting::EventId::GameOver, this, [this]() { saveIfChanged(); });
@@ -156,14 +157,15 @@ std::string LocalPlayer::rewriteLegacyPath(const std::string& path)
     return "data/scenarios/" + path.substr(0, at) + "/" + path.substr(at + marker.size()) + "/state.json";
 }
 
-void LocalPlayer::importLegacyScores(
-    components::BlueprintManager&, const staticmodel::CampaignList& campaigns, const engine::FileUtils& files)
+void LocalPlayer::importLegacyScores(components::BlueprintManager&,
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files,
+    const std::string& legacyKeyText)
 {
     const std::string path = t2d::utils::getLibraryDirectory() + "local-scores.xml";
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return;
-    const LocalScores legacy(path);
+    const LocalScores legacy(path, legacyKeyText);
     // Several old records name one scenario: its side codes are read once.
     std::map<std::string, std::map<uint32_t, std::string>> sideCodesByPath;
     bool added = false;

@@ -31,12 +31,12 @@ namespace scores
 class LocalPlayer
 {
 public:
-    // Reads the scores file. The blueprints, campaigns and data files serve the
-    // one-time import of an older version's scores when the file does not exist yet.
+    // Reads the scores file. The blueprints, campaigns, data files and key text serve
+    // the one-time import of an older version's scores when the file does not exist yet.
     LocalPlayer(const staticmodel::AchievementDefinitions& definitions, state::EntityManager& entities,
         core::PlayerManager& players, scripting::EventManager& events, AchievementManager& achievements,
         components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
-        const engine::FileUtils& files);
+        const engine::FileUtils& files, const std::string& legacyKeyText);
 
     // An older version's scenario path "X/scenarioY" as "data/scenarios/X/Y/state.json";
     // a path without "/scenario" unchanged.
@@ -77,7 +77,8 @@ private:
     void keepAside(const std::string& text);
     // Merges the records of "local-scores.xml" beside the scores file, when there is one.
     void importLegacyScores(components::BlueprintManager& blueprints,
-        const staticmodel::CampaignList& campaigns, const engine::FileUtils& files);
+        const staticmodel::CampaignList& campaigns, const engine::FileUtils& files,
+        const std::string& legacyKeyText);
 
     scripting::EventManager& events_;
     std::string path_;

@@ -13,9 +13,10 @@ namespace scores
 class LocalPlayerCollection
 {
 public:
+    // legacyKeyText: what the key of an older version's scores file is built from.
     LocalPlayerCollection(const staticmodel::AchievementDefinitions& definitions,
         state::EntityManager& entities, core::PlayerManager& players, scripting::EventManager& events,
-        const engine::FileUtils& files);
+        const engine::FileUtils& files, std::string legacyKeyText);
     ~LocalPlayerCollection();
     LocalPlayerCollection(const LocalPlayerCollection&) = delete;
     LocalPlayerCollection& operator=(const LocalPlayerCollection&) = delete;
@@ -34,6 +35,8 @@ private:
     core::PlayerManager& players_;
     scripting::EventManager& events_;
     const engine::FileUtils& files_;
+    // What the key of an older version's scores file is built from.
+    std::string legacyKeyText_;
     std::unique_ptr<LocalPlayer> current_;
 };
 

@@ -9,16 +9,6 @@
 namespace scores
 {
 
-namespace
-{
-
-// The text the older version built its scores key from: 32 characters, each
-// raised by its position to give the key's bytes. Not a secret of the player's:
-// it only unscrambles the player's own scores file.
-const char kLegacyScoresKeyText[] = "Tq7vM2pXc9LwR4hZ8eKj3NbY6sGd1FaU";
-
-} // namespace
-
 std::string LocalScores::buildKey(const std::string& text)
 {
     std::string key;
@@ -34,10 +24,10 @@ std::string LocalScores::buildKey(const std::string& text)
 
 std::string LocalScores::makeKey()
 {
-    return buildKey(kLegacyScoresKeyText);
+    return buildKey(kDefaultKeyText);
 }
 
-LocalScores::LocalScores(const std::string& path)
+LocalScores::LocalScores(const std::string& path, const std::string& keyText)
 {
     const std::string shown = t2d::utils::stripLibraryDirectory(path);
     std::string data;
@@ -48,7 +38,7 @@ LocalScores::LocalScores(const std::string& path)
         return;
     }
     std::string plain;
-    switch (platform::LegacyCipher::decipher(makeKey(), data, plain)) {
+    switch (platform::LegacyCipher::decipher(buildKey(keyText), data, plain)) {
     case platform::LegacyCipher::Result::Done:
         break;
     case platform::LegacyCipher::Result::Unavailable:

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "scores/AchievementManager.h"
 #include "scores/LocalPlayerCollection.h"
+#include "scores/LocalScores.h"
 #include "t2d/utils/Files.h"
 
 #include <cstdlib>
@@ -49,7 +50,7 @@ TESSEL_FUZZ_TARGET(LocalScores)
         return 0;
     {
         scores::LocalPlayerCollection players(sim.mod.getAchievementDefinitions(), sim.entityManager,
-            sim.playerManager, sim.eventManager, sim.files());
+            sim.playerManager, sim.eventManager, sim.files(), scores::LocalScores::kDefaultKeyText);
         scores::AchievementManager achievements(sim.mod.getAchievementDefinitions(), players);
         players.createLocalPlayer(achievements, sim.blueprintManager, sim.mod.getCampaignList());
         scores::LocalPlayer* player = players.getCurrent();

@@ -247,6 +247,72 @@ TEST(LegacyScore, TheKeyIsTheTextRaisedByEachPositionUpToAZeroByte)
     EXPECT_EQ(key.size(), 32u);
 }
 
+TEST(LegacyScore, TheFileIsDecipheredUnderTheKeyTextGiven)
+{
+    const std::string other = "a key text of this player's own";
+    struct Case {
+        const char* what;
+        std::string given;
+        std::string enciphered;
+        bool imported;
+    };
+    const Case cases[] = {
+        { "another text, the file under it", other, other, true },
+        { "another text, the file under the default", other, scores::LocalScores::kDefaultKeyText, false },
+        { "the default, the file under another text", scores::LocalScores::kDefaultKeyText, other, false },
+        { "the default, the file under it", scores::LocalScores::kDefaultKeyText,
+            scores::LocalScores::kDefaultKeyText, true },
+    };
+    for (const Case& c : cases) {
+        scorestest::ScoresSetup setup(testsupport::binaryDir().string() + "/", c.given);
+        std::string bytes;
+        ASSERT_EQ(platform::LegacyCipher::encipher(scores::LocalScores::buildKey(c.enciphered),
+                      legacyFixture("three-then-malformed.xml"), bytes),
+            platform::LegacyCipher::Result::Done);
+        testsupport::writeFile(setup.library() / "local-scores.xml", bytes);
+        EXPECT_EQ(setup.create().getAllScores().size(), c.imported ? 3u : 0u) << c.what;
+        EXPECT_EQ(fs::exists(setup.scoresFile()), c.imported) << c.what;
+    }
+}
+
+// The key text is a setting: a file enciphered under the text the settings name is
+// imported by the game, one under the built-in text then is not.
+TEST(LegacyScoreStartUp, TheGameTakesTheKeyTextFromTheSettings)
+{
+    const std::string other = "a key text of this player's own";
+    for (const bool underSetting : { true, false }) {
+        testsupport::TempDir home;
+        const fs::path library = home.path() / "tessel";
+        fs::create_directories(library);
+        testsupport::writeFile(library / "config.json", "{\"legacy-scores-key\": \"" + other + "\"}");
+        std::string bytes;
+        ASSERT_EQ(
+            platform::LegacyCipher::encipher(
+                scores::LocalScores::buildKey(underSetting ? other : scores::LocalScores::kDefaultKeyText),
+                legacyFixture("records.xml"), bytes),
+            platform::LegacyCipher::Result::Done);
+        testsupport::writeFile(library / "local-scores.xml", bytes);
+        const std::string run = "XDG_DATA_HOME='" + home.str() + "' '"
+            + (testsupport::binaryDir() / "tessel").string() + "' --headless --frames 5 2>&1";
+        std::string out;
+        EXPECT_EQ(testsupport::runCommand(run, &out), 0) << out;
+        EXPECT_EQ(out.find("unknown setting"), std::string::npos) << out;
+        EXPECT_EQ(fs::exists(library / "local-scores.json"), underSetting) << out;
+        if (underSetting) {
+            EXPECT_NE(testsupport::readFile(library / "local-scores.json")
+                          .find("data/scenarios/campaign/2/state.json"),
+                std::string::npos);
+        } else {
+            EXPECT_NE(out.find("LocalScores: 'local-scores.xml' does not decipher"), std::string::npos)
+                << out;
+        }
+        // The player's text stays as it was written.
+        EXPECT_NE(
+            testsupport::readFile(library / "config.json").find("\"legacy-scores-key\": \"" + other + "\""),
+            std::string::npos);
+    }
+}
+
 // Leaves an enciphered sample beside the tests: copied as "local-scores.xml" into an
 // empty Library directory, the game imports it at its start.
 TEST(LegacyScoreStartUp, TheGameImportsOnceAndThenReadsOnlyItsOwnFile)
@@ -272,4 +338,7 @@ TEST(LegacyScoreStartUp, TheGameImportsOnceAndThenReadsOnlyItsOwnFile)
     EXPECT_EQ(testsupport::runCommand(run, &out), 0) << out;
     EXPECT_EQ(out.find("LocalScores"), std::string::npos) << out;
     EXPECT_EQ(testsupport::readFile(home.path() / "tessel" / "local-scores.json"), written);
+    // The built-in key text is no default the settings file is given.
+    EXPECT_EQ(testsupport::readFile(home.path() / "tessel" / "config.json").find("legacy-scores-key"),
+        std::string::npos);
 }

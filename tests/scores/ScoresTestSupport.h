@@ -6,6 +6,7 @@
 #include "app/HeadlessSimulation.h"
 #include "scores/AchievementManager.h"
 #include "scores/LocalPlayerCollection.h"
+#include "scores/LocalScores.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
@@ -20,11 +21,13 @@ class ScoresSetup
 public:
     // root: the game's folder holding "data/" (the build folder by default); the art
     // is always the build's.
-    explicit ScoresSetup(const std::string& root = testsupport::binaryDir().string() + "/")
+    // legacyKeyText: what the key of an older version's scores file is built from.
+    explicit ScoresSetup(const std::string& root = testsupport::binaryDir().string() + "/",
+        const std::string& legacyKeyText = scores::LocalScores::kDefaultKeyText)
         : env_("XDG_DATA_HOME", home_.str().c_str())
         , sim_(root, testsupport::binaryDir().string() + "/art/")
         , players_(sim_.objects().mod.getAchievementDefinitions(), sim_.objects().entityManager,
-              sim_.objects().playerManager, sim_.objects().eventManager, sim_.files())
+              sim_.objects().playerManager, sim_.objects().eventManager, sim_.files(), legacyKeyText)
         , achievements_(sim_.objects().mod.getAchievementDefinitions(), players_)
     {
         std::filesystem::create_directories(library());
