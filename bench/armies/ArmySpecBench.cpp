@@ -34,7 +34,8 @@ void BM_ArmyCatalogueCold(benchmark::State& state)
         // A fresh catalogue and fresh groups; the blueprints stay as a running game has them.
         armies::EntityGroupBuilder builder(graph.entityFactory);
         armies::EntityGroupList groups(graph.blueprintManager, builder, sample.files().getResourceRoot());
-        armies::ArmySpecList list(groups, graph.sideSpecs, graph.playerContent, sample.files().getResourceRoot());
+        armies::ArmySpecList list(
+            groups, graph.sideSpecs, graph.playerContent, sample.files().getResourceRoot());
         std::vector<std::string> codes;
         list.getCodes(codes);
         specs = 0;

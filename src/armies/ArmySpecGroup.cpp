@@ -66,8 +66,8 @@ bool isTrue(const rapidjson::Value& object, const char* key)
     return member != object.MemberEnd() && member->value.IsTrue();
 }
 
-int32_t readSpecInt(const rapidjson::Value& object, const char* key, int32_t defaultValue, ArmySpecReading& reading,
-    const std::string& place)
+int32_t readSpecInt(const rapidjson::Value& object, const char* key, int32_t defaultValue,
+    ArmySpecReading& reading, const std::string& place)
 {
     auto member = object.FindMember(key);
     if (member == object.MemberEnd())
@@ -88,7 +88,8 @@ ArmySpecGroup::ArmySpecGroup(const ArmySpecGroup* parent)
 
 ArmySpecGroup::~ArmySpecGroup() = default;
 
-bool ArmySpecGroup::read(const rapidjson::Value& value, ArmySpecReading& reading, const std::string& place, int depth)
+bool ArmySpecGroup::read(
+    const rapidjson::Value& value, ArmySpecReading& reading, const std::string& place, int depth)
 {
     if (depth > kMaxDepth) {
         reading.malformed(place + " (nested deeper than " + std::to_string(kMaxDepth) + " levels)");

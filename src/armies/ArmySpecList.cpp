@@ -36,7 +36,8 @@ bool indexString(const rapidjson::Value& object, const char* key, std::string& o
 // The entries of an index's array member; false (with the bad member named) when an
 // entry is no object or one of keys is no string.
 bool readIndexEntries(const rapidjson::Document& doc, const char* arrayKey, const char* firstKey,
-    const char* secondKey, std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>>& out,
+    const char* secondKey,
+    std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>>& out,
     std::string& badMember)
 {
     if (!doc.IsObject())
@@ -127,8 +128,8 @@ ArmySpecList::~ArmySpecList() = default;
 
 void ArmySpecList::warnMalformed(const std::string& file, const std::string& member) const
 {
-    logger_log(3, "ArmySpecList: '%s': the member '%s' has the wrong type; the file is not used", file.c_str(),
-        member.c_str());
+    logger_log(3, "ArmySpecList: '%s': the member '%s' has the wrong type; the file is not used",
+        file.c_str(), member.c_str());
 }
 
 const ArmySpec* ArmySpecList::getSpec(const std::string& code)
@@ -139,7 +140,8 @@ const ArmySpec* ArmySpecList::getSpec(const std::string& code)
         return found->second.get();
     // Codes also come from synced saved armies and an opponent's army: only files below the folder.
     if (!isPlainDataPath(code)) {
-        logger_log(3, "ArmySpecList: refused the specification code '%s': not a plain relative path", code.c_str());
+        logger_log(
+            3, "ArmySpecList: refused the specification code '%s': not a plain relative path", code.c_str());
         invalid_.insert(code);
         return nullptr;
     }
@@ -184,7 +186,8 @@ void ArmySpecList::readIndex()
         if (!dir)
             continue;
         if (!isPlainDataPath(*dir)) {
-            logger_log(3, "ArmySpecList: refused the era folder '%s': not a plain relative path", dir->c_str());
+            logger_log(
+                3, "ArmySpecList: refused the era folder '%s': not a plain relative path", dir->c_str());
             continue;
         }
         eras_.push_back(*dir);
@@ -225,7 +228,8 @@ void ArmySpecList::readEraIndex(const std::string& era)
         if (name) {
             code = era + "/" + *name;
             if (!isPlainDataPath(code)) {
-                logger_log(3, "ArmySpecList: refused the specification code '%s' of '%s': not a plain relative path",
+                logger_log(3,
+                    "ArmySpecList: refused the specification code '%s' of '%s': not a plain relative path",
                     code.c_str(), file.c_str());
                 invalid_.insert(code);
                 continue;
@@ -240,7 +244,8 @@ void ArmySpecList::readEraIndex(const std::string& era)
     }
 }
 
-void ArmySpecList::getSpecs(std::vector<const ArmySpec*>& out, const staticmodel::SideSpec& side, const std::string& era)
+void ArmySpecList::getSpecs(
+    std::vector<const ArmySpec*>& out, const staticmodel::SideSpec& side, const std::string& era)
 {
     readIndex();
     const std::string prefix = era + "/";
@@ -301,7 +306,8 @@ void ArmySpecList::getCodes(std::vector<std::string>& out)
 
 void ArmySpecList::listSavedArmies(std::vector<std::string>& out) const
 {
-    std::vector<std::string> names = t2d::utils::listJsonFileNames(playerContent_.getPlayerDirectory() + "armies/");
+    std::vector<std::string> names
+        = t2d::utils::listJsonFileNames(playerContent_.getPlayerDirectory() + "armies/");
     std::sort(names.begin(), names.end());
     out.insert(out.end(), names.begin(), names.end());
 }
@@ -310,7 +316,8 @@ std::string ArmySpecList::nextArmyName(const ArmySpec& spec) const
 {
     const std::string& base = spec.getTitle();
     int32_t next = 0;
-    std::vector<std::string> names = t2d::utils::listJsonFileNames(playerContent_.getPlayerDirectory() + "armies/");
+    std::vector<std::string> names
+        = t2d::utils::listJsonFileNames(playerContent_.getPlayerDirectory() + "armies/");
     // Sorted, so the warnings come in the same order everywhere.
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {

@@ -32,8 +32,8 @@ class ArmySpecList
 {
 public:
     // rootDirectory holds "data/" and ends with "/": the executable's directory in the game.
-    ArmySpecList(EntityGroupList& entityGroups, staticmodel::SideSpecList& sides, net::PlayerContent& playerContent,
-        std::string rootDirectory);
+    ArmySpecList(EntityGroupList& entityGroups, staticmodel::SideSpecList& sides,
+        net::PlayerContent& playerContent, std::string rootDirectory);
     ArmySpecList(const ArmySpecList&) = delete;
     ArmySpecList& operator=(const ArmySpecList&) = delete;
     ~ArmySpecList();
@@ -47,7 +47,8 @@ public:
 
     // Appends the era's specifications that the index lists under the side and whose
     // file names the same side, in index order.
-    void getSpecs(std::vector<const ArmySpec*>& out, const staticmodel::SideSpec& side, const std::string& era);
+    void getSpecs(
+        std::vector<const ArmySpec*>& out, const staticmodel::SideSpec& side, const std::string& era);
     // Appends the era folder names in index order.
     void getEras(std::vector<std::string>& out);
     // Empty when the era has no title.

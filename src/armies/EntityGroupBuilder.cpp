@@ -91,7 +91,8 @@ bool EntityGroupBuilder::StartArray()
     const int flag = entitiesKey_ ? 1 : 0;
     entitiesKey_ = false;
     if (!expected)
-        return fail(fmt::format("Did not expect StartArray in state {}, last key {}", static_cast<int>(state_), flag));
+        return fail(fmt::format(
+            "Did not expect StartArray in state {}, last key {}", static_cast<int>(state_), flag));
     state_ = InEntities;
     return true;
 }

@@ -25,7 +25,8 @@ class EntityGroupList
 {
 public:
     // rootDirectory holds "data/" and ends with "/": the executable's directory in the game.
-    EntityGroupList(components::BlueprintManager& blueprints, EntityGroupBuilder& builder, std::string rootDirectory);
+    EntityGroupList(
+        components::BlueprintManager& blueprints, EntityGroupBuilder& builder, std::string rootDirectory);
     EntityGroupList(const EntityGroupList&) = delete;
     EntityGroupList& operator=(const EntityGroupList&) = delete;
     ~EntityGroupList();

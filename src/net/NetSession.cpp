@@ -27,8 +27,8 @@ void NetSession::notifyAuthenticated(bool success, const std::string& message, i
     for (const Entry& entry : listeners_)
         owners.push_back(entry.owner);
     for (const void* owner : owners) {
-        auto found = std::find_if(
-            listeners_.begin(), listeners_.end(), [owner](const Entry& entry) { return entry.owner == owner; });
+        auto found = std::find_if(listeners_.begin(), listeners_.end(),
+            [owner](const Entry& entry) { return entry.owner == owner; });
         if (found == listeners_.end() || !found->listener)
             continue;
         // A copy: the listener may remove its own entry while it runs.

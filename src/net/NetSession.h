@@ -15,7 +15,8 @@ namespace net
 class NetSession
 {
 public:
-    using AuthenticationListener = std::function<void(bool success, const std::string& message, int32_t result)>;
+    using AuthenticationListener
+        = std::function<void(bool success, const std::string& message, int32_t result)>;
 
     NetSession() = default;
     NetSession(const NetSession&) = delete;

@@ -28,7 +28,8 @@ std::string PlayerContent::getPlayerFolderName(const std::string& userName)
 {
     std::string name = "player-";
     for (char c : userName)
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-')
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'
+            || c == '-')
             name += c;
     name += '-';
     const std::string encoded

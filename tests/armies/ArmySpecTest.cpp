@@ -41,8 +41,8 @@ protected:
         settings.setString("username", "tester");
         playerContent = std::make_unique<net::PlayerContent>(settings);
         // Groups whose totals the points cases need, from trucks given their own points.
-        for (const auto& [name, points] : std::vector<std::pair<std::string, std::string>> {
-                 { "three", "3" }, { "nine", "9" }, { "two-and-a-half", "2.5" }, { "three-and-a-half", "3.5" } })
+        for (const auto& [name, points] : std::vector<std::pair<std::string, std::string>> { { "three", "3" },
+                 { "nine", "9" }, { "two-and-a-half", "2.5" }, { "three-and-a-half", "3.5" } })
             writeData("entitygroups/" + name + ".json",
                 R"({"entities": [{"blueprint": "truck", "VictoryPoints": {"ap": )" + points + "}}]}");
         renew();
@@ -60,7 +60,10 @@ protected:
     {
         testsupport::writeFile(folder.path() / "data" / path, text);
     }
-    void writeSpec(const std::string& code, const std::string& text) { writeData("armyspecs/" + code + ".json", text); }
+    void writeSpec(const std::string& code, const std::string& text)
+    {
+        writeData("armyspecs/" + code + ".json", text);
+    }
     void copyFixture(const std::string& fixture, const std::string& path)
     {
         fs::create_directories((folder.path() / "data" / path).parent_path());
@@ -185,8 +188,9 @@ TEST_F(ArmySpecTest, TheSampleSpecificationReadsEveryField)
     EXPECT_EQ(spec->getSide()->getCode(), "blue");
 
     // Leaves depth-first in file order; headings are not among them.
-    EXPECT_EQ(leafNames(*spec), (std::vector<std::string> { "First platoon", "Scouts", "Tanks", "Second platoon",
-                                    "Guns", "Reserve platoon" }));
+    EXPECT_EQ(leafNames(*spec),
+        (std::vector<std::string> {
+            "First platoon", "Scouts", "Tanks", "Second platoon", "Guns", "Reserve platoon" }));
     EXPECT_EQ(spec->getGroupCount(), 3);
     EXPECT_EQ(spec->getGroup(-1), nullptr);
     EXPECT_EQ(spec->getGroup(3), nullptr);
@@ -239,16 +243,18 @@ TEST_F(ArmySpecTest, InvalidSpecificationsAreReportedOnceAndRefused)
         const char* code;
         const char* text;
     };
-    for (const Case& c : {
-             Case { "era/heading-with-entities", nullptr },
-             Case { "era/leaf-without-entities",
-                 R"({"army": {"side": "blue", "groups": [{"entities": "three"}, {"groups": [{"name": "leaf"}]}]}})" },
-             Case { "era/missing-group", R"({"army": {"side": "blue", "groups": [{"entities": "absent"}]}})" },
-             Case { "era/no-side", R"({"army": {"groups": [{"entities": "three"}]}})" },
-             Case { "era/unknown-side", R"({"army": {"side": "nowhere", "groups": [{"entities": "three"}]}})" },
-             Case { "era/army-not-object", R"({"army": [1]})" },
-             Case { "era/no-army", R"({"title": "x"})" },
-         }) {
+    for (const Case& c :
+        {
+            Case { "era/heading-with-entities", nullptr },
+            Case { "era/leaf-without-entities",
+                R"({"army": {"side": "blue", "groups": [{"entities": "three"}, {"groups": [{"name": "leaf"}]}]}})" },
+            Case { "era/missing-group", R"({"army": {"side": "blue", "groups": [{"entities": "absent"}]}})" },
+            Case { "era/no-side", R"({"army": {"groups": [{"entities": "three"}]}})" },
+            Case {
+                "era/unknown-side", R"({"army": {"side": "nowhere", "groups": [{"entities": "three"}]}})" },
+            Case { "era/army-not-object", R"({"army": [1]})" },
+            Case { "era/no-army", R"({"title": "x"})" },
+        }) {
         if (c.text)
             writeSpec(c.code, c.text);
         const std::string message = std::string("ArmySpec '") + c.code + "' was not valid.";
@@ -271,24 +277,30 @@ TEST_F(ArmySpecTest, MembersOfTheWrongTypeRefuseTheSpecification)
         const char* text;
         const char* member;
     };
-    for (const Case& c : {
-             Case { "era/title", R"({"army": {"title": 5, "side": "blue", "groups": [{"entities": "three"}]}})",
-                 "army.title" },
-             Case { "era/maxap", R"({"army": {"maxap": 2.5, "side": "blue", "groups": [{"entities": "three"}]}})",
-                 "army.maxap" },
-             Case { "era/side", R"({"army": {"side": ["blue"], "groups": [{"entities": "three"}]}})", "army.side" },
-             Case { "era/quality",
-                 R"({"army": {"side": "blue", "groups": [{"entities": "three"}, {"entities": "nine", "quality": 3}]}})",
-                 "army.groups[1].quality" },
-             Case { "era/entities", R"({"army": {"side": "blue", "groups": [{"entities": {"name": "three"}}]}})",
-                 "army.groups[0].entities" },
-             Case { "era/or-next", R"({"army": {"side": "blue", "groups": [{"entities": "three", "orNext": 1}]}})",
-                 "army.groups[0].orNext" },
-             Case { "era/plan",
-                 R"({"army": {"side": "blue", "groups": [{"entities": "three",
+    for (const Case& c :
+        {
+            Case { "era/title",
+                R"({"army": {"title": 5, "side": "blue", "groups": [{"entities": "three"}]}})",
+                "army.title" },
+            Case { "era/maxap",
+                R"({"army": {"maxap": 2.5, "side": "blue", "groups": [{"entities": "three"}]}})",
+                "army.maxap" },
+            Case { "era/side", R"({"army": {"side": ["blue"], "groups": [{"entities": "three"}]}})",
+                "army.side" },
+            Case { "era/quality",
+                R"({"army": {"side": "blue", "groups": [{"entities": "three"}, {"entities": "nine", "quality": 3}]}})",
+                "army.groups[1].quality" },
+            Case { "era/entities",
+                R"({"army": {"side": "blue", "groups": [{"entities": {"name": "three"}}]}})",
+                "army.groups[0].entities" },
+            Case { "era/or-next",
+                R"({"army": {"side": "blue", "groups": [{"entities": "three", "orNext": 1}]}})",
+                "army.groups[0].orNext" },
+            Case { "era/plan",
+                R"({"army": {"side": "blue", "groups": [{"entities": "three",
                      "preplanned": {"turns": [1], "minimumPlanAhead": "2"}}]}})",
-                 "army.groups[0].preplanned.minimumPlanAhead" },
-         }) {
+                "army.groups[0].preplanned.minimumPlanAhead" },
+        }) {
         writeSpec(c.code, c.text);
         testsupport::LogCapture log;
         EXPECT_EQ(list->getSpec(c.code), nullptr) << c.code;
@@ -441,11 +453,12 @@ TEST_F(ArmySpecTest, IndexesWithMembersOfTheWrongTypeAreNotUsed)
              Case { R"({"eras": ["modern"]})", nullptr, "eras[0]", 0 },
              Case { R"({"eras": [{"dir": "modern"}]})", R"({"armyspecs": [{"name": "a", "side": 1}]})",
                  "armyspecs[0].side", 1 },
-             Case { R"({"eras": [{"dir": "modern"}]})", R"({"armyspecs": [{"name": ["a"]}]})", "armyspecs[0].name",
-                 1 },
+             Case { R"({"eras": [{"dir": "modern"}]})", R"({"armyspecs": [{"name": ["a"]}]})",
+                 "armyspecs[0].name", 1 },
          }) {
         writeData("armyspecs/index.json", c.eraIndex);
-        writeData("armyspecs/modern/index.json", c.modernIndex ? c.modernIndex : R"({"armyspecs": [{"name": "a"}]})");
+        writeData("armyspecs/modern/index.json",
+            c.modernIndex ? c.modernIndex : R"({"armyspecs": [{"name": "a"}]})");
         renew();
         testsupport::LogCapture log;
         std::vector<std::string> eras;
@@ -466,7 +479,8 @@ TEST_F(ArmySpecTest, CodesLeadingOutOfTheFolderAreRefusedUnread)
     testsupport::writeFile(folder.path() / "mod.json", valid);
     writeSpec("ww2/a", valid);
     writeSpec("ww2/b", valid);
-    for (const char* code : { "../mod", "ww2/../../mod", "/etc/x", "ww2//a", "ww2/./b", "ww2/", "", "ww2/a\\b" }) {
+    for (const char* code :
+        { "../mod", "ww2/../../mod", "/etc/x", "ww2//a", "ww2/./b", "ww2/", "", "ww2/a\\b" }) {
         testsupport::LogCapture log;
         EXPECT_EQ(list->getSpec(code), nullptr) << code;
         EXPECT_TRUE(list->isInvalid(code)) << code;
@@ -478,14 +492,16 @@ TEST_F(ArmySpecTest, CodesLeadingOutOfTheFolderAreRefusedUnread)
 
     // An entity group named by a specification is held to the same rule.
     writeData("blueprints/truck.json", R"({"entities": []})");
-    writeSpec("ww2/outside-group", R"({"army": {"side": "blue", "groups": [{"entities": "../blueprints/truck"}]}})");
+    writeSpec("ww2/outside-group",
+        R"({"army": {"side": "blue", "groups": [{"entities": "../blueprints/truck"}]}})");
     EXPECT_EQ(list->getSpec("ww2/outside-group"), nullptr);
     EXPECT_TRUE(groups->hasFailed("../blueprints/truck"));
 }
 
 TEST_F(ArmySpecTest, SavedArmiesAndTheNextName)
 {
-    writeSpec("era/army", R"({"army": {"title": "Army", "side": "blue", "groups": [{"entities": "three"}]}})");
+    writeSpec(
+        "era/army", R"({"army": {"title": "Army", "side": "blue", "groups": [{"entities": "three"}]}})");
     const ArmySpec* spec = list->getSpec("era/army");
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(list->nextArmyName(*spec), "Army 1");
@@ -502,7 +518,8 @@ TEST_F(ArmySpecTest, SavedArmiesAndTheNextName)
     }
     std::vector<std::string> saved { "kept" };
     list->listSavedArmies(saved);
-    EXPECT_EQ(saved, (std::vector<std::string> { "kept", "Army", "Army -3", "Army 10", "Army 2", "Army x", "Other 12" }));
+    EXPECT_EQ(saved,
+        (std::vector<std::string> { "kept", "Army", "Army -3", "Army 10", "Army 2", "Army x", "Other 12" }));
 
     // Numbers that one more would carry past the int range do not count.
     struct Case {

@@ -58,7 +58,8 @@ TEST_F(EntityGroupTest, SampleGroupsGiveKindsEntitiesAndPoints)
     ASSERT_NE(platoon, nullptr);
     EXPECT_EQ(platoon->getName(), "rifle-platoon");
     EXPECT_EQ(platoon->getEntityCount(), 3);
-    EXPECT_EQ(kindsOf(*platoon), (std::vector<std::pair<std::string, int32_t>> { { "rifle-squad", 2 }, { "truck", 1 } }));
+    EXPECT_EQ(kindsOf(*platoon),
+        (std::vector<std::pair<std::string, int32_t>> { { "rifle-squad", 2 }, { "truck", 1 } }));
     // Two squads of 20 (from the infantry base) and a truck of 10.
     EXPECT_EQ(platoon->getTotal(), 50.0f);
     EXPECT_EQ(platoon->getEntity(2).blueprintName, "truck");
@@ -80,7 +81,8 @@ TEST_F(EntityGroupTest, SampleGroupsGiveKindsEntitiesAndPoints)
     EXPECT_EQ(tanks->getTotal(), 120.0f);
     const auto& quality = (*tanks->getEntity(1).slots)[components::ComponentType::Quality];
     ASSERT_NE(quality, nullptr);
-    EXPECT_EQ(static_cast<const components::QualityComponent&>(*quality).quality, components::TroopQuality::Veteran);
+    EXPECT_EQ(static_cast<const components::QualityComponent&>(*quality).quality,
+        components::TroopQuality::Veteran);
     EXPECT_EQ((*tanks->getEntity(0).slots)[components::ComponentType::Quality], nullptr);
 
     ASSERT_NE(groups.get("artillery-battery"), nullptr);
@@ -169,7 +171,8 @@ TEST_F(EntityGroupTest, TheBuilderRefusesEverythingButEntities)
              Case { R"([])", false, "Did not expect StartArray in state 0, last key 0", 0 },
              Case { R"({"entities": {}})", false, "Did not expect StartObject in state 1", 0 },
              Case { R"({"other": []})", false, "Did not expect String 'other' in state TopLevel", 0 },
-             Case { R"({"entities": "rifles"})", false, "Did not expect String 'rifles' in state TopLevel", 0 },
+             Case {
+                 R"({"entities": "rifles"})", false, "Did not expect String 'rifles' in state TopLevel", 0 },
              Case { R"({"entities": [7]})", false, "Did not expect Uint in state 2", 0 },
              Case { R"({"entities": [[]]})", false, "Did not expect StartArray in state 2, last key 0", 0 },
              Case { R"({"entities": ["truck"]})", false, "Did not expect String in state 2", 0 },
@@ -206,7 +209,8 @@ TEST_F(EntityGroupTest, NamesLeadingOutOfTheFolderAreRefusedUnread)
     testsupport::writeFile(folder.path() / "data" / "blueprints" / "truck.json", R"({"entities": []})");
     testsupport::writeFile(folder.path() / "x.json", R"({"entities": []})");
     writeGroup("nested/inner", R"({"entities": [{"blueprint": "truck"}]})");
-    for (const char* name : { "../blueprints/truck", "../../x", "/etc/x", "nested//inner", "nested/./inner", "" }) {
+    for (const char* name :
+        { "../blueprints/truck", "../../x", "/etc/x", "nested//inner", "nested/./inner", "" }) {
         testsupport::LogCapture log;
         EXPECT_EQ(ownList().get(name), nullptr) << name;
         EXPECT_TRUE(ownList().hasFailed(name)) << name;

@@ -38,7 +38,8 @@ struct ArmyDataScratch {
         for (const char* dir : { "sides", "blueprints", "armyspecs", "armyspecs/e", "entitygroups" })
             t2d::utils::makeDirectory(data + dir);
         t2d::utils::writeFileAtomically(data + "sides/blue.json",
-            std::string(R"({"code": "blue", "displayName": "Blue", "collective": "the Blue", "fallbackCode": ""})"));
+            std::string(
+                R"({"code": "blue", "displayName": "Blue", "collective": "the Blue", "fallbackCode": ""})"));
         t2d::utils::writeFileAtomically(data + "blueprints/truck.json",
             std::string(R"({"components": {"VictoryPoints": {"ap": 10}, "Quality": {"q": "Raw"}}})"));
         files = std::make_unique<engine::FileUtils>(root);

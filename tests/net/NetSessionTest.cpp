@@ -14,7 +14,8 @@ TEST(NetSession, AuthenticationListenersByOwner)
     int first = 0, second = 0, third = 0;
     const auto listener = [&calls](const char* name) {
         return [&calls, name](bool success, const std::string& message, int32_t result) {
-            calls.push_back(std::string(name) + (success ? " ok " : " failed ") + message + " " + std::to_string(result));
+            calls.push_back(
+                std::string(name) + (success ? " ok " : " failed ") + message + " " + std::to_string(result));
         };
     };
     session.addAuthenticationListener(listener("first"), &first);
@@ -31,7 +32,8 @@ TEST(NetSession, AuthenticationListenersByOwner)
     EXPECT_EQ(session.getAuthenticationListenerCount(), 3u);
 
     session.notifyAuthenticated(true, "hello", 0);
-    EXPECT_EQ(calls, (std::vector<std::string> { "first ok hello 0", "second ok hello 0", "third removes first" }));
+    EXPECT_EQ(
+        calls, (std::vector<std::string> { "first ok hello 0", "second ok hello 0", "third removes first" }));
 
     calls.clear();
     session.notifyAuthenticated(false, "bad password", 3);

@@ -63,7 +63,8 @@ private:
             const std::string key = fmt::format("eras[{}].dir", i);
             const std::string era = dir->GetString();
             if (!armies::isPlainDataPath(era)) {
-                files_.fault(indexFile, key, fmt::format("the era folder '{}' is no plain relative path", era));
+                files_.fault(
+                    indexFile, key, fmt::format("the era folder '{}' is no plain relative path", era));
                 continue;
             }
             const std::string eraFile = kSpecFolder + era + "/index.json";
@@ -108,7 +109,8 @@ private:
                 continue;
             }
             const rapidjson::Value* side = ModFiles::member((*specs)[i], "side");
-            if (side && side->IsString() && spec->getSide() && spec->getSide()->getCode() != side->GetString())
+            if (side && side->IsString() && spec->getSide()
+                && spec->getSide()->getCode() != side->GetString())
                 files_.fault(eraFile, fmt::format("armyspecs[{}].side", i),
                     fmt::format("the index says '{}', {} says '{}'", side->GetString(), specFile,
                         spec->getSide()->getCode()));
@@ -131,7 +133,8 @@ private:
                     files_.fault(file, place + ".entities",
                         fmt::format("the entity group name '{}' is no plain relative path", name));
                 else if (!files_.exists(kGroupFolder + name + ".json"))
-                    files_.fault(file, place + ".entities", fmt::format("no entity group {}{}.json", kGroupFolder, name));
+                    files_.fault(file, place + ".entities",
+                        fmt::format("no entity group {}{}.json", kGroupFolder, name));
             }
             checkGroups(file, place, group);
         }
