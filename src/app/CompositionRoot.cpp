@@ -38,6 +38,7 @@
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/ContentInfo.h"
+#include "net/NetSession.h"
 #include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"
 #include "platform/StreamedTrackOutput.h"
@@ -259,9 +260,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         = SystemRegistration(sim.systemManager, *g.planViewSystem, systems::SystemSlot::PlanView);
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
-    // net::NetSession (client, settings, password store, ...); net::PlayerContent
-    // armies::Deployer; RecentArmySaves; armies::EntityGroupBuilder, EntityGroupManager,
-    // ArmySpecList, AIArmyChooser, ArmySession
+    // net::NetSession (client, settings, password store, ...)
+    // armies::Deployer; RecentArmySaves; AIArmyChooser
     // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)
@@ -277,11 +277,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.mapCapture->init();
     g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
     g.contentInfo = std::make_unique<net::ContentInfo>();
-    g.playerContent = std::make_unique<net::PlayerContent>();
+    g.netSession = std::make_unique<net::NetSession>();
     g.testCommands
         = std::make_unique<scripting::TestCommands>(sim.commandManager, settings, sim.modelResources,
             g.startupMessages, *g.windowFrames, *g.mapFrames, sim.mod, *g.mapCamera, *g.mapCapture,
-            *g.contentInfo, *g.playerContent, sim.playerManager, sim.entityManager, sim.positionInfo,
+            *g.contentInfo, sim.playerContent, sim.playerManager, sim.entityManager, sim.positionInfo,
             scripting::TestCommands::Engine { director, *g.textures, files, startup.commandLine });
     // The session is the simulation's; here it gets the windows, the map and the load screen.
     g.windowManager = std::make_unique<menuui::WindowManager>();

@@ -41,7 +41,7 @@ class StackManager;
 namespace net
 {
 class ContentInfo;
-class PlayerContent;
+class NetSession;
 } // namespace net
 namespace scripting
 {
@@ -270,7 +270,8 @@ struct GameObjects {
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
     std::unique_ptr<art::MapCapture> mapCapture;
     std::unique_ptr<net::ContentInfo> contentInfo;
-    std::unique_ptr<net::PlayerContent> playerContent;
+    // Holds the authentication listeners of the windows and the player content.
+    std::unique_ptr<net::NetSession> netSession;
     // The developer commands; they read the map camera, the frames and the map capture.
     std::unique_ptr<scripting::TestCommands> testCommands;
     // The unit models; the attack actions read their animation times through it.

@@ -126,11 +126,16 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , remnantSystem(entityManager, eventManager, mod)
     , antiAircraftSystem(eventManager, entityManager, entityInfo, positionInfo, combatInfo, die, gameLog, mod)
     , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
+    , entityGroupBuilder(entityFactory)
+    , entityGroupList(blueprintManager, entityGroupBuilder, files_.getResourceRoot())
+    , playerContent(settings_)
+    , armySpecList(entityGroupList, sideSpecs, playerContent, files_.getResourceRoot())
     , launcherHandler(commandManager, mod, files_)
     , session(*this, armySession, launcherHandler)
 {
     systemManager.setEntityManager(entityManager);
     launcherHandler.setSession(session);
+    challengeCache.setArmySpecList(armySpecList);
     // The settings register their script commands; the destructor takes them back,
     // since the settings outlive the graph.
     settings_.setCommandManager(commandManager);

@@ -14,6 +14,9 @@
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
+#include "armies/ArmySpecList.h"
+#include "armies/EntityGroupBuilder.h"
+#include "armies/EntityGroupList.h"
 #include "art/ArtInfo.h"
 #include "app/SearchPathTreeFiles.h"
 #include "art/FormationLayoutManager.h"
@@ -42,6 +45,7 @@
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
 #include "net/LauncherHandler.h"
+#include "net/PlayerContent.h"
 #include "net/PlayerList.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
@@ -241,6 +245,12 @@ public:
     systems::RemnantSystem remnantSystem;
     systems::AntiAircraftSystem antiAircraftSystem;
     systems::DeploymentSystem deploymentSystem;
+    // The army catalogue: entity groups read through their builder, the player's
+    // folder of saved armies, and the specifications over both.
+    armies::EntityGroupBuilder entityGroupBuilder;
+    armies::EntityGroupList entityGroupList;
+    net::PlayerContent playerContent;
+    armies::ArmySpecList armySpecList;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

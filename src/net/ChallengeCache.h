@@ -3,6 +3,10 @@
 // challenge at once. Built by the composition root for the whole run.
 #pragma once
 
+namespace armies
+{
+class ArmySpecList;
+}
 namespace staticmodel
 {
 class CampaignList;
@@ -16,6 +20,11 @@ public:
     ChallengeCache(const ChallengeCache&) = delete;
     ChallengeCache& operator=(const ChallengeCache&) = delete;
 
+    // Set once after construction: a challenge's force-builder settings name specifications.
+    void setArmySpecList(armies::ArmySpecList& armySpecs) { armySpecs_ = &armySpecs; }
+    armies::ArmySpecList* getArmySpecList() const { return armySpecs_; }
+
 private:
     [[maybe_unused]] const staticmodel::CampaignList& campaigns_;
+    armies::ArmySpecList* armySpecs_ = nullptr;
 };

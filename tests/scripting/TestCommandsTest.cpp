@@ -28,7 +28,7 @@ protected:
     {
         return std::make_unique<scripting::TestCommands>(sample.commands, sample.config,
             sample.modelResources, std::vector<std::string> { "note one", "note two" }, uiFrames,
-            inGameFrames, sample.mod, *camera, capture, contentInfo, playerContent,
+            inGameFrames, sample.mod, *camera, capture, contentInfo, sample.graph.playerContent,
             sample.graph.playerManager, sample.entities, sample.positions,
             scripting::TestCommands::Engine { director, sample.textures, sample.files, " --seen" });
     }
@@ -42,7 +42,6 @@ protected:
     engine::RefPtr<engine::Camera> camera = engine::Camera::createOrthographic(800, 600, -1, 1);
     art::MapCapture capture { *scene, {}, *camera };
     net::ContentInfo contentInfo;
-    net::PlayerContent playerContent;
 };
 
 TEST_F(TestCommandsTest, AutomaticTestsAreOffAfterConstruction)
@@ -122,10 +121,10 @@ TEST_F(TestCommandsTest, ListTestWaitsForThePendingRequest)
 {
     auto commands = make();
     ASSERT_TRUE(sample.commands.run("listTest(); listTest();"));
-    EXPECT_EQ(playerContent.getListRequestCount(), 1);
-    playerContent.syncedFilesListed();
+    EXPECT_EQ(sample.graph.playerContent.getListRequestCount(), 1);
+    sample.graph.playerContent.syncedFilesListed();
     ASSERT_TRUE(sample.commands.run("listTest();"));
-    EXPECT_EQ(playerContent.getListRequestCount(), 2);
+    EXPECT_EQ(sample.graph.playerContent.getListRequestCount(), 2);
 }
 
 TEST_F(TestCommandsTest, CampaignWindowsAreVisitedOnce)

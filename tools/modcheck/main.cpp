@@ -4,9 +4,11 @@
 // transporter), then lists every fault it finds as "file:line:column: what": JSON
 // that does not parse, references that do not resolve (ModReferences.h), worlds
 // (WorldCheck.h), campaign and scenario lists (CatalogueCheck.h), scripts and
-// scenarios as the game reads them (GameChecks.h). Exit status 1 when there is any
+// scenarios as the game reads them (GameChecks.h), and the army catalogue
+// (ArmyCheck.h), whose size it prints. Exit status 1 when there is any
 // fault, 2 for a usage error. The generated art is the game's, read from ART or
 // from "art/" beside this executable, never from DIR.
+#include "ArmyCheck.h"
 #include "CatalogueCheck.h"
 #include "GameChecks.h"
 #include "ModFiles.h"
@@ -218,6 +220,10 @@ int main(int argc, char** argv)
         if (game.isModLoaded()) {
             modcheck::checkScripts(modFiles, game);
             modcheck::checkScenarioLoads(modFiles, game);
+            const modcheck::ArmyCounts armies = modcheck::checkArmies(modFiles, game.objects());
+            fmt::print("armies: {} eras, {} specifications, {} entity groups\n", armies.eras,
+                armies.specifications, armies.entityGroups);
+            std::fflush(stdout);
         }
     }
     std::fflush(stderr);

@@ -93,7 +93,7 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  house: layers house_smoke/, statics/house-roof.png, statics/house-base.png, "
              "secondary "
              "terrain Fields",
-             "  truck: capacity 2", "No faults found." })
+             "  truck: capacity 2", "armies: 2 eras, 4 specifications, 4 entity groups", "No faults found." })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
 }
@@ -166,6 +166,23 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
                  "data/data-packs/basic/data-pack.json",
                  "scenarios.meeting-engagement[0].scenario: no data/data-packs/basic/scenarios/meeting-engagement/"
                  "farmlands/main.script" },
+             // The army catalogue: codes and era folders stay below data/armyspecs/, and what
+             // the specifications and groups name exists.
+             Case { "armyspecs/ww2/index.json", "\"name\": \"red-armour\"", "\"name\": \"../x\"",
+                 "data/armyspecs/ww2/index.json",
+                 "armyspecs[1].name: the specification code 'ww2/../x' is no plain relative path" },
+             Case { "armyspecs/index.json", "\"dir\": \"skirmish\"", "\"dir\": \"../x\"",
+                 "data/armyspecs/index.json",
+                 "eras[1].dir: the era folder '../x' is no plain relative path" },
+             Case { "armyspecs/ww2/index.json", "\"name\": \"red-armour\", \"side\": \"red\"",
+                 "\"name\": \"red-armour\", \"side\": \"blue\"", "data/armyspecs/ww2/index.json",
+                 "armyspecs[1].side: the index says 'blue', data/armyspecs/ww2/red-armour.json says 'red'" },
+             Case { "armyspecs/ww2/red-armour.json", "\"scout-team\"", "\"scouts\"",
+                 "data/armyspecs/ww2/red-armour.json",
+                 "army.groups[2].entities: no entity group data/entitygroups/scouts.json" },
+             Case { "entitygroups/rifle-platoon.json", "\"truck\"", "\"lorry\"",
+                 "data/entitygroups/rifle-platoon.json",
+                 "entities[2].blueprint: no blueprint 'lorry'" },
              // A spawnable may be based on another spawnable of the state, but not on nothing.
              Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
                  "{\"blueprint\": \"reinforcement-sqad\"", "data/scenarios/crossroads/state.json",
