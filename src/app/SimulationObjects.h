@@ -25,7 +25,7 @@
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "core/PlayerManager.h"
-#include "core/Session.h"
+#include "app/Session.h"
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/CombatFactory.h"
@@ -244,7 +244,7 @@ public:
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.
-    core::Session session;
+    app::Session session;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.

@@ -1,6 +1,6 @@
 #include "net/LauncherHandler.h"
 
-#include "core/Session.h"
+#include "app/Session.h"
 #include "engine/FileUtils.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"

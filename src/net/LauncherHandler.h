@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-namespace core
+namespace app
 {
 class Session;
 }
@@ -50,7 +50,7 @@ public:
     void setLaunchOptions(const core::LaunchOptions& options) { options_ = options; }
     const core::LaunchOptions& getLaunchOptions() const { return options_; }
     // The session that starts scenarios; built after the handler.
-    void setSession(core::Session& session) { session_ = &session; }
+    void setSession(app::Session& session) { session_ = &session; }
     // Without it no window opens (a run without windows).
     void setShowWindow(ShowWindow showWindow) { showWindow_ = std::move(showWindow); }
 
@@ -89,7 +89,7 @@ private:
     scripting::CommandManager& commands_;
     const staticmodel::Mod& mod_;
     engine::FileUtils& files_;
-    core::Session* session_ = nullptr;
+    app::Session* session_ = nullptr;
     ShowWindow showWindow_;
     core::LaunchOptions options_;
     std::set<int32_t> aiSides_;

@@ -4,7 +4,7 @@
 #include "net/LauncherHandler.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/LogHistory.h"
 

@@ -2,7 +2,7 @@
 // with 400 units, and a save of that scenario loaded back over itself. The process
 // from its start to crossroads' first step is timed with the other starts.
 #include "app/HeadlessSimulation.h"
-#include "core/Session.h"
+#include "app/Session.h"
 #include "t2d/utils/Files.h"
 
 #include "BenchSupport.h"
@@ -48,7 +48,7 @@ struct Fixture {
     std::string sample = t2d::utils::getExecutableDirectory();
     std::string root = benchsupport::writeLargeScenarioTree(sample, scratch("tree"));
     app::HeadlessSimulation objects { root };
-    core::Session& session = objects.objects().session;
+    app::Session& session = objects.objects().session;
     ~Fixture()
     {
         session.unload();

@@ -26,6 +26,10 @@ namespace components
 {
 class TurnCounterComponent;
 }
+namespace core
+{
+class ResourceManager;
+}
 namespace gameui
 {
 class InGameUI;
@@ -53,10 +57,8 @@ class WorldRepresentation;
 class WorldRepresentationBuilder;
 } // namespace staticview
 
-namespace core
+namespace app
 {
-
-class ResourceManager;
 
 enum class LoadMode : int { None = 0, StartScenario = 1, SavedGame = 2, StateOnly = 3 };
 
@@ -68,7 +70,7 @@ struct SessionPresentation {
     menuui::LoadScreen* loadScreen = nullptr;
     gameui::InGameUI* inGameUI = nullptr;
     staticview::WorldRepresentationBuilder* representationBuilder = nullptr;
-    ResourceManager* resources = nullptr;
+    core::ResourceManager* resources = nullptr;
     // Ends the application once the exit may go on.
     std::function<void()> endApplication;
 };
@@ -192,4 +194,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace core
+} // namespace app

@@ -1,4 +1,4 @@
-#include "core/Session.h"
+#include "app/Session.h"
 
 #include "app/SimulationObjects.h"
 #include "armies/ArmySession.h"
@@ -38,7 +38,7 @@
 #include <rapidjson/document.h>
 #include <set>
 
-namespace core
+namespace app
 {
 
 namespace
@@ -205,7 +205,7 @@ void Session::startGame(const std::string& path, const std::string& campaignUid,
     builder.setStateDirectory(full.substr(0, full.rfind('/') + 1));
     scenarioPath_ = path;
     campaignUid_ = campaignUid;
-    sim_.settings().setString(SETTING_LAST_LOADED_SCENARIO, path);
+    sim_.settings().setString(core::SETTING_LAST_LOADED_SCENARIO, path);
     armies_.scenarioStarting(path);
     load(t2d::utils::readTextFile(full), path);
 }
@@ -222,7 +222,7 @@ void Session::loadGame(const std::string& name)
             name.c_str());
         return;
     }
-    if (!savedGameExists(fileName)) {
+    if (!core::savedGameExists(fileName)) {
         logger_log(3, "Cannot load: saved file '%s' does not exist.", fileName.c_str());
         return;
     }
@@ -275,7 +275,7 @@ void Session::loadSavedGame(const std::string& fileName, Completion completion)
         refuse(completion);
         return;
     }
-    const std::string path = getSavedGamePath(fileName);
+    const std::string path = core::getSavedGamePath(fileName);
     const bool running = isGameLoaded();
     // Checked before anything of the running game goes.
     std::string text;
@@ -359,7 +359,7 @@ bool Session::load(const std::string& text, const std::string& displayName)
         presentation_.representationBuilder->collectSpriteSheets(sheets, *pendingWorld_, name);
     sim_.systemManager.collectSpriteSheets(sheets);
     if (presentation_.resources)
-        presentation_.resources->freeResources(ResourceManager::OnRequest);
+        presentation_.resources->freeResources(core::ResourceManager::OnRequest);
     if (!presentation_.loadScreen) {
         loadCompleted();
         return true;
@@ -495,7 +495,7 @@ void Session::savedGameLoadFinished(bool success)
             campaignUid_ = campaign->getUid();
     }
     logger_log(2, "  Saved game origin: %s", withoutDataPrefix(scenarioPath_).c_str());
-    sim_.settings().setString(SETTING_LAST_LOADED_SCENARIO, scenarioPath_);
+    sim_.settings().setString(core::SETTING_LAST_LOADED_SCENARIO, scenarioPath_);
     builder.reset();
     if (success) {
         if (stateOnly) {
@@ -536,11 +536,11 @@ bool Session::save(const std::string& fileName)
         return false;
     }
     if (!sim_.stateWriter.write(
-            getSavedGamePath(fileName), scenarioPath_, worldFile_, scriptFile_, network)) {
+            core::getSavedGamePath(fileName), scenarioPath_, worldFile_, scriptFile_, network)) {
         ++failedSaves_;
         return false;
     }
-    armies_.gameSaved(fileName, fileName == getAutosaveFileName());
+    armies_.gameSaved(fileName, fileName == core::getAutosaveFileName());
     return true;
 }
 
@@ -567,7 +567,7 @@ void Session::autosave()
         return;
     const bool over = counter->stage == components::TurnCounterStage::Over;
     if (over && !network) {
-        const std::string path = getSavedGamePath(getAutosaveFileName());
+        const std::string path = core::getSavedGamePath(core::getAutosaveFileName());
         if (t2d::utils::isRegularFile(path)) {
             logger_log(2, "Deleting save %s", path.c_str());
             t2d::utils::removeFile(path);
@@ -585,7 +585,7 @@ void Session::autosave()
     if (!network
         || (sim_.playerManager.getLocalPlayerId() == counter->phasingSide && !over
             && client.isChallengeStarted())) {
-        if (!save(network ? outgoing : getAutosaveFileName()))
+        if (!save(network ? outgoing : core::getAutosaveFileName()))
             logger_log(3, "Autosave: the game was not saved");
     } else {
         if (!challenge) {
@@ -647,8 +647,8 @@ void Session::onTurnSent(const std::string& challengeId)
 
 void Session::resumeGame()
 {
-    if (savedGameExists(getAutosaveFileName()))
-        loadSavedGame(getAutosaveFileName(), nullptr);
+    if (core::savedGameExists(core::getAutosaveFileName()))
+        loadSavedGame(core::getAutosaveFileName(), nullptr);
     else
         logger_log(3, "Cannot resume: no autosave file.");
 }
@@ -784,4 +784,4 @@ void Session::exit()
         presentation_.endApplication();
 }
 
-} // namespace core
+} // namespace app

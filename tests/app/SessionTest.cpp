@@ -2,7 +2,7 @@
 // running game or refused without harm to it, the ".bin" container's limits, saving
 // and the autosave, the outgoing turn of a network game, resume, restart, close,
 // pruning of old files and the exit.
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 
 #include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
@@ -34,7 +34,9 @@
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
-using namespace sessiontest;
+// The harness's names are this file's own.
+namespace sessiontest
+{
 
 namespace
 {
@@ -52,7 +54,7 @@ TEST(Session, CrossroadsStartsThroughTheLoadScreenAndTellsEveryoneInOrder)
         completed = ok;
     });
     // The sheets load in later frames; until then the game is not there and user commands wait.
-    EXPECT_EQ(h.session.getLoadMode(), core::LoadMode::StartScenario);
+    EXPECT_EQ(h.session.getLoadMode(), app::LoadMode::StartScenario);
     EXPECT_FALSE(h.session.isGameLoaded());
     EXPECT_FALSE(h.sim.commandManager.areUserCommandsAccepted());
     EXPECT_EQ(completions, 0);
@@ -62,7 +64,7 @@ TEST(Session, CrossroadsStartsThroughTheLoadScreenAndTellsEveryoneInOrder)
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(completed);
     EXPECT_EQ(preGameStarts, 1);
-    EXPECT_EQ(h.session.getLoadMode(), core::LoadMode::None);
+    EXPECT_EQ(h.session.getLoadMode(), app::LoadMode::None);
     EXPECT_TRUE(h.sim.commandManager.areUserCommandsAccepted());
     ASSERT_TRUE(h.session.isGameLoaded());
     EXPECT_NE(h.session.getScript(), nullptr);
@@ -137,7 +139,7 @@ TEST(Session, StartsAreRefusedWithTheirMessages)
         EXPECT_FALSE(result) << c.name;
         EXPECT_TRUE(log.contains(c.message)) << c.name;
         EXPECT_EQ(
-            h.session.getLoadMode(), c.before == 1 ? core::LoadMode::StartScenario : core::LoadMode::None)
+            h.session.getLoadMode(), c.before == 1 ? app::LoadMode::StartScenario : app::LoadMode::None)
             << c.name;
         EXPECT_EQ(h.session.isGameLoaded(), c.before == 2) << c.name;
         EXPECT_EQ(h.hash(), hash) << c.name;
@@ -226,7 +228,7 @@ TEST(Session, BadSavedGamesAreRefusedAndTheRunningGameStays)
         EXPECT_EQ(h.sim.getWorld(), world) << c.file;
         EXPECT_EQ(h.hash(), hash) << c.file;
         EXPECT_EQ(h.session.getScenarioPath(), kCrossroads) << c.file;
-        EXPECT_EQ(h.session.getLoadMode(), core::LoadMode::None) << c.file;
+        EXPECT_EQ(h.session.getLoadMode(), app::LoadMode::None) << c.file;
         EXPECT_TRUE(h.sim.commandManager.areUserCommandsAccepted()) << c.file;
     }
 }
@@ -764,8 +766,8 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
     const fs::path saved = library.path() / "savedgames";
     const int64_t now = 2000000000;
     // A minute past the age, so that the sub-second part of a file time cannot carry it over.
-    const int64_t old = now - core::Session::kOldFileAgeSeconds - 60;
-    const int64_t young = now - core::Session::kOldFileAgeSeconds + 3600;
+    const int64_t old = now - app::Session::kOldFileAgeSeconds - 60;
+    const int64_t young = now - app::Session::kOldFileAgeSeconds + 3600;
     struct File {
         fs::path path;
         int64_t time;
@@ -793,8 +795,8 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
         fs::last_write_time(f.path, fileClockAtWallSecond + std::chrono::seconds(f.time - wallSecond));
     }
     int64_t ms = 0;
-    const core::Session::ClearedFiles cleared
-        = core::Session::clearOldFiles(library.str() + "/", now, [&ms] { return ms; });
+    const app::Session::ClearedFiles cleared
+        = app::Session::clearOldFiles(library.str() + "/", now, [&ms] { return ms; });
     EXPECT_EQ(cleared.outgoing, 2);
     EXPECT_EQ(cleared.gameLogs, 2);
     for (const File& f : files)
@@ -810,7 +812,7 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
     }
     testsupport::LogCapture log;
     ms = 0;
-    const core::Session::ClearedFiles stopped = core::Session::clearOldFiles(
+    const app::Session::ClearedFiles stopped = app::Session::clearOldFiles(
         slow.str() + "/", static_cast<int64_t>(std::time(nullptr)), [&ms] { return ms += 2000; });
     EXPECT_EQ(stopped.outgoing, 1);
     EXPECT_TRUE(log.contains("Clearing outbound files is taking too long, stopping after 1"));
@@ -824,7 +826,7 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
     testsupport::writeFile(bare.path() / "gamelog-1.json", "{}");
     fs::last_write_time(
         bare.path() / "gamelog-1.json", fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
-    core::Session::clearOldFiles(
+    app::Session::clearOldFiles(
         bare.str() + "/", static_cast<int64_t>(std::time(nullptr)), [] { return 0; });
     EXPECT_TRUE(fs::exists(bare.path() / "gamelog-1.json"));
 }
@@ -895,3 +897,5 @@ TEST(Session, GameFlowCommandsFromATimerTakeEffectAtTheEndOfTheFrame)
 }
 
 } // namespace
+
+} // namespace sessiontest

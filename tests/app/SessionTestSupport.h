@@ -6,7 +6,7 @@
 #include "app/SimulationObjects.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SavedGamePaths.h"
-#include "core/Session.h"
+#include "app/Session.h"
 #include "engine/Clock.h"
 #include "engine/Scheduler.h"
 #include "gameui/InGameUI.h"
@@ -122,7 +122,7 @@ public:
     // Frames until the load screen is done and its callback has run.
     void runFrames(int most = 100)
     {
-        for (int i = 0; i < most && (loadScreen.isLoading() || session.getLoadMode() != core::LoadMode::None);
+        for (int i = 0; i < most && (loadScreen.isLoading() || session.getLoadMode() != app::LoadMode::None);
              ++i) {
             scheduler.update(1.0f / 60.0f);
             clock.advanceMilliseconds(16);
@@ -163,7 +163,7 @@ public:
 
     testsupport::SampleModFactories sample;
     app::SimulationObjects& sim = sample.graph;
-    core::Session& session = sim.session;
+    app::Session& session = sim.session;
     std::vector<std::string> calls;
     menuui::WindowManager windows;
     gameui::InGameUI ui;
