@@ -6,6 +6,7 @@
 // and tells every other part, in a fixed order, that a scenario is there.
 #pragma once
 
+#include "net/ScenarioStarter.h"
 #include "state/NewGameSetup.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ struct SessionPresentation {
     std::function<void()> endApplication;
 };
 
-class Session
+class Session : public net::ScenarioStarter
 {
 public:
     // Called once with whether the load asked for succeeded: at once with false
@@ -104,7 +105,7 @@ public:
     // Starts the scenario whose state lies at path ("data/..."); refused over a
     // running game, during a load and for a path outside "data/".
     void startGame(const std::string& path, const std::string& campaignUid, const state::NewGameSetup& setup,
-        Completion completion);
+        Completion completion) override;
     // Loads a file of the saved-games folder: a whole game when none runs, else
     // only its entity state. A file that cannot be read, or that belongs to another
     // scenario, is refused before the running game is touched.

@@ -158,9 +158,6 @@ const std::vector<Exception>& exceptions()
         { "drawing/SymbolDrawSystem", "gameui/StackManager.h",
             "a symbol is drawn at the stack place the player has cycled to" },
         { "drawing/ScriptUISystem", "menuui/WindowManager.h", "shows the script's windows" },
-        { "core/Session", "app/SimulationObjects.h",
-            "the session drives every load and unload over the simulation's object graph, which holds the "
-            "world" },
     };
     return table;
 }
