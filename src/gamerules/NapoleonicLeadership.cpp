@@ -4,7 +4,7 @@
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/Die.h"
-#include "gamerules/LeadershipModifiers.h"
+#include "gamerules/tables/LeadershipModifiers.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"

@@ -1,4 +1,4 @@
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 
 #include "staticmodel/ModDataError.h"
 

@@ -1,4 +1,4 @@
-#include "gamerules/NapoleonicCloseModifier.h"
+#include "gamerules/tables/NapoleonicCloseModifier.h"
 
 #include "staticmodel/EnumNames.h"
 

@@ -1,4 +1,4 @@
-#include "gamerules/AncientCloseModifier.h"
+#include "gamerules/tables/AncientCloseModifier.h"
 
 #include "staticmodel/EnumNames.h"
 

@@ -3,7 +3,7 @@
 // number of attacks a unit makes for its strength ("attacksbyhp").
 #pragma once
 
-#include "gamerules/ModifierInfo.h"
+#include "gamerules/tables/ModifierInfo.h"
 
 #include <array>
 #include <rapidjson/fwd.h>

@@ -2,7 +2,7 @@
 // "data/mod.json"): one record per AncientCloseModifierType, built once with the mod.
 #pragma once
 
-#include "gamerules/AncientCloseModifier.h"
+#include "gamerules/tables/AncientCloseModifier.h"
 
 #include <rapidjson/fwd.h>
 #include <vector>

@@ -2,7 +2,7 @@
 // "data/mod.json"): one record per TankModifierType, built once with the mod.
 #pragma once
 
-#include "gamerules/ModifierInfo.h"
+#include "gamerules/tables/ModifierInfo.h"
 
 #include <array>
 #include <rapidjson/fwd.h>

@@ -1,6 +1,6 @@
-#include "gamerules/AncientCloseModifiers.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
 
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 
 #include <rapidjson/document.h>
 

@@ -1,6 +1,6 @@
-#include "gamerules/TankModifiers.h"
+#include "gamerules/tables/TankModifiers.h"
 
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 #include "staticmodel/ModDataError.h"
 
 #include <rapidjson/document.h>

@@ -1,6 +1,6 @@
-#include "gamerules/LeadershipModifiers.h"
+#include "gamerules/tables/LeadershipModifiers.h"
 
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 #include "staticmodel/ModDataError.h"
 
 #include <rapidjson/document.h>

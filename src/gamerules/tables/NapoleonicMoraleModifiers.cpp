@@ -1,6 +1,6 @@
-#include "gamerules/NapoleonicMoraleModifiers.h"
+#include "gamerules/tables/NapoleonicMoraleModifiers.h"
 
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 
 #include <rapidjson/document.h>
 

@@ -1,6 +1,6 @@
-#include "gamerules/NapoleonicRangedModifiers.h"
+#include "gamerules/tables/NapoleonicRangedModifiers.h"
 
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 #include "staticmodel/ModDataError.h"
 
 #include <rapidjson/document.h>

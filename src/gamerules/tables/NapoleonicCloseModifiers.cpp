@@ -1,6 +1,6 @@
-#include "gamerules/NapoleonicCloseModifiers.h"
+#include "gamerules/tables/NapoleonicCloseModifiers.h"
 
-#include "gamerules/ModifierEntry.h"
+#include "gamerules/tables/ModifierEntry.h"
 
 #include <rapidjson/document.h>
 

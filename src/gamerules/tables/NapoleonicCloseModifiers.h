@@ -3,7 +3,7 @@
 // modifier a general's leadership gives at a distance.
 #pragma once
 
-#include "gamerules/NapoleonicCloseModifier.h"
+#include "gamerules/tables/NapoleonicCloseModifier.h"
 
 #include <rapidjson/fwd.h>
 #include <vector>

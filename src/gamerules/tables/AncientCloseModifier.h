@@ -2,7 +2,7 @@
 // generals ...), shared by every close combat that applies it.
 #pragma once
 
-#include "gamerules/CloseModifier.h"
+#include "gamerules/tables/CloseModifier.h"
 
 #include <array>
 #include <cstdint>
