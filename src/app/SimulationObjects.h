@@ -14,7 +14,7 @@
 #include "ai/SharedAICache.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "app/SearchPathTreeFiles.h"
 #include "app/Session.h"
 #include "art/FormationLayoutManager.h"

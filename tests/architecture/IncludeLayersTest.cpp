@@ -148,7 +148,7 @@ const std::vector<Exception>& exceptions()
         { "staticmodel/Mod", "gamerules/",
             "the mod reads the rule layer's modifier tables, which are plain data" },
         { "staticmodel/ModRules", "gamerules/", "the mod's rule record holds the modifier tables" },
-        { "staticmodel/ModelSpec", "art/ArtInfo.h",
+        { "staticmodel/ModelSpec", "art/catalogue/ArtInfo.h",
             "a model specification reads the art catalogue's animations" },
         { "systems/ProjectileSystem", "art/ModelResource",
             "a projectile's model variant is drawn from the die, so the simulation hands the drawing its "

@@ -1,6 +1,6 @@
 // The art catalogue: frame counts and durations, substitution sets, and catalogues
 // that lack a member, repeat names or hold values of the wrong type.
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 
 #include "engine/FileUtils.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 
 #include "t2d/utils/logger.h"
 

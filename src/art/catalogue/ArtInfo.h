@@ -4,7 +4,7 @@
 // headless run or a missing sheet plays the same game.
 #pragma once
 
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 
 #include <memory>
 #include <rapidjson/fwd.h>

@@ -1,4 +1,4 @@
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
