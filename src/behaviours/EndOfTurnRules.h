@@ -6,7 +6,7 @@
 // cannot break the walk.
 #pragma once
 
-#include "replay/RandomValuesRecord.h"
+#include "replay/records/RandomValuesRecord.h"
 
 #include <cstdint>
 

@@ -18,7 +18,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "replay/GameLog.h"
-#include "replay/RandomValuesRecord.h"
+#include "replay/records/RandomValuesRecord.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"

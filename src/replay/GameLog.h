@@ -4,7 +4,7 @@
 // what the game tells it: the orders dispatched and the fire-team attacks resolved.
 #pragma once
 
-#include "replay/RandomValuesRecord.h"
+#include "replay/records/RandomValuesRecord.h"
 #include "scripting/EventManager.h"
 
 #include <cstddef>

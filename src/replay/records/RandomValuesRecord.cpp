@@ -1,4 +1,4 @@
-#include "replay/RandomValuesRecord.h"
+#include "replay/records/RandomValuesRecord.h"
 
 #include <array>
 
