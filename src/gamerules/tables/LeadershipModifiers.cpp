@@ -10,7 +10,7 @@ namespace gamerules
 
 namespace
 {
-const char* const KEY = "leadershipmodifiers";
+const char* const kLeadershipKey = "leadershipmodifiers";
 }
 
 LeadershipModifiers::LeadershipModifiers(const rapidjson::Value* value)
@@ -23,14 +23,14 @@ LeadershipModifiers::LeadershipModifiers(const rapidjson::Value* value)
         info.description = name;
         if (!table)
             continue;
-        staticmodel::requireMember(*value, name, KEY);
-        ModifierEntry entry = readModifierEntry(*value, name, KEY, false);
+        staticmodel::requireMember(*value, name, kLeadershipKey);
+        ModifierEntry entry = readModifierEntry(*value, name, kLeadershipKey, false);
         if (entry.kind == ModifierEntry::Kind::NotObject) {
             info.description.clear();
         } else if (entry.kind == ModifierEntry::Kind::Valid) {
             if (!entry.amountIsInteger)
                 staticmodel::failModData(
-                    staticmodel::memberPath(KEY, name), "'amount' must be a whole number");
+                    staticmodel::memberPath(kLeadershipKey, name), "'amount' must be a whole number");
             info.amount = static_cast<int32_t>(entry.amount);
             info.description = entry.description;
         }

@@ -10,7 +10,7 @@ namespace gamerules
 
 namespace
 {
-const char* const KEY = "napoleonicrangedmodifiers";
+const char* const kNapoleonicRangedKey = "napoleonicrangedmodifiers";
 }
 
 NapoleonicRangedModifiers::NapoleonicRangedModifiers(const rapidjson::Value* value)
@@ -23,7 +23,7 @@ NapoleonicRangedModifiers::NapoleonicRangedModifiers(const rapidjson::Value* val
         info.icon = name;
         if (!value)
             continue;
-        ModifierEntry entry = readModifierEntry(*value, name, KEY, false);
+        ModifierEntry entry = readModifierEntry(*value, name, kNapoleonicRangedKey, false);
         if (entry.hasIcon)
             info.icon = entry.icon;
         if (entry.kind == ModifierEntry::Kind::Valid) {
@@ -37,7 +37,7 @@ NapoleonicRangedModifiers::NapoleonicRangedModifiers(const rapidjson::Value* val
         for (const rapidjson::Value& element : attacks->GetArray()) {
             if (!element.IsNumber())
                 staticmodel::failModData(
-                    staticmodel::memberPath(KEY, "attacksbyhp"), "elements must be numbers");
+                    staticmodel::memberPath(kNapoleonicRangedKey, "attacksbyhp"), "elements must be numbers");
             attacksByHp_.push_back(static_cast<float>(element.GetDouble()));
         }
     }
