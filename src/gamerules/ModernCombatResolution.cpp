@@ -17,7 +17,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "replay/GameLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "replay/records/RandomValuesRecord.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
