@@ -130,7 +130,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , session(*this, armySession, launcherHandler)
 {
     systemManager.setEntityManager(entityManager);
-    launcherHandler.setScenarioStarter(session);
+    launcherHandler.setSession(session);
     // The settings register their script commands; the destructor takes them back,
     // since the settings outlive the graph.
     settings_.setCommandManager(commandManager);

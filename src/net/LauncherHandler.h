@@ -47,7 +47,7 @@ public:
     void setLaunchOptions(const core::LaunchOptions& options) { options_ = options; }
     const core::LaunchOptions& getLaunchOptions() const { return options_; }
     // What starts the scenarios (the session, built after the handler).
-    void setScenarioStarter(ScenarioStarter& starter) { starter_ = &starter; }
+    void setSession(ScenarioStarter& session) { starter_ = &session; }
     // Without it no window opens (a run without windows).
     void setShowWindow(ShowWindow showWindow) { showWindow_ = std::move(showWindow); }
 

@@ -260,7 +260,7 @@ TEST(LauncherHandler, ALocalStartIsHandedToTheScenarioStarter)
         RecordingStarter starter;
         starter.succeeds = c.succeeds;
         if (c.hasStarter)
-            handler.setScenarioStarter(starter);
+            handler.setSession(starter);
         handler.setLaunchOptions(parseOptions({ "--startlocal", "scenarios/crossroads", "--ai-sides", "1" }));
         testsupport::LogCapture log;
         EXPECT_TRUE(handler.handleLaunchOptions());
