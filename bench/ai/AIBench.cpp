@@ -155,7 +155,7 @@ GameRun playGame(const std::string& scenario, const std::map<uint32_t, uint32_t>
     bool started = false;
     sim.session.startGame(scenario, "", setup, [&started](bool ok) { started = ok; });
     for (int frame = 0; started && frame < mostFrames && !report.isGameOver(); ++frame) {
-        if (sim.session.getLoadMode() == core::LoadMode::None)
+        if (sim.session.getLoadMode() == app::LoadMode::None)
             sim.speedController.update(true);
         sim.session.runDeferredCommands();
     }

@@ -179,7 +179,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
         sim.session.startGame(
             "data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
         for (int frame = 0; started && !done && frame < 400000; ++frame) {
-            if (sim.session.getLoadMode() == core::LoadMode::None)
+            if (sim.session.getLoadMode() == app::LoadMode::None)
                 sim.speedController.update(true);
             sim.session.runDeferredCommands();
         }

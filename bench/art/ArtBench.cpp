@@ -1,7 +1,7 @@
 // Costs of drawing models: the frame lookup every model sprite makes each drawing update
 // (500 units turning and walking), and one run of the texture budget over 200 loaded
 // facings, which every eighth completed action pays.
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelResourceManager.h"
 #include "engine/FileUtils.h"

@@ -195,7 +195,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // The speed controller is the simulation's; it steps while a game is loaded.
     g.stepUpdate
         = std::make_unique<ScheduledUpdate>(director.getScheduler(), &sim.speedController, 0, [&sim](float) {
-              if (sim.getWorld() && sim.session.getLoadMode() == core::LoadMode::None) {
+              if (sim.getWorld() && sim.session.getLoadMode() == app::LoadMode::None) {
                   // Orders that waited for the camera to show their hexes go on.
                   sim.orderDispatcher.update();
                   sim.speedController.update(true);

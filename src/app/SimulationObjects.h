@@ -17,8 +17,9 @@
 #include "armies/ArmySpecList.h"
 #include "armies/EntityGroupBuilder.h"
 #include "armies/EntityGroupList.h"
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "app/SearchPathTreeFiles.h"
+#include "app/Session.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelAnimationTimings.h"
@@ -28,7 +29,6 @@
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "core/PlayerManager.h"
-#include "core/Session.h"
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/CombatFactory.h"
@@ -254,7 +254,7 @@ public:
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.
-    core::Session session;
+    app::Session session;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.

@@ -1,6 +1,6 @@
 #include "art/FrameAnimation.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"

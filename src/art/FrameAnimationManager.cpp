@@ -1,6 +1,6 @@
 #include "art/FrameAnimationManager.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 
 namespace art
 {

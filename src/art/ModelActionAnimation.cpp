@@ -1,6 +1,6 @@
 #include "art/ModelActionAnimation.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "engine/Clock.h"
 #include "t2d/utils/logger.h"

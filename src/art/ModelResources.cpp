@@ -1,6 +1,6 @@
 #include "art/ModelResources.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "t2d/utils/logger.h"

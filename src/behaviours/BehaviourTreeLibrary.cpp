@@ -367,7 +367,7 @@ BehaviourTreeLibrary::BehaviourTreeLibrary(const TreeFiles& files,
     components::BlueprintManager& blueprints, systems::ReplaySystem& replay, const staticmodel::Mod& mod,
     scripting::EventManager& events, staticmodel::WeaponSpecManager& weaponSpecs,
     state::EntityManager& entities, logic::CombatInfo& combatInfo, state::Spawner& spawner,
-    gamerules::Die& die, replay::GameLog& gameLog)
+    gamerules::Die& die, replay::GameLogWriter& gameLog)
     : files_(files)
     , blueprints_(blueprints)
     , replay_(replay)

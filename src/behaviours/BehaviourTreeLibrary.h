@@ -41,7 +41,7 @@ class CombatInfo;
 }
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace scripting
 {
@@ -94,7 +94,7 @@ public:
         systems::ReplaySystem& replay, const staticmodel::Mod& mod, scripting::EventManager& events,
         staticmodel::WeaponSpecManager& weaponSpecs, state::EntityManager& entities,
         logic::CombatInfo& combatInfo, state::Spawner& spawner, gamerules::Die& die,
-        replay::GameLog& gameLog);
+        replay::GameLogWriter& gameLog);
     BehaviourTreeLibrary(const BehaviourTreeLibrary&) = delete;
     BehaviourTreeLibrary& operator=(const BehaviourTreeLibrary&) = delete;
     ~BehaviourTreeLibrary();
@@ -132,7 +132,7 @@ private:
     [[maybe_unused]] logic::CombatInfo& combatInfo_;
     state::Spawner& spawner_;
     gamerules::Die& die_;
-    [[maybe_unused]] replay::GameLog& gameLog_;
+    [[maybe_unused]] replay::GameLogWriter& gameLog_;
     core::PlayerManager* players_ = nullptr;
 
     // A failed name keeps an entry without a tree.

@@ -24,7 +24,7 @@
 #include "gamerules/Die.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
-#include "replay/GameLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -156,7 +156,7 @@ const staticmodel::Hex* entryHex(const staticmodel::World& world, t2d::utils::Ve
 } // namespace
 
 EndOfTurnRules::EndOfTurnRules(
-    BehaviourContext& context, gamerules::Die& die, replay::GameLog& gameLog, const staticmodel::Mod& mod)
+    BehaviourContext& context, gamerules::Die& die, replay::GameLogWriter& gameLog, const staticmodel::Mod& mod)
     : context_(context)
     , die_(die)
     , gameLog_(gameLog)

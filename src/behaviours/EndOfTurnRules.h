@@ -6,7 +6,7 @@
 // cannot break the walk.
 #pragma once
 
-#include "replay/RandomValuesRecord.h"
+#include "replay/records/RandomValuesRecord.h"
 
 #include <cstdint>
 
@@ -20,7 +20,7 @@ class Die;
 }
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace staticmodel
 {
@@ -36,7 +36,7 @@ class BehaviourNode;
 class EndOfTurnRules
 {
 public:
-    EndOfTurnRules(BehaviourContext& context, gamerules::Die& die, replay::GameLog& gameLog,
+    EndOfTurnRules(BehaviourContext& context, gamerules::Die& die, replay::GameLogWriter& gameLog,
         const staticmodel::Mod& mod);
 
     // True when at least one aircraft of the side on the map flies off.
@@ -61,7 +61,7 @@ private:
     BehaviourContext& context_;
     const BehaviourNode* lineMorph_ = nullptr;
     gamerules::Die& die_;
-    replay::GameLog& gameLog_;
+    replay::GameLogWriter& gameLog_;
     const staticmodel::Mod& mod_;
     replay::RandomValuesRecord record_;
 };

@@ -13,7 +13,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "replay/GameLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "scripting/EventData.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
@@ -67,7 +67,7 @@ void reset(OverwatchFireActionData& data)
 } // namespace
 
 OverwatchFireAction::OverwatchFireAction(
-    int32_t id, const staticmodel::Mod& mod, const systems::ReplaySystem& replay, replay::GameLog& gameLog)
+    int32_t id, const staticmodel::Mod& mod, const systems::ReplaySystem& replay, replay::GameLogWriter& gameLog)
     : BehaviourNode(id)
     , mod_(mod)
     , replay_(replay)

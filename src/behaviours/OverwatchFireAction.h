@@ -13,7 +13,7 @@
 
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace staticmodel
 {
@@ -47,7 +47,7 @@ public:
     static constexpr float kTurnRate = 48.0f;
 
     OverwatchFireAction(int32_t id, const staticmodel::Mod& mod, const systems::ReplaySystem& replay,
-        replay::GameLog& gameLog);
+        replay::GameLogWriter& gameLog);
 
     NodeType nodeType() const override { return NodeType::OverwatchFire; }
     void addEventTypes(std::set<int32_t>& types) const override;
@@ -74,7 +74,7 @@ private:
 
     const staticmodel::Mod& mod_;
     const systems::ReplaySystem& replay_;
-    replay::GameLog& gameLog_;
+    replay::GameLogWriter& gameLog_;
 };
 
 } // namespace behaviours

@@ -149,7 +149,7 @@ NodeStatus StartGameAction::update(
 }
 
 EndTurnAction::EndTurnAction(int32_t id, const staticmodel::Mod& mod, state::Spawner& spawner,
-    components::BlueprintManager& blueprints, gamerules::Die& die, replay::GameLog& gameLog)
+    components::BlueprintManager& blueprints, gamerules::Die& die, replay::GameLogWriter& gameLog)
     : BehaviourNode(id)
     , mod_(mod)
     , spawner_(spawner)

@@ -24,7 +24,7 @@ class Die;
 }
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace state
 {
@@ -63,7 +63,7 @@ class EndTurnAction : public BehaviourNode
 {
 public:
     EndTurnAction(int32_t id, const staticmodel::Mod& mod, state::Spawner& spawner,
-        components::BlueprintManager& blueprints, gamerules::Die& die, replay::GameLog& gameLog);
+        components::BlueprintManager& blueprints, gamerules::Die& die, replay::GameLogWriter& gameLog);
 
     NodeType nodeType() const override { return NodeType::EndTurn; }
     NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
@@ -77,7 +77,7 @@ private:
     state::Spawner& spawner_;
     components::BlueprintManager& blueprints_;
     gamerules::Die& die_;
-    replay::GameLog& gameLog_;
+    replay::GameLogWriter& gameLog_;
 };
 
 class EndPhaseAction : public BehaviourNode

@@ -2,13 +2,13 @@
 // spawns, walks about to start and doors; each starts or ends an animation, none touches the game.
 #include "drawing/DrawSystem.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FormationLayout.h"
 #include "art/FrameAnimation.h"
 #include "art/Frames.h"
 #include "art/ModelActionAnimation.h"
 #include "art/ModelResources.h"
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"

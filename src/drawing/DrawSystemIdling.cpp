@@ -2,13 +2,13 @@
 // turrets look around at an angle the drawing keeps for itself, so the game's facings stay as saved.
 #include "drawing/DrawSystem.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FormationLayout.h"
 #include "art/FrameAnimation.h"
 #include "art/Frames.h"
 #include "art/ModelActionAnimation.h"
 #include "art/ModelResources.h"
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"

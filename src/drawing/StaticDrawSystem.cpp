@@ -1,8 +1,8 @@
 #include "drawing/StaticDrawSystem.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/Frames.h"
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 #include "components/AllegianceComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/PositionComponent.h"

@@ -8,7 +8,7 @@
 #include "components/MobilityComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
-#include "gamerules/AncientCloseModifiers.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
 #include "gamerules/CloseCombatRules.h"
 #include "gamerules/Die.h"
 #include "gamerules/RangedCombat.h"

@@ -7,7 +7,7 @@
 // gives way; resolve rolls the dice and raises the Hit and CloseCombat events.
 #pragma once
 
-#include "gamerules/AncientCloseModifier.h"
+#include "gamerules/tables/AncientCloseModifier.h"
 #include "gamerules/CloseCombatRecord.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // callers to own, so they are deleted through this base.
 #pragma once
 
-#include "gamerules/CloseModifier.h"
+#include "gamerules/tables/CloseModifier.h"
 
 #include <vector>
 

@@ -22,7 +22,7 @@ class RangedWeaponComponent;
 }
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace scripting
 {
@@ -91,7 +91,7 @@ struct ModernRules {
 struct ModernDice {
     scripting::EventManager& events;
     Die& die;
-    replay::GameLog* gameLog = nullptr;
+    replay::GameLogWriter* gameLog = nullptr;
     systems::ReplaySystem* recorder = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "gamerules/CloseCombatRecord.h"
-#include "gamerules/NapoleonicCloseModifier.h"
+#include "gamerules/tables/NapoleonicCloseModifier.h"
 
 #include <cstdint>
 

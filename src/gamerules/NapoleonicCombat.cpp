@@ -14,7 +14,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "gamerules/Die.h"
 #include "gamerules/NapoleonicLeadership.h"
-#include "gamerules/NapoleonicRangedModifiers.h"
+#include "gamerules/tables/NapoleonicRangedModifiers.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/Order.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "components/DefenceEnums.h"
-#include "gamerules/ModifierInfo.h"
+#include "gamerules/tables/ModifierInfo.h"
 #include "gamerules/RangedCombat.h"
 
 #include <cstdint>

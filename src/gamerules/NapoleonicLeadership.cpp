@@ -4,7 +4,7 @@
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/Die.h"
-#include "gamerules/LeadershipModifiers.h"
+#include "gamerules/tables/LeadershipModifiers.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
@@ -20,7 +20,7 @@ namespace
 {
 
 using components::TroopQuality;
-using Type = LeadershipModifierType;
+using LeaderModifier = LeadershipModifierType;
 
 constexpr float kLowestPassChance = 0.028f;
 constexpr float kHighestPassChance = 0.972f;
@@ -73,12 +73,15 @@ int32_t leaderModifierIndex(logic::CombatInfo& combat, uint32_t tested)
         return -1;
     // A leader is found only nearer than its quality, so no distance exceeds 3.
     const size_t column = static_cast<size_t>(std::clamp(distance, 0, 3));
-    static constexpr Type ELITE[4] = { Type::WithGeneralElite, Type::AdjacentGeneralElite,
-        Type::General2AwayElite, Type::General3AwayElite };
-    static constexpr Type VETERAN[4] = { Type::WithGeneralVeteran, Type::AdjacentGeneralVeteran,
-        Type::General2AwayVeteran, Type::WithGeneralPoor };
-    static constexpr Type AVERAGE[4] = { Type::WithFriendlyGeneral, Type::AdjacentToFriendlyGeneral,
-        Type::WithGeneralPoor, Type::WithGeneralPoor };
+    static constexpr LeaderModifier ELITE[4]
+        = { LeaderModifier::WithGeneralElite, LeaderModifier::AdjacentGeneralElite,
+              LeaderModifier::General2AwayElite, LeaderModifier::General3AwayElite };
+    static constexpr LeaderModifier VETERAN[4]
+        = { LeaderModifier::WithGeneralVeteran, LeaderModifier::AdjacentGeneralVeteran,
+              LeaderModifier::General2AwayVeteran, LeaderModifier::WithGeneralPoor };
+    static constexpr LeaderModifier AVERAGE[4]
+        = { LeaderModifier::WithFriendlyGeneral, LeaderModifier::AdjacentToFriendlyGeneral,
+              LeaderModifier::WithGeneralPoor, LeaderModifier::WithGeneralPoor };
     switch (static_cast<TroopQuality>(quality)) {
     case TroopQuality::Elite:
         return static_cast<int32_t>(ELITE[column]);
@@ -87,7 +90,7 @@ int32_t leaderModifierIndex(logic::CombatInfo& combat, uint32_t tested)
     case TroopQuality::Average:
         return static_cast<int32_t>(AVERAGE[column]);
     default:
-        return static_cast<int32_t>(Type::WithGeneralPoor);
+        return static_cast<int32_t>(LeaderModifier::WithGeneralPoor);
     }
 }
 
@@ -97,9 +100,9 @@ void collectLeadershipModifiersAfterFire(const LeadershipModifiers& modifiers,
 {
     addLeader(modifiers, combat, record.tested, out);
     for (int32_t i = 0; i < record.lost; ++i)
-        out.push_back(&modifiers.get(static_cast<int32_t>(Type::CurrentStrengthPointLoss)));
+        out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::CurrentStrengthPointLoss)));
     for (int32_t i = 0; i < record.hits; ++i)
-        out.push_back(&modifiers.get(static_cast<int32_t>(Type::HitFromShooting)));
+        out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::HitFromShooting)));
 }
 
 void collectLeadershipModifiers(const LeadershipModifiers& modifiers, uint32_t tested, uint32_t other,
@@ -115,20 +118,20 @@ void collectLeadershipModifiers(const LeadershipModifiers& modifiers, uint32_t t
             return cover && cover->s != staticmodel::TerrainCover::None;
         });
         if (inBuildings)
-            out.push_back(&modifiers.get(static_cast<int32_t>(Type::InBuildings)));
+            out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::InBuildings)));
     }
     if (attackedByMounted) {
-        out.push_back(&modifiers.get(static_cast<int32_t>(Type::FootAttackedByMounted)));
+        out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::FootAttackedByMounted)));
         if (chargeDistance == kChargeFrom5Hexes)
-            out.push_back(&modifiers.get(static_cast<int32_t>(Type::ChargedFrom5Hexes)));
+            out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::ChargedFrom5Hexes)));
         else if (chargeDistance == kChargeFrom4Hexes)
-            out.push_back(&modifiers.get(static_cast<int32_t>(Type::ChargedFrom4Hexes)));
+            out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::ChargedFrom4Hexes)));
         else if (chargeDistance == kChargeFrom2Hexes)
-            out.push_back(&modifiers.get(static_cast<int32_t>(Type::ChargedFrom2Hexes)));
+            out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::ChargedFrom2Hexes)));
     }
     const auto* otherDefence = entities.get<components::NapoleonicDefenceComponent>(other);
     if (otherDefence && otherDefence->troopType == staticmodel::NapoleonicTroopType::Lancers)
-        out.push_back(&modifiers.get(static_cast<int32_t>(Type::ChargedByLancers)));
+        out.push_back(&modifiers.get(static_cast<int32_t>(LeaderModifier::ChargedByLancers)));
 }
 
 bool leadershipRollFails(int32_t a, int32_t b, int32_t sum, int32_t threshold)

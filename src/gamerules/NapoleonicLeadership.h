@@ -4,7 +4,7 @@
 // the pass-chance estimates serve the close-combat evaluation and the interface.
 #pragma once
 
-#include "gamerules/ModifierInfo.h"
+#include "gamerules/tables/ModifierInfo.h"
 
 #include <cstdint>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "components/TankDefenceComponent.h"
 #include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
-#include "gamerules/TankModifiers.h"
+#include "gamerules/tables/TankModifiers.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"

@@ -5,7 +5,7 @@
 // the losses from the defender.
 #pragma once
 
-#include "gamerules/ModifierInfo.h"
+#include "gamerules/tables/ModifierInfo.h"
 #include "gamerules/RangedCombat.h"
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "net/LauncherHandler.h"
 
-#include "core/Session.h"
 #include "engine/FileUtils.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"
@@ -114,7 +113,7 @@ void LauncherHandler::startGame(const std::string& path)
         logger_log(4, "LauncherHandler: %s", startFailure_.c_str());
         commands_.run("exit();");
     };
-    if (!session_) {
+    if (!starter_) {
         fail("no game session");
         return;
     }
@@ -130,7 +129,7 @@ void LauncherHandler::startGame(const std::string& path)
         setup.aiSides.insert(static_cast<uint32_t>(side));
     size_t index = 0;
     const staticmodel::Campaign* campaign = mod_.getCampaignList().findCampaignOfScenario(path, index);
-    session_->startGame(path, campaign ? campaign->getUid() : std::string(), setup, [fail](bool success) {
+    starter_->startGame(path, campaign ? campaign->getUid() : std::string(), setup, [fail](bool success) {
         if (!success)
             fail("the game did not start (the log says why)");
     });

@@ -8,16 +8,13 @@
 #pragma once
 
 #include "core/LaunchOptions.h"
+#include "net/ScenarioStarter.h"
 
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 
-namespace core
-{
-class Session;
-}
 namespace engine
 {
 class FileUtils;
@@ -49,8 +46,8 @@ public:
     // The run's launch options (a copy is kept); every option is empty until then.
     void setLaunchOptions(const core::LaunchOptions& options) { options_ = options; }
     const core::LaunchOptions& getLaunchOptions() const { return options_; }
-    // The session that starts scenarios; built after the handler.
-    void setSession(core::Session& session) { session_ = &session; }
+    // What starts the scenarios (the session, built after the handler).
+    void setSession(ScenarioStarter& session) { starter_ = &session; }
     // Without it no window opens (a run without windows).
     void setShowWindow(ShowWindow showWindow) { showWindow_ = std::move(showWindow); }
 
@@ -89,7 +86,7 @@ private:
     scripting::CommandManager& commands_;
     const staticmodel::Mod& mod_;
     engine::FileUtils& files_;
-    core::Session* session_ = nullptr;
+    ScenarioStarter* starter_ = nullptr;
     ShowWindow showWindow_;
     core::LaunchOptions options_;
     std::set<int32_t> aiSides_;

@@ -12,7 +12,6 @@
 #include "orders/CameraControl.h"
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderHexes.h"
-#include "replay/GameLog.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -48,7 +47,7 @@ void tell(const OrderDispatcher::Callback& callback, bool dispatched)
 } // namespace
 
 OrderDispatcher::OrderDispatcher(state::EntityManager& entities, systems::ReplaySystem& replay,
-    logic::EntityInfo& entityInfo, AIAccelerator& accelerator, replay::GameLog& gameLog,
+    logic::EntityInfo& entityInfo, AIAccelerator& accelerator, OrderLog& gameLog,
     logic::PositionInfo& positionInfo)
     : entities_(entities)
     , replay_(replay)

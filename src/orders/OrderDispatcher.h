@@ -18,6 +18,7 @@
 #pragma once
 
 #include "orders/Order.h"
+#include "orders/OrderLog.h"
 
 #include <array>
 #include <cstdint>
@@ -36,10 +37,6 @@ namespace logic
 class EntityInfo;
 class PositionInfo;
 } // namespace logic
-namespace replay
-{
-class GameLog;
-}
 namespace state
 {
 class EntityManager;
@@ -75,7 +72,7 @@ public:
         = std::function<bool(const Order& order, uint32_t side, const staticmodel::World& world)>;
 
     OrderDispatcher(state::EntityManager& entities, systems::ReplaySystem& replay,
-        logic::EntityInfo& entityInfo, AIAccelerator& accelerator, replay::GameLog& gameLog,
+        logic::EntityInfo& entityInfo, AIAccelerator& accelerator, OrderLog& gameLog,
         logic::PositionInfo& positionInfo);
     OrderDispatcher(const OrderDispatcher&) = delete;
     OrderDispatcher& operator=(const OrderDispatcher&) = delete;
@@ -133,7 +130,7 @@ private:
     systems::ReplaySystem& replay_;
     logic::EntityInfo& entityInfo_;
     AIAccelerator& accelerator_;
-    replay::GameLog& gameLog_;
+    OrderLog& gameLog_;
     logic::PositionInfo& positionInfo_;
     CameraControl* camera_ = nullptr;
     const core::PlayerManager* players_ = nullptr;

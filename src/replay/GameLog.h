@@ -1,10 +1,11 @@
-// The after-action game log as the event manager sees it: built before the event manager, which hands
-// it the event-type table once it is built. Until the game log file exists it keeps that table and
-// records what the session tells it: the scenario loaded, the turns sent and the end of the run; and
-// what the game tells it: the orders dispatched and the fire-team attacks resolved.
+// The after-action game log: built before the event manager, which hands it the event-type table
+// once it is built. Until the game log file exists it keeps that table and records what the session
+// tells it: the scenario loaded, the turns sent and the end of the run; and what the game tells it,
+// through its writer and the order log: the orders dispatched and the fire-team attacks resolved.
 #pragma once
 
-#include "replay/RandomValuesRecord.h"
+#include "orders/OrderLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "scripting/EventManager.h"
 
 #include <cstddef>
@@ -14,10 +15,6 @@
 #include <utility>
 #include <vector>
 
-namespace orders
-{
-class Order;
-}
 namespace staticmodel
 {
 class World;
@@ -26,17 +23,7 @@ class World;
 namespace replay
 {
 
-// What the fire-team rules tell the log of one attack they resolve.
-struct RangedAttackRecord {
-    uint32_t attacker = 0xFFFFFFFFu;
-    uint32_t defender = 0xFFFFFFFFu;
-    std::string weapon;
-    // The defender's expected losses and the chance that it loses nothing.
-    float expectedLosses = 0.0f;
-    float noLossChance = 1.0f;
-};
-
-class GameLog
+class GameLog : public GameLogWriter, public orders::OrderLog
 {
 public:
     GameLog() = default;
@@ -44,7 +31,7 @@ public:
     GameLog& operator=(const GameLog&) = delete;
 
     // Called once, as the last step of the event manager's construction.
-    void setup(scripting::EventManager& events, const scripting::EventTypeTable& eventTypes);
+    void setup(scripting::EventManager& events, const scripting::EventTypeTable& eventTypes) override;
 
     const scripting::EventTypeTable* getEventTypes() const { return eventTypes_; }
 
@@ -67,16 +54,16 @@ public:
     // endpoint there is nothing to wait for.
     bool finish();
     // One series of dice rolls the rules made; kept, in order, until the log file exists.
-    void logRandomValues(const RandomValuesRecord& record) { keep(randomValues_, record); }
+    void logRandomValues(const RandomValuesRecord& record) override { keep(randomValues_, record); }
     // The next ranged attacks the log records are overwatch attacks; the mark
     // holds until the next order is logged.
-    void setOverwatch() { overwatch_ = true; }
+    void setOverwatch() override { overwatch_ = true; }
     bool isOverwatch() const { return overwatch_; }
     // A dispatched order; remoteOrReplay: it came from another device or a
     // replay, whose events the log does not write again. Clears the overwatch mark.
-    void logOrder(const orders::Order& order, uint32_t side, bool remoteOrReplay);
+    void logOrder(const orders::Order& order, uint32_t side, bool remoteOrReplay) override;
     // One attack the fire-team rules resolved, recorded before its dice are rolled.
-    void logRangedAttack(const RangedAttackRecord& attack);
+    void logRangedAttack(const RangedAttackRecord& attack) override;
 
     // One entry of the log's event list: its "eventType" (or, for an order, its
     // "orderType"), its "dateTime" and the members that type carries (the others stay empty).
@@ -103,15 +90,15 @@ public:
         float probabilityAtLeastOneLoss = 0.0f;
     };
     // A trigger's command ended the game.
-    void logTriggerEndedGame(const std::string& triggerName);
+    void logTriggerEndedGame(const std::string& triggerName) override;
     // A script changed an objective's state; side is the objective's Allegiance when it has one,
     // newState the state's name.
     void logObjectiveStateChange(uint32_t objective, std::optional<uint32_t> side, const std::string& text,
-        const std::string& newState);
+        const std::string& newState) override;
 
     const std::string& getScenarioName() const { return scenarioName_; }
     const std::vector<TurnSent>& getTurnsSent() const { return turnsSent_; }
-    bool isFinished() const { return finished_; }
+    bool isFinished() const override { return finished_; }
     const std::vector<Entry>& getEntries() const { return entries_; }
     const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 

@@ -1,6 +1,6 @@
 #include "scripting/EventManager.h"
 
-#include "replay/GameLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "scripting/Script.h"
 #include "t2d/utils/logger.h"
 
@@ -110,7 +110,7 @@ private:
     EventManager& events_;
 };
 
-EventManager::EventManager(replay::GameLog& gameLog)
+EventManager::EventManager(replay::GameLogWriter& gameLog)
 {
     for (uint32_t t = 0; t < kEventTypeCount; ++t) {
         const EventTypeRow& row = kEventTypeRows[t];

@@ -21,7 +21,7 @@ struct EventReport;
 }
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 
 namespace scripting
@@ -43,7 +43,7 @@ struct EventSubscriber {
 class EventManager
 {
 public:
-    explicit EventManager(replay::GameLog& gameLog);
+    explicit EventManager(replay::GameLogWriter& gameLog);
     ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;

@@ -17,14 +17,14 @@ namespace scripting
 {
 
 Script::Script(const std::string& path, CommandManager& commands, QueryManager& queries,
-    state::EntityManager& entities, const std::string& name, replay::GameLog& gameLog)
+    state::EntityManager& entities, const std::string& name, replay::GameLogWriter& gameLog)
     : Script(path, getGlobalScriptPath(), commands, queries, entities, name, &gameLog)
 {
 }
 
 Script::Script(const std::string& path, const std::string& globalPath, CommandManager& commands,
     const QueryManager& queries, state::EntityManager& entities, const std::string& name,
-    replay::GameLog* gameLog)
+    replay::GameLogWriter* gameLog)
     : name_(name)
     , gameLog_(gameLog)
     , commands_(&commands)

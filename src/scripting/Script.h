@@ -15,7 +15,7 @@
 
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace state
 {
@@ -38,11 +38,11 @@ public:
     // ("data/scripts/global.script"); name is the state's "script" value, saved back with the game.
     // Never throws: a fault is in getParseError.
     Script(const std::string& path, CommandManager& commands, QueryManager& queries,
-        state::EntityManager& entities, const std::string& name, replay::GameLog& gameLog);
+        state::EntityManager& entities, const std::string& name, replay::GameLogWriter& gameLog);
     // The same with the global script's path given; an empty globalPath reads none.
     Script(const std::string& path, const std::string& globalPath, CommandManager& commands,
         const QueryManager& queries, state::EntityManager& entities, const std::string& name,
-        replay::GameLog* gameLog);
+        replay::GameLogWriter* gameLog);
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
     virtual ~Script() = default;
@@ -77,7 +77,7 @@ private:
     std::optional<std::string> parseError_;
     std::vector<std::unique_ptr<Trigger>> triggers_;
     std::array<std::vector<Trigger*>, kEventTypeCount> eventTriggers_;
-    replay::GameLog* gameLog_ = nullptr;
+    replay::GameLogWriter* gameLog_ = nullptr;
     CommandManager* commands_ = nullptr;
     state::EntityManager* entities_ = nullptr;
     // How many handleEvent calls are running, the outermost included.

@@ -15,7 +15,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "replay/GameLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -71,7 +71,7 @@ int32_t truncateToInt(float value)
 } // namespace
 
 StateCommands::StateCommands(state::EntityManager& entities, state::SpawnableManager& spawnables,
-    state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLog& gameLog)
+    state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLogWriter& gameLog)
     : entities_(entities)
     , spawnables_(spawnables)
     , spawner_(spawner)

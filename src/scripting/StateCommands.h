@@ -19,7 +19,7 @@ class InGameUI;
 } // namespace gameui
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace state
 {
@@ -48,7 +48,7 @@ class StateCommands
 public:
     // Registers the 32 commands with the command manager.
     StateCommands(state::EntityManager& entities, state::SpawnableManager& spawnables,
-        state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLog& gameLog);
+        state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLogWriter& gameLog);
     // Takes the commands back, so that none outlives this object.
     ~StateCommands();
     StateCommands(const StateCommands&) = delete;
@@ -110,7 +110,7 @@ private:
     state::Spawner& spawner_;
     CommandManager& commands_;
     EventManager& events_;
-    replay::GameLog& gameLog_;
+    replay::GameLogWriter& gameLog_;
     systems::BehaviourTreeSystem* behaviourTrees_ = nullptr;
     systems::ControlPointSystem* controlPoints_ = nullptr;
     gameui::CameraHandler* cameraHandler_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "components/ScriptComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "replay/GameLog.h"
+#include "replay/records/GameLogWriter.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ScriptState.h"
@@ -33,7 +33,7 @@ bool Trigger::canRun(size_t position, const ScriptStep& step) const
     return false;
 }
 
-void Trigger::run(EvaluationContext& context, replay::GameLog* log) const
+void Trigger::run(EvaluationContext& context, replay::GameLogWriter* log) const
 {
     context.triggerVariables = findScriptComponent(entities_);
     context.triggerName = name_;

@@ -13,7 +13,7 @@
 
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace state
 {
@@ -54,7 +54,7 @@ public:
     // that ends the game is written to the log (when given) and stops the walk; a trigger that starts
     // after the game is over (one of GameOver's) walks all its steps. The context carries
     // this trigger's variables and name while it runs and is emptied of both at the end.
-    void run(EvaluationContext& context, replay::GameLog* log) const;
+    void run(EvaluationContext& context, replay::GameLogWriter* log) const;
 
 private:
     // A step whose command the game lacks, or gives too few arguments, is skipped; the first

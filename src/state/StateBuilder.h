@@ -28,7 +28,7 @@ class FileUtils;
 }
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace scripting
 {
@@ -63,7 +63,7 @@ struct StateBuilderCollaborators {
     scripting::CommandManager& commands;
     scripting::EventManager& events;
     scripting::QueryManager& queries;
-    replay::GameLog& gameLog;
+    replay::GameLogWriter& gameLog;
 };
 
 class StateBuilder : public t2d::utils::JsonHandler

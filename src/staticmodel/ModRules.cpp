@@ -1,11 +1,11 @@
 #include "staticmodel/ModRules.h"
 
-#include "gamerules/AncientCloseModifiers.h"
-#include "gamerules/LeadershipModifiers.h"
-#include "gamerules/NapoleonicCloseModifiers.h"
-#include "gamerules/NapoleonicMoraleModifiers.h"
-#include "gamerules/NapoleonicRangedModifiers.h"
-#include "gamerules/TankModifiers.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
+#include "gamerules/tables/LeadershipModifiers.h"
+#include "gamerules/tables/NapoleonicCloseModifiers.h"
+#include "gamerules/tables/NapoleonicMoraleModifiers.h"
+#include "gamerules/tables/NapoleonicRangedModifiers.h"
+#include "gamerules/tables/TankModifiers.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/NapoleonicTroopList.h"
 

@@ -1,6 +1,6 @@
 #include "staticmodel/ModelSpec.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "staticmodel/ModDataError.h"
 #include "t2d/utils/logger.h"
 

@@ -1,10 +1,10 @@
 #include "staticview/WorldRepresentationBuilder.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimation.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
 #include "engine/DrawNode.h"

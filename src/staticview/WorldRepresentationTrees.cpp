@@ -3,7 +3,7 @@
 #include "staticview/WorldRepresentationBuilder.h"
 
 #include "art/Frames.h"
-#include "art/Substitutions.h"
+#include "art/catalogue/Substitutions.h"
 #include "engine/Node.h"
 #include "engine/SpriteFrameCache.h"
 #include "staticmodel/HexGeometry.h"

@@ -20,8 +20,8 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "replay/GameLog.h"
-#include "replay/RandomValuesRecord.h"
+#include "replay/records/GameLogWriter.h"
+#include "replay/records/RandomValuesRecord.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -61,7 +61,7 @@ uint32_t phasingSide(const state::EntityManager& entities)
     return kNone;
 }
 
-void logRoll(replay::GameLog& log, replay::RandomValuePurpose purpose, uint32_t side, int32_t needed,
+void logRoll(replay::GameLogWriter& log, replay::RandomValuePurpose purpose, uint32_t side, int32_t needed,
     uint32_t value, bool success)
 {
     replay::RandomValuesRecord record;
@@ -78,7 +78,7 @@ void logRoll(replay::GameLog& log, replay::RandomValuePurpose purpose, uint32_t 
 
 AntiAircraftSystem::AntiAircraftSystem(scripting::EventManager& events, state::EntityManager& entities,
     logic::EntityInfo& entityInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
-    gamerules::Die& die, replay::GameLog& gameLog, const staticmodel::Mod& mod)
+    gamerules::Die& die, replay::GameLogWriter& gameLog, const staticmodel::Mod& mod)
     : events_(events)
     , entities_(entities)
     , entityInfo_(entityInfo)

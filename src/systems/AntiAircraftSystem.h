@@ -23,7 +23,7 @@ class PositionInfo;
 } // namespace logic
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace scripting
 {
@@ -50,7 +50,7 @@ public:
 
     AntiAircraftSystem(scripting::EventManager& events, state::EntityManager& entities,
         logic::EntityInfo& entityInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
-        gamerules::Die& die, replay::GameLog& gameLog, const staticmodel::Mod& mod);
+        gamerules::Die& die, replay::GameLogWriter& gameLog, const staticmodel::Mod& mod);
     ~AntiAircraftSystem() override;
     AntiAircraftSystem(const AntiAircraftSystem&) = delete;
     AntiAircraftSystem& operator=(const AntiAircraftSystem&) = delete;
@@ -86,7 +86,7 @@ private:
     logic::PositionInfo& positionInfo_;
     logic::CombatInfo& combatInfo_;
     gamerules::Die& die_;
-    replay::GameLog& gameLog_;
+    replay::GameLogWriter& gameLog_;
     const staticmodel::Mod& mod_;
     const staticmodel::World* world_ = nullptr;
     // Ordered, so every machine lets the guns fire in the same order.

@@ -73,7 +73,7 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
     logic::EntityInfo& entityInfo, state::Spawner& spawner, const core::PlayerManager& players,
     ReplaySystem& replay, gamerules::Die& die, components::BlueprintManager& blueprints,
     staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
-    replay::GameLog& gameLog)
+    replay::GameLogWriter& gameLog)
     : entities_(entities)
     , events_(events)
     , mod_(mod)

@@ -37,7 +37,7 @@ class PositionInfo;
 } // namespace logic
 namespace replay
 {
-class GameLog;
+class GameLogWriter;
 }
 namespace scripting
 {
@@ -68,7 +68,7 @@ public:
         logic::EntityInfo& entityInfo, state::Spawner& spawner, const core::PlayerManager& players,
         ReplaySystem& replay, gamerules::Die& die, components::BlueprintManager& blueprints,
         staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
-        replay::GameLog& gameLog);
+        replay::GameLogWriter& gameLog);
 
     // What draws the projectiles in flight: it follows this system in its slot
     // and hears what it hears, so a game without a window holds no sprites and
@@ -121,7 +121,7 @@ private:
     components::BlueprintManager& blueprints_;
     staticmodel::ModelSpecManager& modelSpecs_;
     art::ModelResourceManager& modelResources_;
-    replay::GameLog& gameLog_;
+    replay::GameLogWriter& gameLog_;
     const staticmodel::World* world_ = nullptr;
     System* view_ = nullptr;
 };

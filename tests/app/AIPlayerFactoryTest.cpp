@@ -2,7 +2,7 @@
 // a world is loaded, each with a random source of its own derived from the run's
 // seed and the side.
 #include "app/AIPlayerFactory.h"
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>

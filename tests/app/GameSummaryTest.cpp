@@ -5,7 +5,7 @@
 
 #include "components/ActionPointsComponent.h"
 #include "components/SideComponent.h"
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "orders/EndTurnOrder.h"
 #include "orders/MoveOrder.h"
 

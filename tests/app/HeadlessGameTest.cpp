@@ -5,7 +5,7 @@
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
 #include "core/LaunchOptionsParser.h"
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "core/SettingsKeys.h"
 #include "scripting/EventManager.h"
 #include "support/ExecutableGame.h"
@@ -108,7 +108,7 @@ PlayedGame play(bool reloadAtTurnStart, uint32_t difficulty = 2, int mostFrames 
     h.sim.eventManager.subscribe(
         scripting::EventId::ActionCompleted, &listener, [&] { atRest = game.lines.size() > reported; });
     for (int frame = 0; started && frame < mostFrames && !report.isGameOver(); ++frame) {
-        if (h.session.getLoadMode() == core::LoadMode::None)
+        if (h.session.getLoadMode() == app::LoadMode::None)
             h.sim.speedController.update(true);
         h.endFrame();
         if (reloadAtTurnStart && atRest && !report.isGameOver()) {
@@ -283,7 +283,7 @@ std::vector<std::string> linesOfSessionHarness(const std::vector<std::string>& a
     EXPECT_TRUE(h.sim.launcherHandler.handleLaunchOptions());
     h.runFrames();
     for (int frame = 0; frame < 100000 && h.sim.getWorld() && !report.isGameOver(); ++frame) {
-        if (h.session.getLoadMode() == core::LoadMode::None) {
+        if (h.session.getLoadMode() == app::LoadMode::None) {
             h.sim.orderDispatcher.update();
             h.sim.speedController.update(true);
         }

@@ -17,7 +17,7 @@
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "drawing/ScriptUISystem.h"
 #include "orders/Order.h"
 #include "scripting/EventData.h"
@@ -376,7 +376,7 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         EXPECT_NE(h.sim.getWorld(), nullptr) << scenario.name;
         size_t turnLines = 0;
         for (int frame = 0; h.sim.getWorld() && frame < kMostFramesPerTurn && !report.isGameOver(); ++frame) {
-            if (h.session.getLoadMode() == core::LoadMode::None) {
+            if (h.session.getLoadMode() == app::LoadMode::None) {
                 h.sim.orderDispatcher.update();
                 h.sim.speedController.update(true);
             }

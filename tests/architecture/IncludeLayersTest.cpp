@@ -33,8 +33,13 @@ const std::vector<Floor>& floors()
         { 2, "platform" },
         { 3, "t2d/engineutils" },
         { 4, "staticmodel" },
+        // Plain data and interfaces of higher folders that a lower floor reads, in their folder's
+        // namespace: the modifier tables and the art catalogue are read with the mod; the rules
+        // write their records to the game log through the writer.
+        { 4, "gamerules/tables" },
+        { 4, "art/catalogue" },
         { 5, "scripting" },
-        { 5, "replay" },
+        { 5, "replay/records" },
         { 5, "core" },
         { 6, "components" },
         { 6, "state" },
@@ -45,6 +50,7 @@ const std::vector<Floor>& floors()
         { 7, "orders" },
         { 7, "ai" },
         { 8, "net" },
+        { 8, "replay" },
         { 8, "armies" },
         { 8, "scores" },
         { 9, "art" },
@@ -79,6 +85,16 @@ struct Exception {
     const char* why;
 };
 
+// The folders above the mod's floor.
+const std::vector<const char*> kAboveTheMod = { "state/", "components/", "logic/", "gamerules/", "orders/",
+    "behaviours/", "ai/", "systems/", "net/", "app/", "art/", "staticview/", "gameui/", "menuui/",
+    "wincontrollers/", "sound/", "drawing/", "scripting/", "replay/", "armies/", "scores/" };
+
+// The folders above the floor of the events and the game log's writer.
+const std::vector<const char*> kAboveTheEvents = { "state/", "components/", "logic/", "gamerules/", "orders/",
+    "behaviours/", "ai/", "systems/", "net/", "app/", "art/", "staticview/", "gameui/", "menuui/",
+    "wincontrollers/", "sound/", "drawing/", "replay/", "armies/", "scores/" };
+
 const std::vector<const char*> kPresentation = { "engine/", "t2d/engineutils/", "art/", "staticview/",
     "gameui/", "menuui/", "wincontrollers/", "sound/", "drawing/" };
 
@@ -101,38 +117,44 @@ const std::vector<Rule>& rules()
             { "state/", "components/", "logic/", "gamerules/", "orders/", "behaviours/", "ai/", "systems/",
                 "net/", "app/", "gameui/", "menuui/", "wincontrollers/" },
             "the utilities above the engine serve every layer above them and know nothing of the game" },
-        { "staticmodel",
-            { "state/", "components/", "logic/", "gamerules/", "orders/", "behaviours/", "ai/", "systems/",
-                "net/", "app/", "art/", "staticview/", "gameui/", "menuui/", "wincontrollers/", "sound/",
-                "scripting/", "replay/", "armies/", "scores/" },
-            "the mod's static data is read before any entity exists" },
+        { "staticmodel", kAboveTheMod, "the mod's static data is read before any entity exists" },
+        { "gamerules/tables", kAboveTheMod,
+            "the modifier tables are read with the mod, before any rule exists" },
+        { "art/catalogue", kAboveTheMod, "the art catalogue is read with the mod, before anything is drawn" },
+        { "replay/records", kAboveTheEvents,
+            "the rules' records and the writer they hand them to know nothing of the game log behind it" },
         { "components",
             { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
-                "drawing/" },
+                "drawing/", "replay/" },
             "components are read from saved games and turns without a server client or a window" },
         { "state",
             { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
-                "drawing/" },
+                "drawing/", "replay/" },
             "the state pipeline loads and writes states headless and offline" },
-        { "gamerules", with(kPresentation, { "net/", "app/" }),
+        { "gamerules", with(kPresentation, { "net/", "app/", "replay/" }),
             "the rules run the same headless, on every peer and in replays" },
-        { "logic", with(kPresentation, { "net/", "app/" }), "the rule queries run the same headless" },
-        { "orders", with(kPresentation, { "net/", "app/" }), "orders are carried out the same headless" },
-        { "behaviours", with(kPresentation, { "net/", "app/" }), "behaviour trees run the same headless" },
-        { "ai", with(kPresentation, { "net/", "app/" }), "the computer opponent plays headless" },
-        { "systems", with(kPresentation, { "app/" }),
+        { "logic", with(kPresentation, { "net/", "app/", "replay/" }),
+            "the rule queries run the same headless" },
+        { "orders", with(kPresentation, { "net/", "app/", "replay/" }),
+            "orders are carried out the same headless" },
+        { "behaviours", with(kPresentation, { "net/", "app/", "replay/" }),
+            "behaviour trees run the same headless" },
+        { "ai", with(kPresentation, { "net/", "app/", "replay/" }), "the computer opponent plays headless" },
+        { "systems", with(kPresentation, { "app/", "replay/" }),
             "the simulation's systems run in every step, headless too; the drawing systems live in "
             "drawing/" },
         { "drawing", { "app/", "gameui/", "menuui/", "wincontrollers/", "net/" },
             "the drawing systems draw what the simulation holds; the windows and the network stand above "
             "them" },
-        { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/", "drawing/" },
-            "scripts reach the interface through the command manager's commands" },
-        { "core", { "app/" },
-            "the session and the settings are built by the composition root, never include it" },
+        { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/", "drawing/", "replay/" },
+            "scripts reach the interface through the command manager's commands, and the game log through "
+            "its writer" },
+        { "core", { "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "drawing/", "sound/" },
+            "the settings and the player manager are built by the composition root and open no window; the "
+            "session, which does, is the application's" },
         { "net", { "app/", "gameui/", "menuui/", "wincontrollers/" }, "the server client knows no window" },
         { "replay", { "app/", "gameui/", "menuui/", "wincontrollers/" },
-            "replays are read and sent headless" },
+            "the game log and the replays are read and sent headless" },
         { "armies", { "app/" }, "armies are built by the composition root, never include it" },
         { "art", { "app/", "gameui/", "menuui/", "wincontrollers/" },
             "art is drawn into, never drives, the windows" },
@@ -145,11 +167,6 @@ const std::vector<Rule>& rules()
 const std::vector<Exception>& exceptions()
 {
     static const std::vector<Exception> table = {
-        { "staticmodel/Mod", "gamerules/",
-            "the mod reads the rule layer's modifier tables, which are plain data" },
-        { "staticmodel/ModRules", "gamerules/", "the mod's rule record holds the modifier tables" },
-        { "staticmodel/ModelSpec", "art/ArtInfo.h",
-            "a model specification reads the art catalogue's animations" },
         { "systems/ProjectileSystem", "art/ModelResource",
             "a projectile's model variant is drawn from the die, so the simulation hands the drawing its "
             "model" },
@@ -158,9 +175,6 @@ const std::vector<Exception>& exceptions()
         { "drawing/SymbolDrawSystem", "gameui/StackManager.h",
             "a symbol is drawn at the stack place the player has cycled to" },
         { "drawing/ScriptUISystem", "menuui/WindowManager.h", "shows the script's windows" },
-        { "core/Session", "app/SimulationObjects.h",
-            "the session drives every load and unload over the simulation's object graph, which holds the "
-            "world" },
     };
     return table;
 }
@@ -205,6 +219,16 @@ const Floor* floorOf(const std::string& relative)
             && (!found || std::string(floor.folder).size() > std::string(found->folder).size()))
             found = &floor;
     return found;
+}
+
+// A forbidden folder covers its subfolders, except those on a floor of their own: the plain data
+// and interfaces that a lower floor reads live there.
+bool forbids(const std::string& forbidden, const std::string& include)
+{
+    if (!startsWith(include, forbidden))
+        return false;
+    const Floor* floor = floorOf(include);
+    return !floor || std::string(floor->folder).size() + 1 <= forbidden.size();
 }
 
 // Headers that talk to SDL or GL: only the backends and the application shell.
@@ -260,7 +284,7 @@ void checkFile(
                 continue;
             bool broken = false;
             for (const char* forbidden : rule.forbidden)
-                broken = broken || startsWith(include, forbidden);
+                broken = broken || forbids(forbidden, include);
             if (!rule.allowedOnly.empty()) {
                 bool allowed = false;
                 for (const char* folder : rule.allowedOnly)
@@ -350,8 +374,22 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             // A folder on no floor is refused even when its includes are harmless.
             Case { "widgets/Knob.cpp", "#include \"t2d/utils/logger.h\"\n", 1 },
             Case { "t2d/widgets/Knob.h", "", 1 },
-            Case { "staticmodel/Mod.cpp", "#include \"gamerules/TankModifiers.h\"\n", 0 },
-            Case { "staticmodel/Hex.cpp", "#include \"gamerules/TankModifiers.h\"\n", 1 },
+            // The data subfolders of higher folders are on the floors that read them, and
+            // include nothing above their floor.
+            Case { "staticmodel/Mod.cpp", "#include \"gamerules/tables/TankModifiers.h\"\n", 0 },
+            Case { "staticmodel/Mod.cpp", "#include \"gamerules/TankModifiers.h\"\n", 1 },
+            Case { "staticmodel/ModelSpec.cpp", "#include \"art/catalogue/ArtInfo.h\"\n", 0 },
+            Case { "staticmodel/ModelSpec.cpp", "#include \"art/Frames.h\"\n", 1 },
+            Case { "gamerules/tables/TankModifiers.cpp", "#include \"gamerules/Die.h\"\n", 1 },
+            Case { "art/catalogue/ArtInfo.cpp", "#include \"engine/FileUtils.h\"\n", 0 },
+            // The rules write to the game log through its writer; the log stands above the orders.
+            Case { "gamerules/ModernCombat.cpp", "#include \"replay/records/GameLogWriter.h\"\n", 0 },
+            Case { "gamerules/ModernCombat.cpp", "#include \"replay/GameLog.h\"\n", 1 },
+            Case { "scripting/Trigger.cpp", "#include \"replay/GameLog.h\"\n", 1 },
+            Case { "replay/records/GameLogWriter.h", "#include \"replay/GameLog.h\"\n", 1 },
+            Case { "replay/records/GameLogWriter.h", "#include \"orders/Order.h\"\n", 1 },
+            Case { "replay/records/GameLogWriter.h", "#include \"scripting/EventManager.h\"\n", 0 },
+            Case { "replay/GameLog.cpp", "#include \"orders/Order.h\"\n#include \"net/Client.h\"\n", 0 },
         }) {
         fs::remove_all(src);
         testsupport::writeFile(src / c.file, c.text);

@@ -2,7 +2,7 @@
 // of plain frames written on demand, and the engine caches that read them.
 #pragma once
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"

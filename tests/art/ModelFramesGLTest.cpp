@@ -1,7 +1,7 @@
 // A picture of the sample models as the game draws them: each model's standing frames
 // in a row (the turret's 24 in two rows) and the tank walking along facing 1, drawn from
 // the generated art through the frame-animation and model-resource classes.
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "art/ModelResourceManager.h"

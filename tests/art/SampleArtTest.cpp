@@ -1,7 +1,7 @@
 // The generated sample art against the sample catalogue: every listed animation has a
 // sheet holding exactly its frames, in both resolutions, the high one at twice the size;
 // the remnant tiles the models name exist with their substitutes.
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"

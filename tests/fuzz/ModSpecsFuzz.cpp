@@ -1,7 +1,7 @@
 // Weapon, model, static item and transporter files are written by hand and
 // their names reach us from saved games: any JSON must build a spec or give a
 // ModDataError, never a crash. The same document feeds every spec kind.
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "fuzz/FuzzTarget.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/ModDataError.h"

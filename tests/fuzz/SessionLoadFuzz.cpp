@@ -4,7 +4,7 @@
 // A game that loads must write itself back as the same game.
 #include "app/HeadlessSimulation.h"
 #include "core/SavedGamePaths.h"
-#include "core/Session.h"
+#include "app/Session.h"
 #include "fuzz/FuzzTarget.h"
 #include "state/StateHash.h"
 #include "t2d/utils/Files.h"
@@ -47,7 +47,7 @@ TESSEL_FUZZ_TARGET(SessionLoad)
     if (!f.objects.isModLoaded())
         std::abort();
     app::SimulationObjects& sim = f.objects.objects();
-    core::Session& session = sim.session;
+    app::Session& session = sim.session;
     if (!session.isGameLoaded())
         session.startGame(kCrossroadsSessionLoad, "", state::NewGameSetup {}, nullptr);
     if (!session.isGameLoaded())
@@ -59,7 +59,7 @@ TESSEL_FUZZ_TARGET(SessionLoad)
     const uint64_t before = hashOf(sim);
     bool loaded = false;
     session.loadSavedGame(name, [&loaded](bool ok) { loaded = ok; });
-    if (!session.isGameLoaded() || session.getLoadMode() != core::LoadMode::None)
+    if (!session.isGameLoaded() || session.getLoadMode() != app::LoadMode::None)
         std::abort();
     if (!loaded && hashOf(sim) != before)
         std::abort();

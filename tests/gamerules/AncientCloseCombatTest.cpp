@@ -7,7 +7,7 @@
 
 #include "components/CoverComponent.h"
 #include "components/MobilityComponent.h"
-#include "gamerules/AncientCloseModifiers.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
 #include "gamerules/Die.h"
 #include "gamerules/RangedCombat.h"
 #include "logic/CombatInfo.h"

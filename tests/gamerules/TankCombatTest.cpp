@@ -8,7 +8,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gamerules/CombatFixture.h"
 #include "gamerules/Die.h"
-#include "gamerules/TankModifiers.h"
+#include "gamerules/tables/TankModifiers.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The units a scenario misplaces, found after a load and logged once by the game with the
 // state file, the unit's blueprint, id and side: from the fixtures of tests/fixtures/modcheck/
 // laid over a folder holding the sample's data, started as the game starts a scenario.
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "logic/PlacementAudit.h"
 #include "support/LogCapture.h"
 

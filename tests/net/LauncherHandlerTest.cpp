@@ -2,9 +2,11 @@
 // first screen and what it logs, the computer's side list, the local start with
 // its set-up, and the answers the windows ask for.
 #include "net/LauncherHandler.h"
+#include "app/SessionTestSupport.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
-#include "core/SessionTestSupport.h"
+#include "net/ScenarioStarter.h"
+#include "staticmodel/ScenarioDetails.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/LogHistory.h"
 
@@ -222,6 +224,63 @@ TEST(LauncherHandler, AFailedLocalStartEndsTheRunWithItsReason)
     h.runFrames();
     EXPECT_TRUE(h.session.isGameLoaded());
     EXPECT_EQ(h.launcher.getStartFailure(), "");
+}
+
+// The handler needs no session: it hands a local start to whatever starts scenarios, with the
+// path, the campaign and the set-up it built; with nothing to start them the start fails with
+// its reason, and a start that is refused later fails too.
+TEST(LauncherHandler, ALocalStartIsHandedToTheScenarioStarter)
+{
+    struct RecordingStarter : net::ScenarioStarter {
+        void startGame(const std::string& path, const std::string& campaignUid, const state::NewGameSetup& setup,
+            Completion completion) override
+        {
+            paths.push_back(path);
+            campaigns.push_back(campaignUid);
+            setups.push_back(setup);
+            completion(succeeds);
+        }
+        bool succeeds = true;
+        std::vector<std::string> paths;
+        std::vector<std::string> campaigns;
+        std::vector<state::NewGameSetup> setups;
+    };
+    struct Case {
+        bool hasStarter;
+        bool succeeds;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case { true, true, "" },
+             Case { true, false, "the game did not start" },
+             Case { false, true, "no game session" },
+         }) {
+        SessionHarness h;
+        net::LauncherHandler handler(h.sim.commandManager, h.sim.mod, h.sim.files());
+        RecordingStarter starter;
+        starter.succeeds = c.succeeds;
+        if (c.hasStarter)
+            handler.setSession(starter);
+        handler.setLaunchOptions(parseOptions({ "--startlocal", "scenarios/crossroads", "--ai-sides", "1" }));
+        testsupport::LogCapture log;
+        EXPECT_TRUE(handler.handleLaunchOptions());
+        EXPECT_FALSE(h.session.isGameLoaded());
+        if (*c.reason)
+            EXPECT_NE(handler.getStartFailure().find(c.reason), std::string::npos) << handler.getStartFailure();
+        else
+            EXPECT_EQ(handler.getStartFailure(), "");
+        if (!c.hasStarter) {
+            EXPECT_TRUE(starter.paths.empty());
+            continue;
+        }
+        ASSERT_EQ(starter.paths, std::vector<std::string> { sessiontest::kCrossroads }) << c.reason;
+        EXPECT_EQ(starter.campaigns, std::vector<std::string> { "" });
+        ASSERT_EQ(starter.setups.size(), 1u);
+        EXPECT_EQ(starter.setups[0].aiSides, std::set<uint32_t> { 1 });
+        EXPECT_FALSE(starter.setups[0].difficulties.empty());
+        for (const auto& [side, difficulty] : starter.setups[0].difficulties)
+            EXPECT_EQ(difficulty, static_cast<uint32_t>(staticmodel::ScenarioDetails::Hard)) << side;
+    }
 }
 
 } // namespace

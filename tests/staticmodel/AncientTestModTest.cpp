@@ -2,7 +2,7 @@
 // load whole, with every troop, every close modifier and its icon, weapons with
 // shock and a bow, and trees with and without a FaceAttacker node.
 #include "behaviours/BehaviourTree.h"
-#include "gamerules/AncientCloseModifiers.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"

@@ -1,12 +1,12 @@
 // Every table of "data/mod.json" built from the sample mod, and every structural
 // error of their input refused with an "Invalid data" reason that names the key.
 #include "engine/FileUtils.h"
-#include "gamerules/AncientCloseModifiers.h"
-#include "gamerules/LeadershipModifiers.h"
-#include "gamerules/NapoleonicCloseModifiers.h"
-#include "gamerules/NapoleonicMoraleModifiers.h"
-#include "gamerules/NapoleonicRangedModifiers.h"
-#include "gamerules/TankModifiers.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
+#include "gamerules/tables/LeadershipModifiers.h"
+#include "gamerules/tables/NapoleonicCloseModifiers.h"
+#include "gamerules/tables/NapoleonicMoraleModifiers.h"
+#include "gamerules/tables/NapoleonicRangedModifiers.h"
+#include "gamerules/tables/TankModifiers.h"
 #include "staticmodel/AchievementDefinitions.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/BuffVisuals.h"

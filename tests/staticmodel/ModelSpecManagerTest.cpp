@@ -2,7 +2,7 @@
 // unsafe names refused, and the sample models.
 #include "staticmodel/ModelSpecManager.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "engine/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

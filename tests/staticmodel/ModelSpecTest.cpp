@@ -2,7 +2,7 @@
 // from the art catalogue, and values of the wrong type.
 #include "staticmodel/ModelSpec.h"
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "engine/Math.h"
 #include "staticmodel/ModDataError.h"
 #include "support/LogCapture.h"

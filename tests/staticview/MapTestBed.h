@@ -4,7 +4,7 @@
 // presentation source.
 #pragma once
 
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "core/Config.h"

@@ -3,7 +3,7 @@
 // stopped and the step that announces its completion plays on after a reload
 // as the game never saved, and the turn counter writes that state only while
 // it is due, so a state without it reads and writes back as before.
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "core/SettingsKeys.h"
 #include "orders/EndTurnOrder.h"
 #include "orders/OrderDispatcher.h"

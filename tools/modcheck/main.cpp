@@ -15,7 +15,7 @@
 #include "ModReferences.h"
 #include "WorldCheck.h"
 #include "app/HeadlessSimulation.h"
-#include "art/ArtInfo.h"
+#include "art/catalogue/ArtInfo.h"
 #include "art/SpriteEmitterParticles.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"

@@ -1,0 +1,198 @@
+// The running game from its start or saved game to its close and the exit: starts
+// scenarios, loads saved games (everything, or only the entity state over a running
+// game), saves and autosaves, hands the outgoing turn of a network game to the
+// server client, restarts, closes and exits. It owns what belongs to one scenario
+// (the parsed script and the drawn map; the world lies in the simulation's graph)
+// and tells every other part, in a fixed order, that a scenario is there.
+#pragma once
+
+#include "net/ScenarioStarter.h"
+#include "state/NewGameSetup.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app
+{
+class SimulationObjects;
+}
+namespace armies
+{
+class ArmySession;
+}
+namespace components
+{
+class TurnCounterComponent;
+}
+namespace core
+{
+class ResourceManager;
+}
+namespace gameui
+{
+class InGameUI;
+}
+namespace menuui
+{
+class LoadScreen;
+class WindowManager;
+} // namespace menuui
+namespace net
+{
+class LauncherHandler;
+}
+namespace scripting
+{
+class Script;
+}
+namespace staticmodel
+{
+class World;
+}
+namespace staticview
+{
+class WorldRepresentation;
+class WorldRepresentationBuilder;
+} // namespace staticview
+
+namespace app
+{
+
+enum class LoadMode : int { None = 0, StartScenario = 1, SavedGame = 2, StateOnly = 3 };
+
+// What the session shows and draws through. Each may be missing, as in a run
+// without a window: no windows are shown, no map is drawn and a full load ends
+// without the load screen, inside its call.
+struct SessionPresentation {
+    menuui::WindowManager* windows = nullptr;
+    menuui::LoadScreen* loadScreen = nullptr;
+    gameui::InGameUI* inGameUI = nullptr;
+    staticview::WorldRepresentationBuilder* representationBuilder = nullptr;
+    core::ResourceManager* resources = nullptr;
+    // Ends the application once the exit may go on.
+    std::function<void()> endApplication;
+};
+
+class Session : public net::ScenarioStarter
+{
+public:
+    // Called once with whether the load asked for succeeded: at once with false
+    // when the request is refused, else when the load ends.
+    using Completion = std::function<void(bool success)>;
+
+    // What clearOldFiles removed.
+    struct ClearedFiles {
+        int outgoing = 0;
+        int gameLogs = 0;
+    };
+    static constexpr int64_t kOldFileAgeSeconds = 7 * 24 * 3600;
+    static constexpr int64_t kClearBudgetMs = 1501;
+
+    // Registers "startGame", "closeGame", "autosave", "exit", "restartGame",
+    // "resumeGame" and "loadGame".
+    Session(app::SimulationObjects& simulation, armies::ArmySession& armies, net::LauncherHandler& launcher);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void setPresentation(SessionPresentation presentation);
+
+    // The command "startGame": the scenario's campaign is looked up, no set-up.
+    void startGameCommand(const std::string& path);
+    // Starts the scenario whose state lies at path ("data/..."); refused over a
+    // running game, during a load and for a path outside "data/".
+    void startGame(const std::string& path, const std::string& campaignUid, const state::NewGameSetup& setup,
+        Completion completion) override;
+    // Loads a file of the saved-games folder: a whole game when none runs, else
+    // only its entity state. A file that cannot be read, or that belongs to another
+    // scenario, is refused before the running game is touched.
+    void loadSavedGame(const std::string& fileName, Completion completion);
+    // The command "loadGame": ".json" is added to a name with neither ".json" nor ".bin".
+    void loadGame(const std::string& name);
+
+    // Writes the running game to the saved-games folder (packed for a network game);
+    // false when nothing was written.
+    bool save(const std::string& fileName);
+    // How many saves (autosaves included) failed during the run: a run without a window exits
+    // with a failure when any did.
+    int getFailedSaveCount() const { return failedSaves_; }
+    // The command "autosave": the autosave, or the outgoing turn of a network game.
+    void autosave();
+    // The server accepted the upload of the turn of that challenge.
+    void onTurnSent(const std::string& challengeId);
+    // Orders are refused from then until the game is closed or another is loaded.
+    bool isTurnSent() const { return turnSent_; }
+    void resumeGame();
+    void restartGame();
+    // Drops the running scenario.
+    void unload();
+    void closeGame();
+    // Removes outgoing turn states and game logs older than a week, within a time budget.
+    static ClearedFiles clearOldFiles();
+    // The same over a Library folder at a wall-clock time (seconds), with its own
+    // monotonic clock (milliseconds).
+    static ClearedFiles clearOldFiles(
+        const std::string& libraryDirectory, int64_t nowSeconds, const std::function<int64_t()>& monotonicMs);
+    void exit();
+
+    // Runs the game-flow commands asked for during the frame ("startGame",
+    // "loadGame", "resumeGame", "restartGame", "closeGame", "exit"): they unload
+    // scripts and the world, so they must not run inside the trigger, timer or
+    // window script that asked for them. Called at the end of every frame.
+    void runDeferredCommands();
+    bool hasDeferredCommands() const { return !deferred_.empty(); }
+
+    bool isGameLoaded() const;
+    const std::string& getScenarioPath() const { return scenarioPath_; }
+    const std::string& getCampaignUid() const { return campaignUid_; }
+    LoadMode getLoadMode() const { return loadMode_; }
+    const scripting::Script* getScript() const { return script_.get(); }
+    const staticview::WorldRepresentation* getRepresentation() const { return representation_.get(); }
+
+private:
+    bool load(const std::string& text, const std::string& displayName);
+    void loadCompleted();
+    void startGameFinished(bool success);
+    void savedGameLoadFinished(bool success);
+    // Reads a saved game's text (".bin" files unpacked); false, logged, when it cannot.
+    static bool readSavedGameText(const std::string& path, std::string& text);
+    // Whether a saved game's text may replace the running game's state.
+    bool checkStateOnlyText(const std::string& text, const std::string& fileName) const;
+    // Reads the running state back from the text kept before a state-only load.
+    bool restoreKeptState();
+    void stateOnlyLoaded();
+    void finishLoad(bool success);
+    void defer(std::function<void()> command);
+    void takeScript(std::unique_ptr<scripting::Script> script);
+    void dropScript();
+    void showWindow(const std::string& name);
+    components::TurnCounterComponent* turnCounter() const;
+
+    app::SimulationObjects& sim_;
+    armies::ArmySession& armies_;
+    net::LauncherHandler& launcher_;
+    SessionPresentation presentation_;
+
+    std::unique_ptr<scripting::Script> script_;
+    // The world a full load read, until its completion hands it to the graph.
+    std::unique_ptr<staticmodel::World> pendingWorld_;
+    std::unique_ptr<staticview::WorldRepresentation> representation_;
+    std::string scenarioPath_;
+    std::string campaignUid_;
+    std::string worldFile_;
+    std::string scriptFile_;
+    LoadMode loadMode_ = LoadMode::None;
+    Completion completion_;
+    bool turnSent_ = false;
+    int failedSaves_ = 0;
+    // The running state's text during a state-only load.
+    std::string keptState_;
+    std::vector<std::function<void()>> deferred_;
+    // Seen by the callbacks handed out (load screen, turn upload), which may come after the session is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace app
