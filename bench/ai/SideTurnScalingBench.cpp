@@ -110,12 +110,14 @@ struct ScalingRoot {
                 scalingfs::create_directory_symlink(entry.path(), root / entry.path().filename(), error);
         for (const auto& entry : scalingfs::directory_iterator(game / "data", error))
             if (entry.path().filename() != "scenarios")
-                scalingfs::create_directory_symlink(entry.path(), root / "data" / entry.path().filename(), error);
+                scalingfs::create_directory_symlink(
+                    entry.path(), root / "data" / entry.path().filename(), error);
         const scalingfs::path folder = root / "data" / "scenarios" / "scaling";
         ok = true;
-        for (const auto& [name, text] : { std::pair<const char*, std::string> { "world.json", scalingWorldJson() },
-                 std::pair<const char*, std::string> { "state.json", scalingStateJson(units) },
-                 std::pair<const char*, std::string> { "main.script", "" } }) {
+        for (const auto& [name, text] :
+            { std::pair<const char*, std::string> { "world.json", scalingWorldJson() },
+                std::pair<const char*, std::string> { "state.json", scalingStateJson(units) },
+                std::pair<const char*, std::string> { "main.script", "" } }) {
             std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
             out << text;
             ok = ok && static_cast<bool>(out);
@@ -157,8 +159,10 @@ void BM_AISideTurnScaling(benchmark::State& run)
         bool inTurn = false;
         bool done = false;
         const int owner = 0;
-        sim.eventManager.subscribe(scripting::EventId::StartTurn, &owner, [&]() {
-            if (done)
+        // The game opens in side 0's first turn: no turn start is announced for it,
+        // only the start of the game.
+        sim.eventManager.subscribe(scripting::EventId::StartGame, &owner, [&]() {
+            if (done || inTurn)
                 return;
             start = std::chrono::steady_clock::now();
             decisions = 0;
@@ -167,7 +171,8 @@ void BM_AISideTurnScaling(benchmark::State& run)
         sim.eventManager.subscribe(scripting::EventId::EndTurn, &owner, [&]() {
             if (!inTurn || done)
                 return;
-            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count();
             decisionsTotal += decisions;
             ++turns;
             done = true;
@@ -183,12 +188,17 @@ void BM_AISideTurnScaling(benchmark::State& run)
                 sim.speedController.update(true);
             sim.session.runDeferredCommands();
         }
-        sim.eventManager.unsubscribe(scripting::EventId::StartTurn, &owner);
+        sim.eventManager.unsubscribe(scripting::EventId::StartGame, &owner);
         sim.eventManager.unsubscribe(scripting::EventId::EndTurn, &owner);
         sim.session.unload();
         sim.playerManager.setAIPlayerFactory(nullptr);
         if (!done) {
             run.SkipWithError("side 0's first turn did not end");
+            return;
+        }
+        // Every unit can act, so the turn timed must hold a decision for each.
+        if (decisions < units) {
+            run.SkipWithError("fewer decisions than units: the turn timed is not side 0's");
             return;
         }
     }
