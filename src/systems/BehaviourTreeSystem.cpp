@@ -120,9 +120,12 @@ void BehaviourTreeSystem::update(bool, float dt)
     for (const auto& entry : trees)
         ids.push_back(entry.first);
     const std::set<uint32_t>& arrivals = arrivals_[readArrivals_];
+    // The snapshot is in ascending id order: the components are found by one walk
+    // along the table rather than a search per unit.
+    state::ComponentTable::Cursor walk(trees);
 
     for (uint32_t id : ids) {
-        auto* component = entities_.get<BehaviourTreeComponent>(id);
+        auto* component = static_cast<BehaviourTreeComponent*>(walk.seekOwned(id));
         if (!component || !component->tree)
             continue;
         const behaviours::BehaviourNode* arrival = component->tree->getArrivalRoot();
