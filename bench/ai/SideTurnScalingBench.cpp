@@ -4,7 +4,8 @@
 // holds twenty squads in the east. Both sides are the computer's; the first
 // side-turn of side 0 is timed, headless, from its start to its end. Reported:
 // milliseconds per side-turn and per unit. Goals: per unit at 1,000 within 1.5 times
-// that at 100, and 1,000 units under 0.5 s per side-turn.
+// that at 100, and 1,000 units under 0.5 s per side-turn. Beside it, the start of a
+// headless game on that map with 10 units, to its first turn.
 #include "BenchSupport.h"
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessSimulation.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -47,6 +49,14 @@ std::string scalingWorldJson()
             json += "}";
         }
     return json + "]}}\n";
+}
+
+// The processor time of this process so far, in milliseconds.
+double scalingCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // (column, row) of unit i of side 0: even columns of the western half, row by row.
@@ -142,6 +152,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
         return;
     }
     double total = 0;
+    double cpuTotal = 0;
     int turns = 0;
     int decisionsTotal = 0;
     for (auto _ : run) {
@@ -156,6 +167,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
         sim.playerManager.setAIPlayerFactory(
             app::makeAIPlayerFactory(sim, { app::stepClock(sim), [&decisions](int) { ++decisions; } }, 7));
         std::chrono::steady_clock::time_point start;
+        double cpuStart = 0;
         bool inTurn = false;
         bool done = false;
         const int owner = 0;
@@ -165,6 +177,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
             if (done || inTurn)
                 return;
             start = std::chrono::steady_clock::now();
+            cpuStart = scalingCpuMilliseconds();
             decisions = 0;
             inTurn = true;
         });
@@ -173,6 +186,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
                 return;
             total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                          .count();
+            cpuTotal += scalingCpuMilliseconds() - cpuStart;
             decisionsTotal += decisions;
             ++turns;
             done = true;
@@ -206,8 +220,60 @@ void BM_AISideTurnScaling(benchmark::State& run)
         return;
     run.counters["side_turn_ms"] = total / turns;
     run.counters["per_unit_ms"] = total / turns / units;
+    // The processor time of the turn: what a busy shared machine leaves comparable.
+    run.counters["side_turn_cpu_ms"] = cpuTotal / turns;
+    run.counters["per_unit_cpu_ms"] = cpuTotal / turns / units;
     run.counters["decisions"] = static_cast<double>(decisionsTotal) / turns;
 }
 BENCHMARK(BM_AISideTurnScaling)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace
+{
+
+// The start of a headless game on the generated 100 x 100 map with 10 units a side
+// and twenty enemies: from the session's start of the scenario (the mod already
+// loaded) to the first turn, which opens with the start of the game. Goal: under 50 ms.
+void BM_StartToFirstTurn100x100Headless(benchmark::State& run)
+{
+    benchsupport::QuietLogger quiet;
+    ScalingRoot root(10);
+    if (!root.ok) {
+        run.SkipWithError("the scenario could not be written");
+        return;
+    }
+    app::HeadlessSimulation headless { root.root.string() + "/" };
+    if (!headless.isModLoaded()) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& sim = headless.objects();
+    for (auto _ : run) {
+        bool begun = false;
+        const int owner = 0;
+        sim.eventManager.subscribe(scripting::EventId::StartGame, &owner, [&begun]() { begun = true; });
+        state::NewGameSetup setup;
+        setup.difficulties = { { 0, 2 }, { 1, 2 } };
+        setup.aiSides = { 0, 1 };
+        bool started = false;
+        sim.session.startGame(
+            "data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
+        for (int frame = 0; started && !begun && frame < 100; ++frame) {
+            if (sim.session.getLoadMode() == core::LoadMode::None)
+                sim.speedController.update(true);
+            sim.session.runDeferredCommands();
+        }
+        sim.eventManager.unsubscribe(scripting::EventId::StartGame, &owner);
+        run.PauseTiming();
+        sim.session.unload();
+        run.ResumeTiming();
+        if (!begun) {
+            run.SkipWithError("the first turn did not begin");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartToFirstTurn100x100Headless)->Unit(benchmark::kMillisecond);
 
 } // namespace

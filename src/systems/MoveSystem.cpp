@@ -394,17 +394,21 @@ void MoveSystem::integrate(float dt, bool fast)
     state::ComponentTable::Cursor positions(entities_.getComponents(components::ComponentType::Position));
     state::ComponentTable::Cursor mobilities(entities_.getComponents(components::ComponentType::Mobility));
     bool anyPlaced = false;
-    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Move)) {
-        auto& move = static_cast<components::MoveComponent&>(*component);
+    state::ComponentTable::IdWalk walk(entities_.getComponents(components::ComponentType::Move));
+    uint32_t id = 0;
+    const components::Component* seen = nullptr;
+    while (walk.next(id, seen)) {
+        const auto& resting = static_cast<const components::MoveComponent&>(*seen);
         const auto* mobility = static_cast<const components::MobilityComponent*>(mobilities.seek(id));
         // A unit at rest that nothing pushes, has no arrival to reach and does
         // not hover stays as it is: the step would leave it unchanged. (A velocity
         // of minus zero is not skipped: the step writes it back as plus zero.)
-        if (isPlusZero(move.velocity) && move.acceleration == Vec3() && !(isAir(mobility) && mobility->fie)
-            && !findRecord(arrivals_, id)) {
+        if (isPlusZero(resting.velocity) && resting.acceleration == Vec3()
+            && !(isAir(mobility) && mobility->fie) && !findRecord(arrivals_, id)) {
             anyPlaced = anyPlaced || positions.seek(id) != nullptr;
             continue;
         }
+        auto& move = *entities_.get<components::MoveComponent>(id);
         auto* position = static_cast<components::PositionComponent*>(positions.seekOwned(id));
         if (!position)
             continue;
