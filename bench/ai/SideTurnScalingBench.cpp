@@ -4,7 +4,8 @@
 // holds twenty squads in the east. Both sides are the computer's; the first
 // side-turn of side 0 is timed, headless, from its start to its end. Reported:
 // milliseconds per side-turn and per unit. Goals: per unit at 1,000 within 1.5 times
-// that at 100, and 1,000 units under 0.5 s per side-turn.
+// that at 100, and 1,000 units under 0.5 s per side-turn. Beside it, the start of a
+// headless game on that map with 10 units, to its first turn.
 #include "BenchSupport.h"
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessSimulation.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -47,6 +49,14 @@ std::string scalingWorldJson()
             json += "}";
         }
     return json + "]}}\n";
+}
+
+// The processor time of this process so far, in milliseconds.
+double scalingCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // (column, row) of unit i of side 0: even columns of the western half, row by row.
@@ -110,12 +120,14 @@ struct ScalingRoot {
                 scalingfs::create_directory_symlink(entry.path(), root / entry.path().filename(), error);
         for (const auto& entry : scalingfs::directory_iterator(game / "data", error))
             if (entry.path().filename() != "scenarios")
-                scalingfs::create_directory_symlink(entry.path(), root / "data" / entry.path().filename(), error);
+                scalingfs::create_directory_symlink(
+                    entry.path(), root / "data" / entry.path().filename(), error);
         const scalingfs::path folder = root / "data" / "scenarios" / "scaling";
         ok = true;
-        for (const auto& [name, text] : { std::pair<const char*, std::string> { "world.json", scalingWorldJson() },
-                 std::pair<const char*, std::string> { "state.json", scalingStateJson(units) },
-                 std::pair<const char*, std::string> { "main.script", "" } }) {
+        for (const auto& [name, text] :
+            { std::pair<const char*, std::string> { "world.json", scalingWorldJson() },
+                std::pair<const char*, std::string> { "state.json", scalingStateJson(units) },
+                std::pair<const char*, std::string> { "main.script", "" } }) {
             std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
             out << text;
             ok = ok && static_cast<bool>(out);
@@ -140,6 +152,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
         return;
     }
     double total = 0;
+    double cpuTotal = 0;
     int turns = 0;
     int decisionsTotal = 0;
     for (auto _ : run) {
@@ -154,20 +167,26 @@ void BM_AISideTurnScaling(benchmark::State& run)
         sim.playerManager.setAIPlayerFactory(
             app::makeAIPlayerFactory(sim, { app::stepClock(sim), [&decisions](int) { ++decisions; } }, 7));
         std::chrono::steady_clock::time_point start;
+        double cpuStart = 0;
         bool inTurn = false;
         bool done = false;
         const int owner = 0;
-        sim.eventManager.subscribe(scripting::EventId::StartTurn, &owner, [&]() {
-            if (done)
+        // The game opens in side 0's first turn: no turn start is announced for it,
+        // only the start of the game.
+        sim.eventManager.subscribe(scripting::EventId::StartGame, &owner, [&]() {
+            if (done || inTurn)
                 return;
             start = std::chrono::steady_clock::now();
+            cpuStart = scalingCpuMilliseconds();
             decisions = 0;
             inTurn = true;
         });
         sim.eventManager.subscribe(scripting::EventId::EndTurn, &owner, [&]() {
             if (!inTurn || done)
                 return;
-            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count();
+            cpuTotal += scalingCpuMilliseconds() - cpuStart;
             decisionsTotal += decisions;
             ++turns;
             done = true;
@@ -183,7 +202,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
                 sim.speedController.update(true);
             sim.session.runDeferredCommands();
         }
-        sim.eventManager.unsubscribe(scripting::EventId::StartTurn, &owner);
+        sim.eventManager.unsubscribe(scripting::EventId::StartGame, &owner);
         sim.eventManager.unsubscribe(scripting::EventId::EndTurn, &owner);
         sim.session.unload();
         sim.playerManager.setAIPlayerFactory(nullptr);
@@ -191,13 +210,70 @@ void BM_AISideTurnScaling(benchmark::State& run)
             run.SkipWithError("side 0's first turn did not end");
             return;
         }
+        // Every unit can act, so the turn timed must hold a decision for each.
+        if (decisions < units) {
+            run.SkipWithError("fewer decisions than units: the turn timed is not side 0's");
+            return;
+        }
     }
     if (turns == 0)
         return;
     run.counters["side_turn_ms"] = total / turns;
     run.counters["per_unit_ms"] = total / turns / units;
+    // The processor time of the turn: what a busy shared machine leaves comparable.
+    run.counters["side_turn_cpu_ms"] = cpuTotal / turns;
+    run.counters["per_unit_cpu_ms"] = cpuTotal / turns / units;
     run.counters["decisions"] = static_cast<double>(decisionsTotal) / turns;
 }
 BENCHMARK(BM_AISideTurnScaling)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace
+{
+
+// The start of a headless game on the generated 100 x 100 map with 10 units a side
+// and twenty enemies: from the session's start of the scenario (the mod already
+// loaded) to the first turn, which opens with the start of the game. Goal: under 50 ms.
+void BM_StartToFirstTurn100x100Headless(benchmark::State& run)
+{
+    benchsupport::QuietLogger quiet;
+    ScalingRoot root(10);
+    if (!root.ok) {
+        run.SkipWithError("the scenario could not be written");
+        return;
+    }
+    app::HeadlessSimulation headless { root.root.string() + "/" };
+    if (!headless.isModLoaded()) {
+        run.SkipWithError("sample mod not found beside the executable");
+        return;
+    }
+    app::SimulationObjects& sim = headless.objects();
+    for (auto _ : run) {
+        bool begun = false;
+        const int owner = 0;
+        sim.eventManager.subscribe(scripting::EventId::StartGame, &owner, [&begun]() { begun = true; });
+        state::NewGameSetup setup;
+        setup.difficulties = { { 0, 2 }, { 1, 2 } };
+        setup.aiSides = { 0, 1 };
+        bool started = false;
+        sim.session.startGame(
+            "data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
+        for (int frame = 0; started && !begun && frame < 100; ++frame) {
+            if (sim.session.getLoadMode() == core::LoadMode::None)
+                sim.speedController.update(true);
+            sim.session.runDeferredCommands();
+        }
+        sim.eventManager.unsubscribe(scripting::EventId::StartGame, &owner);
+        run.PauseTiming();
+        sim.session.unload();
+        run.ResumeTiming();
+        if (!begun) {
+            run.SkipWithError("the first turn did not begin");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartToFirstTurn100x100Headless)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -138,6 +138,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     const bool reportRun = headless && !options.startLocal().empty();
     if (reportRun)
         logger_initConsoleLogger(stderr);
+    // Nobody watches that run: it builds no map picture and no drawing, sound or
+    // overlay systems, so its frames cost the rules alone.
+    const bool watched = !reportRun;
 
     auto game = std::make_unique<GameObjects>(settings);
     GameObjects& g = *game;
@@ -183,9 +186,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     sim.launcherHandler.setLaunchOptions(options);
     if (options.hasSeed())
         sim.die.setFixedSeed(options.seed());
-    g.worldRepresentationBuilder = std::make_unique<staticview::WorldRepresentationBuilder>(sim.mod,
-        g.mapLayer(MapLayer::Terrain), g.mapLayer(MapLayer::Units), *g.mapFrames, sim.artInfo,
-        sim.frameAnimations, startup.hdMode, settings, files, *g.textures);
+    if (watched)
+        g.worldRepresentationBuilder = std::make_unique<staticview::WorldRepresentationBuilder>(sim.mod,
+            g.mapLayer(MapLayer::Terrain), g.mapLayer(MapLayer::Units), *g.mapFrames, sim.artInfo,
+            sim.frameAnimations, startup.hdMode, settings, files, *g.textures);
     // Memory warnings reach it through the delegate from here on.
     g.resourceManager = std::make_unique<core::ResourceManager>(
         sim.commandManager, sim.modelResources, *g.spriteFrames, *g.textures);
@@ -202,10 +206,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
               }
           });
     // orders::AIAccelerator; gameui::ActionPointsView
-    g.floatingItemSystem = std::make_unique<drawing::FloatingItemSystem>(sim.mod, sim.entityManager,
-        sim.eventManager, g.mapLayer(MapLayer::FloatingItems), *g.mapFrames, *g.fonts);
-    // The order dispatcher is the simulation's; it shows order costs from here on.
-    sim.orderDispatcher.setCostDisplay(g.floatingItemSystem.get());
+    if (watched) {
+        g.floatingItemSystem = std::make_unique<drawing::FloatingItemSystem>(sim.mod, sim.entityManager,
+            sim.eventManager, g.mapLayer(MapLayer::FloatingItems), *g.mapFrames, *g.fonts);
+        // The order dispatcher is the simulation's; it shows order costs from here on.
+        sim.orderDispatcher.setCostDisplay(g.floatingItemSystem.get());
+    }
     // LongDistanceHexPathPool; ai::SharedAICache; gamerules::CombatFactory; ai::PathFinder
     g.performanceMonitor = std::make_unique<t2d::utils::PerformanceMonitor>(settings, director.getClock());
     // The computer players' turns run on the step clock without a window, so a
@@ -254,10 +260,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.stackManager = std::make_unique<gameui::StackManager>(sim.entityManager, sim.positionInfo);
     // logic::EntityInfo::setCombatFactory
     // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
-    g.planViewSystem = std::make_unique<drawing::PlanViewSystem>(
-        sim.entityManager, *g.mapFrames, g.mapLayer(MapLayer::Plans), sim.mod, sim.eventManager, *g.fonts);
-    g.planViewRegistration
-        = SystemRegistration(sim.systemManager, *g.planViewSystem, systems::SystemSlot::PlanView);
+    if (watched) {
+        g.planViewSystem = std::make_unique<drawing::PlanViewSystem>(sim.entityManager, *g.mapFrames,
+            g.mapLayer(MapLayer::Plans), sim.mod, sim.eventManager, *g.fonts);
+        g.planViewRegistration
+            = SystemRegistration(sim.systemManager, *g.planViewSystem, systems::SystemSlot::PlanView);
+    }
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...)
@@ -275,7 +283,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             &g.mapLayer(MapLayer::Facing), &g.mapLayer(MapLayer::Plans), &g.mapLayer(MapLayer::Diagnostics) },
         *g.mapCamera);
     g.mapCapture->init();
-    g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
+    if (g.worldRepresentationBuilder)
+        g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
     g.contentInfo = std::make_unique<net::ContentInfo>();
     g.netSession = std::make_unique<net::NetSession>();
     g.testCommands
@@ -298,51 +307,55 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
     g.sessionCommands = std::make_unique<ScheduledUpdate>(
         director.getScheduler(), &sim.session, INT_MAX, [&sim](float) { sim.session.runDeferredCommands(); });
-    g.drawSystem = std::make_unique<drawing::DrawSystem>(sim.entityManager, sim.mod,
-        g.mapLayer(MapLayer::Units), sim.playerManager, sim.eventManager, settings, sim.artInfo, *g.mapFrames,
-        sim.weaponSpecs, sim.combatInfo, sim.positionInfo, g.cameraHandler.get(), sim.visionInfo);
-    g.drawSystem->setMoveSystem(sim.moveSystem);
-    g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);
-    // Symbols of units off the map lie on the Plans layer, above the map's edge.
-    g.symbolDrawSystem
-        = std::make_unique<drawing::SymbolDrawSystem>(sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units),
-            g.mapLayer(MapLayer::Plans), sim.playerManager, sim.eventManager, settings, *g.mapFrames,
-            *g.fonts, sim.combatInfo, sim.positionInfo, sim.blueprintHelp, *g.stackManager, *g.mapCamera);
-    g.statsDrawSystem = std::make_unique<drawing::StatsDrawSystem>(sim.entityManager, sim.mod,
-        g.mapLayer(MapLayer::Stats), sim.playerManager, sim.blueprintManager, sim.eventManager, settings,
-        *g.mapFrames, *g.fonts, sim.entityInfo, sim.combatInfo, sim.positionInfo, *g.mapCamera,
-        sim.limitedInformation, *g.symbolDrawSystem);
-    g.statsDrawRegistration
-        = SystemRegistration(sim.systemManager, *g.statsDrawSystem, systems::SystemSlot::StatsDraw);
-    g.symbolDrawRegistration
-        = SystemRegistration(sim.systemManager, *g.symbolDrawSystem, systems::SystemSlot::SymbolDraw);
-    // The drawing systems join the system manager in update order beside the
-    // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
-    // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
-    g.staticDrawSystem = std::make_unique<drawing::StaticDrawSystem>(sim.entityManager, sim.mod,
-        g.mapLayer(MapLayer::Ground), g.mapLayer(MapLayer::Units), g.mapLayer(MapLayer::StaticTops),
-        sim.artInfo, *g.mapFrames, sim.playerManager, sim.eventManager);
-    // It joins at its place among the simulation's systems.
-    g.staticDrawRegistration
-        = SystemRegistration(sim.systemManager, *g.staticDrawSystem, systems::SystemSlot::StaticDraw);
-    g.spriteParticleManager = std::make_unique<art::SpriteParticleManager>(
-        sim.mod, g.mapLayer(MapLayer::Ground), *g.mapFrames, sim.frameAnimations, files);
-    g.particleSystemManager = std::make_unique<art::ParticleSystemManager>(
-        g.mapLayer(MapLayer::Units), sim.entityManager, *g.spriteParticleManager, files, *g.textures);
-    g.emitterSystem = std::make_unique<drawing::EmitterSystem>(sim.mod, sim.entityManager,
-        g.mapLayer(MapLayer::Units), *g.particleSystemManager, sim.eventManager, sim.weaponSpecs,
-        sim.playerManager, sim.frameAnimations, *g.mapFrames);
-    g.emitterRegistration
-        = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
-    // Drawn by the projectile system after each step's landings.
-    g.projectileDrawSystem = std::make_unique<drawing::ProjectileDrawSystem>(
-        sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units), *g.mapFrames, sim.frameAnimations);
-    sim.projectileSystem.setView(g.projectileDrawSystem.get());
-    g.soundSystem = std::make_unique<drawing::SoundSystem>(
-        sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
-    g.soundRegistration = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
-    g.floatingItemRegistration
-        = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
+    if (watched) {
+        g.drawSystem
+            = std::make_unique<drawing::DrawSystem>(sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units),
+                sim.playerManager, sim.eventManager, settings, sim.artInfo, *g.mapFrames, sim.weaponSpecs,
+                sim.combatInfo, sim.positionInfo, g.cameraHandler.get(), sim.visionInfo);
+        g.drawSystem->setMoveSystem(sim.moveSystem);
+        g.drawRegistration = SystemRegistration(sim.systemManager, *g.drawSystem, systems::SystemSlot::Draw);
+        // Symbols of units off the map lie on the Plans layer, above the map's edge.
+        g.symbolDrawSystem = std::make_unique<drawing::SymbolDrawSystem>(sim.entityManager, sim.mod,
+            g.mapLayer(MapLayer::Units), g.mapLayer(MapLayer::Plans), sim.playerManager, sim.eventManager,
+            settings, *g.mapFrames, *g.fonts, sim.combatInfo, sim.positionInfo, sim.blueprintHelp,
+            *g.stackManager, *g.mapCamera);
+        g.statsDrawSystem = std::make_unique<drawing::StatsDrawSystem>(sim.entityManager, sim.mod,
+            g.mapLayer(MapLayer::Stats), sim.playerManager, sim.blueprintManager, sim.eventManager, settings,
+            *g.mapFrames, *g.fonts, sim.entityInfo, sim.combatInfo, sim.positionInfo, *g.mapCamera,
+            sim.limitedInformation, *g.symbolDrawSystem);
+        g.statsDrawRegistration
+            = SystemRegistration(sim.systemManager, *g.statsDrawSystem, systems::SystemSlot::StatsDraw);
+        g.symbolDrawRegistration
+            = SystemRegistration(sim.systemManager, *g.symbolDrawSystem, systems::SystemSlot::SymbolDraw);
+        // The drawing systems join the system manager in update order beside the
+        // simulation's own: DrawSystem, StatsDrawSystem, SymbolDrawSystem,
+        // StaticDrawSystem, EmitterSystem, SoundSystem, FloatingItemSystem, PlanViewSystem.
+        g.staticDrawSystem = std::make_unique<drawing::StaticDrawSystem>(sim.entityManager, sim.mod,
+            g.mapLayer(MapLayer::Ground), g.mapLayer(MapLayer::Units), g.mapLayer(MapLayer::StaticTops),
+            sim.artInfo, *g.mapFrames, sim.playerManager, sim.eventManager);
+        // It joins at its place among the simulation's systems.
+        g.staticDrawRegistration
+            = SystemRegistration(sim.systemManager, *g.staticDrawSystem, systems::SystemSlot::StaticDraw);
+        g.spriteParticleManager = std::make_unique<art::SpriteParticleManager>(
+            sim.mod, g.mapLayer(MapLayer::Ground), *g.mapFrames, sim.frameAnimations, files);
+        g.particleSystemManager = std::make_unique<art::ParticleSystemManager>(
+            g.mapLayer(MapLayer::Units), sim.entityManager, *g.spriteParticleManager, files, *g.textures);
+        g.emitterSystem = std::make_unique<drawing::EmitterSystem>(sim.mod, sim.entityManager,
+            g.mapLayer(MapLayer::Units), *g.particleSystemManager, sim.eventManager, sim.weaponSpecs,
+            sim.playerManager, sim.frameAnimations, *g.mapFrames);
+        g.emitterRegistration
+            = SystemRegistration(sim.systemManager, *g.emitterSystem, systems::SystemSlot::Emitter);
+        // Drawn by the projectile system after each step's landings.
+        g.projectileDrawSystem = std::make_unique<drawing::ProjectileDrawSystem>(
+            sim.entityManager, sim.mod, g.mapLayer(MapLayer::Units), *g.mapFrames, sim.frameAnimations);
+        sim.projectileSystem.setView(g.projectileDrawSystem.get());
+        g.soundSystem = std::make_unique<drawing::SoundSystem>(
+            sim.entityManager, *g.soundManager, sim.moveSystem, sim.eventManager, sim.weaponSpecs);
+        g.soundRegistration
+            = SystemRegistration(sim.systemManager, *g.soundSystem, systems::SystemSlot::Sound);
+        g.floatingItemRegistration
+            = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
+    }
     std::string legacyScoresKey = settings.getString(core::SETTING_LEGACY_SCORES_KEY);
     if (legacyScoresKey.empty())
         legacyScoresKey = scores::LocalScores::kDefaultKeyText;

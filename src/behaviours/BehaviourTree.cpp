@@ -28,6 +28,14 @@ BehaviourTree::BehaviourTree(const BehaviourNode* root, const BehaviourNode* arr
         return;
     collectEventTypes(*root_, eventTypes_);
     root_->addNodeTypes(nodeTypes_);
+    const std::vector<BehaviourNode*>* branches = root_->children();
+    waitsForOrders_ = root_->nodeType() == NodeType::Priority && branches && !branches->empty();
+    if (branches)
+        for (const BehaviourNode* branch : *branches) {
+            const std::vector<BehaviourNode*>* steps = branch->children();
+            waitsForOrders_ = waitsForOrders_ && branch->nodeType() == NodeType::Sequence && steps
+                && !steps->empty() && steps->front()->nodeType() == NodeType::HaveOrder;
+        }
 }
 
 bool BehaviourTree::hasNodeType(NodeType type) const

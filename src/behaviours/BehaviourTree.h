@@ -30,6 +30,10 @@ public:
 
     // Some node under the root is of that type; never a selector's own type.
     bool hasNodeType(NodeType type) const;
+    // The root is a priority whose every child is a sequence that starts by
+    // asking for an order: for a unit without an order and with no branch under
+    // way, a step of the tree fails and changes nothing.
+    bool waitsForOrders() const { return waitsForOrders_; }
     // Passes the event to the root when some node listens to its type.
     void onEvent(const scripting::EventData& event, components::BehaviourTreeComponent& component,
         BehaviourContext& context, uint32_t entity) const;
@@ -40,6 +44,7 @@ private:
     std::string name_;
     std::set<int32_t> eventTypes_;
     NodeTypeSet nodeTypes_;
+    bool waitsForOrders_ = false;
 };
 
 // Some node strictly below node is a HaveOrder condition for that type: the

@@ -66,6 +66,7 @@ void BehaviourTreeComponent::reset()
     order.reset();
     nodeData.clear();
     nodeTypeData.clear();
+    waiting = false;
 }
 
 } // namespace components

@@ -49,6 +49,10 @@ public:
     NodeDataMap nodeTypeData;
     // The unit is offered no orders and counts as done for the turn.
     bool ordersDisabled = false;
+    // Not saved: the last step of a tree that waits for orders found no order
+    // and no branch under way, so the steps that follow can pass the unit by
+    // until an order or an event the tree hears comes.
+    bool waiting = false;
 };
 
 } // namespace components

@@ -200,12 +200,31 @@ bool ComponentTable::IdWalk::next(uint32_t& id, const Component*& component)
     return true;
 }
 
+size_t ComponentTable::Cursor::advance(uint32_t id)
+{
+    const auto& entries = table_.entries_;
+    if (version_ != table_.version_) {
+        version_ = table_.version_;
+        index_ = table_.lowerIndex(id);
+        return index_;
+    }
+    while (index_ < entries.size() && entries[index_].id < id)
+        ++index_;
+    return index_;
+}
+
 const Component* ComponentTable::Cursor::seek(uint32_t id)
 {
     const auto& entries = table_.entries_;
-    while (index_ < entries.size() && entries[index_].id < id)
-        ++index_;
-    return index_ < entries.size() && entries[index_].id == id ? entries[index_].component() : nullptr;
+    const size_t index = advance(id);
+    return index < entries.size() && entries[index].id == id ? entries[index].component() : nullptr;
+}
+
+Component* ComponentTable::Cursor::seekOwned(uint32_t id)
+{
+    const auto& entries = table_.entries_;
+    const size_t index = advance(id);
+    return index < entries.size() && entries[index].id == id ? table_.own(index) : nullptr;
 }
 
 } // namespace state

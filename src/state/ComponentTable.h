@@ -172,19 +172,28 @@ public:
 
     // A walk over ascending ids that looks components up in passing: each
     // call must name an id at or above the one before. Costs one pass over the
-    // table for a whole walk of the store.
+    // table for a whole walk of the store; a table reordered on the way (an
+    // insertion or a squeeze) is searched once and the walk goes on from there.
     class Cursor
     {
     public:
         explicit Cursor(const ComponentTable& table)
             : table_(table)
+            , version_(table.version_)
         {
         }
+        // Reads the component where it lies (one shared with a blueprint stays shared).
         const components::Component* seek(uint32_t id);
+        // The entity's own component, to change, as get gives it.
+        components::Component* seekOwned(uint32_t id);
 
     private:
+        // The index of id's entry, or of the first entry above it.
+        size_t advance(uint32_t id);
+
         const ComponentTable& table_;
         size_t index_ = 0;
+        uint64_t version_;
     };
 
 private:

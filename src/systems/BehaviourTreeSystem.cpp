@@ -86,8 +86,12 @@ void BehaviourTreeSystem::onEvent(const scripting::EventData& event)
         for (const auto& [id, component] :
             entities_.getComponents(components::ComponentType::BehaviourTree)) {
             auto& tree = static_cast<BehaviourTreeComponent&>(*component);
-            if (tree.tree)
+            if (tree.tree) {
+                // What the tree does with an event may put a branch under way.
+                if (tree.waiting && tree.tree->getEventTypes().count(static_cast<int32_t>(event.type)))
+                    tree.waiting = false;
                 tree.tree->onEvent(event, tree, context_, id);
+            }
         }
     if (event.type == EventId::EntitySpawned) {
         const auto& spawned = static_cast<const scripting::EventArgsUU&>(event);
@@ -117,12 +121,14 @@ void BehaviourTreeSystem::update(bool, float dt)
     std::vector<uint32_t> ids;
     const auto& trees = entities_.getComponents(components::ComponentType::BehaviourTree);
     ids.reserve(trees.size());
-    for (const auto& entry : trees)
-        ids.push_back(entry.first);
+    trees.visit([&ids](uint32_t id, const components::Component&) { ids.push_back(id); });
     const std::set<uint32_t>& arrivals = arrivals_[readArrivals_];
+    // The snapshot is in ascending id order: the components are found by one walk
+    // along the table rather than a search per unit.
+    state::ComponentTable::Cursor walk(trees);
 
     for (uint32_t id : ids) {
-        auto* component = entities_.get<BehaviourTreeComponent>(id);
+        auto* component = static_cast<BehaviourTreeComponent*>(walk.seekOwned(id));
         if (!component || !component->tree)
             continue;
         const behaviours::BehaviourNode* arrival = component->tree->getArrivalRoot();
@@ -131,8 +137,15 @@ void BehaviourTreeSystem::update(bool, float dt)
             component = entities_.get<BehaviourTreeComponent>(id);
             if (!component || !component->tree)
                 continue;
-        }
-        const NodeStatus status = component->tree->getRoot()->update(*component, context_, id, dt);
+        } else if (component->waiting && !component->order && component->tree->waitsForOrders()
+            && !counter->activeEntities.count(id))
+            // Its step would fail and change nothing, as the last one did.
+            continue;
+        const behaviours::BehaviourTree* ran = component->tree;
+        const NodeStatus status = ran->getRoot()->update(*component, context_, id, dt);
+        if (context_.holds(id, *component))
+            component->waiting = status == NodeStatus::Failed && component->tree == ran
+                && ran->waitsForOrders() && !component->order;
         if (!(counter = findTurnCounter()))
             return;
 

@@ -72,6 +72,12 @@ bool isAir(const components::MobilityComponent* mobility)
     return mobility && mobility->getMovementAbilityType() == components::MovementAbilityType::Air;
 }
 
+// Every coordinate +0.0 (bit for bit): what the step leaves a velocity at rest.
+bool isPlusZero(const Vec3& v)
+{
+    return v == Vec3() && !std::signbit(v.x) && !std::signbit(v.y) && !std::signbit(v.z);
+}
+
 void redraw(state::EntityManager& entities, uint32_t entity)
 {
     if (auto* model = entities.get<components::ModelDrawComponent>(entity))
@@ -383,11 +389,30 @@ void MoveSystem::integrate(float dt, bool fast)
         counter = static_cast<const components::TurnCounterComponent*>(component.get());
         break;
     }
-    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Move)) {
-        auto* position = entities_.get<components::PositionComponent>(id);
+    // The tables read for every unit are walked beside the moves, in id order,
+    // so a frame costs one pass over them rather than a search per unit.
+    state::ComponentTable::Cursor positions(entities_.getComponents(components::ComponentType::Position));
+    state::ComponentTable::Cursor mobilities(entities_.getComponents(components::ComponentType::Mobility));
+    bool anyPlaced = false;
+    state::ComponentTable::IdWalk walk(entities_.getComponents(components::ComponentType::Move));
+    uint32_t id = 0;
+    const components::Component* seen = nullptr;
+    while (walk.next(id, seen)) {
+        const auto& resting = static_cast<const components::MoveComponent&>(*seen);
+        const auto* mobility = static_cast<const components::MobilityComponent*>(mobilities.seek(id));
+        // A unit at rest that nothing pushes, has no arrival to reach and does
+        // not hover stays as it is: the step would leave it unchanged. (A velocity
+        // of minus zero is not skipped: the step writes it back as plus zero.)
+        if (isPlusZero(resting.velocity) && resting.acceleration == Vec3()
+            && !(isAir(mobility) && mobility->fie) && !findRecord(arrivals_, id)) {
+            anyPlaced = anyPlaced || positions.seek(id) != nullptr;
+            continue;
+        }
+        auto& move = *entities_.get<components::MoveComponent>(id);
+        auto* position = static_cast<components::PositionComponent*>(positions.seekOwned(id));
         if (!position)
             continue;
-        auto& move = static_cast<components::MoveComponent&>(*component);
+        anyPlaced = true;
         const float before = move.velocity.length();
         float acceleration = 0;
         float speed = getMoveSpeeds(move, acceleration);
@@ -405,7 +430,6 @@ void MoveSystem::integrate(float dt, bool fast)
             move.acceleration = move.acceleration * (acceleration / pushed);
         move.velocity = move.velocity + move.acceleration * dt;
         const StepRecord* arrival = findRecord(arrivals_, id);
-        const auto* mobility = entities_.get<components::MobilityComponent>(id);
 
         if (move.velocity.length() < kAtRest) {
             move.velocity = Vec3();
@@ -469,8 +493,9 @@ void MoveSystem::integrate(float dt, bool fast)
                 stoppedMoving_.push(id);
             }
         }
-        positionInfo_.invalidate();
     }
+    if (anyPlaced)
+        positionInfo_.invalidate();
 }
 
 } // namespace systems

@@ -1,5 +1,6 @@
 // The built game's system manager holds the game's 22 systems, each once, in
-// the order of the system-slot table, whichever object built them.
+// the order of the system-slot table, whichever object built them; a game
+// nobody watches holds the rules' systems alone.
 #include "app/AppDelegate.h"
 #include "drawing/DrawSystem.h"
 #include "drawing/EmitterSystem.h"
@@ -11,6 +12,7 @@
 #include "drawing/StatsDrawSystem.h"
 #include "drawing/SymbolDrawSystem.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "support/ExecutableGame.h"
 #include "support/StartupTest.h"
 #include "systems/SystemManager.h"
 
@@ -68,6 +70,39 @@ TEST_F(GameSystemsTest, TheManagerHoldsTheTwentyTwoSystemsInSlotOrder)
         ASSERT_NE(expected[i].second, nullptr) << i;
         EXPECT_EQ(&manager.getSystem(i), expected[i].second) << "slot " << i;
     }
+}
+
+// A scenario the computer plays without a window from the start has nobody
+// watching: the game builds no map picture and no drawing, sound or overlay
+// systems, and steps only the rules' own, in their slot order.
+TEST(UnwatchedGameSystems, AGameNobodyWatchesBuildsNoView)
+{
+    testsupport::ExecutableGame run(
+        { "--headless", "--startlocal", "scenarios/crossroads", "--ai-sides", "0,1", "--seed", "7" });
+    ASSERT_TRUE(run.isStarted());
+    for (int frame = 0; frame < 20 && !run.sim().getWorld(); ++frame)
+        ASSERT_TRUE(run.frame());
+    ASSERT_NE(run.sim().getWorld(), nullptr);
+    for (int frame = 0; frame < 20; ++frame)
+        ASSERT_TRUE(run.frame());
+    app::GameObjects& game = run.game();
+    EXPECT_EQ(game.worldRepresentationBuilder, nullptr);
+    EXPECT_EQ(run.sim().session.getRepresentation(), nullptr);
+    for (const systems::System* view :
+        std::initializer_list<const systems::System*> { game.drawSystem.get(), game.statsDrawSystem.get(),
+            game.symbolDrawSystem.get(), game.staticDrawSystem.get(), game.emitterSystem.get(),
+            game.soundSystem.get(), game.floatingItemSystem.get(), game.planViewSystem.get() })
+        EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(game.projectileDrawSystem, nullptr);
+    app::SimulationObjects& sim = *game.simulation;
+    const std::vector<const systems::System*> expected = { &sim.moveSystem, &sim.entityLinkSystem,
+        &sim.fogOfWarSystem, &sim.behaviourTreeSystem, &sim.rangedWeaponSystem, &sim.closeWeaponSystem,
+        &sim.projectileSystem, game.scriptUISystem.get(), &sim.controlPointSystem, &sim.replaySystem,
+        &sim.remnantSystem, &sim.antiAircraftSystem, &sim.deploymentSystem, &sim.offMapEntities };
+    const systems::SystemManager& manager = sim.systemManager;
+    ASSERT_EQ(manager.getSystemCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(&manager.getSystem(i), expected[i]) << i;
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // and with what message, how the nodes are numbered and built, that every
 // answer is kept, and that names from saved games never lead outside the
 // behaviours folder.
-#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourTestSupport.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/ScriptCondition.h"
@@ -368,6 +368,7 @@ TEST(BehaviourTreeLibrary, TheSampleTreeLoadsWithoutAWord)
     EXPECT_FALSE(behaviours::acceptsOrderType(tree->getRoot(), orders::OrderType::Charge));
     EXPECT_TRUE(tree->hasNodeType(NodeType::AimTurret));
     EXPECT_FALSE(tree->hasNodeType(NodeType::FaceAttacker)) << "only the arrival tree has it";
+    EXPECT_TRUE(tree->waitsForOrders());
 }
 
 TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrders)
@@ -381,28 +382,31 @@ TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrder
         const char* name;
         std::vector<OrderType> takes;
         std::vector<OrderType> refuses;
+        // Every branch asks for an order first.
+        bool waitsForOrders;
     };
-    for (const Case& c : {
-             Case { "infantry",
-                 { OrderType::EndTurn, OrderType::Move, OrderType::RangedAttack, OrderType::Melee,
-                     OrderType::Rally, OrderType::Deployment },
-                 { OrderType::Face, OrderType::Charge, OrderType::Unload } },
-             Case { "truck", { OrderType::EndTurn, OrderType::Move, OrderType::Deployment },
-                 { OrderType::Face, OrderType::RangedAttack } },
-             Case { "aircraft",
-                 { OrderType::EndTurn, OrderType::Move, OrderType::PathMove, OrderType::Deployment },
-                 { OrderType::Face, OrderType::RangedAttack } },
-             Case { "bomber", { OrderType::Move, OrderType::RangedAttack, OrderType::AttackHex },
-                 { OrderType::Face } },
-             Case { "transport",
-                 { OrderType::EndTurn, OrderType::Move, OrderType::Load, OrderType::Unload,
-                     OrderType::Deployment },
-                 { OrderType::Face, OrderType::RangedAttack } },
-             Case { "landing-craft", { OrderType::Load, OrderType::Unload }, { OrderType::Move } },
-             Case { "planning-unit", { OrderType::Plan, OrderType::Face, OrderType::RangedAttack }, {} },
-             Case { "turn-counter", { OrderType::EndTurn, OrderType::EndPhase, OrderType::Resign },
-                 { OrderType::Move } },
-         }) {
+    for (const Case& c :
+        {
+            Case { "infantry",
+                { OrderType::EndTurn, OrderType::Move, OrderType::RangedAttack, OrderType::Melee,
+                    OrderType::Rally, OrderType::Deployment },
+                { OrderType::Face, OrderType::Charge, OrderType::Unload }, true },
+            Case { "truck", { OrderType::EndTurn, OrderType::Move, OrderType::Deployment },
+                { OrderType::Face, OrderType::RangedAttack }, true },
+            Case { "aircraft",
+                { OrderType::EndTurn, OrderType::Move, OrderType::PathMove, OrderType::Deployment },
+                { OrderType::Face, OrderType::RangedAttack }, false },
+            Case { "bomber", { OrderType::Move, OrderType::RangedAttack, OrderType::AttackHex },
+                { OrderType::Face }, false },
+            Case { "transport",
+                { OrderType::EndTurn, OrderType::Move, OrderType::Load, OrderType::Unload,
+                    OrderType::Deployment },
+                { OrderType::Face, OrderType::RangedAttack }, false },
+            Case { "landing-craft", { OrderType::Load, OrderType::Unload }, { OrderType::Move }, true },
+            Case { "planning-unit", { OrderType::Plan, OrderType::Face, OrderType::RangedAttack }, {}, true },
+            Case { "turn-counter", { OrderType::EndTurn, OrderType::EndPhase, OrderType::Resign },
+                { OrderType::Move }, false },
+        }) {
         testsupport::LogCapture log;
         const BehaviourTree* tree = library.getTree(c.name);
         ASSERT_NE(tree, nullptr) << c.name;
@@ -413,6 +417,7 @@ TEST(BehaviourTreeLibrary, EverySampleTreeLoadsWithoutAWordAndTakesItsUnitsOrder
         for (OrderType type : c.refuses)
             EXPECT_FALSE(behaviours::acceptsOrderType(tree->getRoot(), type))
                 << c.name << " " << orders::orderTypeName(type);
+        EXPECT_EQ(tree->waitsForOrders(), c.waitsForOrders) << c.name;
     }
     const BehaviourTree* infantry = library.getTree("infantry");
     ASSERT_NE(infantry, nullptr);

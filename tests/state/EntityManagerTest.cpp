@@ -1,9 +1,9 @@
+#include "state/EntityManager.h"
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/QualityComponent.h"
 #include "components/TableComponentFactories.h"
 #include "state/EntityFactory.h"
-#include "state/EntityManager.h"
 #include "state/TextBuffer.h"
 #include "support/LogCapture.h"
 #include "support/TestComponents.h"
@@ -484,6 +484,63 @@ TEST_F(EntityManagerTest, AWalkGoesOnAsOverAMapWhileItsBodyChangesTheStore)
     EXPECT_EQ(visited, expected);
     EXPECT_EQ(entities.size(), 21u);
     EXPECT_EQ(entities.getComponents(ComponentType::Facing).size(), 20u);
+}
+
+// A cursor that looks components up along ascending ids finds each one, or none,
+// as a look-up by id would, even when the table was reordered between two calls
+// (an insertion in front of its place, a squeeze after many removals), and hands
+// out the entity's own copy where asked to.
+TEST_F(EntityManagerTest, ACursorFindsWhatALookUpFindsWhileTheTableIsReordered)
+{
+    for (uint32_t id = 10; id <= 100; id += 10)
+        entityWithFacing(id, id);
+    components::DraftEntity parts;
+    parts[ComponentType::Facing] = std::make_unique<FacingNumber>(2);
+    components::Blueprint squad("squad", true, nullptr, std::move(parts), {});
+    entities.createEntity(110, SpawnType::GameLoad);
+    entities.setBlueprint(110, &squad);
+    entities.inheritComponents(110, squad);
+
+    const state::ComponentTable& table = entities.getComponents(ComponentType::Facing);
+    state::ComponentTable::Cursor cursor(table);
+    std::vector<std::string> seen;
+    auto look = [&](uint32_t id) {
+        const components::Component* found = cursor.seek(id);
+        EXPECT_EQ(found, entities.peekComponent(id, ComponentType::Facing)) << id;
+        seen.push_back(found ? std::to_string(id) + "="
+                    + std::to_string(static_cast<int>(static_cast<const FacingNumber&>(*found).value))
+                             : std::to_string(id) + "-");
+    };
+    look(10);
+    look(15);
+    look(20);
+    // Inserted in front of the cursor's place: the table moves under it.
+    entityWithFacing(5, 5);
+    entityWithFacing(25, 25);
+    look(25);
+    look(30);
+    // Enough appends and removals to squeeze the holes out.
+    entities.removeComponent(40, ComponentType::Facing);
+    for (uint32_t more = 1000; more < 1400; ++more)
+        entityWithFacing(more, more);
+    for (uint32_t more = 1000; more < 1390; ++more)
+        entities.destroyEntity(more, RemovalReason::Destroyed);
+    look(40);
+    look(50);
+    look(100);
+    // Read where it lies, the blueprint's component is shared; asked for the
+    // entity's own, it is a copy, the one a look-up then gives.
+    const auto& blueprintFacing = *squad.getComponent(ComponentType::Facing);
+    EXPECT_EQ(cursor.seek(110), &blueprintFacing);
+    components::Component* own = cursor.seekOwned(110);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &blueprintFacing);
+    EXPECT_EQ(entities.getComponent(110, ComponentType::Facing), own);
+    look(1395);
+    EXPECT_EQ(cursor.seekOwned(1500), nullptr);
+    const std::vector<std::string> expected
+        = { "10=10", "15-", "20=20", "25=25", "30=30", "40-", "50=50", "100=100", "1395=1395" };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(EntityManagerTest, ManyRemovalsLeaveTheCountersAndTheTextRight)

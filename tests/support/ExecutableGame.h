@@ -58,6 +58,7 @@ public:
     // One frame of the program's loop; false once the run has ended.
     bool frame() { return started_ && application_.runFrame(); }
     app::SimulationObjects& sim() { return *delegate_->getGame()->simulation; }
+    app::GameObjects& game() { return *delegate_->getGame(); }
     engine::Application& application() { return application_; }
 
     std::vector<std::string> reportLines;

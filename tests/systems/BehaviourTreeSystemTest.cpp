@@ -136,7 +136,8 @@ protected:
     void addTurnCounter()
     {
         graph.entityManager.createEntity(kCounterBehaviourTreeSystem, state::SpawnType::GameLoad);
-        graph.entityManager.addComponent(std::make_unique<components::TurnCounterComponent>(), kCounterBehaviourTreeSystem);
+        graph.entityManager.addComponent(
+            std::make_unique<components::TurnCounterComponent>(), kCounterBehaviourTreeSystem);
     }
 
     components::TurnCounterComponent& counter()
@@ -463,4 +464,59 @@ TEST_F(BehaviourTreeSystemTest, TheCountdownAndTheActionTimeAreTheTurnCounters)
     step();
     EXPECT_EQ(events, (std::vector<Seen> { { EventId::ActionStarted, 4 }, { EventId::ActionCompleted, 6 } }));
     EXPECT_EQ(counter().actionTime, 0.0f);
+}
+
+// A unit whose tree waits for orders is passed by once a step found it without an
+// order or a branch under way. An order brings it back in the step it came in, and
+// an event its tree hears for the next step; a tree with other branches always runs.
+TEST_F(BehaviourTreeSystemTest, AUnitWaitingForOrdersIsPassedByUntilAnOrderOrAHeardEventComes)
+{
+    const behaviours::BehaviourTree* waits = library.getTree("waits-for-orders");
+    ASSERT_NE(waits, nullptr);
+    EXPECT_TRUE(waits->waitsForOrders());
+    EXPECT_FALSE(tree->waitsForOrders()) << "system-test has branches that ask for no order";
+    addTurnCounter();
+    constexpr uint32_t kWaiting = 0x80000010u;
+    constexpr uint32_t kAlwaysRun = 0x80000011u;
+    unit(kWaiting);
+    unit(kAlwaysRun);
+    auto component = [this](uint32_t id) -> components::BehaviourTreeComponent& {
+        return *graph.entityManager.get<components::BehaviourTreeComponent>(id);
+    };
+    component(kWaiting).tree = waits;
+    step();
+    EXPECT_TRUE(component(kWaiting).waiting);
+    EXPECT_FALSE(component(kAlwaysRun).waiting);
+
+    order(kWaiting, OrderType::Plan);
+    step();
+    EXPECT_EQ(runs, (std::vector<uint32_t> { kWaiting })) << "runs in the step its order came in";
+    EXPECT_FALSE(component(kWaiting).waiting);
+    EXPECT_EQ(counter().activeEntities, (std::set<uint32_t> { kWaiting }));
+    step(3); // two more runs end the order; the step after finds nothing to do
+    EXPECT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(counter().activeEntities.empty());
+    EXPECT_TRUE(component(kWaiting).waiting);
+
+    // The other unit's order runs while this one is passed by.
+    order(kAlwaysRun, OrderType::Plan);
+    step(3);
+    EXPECT_EQ(
+        runs, (std::vector<uint32_t> { kWaiting, kWaiting, kWaiting, kAlwaysRun, kAlwaysRun, kAlwaysRun }));
+
+    // A heard event wakes it; an event it does not hear leaves it waiting.
+    graph.eventManager.raise(scripting::EventArgsU(EventId::Rally, 5));
+    EXPECT_TRUE(component(kWaiting).waiting);
+    graph.eventManager.raise(scripting::EventArgsU(EventId::MoveCompleted, 5));
+    EXPECT_FALSE(component(kWaiting).waiting);
+    step();
+    EXPECT_TRUE(component(kWaiting).waiting);
+    // A reset unit is run again.
+    component(kWaiting).reset();
+    EXPECT_FALSE(component(kWaiting).waiting);
+    // A tree that stops waiting for orders is run whatever the unit's mark says.
+    component(kWaiting).waiting = true;
+    component(kWaiting).tree = tree;
+    step();
+    EXPECT_FALSE(component(kWaiting).waiting);
 }

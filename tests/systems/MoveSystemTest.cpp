@@ -12,15 +12,17 @@
 #include "components/MoveComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "logic/RulesFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "systems/BehaviourTreeSystem.h"
-#include "engine/Math.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 using engine::Vec2;
 
@@ -150,7 +152,8 @@ TEST_F(MoveSystemTest, AFacingTurnsByItsStepAndSnapsWhenTheStepReachesTheTarget)
         facing(kUnitMoveSystem).y = 0.0f;
         turnTo(kUnitMoveSystem, c.angle, c.rate);
         moveSystem.update(false, kStepMoveSystem);
-        EXPECT_NEAR(std::atan2(facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x), c.expected, 1e-5f) << c.angle;
+        EXPECT_NEAR(std::atan2(facing(kUnitMoveSystem).y, facing(kUnitMoveSystem).x), c.expected, 1e-5f)
+            << c.angle;
         if (std::fabs(c.angle) < step) {
             // Within one step the facing takes the target as it is.
             EXPECT_EQ(facing(kUnitMoveSystem).x, std::cos(c.angle));
@@ -183,7 +186,8 @@ TEST_F(MoveSystemTest, WithNothingToShowTheTurnAUnitFacesItsTargetAtOnce)
         if (drawn)
             add<components::ModelDrawComponent>(kUnitMoveSystem);
         link.f = Vec2(0.0f, 1.0f);
-        ASSERT_TRUE(graph.behaviourTreeSystem.getChildRotationQueue().push({ kUnitMoveSystem, 0, 1.0f, 0.0f, -1.0f }));
+        ASSERT_TRUE(graph.behaviourTreeSystem.getChildRotationQueue().push(
+            { kUnitMoveSystem, 0, 1.0f, 0.0f, -1.0f }));
         moveSystem.update(false, kStepMoveSystem);
         const float turned = std::acos(std::clamp(link.f.y, -1.0f, 1.0f));
         if (drawn)
@@ -321,3 +325,48 @@ TEST_F(MoveSystemTest, NothingMovesWithoutATurnCounter)
     EXPECT_EQ(graph.behaviourTreeSystem.getMoveQueue().count(), 1u) << "left for later";
     EXPECT_EQ(entities.get<components::MoveComponent>(kUnitMoveSystem)->acceleration.length(), 0.0f);
 }
+
+namespace
+{
+
+// Units at rest among moving ones: each step leaves a resting unit exactly as it
+// was, except a velocity of minus zero, which it writes back as plus zero (the
+// saved text shows the sign), and moves the others as if they were alone.
+TEST_F(MoveSystemTest, UnitsAtRestStayAsTheyAreWhileTheirNeighboursMove)
+{
+    struct Resting {
+        uint32_t id;
+        engine::Vec3 velocity;
+    };
+    const Resting resting[] = { { 0x11, engine::Vec3() }, { 0x13, engine::Vec3(0.0f, -0.0f, 0.0f) },
+        { 0x15, engine::Vec3(-0.0f, 0.0f, -0.0f) } };
+    std::vector<Vec2> places;
+    for (const Resting& r : resting) {
+        vehicle(r.id, hex(1, static_cast<int32_t>(r.id - 0x10)), 1.0f).velocity = r.velocity;
+        places.push_back(position(r.id));
+    }
+    vehicle(0x12, hex(3, 2), 1.0f);
+    vehicle(0x14, hex(3, 4), 1.0f);
+    const Vec2 start12 = position(0x12);
+    const Vec2 start14 = position(0x14);
+    for (int step = 0; step < 3; ++step) {
+        drive(0x12, 5.0f);
+        drive(0x14, 5.0f);
+        moveSystem.update(false, kStepMoveSystem);
+    }
+    for (size_t i = 0; i < std::size(resting); ++i) {
+        const Resting& r = resting[i];
+        const auto* move = entities.get<components::MoveComponent>(r.id);
+        EXPECT_EQ(position(r.id), places[i]) << r.id;
+        EXPECT_FALSE(std::signbit(move->velocity.x) || std::signbit(move->velocity.y)
+            || std::signbit(move->velocity.z))
+            << r.id;
+        EXPECT_EQ(move->velocity, engine::Vec3()) << r.id;
+    }
+    // Both movers drove east the same way, whichever resting units lay between them.
+    EXPECT_GT(position(0x12).x, start12.x);
+    EXPECT_EQ(position(0x12) - start12, position(0x14) - start14);
+    EXPECT_EQ(moveSystem.getStartedMovingQueue().count(), 2u);
+}
+
+} // namespace
