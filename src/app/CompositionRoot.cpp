@@ -9,6 +9,7 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/ResourceManager.h"
+#include "core/SettingsKeys.h"
 #include "drawing/DrawSystem.h"
 #include "drawing/EmitterSystem.h"
 #include "drawing/FloatingItemSystem.h"
@@ -31,6 +32,9 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
 #include "gameui/StackManager.h"
+#include "menuui/ConfigurableKeys.h"
+#include "menuui/KeyHandler.h"
+#include "menuui/KeyMap.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/ContentInfo.h"
@@ -46,6 +50,7 @@
 #include "t2d/engineutils/PerformanceMonitor.h"
 #include "t2d/engineutils/ShaderManager.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/KeyDescriptions.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
 
@@ -222,7 +227,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.consoleLayer = engine::Node::create();
     g.overlayLayer = engine::Node::create();
 
-    // menuui::KeyHandler
+    g.keyHandler = std::make_unique<menuui::KeyHandler>(director.getEventDispatcher());
     // A run without a window plays no sound: it opens no device and says so at info.
     g.audioDevice = std::make_unique<platform::AudioDevice>(
         headless ? platform::AudioDevice::Kind::None : platform::AudioDevice::Kind::Default);
@@ -231,7 +236,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.musicPlayer = std::make_unique<sound::MusicPlayer>(settings, *g.musicOutput, resources);
     g.soundManager = std::make_unique<sound::SoundManager>(
         settings, sim.commandManager, *g.audioDevice, headless || startup.silentAudioFailure, resources);
-    // t2d::utils::KeyDescriptions
+    g.keyDescriptions = std::make_unique<t2d::utils::KeyDescriptions>();
     // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
     // Without a window nobody watches: orders go at once instead of waiting for the camera.
@@ -336,7 +341,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.floatingItemRegistration
         = SystemRegistration(sim.systemManager, *g.floatingItemSystem, systems::SystemSlot::FloatingItem);
     // scores::LocalPlayerCollection, AchievementManager, createLocalPlayer
-    // menuui::ConfigurableKeys; menuui::KeyMap
+    g.configurableKeys = std::make_unique<menuui::ConfigurableKeys>(sim.mod);
+    g.inGameKeyMap = std::make_unique<menuui::KeyMap>(sim.scriptMethodFactory, sim.commandManager,
+        core::SETTING_BIND_INGAME_PREFIX, core::SETTING_BIND_INGAME_ALTERNATE_PREFIX, settings,
+        g.configurableKeys.get(), *g.keyDescriptions);
     // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory
 
     g.mapRoot = engine::Node::create();

@@ -24,6 +24,9 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
 #include "gameui/StackManager.h"
+#include "menuui/ConfigurableKeys.h"
+#include "menuui/KeyHandler.h"
+#include "menuui/KeyMap.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/ContentInfo.h"
@@ -37,6 +40,7 @@
 #include "t2d/engineutils/PasswordStore.h"
 #include "t2d/engineutils/PerformanceMonitor.h"
 #include "t2d/engineutils/ShaderManager.h"
+#include "t2d/utils/KeyDescriptions.h"
 
 namespace app
 {

@@ -49,6 +49,9 @@ class TestCommands;
 }
 namespace menuui
 {
+class ConfigurableKeys;
+class KeyHandler;
+class KeyMap;
 class LoadScreen;
 class WindowManager;
 } // namespace menuui
@@ -91,6 +94,7 @@ class SoundSystem;
 } // namespace drawing
 namespace t2d::utils
 {
+class KeyDescriptions;
 class OnMapDiagnostics;
 class PasswordStore;
 class PerformanceMonitor;
@@ -239,12 +243,17 @@ struct GameObjects {
     engine::RefPtr<engine::Node> menuWindowLayer;
     engine::RefPtr<engine::Node> consoleLayer;
     engine::RefPtr<engine::Node> overlayLayer;
+    // Every key press goes through it to the key maps; the windows, the console, the camera and
+    // the input handler ask it which keys are held.
+    std::unique_ptr<menuui::KeyHandler> keyHandler;
     // The one audio output (none with --headless), the music's stream on it, then the
     // music and the sound effects.
     std::unique_ptr<platform::AudioDevice> audioDevice;
     std::unique_ptr<platform::StreamedTrackOutput> musicOutput;
     std::unique_ptr<sound::MusicPlayer> musicPlayer;
     std::unique_ptr<sound::SoundManager> soundManager;
+    // The key names the bindings are stored and shown with.
+    std::unique_ptr<t2d::utils::KeyDescriptions> keyDescriptions;
     // The map camera as the orders and the drawing ask about it.
     std::unique_ptr<gameui::CameraHandler> cameraHandler;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
@@ -279,6 +288,10 @@ struct GameObjects {
     // Units' positional sounds; gives its sources back to the sound manager above.
     std::unique_ptr<drawing::SoundSystem> soundSystem;
     SystemRegistration soundRegistration;
+    // The player's in-game bindings (their defaults by the mod's era) and the in-game key map
+    // that runs them, read from the settings under "bind-ingame " and "bind-ingame-alternate ".
+    std::unique_ptr<menuui::ConfigurableKeys> configurableKeys;
+    std::unique_ptr<menuui::KeyMap> inGameKeyMap;
     engine::RefPtr<engine::Node> mapRoot;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
