@@ -27,6 +27,7 @@
 #include "menuui/ConfigurableKeys.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
+#include "engine/LayoutLoader.h"
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/ContentInfo.h"
@@ -41,6 +42,7 @@
 #include "t2d/engineutils/PerformanceMonitor.h"
 #include "t2d/engineutils/ShaderManager.h"
 #include "t2d/utils/KeyDescriptions.h"
+#include "wincontrollers/WindowControllerFactory.h"
 
 namespace app
 {

@@ -58,6 +58,7 @@ class WindowManager;
 namespace engine
 {
 class Camera;
+class LayoutLoader;
 class FontCache;
 class Node;
 class Scene;
@@ -100,6 +101,11 @@ class PasswordStore;
 class PerformanceMonitor;
 class ShaderManager;
 } // namespace t2d::utils
+
+namespace wincontrollers
+{
+class WindowControllerFactory;
+}
 
 namespace app
 {
@@ -293,6 +299,9 @@ struct GameObjects {
     std::unique_ptr<menuui::ConfigurableKeys> configurableKeys;
     std::unique_ptr<menuui::KeyMap> inGameKeyMap;
     engine::RefPtr<engine::Node> mapRoot;
+    // Loads the windows' layouts; the manager opens them with controllers from the factory.
+    std::unique_ptr<engine::LayoutLoader> layoutLoader;
+    std::unique_ptr<wincontrollers::WindowControllerFactory> windowControllerFactory;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
     // The scripts' window commands; joins the systems eighth.

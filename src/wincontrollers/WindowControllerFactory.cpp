@@ -141,6 +141,19 @@ const char* WindowControllerFactory::className(ControllerClass controllerClass)
 }
 
 std::unique_ptr<WindowController> WindowControllerFactory::createController(
+    const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
+{
+    std::unique_ptr<WindowController> controller = makeController(windowName, root, isSmallVariant, isMobileVariant);
+    if (!controller)
+        controller = std::make_unique<StandardWindowController>(root);
+    const WindowParameters parameters = WindowParameters::read(root);
+    controller->continueAction = parameters.continueAction;
+    controller->cancelAction = parameters.cancelAction;
+    controller->tooltips = std::make_unique<TooltipCollection>(root);
+    return controller;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::makeController(
     const std::string& windowName, engine::ui::Widget* root, bool, bool) const
 {
     std::unique_ptr<WindowController> controller;
@@ -159,10 +172,6 @@ std::unique_ptr<WindowController> WindowControllerFactory::createController(
         controller = std::make_unique<StandardWindowController>(root);
         break;
     }
-    const WindowParameters parameters = WindowParameters::read(root);
-    controller->continueAction = parameters.continueAction;
-    controller->cancelAction = parameters.cancelAction;
-    controller->tooltips = std::make_unique<TooltipCollection>(root);
     return controller;
 }
 

@@ -79,6 +79,7 @@ public:
     };
 
     explicit WindowControllerFactory(const staticmodel::Mod& mod);
+    virtual ~WindowControllerFactory() = default;
     WindowControllerFactory(const WindowControllerFactory&) = delete;
     WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
 
@@ -91,6 +92,11 @@ public:
     static ControllerClass classFor(const std::string& windowName, bool combinedNewGameWindow);
     static const char* className(ControllerClass controllerClass);
     static std::span<const Entry> table();
+
+protected:
+    // The controller of the class the name is made with, before its scripts and tooltips.
+    virtual std::unique_ptr<WindowController> makeController(
+        const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
 
 private:
     const staticmodel::Mod& mod_;

@@ -3,17 +3,22 @@
 // layouts, and the controllers the session's flows ask for.
 #include "menuui/WindowManager.h"
 
+#include "app/AppDelegate.h"
+#include "app/GameObjects.h"
 #include "core/SessionTestSupport.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Text.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
 #include "support/LogCapture.h"
+#include "support/StartupTest.h"
 #include "support/WindowRig.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/TooltipCollection.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -286,4 +291,90 @@ TEST(WindowManager, TheSessionsControllersAreFoundByClassAndByName)
     EXPECT_EQ(w.getController<ChooseDifficultyController>(), builder);
     w.closeAllWindows();
     EXPECT_EQ(w.getController<ChooseDifficultyController>(), nullptr);
+}
+
+namespace
+{
+
+class WindowManagerInGame : public testsupport::StartupTest
+{
+protected:
+    // Clicks at a design point through the platform input, as the mouse does.
+    void click(const engine::Vec2& design)
+    {
+        const engine::View& view = *application.getView();
+        const engine::Rect viewport = view.getViewportRect();
+        const engine::Vec2 pixel(viewport.origin.x + design.x * view.getScaleX(),
+            viewport.origin.y + (view.getDesignResolutionSize().height - design.y) * view.getScaleY());
+        application.getInput().handleMouseMove(pixel);
+        application.getInput().handleMouseDown(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
+        application.getInput().handleMouseUp(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
+    }
+    void clickControl(menuui::WindowManager& windows, const std::string& window, const std::string& name)
+    {
+        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        ASSERT_NE(controller, nullptr) << window;
+        engine::Node* control = t2d::utils::findNodeByName(controller->getRootNode(), name);
+        ASSERT_NE(control, nullptr) << name;
+        click(testsupport::WindowRig::centreOf(*control));
+    }
+    void press(engine::KeyCode key)
+    {
+        application.getInput().handleKeyDown(key);
+        application.getInput().handleKeyUp(key);
+    }
+
+    engine::Application application { engine::createHeadlessBackend() };
+};
+
+} // namespace
+
+TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseThem)
+{
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    app::GameObjects* game = delegate.getGame();
+    ASSERT_NE(game, nullptr);
+    menuui::WindowManager& w = *game->windowManager;
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case& c : { Case { "btnNewGame", "new-game" }, Case { "btnLoadGame", "load-game" },
+             Case { "btnSettings", "settings" }, Case { "btnAbout", "about" } }) {
+        clickControl(w, "start-menu", c.button);
+        ASSERT_TRUE(application.runFrame());
+        EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
+        // Space: these windows continue nowhere. Escape: their cancel script closes them.
+        press(engine::KeyCode::KEY_SPACE);
+        EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
+        press(engine::KeyCode::KEY_ESCAPE);
+        ASSERT_TRUE(application.runFrame());
+        EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" }) << c.button;
+        // The start menu itself has nothing to cancel.
+        press(engine::KeyCode::KEY_ESCAPE);
+        EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" }) << c.button;
+    }
+
+    // A back button closes its own window from inside its own click.
+    clickControl(w, "start-menu", "btnSettings");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "settings", "btnBack");
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getPendingDeleteCount(), 0u);
+
+    // The about button's tooltip went to its window's tooltips, not to its commands.
+    auto* menu = w.getWindowController<wincontrollers::WindowController>("start-menu");
+    EXPECT_EQ(menu->tooltips->getTooltip(t2d::utils::findNodeByName(menu->getRootNode(), "btnAbout")),
+        "Who made the game");
+
+    // Quit ends the game at the end of the frame.
+    clickControl(w, "start-menu", "btnQuit");
+    application.runFrame();
+    EXPECT_TRUE(application.getDirector().isEnded());
 }

@@ -19,6 +19,7 @@
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
+#include "scripting/CommandManager.h"
 #include "sound/SoundManager.h"
 #include "support/TestSupport.h"
 #include "t2d/utils/KeyDescriptions.h"
@@ -34,10 +35,14 @@ struct WindowRig {
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 320;
 
+    // gameCommands false: the manager gets no factory and registers nothing, and the
+    // sound manager's command goes elsewhere, so the simulation's command table stays
+    // what a scenario sees.
     explicit WindowRig(app::SimulationObjects& sim, core::Config& settings,
-        const std::vector<std::string>& extraLayoutFolders = {})
+        const std::vector<std::string>& extraLayoutFolders = {}, bool gameCommands = true)
         : sim(sim)
-        , sounds(settings, sim.commandManager, audio, true, binaryDir().string())
+        , soundCommands(sim.scriptMethodFactory)
+        , sounds(settings, gameCommands ? sim.commandManager : soundCommands, audio, true, binaryDir().string())
         , windows(menuui::WindowManager::Collaborators { app.getDirector(), layouts, *hudLayer, *windowLayer,
               *mapScene, *windowScene, sim.commandManager, sim.scriptMethodFactory, keyHandler,
               sim.speedController, sounds, artFrames, sim.mod, settings, keyDescriptions, sim.timer,
@@ -56,7 +61,8 @@ struct WindowRig {
         windowScene->addChild(overlayLayer.get());
         app.getDirector().runWithScene(windowScene.get());
         app.getDirector().startAnimation();
-        windows.setWindowControllerFactory(factory);
+        if (gameCommands)
+            windows.setWindowControllerFactory(factory);
         windows.setOverlayLayers(consoleLayer.get(), overlayLayer.get());
     }
 
@@ -103,6 +109,7 @@ struct WindowRig {
     engine::RefPtr<engine::Node> consoleLayer = engine::Node::create();
     engine::RefPtr<engine::Node> overlayLayer = engine::Node::create();
     platform::AudioDevice audio { platform::AudioDevice::Kind::None };
+    scripting::CommandManager soundCommands;
     sound::SoundManager sounds;
     art::Frames artFrames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyDescriptions;

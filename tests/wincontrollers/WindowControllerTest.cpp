@@ -118,10 +118,13 @@ TEST(WindowControllerFactory, EveryRowIsReachedByItsOwnNames)
 {
     // A row shadowed by an earlier prefix would never be used: each name of each row
     // must come back to that row's class.
-    for (const WindowControllerFactory::Entry& entry : WindowControllerFactory::table())
-        for (const char* name : entry.names)
-            if (name)
+    for (const WindowControllerFactory::Entry& entry : WindowControllerFactory::table()) {
+        for (const char* name : entry.names) {
+            if (name) {
                 EXPECT_EQ(WindowControllerFactory::classFor(name, true), entry.controllerClass) << name;
+            }
+        }
+    }
 }
 
 TEST(WindowControllerFactory, WindowParametersComeFromTheRootsCustomProperty)
