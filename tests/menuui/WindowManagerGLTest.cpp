@@ -6,6 +6,7 @@
 #include "app/GameObjects.h"
 #include "engine/View.h"
 #include "engine/backend/window/WindowBackend.h"
+#include "engine/ui/Widget.h"
 #include "menuui/WindowManager.h"
 #include "support/PictureCompare.h"
 #include "support/StartupTest.h"
@@ -64,7 +65,8 @@ protected:
     engine::Vec2 centreOf(menuui::WindowManager& windows, const std::string& window, const std::string& name)
     {
         auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
-        engine::Node* node = controller ? t2d::utils::findNodeByName(controller->getRootNode(), name) : nullptr;
+        engine::Node* node
+            = controller ? t2d::utils::findNodeByName(controller->getRootNode(), name) : nullptr;
         if (!node)
             return engine::Vec2(-1, -1);
         const engine::Size size = node->getContentSize();
@@ -96,8 +98,10 @@ TEST_F(WindowManagerWindow, TheStartMenuIsDrawnAndItsButtonsOpenTheirWindows)
     ASSERT_EQ(frame.getWidth(), kPictureWidth);
     ASSERT_EQ(frame.getHeight(), kPictureHeight);
     engine::Image expected;
-    ASSERT_TRUE(expected.initWithImageFile(testsupport::fixturePath("windows/pictures/start-menu.png").string()))
-        << "look at " << actualPath << " by eye before checking it in as tests/fixtures/windows/pictures/start-menu.png";
+    ASSERT_TRUE(
+        expected.initWithImageFile(testsupport::fixturePath("windows/pictures/start-menu.png").string()))
+        << "look at " << actualPath
+        << " by eye before checking it in as tests/fixtures/windows/pictures/start-menu.png";
     const testsupport::PictureDifference d = testsupport::comparePictures(frame, expected);
     EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
     EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
