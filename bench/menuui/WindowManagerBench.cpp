@@ -19,6 +19,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/KeyDescriptions.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -43,14 +44,25 @@ std::string generatedWindowText()
     for (int i = 0; i < 100; ++i) {
         if (i)
             children += ",\n";
-        children += fmt::format(R"({{ "class": "Button", "name": "button{0}", "size": [100, 20], "position": [{1}, {2}],
+        children += fmt::format(
+            R"({{ "class": "Button", "name": "button{0}", "size": [100, 20], "position": [{1}, {2}],
   "custom": "tooltip(\"Button {0}\"); benchWindowClick({0});",
   "children": [ {{ "class": "Text", "name": "caption{0}", "text": "Caption {0}", "fontSize": 12 }},
                 {{ "class": "Node", "name": "marker{0}" }} ] }})",
             i, 10 + (i % 10) * 120, 10 + (i / 10) * 40);
     }
-    return R"({ "version": 1, "root": { "class": "Layout", "name": "root", "children": [)" + children + "] } }";
+    return R"({ "version": 1, "root": { "class": "Layout", "name": "root", "children": [)" + children
+        + "] } }";
 }
+
+// The console log at warnings, before anything logs.
+struct BenchLog {
+    BenchLog()
+    {
+        logger_initConsoleLogger(stderr);
+        logger_setLevel(3);
+    }
+};
 
 // A window manager over the sample mod in a headless application, with the generated
 // window and a one-button window in a scratch folder on its search paths.
@@ -77,6 +89,7 @@ struct WindowBench {
 
     app::SimulationObjects& sim() { return simulation.objects(); }
 
+    BenchLog log;
     std::string root = t2d::utils::getExecutableDirectory();
     std::string folder = fmt::format("/tmp/tessel-window-bench-{}", static_cast<long>(getpid()));
     app::HeadlessSimulation simulation { root };
@@ -98,9 +111,9 @@ struct WindowBench {
     t2d::utils::KeyDescriptions keyNames;
     menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
     wincontrollers::WindowControllerFactory factory { sim().mod };
-    menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts, *hudLayer,
-        *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory, keys,
-        sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,
+    menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts,
+        *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
+        keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,
         sim().gameLog } };
     unsigned clicks = 0;
 };
@@ -109,7 +122,6 @@ struct WindowBench {
 
 static void BM_WindowOpenBindClose(benchmark::State& state)
 {
-    logger_setLevel(3);
     WindowBench bench;
     for (auto _ : state) {
         bench.windows.showWindow("bench-window");
@@ -126,7 +138,6 @@ BENCHMARK(BM_WindowOpenBindClose)->Unit(benchmark::kMillisecond);
 
 static void BM_WindowClickToCommand(benchmark::State& state)
 {
-    logger_setLevel(3);
     WindowBench bench;
     bench.windows.showWindow("bench-button");
     bench.app.runFrame();

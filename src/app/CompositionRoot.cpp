@@ -243,8 +243,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         settings, sim.commandManager, *g.audioDevice, headless || startup.silentAudioFailure, resources);
     g.keyDescriptions = std::make_unique<t2d::utils::KeyDescriptions>();
     g.layoutLoader = std::make_unique<engine::LayoutLoader>(*g.widgetResources);
-    g.windowManager = std::make_unique<menuui::WindowManager>(menuui::WindowManager::Collaborators {
-        director, *g.layoutLoader, *g.mapWindowLayer, *g.menuWindowLayer, *g.mapScene, *g.windowScene,
+    g.windowManager = std::make_unique<menuui::WindowManager>(menuui::WindowManager::Collaborators { director,
+        *g.layoutLoader, *g.mapWindowLayer, *g.menuWindowLayer, *g.mapScene, *g.windowScene,
         sim.commandManager, sim.scriptMethodFactory, *g.keyHandler, sim.speedController, *g.soundManager,
         *g.windowFrames, sim.mod, settings, *g.keyDescriptions, sim.timer, sim.gameLog });
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);

@@ -55,8 +55,9 @@ std::string translated(const std::string& text)
 
 } // namespace
 
-LayoutBinding::LayoutBinding(scripting::CommandManager& commands, const scripting::ScriptMethodFactory& parser,
-    sound::SoundManager& sounds, scripting::Timer& timer, const art::Frames& frames, const staticmodel::Mod& mod)
+LayoutBinding::LayoutBinding(scripting::CommandManager& commands,
+    const scripting::ScriptMethodFactory& parser, sound::SoundManager& sounds, scripting::Timer& timer,
+    const art::Frames& frames, const staticmodel::Mod& mod)
     : commands_(commands)
     , parser_(parser)
     , sounds_(sounds)
@@ -82,7 +83,8 @@ void LayoutBinding::bindNode(
         const std::string& title = button->getTitleText();
         if (!title.empty()) {
             if (!mod_.directButtonCaptionsOK() && title != "Test Scenarios")
-                logger_log(3, "Button '%s' has a direct button caption '%s', and directButtonCaptionsOK is not set.",
+                logger_log(3,
+                    "Button '%s' has a direct button caption '%s', and directButtonCaptionsOK is not set.",
                     button->getName().c_str(), title.c_str());
             button->setTitleText(translated(title));
         }
@@ -173,19 +175,21 @@ std::string LayoutBinding::processUIElementScript(engine::Node* node, bool click
         return tooltip;
 
     const bool checkBox = dynamic_cast<engine::ui::CheckBox*>(node) != nullptr;
-    widget->addTouchEventListener([this, steps, checkBox](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-        if (type != engine::ui::Widget::TouchEventType::ENDED)
-            return;
-        sounds_.playSound(kButtonSound);
-        if (checkBox) {
-            // The box takes its new state when the touch ends; its command reads it.
-            scripting::CommandManager& commands = commands_;
-            timer_.addFrameCallback(
-                1, [&commands, steps] { commands.executeUserCommands(*steps, scripting::EvaluationContext {}); });
-        } else {
-            commands_.executeUserCommands(*steps, scripting::EvaluationContext {});
-        }
-    });
+    widget->addTouchEventListener(
+        [this, steps, checkBox](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            if (type != engine::ui::Widget::TouchEventType::ENDED)
+                return;
+            sounds_.playSound(kButtonSound);
+            if (checkBox) {
+                // The box takes its new state when the touch ends; its command reads it.
+                scripting::CommandManager& commands = commands_;
+                timer_.addFrameCallback(1, [&commands, steps] {
+                    commands.executeUserCommands(*steps, scripting::EvaluationContext {});
+                });
+            } else {
+                commands_.executeUserCommands(*steps, scripting::EvaluationContext {});
+            }
+        });
     return tooltip;
 }
 

@@ -89,14 +89,21 @@ void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerF
         return;
     }
     factory_ = &factory;
-    commands_.addCommand("showWindow", [this](const std::string& name) { showWindow(name); }, {}, this);
-    commands_.addCommand("switchWindow", [this](const std::string& name) { switchWindow(name); }, {}, this);
     commands_.addCommand(
-        "showWindowClosingOthers", [this](const std::string& name) { showWindowClosingOthers(name); }, {}, this);
-    commands_.addCommand("closeAllWindows", [this] { closeAllWindows(); }, {}, this);
-    commands_.addCommand("closeCurrentWindow", [this] { closeCurrentWindow(); }, {}, this);
-    commands_.addCommand("genericContinue", [this] { genericContinue(); }, {}, this);
-    commands_.addCommand("genericCancel", [this] { genericCancel(); }, {}, this);
+        "showWindow", [this](const std::string& name) { showWindow(name); }, {}, this);
+    commands_.addCommand(
+        "switchWindow", [this](const std::string& name) { switchWindow(name); }, {}, this);
+    commands_.addCommand(
+        "showWindowClosingOthers", [this](const std::string& name) { showWindowClosingOthers(name); }, {},
+        this);
+    commands_.addCommand(
+        "closeAllWindows", [this] { closeAllWindows(); }, {}, this);
+    commands_.addCommand(
+        "closeCurrentWindow", [this] { closeCurrentWindow(); }, {}, this);
+    commands_.addCommand(
+        "genericContinue", [this] { genericContinue(); }, {}, this);
+    commands_.addCommand(
+        "genericCancel", [this] { genericCancel(); }, {}, this);
 
     keyMap_ = std::make_unique<KeyMap>(
         scriptParser_, commands_, std::string(), std::string(), settings_, nullptr, keyDescriptions_);
@@ -190,7 +197,8 @@ std::string WindowManager::chooseLayoutFile(
     return name;
 }
 
-void WindowManager::openWindow(const std::string& nameToShow, const std::string& nameToClose, bool closeOthers)
+void WindowManager::openWindow(
+    const std::string& nameToShow, const std::string& nameToClose, bool closeOthers)
 {
     // The new window is loaded before anything closes: a window that cannot be shown
     // must not take the others with it and leave an empty screen.
@@ -202,14 +210,16 @@ void WindowManager::openWindow(const std::string& nameToShow, const std::string&
         const std::string layoutName = chooseLayoutFile(nameToShow, isSmallVariant, isMobileVariant);
         const std::string fileName = engine::LayoutLoader::layoutFileName(layoutName);
         if (fileName.empty() || !layouts_.layoutExists(layoutName)) {
-            logger_log(3, "Window file does not exist: %s", fileName.empty() ? layoutName.c_str() : fileName.c_str());
+            logger_log(3, "Window file does not exist: %s",
+                fileName.empty() ? layoutName.c_str() : fileName.c_str());
             return;
         }
         logger_log(1, "Loading window: %s", fileName.c_str());
         gameLog_.logOpenMenu(nameToShow);
         loaded = layouts_.loadWindow(layoutName);
         if (!dynamic_cast<engine::ui::Widget*>(loaded.get())) {
-            logger_log(3, "Window file %s has no widget at its root; the window is not shown", fileName.c_str());
+            logger_log(
+                3, "Window file %s has no widget at its root; the window is not shown", fileName.c_str());
             return;
         }
     }
@@ -250,7 +260,8 @@ void WindowManager::openWindow(const std::string& nameToShow, const std::string&
                 controller = factory_->createController(nameToShow, root, isSmallVariant, isMobileVariant);
             } else {
                 controller = std::make_unique<wincontrollers::StandardWindowController>(root);
-                const wincontrollers::WindowParameters parameters = wincontrollers::WindowParameters::read(root);
+                const wincontrollers::WindowParameters parameters
+                    = wincontrollers::WindowParameters::read(root);
                 controller->continueAction = parameters.continueAction;
                 controller->cancelAction = parameters.cancelAction;
                 controller->tooltips = std::make_unique<wincontrollers::TooltipCollection>(root);
@@ -282,7 +293,8 @@ void WindowManager::openWindow(const std::string& nameToShow, const std::string&
             finishClosing(closing);
         } else {
             for (Closing& window : closing) {
-                logger_log(1, closeOthers ? "Will unload window after transition: %s" : "Unloading window: %s",
+                logger_log(1,
+                    closeOthers ? "Will unload window after transition: %s" : "Unloading window: %s",
                     window.name.c_str());
                 pendingUnloads_.push_back(std::move(window));
             }
@@ -463,7 +475,8 @@ void WindowManager::update(float dt)
         controller->update(dt);
 }
 
-void WindowManager::setControlText(const std::string& window, const std::string& control, const std::string& text)
+void WindowManager::setControlText(
+    const std::string& window, const std::string& control, const std::string& text)
 {
     const auto found = windows_.find(window);
     if (found == windows_.end())
@@ -471,7 +484,8 @@ void WindowManager::setControlText(const std::string& window, const std::string&
     wincontrollers::WindowController& controller = *found->second;
     auto* label = findNamedInTree<engine::ui::Text>(controller.getRootNode(), control);
     if (!label) {
-        logger_log(3, "No such control in setControlText(%s, %s, %s)", window.c_str(), control.c_str(), text.c_str());
+        logger_log(3, "No such control in setControlText(%s, %s, %s)", window.c_str(), control.c_str(),
+            text.c_str());
         return;
     }
     const float oldHeight = label->getContentSize().height;

@@ -151,7 +151,8 @@ public:
         T* found = nullptr;
         int foundOrder = 0;
         for (const auto& [name, controller] : windows_)
-            if (T* candidate = dynamic_cast<T*>(controller.get()); candidate && (!found || controller->zOrder > foundOrder)) {
+            if (T* candidate = dynamic_cast<T*>(controller.get());
+                candidate && (!found || controller->zOrder > foundOrder)) {
                 found = candidate;
                 foundOrder = controller->zOrder;
             }

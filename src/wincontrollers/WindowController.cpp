@@ -30,7 +30,8 @@ void WindowController::onWidgetLayoutChanged(engine::Node*) { }
 
 void WindowController::update(float) { }
 
-uint32_t WindowController::addFrameCallback(scripting::Timer& timer, int count, std::function<void()> callback)
+uint32_t WindowController::addFrameCallback(
+    scripting::Timer& timer, int count, std::function<void()> callback)
 {
     const uint32_t id = timer.addFrameCallback(count, std::move(callback));
     keepTimer(timer, id);

@@ -23,7 +23,8 @@ using FactoryEntry = WindowControllerFactory::Entry;
 // listed after a prefix that covers it would never be reached.
 constexpr FactoryEntry kControllerTable[] = {
     { { "objectives" }, false, Class::Objectives, false },
-    { { "score-screen-defeat", "score-screen-victory", "score-screen-draw" }, false, Class::ScoreScreen, false },
+    { { "score-screen-defeat", "score-screen-victory", "score-screen-draw" }, false, Class::ScoreScreen,
+        false },
     { { "start-menu" }, false, Class::StartMenu, false },
     { { "test-scenario" }, false, Class::TestScenario, false },
     { { "screen-res" }, false, Class::ScreenRes, false },
@@ -33,7 +34,8 @@ constexpr FactoryEntry kControllerTable[] = {
     { { "confirm-end-turn", "settings-general", "settings" }, false, Class::Settings, false },
     { { "save-game" }, false, Class::SaveGame, false },
     { { "load-game" }, false, Class::LoadGame, false },
-    { { "choose-difficulty-level", "choose-difficulty-level-army-builder" }, false, Class::ChooseDifficulty, false },
+    { { "choose-difficulty-level", "choose-difficulty-level-army-builder" }, false, Class::ChooseDifficulty,
+        false },
     { { "unit-info" }, false, Class::UnitInfo, false },
     { { "chart-ranged-weapons" }, false, Class::WeaponsChart, false },
     { { "scenario-menu" }, true, Class::ChooseScenario, false },
@@ -97,45 +99,84 @@ WindowControllerFactory::ControllerClass WindowControllerFactory::classFor(
 const char* WindowControllerFactory::className(ControllerClass controllerClass)
 {
     switch (controllerClass) {
-    case Class::Standard: return "StandardWindowController";
-    case Class::Objectives: return "ObjectivesController";
-    case Class::ScoreScreen: return "ScoreScreenController";
-    case Class::StartMenu: return "StartMenuController";
-    case Class::TestScenario: return "TestScenarioController";
-    case Class::ScreenRes: return "ScreenResController";
-    case Class::CampaignMenu: return "CampaignMenuController";
-    case Class::ScenarioBriefing: return "ScenarioBriefingController";
-    case Class::CampaignVictory: return "CampaignVictoryController";
-    case Class::Settings: return "SettingsController";
-    case Class::SaveGame: return "SaveGameController";
-    case Class::LoadGame: return "LoadGameController";
-    case Class::ChooseDifficulty: return "ChooseDifficultyController";
-    case Class::UnitInfo: return "UnitInfoController";
-    case Class::WeaponsChart: return "WeaponsChartController";
-    case Class::ChooseScenario: return "ChooseScenarioController";
-    case Class::ChooseCampaign: return "ChooseCampaignController";
-    case Class::HowTo: return "HowToController";
-    case Class::MouseSettings: return "MouseSettingsController";
-    case Class::KeyboardSettings: return "KeyboardSettingsController";
-    case Class::MapOverlay: return "MapOverlayController";
-    case Class::SingleWindowChooseCampaign: return "SingleWindowChooseCampaignController";
-    case Class::ChooseForce: return "ChooseForceController";
-    case Class::SingleWindowChooseScenario: return "SingleWindowChooseScenarioController";
-    case Class::ChangeLog: return "ChangeLogController";
-    case Class::CombinedNewGame: return "CombinedNewGameController";
-    case Class::Message: return "MessageController";
-    case Class::CampaignSelectionMap: return "CampaignSelectionMapController";
-    case Class::Documentation: return "DocumentationController";
-    case Class::ArmiesList: return "ArmiesListController";
-    case Class::EditArmy: return "EditArmyController";
-    case Class::NewArmy: return "NewArmyController";
-    case Class::ChooseAIArmy: return "ChooseAIArmyController";
-    case Class::ChooseMap: return "ChooseMapController";
-    case Class::ChooseArmyBuilderScenario: return "ChooseArmyBuilderScenarioController";
-    case Class::Multiplayer: return "MultiplayerController";
-    case Class::LogIn: return "LogInController";
-    case Class::About: return "AboutController";
-    case Class::ArmiesPlay: return "ArmiesPlayController";
+    case Class::Standard:
+        return "StandardWindowController";
+    case Class::Objectives:
+        return "ObjectivesController";
+    case Class::ScoreScreen:
+        return "ScoreScreenController";
+    case Class::StartMenu:
+        return "StartMenuController";
+    case Class::TestScenario:
+        return "TestScenarioController";
+    case Class::ScreenRes:
+        return "ScreenResController";
+    case Class::CampaignMenu:
+        return "CampaignMenuController";
+    case Class::ScenarioBriefing:
+        return "ScenarioBriefingController";
+    case Class::CampaignVictory:
+        return "CampaignVictoryController";
+    case Class::Settings:
+        return "SettingsController";
+    case Class::SaveGame:
+        return "SaveGameController";
+    case Class::LoadGame:
+        return "LoadGameController";
+    case Class::ChooseDifficulty:
+        return "ChooseDifficultyController";
+    case Class::UnitInfo:
+        return "UnitInfoController";
+    case Class::WeaponsChart:
+        return "WeaponsChartController";
+    case Class::ChooseScenario:
+        return "ChooseScenarioController";
+    case Class::ChooseCampaign:
+        return "ChooseCampaignController";
+    case Class::HowTo:
+        return "HowToController";
+    case Class::MouseSettings:
+        return "MouseSettingsController";
+    case Class::KeyboardSettings:
+        return "KeyboardSettingsController";
+    case Class::MapOverlay:
+        return "MapOverlayController";
+    case Class::SingleWindowChooseCampaign:
+        return "SingleWindowChooseCampaignController";
+    case Class::ChooseForce:
+        return "ChooseForceController";
+    case Class::SingleWindowChooseScenario:
+        return "SingleWindowChooseScenarioController";
+    case Class::ChangeLog:
+        return "ChangeLogController";
+    case Class::CombinedNewGame:
+        return "CombinedNewGameController";
+    case Class::Message:
+        return "MessageController";
+    case Class::CampaignSelectionMap:
+        return "CampaignSelectionMapController";
+    case Class::Documentation:
+        return "DocumentationController";
+    case Class::ArmiesList:
+        return "ArmiesListController";
+    case Class::EditArmy:
+        return "EditArmyController";
+    case Class::NewArmy:
+        return "NewArmyController";
+    case Class::ChooseAIArmy:
+        return "ChooseAIArmyController";
+    case Class::ChooseMap:
+        return "ChooseMapController";
+    case Class::ChooseArmyBuilderScenario:
+        return "ChooseArmyBuilderScenarioController";
+    case Class::Multiplayer:
+        return "MultiplayerController";
+    case Class::LogIn:
+        return "LogInController";
+    case Class::About:
+        return "AboutController";
+    case Class::ArmiesPlay:
+        return "ArmiesPlayController";
     }
     return "StandardWindowController";
 }
@@ -143,7 +184,8 @@ const char* WindowControllerFactory::className(ControllerClass controllerClass)
 std::unique_ptr<WindowController> WindowControllerFactory::createController(
     const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
 {
-    std::unique_ptr<WindowController> controller = makeController(windowName, root, isSmallVariant, isMobileVariant);
+    std::unique_ptr<WindowController> controller
+        = makeController(windowName, root, isSmallVariant, isMobileVariant);
     if (!controller)
         controller = std::make_unique<StandardWindowController>(root);
     const WindowParameters parameters = WindowParameters::read(root);

@@ -85,8 +85,8 @@ public:
 
     // Never null. The two flags say which variant of the layout was loaded (the map
     // overlay's controller reads them).
-    std::unique_ptr<WindowController> createController(
-        const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
+    std::unique_ptr<WindowController> createController(const std::string& windowName,
+        engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
 
     // The class the name is made with; Standard when no row matches.
     static ControllerClass classFor(const std::string& windowName, bool combinedNewGameWindow);
@@ -95,8 +95,8 @@ public:
 
 protected:
     // The controller of the class the name is made with, before its scripts and tooltips.
-    virtual std::unique_ptr<WindowController> makeController(
-        const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
+    virtual std::unique_ptr<WindowController> makeController(const std::string& windowName,
+        engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
 
 private:
     const staticmodel::Mod& mod_;

@@ -12,7 +12,8 @@ WindowParameters WindowParameters::read(const engine::Node* root)
 {
     if (!root)
         return {};
-    const auto* data = dynamic_cast<const engine::ExtensionData*>(root->getComponent(engine::ExtensionData::NAME));
+    const auto* data
+        = dynamic_cast<const engine::ExtensionData*>(root->getComponent(engine::ExtensionData::NAME));
     return data ? parse(data->getCustomProperty()) : WindowParameters {};
 }
 

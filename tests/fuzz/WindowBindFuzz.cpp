@@ -29,13 +29,14 @@ struct FuzzedWindows {
     std::string root = std::filesystem::current_path().string() + "/";
     app::HeadlessSimulation objects { root };
     engine::FontCache fonts { objects.files() };
-    engine::ui::WidgetResources widgets { objects.files(), objects.textures(), objects.spriteFrames(), fonts };
+    engine::ui::WidgetResources widgets { objects.files(), objects.textures(), objects.spriteFrames(),
+        fonts };
     platform::AudioDevice audio { platform::AudioDevice::Kind::None };
     scripting::CommandManager soundCommands { objects.objects().scriptMethodFactory };
     sound::SoundManager sounds { objects.settings(), soundCommands, audio, true, root };
     art::Frames frames { objects.spriteFrames(), 1.0f, 1.0f };
-    menuui::LayoutBinding binding { objects.objects().commandManager, objects.objects().scriptMethodFactory, sounds,
-        objects.objects().timer, frames, objects.objects().mod };
+    menuui::LayoutBinding binding { objects.objects().commandManager, objects.objects().scriptMethodFactory,
+        sounds, objects.objects().timer, frames, objects.objects().mod };
 };
 
 FuzzedWindows& fuzzedWindows()

@@ -65,7 +65,8 @@ struct BindingFixture {
     BindingFixture()
     {
         rig.windows.setWindowControllerFactory(factory);
-        sample.commands.addCommand("recordClick", [this](const std::string& what) { log.push_back("click " + what); });
+        sample.commands.addCommand(
+            "recordClick", [this](const std::string& what) { log.push_back("click " + what); });
         sample.commands.addCommand("recordCheck", [this] {
             auto* box = node<engine::ui::CheckBox>("option");
             log.push_back(std::string("check ") + (box && box->isSelected() ? "on" : "off"));
@@ -75,7 +76,8 @@ struct BindingFixture {
     template <typename T = engine::Node> T* node(const std::string& name)
     {
         auto* controller = rig.windows.getWindowController<wincontrollers::WindowController>(window);
-        return controller ? dynamic_cast<T*>(t2d::utils::findNodeByName(controller->getRootNode(), name)) : nullptr;
+        return controller ? dynamic_cast<T*>(t2d::utils::findNodeByName(controller->getRootNode(), name))
+                          : nullptr;
     }
     wincontrollers::TooltipCollection& tooltips()
     {
@@ -186,7 +188,8 @@ TEST(LayoutBinding, EachCaseOfANodeScript)
         f.open(c.layout);
         ASSERT_TRUE(f.rig.windows.isWindowOpen(c.layout));
         const bool bad = std::string(c.layout) == "binding-bad-script-before-back";
-        EXPECT_EQ(capture.contains("In window \"binding-bad-script-before-back\": Node script on 'broken':"), bad);
+        EXPECT_EQ(
+            capture.contains("In window \"binding-bad-script-before-back\": Node script on 'broken':"), bad);
         c.check(f);
     }
 }
@@ -197,7 +200,8 @@ TEST(LayoutBinding, AButtonMayCloseItsOwnWindowFromItsClick)
         const char* button;
         const char* heard;
     };
-    for (const Case& c : { Case { "closeOwn", "click after close" }, Case { "closeAll", "click after close all" } }) {
+    for (const Case& c :
+        { Case { "closeOwn", "click after close" }, Case { "closeAll", "click after close all" } }) {
         BindingFixture f;
         f.rig.windows.showWindow("settings");
         f.open("binding-closing-buttons");
@@ -234,8 +238,10 @@ TEST(LayoutBinding, ScriptsChangeTextsAndVisibilityOfOpenWindows)
         // The same height: nobody hears of it.
         { [&] { w.setControlText("binding-set-text", "plain", "Another line"); }, {}, nullptr },
         // A re-wrapped text grows.
-        { [&] { w.setControlText("binding-set-text", "notes",
-                    "A much longer note that needs several lines inside its narrow text area"); },
+        { [&] {
+             w.setControlText("binding-set-text", "notes",
+                 "A much longer note that needs several lines inside its narrow text area");
+         },
             { "resized notes taller" }, nullptr },
         { [&] { w.setControlText("binding-set-text", "nothing", "x"); }, {},
             "No such control in setControlText(binding-set-text, nothing, x)" },

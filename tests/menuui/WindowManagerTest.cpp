@@ -34,8 +34,10 @@ namespace
 
 // The sample mod (or a patched copy of it) with a window manager over it.
 struct WindowsFixture {
-    explicit WindowsFixture(const std::string& hudPatch = {}, const std::vector<std::string>& extraFolders = {})
-        : patched(hudPatch.empty() ? std::nullopt : std::make_optional<sessiontest::PatchedSampleRoot>(hudPatch))
+    explicit WindowsFixture(
+        const std::string& hudPatch = {}, const std::vector<std::string>& extraFolders = {})
+        : patched(
+            hudPatch.empty() ? std::nullopt : std::make_optional<sessiontest::PatchedSampleRoot>(hudPatch))
         , sample(patched ? patched->root() : testsupport::binaryDir().string() + "/")
         , rig(sample.graph, sample.config, extraFolders)
     {
@@ -111,17 +113,22 @@ TEST(WindowManager, ScenesFollowTheKindsOfWindowsOpen)
     w.showWindow("objectives");
     int hudCommandRuns = 0;
     auto* overlay = w.getWindowController<wincontrollers::WindowController>("map-overlay");
-    f.sample.commands.addCommand("overlayCommand", [&hudCommandRuns] { ++hudCommandRuns; }, {}, overlay);
+    f.sample.commands.addCommand(
+        "overlayCommand", [&hudCommandRuns] { ++hudCommandRuns; }, {}, overlay);
     {
         DebugLog debug;
         testsupport::LogCapture log;
         w.showWindowClosingOthers("settings");
         // Closed together, newest first.
         const Names lines = log.lines();
-        const auto objectives = std::find(lines.begin(), lines.end(), "Unloading window: objectives");
-        const auto mapOverlay = std::find(lines.begin(), lines.end(), "Unloading window: map-overlay");
+        auto lineOf = [&lines](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(),
+                [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        const auto objectives = lineOf("Will unload window after transition: objectives");
+        const auto mapOverlay = lineOf("Will unload window after transition: map-overlay");
         EXPECT_TRUE(objectives != lines.end() && mapOverlay != lines.end() && objectives < mapOverlay)
-            << log.lines().size();
+            << (lines.empty() ? "" : lines.front());
     }
     rig.frame();
     EXPECT_TRUE(w.isWindowSceneRunning());
@@ -253,9 +260,10 @@ TEST(WindowManager, TheWindowCommandsRunFromScripts)
     };
     for (const Step& s : {
              Step { "showWindow(\"settings\");", { "settings" } },
-             Step { "showWindow(\"new-game\"); showWindow(\"objectives\");", { "settings", "new-game", "objectives" } },
+             Step { "showWindow(\"new-game\"); showWindow(\"objectives\");",
+                 { "settings", "new-game", "objectives" } },
              Step { "closeCurrentWindow();", { "settings", "objectives" } },
-             Step { "switchWindow(\"multiplayer\");", { "multiplayer", "objectives" } },
+             Step { "switchWindow(\"multiplayer\");", { "objectives", "multiplayer" } },
              Step { "showWindowClosingOthers(\"start-menu\");", { "start-menu" } },
              Step { "genericContinue();", { "start-menu" } },
              Step { "genericCancel();", {} },

@@ -42,7 +42,8 @@ struct WindowRig {
         const std::vector<std::string>& extraLayoutFolders = {}, bool gameCommands = true)
         : sim(sim)
         , soundCommands(sim.scriptMethodFactory)
-        , sounds(settings, gameCommands ? sim.commandManager : soundCommands, audio, true, binaryDir().string())
+        , sounds(
+              settings, gameCommands ? sim.commandManager : soundCommands, audio, true, binaryDir().string())
         , windows(menuui::WindowManager::Collaborators { app.getDirector(), layouts, *hudLayer, *windowLayer,
               *mapScene, *windowScene, sim.commandManager, sim.scriptMethodFactory, keyHandler,
               sim.speedController, sounds, artFrames, sim.mod, settings, keyDescriptions, sim.timer,
