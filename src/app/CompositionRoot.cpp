@@ -24,6 +24,7 @@
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -57,6 +58,7 @@
 #include "t2d/utils/KeyDescriptions.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/WindowControllerFactory.h"
 
 #include <chrono>
 #include <climits>
@@ -203,6 +205,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
                   // Orders that waited for the camera to show their hexes go on.
                   sim.orderDispatcher.update();
                   sim.speedController.update(true);
+              } else if (!sim.getWorld()) {
+                  // The menus' frame timers (a check box's command) run without a game too.
+                  sim.speedController.update(false);
               }
           });
     // orders::AIAccelerator; gameui::ActionPointsView
@@ -247,7 +252,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.soundManager = std::make_unique<sound::SoundManager>(
         settings, sim.commandManager, *g.audioDevice, headless || startup.silentAudioFailure, resources);
     g.keyDescriptions = std::make_unique<t2d::utils::KeyDescriptions>();
-    // menuui::WindowManager (map-window and menu-window layers, both scenes, ..., shader manager)
+    g.layoutLoader = std::make_unique<engine::LayoutLoader>(*g.widgetResources);
+    g.windowManager = std::make_unique<menuui::WindowManager>(menuui::WindowManager::Collaborators { director,
+        *g.layoutLoader, *g.mapWindowLayer, *g.menuWindowLayer, *g.mapScene, *g.windowScene,
+        sim.commandManager, sim.scriptMethodFactory, *g.keyHandler, sim.speedController, *g.soundManager,
+        *g.windowFrames, sim.mod, settings, *g.keyDescriptions, sim.timer, sim.gameLog });
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
     // Without a window nobody watches: orders go at once instead of waiting for the camera.
     sim.orderDispatcher.setPlayerManager(headless ? nullptr : g.cameraHandler.get(), &sim.playerManager);
@@ -293,7 +302,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             *g.contentInfo, sim.playerContent, sim.playerManager, sim.entityManager, sim.positionInfo,
             scripting::TestCommands::Engine { director, *g.textures, files, startup.commandLine });
     // The session is the simulation's; here it gets the windows, the map and the load screen.
-    g.windowManager = std::make_unique<menuui::WindowManager>();
     sim.launcherHandler.setShowWindow(
         [windows = g.windowManager.get()](const std::string& name) { windows->showWindow(name); });
     g.scriptUISystem
@@ -368,12 +376,16 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.inGameKeyMap = std::make_unique<menuui::KeyMap>(sim.scriptMethodFactory, sim.commandManager,
         core::SETTING_BIND_INGAME_PREFIX, core::SETTING_BIND_INGAME_ALTERNATE_PREFIX, settings,
         g.configurableKeys.get(), *g.keyDescriptions);
-    // wincontrollers::WindowControllerFactory -> menuui::WindowManager::setWindowControllerFactory
+    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod);
+    // The window commands, the global keys and the manager's frame update.
+    g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 
     g.mapRoot = engine::Node::create();
     // gameui::InputHandler (map root, ..., map camera, low-memory definition override,
     // performance monitor, ...); Multitouch (input handler), which takes the platform
     // input's pinches -> input handler, window manager and camera handler wiring
+    // No console yet: its layer and the overlay's follow the running scene.
+    g.windowManager->setOverlayLayers(g.consoleLayer.get(), g.overlayLayer.get());
 
     // The computer-against-computer run prints its turns and its result and ends with the game.
     if (reportRun)

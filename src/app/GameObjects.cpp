@@ -17,6 +17,7 @@
 #include "drawing/SymbolDrawSystem.h"
 #include "engine/Camera.h"
 #include "engine/FontCache.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -44,6 +45,7 @@
 #include "t2d/engineutils/PerformanceMonitor.h"
 #include "t2d/engineutils/ShaderManager.h"
 #include "t2d/utils/KeyDescriptions.h"
+#include "wincontrollers/WindowControllerFactory.h"
 
 namespace app
 {

@@ -63,6 +63,7 @@ class WindowManager;
 namespace engine
 {
 class Camera;
+class LayoutLoader;
 class FontCache;
 class Node;
 class Scene;
@@ -105,6 +106,11 @@ class PasswordStore;
 class PerformanceMonitor;
 class ShaderManager;
 } // namespace t2d::utils
+
+namespace wincontrollers
+{
+class WindowControllerFactory;
+}
 
 namespace app
 {
@@ -303,6 +309,9 @@ struct GameObjects {
     std::unique_ptr<scores::LocalPlayerCollection> localPlayers;
     std::unique_ptr<scores::AchievementManager> achievementManager;
     engine::RefPtr<engine::Node> mapRoot;
+    // Loads the windows' layouts; the manager opens them with controllers from the factory.
+    std::unique_ptr<engine::LayoutLoader> layoutLoader;
+    std::unique_ptr<wincontrollers::WindowControllerFactory> windowControllerFactory;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
     // The scripts' window commands; joins the systems eighth.

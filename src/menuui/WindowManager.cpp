@@ -1,9 +1,25 @@
 #include "menuui/WindowManager.h"
 
+#include "core/SpeedController.h"
+#include "engine/Director.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Scene.h"
+#include "engine/ui/LayoutComponent.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "menuui/KeyHandler.h"
+#include "menuui/KeyMap.h"
+#include "platform/Device.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EvaluationContext.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "staticmodel/Mod.h"
 #include "t2d/utils/logger.h"
-#include "wincontrollers/ChooseDifficultyController.h"
-#include "wincontrollers/ChooseForceController.h"
-#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/StandardWindowController.h"
+#include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/WindowControllerFactory.h"
+#include "wincontrollers/WindowParameters.h"
 
 #include <algorithm>
 
@@ -13,96 +29,498 @@ namespace menuui
 namespace
 {
 
-// The windows that have a controller, by name.
-std::unique_ptr<wincontrollers::WindowController> makeController(const std::string& name)
+// Engine key codes of the global shortcuts.
+constexpr int kGraveKey = 123;
+constexpr int kYKey = 148;
+constexpr int kEscapeKey = 6;
+constexpr int kSpaceKey = 59;
+
+// The first node named so that is a T, depth first, the node itself included.
+template <typename T> T* findNamedInTree(engine::Node* node, const std::string& name)
 {
-    if (name == "choose-difficulty-level" || name == "choose-difficulty-level-army-builder")
-        return std::make_unique<wincontrollers::ChooseDifficultyController>();
-    if (name == "choose-campaign-force")
-        return std::make_unique<wincontrollers::ChooseForceController>();
-    if (name == "scenario-briefing")
-        return std::make_unique<wincontrollers::ScenarioBriefingController>();
+    if (!node)
+        return nullptr;
+    if (node->getName() == name)
+        if (T* found = dynamic_cast<T*>(node))
+            return found;
+    for (const engine::RefPtr<engine::Node>& child : node->getChildren())
+        if (T* found = findNamedInTree<T>(child.get(), name))
+            return found;
     return nullptr;
 }
 
 } // namespace
 
-void WindowManager::record(std::string call)
+WindowManager::WindowManager(const Collaborators& c)
+    : director_(c.director)
+    , layouts_(c.layouts)
+    , hudLayer_(&c.hudLayer)
+    , windowLayer_(&c.windowLayer)
+    , mapScene_(&c.mapScene)
+    , windowScene_(&c.windowScene)
+    , commands_(c.commands)
+    , scriptParser_(c.scriptParser)
+    , keyHandler_(c.keyHandler)
+    , speedController_(c.speedController)
+    , mod_(c.mod)
+    , settings_(c.settings)
+    , keyDescriptions_(c.keyDescriptions)
+    , gameLog_(c.gameLog)
+    , binding_(c.commands, c.scriptParser, c.sounds, c.timer, c.frames, c.mod)
 {
-    if (log_)
-        log_->push_back(call);
-    calls_.push_back(std::move(call));
 }
 
-void WindowManager::open(const std::string& name)
+WindowManager::~WindowManager()
 {
-    const auto at = std::find(open_.begin(), open_.end(), name);
-    if (at != open_.end()) {
-        // Moved to the top, with what its controller was handed.
-        open_.erase(at);
-    } else if (auto controller = makeController(name)) {
-        controllers_[name] = std::move(controller);
+    if (factory_) {
+        director_.getScheduler().unscheduleAllForTarget(this);
+        commands_.removeCommands(this);
+        if (keyHandler_.getGlobalKeyMap() == keyMap_.get())
+            keyHandler_.setGlobalKeyMap(nullptr);
     }
-    open_.push_back(name);
+    keyHandler_.setWindowKeyMap(nullptr);
 }
 
-void WindowManager::closeAll()
+void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerFactory& factory)
 {
-    open_.clear();
-    controllers_.clear();
+    if (factory_) {
+        // A second call would register every command twice and schedule a second update.
+        factory_ = &factory;
+        return;
+    }
+    factory_ = &factory;
+    commands_.addCommand(
+        "showWindow", [this](const std::string& name) { showWindow(name); }, {}, this);
+    commands_.addCommand(
+        "switchWindow", [this](const std::string& name) { switchWindow(name); }, {}, this);
+    commands_.addCommand(
+        "showWindowClosingOthers", [this](const std::string& name) { showWindowClosingOthers(name); }, {},
+        this);
+    commands_.addCommand(
+        "closeAllWindows", [this] { closeAllWindows(); }, {}, this);
+    commands_.addCommand(
+        "closeCurrentWindow", [this] { closeCurrentWindow(); }, {}, this);
+    commands_.addCommand(
+        "genericContinue", [this] { genericContinue(); }, {}, this);
+    commands_.addCommand(
+        "genericCancel", [this] { genericCancel(); }, {}, this);
+
+    keyMap_ = std::make_unique<KeyMap>(
+        scriptParser_, commands_, std::string(), std::string(), settings_, nullptr, keyDescriptions_);
+    keyMap_->addShortcut(kGraveKey, "showCommandInterface();");
+    keyMap_->addShortcut(kYKey + KeyMap::kCtrl, "showCommandInterface();");
+    keyMap_->addShortcut(kEscapeKey, "genericCancel();");
+    keyMap_->addShortcut(kSpaceKey, "genericContinue();");
+    keyHandler_.setGlobalKeyMap(keyMap_.get());
+
+    director_.getScheduler().scheduleUpdate(this, kUpdatePriority, [this](float dt) { update(dt); });
+}
+
+void WindowManager::setOverlayLayers(engine::Node* consoleLayer, engine::Node* overlayLayer)
+{
+    consoleLayer_ = engine::RefPtr<engine::Node>(consoleLayer);
+    overlayLayer_ = engine::RefPtr<engine::Node>(overlayLayer);
 }
 
 void WindowManager::showWindow(const std::string& name)
 {
-    record("showWindow " + name);
-    open(name);
+    openWindow(name, {}, false);
 }
 
 void WindowManager::showWindowClosingOthers(const std::string& name)
 {
-    record("showWindowClosingOthers " + name);
-    // The window stays with its controller when it was open already.
-    const bool wasOpen = isWindowOpen(name);
-    std::unique_ptr<wincontrollers::WindowController> kept;
-    if (const auto found = controllers_.find(name); found != controllers_.end())
-        kept = std::move(found->second);
-    closeAll();
-    if (wasOpen) {
-        if (kept)
-            controllers_[name] = std::move(kept);
-        open_.push_back(name);
-    } else {
-        open(name);
-    }
+    openWindow(name, {}, true);
+}
+
+void WindowManager::closeWindow(const std::string& name)
+{
+    openWindow({}, name, false);
 }
 
 void WindowManager::closeAllWindows()
 {
-    record("closeAllWindows");
-    closeAll();
+    openWindow({}, {}, true);
 }
 
-bool WindowManager::isWindowOpen(const std::string& name) const
+void WindowManager::switchWindow(const std::string& name)
 {
-    return std::find(open_.begin(), open_.end(), name) != open_.end();
+    openWindow(name, currentWindowName(), false);
+}
+
+void WindowManager::closeCurrentWindow()
+{
+    const std::string current = currentWindowName();
+    if (!current.empty())
+        openWindow({}, current, false);
+}
+
+void WindowManager::showWindowIfFailed(const std::string& name, bool success)
+{
+    if (!success)
+        showWindow(name);
+}
+
+bool WindowManager::windowExists(const std::string& name) const
+{
+    return layouts_.layoutExists(name);
+}
+
+bool WindowManager::isHudWindow(const std::string& name) const
+{
+    return mod_.hasHudWindow(name);
+}
+
+std::string WindowManager::chooseLayoutFile(
+    const std::string& name, bool& isSmallVariant, bool& isMobileVariant) const
+{
+    isSmallVariant = false;
+    isMobileVariant = false;
+    std::string variant;
+    if (name == "map-overlay") {
+        if (platform::isIPad()) {
+            variant = "map-overlay-mobile";
+            isMobileVariant = true;
+        } else if (platform::hasLargeSafeAreaInsets()) {
+            variant = layouts_.layoutExists("map-overlay-notch") ? "map-overlay-notch" : "map-overlay-small";
+        } else {
+            variant = "map-overlay-small";
+        }
+        isSmallVariant = true;
+    } else if (name == "new-game" || name == "settings" || name == "start-menu") {
+        variant = name + "-small";
+    }
+    if (variant.empty())
+        return name;
+    if (layouts_.layoutExists(variant))
+        return variant;
+    isSmallVariant = false;
+    return name;
+}
+
+void WindowManager::openWindow(
+    const std::string& nameToShow, const std::string& nameToClose, bool closeOthers)
+{
+    // The new window is loaded before anything closes: a window that cannot be shown
+    // must not take the others with it and leave an empty screen.
+    engine::RefPtr<engine::Node> loaded;
+    bool isSmallVariant = false;
+    bool isMobileVariant = false;
+    const bool showNew = !nameToShow.empty() && !isWindowOpen(nameToShow);
+    if (showNew) {
+        const std::string layoutName = chooseLayoutFile(nameToShow, isSmallVariant, isMobileVariant);
+        const std::string fileName = engine::LayoutLoader::layoutFileName(layoutName);
+        if (fileName.empty() || !layouts_.layoutExists(layoutName)) {
+            logger_log(3, "Window file does not exist: %s",
+                fileName.empty() ? layoutName.c_str() : fileName.c_str());
+            return;
+        }
+        logger_log(1, "Loading window: %s", fileName.c_str());
+        gameLog_.logOpenMenu(nameToShow);
+        loaded = layouts_.loadWindow(layoutName);
+        if (!dynamic_cast<engine::ui::Widget*>(loaded.get())) {
+            logger_log(
+                3, "Window file %s has no widget at its root; the window is not shown", fileName.c_str());
+            return;
+        }
+    }
+
+    if (closeOthers) {
+        hudWindowCount_ = 0;
+        windowCount_ = 0;
+    } else if (!nameToClose.empty() && isWindowOpen(nameToClose)) {
+        if (isHudWindow(nameToClose))
+            --hudWindowCount_;
+        else
+            --windowCount_;
+    }
+
+    if (!nameToShow.empty()) {
+        const bool hud = isHudWindow(nameToShow);
+        if (!showNew) {
+            // Shown again: not reloaded, and it keeps its place in the opening order.
+            if (closeOthers)
+                (hud ? hudWindowCount_ : windowCount_) = 1;
+        } else {
+            auto* root = static_cast<engine::ui::Widget*>(loaded.get());
+            if (hud) {
+                for (const auto& [name, controller] : windows_)
+                    if (isHudWindow(name) && controller->getRootNode())
+                        controller->getRootNode()->setVisible(false);
+                hudLayer_->addChild(root);
+                ++hudWindowCount_;
+            } else {
+                windowLayer_->addChild(root);
+                ++windowCount_;
+            }
+            root->setContentSize(director_.getVisibleSize());
+            engine::ui::doLayout(root);
+
+            std::unique_ptr<wincontrollers::WindowController> controller;
+            if (factory_) {
+                controller = factory_->createController(nameToShow, root, isSmallVariant, isMobileVariant);
+            } else {
+                controller = std::make_unique<wincontrollers::StandardWindowController>(root);
+                const wincontrollers::WindowParameters parameters
+                    = wincontrollers::WindowParameters::read(root);
+                controller->continueAction = parameters.continueAction;
+                controller->cancelAction = parameters.cancelAction;
+                controller->tooltips = std::make_unique<wincontrollers::TooltipCollection>(root);
+            }
+            std::vector<std::string> errors;
+            binding_.bindNode(root, errors, *controller);
+            for (const std::string& error : errors)
+                logger_log(3, "In window \"%s\": %s", nameToShow.c_str(), error.c_str());
+            LayoutBinding::applyScrollViewWidths(*controller->tooltips);
+            controller->zOrder = nextZOrder_++;
+            windows_[nameToShow] = std::move(controller);
+        }
+    }
+
+    bool switchedToMap = false;
+    const bool switched = switchScene(switchedToMap);
+
+    std::vector<std::string> toClose;
+    if (closeOthers) {
+        for (const auto& [name, controller] : windows_)
+            if (name != nameToShow)
+                toClose.push_back(name);
+    } else if (!nameToClose.empty() && isWindowOpen(nameToClose)) {
+        toClose.push_back(nameToClose);
+    }
+    if (!toClose.empty()) {
+        std::vector<Closing> closing = takeWindows(toClose);
+        if (!switched) {
+            finishClosing(closing);
+        } else {
+            for (Closing& window : closing) {
+                logger_log(1,
+                    closeOthers ? "Will unload window after transition: %s" : "Unloading window: %s",
+                    window.name.c_str());
+                pendingUnloads_.push_back(std::move(window));
+            }
+        }
+    }
+
+    if (hudWindowCount_ == 1)
+        for (const auto& [name, controller] : windows_)
+            if (isHudWindow(name) && controller->getRootNode())
+                controller->getRootNode()->setVisible(true);
+    wincontrollers::WindowController* top = topWindow();
+    keyHandler_.setWindowKeyMap(top ? top->getKeyMap() : nullptr);
+    // Our scene replacement has no transition to wait for: windows closed by a switch
+    // either way are finished now, so their commands can't serve a window reopened
+    // later and their onClose runs at once.
+    if (switched)
+        unloadPendingWindows();
+}
+
+bool WindowManager::switchScene(bool& switchedToMap)
+{
+    if (windowSceneRunning_) {
+        if (windowCount_ == 0 && hudWindowCount_ >= 1) {
+            // No time passes: the frame timers run, the simulation does not step.
+            speedController_.update(false);
+            director_.replaceScene(mapScene_.get());
+            windowSceneRunning_ = false;
+            moveOverlayLayers(*windowScene_, *mapScene_);
+            switchedToMap = true;
+            return true;
+        }
+    } else if (windowCount_ >= 1) {
+        director_.replaceScene(windowScene_.get());
+        windowSceneRunning_ = true;
+        moveOverlayLayers(*mapScene_, *windowScene_);
+        return true;
+    }
+    return false;
+}
+
+void WindowManager::moveOverlayLayers(engine::Scene& from, engine::Scene& to)
+{
+    for (const engine::RefPtr<engine::Node>& layer : { consoleLayer_, overlayLayer_ }) {
+        if (!layer || layer->getParent() == &to)
+            continue;
+        const engine::RefPtr<engine::Node> keep = layer;
+        if (layer->getParent() == &from)
+            layer->removeFromParentAndCleanup(false);
+        if (!layer->getParent())
+            to.addChild(layer.get());
+    }
+}
+
+std::vector<WindowManager::Closing> WindowManager::takeWindows(const std::vector<std::string>& names)
+{
+    std::vector<Closing> closing;
+    for (const std::string& name : names) {
+        const auto found = windows_.find(name);
+        if (found == windows_.end())
+            continue;
+        closing.push_back(Closing { name, std::move(found->second) });
+        windows_.erase(found);
+    }
+    // Newest first, so that windows closed together run their onClose in the same
+    // order on every build.
+    std::sort(closing.begin(), closing.end(),
+        [](const Closing& a, const Closing& b) { return a.controller->zOrder > b.controller->zOrder; });
+    return closing;
+}
+
+void WindowManager::finishClosing(std::vector<Closing>& closing)
+{
+    for (Closing& window : closing) {
+        commands_.removeCommands(window.controller.get());
+        window.controller->onClose();
+    }
+    for (Closing& window : closing) {
+        if (engine::ui::Widget* root = window.controller->getRootNode())
+            root->removeFromParentAndCleanup(true);
+        logger_log(1, "Unloading window: %s", window.name.c_str());
+        pendingDeletes_.push_back(std::move(window.controller));
+    }
+    closing.clear();
+}
+
+void WindowManager::unloadPendingWindows()
+{
+    // Taken first: an onClose that opens or closes windows adds to a fresh list.
+    std::vector<Closing> pending = std::move(pendingUnloads_);
+    pendingUnloads_.clear();
+    for (Closing& window : pending) {
+        commands_.removeCommands(window.controller.get());
+        window.controller->onClose();
+    }
+    for (Closing& window : pending) {
+        if (engine::ui::Widget* root = window.controller->getRootNode())
+            root->removeFromParentAndCleanup(true);
+        pendingDeletes_.push_back(std::move(window.controller));
+    }
+}
+
+wincontrollers::WindowController* WindowManager::topWindow() const
+{
+    wincontrollers::WindowController* top = nullptr;
+    for (const auto& [name, controller] : windows_)
+        if (!top || controller->zOrder > top->zOrder)
+            top = controller.get();
+    return top;
+}
+
+std::string WindowManager::currentWindowName() const
+{
+    const std::string* current = nullptr;
+    int currentOrder = 0;
+    const bool passHud = windowCount_ > 0;
+    for (const auto& [name, controller] : windows_) {
+        if (passHud && isHudWindow(name))
+            continue;
+        if (!current || controller->zOrder > currentOrder) {
+            current = &name;
+            currentOrder = controller->zOrder;
+        }
+    }
+    return current ? *current : std::string();
+}
+
+std::vector<std::string> WindowManager::getOpenWindows() const
+{
+    std::vector<std::pair<int, std::string>> ordered;
+    for (const auto& [name, controller] : windows_)
+        ordered.emplace_back(controller->zOrder, name);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> names;
+    for (auto& [order, name] : ordered)
+        names.push_back(std::move(name));
+    return names;
+}
+
+void WindowManager::genericContinue()
+{
+    runWindowScript(true);
+}
+
+void WindowManager::genericCancel()
+{
+    runWindowScript(false);
+}
+
+void WindowManager::runWindowScript(bool continueScript)
+{
+    const wincontrollers::WindowController* top = topWindow();
+    if (!top)
+        return;
+    // A copy: the script may close the window.
+    const std::string script = continueScript ? top->continueAction : top->cancelAction;
+    if (script.empty())
+        return;
+    std::string error;
+    const scripting::ScriptStepList steps = scriptParser_.parse(script, error);
+    if (!error.empty()) {
+        logger_log(3, continueScript ? "In window continue: %s" : "In window cancel: %s", error.c_str());
+        return;
+    }
+    commands_.executeAll(steps, scripting::EvaluationContext {});
+}
+
+void WindowManager::update(float dt)
+{
+    while (!pendingDeletes_.empty())
+        pendingDeletes_.pop_back();
+    // Pointers in opening order: an update may close windows, whose controllers then
+    // wait in pendingDeletes_ until the next frame.
+    std::vector<std::pair<int, wincontrollers::WindowController*>> open;
+    for (const auto& [name, controller] : windows_)
+        open.emplace_back(controller->zOrder, controller.get());
+    std::sort(open.begin(), open.end());
+    for (const auto& [order, controller] : open)
+        controller->update(dt);
 }
 
 void WindowManager::setControlText(
     const std::string& window, const std::string& control, const std::string& text)
 {
-    if (!isWindowOpen(window))
+    const auto found = windows_.find(window);
+    if (found == windows_.end())
         return;
-    record("setControlText " + window + " " + control + " " + text);
+    wincontrollers::WindowController& controller = *found->second;
+    auto* label = findNamedInTree<engine::ui::Text>(controller.getRootNode(), control);
+    if (!label) {
+        logger_log(3, "No such control in setControlText(%s, %s, %s)", window.c_str(), control.c_str(),
+            text.c_str());
+        return;
+    }
+    const float oldHeight = label->getContentSize().height;
+    if (controller.tooltips && controller.tooltips->isDynamicMultiline(label)) {
+        label->setTextAreaSize(engine::Size(label->getContentSize().width, 0));
+        label->ignoreContentAdaptWithSize(true);
+        label->setString(text);
+        label->ignoreContentAdaptWithSize(false);
+    } else {
+        label->setString(text);
+    }
+    const float newHeight = label->getContentSize().height;
+    if (newHeight != oldHeight)
+        controller.onWidgetResized(label, oldHeight, newHeight);
 }
 
 void WindowManager::setControlVisibility(const std::string& window, const std::string& control, bool visible)
 {
-    if (!isWindowOpen(window)) {
+    const auto found = windows_.find(window);
+    if (found == windows_.end()) {
         logger_log(3, "No such window in setControlVisibility(%s, %s, %d)", window.c_str(), control.c_str(),
             visible ? 1 : 0);
         return;
     }
-    record("setControlVisibility " + window + " " + control + (visible ? " 1" : " 0"));
+    wincontrollers::WindowController& controller = *found->second;
+    engine::Node* node = findNamedInTree<engine::Node>(controller.getRootNode(), control);
+    if (!node) {
+        logger_log(3, "No such control in setControlVisibility(%s, %s, %d)", window.c_str(), control.c_str(),
+            visible ? 1 : 0);
+        return;
+    }
+    if (node->isVisible() == visible)
+        return;
+    node->setVisible(visible);
+    controller.onWidgetLayoutChanged(node);
 }
 
 } // namespace menuui

@@ -1,9 +1,14 @@
-// Opens and closes the game's windows for the session and the window flows. Until
-// the window layouts exist it keeps which windows are open, the controller of each
-// open window that has one, and every call it was given, so the flows can be
-// followed and tested.
+// Opens and closes the mod's named windows: loads each window's layout, makes its
+// controller through the factory, binds the layout to commands, keeps the open windows
+// in opening order and hands the top window's key map to the key handler. Full-screen
+// windows show in the window scene; the mod's HUD windows show over the map in the map
+// scene, and the running scene follows the kinds of windows open. Registers the window
+// commands ("showWindow", "genericCancel", ...) and the global keys (Escape, Space, the
+// console's). Built once by the composition root; main thread only.
 #pragma once
 
+#include "engine/Ref.h"
+#include "menuui/LayoutBinding.h"
 #include "wincontrollers/WindowController.h"
 
 #include <map>
@@ -11,61 +16,207 @@
 #include <string>
 #include <vector>
 
+namespace art
+{
+class Frames;
+}
+namespace core
+{
+class Config;
+class SpeedController;
+} // namespace core
+namespace engine
+{
+class Director;
+class LayoutLoader;
+class Node;
+class Scene;
+} // namespace engine
+namespace replay
+{
+class GameLog;
+}
+namespace scripting
+{
+class CommandManager;
+class ScriptMethodFactory;
+class Timer;
+} // namespace scripting
+namespace sound
+{
+class SoundManager;
+}
+namespace staticmodel
+{
+class Mod;
+}
+namespace t2d::utils
+{
+class KeyDescriptions;
+} // namespace t2d::utils
+namespace wincontrollers
+{
+class WindowControllerFactory;
+}
+
 namespace menuui
 {
+
+class KeyHandler;
+class KeyMap;
 
 class WindowManager
 {
 public:
-    WindowManager() = default;
+    // Everything the manager works with; each outlives it.
+    struct Collaborators {
+        engine::Director& director;
+        engine::LayoutLoader& layouts;
+        // The parent of HUD windows' roots, in the map scene; the parent of every other
+        // window's root, in the window scene (which runs when the manager is made).
+        engine::Node& hudLayer;
+        engine::Node& windowLayer;
+        engine::Scene& mapScene;
+        engine::Scene& windowScene;
+        scripting::CommandManager& commands;
+        scripting::ScriptMethodFactory& scriptParser;
+        KeyHandler& keyHandler;
+        core::SpeedController& speedController;
+        sound::SoundManager& sounds;
+        const art::Frames& frames;
+        const staticmodel::Mod& mod;
+        core::Config& settings;
+        const t2d::utils::KeyDescriptions& keyDescriptions;
+        scripting::Timer& timer;
+        replay::GameLog& gameLog;
+    };
+
+    // The frame update's priority: after the input handler (0) and the load screen (1).
+    static constexpr int kUpdatePriority = 2;
+
+    explicit WindowManager(const Collaborators& collaborators);
+    ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Opens the window above the open ones; one already open moves to the top.
+    // Stores the factory, registers the window commands, makes the global key map and
+    // schedules the frame update.
+    void setWindowControllerFactory(wincontrollers::WindowControllerFactory& factory);
+    // The console's and the overlay's layers, kept in whichever scene runs.
+    void setOverlayLayers(engine::Node* consoleLayer, engine::Node* overlayLayer);
+
     void showWindow(const std::string& name);
-    // Closes every other window, then opens this one.
+    // Shows the window and closes every other one; a window that cannot be loaded
+    // changes nothing, so the screen is never left empty by a missing layout.
     void showWindowClosingOthers(const std::string& name);
+    void closeWindow(const std::string& name);
     void closeAllWindows();
+    // Closes the current window and shows the named one.
+    void switchWindow(const std::string& name);
+    // The newest window, passing HUD windows over while a full-screen one is open.
+    void closeCurrentWindow();
+    // For callbacks of loads and saves that return to their window on failure.
+    void showWindowIfFailed(const std::string& name, bool success);
+    // Whether the window's layout file is on the search paths (no variant considered).
+    bool windowExists(const std::string& name) const;
+    // The top window's continue or cancel script (Space and Escape).
+    void genericContinue();
+    void genericCancel();
 
-    bool isWindowOpen(const std::string& name) const;
+    // The frame update: deletes the controllers closed before it, then updates every
+    // open window's controller.
+    void update(float dt);
 
-    // The controller of the topmost open window whose controller is a T, or none.
+    // Script-facing: changes a Text control of an open window (nothing for a closed
+    // window); the controller hears of a changed height.
+    void setControlText(const std::string& window, const std::string& control, const std::string& text);
+    // Shows or hides a control of an open window; the controller hears of a change.
+    void setControlVisibility(const std::string& window, const std::string& control, bool visible);
+
+    bool isWindowOpen(const std::string& name) const { return windows_.count(name) != 0; }
+    // Open windows oldest first (by opening order).
+    std::vector<std::string> getOpenWindows() const;
+    bool isWindowSceneRunning() const { return windowSceneRunning_; }
+    int getHudWindowCount() const { return hudWindowCount_; }
+    int getWindowCount() const { return windowCount_; }
+    // Controllers of closed windows waiting for the next frame update.
+    size_t getPendingDeleteCount() const { return pendingDeletes_.size(); }
+    KeyMap* getKeyMap() const { return keyMap_.get(); }
+    const LayoutBinding& getBinding() const { return binding_; }
+
+    // The controller of the open window with the highest opening order whose
+    // controller is a T, or none.
     template <typename T> T* getController() const
     {
-        for (auto it = open_.rbegin(); it != open_.rend(); ++it)
-            if (T* controller = getWindowController<T>(*it))
-                return controller;
-        return nullptr;
+        T* found = nullptr;
+        int foundOrder = 0;
+        for (const auto& [name, controller] : windows_)
+            if (T* candidate = dynamic_cast<T*>(controller.get());
+                candidate && (!found || controller->zOrder > foundOrder)) {
+                found = candidate;
+                foundOrder = controller->zOrder;
+            }
+        return found;
     }
-    // The controller of the open window of that name when it is a T, or none.
+    // The controller of the named open window when it is a T, or none.
     template <typename T> T* getWindowController(const std::string& name) const
     {
-        const auto found = controllers_.find(name);
-        return found == controllers_.end() ? nullptr : dynamic_cast<T*>(found->second.get());
+        const auto found = windows_.find(name);
+        return found == windows_.end() ? nullptr : dynamic_cast<T*>(found->second.get());
     }
 
-    // A control of an open window; a closed window is passed over without a word. Recorded as
-    // "setControlText window control text" and "setControlVisibility window control 1".
-    void setControlText(const std::string& window, const std::string& control, const std::string& text);
-    // Logs "No such window in setControlVisibility" for a window that is not open.
-    void setControlVisibility(const std::string& window, const std::string& control, bool visible);
-    // Bottom to top.
-    const std::vector<std::string>& getOpenWindows() const { return open_; }
-    // Every call, oldest first, as "showWindow start-menu", "closeAllWindows", ...
-    const std::vector<std::string>& getCalls() const { return calls_; }
-    // A log shared with other collaborators, for the order of calls across them.
-    void setCallLog(std::vector<std::string>* log) { log_ = log; }
-
 private:
-    void record(std::string call);
-    void open(const std::string& name);
-    void closeAll();
+    struct Closing {
+        std::string name;
+        std::unique_ptr<wincontrollers::WindowController> controller;
+    };
 
-    std::vector<std::string> open_;
-    // One per open window that has a controller; made when the window opens, dropped when it closes.
-    std::map<std::string, std::unique_ptr<wincontrollers::WindowController>> controllers_;
-    std::vector<std::string> calls_;
-    std::vector<std::string>* log_ = nullptr;
+    // The resolved window name to load, with the variant flags.
+    std::string chooseLayoutFile(const std::string& name, bool& isSmallVariant, bool& isMobileVariant) const;
+    void openWindow(const std::string& nameToShow, const std::string& nameToClose, bool closeOthers);
+    // Loads, attaches, binds and registers a window; false when it cannot be loaded.
+    bool loadWindow(const std::string& name);
+    // Whether a switch happened; sets switchedToMap when it went to the map scene.
+    bool switchScene(bool& switchedToMap);
+    void moveOverlayLayers(engine::Scene& from, engine::Scene& to);
+    // Takes the named windows out of the open list, newest first.
+    std::vector<Closing> takeWindows(const std::vector<std::string>& names);
+    void finishClosing(std::vector<Closing>& closing);
+    void unloadPendingWindows();
+    wincontrollers::WindowController* topWindow() const;
+    std::string currentWindowName() const;
+    bool isHudWindow(const std::string& name) const;
+    void runWindowScript(bool continueScript);
+
+    engine::Director& director_;
+    engine::LayoutLoader& layouts_;
+    engine::RefPtr<engine::Node> hudLayer_;
+    engine::RefPtr<engine::Node> windowLayer_;
+    engine::RefPtr<engine::Scene> mapScene_;
+    engine::RefPtr<engine::Scene> windowScene_;
+    engine::RefPtr<engine::Node> consoleLayer_;
+    engine::RefPtr<engine::Node> overlayLayer_;
+    scripting::CommandManager& commands_;
+    scripting::ScriptMethodFactory& scriptParser_;
+    KeyHandler& keyHandler_;
+    core::SpeedController& speedController_;
+    const staticmodel::Mod& mod_;
+    core::Config& settings_;
+    const t2d::utils::KeyDescriptions& keyDescriptions_;
+    replay::GameLog& gameLog_;
+    LayoutBinding binding_;
+    wincontrollers::WindowControllerFactory* factory_ = nullptr;
+    std::unique_ptr<KeyMap> keyMap_;
+    // Ordered by name for lookups; every walk that has an order of its own (closing,
+    // the top window) sorts by opening order.
+    std::map<std::string, std::unique_ptr<wincontrollers::WindowController>> windows_;
+    std::vector<std::unique_ptr<wincontrollers::WindowController>> pendingDeletes_;
+    std::vector<Closing> pendingUnloads_;
+    bool windowSceneRunning_ = true;
+    int hudWindowCount_ = 0;
+    int windowCount_ = 0;
+    // Grows by one per opened window; starts one above the smallest int.
+    int nextZOrder_ = -2147483647;
 };
 
 } // namespace menuui

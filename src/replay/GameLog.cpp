@@ -44,6 +44,15 @@ std::string now()
 
 } // namespace
 
+void GameLog::logOpenMenu(const std::string& windowName)
+{
+    Entry entry;
+    entry.eventType = "openMenu";
+    entry.dateTime = now();
+    entry.menuName = windowName;
+    keep(entries_, std::move(entry));
+}
+
 void GameLog::logTriggerEndedGame(const std::string& triggerName)
 {
     Entry entry;

@@ -73,6 +73,8 @@ public:
         std::string orderType;
         std::string dateTime;
         std::string triggerName;
+        // Menus: the window that opened.
+        std::string menuName;
         uint32_t objectiveId = 0;
         std::optional<uint32_t> objectiveSide;
         std::string objectiveText;
@@ -89,6 +91,8 @@ public:
         float expectedNumberOfLosses = 0.0f;
         float probabilityAtLeastOneLoss = 0.0f;
     };
+    // A window opened (the player's way through the menus).
+    void logOpenMenu(const std::string& windowName);
     // A trigger's command ended the game.
     void logTriggerEndedGame(const std::string& triggerName) override;
     // A script changed an objective's state; side is the objective's Allegiance when it has one,

@@ -1,8 +1,8 @@
-// The controller of the two difficulty windows. Until their layouts exist it only
+// The controller of the two difficulty windows. Until its own window is built it only
 // keeps the scenario it was handed, for the briefing that follows the choice.
 #pragma once
 
-#include "wincontrollers/WindowController.h"
+#include "wincontrollers/StandardWindowController.h"
 
 #include <string>
 
@@ -14,9 +14,11 @@ class Campaign;
 namespace wincontrollers
 {
 
-class ChooseDifficultyController : public WindowController
+class ChooseDifficultyController : public StandardWindowController
 {
 public:
+    using StandardWindowController::StandardWindowController;
+
     // path: the scenario's path without the leading "data/"; campaign: none for a
     // scenario outside every campaign.
     void setScenario(const std::string& path, const staticmodel::Campaign* campaign);

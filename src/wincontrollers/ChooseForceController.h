@@ -1,8 +1,8 @@
-// The controller of the campaign force choice. Until its layout exists it only keeps
+// The controller of the campaign force choice. Until its own window is built it only keeps
 // the campaign, the scenario and the campaign army save it was handed.
 #pragma once
 
-#include "wincontrollers/WindowController.h"
+#include "wincontrollers/StandardWindowController.h"
 
 #include <string>
 
@@ -15,9 +15,11 @@ struct CampaignScenario;
 namespace wincontrollers
 {
 
-class ChooseForceController : public WindowController
+class ChooseForceController : public StandardWindowController
 {
 public:
+    using StandardWindowController::StandardWindowController;
+
     // saveName: the campaign army save the core force comes from; empty at a campaign's start.
     void setCampaign(const staticmodel::Campaign* campaign, const staticmodel::CampaignScenario* scenario,
         const std::string& saveName);

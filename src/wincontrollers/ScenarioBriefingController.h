@@ -1,8 +1,8 @@
-// The controller of the briefing before a scenario starts. Until its layout exists it
+// The controller of the briefing before a scenario starts. Until its own window is built it
 // only keeps the scenario and the choices it was handed, for the start that follows.
 #pragma once
 
-#include "wincontrollers/WindowController.h"
+#include "wincontrollers/StandardWindowController.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +15,11 @@ class Campaign;
 namespace wincontrollers
 {
 
-class ScenarioBriefingController : public WindowController
+class ScenarioBriefingController : public StandardWindowController
 {
 public:
+    using StandardWindowController::StandardWindowController;
+
     // path: the scenario's path without the leading "data/"; difficulty: 0 Casual,
     // 1 Standard, 2 Hard.
     void showScenario(const std::string& path, const staticmodel::Campaign* campaign, uint32_t difficulty,

@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(AppDelegateGLTest, TheFirstFrameIsTheClearedWindowSceneOfTheAskedSize)
+TEST_F(AppDelegateGLTest, TheFirstFrameIsTheStartMenuOfTheAskedSize)
 {
     app::AppDelegate delegate(options({ "--windowed", "--screen-res", "640x400" }));
     ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
@@ -35,12 +35,16 @@ TEST_F(AppDelegateGLTest, TheFirstFrameIsTheClearedWindowSceneOfTheAskedSize)
     ASSERT_TRUE(application.getDirector().captureFrame(frame));
     ASSERT_EQ(frame.getWidth(), 640);
     ASSERT_EQ(frame.getHeight(), 400);
-    // Nothing is drawn yet: every pixel is the opaque black the frame is cleared to.
-    size_t other = 0;
+    // The start menu fills the window: its background in every corner, its panel in the middle.
     const std::vector<uint8_t>& pixels = frame.getData();
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        other += pixels[i] != 0 || pixels[i + 1] != 0 || pixels[i + 2] != 0 || pixels[i + 3] != 255;
-    EXPECT_EQ(other, 0u);
+    auto pixelAt = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4;
+        return std::vector<int> { pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3] };
+    };
+    for (const auto& [x, y] :
+        { std::pair { 0, 0 }, std::pair { 639, 0 }, std::pair { 0, 399 }, std::pair { 639, 399 } })
+        EXPECT_EQ(pixelAt(x, y), (std::vector<int> { 24, 28, 36, 255 })) << x << ", " << y;
+    EXPECT_NE(pixelAt(320, 200), (std::vector<int> { 24, 28, 36, 255 }));
     // 640 x 400 is 16:10, laid out at 1280 x 800 and shown at half size.
     EXPECT_EQ(application.getView()->getDesignResolutionSize(), engine::Size(1280, 800));
     EXPECT_EQ(application.getView()->getViewportRect(), engine::Rect(0, 0, 640, 400));

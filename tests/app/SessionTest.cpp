@@ -83,7 +83,6 @@ TEST(Session, CrossroadsStartsThroughTheLoadScreenAndTellsEveryoneInOrder)
         "InGameUI::scenarioLoaded",
         "ArmySession::scenarioLoaded",
         "ArmySession::deployArmies",
-        "showWindowClosingOthers map-overlay",
         "InGameUI::setupHud",
     };
     EXPECT_EQ(h.calls, expected);
@@ -665,8 +664,11 @@ TEST(Session, CloseUnloadsEverythingAndShowsTheStartMenu)
     EXPECT_EQ(h.sim.playerManager.getWorld(), nullptr);
     EXPECT_EQ(h.sim.eventManager.getScriptHandler(), nullptr);
     const std::vector<std::string> expected = { "InGameUI::unload", "System::unloaded",
-        "ArmySession::unloaded", "closeAllWindows", "showWindow start-menu" };
+        "ArmySession::unloaded" };
     EXPECT_EQ(h.calls, expected);
+    // The game's windows closed, the start menu alone is open, over the window scene.
+    EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
+    EXPECT_TRUE(h.windows.isWindowSceneRunning());
     // A second start works on the emptied graph.
     EXPECT_TRUE(h.start(kHill));
 }

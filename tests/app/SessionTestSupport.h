@@ -1,4 +1,4 @@
-// The sample mod's object graph with its session wired to recording windows, HUD
+// The sample mod's object graph with its session wired to the fixture windows, recording HUD
 // and load screen, a scheduler the test steps frame by frame, and the helpers the
 // session tests share: starting a scenario, the state hash, saved-game files.
 #pragma once
@@ -15,6 +15,7 @@
 #include "state/StateHash.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
+#include "support/WindowRig.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -105,7 +106,6 @@ public:
         : sample(root)
     {
         std::filesystem::remove_all(core::getSavedGamesDirectory());
-        windows.setCallLog(&calls);
         ui.setCallLog(&calls);
         loadScreen.setCallLog(&calls);
         sim.armySession.setCallLog(&calls);
@@ -165,7 +165,8 @@ public:
     app::SimulationObjects& sim = sample.graph;
     app::Session& session = sim.session;
     std::vector<std::string> calls;
-    menuui::WindowManager windows;
+    testsupport::WindowRig rig { sim, sample.config };
+    menuui::WindowManager& windows = rig.windows;
     gameui::InGameUI ui;
     engine::Scheduler scheduler;
     engine::ManualClock clock;

@@ -1,11 +1,14 @@
 #include "drawing/ScriptUISystem.h"
 
 #include "components/ScriptComponent.h"
+#include "engine/ui/Text.h"
 #include "menuui/WindowManager.h"
 #include "scripting/ScriptState.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
+#include "support/WindowRig.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +40,16 @@ protected:
         system.stateOnlyLoaded();
     }
 
-    std::vector<std::string> callsOfUpdate()
+    // A control of an open window, or none.
+    engine::Node* control(const std::string& window, const std::string& name)
     {
-        const size_t before = windows.getCalls().size();
-        system.update(false, 0.f);
-        return { windows.getCalls().begin() + static_cast<std::ptrdiff_t>(before), windows.getCalls().end() };
+        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        return controller ? t2d::utils::findNodeByName(controller->getRootNode(), name) : nullptr;
+    }
+    std::string textOf(const std::string& window, const std::string& name)
+    {
+        auto* text = dynamic_cast<engine::ui::Text*>(control(window, name));
+        return text ? text->getString() : "(none)";
     }
 
     components::ScriptComponent::Properties& recorded(const std::string& window, const std::string& control)
@@ -50,7 +58,8 @@ protected:
     }
 
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
-    menuui::WindowManager windows;
+    testsupport::WindowRig rig { sample.graph, sample.config };
+    menuui::WindowManager& windows = rig.windows;
     drawing::ScriptUISystem system { sample.entities, windows, sample.commands };
 };
 
@@ -62,10 +71,14 @@ TEST_F(ScriptUISystemTest, ShownThenHiddenStaysHiddenAfterSaveAndLoad)
     EXPECT_EQ(recorded("objectives", "c")[ScriptUIProperty::Visible], "0");
     saveAndLoad();
     EXPECT_TRUE(system.isUiStateDirty());
-    EXPECT_EQ(callsOfUpdate(),
-        (std::vector<std::string> { "setControlVisibility objectives c 0" }));
+    ASSERT_NE(control("objectives", "c"), nullptr);
+    control("objectives", "c")->setVisible(true);
+    system.update(false, 0.f);
+    EXPECT_FALSE(control("objectives", "c")->isVisible());
     // Applied once: the next step leaves the windows alone.
-    EXPECT_TRUE(callsOfUpdate().empty());
+    control("objectives", "c")->setVisible(true);
+    system.update(false, 0.f);
+    EXPECT_TRUE(control("objectives", "c")->isVisible());
 }
 
 // A game starts with only the map overlay open; the objectives window opens when
@@ -93,7 +106,7 @@ TEST_F(ScriptUISystemTest, TheLastTextStays)
     ASSERT_TRUE(sample.commands.run("setControlText(\"objectives\", \"c\", \"first\"); "
                                     "setControlText(\"objectives\", \"c\", \"second\");"));
     EXPECT_EQ(recorded("objectives", "c")[ScriptUIProperty::Text], "second");
-    EXPECT_EQ(windows.getCalls().back(), "setControlText objectives c second");
+    EXPECT_EQ(textOf("objectives", "c"), "second");
 }
 
 TEST_F(ScriptUISystemTest, UnreadableVisibilityHidesTheControl)
@@ -101,17 +114,18 @@ TEST_F(ScriptUISystemTest, UnreadableVisibilityHidesTheControl)
     struct Case {
         const char* value;
         bool warns;
-        const char* call;
+        bool visible;
     };
-    for (const Case& c : { Case { "yes", true, "setControlVisibility objectives c 0" },
-             Case { "99999999999999999999", true, "setControlVisibility objectives c 0" },
-             Case { "1", false, "setControlVisibility objectives c 1" },
-             Case { "2", false, "setControlVisibility objectives c 0" } }) {
+    for (const Case& c : { Case { "yes", true, false }, Case { "99999999999999999999", true, false },
+             Case { "1", false, true }, Case { "2", false, false } }) {
         loadCrossroads();
         recorded("objectives", "c") = { { ScriptUIProperty::Visible, c.value } };
         system.stateOnlyLoaded();
+        ASSERT_NE(control("objectives", "c"), nullptr);
+        control("objectives", "c")->setVisible(!c.visible);
         testsupport::LogCapture log;
-        EXPECT_EQ(callsOfUpdate(), std::vector<std::string> { c.call }) << c.value;
+        system.update(false, 0.f);
+        EXPECT_EQ(control("objectives", "c")->isVisible(), c.visible) << c.value;
         EXPECT_EQ(log.contains("Can't parse UI state: "), c.warns) << c.value;
     }
 }
@@ -121,11 +135,12 @@ TEST_F(ScriptUISystemTest, AClosedWindowGetsItsTextAtTheNextLoad)
     loadCrossroads();
     ASSERT_TRUE(sample.commands.run("setControlText(\"briefing\", \"title\", \"Dawn\");"));
     EXPECT_EQ(recorded("briefing", "title")[ScriptUIProperty::Text], "Dawn");
-    EXPECT_EQ(windows.getCalls().back(), "showWindow objectives");
+    EXPECT_FALSE(windows.isWindowOpen("briefing"));
     saveAndLoad();
     windows.showWindow("briefing");
-    const std::vector<std::string> calls = callsOfUpdate();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "setControlText briefing title Dawn"), calls.end());
+    EXPECT_EQ(textOf("briefing", "title"), "briefing");
+    system.update(false, 0.f);
+    EXPECT_EQ(textOf("briefing", "title"), "Dawn");
 }
 
 TEST_F(ScriptUISystemTest, WithoutAGameOnlyVisibilityChanges)
@@ -133,11 +148,13 @@ TEST_F(ScriptUISystemTest, WithoutAGameOnlyVisibilityChanges)
     windows.showWindow("start-menu");
     ASSERT_TRUE(sample.commands.run(
         "setControlText(\"start-menu\", \"t\", \"x\"); showControl(\"start-menu\", \"t\");"));
-    EXPECT_EQ(windows.getCalls(),
-        (std::vector<std::string> { "showWindow start-menu", "setControlVisibility start-menu t 1" }));
+    EXPECT_EQ(textOf("start-menu", "t"), "t");
+    EXPECT_TRUE(control("start-menu", "t")->isVisible());
     // A load that brings no script state clears the flag all the same.
     system.stateOnlyLoaded();
-    EXPECT_TRUE(callsOfUpdate().empty());
+    control("start-menu", "t")->setVisible(false);
+    system.update(false, 0.f);
+    EXPECT_FALSE(control("start-menu", "t")->isVisible());
     EXPECT_FALSE(system.isUiStateDirty());
 }
 

@@ -1,115 +1,388 @@
-// The window manager's controllers: which windows have one, which one a flow gets
-// by class or by window name, and how long what it was handed lasts.
+// The window manager over the fixture layouts: the scenes that follow the kinds of
+// windows open, closing, the top window's scripts and keys, layout variants, missing
+// layouts, and the controllers the session's flows ask for.
 #include "menuui/WindowManager.h"
+
+#include "app/AppDelegate.h"
+#include "app/GameObjects.h"
+#include "core/SessionTestSupport.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/ui/Text.h"
+#include "menuui/KeyHandler.h"
+#include "menuui/KeyMap.h"
+#include "support/LogCapture.h"
+#include "support/StartupTest.h"
+#include "support/WindowRig.h"
+#include "t2d/engineutils/WidgetUtils.h"
+#include "t2d/utils/logger.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/TooltipCollection.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 using wincontrollers::ChooseDifficultyController;
 using wincontrollers::ChooseForceController;
 using wincontrollers::ScenarioBriefingController;
+using Names = std::vector<std::string>;
 
 namespace
 {
 
-enum class Kind { None, Difficulty, Force, Briefing };
+// The sample mod (or a patched copy of it) with a window manager over it.
+struct WindowsFixture {
+    explicit WindowsFixture(
+        const std::string& hudPatch = {}, const std::vector<std::string>& extraFolders = {})
+        : patched(
+            hudPatch.empty() ? std::nullopt : std::make_optional<sessiontest::PatchedSampleRoot>(hudPatch))
+        , sample(patched ? patched->root() : testsupport::binaryDir().string() + "/")
+        , rig(sample.graph, sample.config, extraFolders)
+    {
+    }
 
-Kind kindOf(const menuui::WindowManager& windows, const std::string& name)
+    bool hidden(const std::string& window)
+    {
+        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        return controller && !controller->getRootNode()->isVisible();
+    }
+
+    std::optional<sessiontest::PatchedSampleRoot> patched;
+    testsupport::SampleModFactories sample;
+    testsupport::WindowRig rig;
+    menuui::WindowManager& windows = rig.windows;
+};
+
+// Raises the log to debug while it lives.
+class DebugLog
 {
-    if (windows.getWindowController<ChooseDifficultyController>(name))
-        return Kind::Difficulty;
-    if (windows.getWindowController<ChooseForceController>(name))
-        return Kind::Force;
-    if (windows.getWindowController<ScenarioBriefingController>(name))
-        return Kind::Briefing;
-    return Kind::None;
-}
+public:
+    DebugLog()
+        : saved_(logger_getLevel())
+    {
+        logger_setLevel(1);
+    }
+    ~DebugLog() { logger_setLevel(saved_); }
+
+private:
+    unsigned saved_;
+};
 
 } // namespace
 
-TEST(WindowManager, EachSetUpWindowOpensWithItsControllerAndOthersWithNone)
+TEST(WindowManager, ScenesFollowTheKindsOfWindowsOpen)
+{
+    WindowsFixture f("windows/three-hud-windows.json");
+    menuui::WindowManager& w = f.windows;
+    testsupport::WindowRig& rig = f.rig;
+    EXPECT_TRUE(w.isWindowSceneRunning());
+
+    // HUD windows hide each other and run in the map scene.
+    w.showWindow("map-overlay");
+    rig.frame();
+    EXPECT_FALSE(w.isWindowSceneRunning());
+    EXPECT_EQ(rig.runningScene(), rig.mapScene.get());
+    EXPECT_EQ(rig.consoleLayer->getParent(), rig.mapScene.get());
+    EXPECT_EQ(rig.overlayLayer->getParent(), rig.mapScene.get());
+    w.showWindow("objectives");
+    w.showWindow("hud-c");
+    EXPECT_TRUE(f.hidden("map-overlay"));
+    EXPECT_TRUE(f.hidden("objectives"));
+    EXPECT_FALSE(f.hidden("hud-c"));
+    // Closing the newest of three leaves two, still hidden; closing one more shows the last.
+    w.closeCurrentWindow();
+    EXPECT_EQ(w.getOpenWindows(), (Names { "map-overlay", "objectives" }));
+    EXPECT_TRUE(f.hidden("map-overlay"));
+    EXPECT_TRUE(f.hidden("objectives"));
+    w.closeWindow("objectives");
+    EXPECT_FALSE(f.hidden("map-overlay"));
+
+    // closeAllWindows keeps the map scene running, with no window.
+    w.closeAllWindows();
+    rig.frame();
+    EXPECT_EQ(w.getOpenWindows(), Names {});
+    EXPECT_FALSE(w.isWindowSceneRunning());
+    EXPECT_EQ(rig.runningScene(), rig.mapScene.get());
+    EXPECT_EQ(rig.hudLayer->getChildrenCount(), 0u);
+
+    // From the map, a full-screen window shown closing the others switches scenes and
+    // unloads the HUD windows at once: their commands go with them.
+    w.showWindow("map-overlay");
+    w.showWindow("objectives");
+    int hudCommandRuns = 0;
+    auto* overlay = w.getWindowController<wincontrollers::WindowController>("map-overlay");
+    f.sample.commands.addCommand(
+        "overlayCommand", [&hudCommandRuns] { ++hudCommandRuns; }, {}, overlay);
+    {
+        DebugLog debug;
+        testsupport::LogCapture log;
+        w.showWindowClosingOthers("settings");
+        // Closed together, newest first.
+        const Names lines = log.lines();
+        auto lineOf = [&lines](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(),
+                [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        const auto objectives = lineOf("Will unload window after transition: objectives");
+        const auto mapOverlay = lineOf("Will unload window after transition: map-overlay");
+        EXPECT_TRUE(objectives != lines.end() && mapOverlay != lines.end() && objectives < mapOverlay)
+            << (lines.empty() ? "" : lines.front());
+    }
+    rig.frame();
+    EXPECT_TRUE(w.isWindowSceneRunning());
+    EXPECT_EQ(rig.runningScene(), rig.windowScene.get());
+    EXPECT_EQ(rig.consoleLayer->getParent(), rig.windowScene.get());
+    EXPECT_EQ(w.getOpenWindows(), Names { "settings" });
+    EXPECT_EQ(rig.hudLayer->getChildrenCount(), 0u);
+    EXPECT_EQ(f.sample.commands.findCommand("overlayCommand"), nullptr);
+    f.sample.commands.run("overlayCommand();");
+    EXPECT_EQ(hudCommandRuns, 0);
+
+    // closeAllWindows keeps the window scene running too.
+    w.closeAllWindows();
+    rig.frame();
+    EXPECT_TRUE(w.isWindowSceneRunning());
+    EXPECT_EQ(rig.runningScene(), rig.windowScene.get());
+    EXPECT_EQ(rig.windowLayer->getChildrenCount(), 0u);
+
+    // switchWindow closes the full-screen window though a HUD window is newer...
+    w.showWindow("settings");
+    w.showWindow("map-overlay");
+    w.switchWindow("new-game");
+    EXPECT_EQ(w.getOpenWindows(), (Names { "map-overlay", "new-game" }));
+    // ... and, naming the current window, closes it: the map scene takes over.
+    w.switchWindow("new-game");
+    rig.frame();
+    EXPECT_EQ(w.getOpenWindows(), Names { "map-overlay" });
+    EXPECT_FALSE(w.isWindowSceneRunning());
+
+    // genericCancel runs the script of the newest window, a HUD window included:
+    // the overlay's cancel opens "hud-c", the settings' would close the settings.
+    w.showWindow("settings");
+    w.closeWindow("map-overlay");
+    w.showWindow("map-overlay");
+    w.genericCancel();
+    EXPECT_EQ(w.getOpenWindows(), (Names { "settings", "map-overlay", "hud-c" }));
+
+    // A second show keeps the first opening order.
+    w.showWindow("settings");
+    EXPECT_EQ(w.getOpenWindows(), (Names { "settings", "map-overlay", "hud-c" }));
+
+    // Controllers closed so far wait for the next frame; none is left after it.
+    w.closeAllWindows();
+    EXPECT_GT(w.getPendingDeleteCount(), 0u);
+    rig.frame();
+    EXPECT_EQ(w.getPendingDeleteCount(), 0u);
+}
+
+TEST(WindowManager, TheMapOverlayTakesItsSmallLayoutWhenOneExists)
 {
     struct Case {
-        std::string window;
-        Kind kind;
+        std::vector<std::string> extraFolders;
+        const char* title;
     };
-    for (const Case& c : {
-             Case { "choose-difficulty-level", Kind::Difficulty },
-             Case { "choose-difficulty-level-army-builder", Kind::Difficulty },
-             Case { "choose-campaign-force", Kind::Force },
-             Case { "scenario-briefing", Kind::Briefing },
-             Case { "start-menu", Kind::None },
-             Case { "new-game", Kind::None },
-         }) {
-        menuui::WindowManager windows;
-        EXPECT_EQ(kindOf(windows, c.window), Kind::None) << c.window << " before it opens";
-        windows.showWindow(c.window);
-        EXPECT_EQ(kindOf(windows, c.window), c.kind) << c.window;
-        windows.closeAllWindows();
-        EXPECT_EQ(kindOf(windows, c.window), Kind::None) << c.window << " once closed";
+    for (const Case& c : { Case { {}, "map-overlay" },
+             Case { { testsupport::fixturePath("windows-small").string() + "/" }, "small overlay" } }) {
+        WindowsFixture f({}, c.extraFolders);
+        f.windows.showWindow("map-overlay");
+        // Stored under the name asked for, whichever file was loaded.
+        auto* controller = f.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        ASSERT_NE(controller, nullptr);
+        auto* title = t2d::utils::findOptionalControl<engine::ui::Text>(controller->getRootNode(), "title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), c.title);
+        EXPECT_EQ(f.sample.gameLog.getEntries().back().menuName, "map-overlay");
     }
 }
 
-TEST(WindowManager, TheControllerByClassIsTheTopmostOpenWindowsOfThatClass)
+TEST(WindowManager, AWindowThatCannotBeLoadedChangesNothing)
 {
-    menuui::WindowManager windows;
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>(), nullptr);
-    windows.showWindow("start-menu");
-    windows.showWindow("choose-difficulty-level");
-    windows.showWindow("choose-campaign-force");
-    auto* plain = windows.getWindowController<ChooseDifficultyController>("choose-difficulty-level");
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>(), plain);
-    EXPECT_EQ(windows.getController<ScenarioBriefingController>(), nullptr);
-    // A window of another class under that name answers none.
-    EXPECT_EQ(windows.getWindowController<ChooseForceController>("choose-difficulty-level"), nullptr);
-
-    windows.showWindow("choose-difficulty-level-army-builder");
-    auto* builder
-        = windows.getWindowController<ChooseDifficultyController>("choose-difficulty-level-army-builder");
-    ASSERT_NE(builder, nullptr);
-    EXPECT_NE(builder, plain);
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>(), builder);
-    // Raised again, the first is on top, with its own controller.
-    windows.showWindow("choose-difficulty-level");
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>(), plain);
+    WindowsFixture f;
+    menuui::WindowManager& w = f.windows;
+    w.showWindow("settings");
+    w.showWindow("new-game");
+    for (const std::string name : { "no-such-window", "../settings" }) {
+        w.showWindowClosingOthers(name);
+        EXPECT_EQ(w.getOpenWindows(), (Names { "settings", "new-game" })) << name;
+        w.switchWindow(name);
+        EXPECT_EQ(w.getOpenWindows(), (Names { "settings", "new-game" })) << name;
+    }
+    testsupport::LogCapture log;
+    w.showWindow("no-such-window");
+    EXPECT_TRUE(log.contains("Window file does not exist: no-such-window.layout.json")) << log.lines().size();
+    // Closing a window that is not open does nothing either.
+    w.closeWindow("objectives");
+    EXPECT_EQ(w.getOpenWindows(), (Names { "settings", "new-game" }));
+    EXPECT_TRUE(w.windowExists("settings"));
+    EXPECT_FALSE(w.windowExists("no-such-window"));
 }
 
-TEST(WindowManager, WhatAControllerWasHandedLastsWhileItsWindowStaysOpen)
+TEST(WindowManager, EscapeAndSpaceRunTheTopWindowsScripts)
 {
-    menuui::WindowManager windows;
-    windows.showWindow("choose-difficulty-level");
-    windows.getController<ChooseDifficultyController>()->setScenario(
-        "scenarios/crossroads/state.json", nullptr);
-    windows.showWindow("scenario-briefing");
-    windows.getController<ScenarioBriefingController>()->showScenario(
-        "scenarios/hill-112/state.json", nullptr, 2, true);
+    WindowsFixture f;
+    menuui::WindowManager& w = f.windows;
+    testsupport::WindowRig& rig = f.rig;
+    EXPECT_EQ(rig.keyHandler.getGlobalKeyMap(), w.getKeyMap());
+    w.showWindow("settings");
+    rig.frame();
+    // Space: the settings' continue script opens "new-game" above them.
+    rig.pressKey(engine::KeyCode::KEY_SPACE);
+    EXPECT_EQ(w.getOpenWindows(), (Names { "settings", "new-game" }));
+    // Escape: each window's cancel script closes it, the newest first.
+    rig.pressKey(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "settings" });
+    rig.pressKey(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(w.getOpenWindows(), Names {});
+    // With no window open the keys do nothing.
+    rig.pressKey(engine::KeyCode::KEY_ESCAPE);
+    rig.pressKey(engine::KeyCode::KEY_SPACE);
+    EXPECT_EQ(w.getOpenWindows(), Names {});
 
-    // Raising an open window keeps its controller.
-    windows.showWindow("choose-difficulty-level");
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>()->getScenarioPath(),
-        "scenarios/crossroads/state.json");
-    // Closing the others keeps the named window's controller and drops theirs.
-    windows.showWindowClosingOthers("choose-difficulty-level");
-    ASSERT_NE(windows.getController<ChooseDifficultyController>(), nullptr);
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>()->getScenarioPath(),
-        "scenarios/crossroads/state.json");
-    EXPECT_EQ(windows.getController<ScenarioBriefingController>(), nullptr);
-    // Reopened, a window starts over with a fresh controller.
-    windows.showWindow("scenario-briefing");
-    auto* briefing = windows.getController<ScenarioBriefingController>();
-    ASSERT_NE(briefing, nullptr);
-    EXPECT_EQ(briefing->getScenarioPath(), "");
-    EXPECT_EQ(briefing->getDifficulty(), 1u);
-    EXPECT_FALSE(briefing->isLossSmoothingDisabled());
-    // Opened in place of the others, a window that was closed gets a fresh one too.
-    windows.getController<ChooseDifficultyController>()->setScenario("x", nullptr);
-    windows.closeAllWindows();
-    windows.showWindowClosingOthers("choose-difficulty-level");
-    ASSERT_NE(windows.getController<ChooseDifficultyController>(), nullptr);
-    EXPECT_EQ(windows.getController<ChooseDifficultyController>()->getScenarioPath(), "");
-    EXPECT_EQ(windows.getOpenWindows(), std::vector<std::string> { "choose-difficulty-level" });
+    // A script that does not parse runs nothing and says which.
+    w.showWindow("settings");
+    w.getWindowController<wincontrollers::WindowController>("settings")->continueAction = "showWindow(";
+    testsupport::LogCapture log;
+    w.genericContinue();
+    EXPECT_TRUE(log.contains("In window continue: ")) << log.lines().size();
+    EXPECT_EQ(w.getOpenWindows(), Names { "settings" });
+}
+
+TEST(WindowManager, TheWindowCommandsRunFromScripts)
+{
+    WindowsFixture f;
+    menuui::WindowManager& w = f.windows;
+    scripting::CommandManager& commands = f.sample.commands;
+    struct Step {
+        const char* script;
+        Names open;
+    };
+    for (const Step& s : {
+             Step { "showWindow(\"settings\");", { "settings" } },
+             Step { "showWindow(\"new-game\"); showWindow(\"objectives\");",
+                 { "settings", "new-game", "objectives" } },
+             Step { "closeCurrentWindow();", { "settings", "objectives" } },
+             Step { "switchWindow(\"multiplayer\");", { "objectives", "multiplayer" } },
+             Step { "showWindowClosingOthers(\"start-menu\");", { "start-menu" } },
+             Step { "genericContinue();", { "start-menu" } },
+             Step { "genericCancel();", {} },
+             Step { "showWindow(\"settings\"); closeAllWindows();", {} },
+         }) {
+        EXPECT_TRUE(commands.run(s.script)) << s.script;
+        EXPECT_EQ(w.getOpenWindows(), s.open) << s.script;
+    }
+}
+
+TEST(WindowManager, TheSessionsControllersAreFoundByClassAndByName)
+{
+    WindowsFixture f;
+    menuui::WindowManager& w = f.windows;
+    EXPECT_EQ(w.getController<ChooseDifficultyController>(), nullptr);
+    w.showWindow("start-menu");
+    w.showWindow("choose-difficulty-level");
+    w.showWindow("choose-campaign-force");
+    auto* plain = w.getWindowController<ChooseDifficultyController>("choose-difficulty-level");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(w.getController<ChooseDifficultyController>(), plain);
+    EXPECT_NE(w.getController<ChooseForceController>(), nullptr);
+    EXPECT_EQ(w.getController<ScenarioBriefingController>(), nullptr);
+    // A window of another class under that name answers none.
+    EXPECT_EQ(w.getWindowController<ChooseForceController>("choose-difficulty-level"), nullptr);
+
+    w.showWindow("choose-difficulty-level-army-builder");
+    auto* builder = w.getWindowController<ChooseDifficultyController>("choose-difficulty-level-army-builder");
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(w.getController<ChooseDifficultyController>(), builder);
+    // Shown again, the first keeps its place below the newer one.
+    w.showWindow("choose-difficulty-level");
+    EXPECT_EQ(w.getController<ChooseDifficultyController>(), builder);
+    w.closeAllWindows();
+    EXPECT_EQ(w.getController<ChooseDifficultyController>(), nullptr);
+}
+
+namespace
+{
+
+class WindowManagerInGame : public testsupport::StartupTest
+{
+protected:
+    // Clicks at a design point through the platform input, as the mouse does.
+    void click(const engine::Vec2& design)
+    {
+        const engine::View& view = *application.getView();
+        const engine::Rect viewport = view.getViewportRect();
+        const engine::Vec2 pixel(viewport.origin.x + design.x * view.getScaleX(),
+            viewport.origin.y + (view.getDesignResolutionSize().height - design.y) * view.getScaleY());
+        application.getInput().handleMouseMove(pixel);
+        application.getInput().handleMouseDown(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
+        application.getInput().handleMouseUp(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
+    }
+    void clickControl(menuui::WindowManager& windows, const std::string& window, const std::string& name)
+    {
+        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        ASSERT_NE(controller, nullptr) << window;
+        engine::Node* control = t2d::utils::findNodeByName(controller->getRootNode(), name);
+        ASSERT_NE(control, nullptr) << name;
+        click(testsupport::WindowRig::centreOf(*control));
+    }
+    void press(engine::KeyCode key)
+    {
+        application.getInput().handleKeyDown(key);
+        application.getInput().handleKeyUp(key);
+    }
+
+    engine::Application application { engine::createHeadlessBackend() };
+};
+
+} // namespace
+
+TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseThem)
+{
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    app::GameObjects* game = delegate.getGame();
+    ASSERT_NE(game, nullptr);
+    menuui::WindowManager& w = *game->windowManager;
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case& c : { Case { "btnNewGame", "new-game" }, Case { "btnLoadGame", "load-game" },
+             Case { "btnSettings", "settings" }, Case { "btnAbout", "about" } }) {
+        clickControl(w, "start-menu", c.button);
+        ASSERT_TRUE(application.runFrame());
+        EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
+        // Space: these windows continue nowhere. Escape: their cancel script closes them.
+        press(engine::KeyCode::KEY_SPACE);
+        EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
+        press(engine::KeyCode::KEY_ESCAPE);
+        ASSERT_TRUE(application.runFrame());
+        EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" }) << c.button;
+        // The start menu itself has nothing to cancel.
+        press(engine::KeyCode::KEY_ESCAPE);
+        EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" }) << c.button;
+    }
+
+    // A back button closes its own window from inside its own click.
+    clickControl(w, "start-menu", "btnSettings");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "settings", "btnBack");
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getPendingDeleteCount(), 0u);
+
+    // The about button's tooltip went to its window's tooltips, not to its commands.
+    auto* menu = w.getWindowController<wincontrollers::WindowController>("start-menu");
+    EXPECT_EQ(menu->tooltips->getTooltip(t2d::utils::findNodeByName(menu->getRootNode(), "btnAbout")),
+        "Who made the game");
+
+    // Quit ends the game at the end of the frame.
+    clickControl(w, "start-menu", "btnQuit");
+    application.runFrame();
+    EXPECT_TRUE(application.getDirector().isEnded());
 }

@@ -9,6 +9,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
+#include "support/WindowRig.h"
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
@@ -61,8 +62,8 @@ protected:
 
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     // The window commands of the game, which the headless graph leaves to the presentation.
-    menuui::WindowManager windows;
-    drawing::ScriptUISystem scriptUI { sample.entities, windows, sample.commands };
+    testsupport::WindowRig rig { sample.graph, sample.config };
+    drawing::ScriptUISystem scriptUI { sample.entities, rig.windows, sample.commands };
     int gameOvers = 0;
     // The texts the scripts' "log" command wrote at info level.
     testsupport::LogCapture logCapture;

@@ -4,6 +4,7 @@
 // test prints the tables as they should read.
 #include "app/HeadlessSimulation.h"
 #include "menuui/WindowManager.h"
+#include "support/WindowRig.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -123,8 +124,9 @@ TEST_F(ModdingGuide, ListsTheCommandsOfTheScriptLanguage)
 {
     ASSERT_TRUE(game_.isModLoaded());
     scripting::CommandManager& commands = game_.objects().commandManager;
-    menuui::WindowManager windows;
-    drawing::ScriptUISystem scriptUI(game_.objects().entityManager, windows, commands);
+    // A window manager that registers none of the windowed game's own commands.
+    testsupport::WindowRig rig(game_.objects(), game_.settings(), {}, false);
+    drawing::ScriptUISystem scriptUI(game_.objects().entityManager, rig.windows, commands);
     std::vector<std::vector<std::string>> expected;
     for (const std::string& name : commands.getCommandNamesStartingWith(""))
         if (const scripting::CommandManager::Command* command = commands.findCommand(name))

@@ -4,7 +4,18 @@
 #include "app/HeadlessSimulation.h"
 #include "components/ComponentType.h"
 #include "logic/PlacementAudit.h"
+#include "art/Frames.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FontCache.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Scene.h"
+#include "engine/ui/WidgetResources.h"
+#include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
+#include "platform/AudioDevice.h"
+#include "sound/SoundManager.h"
+#include "t2d/utils/KeyDescriptions.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Script.h"
 #include "scripting/Signature.h"
@@ -133,8 +144,28 @@ int loggedWarnings()
 void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
 {
     app::SimulationObjects& graph = game.objects();
-    // The scripts' window commands, which the game registers beside the graph.
-    menuui::WindowManager windows;
+    // The scripts' window commands, which the game registers beside the graph, over a
+    // window manager with nothing to show.
+    engine::ManualClock clock;
+    engine::Director director(clock);
+    engine::FontCache fonts(game.files());
+    engine::ui::WidgetResources widgets(game.files(), game.textures(), game.spriteFrames(), fonts);
+    engine::LayoutLoader layouts(widgets);
+    engine::RefPtr<engine::Scene> windowScene = engine::Scene::create();
+    engine::RefPtr<engine::Scene> mapScene = engine::Scene::create();
+    engine::RefPtr<engine::Node> hudLayer = engine::Node::create();
+    engine::RefPtr<engine::Node> windowLayer = engine::Node::create();
+    platform::AudioDevice audio(platform::AudioDevice::Kind::None);
+    // Its "playSound" is the windowed game's, not a scenario's: it goes to a table of its own.
+    scripting::CommandManager soundCommands(graph.scriptMethodFactory);
+    sound::SoundManager sounds(game.settings(), soundCommands, audio, true, files.root());
+    art::Frames frames(game.spriteFrames(), 1.0f, 1.0f);
+    t2d::utils::KeyDescriptions keyNames;
+    menuui::KeyHandler keys(director.getEventDispatcher());
+    menuui::WindowManager windows(menuui::WindowManager::Collaborators { director, layouts, *hudLayer,
+        *windowLayer, *mapScene, *windowScene, graph.commandManager, graph.scriptMethodFactory, keys,
+        graph.speedController, sounds, frames, graph.mod, game.settings(), keyNames, graph.timer,
+        graph.gameLog });
     drawing::ScriptUISystem scriptUI(graph.entityManager, windows, graph.commandManager);
     for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script"))
         checkScript(files, std::filesystem::path(path).lexically_relative(files.root()).generic_string(), graph);

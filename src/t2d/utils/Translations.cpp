@@ -5,12 +5,35 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace t2d::utils
 {
 
 namespace
 {
+
+// The conversions of a printf-style format, each as written ("%s", "%5.2f"), in order;
+// "%%" is none. False when a conversion is cut off at the end.
+bool formatConversions(const char* format, std::vector<std::string>& out)
+{
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        const char* start = p++;
+        while (*p && std::strchr("-+ #0123456789.*'$hlLqjzt", *p))
+            ++p;
+        if (!*p)
+            return false;
+        out.emplace_back(start, static_cast<size_t>(p - start + 1));
+    }
+    return true;
+}
 
 TranslationTable& processTable()
 {
@@ -171,6 +194,22 @@ const char* translate(const char* text)
     const TranslationTable& table = processTable();
     auto found = table.find(text);
     return found == table.end() ? text : found->second.c_str();
+}
+
+const char* translateFormat(const char* format)
+{
+    return chooseFormatTranslation(format, translate(format));
+}
+
+const char* chooseFormatTranslation(const char* format, const char* translation)
+{
+    if (!format || !translation || translation == format)
+        return format;
+    std::vector<std::string> wanted;
+    std::vector<std::string> offered;
+    if (!formatConversions(format, wanted) || !formatConversions(translation, offered) || wanted != offered)
+        return format;
+    return translation;
 }
 
 } // namespace t2d::utils

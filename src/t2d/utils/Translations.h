@@ -29,4 +29,11 @@ void loadLanguage(const std::string& language, const std::function<std::string()
 // the rest of the run once start-up has loaded the catalogue.
 const char* translate(const char* text);
 
+// The translation of a printf-style format, used only when its conversions are those
+// of the message id, in the same order; otherwise the id itself. A catalogue is data:
+// it must not change what the arguments are read as.
+const char* translateFormat(const char* format);
+// The choice translateFormat makes between a format and its translation.
+const char* chooseFormatTranslation(const char* format, const char* translation);
+
 } // namespace t2d::utils

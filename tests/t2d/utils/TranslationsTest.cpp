@@ -105,3 +105,31 @@ TEST(Translations, LoadingTheSampleCatalogue)
     t2d::utils::loadLanguage("", [] { return std::string(); });
     EXPECT_TRUE(log.empty());
 }
+
+TEST(Translations, AFormatsTranslationIsUsedOnlyWithTheSameConversions)
+{
+    struct Case {
+        const char* format;
+        const char* translation;
+        bool used;
+    };
+    for (const Case& c : {
+             Case { "Turn %d of %d", "Zug %d von %d", true },
+             Case { "%s wins", "%s gewinnt", true },
+             Case { "100%% done: %s", "fertig zu 100%%: %s", true },
+             Case { "%5.2f km", "%5.2f km", true },
+             // A translation that reads an argument as something else would crash or lie.
+             Case { "Turn %d of %d", "Zug %s von %d", false },
+             Case { "%s wins", "%s gewinnt %s", false },
+             Case { "%s wins", "gewinnt", false },
+             Case { "%d units", "%n Einheiten", false },
+             Case { "%s and %d", "%d und %s", false },
+             Case { "%s wins", "%s gewinnt %", false },
+             Case { "Plain", "Schlicht", true },
+         }) {
+        const char* chosen = t2d::utils::chooseFormatTranslation(c.format, c.translation);
+        EXPECT_STREQ(chosen, c.used ? c.translation : c.format) << c.format << " / " << c.translation;
+    }
+    // Without a translation the format stays.
+    EXPECT_STREQ(t2d::utils::translateFormat("No such message %s"), "No such message %s");
+}

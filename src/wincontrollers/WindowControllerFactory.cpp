@@ -1,0 +1,220 @@
+#include "wincontrollers/WindowControllerFactory.h"
+
+#include "staticmodel/Mod.h"
+#include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/StandardWindowController.h"
+#include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/WindowParameters.h"
+
+#include <cstring>
+
+namespace wincontrollers
+{
+
+namespace
+{
+
+using Class = WindowControllerFactory::ControllerClass;
+using FactoryEntry = WindowControllerFactory::Entry;
+
+// Order matters: prefixes and exact names are tried from the top, so an exact name
+// listed after a prefix that covers it would never be reached.
+constexpr FactoryEntry kControllerTable[] = {
+    { { "objectives" }, false, Class::Objectives, false },
+    { { "score-screen-defeat", "score-screen-victory", "score-screen-draw" }, false, Class::ScoreScreen,
+        false },
+    { { "start-menu" }, false, Class::StartMenu, false },
+    { { "test-scenario" }, false, Class::TestScenario, false },
+    { { "screen-res" }, false, Class::ScreenRes, false },
+    { { "campaign-menu-" }, true, Class::CampaignMenu, false },
+    { { "scenario-briefing" }, false, Class::ScenarioBriefing, false },
+    { { "campaign-victory" }, true, Class::CampaignVictory, false },
+    { { "confirm-end-turn", "settings-general", "settings" }, false, Class::Settings, false },
+    { { "save-game" }, false, Class::SaveGame, false },
+    { { "load-game" }, false, Class::LoadGame, false },
+    { { "choose-difficulty-level", "choose-difficulty-level-army-builder" }, false, Class::ChooseDifficulty,
+        false },
+    { { "unit-info" }, false, Class::UnitInfo, false },
+    { { "chart-ranged-weapons" }, false, Class::WeaponsChart, false },
+    { { "scenario-menu" }, true, Class::ChooseScenario, false },
+    { { "choose-campaign-menu" }, true, Class::ChooseCampaign, false },
+    { { "how-to-overlay" }, false, Class::HowTo, false },
+    { { "settings-mouse" }, false, Class::MouseSettings, false },
+    { { "settings-keyboard" }, false, Class::KeyboardSettings, false },
+    { { "map-overlay" }, false, Class::MapOverlay, false },
+    { { "choose-campaign" }, false, Class::SingleWindowChooseCampaign, false },
+    { { "choose-campaign-force" }, false, Class::ChooseForce, false },
+    { { "choose-scenario" }, false, Class::SingleWindowChooseScenario, false },
+    { { "changelog" }, false, Class::ChangeLog, false },
+    { { "new-game" }, false, Class::CombinedNewGame, true },
+    { { "message" }, false, Class::Message, false },
+    { { "campaign-selection-map" }, false, Class::CampaignSelectionMap, false },
+    { { "documentation", "rules-movement" }, false, Class::Documentation, false },
+    { { "armies-list" }, false, Class::ArmiesList, false },
+    { { "edit-army" }, false, Class::EditArmy, false },
+    { { "new-army" }, false, Class::NewArmy, false },
+    { { "choose-ai-army" }, false, Class::ChooseAIArmy, false },
+    { { "choose-map" }, false, Class::ChooseMap, false },
+    { { "choose-army-builder-scenario" }, false, Class::ChooseArmyBuilderScenario, false },
+    { { "multiplayer" }, false, Class::Multiplayer, false },
+    { { "multiplayer-login", "multiplayer-register" }, false, Class::LogIn, false },
+    { { "about" }, false, Class::About, false },
+    { { "armies-play" }, false, Class::ArmiesPlay, false },
+};
+
+bool entryMatches(const FactoryEntry& entry, const std::string& name)
+{
+    for (const char* candidate : entry.names) {
+        if (!candidate)
+            break;
+        if (entry.prefix ? name.compare(0, std::strlen(candidate), candidate) == 0 : name == candidate)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod)
+    : mod_(mod)
+{
+}
+
+std::span<const WindowControllerFactory::Entry> WindowControllerFactory::table()
+{
+    return kControllerTable;
+}
+
+WindowControllerFactory::ControllerClass WindowControllerFactory::classFor(
+    const std::string& windowName, bool combinedNewGameWindow)
+{
+    for (const Entry& entry : kControllerTable)
+        if ((!entry.needsCombinedNewGame || combinedNewGameWindow) && entryMatches(entry, windowName))
+            return entry.controllerClass;
+    return ControllerClass::Standard;
+}
+
+const char* WindowControllerFactory::className(ControllerClass controllerClass)
+{
+    switch (controllerClass) {
+    case Class::Standard:
+        return "StandardWindowController";
+    case Class::Objectives:
+        return "ObjectivesController";
+    case Class::ScoreScreen:
+        return "ScoreScreenController";
+    case Class::StartMenu:
+        return "StartMenuController";
+    case Class::TestScenario:
+        return "TestScenarioController";
+    case Class::ScreenRes:
+        return "ScreenResController";
+    case Class::CampaignMenu:
+        return "CampaignMenuController";
+    case Class::ScenarioBriefing:
+        return "ScenarioBriefingController";
+    case Class::CampaignVictory:
+        return "CampaignVictoryController";
+    case Class::Settings:
+        return "SettingsController";
+    case Class::SaveGame:
+        return "SaveGameController";
+    case Class::LoadGame:
+        return "LoadGameController";
+    case Class::ChooseDifficulty:
+        return "ChooseDifficultyController";
+    case Class::UnitInfo:
+        return "UnitInfoController";
+    case Class::WeaponsChart:
+        return "WeaponsChartController";
+    case Class::ChooseScenario:
+        return "ChooseScenarioController";
+    case Class::ChooseCampaign:
+        return "ChooseCampaignController";
+    case Class::HowTo:
+        return "HowToController";
+    case Class::MouseSettings:
+        return "MouseSettingsController";
+    case Class::KeyboardSettings:
+        return "KeyboardSettingsController";
+    case Class::MapOverlay:
+        return "MapOverlayController";
+    case Class::SingleWindowChooseCampaign:
+        return "SingleWindowChooseCampaignController";
+    case Class::ChooseForce:
+        return "ChooseForceController";
+    case Class::SingleWindowChooseScenario:
+        return "SingleWindowChooseScenarioController";
+    case Class::ChangeLog:
+        return "ChangeLogController";
+    case Class::CombinedNewGame:
+        return "CombinedNewGameController";
+    case Class::Message:
+        return "MessageController";
+    case Class::CampaignSelectionMap:
+        return "CampaignSelectionMapController";
+    case Class::Documentation:
+        return "DocumentationController";
+    case Class::ArmiesList:
+        return "ArmiesListController";
+    case Class::EditArmy:
+        return "EditArmyController";
+    case Class::NewArmy:
+        return "NewArmyController";
+    case Class::ChooseAIArmy:
+        return "ChooseAIArmyController";
+    case Class::ChooseMap:
+        return "ChooseMapController";
+    case Class::ChooseArmyBuilderScenario:
+        return "ChooseArmyBuilderScenarioController";
+    case Class::Multiplayer:
+        return "MultiplayerController";
+    case Class::LogIn:
+        return "LogInController";
+    case Class::About:
+        return "AboutController";
+    case Class::ArmiesPlay:
+        return "ArmiesPlayController";
+    }
+    return "StandardWindowController";
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::createController(
+    const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
+{
+    std::unique_ptr<WindowController> controller
+        = makeController(windowName, root, isSmallVariant, isMobileVariant);
+    if (!controller)
+        controller = std::make_unique<StandardWindowController>(root);
+    const WindowParameters parameters = WindowParameters::read(root);
+    controller->continueAction = parameters.continueAction;
+    controller->cancelAction = parameters.cancelAction;
+    controller->tooltips = std::make_unique<TooltipCollection>(root);
+    return controller;
+}
+
+std::unique_ptr<WindowController> WindowControllerFactory::makeController(
+    const std::string& windowName, engine::ui::Widget* root, bool, bool) const
+{
+    std::unique_ptr<WindowController> controller;
+    // Each class gets its maker here when it is built; until then its windows are standard.
+    switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
+    case Class::ChooseDifficulty:
+        controller = std::make_unique<ChooseDifficultyController>(root);
+        break;
+    case Class::ChooseForce:
+        controller = std::make_unique<ChooseForceController>(root);
+        break;
+    case Class::ScenarioBriefing:
+        controller = std::make_unique<ScenarioBriefingController>(root);
+        break;
+    default:
+        controller = std::make_unique<StandardWindowController>(root);
+        break;
+    }
+    return controller;
+}
+
+} // namespace wincontrollers
