@@ -260,7 +260,7 @@ void BM_StartToFirstTurn100x100Headless(benchmark::State& run)
         sim.session.startGame(
             "data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
         for (int frame = 0; started && !begun && frame < 100; ++frame) {
-            if (sim.session.getLoadMode() == core::LoadMode::None)
+            if (sim.session.getLoadMode() == app::LoadMode::None)
                 sim.speedController.update(true);
             sim.session.runDeferredCommands();
         }
