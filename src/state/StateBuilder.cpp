@@ -59,6 +59,7 @@ void StateBuilder::setLoadMode(LoadMode mode, const staticmodel::World* worldAlr
     mode_ = mode;
     worldAlreadyLoaded_ = worldAlreadyLoaded;
     stateAlreadyLoaded_ = stateFilePathRelativeAlreadyLoaded;
+    with_.replayBuilder.beginLoad();
 }
 
 void StateBuilder::setNewGameSetup(const NewGameSetup& setup)
