@@ -51,8 +51,13 @@ bool wantsFullScreen(core::Config& settings, const core::LaunchOptions& options)
 } // namespace
 
 AppDelegate::AppDelegate(const core::LaunchOptions& options)
+    : AppDelegate(options, t2d::utils::getExecutableDirectory())
+{
+}
+
+AppDelegate::AppDelegate(const core::LaunchOptions& options, const std::string& resourceRoot)
     : options_(options)
-    , files_(t2d::utils::getExecutableDirectory())
+    , files_(resourceRoot)
 {
 }
 
@@ -166,7 +171,7 @@ bool AppDelegate::applicationDidFinishLaunching(engine::Application& application
     const engine::Rect& viewport = view.getViewportRect();
     const bool largeWindow = viewport.size.width >= 1920 && viewport.size.height >= 1080;
 
-    const std::string resources = t2d::utils::getExecutableDirectory();
+    const std::string& resources = files_.getResourceRoot();
     const bool artSubfolders
         = t2d::utils::isDirectory(resources + "art/sd") && t2d::utils::isDirectory(resources + "art/hd");
     const std::string textureRes = settings_->getString(core::SETTING_TEXTURE_RES);

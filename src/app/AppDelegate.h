@@ -33,6 +33,8 @@ public:
 
     // The options must outlive the delegate. Resources are looked up beside the executable.
     explicit AppDelegate(const core::LaunchOptions& options);
+    // Resources ("data/", the art, the fonts) looked up in another folder, with its closing slash.
+    AppDelegate(const core::LaunchOptions& options, const std::string& resourceRoot);
     // Tears the game down.
     ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;

@@ -78,7 +78,7 @@ namespace
 constexpr float kMapLayerDepths[kMapLayerCount]
     = { 0, 0, 0, 100, 100, 200, 200, 200, 200, 200, 220, 230, 220 };
 
-void logWelcome(const std::string& modName, const staticmodel::Mod& mod)
+void logWelcome(const std::string& modName, const staticmodel::Mod& mod, const std::string& resources)
 {
     // A mod without an application id names none, rather than showing "()".
     const std::string& applicationId = mod.getApplicationId();
@@ -88,7 +88,7 @@ void logWelcome(const std::string& modName, const staticmodel::Mod& mod)
         title.c_str(), mod.getMultiplayerVersion().toString().c_str(), "Linux",
         t2d::utils::VersionNumber::appVersionString().c_str(),
         t2d::utils::VersionNumber::commitText().c_str(), t2d::utils::getLibraryDirectory().c_str(),
-        t2d::utils::getExecutableDirectory().c_str());
+        resources.c_str());
 }
 
 // Attaches the nodes the drawing and window code draw into, then ends the start-up.
@@ -163,10 +163,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         contentScale, startup.generalScale };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {
-        logger_log(4, "Could not build mod.\nResources: %s", t2d::utils::getExecutableDirectory().c_str());
+        logger_log(4, "Could not build mod.\nResources: %s", files.getResourceRoot().c_str());
         return nullptr;
     }
-    logWelcome(startup.modName, mod->mod);
+    logWelcome(startup.modName, mod->mod, files.getResourceRoot());
 
     // The map camera covers the viewport; the map's nodes draw through it.
     const engine::View* view = director.getView();
@@ -247,7 +247,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.audioDevice = std::make_unique<platform::AudioDevice>(
         headless ? platform::AudioDevice::Kind::None : platform::AudioDevice::Kind::Default);
     g.musicOutput = std::make_unique<platform::StreamedTrackOutput>(*g.audioDevice, director.getScheduler());
-    const std::string resources = t2d::utils::getExecutableDirectory();
+    const std::string resources = files.getResourceRoot();
     g.musicPlayer = std::make_unique<sound::MusicPlayer>(settings, *g.musicOutput, resources);
     g.soundManager = std::make_unique<sound::SoundManager>(
         settings, sim.commandManager, *g.audioDevice, headless || startup.silentAudioFailure, resources);

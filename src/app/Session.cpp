@@ -376,6 +376,7 @@ void Session::stateOnlyLoaded()
 {
     const staticmodel::World& world = *sim_.getWorld();
     sim_.systemManager.stateOnlyLoaded();
+    sim_.entityLinkSystem.readState(sim_.stateBuilder.getLinkState());
     sim_.positionInfo.reset();
     sim_.entityInfo.setWorld(world);
     sim_.moveInfo.reset();
@@ -394,6 +395,7 @@ void Session::loadCompleted()
         sim_.playerManager.setSavedAIStates(builder.getAIStates());
         sim_.playerManager.scenarioLoaded(
             sim_.getWorld(), builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
+        sim_.aiAccelerator.ordersLoaded();
     } else if (pendingWorld_) {
         const staticmodel::World& world = *pendingWorld_;
         representation_.reset();
@@ -403,6 +405,9 @@ void Session::loadCompleted()
         // queries and the query manager take the world here.
         sim_.loadWorld(std::move(pendingWorld_));
         sim_.systemManager.scenarioLoaded(world, representation_.get());
+        // A saved game's formations go on falling in as they were; a scenario's all line up.
+        if (loadMode_ == LoadMode::SavedGame)
+            sim_.entityLinkSystem.readState(builder.getLinkState());
         sim_.playerManager.setSavedAIStates(builder.getAIStates());
         // Once per load, naming the file: the game goes on with these units, but a
         // modder should hear of them before a player does.
@@ -412,6 +417,8 @@ void Session::loadCompleted()
             logger_log(3, "%s: %s", file.c_str(), finding.text.c_str());
         sim_.playerManager.scenarioLoaded(
             &world, builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
+        if (loadMode_ == LoadMode::SavedGame)
+            sim_.aiAccelerator.ordersLoaded();
         sim_.limitedInformation.refresh();
         if (presentation_.inGameUI)
             presentation_.inGameUI->scenarioLoaded(world, representation_.get());

@@ -326,6 +326,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     // The systems, each at its place in the update order.
     systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
     moveSystem.setEntityLinkSystem(&entityLinkSystem);
+    stateWriter.setEntityLinkSystem(&entityLinkSystem);
     systemManager.addSystem(entityLinkSystem, systems::SystemSlot::EntityLink);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);

@@ -3,6 +3,10 @@
 #include "behaviours/BehaviourTree.h"
 #include "components/FieldKinds.h"
 #include "orders/Order.h"
+#include "orders/OrderMessage.h"
+#include "t2d/utils/Base64.h"
+
+#include <vector>
 
 namespace components
 {
@@ -22,11 +26,34 @@ void writeTree(const Field<C>&, const C& c, state::JsonWriter& writer)
     writeString(writer, c.tree->getName());
 }
 
+bool hasOrder(const C& c)
+{
+    return c.order != nullptr;
+}
+
+// An order stored but not yet taken up by the tree: the tree takes it at the next
+// step, so a game saved in between must carry it, as the order message's bytes.
+void writeOrder(const Field<C>&, const C& c, state::JsonWriter& writer)
+{
+    const std::vector<uint8_t> bytes = orders::OrderMessage(*c.order, 0).encode();
+    writeString(writer, t2d::utils::encodeBase64(bytes.data(), bytes.size()));
+}
+
+bool sameOrder(const C& a, const C& b)
+{
+    if (!a.order || !b.order)
+        return a.order == b.order;
+    return a.order->equals(*b.order);
+}
+
 constexpr Field<C> kFieldList[] = {
     // Read by the factory, which holds the library.
     { "t", tokens(Token::String), Written::WhenSet, nullptr, &writeTree, &fields::sameValue<&C::tree>, {},
         nullptr, "No such behaviour tree '{}'", &hasTree },
     flagField<&C::ordersDisabled>("po", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    // Read by the factory, which holds the weapon files the message names.
+    { "o", tokens(Token::String), Written::WhenSet, nullptr, &writeOrder, &sameOrder, {}, nullptr,
+        "Not an order '{}'", &hasOrder },
 };
 
 // Without a tree the unit could not act, and the value could not be written back.
@@ -37,7 +64,7 @@ const char* withoutTree(const C& behaviour)
 
 } // namespace behaviourTreeComponentFields
 
-// The refusals name the reader's state: 0 awaiting a key, 1 the tree, 2 "po".
+// The refusals name the reader's state: 0 awaiting a key, 1 the tree, 2 "po", 3 the order.
 constinit const FieldTable<BehaviourTreeComponent> BehaviourTreeComponent::kFields {
     .fields = fieldsOf<behaviourTreeComponentFields::kFieldList>,
     .unknownKey = "Unrecognised key '{}'",

@@ -67,8 +67,7 @@ int SpeedController::stepsThisFrame()
 
 int64_t SpeedController::getStepMilliseconds() const
 {
-    // A step is a sixth of a second: exact in whole numbers, unlike kStepSeconds.
-    return static_cast<int64_t>(stepCount_ * 1000 / 6);
+    return static_cast<int64_t>(stepCount_) * kStepClockMilliseconds;
 }
 
 void SpeedController::update(bool runSteps)

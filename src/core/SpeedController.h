@@ -49,8 +49,12 @@ public:
     // the clock of a game without a window, which must not depend on how fast
     // the machine runs.
     uint64_t getStepCount() const { return stepCount_; }
-    // That count in milliseconds of game time.
+    // That count in milliseconds of game time, each step a whole kStepClockMilliseconds:
+    // a time measured on this clock and carried through a saved game into a new
+    // process (whose count starts at 0) reads the same whatever step it began at,
+    // which a sixth of a second rounded down would not.
     int64_t getStepMilliseconds() const;
+    static constexpr int64_t kStepClockMilliseconds = 167;
 
 private:
     int stepsThisFrame();

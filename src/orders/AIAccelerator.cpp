@@ -1,5 +1,7 @@
 #include "orders/AIAccelerator.h"
 
+#include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/SideComponent.h"
 #include "core/PlayerManager.h"
 #include "core/SpeedController.h"
@@ -84,6 +86,19 @@ void AIAccelerator::orderDispatched(const Order& order, uint32_t side)
         return;
     tracking_ = true;
     checkHex(trackedEntity_, start, start);
+}
+
+void AIAccelerator::ordersLoaded()
+{
+    speed_.setAccelerated(false);
+    trackedEntity_ = 0xFFFFFFFFu;
+    tracking_ = false;
+    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::BehaviourTree)) {
+        const auto& tree = static_cast<const components::BehaviourTreeComponent&>(*component);
+        const auto* allegiance = entities_.get<components::AllegianceComponent>(id);
+        if (tree.order && allegiance)
+            orderDispatched(*tree.order, allegiance->side);
+    }
 }
 
 void AIAccelerator::checkHex(uint32_t entity, int32_t oldHex, int32_t newHex)

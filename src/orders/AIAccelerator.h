@@ -48,6 +48,10 @@ public:
     void setWorld(const staticmodel::World* world) { world_ = world; }
 
     void orderDispatched(const Order& order, uint32_t side);
+    // After a load: forgets what it followed and hears again of the orders that wait
+    // for their units' trees, as at their dispatch (no step has run since), so a
+    // resumed game runs as many steps a frame as the game never saved.
+    void ordersLoaded();
 
     // The unit whose hidden move is followed, all ones when none.
     uint32_t getTrackedEntity() const { return trackedEntity_; }

@@ -38,6 +38,11 @@ void ReplayBuilder::reset()
     key_ = Key::None;
     clearMorphRecord();
     hexes_.clear();
+}
+
+void ReplayBuilder::beginLoad()
+{
+    reset();
     replay_.resetForLoad();
 }
 

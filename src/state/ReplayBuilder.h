@@ -35,8 +35,11 @@ public:
     ReplayBuilder(const ReplayBuilder&) = delete;
     ReplayBuilder& operator=(const ReplayBuilder&) = delete;
 
-    // Back to the start of a replay object, with the replay system's saved values forgotten.
+    // Back to the start of a replay object; the replay system keeps what was read.
     void reset();
+    // A load begins: the replay system forgets what the last game left. Not done by
+    // reset, which also runs once a load is over and must keep what it read.
+    void beginLoad();
 
     std::string name() override { return "ReplayBuilder"; }
     bool Null() override;

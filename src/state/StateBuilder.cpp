@@ -59,6 +59,7 @@ void StateBuilder::setLoadMode(LoadMode mode, const staticmodel::World* worldAlr
     mode_ = mode;
     worldAlreadyLoaded_ = worldAlreadyLoaded;
     stateAlreadyLoaded_ = stateFilePathRelativeAlreadyLoaded;
+    with_.replayBuilder.beginLoad();
 }
 
 void StateBuilder::setNewGameSetup(const NewGameSetup& setup)
@@ -76,6 +77,7 @@ void StateBuilder::reset()
     aiStates_.clear();
     netSideKeyPending_ = false;
     netInstanceID_.clear();
+    linkState_.clear();
     with_.replayBuilder.reset();
 }
 
@@ -242,13 +244,19 @@ bool StateBuilder::String(const char* text, size_t length, bool)
             key_ = Key::None;
             return true;
         }
+        if (key_ == Key::Links) {
+            linkState_ = value;
+            key_ = Key::None;
+            return true;
+        }
         struct Name {
             const char* text;
             Key key;
         };
         static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
             { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
-            { "netInstanceID", Key::NetInstanceID }, { "originalstate", Key::OriginalState },
+            { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links },
+            { "originalstate", Key::OriginalState },
             { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
             { "desc", Key::Desc } };
         for (const Name& name : kKeys)

@@ -102,6 +102,9 @@ public:
     // The computer players' lines ("aiPlayers"), by side; empty in older saves.
     const std::map<uint32_t, std::string>& getAIStates() const { return aiStates_; }
     const std::string& getNetInstanceID() const { return netInstanceID_; }
+    // The formations still falling in ("links"), as EntityLinkSystem::writeState wrote
+    // them; empty when none were, or in older saves.
+    const std::string& getLinkState() const { return linkState_; }
     // The world read by the last load, still owned here; null in a state-only load.
     const staticmodel::World* getWorld() const { return world_.get(); }
     scripting::Script* getScript() const { return script_.get(); }
@@ -132,6 +135,7 @@ private:
         NetSides,
         AIPlayers,
         NetInstanceID,
+        Links,
         OriginalState,
         Entities,
         Spawnable,
@@ -183,6 +187,7 @@ private:
     std::map<uint32_t, std::string> netSides_;
     std::map<uint32_t, std::string> aiStates_;
     std::string netInstanceID_;
+    std::string linkState_;
     bool netSideKeyPending_ = false;
     uint32_t netSideKey_ = 0;
 

@@ -6,6 +6,7 @@
 #include "state/SavedGameContainer.h"
 #include "state/SpawnableManager.h"
 #include "state/TextBuffer.h"
+#include "systems/EntityLinkSystem.h"
 #include "systems/ReplaySystem.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
@@ -84,6 +85,14 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
             writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
         }
         writer.EndObject();
+    }
+
+    // Formations that are still falling in after a move: without them a resumed game
+    // would leave its figures where they stood, or line up ones the game never saved had left.
+    if (links_) {
+        const std::string links = links_->writeState();
+        if (!links.empty())
+            components::writeKeyAndString(writer, "links", links);
     }
 
     writer.Key("entities");

@@ -12,8 +12,9 @@ class PlayerManager;
 }
 namespace systems
 {
+class EntityLinkSystem;
 class ReplaySystem;
-}
+} // namespace systems
 
 namespace state
 {
@@ -40,6 +41,8 @@ public:
     // a NaN, included); an old file is then left as it was.
     bool write(const std::string& path, const std::string& originalState, const std::string& worldFile,
         const std::string& scriptFile, bool compressed) const;
+    // Its formations still falling in are written with the state; null: none are.
+    void setEntityLinkSystem(const systems::EntityLinkSystem* links) { links_ = links; }
     // The file a compressed write of path goes to.
     static std::string compressedPath(const std::string& path);
 
@@ -48,6 +51,7 @@ private:
     const SpawnableManager& spawnables_;
     const systems::ReplaySystem& replay_;
     const core::PlayerManager& players_;
+    const systems::EntityLinkSystem* links_ = nullptr;
     // The size of the last text written, so the next write reserves its
     // text once instead of growing it step by step.
     mutable size_t lastBytes_ = 0;

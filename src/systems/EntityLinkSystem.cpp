@@ -24,7 +24,11 @@
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace systems
 {
@@ -132,6 +136,96 @@ int32_t EntityLinkSystem::getCountdown(uint32_t entity) const
 {
     const auto found = countdowns_.find(entity);
     return found == countdowns_.end() ? 0 : found->second;
+}
+
+std::string EntityLinkSystem::writeState() const
+{
+    if (countdowns_.empty() && formationTargets_.empty())
+        return {};
+    std::string text = "marks " + std::to_string(countdowns_.size());
+    for (const auto& [entity, countdown] : countdowns_)
+        text += " " + std::to_string(entity) + " " + std::to_string(countdown);
+    text += " turns " + std::to_string(formationTargets_.size());
+    for (const auto& [entity, target] : formationTargets_)
+        text += " " + std::to_string(entity) + " " + std::to_string(std::bit_cast<uint32_t>(target[0])) + " "
+            + std::to_string(std::bit_cast<uint32_t>(target[1]));
+    return text;
+}
+
+namespace
+{
+
+// Reads the words of a link state line one by one.
+class LinkStateWords
+{
+public:
+    explicit LinkStateWords(const std::string& text)
+        : text_(text)
+    {
+    }
+    bool word(const char* expected)
+    {
+        const std::string_view next = take();
+        return next == expected;
+    }
+    template <typename T> bool number(T& value)
+    {
+        const std::string_view next = take();
+        if (next.empty())
+            return false;
+        const auto [end, error] = std::from_chars(next.data(), next.data() + next.size(), value);
+        return error == std::errc() && end == next.data() + next.size();
+    }
+    bool atEnd() { return take().empty(); }
+
+private:
+    std::string_view take()
+    {
+        while (at_ < text_.size() && text_[at_] == ' ')
+            ++at_;
+        const size_t from = at_;
+        while (at_ < text_.size() && text_[at_] != ' ')
+            ++at_;
+        return std::string_view(text_).substr(from, at_ - from);
+    }
+    const std::string& text_;
+    size_t at_ = 0;
+};
+
+} // namespace
+
+bool EntityLinkSystem::readState(const std::string& text)
+{
+    countdowns_.clear();
+    formationTargets_.clear();
+    if (text.empty())
+        return true;
+    LinkStateWords words(text);
+    std::map<uint32_t, int32_t> countdowns;
+    std::map<uint32_t, std::array<float, 2>> targets;
+    size_t count = 0;
+    bool ok = words.word("marks") && words.number(count) && count <= text.size();
+    for (size_t i = 0; ok && i < count; ++i) {
+        uint32_t entity = 0;
+        int32_t countdown = 0;
+        ok = words.number(entity) && words.number(countdown) && countdown > 0 && countdown <= kMarkLength;
+        countdowns[entity] = countdown;
+    }
+    ok = ok && words.word("turns") && words.number(count) && count <= text.size();
+    for (size_t i = 0; ok && i < count; ++i) {
+        uint32_t entity = 0;
+        uint32_t x = 0;
+        uint32_t y = 0;
+        ok = words.number(entity) && words.number(x) && words.number(y);
+        targets[entity] = { std::bit_cast<float>(x), std::bit_cast<float>(y) };
+    }
+    if (!ok || !words.atEnd()) {
+        logger_log(3, "EntityLinkSystem: the saved formation state does not read; formations stand as saved");
+        return false;
+    }
+    countdowns_ = std::move(countdowns);
+    formationTargets_ = std::move(targets);
+    return true;
 }
 
 void EntityLinkSystem::entitiesCleared()

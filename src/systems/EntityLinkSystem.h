@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace components
@@ -66,6 +67,15 @@ public:
 
     // Updates left for the entity; 0 when it is not marked.
     int32_t getCountdown(uint32_t entity) const;
+
+    // The marks and the facings formations turn to, as one line of words and decimal
+    // numbers; empty when there are none. A saved game carries it, so that the game
+    // resumed from it goes on aligning exactly the formations the game never saved did.
+    std::string writeState() const;
+    // Replaces the marks and the facings (marking nothing else, as a scenario's
+    // start does) with what the text holds; empty text: none. False, leaving
+    // none, for a text this version did not write.
+    bool readState(const std::string& text);
 
 private:
     struct Target {

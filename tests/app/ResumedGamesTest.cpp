@@ -4,7 +4,8 @@
 // loaded into a new object graph that shares nothing with the first, with no seed
 // given, and played to the end. Every turn line it prints after the save (state hash
 // and digest of the whole written state) and its result must be the uninterrupted
-// game's. ResumedGames samples the save points; ResumedGamesFull takes them all.
+// game's. The sample's crossroads and a scenario of each era test mod are played.
+// ResumedGames samples the games and the save points; ResumedGamesFull takes them all.
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
 #include "components/TurnCounterComponent.h"
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,11 +34,42 @@ constexpr int kMostFrames = 60000;
 // Saves are taken while the game turn is at most this.
 constexpr int32_t kLastSavedTurn = 3;
 
-// A scenario folder under "data/" of the program; scenarios of other eras join as rows.
+// A scenario folder under "data/" of the program, or of an era test mod (from the
+// source tree's root) played in its place.
 struct ResumedScenario {
     const char* folder;
+    const char* modRoot = "";
 };
-const ResumedScenario kResumedScenarios[] = { { "scenarios/crossroads" } };
+const ResumedScenario kResumedScenarios[] = {
+    { "scenarios/crossroads" },
+    { "scenarios/two-villages", "tests/fixtures/mods/napoleonic" },
+    { "scenarios/the-ford", "tests/fixtures/mods/ancient" },
+    { "scenarios/outpost", "tests/fixtures/mods/space" },
+    { "scenarios/river-crossing", "tests/fixtures/mods/modern" },
+    { "scenarios/airlift", "tests/fixtures/mods/ww2-transport-air" },
+};
+
+// A copy of an era test mod's folder with the program's art and fonts linked beside
+// its data, as the game finds them beside the executable; none for the sample.
+class ResumedModFolder
+{
+public:
+    explicit ResumedModFolder(const ResumedScenario& scenario)
+    {
+        if (*scenario.modRoot == 0)
+            return;
+        folder_ = std::make_unique<testsupport::TempDir>();
+        std::filesystem::copy(testsupport::sourceDir() / scenario.modRoot, folder_->path(),
+            std::filesystem::copy_options::recursive);
+        for (const char* linked : { "art", "fonts" })
+            std::filesystem::create_directory_symlink(testsupport::binaryDir() / linked, folder_->path() / linked);
+    }
+    // With a closing slash; empty for the program's own folder.
+    std::string root() const { return folder_ ? folder_->str() + "/" : std::string(); }
+
+private:
+    std::unique_ptr<testsupport::TempDir> folder_;
+};
 
 struct SavePoint {
     std::string file;
@@ -81,12 +115,12 @@ int32_t gameTurn(const app::SimulationObjects& sim)
 
 // The game as the program plays it, saved after every completed action of its first
 // turns when saving is asked for. A save is taken between frames, where a player's is.
-StraightGame playStraight(const char* folder, int seed, int speed, bool saving)
+StraightGame playStraight(const char* folder, const std::string& modRoot, int seed, int speed, bool saving)
 {
     writeGameSpeed(speed);
     StraightGame game;
     testsupport::ExecutableGame run(
-        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) });
+        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) }, modRoot);
     EXPECT_TRUE(run.isStarted());
     if (!run.isStarted())
         return game;
@@ -112,10 +146,10 @@ StraightGame playStraight(const char* folder, int seed, int speed, bool saving)
 }
 
 // The saved game loaded into a new graph and played to its end: its report lines.
-std::vector<std::string> resume(const std::string& file)
+std::vector<std::string> resume(const std::string& file, const std::string& modRoot)
 {
     std::vector<std::string> lines;
-    testsupport::ExecutableGame run({ "--headless" });
+    testsupport::ExecutableGame run({ "--headless" }, modRoot);
     EXPECT_TRUE(run.isStarted());
     if (!run.isStarted())
         return lines;
@@ -152,11 +186,12 @@ struct Sweep {
 template <typename Filter> int checkResumes(const ResumedScenario& scenario, const Sweep& sweep, Filter take)
 {
     SCOPED_TRACE(fmt::format("{} seed {} speed {}", scenario.folder, sweep.seed, sweep.speed));
-    const StraightGame straight = playStraight(scenario.folder, sweep.seed, sweep.speed, true);
+    const ResumedModFolder mod(scenario);
+    const StraightGame straight = playStraight(scenario.folder, mod.root(), sweep.seed, sweep.speed, true);
     EXPECT_TRUE(straight.over) << joined(straight.lines);
     EXPECT_FALSE(straight.saves.empty());
     // Saving changes nothing in the game that is saved.
-    const StraightGame unsaved = playStraight(scenario.folder, sweep.seed, sweep.speed, false);
+    const StraightGame unsaved = playStraight(scenario.folder, mod.root(), sweep.seed, sweep.speed, false);
     EXPECT_EQ(joined(unsaved.lines), joined(straight.lines));
     const std::vector<std::string> expectedAll = withoutSummary(straight.lines);
     int compared = 0;
@@ -167,7 +202,7 @@ template <typename Filter> int checkResumes(const ResumedScenario& scenario, con
         const std::vector<std::string> expected(expectedAll.begin()
                 + static_cast<std::ptrdiff_t>(std::min(point.linesBefore, expectedAll.size())),
             expectedAll.end());
-        const std::vector<std::string> resumed = withoutSummary(resume(point.file));
+        const std::vector<std::string> resumed = withoutSummary(resume(point.file, mod.root()));
         EXPECT_EQ(joined(resumed), joined(expected))
             << point.file << " (save " << i + 1 << " of " << straight.saves.size() << ")";
         ++compared;
@@ -183,24 +218,45 @@ bool sampled(size_t index, size_t count)
     return index == 0 || index + 1 == count || index == count / 3 || index == (2 * count) / 3;
 }
 
-// Open: most resumed games still part from the uninterrupted one (some in the state
-// hash, most only in positions or facings), so both sweeps are disabled until the
-// remaining state that is not saved is found; run them with
-// --gtest_also_run_disabled_tests.
-TEST(ResumedGames, DISABLED_ASampleOfSavesResumeAsTheGameNeverSaved)
+// Two save points of an era's game: the first and one past the middle.
+bool sampledEra(size_t index, size_t count)
 {
-    for (const ResumedScenario& scenario : kResumedScenarios)
-        for (const Sweep& sweep : { Sweep { 1, 2 }, Sweep { 2, 1 } })
-            EXPECT_GT(checkResumes(scenario, sweep, sampled), 0);
+    return index == 0 || index == (2 * count) / 3;
 }
 
-TEST(ResumedGamesFull, DISABLED_EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
+// The sample's game at both speeds with four save points each; every era's game at
+// one seed and speed, the seeds and speeds taking turns, with two.
+TEST(ResumedGames, ASampleOfSavesResumeAsTheGameNeverSaved)
 {
-    for (const ResumedScenario& scenario : kResumedScenarios)
+    EXPECT_GT(checkResumes(kResumedScenarios[0], Sweep { 1, 2 }, sampled), 0);
+    EXPECT_GT(checkResumes(kResumedScenarios[0], Sweep { 2, 1 }, sampled), 0);
+    for (size_t i = 1; i < std::size(kResumedScenarios); ++i) {
+        const Sweep sweep { static_cast<int>(i % 3) + 1, static_cast<int>(i % 2) + 1 };
+        EXPECT_GT(checkResumes(kResumedScenarios[i], sweep, sampledEra), 0);
+    }
+}
+
+// Every save of the sample's game, at every seed and speed.
+TEST(ResumedGamesFull, EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
+{
+    for (int seed = 1; seed <= 3; ++seed)
+        for (int speed = 1; speed <= 2; ++speed)
+            EXPECT_GT(
+                checkResumes(kResumedScenarios[0], Sweep { seed, speed }, [](size_t, size_t) { return true; }),
+                0);
+}
+
+// Open: in the era scenarios a few saves still resume otherwise, where a hidden move's
+// speed-up was running when the game was saved (how many steps a frame runs is not
+// saved); run it with --gtest_also_run_disabled_tests.
+TEST(ResumedGamesFull, DISABLED_EverySaveOfEachErasGameResumesAsTheGameNeverSaved)
+{
+    for (size_t i = 1; i < std::size(kResumedScenarios); ++i)
         for (int seed = 1; seed <= 3; ++seed)
             for (int speed = 1; speed <= 2; ++speed)
-                EXPECT_GT(
-                    checkResumes(scenario, Sweep { seed, speed }, [](size_t, size_t) { return true; }), 0);
+                EXPECT_GT(checkResumes(kResumedScenarios[i], Sweep { seed, speed },
+                              [](size_t, size_t) { return true; }),
+                    0);
 }
 
 } // namespace resumedgamestest

@@ -7,6 +7,8 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/PlanComponent.h"
 #include "orders/EndTurnOrder.h"
+#include "orders/FaceOrder.h"
+#include "orders/MoveOrder.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
@@ -171,3 +173,35 @@ TEST_F(SteeringComponentsTest, ABehaviourTreeCopyStartsAfreshAndResetDropsTheRun
     EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(behaviour->tree, fresh.tree) << "the tree stays";
 }
+
+namespace
+{
+
+// An order the tree has not taken up yet is written with the unit and read back
+// as the same order, so a game saved between the order and the next step goes on.
+TEST_F(SteeringComponentsTest, ABehaviourTreeKeepsTheOrderWaitingForItsTree)
+{
+    const std::shared_ptr<orders::Order> pending[] = { std::make_shared<orders::MoveOrder>(12, 117, 2),
+        std::make_shared<orders::FaceOrder>(12, 1.5f), std::make_shared<orders::EndTurnOrder>(3) };
+    for (const std::shared_ptr<orders::Order>& order : pending) {
+        auto behaviour
+            = readComponentAs<components::BehaviourTreeComponent>(factory, R"({"t":"ground-unit"})");
+        ASSERT_NE(behaviour, nullptr);
+        behaviour->order = order;
+        const std::string written = testsupport::writeComponent(factory, *behaviour);
+        EXPECT_NE(written.find(R"("o":")"), std::string::npos) << written;
+        auto read = readComponentAs<components::BehaviourTreeComponent>(factory, written);
+        ASSERT_NE(read, nullptr) << written;
+        ASSERT_NE(read->order, nullptr) << written;
+        EXPECT_TRUE(read->order->equals(*order)) << order->describe();
+        EXPECT_EQ(testsupport::writeComponent(factory, *read), written);
+    }
+    expectRefused(factory, ComponentType::BehaviourTree,
+        {
+            { R"({"t":"ground-unit","o":"not base64!"})", "BehaviourTree: Not an order 'not base64!'" },
+            { R"({"t":"ground-unit","o":"AAAA"})", "BehaviourTree: Not an order 'AAAA'" },
+        },
+        R"({"t":"ground-unit"})");
+}
+
+} // namespace

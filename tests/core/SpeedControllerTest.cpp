@@ -237,7 +237,7 @@ public:
     std::vector<int64_t> readings;
 };
 
-TEST_F(SpeedControllerTest, TheStepClockCountsEveryStepStartedAtASixthOfASecond)
+TEST_F(SpeedControllerTest, TheStepClockCountsEveryStepStartedInWholeMilliseconds)
 {
     struct Case {
         int speed;
@@ -246,10 +246,10 @@ TEST_F(SpeedControllerTest, TheStepClockCountsEveryStepStartedAtASixthOfASecond)
         std::vector<int64_t> readings;
     };
     for (const Case& c : {
-             Case { 0, false, 4, { 166, 333 } },
-             Case { 1, false, 3, { 166, 333, 500 } },
-             Case { 2, false, 3, { 166, 333, 500, 666, 833, 1000 } },
-             Case { 1, true, 1, { 166, 333, 500, 666 } },
+             Case { 0, false, 4, { 167, 334 } },
+             Case { 1, false, 3, { 167, 334, 501 } },
+             Case { 2, false, 3, { 167, 334, 501, 668, 835, 1002 } },
+             Case { 1, true, 1, { 167, 334, 501, 668 } },
          }) {
         config.setInt(core::SETTING_GAME_SPEED, c.speed);
         core::SpeedController speed(systems, timer, config);

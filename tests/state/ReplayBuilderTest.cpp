@@ -91,11 +91,15 @@ TEST_F(ReplayBuilderTest, AnUnknownBlueprintLeavesTheRecordWithoutOne)
     EXPECT_EQ(saved(), R"({"ds":"1"})");
 }
 
-TEST_F(ReplayBuilderTest, ResetForgetsTheSavedValuesButNotTheLoaRecord)
+TEST_F(ReplayBuilderTest, ALoadsBeginningForgetsTheSavedValuesButNotTheLoaRecord)
 {
     ASSERT_TRUE(read(
         R"({"lm":{"blueprint":"truck","e":5,"c":{"Quality":3}},"lr":1,"lrwg":2,"loa":{"e":7,"hi":[3]}})"));
+    // The reset once a load is over keeps what the load read, so a game saved again writes it.
     builder.reset();
+    EXPECT_EQ(replay.getLastMorphEntity(), 5u);
+    ASSERT_NE(replay.getLastMorphComponents()[ComponentType::Quality], nullptr);
+    builder.beginLoad();
     EXPECT_EQ(replay.getLastMorphEntity(), state::kNoEntity);
     EXPECT_EQ(replay.getLastMorphComponents()[ComponentType::Quality], nullptr);
     EXPECT_EQ(saved(), R"({"loa":{"e":7,"hi":[3]},"ds":"1"})");

@@ -3,7 +3,8 @@
 // frames run one by one. It builds what `tessel` builds (the composition root, its
 // start-up steps, its report), so what a test reads from it is what the program
 // prints. Each one is a whole new object graph: two of them share nothing but the
-// files of the Library directory.
+// files of the Library directory. A mod root plays another mod: its folder stands in
+// for the folder of the executable ("data/", the art, the fonts).
 #pragma once
 
 #include "app/AppDelegate.h"
@@ -28,7 +29,7 @@ class ExecutableGame
 public:
     // args: the words after "tessel". The report lines of a scenario started at
     // once go to reportLines instead of standard output.
-    explicit ExecutableGame(std::vector<std::string> args)
+    explicit ExecutableGame(std::vector<std::string> args, const std::string& modRoot = {})
     {
         args.insert(args.begin(), "tessel");
         std::vector<const char*> argv;
@@ -37,7 +38,8 @@ public:
         if (parser_.parse(static_cast<int>(argv.size()), argv.data())
             != core::LaunchOptionsParser::Outcome::Run)
             throw std::runtime_error("tessel's options do not parse: " + parser_.error());
-        delegate_ = std::make_unique<app::AppDelegate>(parser_.options());
+        delegate_ = modRoot.empty() ? std::make_unique<app::AppDelegate>(parser_.options())
+                                    : std::make_unique<app::AppDelegate>(parser_.options(), modRoot);
         delegate_->setReportOutput([this](const std::string& line) { reportLines.push_back(line); });
         // What engine::Application::run does before its first frame.
         started_ = delegate_->applicationDidFinishLaunching(application_);

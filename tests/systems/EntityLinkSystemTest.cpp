@@ -324,3 +324,79 @@ TEST_F(EntityLinkSystemTest, AFigureWithoutAttachmentPointsRidesOnASiblingThatHa
 }
 
 } // namespace
+
+namespace
+{
+
+// A formation turning about in two games alike, one of which is saved part way
+// and read into a system that a load has just marked everything in.
+struct TurningAboutLinkState {
+    LinkBench bench;
+    TurningAboutLinkState()
+    {
+        bench.formation(kPair, 1.0f, { { 0, 0 }, { 0, 0 } });
+        const engine::Vec2 left = bench.parentXY() + engine::Vec2(-0.5f, 0.0f);
+        const engine::Vec2 right = bench.parentXY() + engine::Vec2(0.5f, 0.0f);
+        bench.moveTo(kParent + 1, left.x, left.y, 0.0f);
+        bench.moveTo(kParent + 2, right.x, right.y, 0.0f);
+        bench.graph.moveSystem.getFormationTurnQueue().push({ kParent, 0.0f, -1.0f });
+        bench.links.entityMoved(kParent);
+        bench.step(3);
+    }
+    std::vector<float> figures()
+    {
+        std::vector<float> values;
+        for (uint32_t id : { kParent + 1, kParent + 2 })
+            values.insert(values.end(), { bench.at(id).x, bench.at(id).y });
+        return values;
+    }
+};
+
+TEST(EntityLinkSystem, AFormationFallingInGoesOnAsBeforeFromItsWrittenState)
+{
+    TurningAboutLinkState straight;
+    const std::string text = straight.bench.links.writeState();
+    EXPECT_NE(text.find("marks 1 10 29 turns 1 10 "), std::string::npos) << text;
+    straight.bench.step(10);
+
+    TurningAboutLinkState resumed;
+    // A load marks every unit anew and forgets the turn; the written state puts both back.
+    resumed.bench.links.unloaded();
+    resumed.bench.links.entityMoved(kParent + 7);
+    ASSERT_TRUE(resumed.bench.links.readState(text));
+    EXPECT_EQ(resumed.bench.links.writeState(), text);
+    EXPECT_EQ(resumed.bench.links.getCountdown(kParent + 7), 0);
+    resumed.bench.step(10);
+    EXPECT_EQ(resumed.figures(), straight.figures());
+
+    // Without the turn's target the figures walk elsewhere: the state is what decides.
+    TurningAboutLinkState forgotten;
+    ASSERT_TRUE(forgotten.bench.links.readState("marks 1 10 29 turns 0"));
+    forgotten.bench.step(10);
+    EXPECT_NE(forgotten.figures(), straight.figures());
+
+    // The marks run out; the turn's target stays until the unit is aligned again.
+    straight.bench.step(30);
+    EXPECT_EQ(straight.bench.links.writeState().rfind("marks 0 turns 1 10 ", 0), 0u)
+        << straight.bench.links.writeState();
+    LinkBench idle;
+    EXPECT_EQ(idle.links.writeState(), "") << "nothing to write";
+}
+
+TEST(EntityLinkSystem, ALinkStateItDidNotWriteLeavesNoMarks)
+{
+    for (const char* text : { "marks", "marks 1 10", "marks 1 10 33 turns 0", "marks 1 10 0 turns 0",
+             "marks 1 10 5", "marks 0 turns 1 10 5", "marks 0 turns 0 more", "turns 0 marks 0",
+             "marks x turns 0", "marks 1 10 -2 turns 0" }) {
+        LinkBench bench;
+        bench.links.entityMoved(kParent);
+        EXPECT_FALSE(bench.links.readState(text)) << text;
+        EXPECT_EQ(bench.links.writeState(), "") << text;
+    }
+    LinkBench bench;
+    bench.links.entityMoved(kParent);
+    EXPECT_TRUE(bench.links.readState(""));
+    EXPECT_EQ(bench.links.getCountdown(kParent), 0);
+}
+
+} // namespace
