@@ -5,7 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameObjects.h"
-#include "core/SessionTestSupport.h"
+#include "app/SessionTestSupport.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Text.h"
 #include "menuui/KeyHandler.h"
