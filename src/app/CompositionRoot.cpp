@@ -2,6 +2,7 @@
 
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
+#include "app/WindowPointerListener.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -25,6 +26,7 @@
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/LayoutLoader.h"
+#include "engine/ProgramState.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -386,6 +388,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // input's pinches -> input handler, window manager and camera handler wiring
     // No console yet: its layer and the overlay's follow the running scene.
     g.windowManager->setOverlayLayers(g.consoleLayer.get(), g.overlayLayer.get());
+    g.windowManager->setHighlightProgramState(
+        engine::ProgramState::create(g.shaderManager->getProgram(t2d::utils::ShaderManager::CAMERA_CLEAR))
+            .get());
+    g.windowPointerListener
+        = std::make_unique<WindowPointerListener>(director, startup.application.getInput(), *g.windowManager);
 
     // The computer-against-computer run prints its turns and its result and ends with the game.
     if (reportRun)

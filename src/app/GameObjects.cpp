@@ -1,6 +1,7 @@
 #include "app/GameObjects.h"
 
 #include "app/HeadlessGameReport.h"
+#include "app/WindowPointerListener.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"

@@ -115,6 +115,8 @@ class WindowControllerFactory;
 namespace app
 {
 
+class WindowPointerListener;
+
 class HeadlessGameReport;
 
 // The map's thirteen layers, bottom to top as the drawing code numbers them, each
@@ -314,6 +316,8 @@ struct GameObjects {
     std::unique_ptr<wincontrollers::WindowControllerFactory> windowControllerFactory;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
+    // The pointer's way to the windows until the in-game input handler takes it.
+    std::unique_ptr<WindowPointerListener> windowPointerListener;
     // The scripts' window commands; joins the systems eighth.
     std::unique_ptr<drawing::ScriptUISystem> scriptUISystem;
     SystemRegistration scriptUIRegistration;

@@ -4,6 +4,9 @@
 #include "engine/Director.h"
 #include "engine/LayoutLoader.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutComponent.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -235,6 +238,7 @@ void WindowManager::openWindow(
     }
 
     if (!nameToShow.empty()) {
+        removeHighlight();
         const bool hud = isHudWindow(nameToShow);
         if (!showNew) {
             // Shown again: not reloaded, and it keeps its place in the opening order.
@@ -355,6 +359,11 @@ std::vector<WindowManager::Closing> WindowManager::takeWindows(const std::vector
         const auto found = windows_.find(name);
         if (found == windows_.end())
             continue;
+        // Its tree goes with it: the highlight is forgotten, not undone.
+        if (found->second.get() == highlightedController_) {
+            highlightedButton_ = nullptr;
+            highlightedController_ = nullptr;
+        }
         closing.push_back(Closing { name, std::move(found->second) });
         windows_.erase(found);
     }
@@ -521,6 +530,91 @@ void WindowManager::setControlVisibility(const std::string& window, const std::s
         return;
     node->setVisible(visible);
     controller.onWidgetLayoutChanged(node);
+}
+
+} // namespace menuui
+
+namespace menuui
+{
+
+void WindowManager::setHighlightProgramState(engine::ProgramState* state)
+{
+    highlightProgramState_ = engine::RefPtr<engine::ProgramState>(state);
+}
+
+void WindowManager::removeHighlight()
+{
+    if (highlightedButton_)
+        highlightedButton_->getRendererNormal().setProgramState(nullptr);
+    highlightedButton_ = nullptr;
+    highlightedController_ = nullptr;
+}
+
+void WindowManager::handleMouseMove(const engine::Vec2& pointer)
+{
+    wincontrollers::WindowController* top = topWindow();
+    if (!top)
+        return;
+    int state = wincontrollers::TooltipCollection::NONE;
+    engine::ui::Button* highlighted = nullptr;
+    hoverTest(top->getRootNode(), pointer, top->tooltips.get(), state, highlighted);
+    highlightedButton_ = highlighted;
+    highlightedController_ = highlighted ? top : nullptr;
+    if (top->tooltips)
+        top->tooltips->show(static_cast<wincontrollers::TooltipCollection::HoverState>(state), pointer);
+}
+
+void WindowManager::hoverTest(engine::Node* node, const engine::Vec2& pointer,
+    wincontrollers::TooltipCollection* tooltips, int& state, engine::ui::Button*& highlighted)
+{
+    if (!node || !node->isVisible())
+        return;
+    const engine::Vec2 local = node->convertToNodeSpace(pointer);
+    const engine::Size& size = node->getContentSize();
+    const bool under = local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
+    auto hover = [&state, tooltips](engine::Node* hovered) {
+        auto tooltipState = static_cast<wincontrollers::TooltipCollection::HoverState>(state);
+        tooltips->hover(hovered, tooltipState);
+        state = tooltipState;
+    };
+    auto* button = dynamic_cast<engine::ui::Button*>(node);
+    if (button && button->isEnabled()) {
+        if (under) {
+            if (highlightProgramState_)
+                button->getRendererNormal().setProgramState(highlightProgramState_.get());
+            highlighted = button;
+            if (tooltips)
+                hover(button);
+        } else if (button == highlightedButton_) {
+            // The engine's plain textured drawing.
+            button->getRendererNormal().setProgramState(nullptr);
+        }
+        return;
+    }
+    if (under && tooltips) {
+        if (auto* text = dynamic_cast<engine::ui::Text*>(node)) {
+            if (!text->getString().empty())
+                hover(node);
+        } else if (dynamic_cast<engine::Sprite*>(node) || dynamic_cast<engine::ui::ImageView*>(node)) {
+            hover(node);
+        }
+    }
+    for (const engine::RefPtr<engine::Node>& child : node->getChildren())
+        hoverTest(child.get(), pointer, tooltips, state, highlighted);
+}
+
+bool WindowManager::handleMouseScroll(const engine::Vec2& pointer, const engine::Vec2& delta)
+{
+    wincontrollers::WindowController* top = topWindow();
+    if (top && top->onMouseScroll(pointer, delta))
+        return true;
+    return windows_.size() > 1;
+}
+
+void WindowManager::handlePinch(const engine::Vec2& focus, float scale)
+{
+    if (wincontrollers::WindowController* top = topWindow())
+        top->onPinch(focus, scale);
 }
 
 } // namespace menuui

@@ -7,6 +7,8 @@
 // console's). Built once by the composition root; main thread only.
 #pragma once
 
+#include "engine/Math.h"
+#include "engine/ProgramState.h"
 #include "engine/Ref.h"
 #include "menuui/LayoutBinding.h"
 #include "wincontrollers/WindowController.h"
@@ -31,6 +33,10 @@ class Director;
 class LayoutLoader;
 class Node;
 class Scene;
+namespace ui
+{
+class Button;
+}
 } // namespace engine
 namespace replay
 {
@@ -123,6 +129,20 @@ public:
     void genericContinue();
     void genericCancel();
 
+    // The program state a highlighted button's normal picture draws with (shared by
+    // every highlight); without one, hovering highlights nothing.
+    void setHighlightProgramState(engine::ProgramState* state);
+
+    // The pointer moved (design units, y up): highlights the enabled button under it in
+    // the top window and shows the tooltip of the node under it.
+    void handleMouseMove(const engine::Vec2& pointer);
+    // The wheel: true when it was used here, so the map must not scroll too.
+    bool handleMouseScroll(const engine::Vec2& pointer, const engine::Vec2& delta);
+    // A pinch goes to the top window; nothing without one.
+    void handlePinch(const engine::Vec2& focus, float scale);
+    // The button the last hover test highlighted, or none.
+    engine::ui::Button* getHighlightedButton() const { return highlightedButton_; }
+
     // The frame update: deletes the controllers closed before it, then updates every
     // open window's controller.
     void update(float dt);
@@ -187,6 +207,10 @@ private:
     std::string currentWindowName() const;
     bool isHudWindow(const std::string& name) const;
     void runWindowScript(bool continueScript);
+    void hoverTest(engine::Node* node, const engine::Vec2& pointer,
+        wincontrollers::TooltipCollection* tooltips, int& state, engine::ui::Button*& highlighted);
+    // Gives the highlighted button its plain picture back.
+    void removeHighlight();
 
     engine::Director& director_;
     engine::LayoutLoader& layouts_;
@@ -212,6 +236,10 @@ private:
     std::map<std::string, std::unique_ptr<wincontrollers::WindowController>> windows_;
     std::vector<std::unique_ptr<wincontrollers::WindowController>> pendingDeletes_;
     std::vector<Closing> pendingUnloads_;
+    engine::RefPtr<engine::ProgramState> highlightProgramState_;
+    // Not owned: forgotten when its window closes.
+    engine::ui::Button* highlightedButton_ = nullptr;
+    wincontrollers::WindowController* highlightedController_ = nullptr;
     bool windowSceneRunning_ = true;
     int hudWindowCount_ = 0;
     int windowCount_ = 0;

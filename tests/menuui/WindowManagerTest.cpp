@@ -6,6 +6,10 @@
 #include "app/AppDelegate.h"
 #include "app/GameObjects.h"
 #include "app/SessionTestSupport.h"
+#include "app/WindowPointerListener.h"
+#include "engine/ProgramState.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Text.h"
 #include "menuui/KeyHandler.h"
@@ -13,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "support/StartupTest.h"
 #include "support/WindowRig.h"
+#include "t2d/engineutils/ShaderManager.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/ChooseDifficultyController.h"
@@ -301,6 +306,91 @@ TEST(WindowManager, TheSessionsControllersAreFoundByClassAndByName)
     EXPECT_EQ(w.getController<ChooseDifficultyController>(), nullptr);
 }
 
+// Pointer moves through the platform input, as the mouse gives them, over the hover
+// fixture: overlapping pictures, an enabled and a disabled button.
+TEST(WindowManager, PointerMovesHighlightTheButtonAndShowTheTooltipUnderThePointer)
+{
+    WindowsFixture f({}, { testsupport::fixturePath("windows/hover").string() + "/" });
+    menuui::WindowManager& w = f.windows;
+    t2d::utils::ShaderManager shaders;
+    const engine::RefPtr<engine::ProgramState> highlight
+        = engine::ProgramState::create(shaders.getProgram(t2d::utils::ShaderManager::CAMERA_CLEAR));
+    w.setHighlightProgramState(highlight.get());
+    app::WindowPointerListener listener(f.rig.app.getDirector(), f.rig.app.getInput(), w);
+    auto move = [&f](float x, float y) { f.rig.app.getInput().handleMouseMove(f.rig.pixel(engine::Vec2(x, y))); };
+
+    // No window: nothing to route to.
+    move(340, 212);
+    EXPECT_EQ(w.getHighlightedButton(), nullptr);
+
+    w.showWindow("hover");
+    auto* controller = w.getWindowController<wincontrollers::WindowController>("hover");
+    ASSERT_NE(controller, nullptr);
+    engine::Node* root = controller->getRootNode();
+    auto* label = t2d::utils::findOptionalControl<engine::ui::Text>(root, "toolTipText");
+    auto* background = t2d::utils::findOptionalControl<engine::ui::ImageView>(root, "toolTipBackground");
+    auto* go = t2d::utils::findOptionalControl<engine::ui::Button>(root, "go");
+    auto* off = t2d::utils::findOptionalControl<engine::ui::Button>(root, "off");
+    ASSERT_TRUE(label && background && go && off);
+
+    // Where the two pictures overlap the later one wins.
+    move(80, 230);
+    EXPECT_EQ(label->getString(), "Over");
+    EXPECT_TRUE(background->isVisible());
+    move(30, 205);
+    EXPECT_EQ(label->getString(), "Under");
+
+    // The enabled button lights up and shows its tooltip.
+    move(340, 212);
+    EXPECT_EQ(w.getHighlightedButton(), go);
+    EXPECT_EQ(go->getRendererNormal().getProgramState(), highlight.get());
+    EXPECT_EQ(label->getString(), "Go");
+
+    // Over the disabled button: the highlight is gone, the disabled button never gets
+    // one, and the picture inside it shows its tooltip.
+    move(340, 120);
+    EXPECT_EQ(w.getHighlightedButton(), nullptr);
+    EXPECT_EQ(go->getRendererNormal().getProgramState(), nullptr);
+    EXPECT_EQ(off->getRendererNormal().getProgramState(), nullptr);
+    EXPECT_EQ(label->getString(), "Inside a disabled button");
+
+    // Off every node: no tooltip.
+    move(5, 5);
+    EXPECT_EQ(label->getString(), "");
+    EXPECT_FALSE(background->isVisible());
+
+    // Showing any window takes the highlight away.
+    move(340, 212);
+    ASSERT_EQ(w.getHighlightedButton(), go);
+    w.showWindow("settings");
+    EXPECT_EQ(w.getHighlightedButton(), nullptr);
+    EXPECT_EQ(go->getRendererNormal().getProgramState(), nullptr);
+
+    // A window that closes while its button is lit forgets it.
+    w.closeWindow("settings");
+    move(340, 212);
+    ASSERT_EQ(w.getHighlightedButton(), go);
+    w.closeWindow("hover");
+    EXPECT_EQ(w.getHighlightedButton(), nullptr);
+    move(340, 212);
+    EXPECT_EQ(w.getHighlightedButton(), nullptr);
+}
+
+TEST(WindowManager, TheWheelIsConsumedWhenMoreThanOneWindowIsOpenAndPinchesNeedAWindow)
+{
+    WindowsFixture f({}, { testsupport::fixturePath("windows/hover").string() + "/" });
+    menuui::WindowManager& w = f.windows;
+    const engine::Vec2 at(100, 100);
+    EXPECT_FALSE(w.handleMouseScroll(at, engine::Vec2(0, 1)));
+    w.handlePinch(at, 1.1f);
+    w.showWindow("hover");
+    EXPECT_FALSE(w.handleMouseScroll(at, engine::Vec2(0, 1)));
+    w.showWindow("settings");
+    EXPECT_TRUE(w.handleMouseScroll(at, engine::Vec2(0, 1)));
+    w.closeWindow("settings");
+    EXPECT_FALSE(w.handleMouseScroll(at, engine::Vec2(0, 1)));
+}
+
 namespace
 {
 
@@ -308,6 +398,14 @@ class WindowManagerInGame : public testsupport::StartupTest
 {
 protected:
     // Clicks at a design point through the platform input, as the mouse does.
+    engine::Vec2 pixelOf(const engine::Vec2& design)
+    {
+        const engine::View& view = *application.getView();
+        const engine::Rect viewport = view.getViewportRect();
+        return engine::Vec2(viewport.origin.x + design.x * view.getScaleX(),
+            viewport.origin.y + (view.getDesignResolutionSize().height - design.y) * view.getScaleY());
+    }
+    void moveTo(const engine::Vec2& design) { application.getInput().handleMouseMove(pixelOf(design)); }
     void click(const engine::Vec2& design)
     {
         const engine::View& view = *application.getView();
@@ -380,6 +478,19 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
     auto* menu = w.getWindowController<wincontrollers::WindowController>("start-menu");
     EXPECT_EQ(menu->tooltips->getTooltip(t2d::utils::findNodeByName(menu->getRootNode(), "btnAbout")),
         "Who made the game");
+
+    // Hovering the about button lights it and shows its tooltip; moving off removes both.
+    auto* about = t2d::utils::findOptionalControl<engine::ui::Button>(menu->getRootNode(), "btnAbout");
+    auto* tip = t2d::utils::findOptionalControl<engine::ui::Text>(menu->getRootNode(), "toolTipText");
+    ASSERT_TRUE(about && tip);
+    moveTo(testsupport::WindowRig::centreOf(*about));
+    EXPECT_EQ(w.getHighlightedButton(), about);
+    EXPECT_NE(about->getRendererNormal().getProgramState(), nullptr);
+    EXPECT_EQ(tip->getString(), "Who made the game");
+    moveTo(engine::Vec2(5, 5));
+    EXPECT_EQ(w.getHighlightedButton(), nullptr);
+    EXPECT_EQ(about->getRendererNormal().getProgramState(), nullptr);
+    EXPECT_EQ(tip->getString(), "");
 
     // Quit ends the game at the end of the frame.
     clickControl(w, "start-menu", "btnQuit");
