@@ -121,3 +121,40 @@ TEST_F(WindowManagerWindow, TheStartMenuIsDrawnAndItsButtonsOpenTheirWindows)
     ASSERT_TRUE(application.runFrame());
     EXPECT_EQ(windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
 }
+
+TEST_F(WindowManagerWindow, HoveringAButtonLightsItAndShowsItsTooltip)
+{
+    app::AppDelegate delegate(options({ "--windowed", "--screen-res", "1280x800" }));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    app::GameObjects* game = delegate.getGame();
+    ASSERT_NE(game, nullptr);
+    menuui::WindowManager& windows = *game->windowManager;
+
+    const engine::Vec2 about = centreOf(windows, "start-menu", "btnAbout");
+    const engine::View& view = *application.getView();
+    SDL_Event event {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = static_cast<int>(view.getViewportRect().origin.x + about.x * view.getScaleX());
+    event.motion.y = static_cast<int>(view.getViewportRect().origin.y
+        + (view.getDesignResolutionSize().height - about.y) * view.getScaleY());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_NE(windows.getHighlightedButton(), nullptr);
+
+    std::filesystem::create_directories(testsupport::binaryDir() / "pictures");
+    const std::string actualPath = (testsupport::binaryDir() / "pictures" / "start-menu-hover.png").string();
+    ASSERT_TRUE(application.getDirector().saveFrameToPng(actualPath));
+    engine::Image frame;
+    ASSERT_TRUE(frame.initWithImageFile(actualPath));
+    engine::Image expected;
+    ASSERT_TRUE(expected.initWithImageFile(
+        testsupport::fixturePath("windows/pictures/start-menu-hover.png").string()))
+        << "look at " << actualPath
+        << " by eye before checking it in as tests/fixtures/windows/pictures/start-menu-hover.png";
+    const testsupport::PictureDifference d = testsupport::comparePictures(frame, expected);
+    EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
+    EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
+}

@@ -8,9 +8,9 @@
 #include "app/SessionTestSupport.h"
 #include "app/WindowPointerListener.h"
 #include "engine/ProgramState.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Text.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
@@ -317,7 +317,8 @@ TEST(WindowManager, PointerMovesHighlightTheButtonAndShowTheTooltipUnderThePoint
         = engine::ProgramState::create(shaders.getProgram(t2d::utils::ShaderManager::CAMERA_CLEAR));
     w.setHighlightProgramState(highlight.get());
     app::WindowPointerListener listener(f.rig.app.getDirector(), f.rig.app.getInput(), w);
-    auto move = [&f](float x, float y) { f.rig.app.getInput().handleMouseMove(f.rig.pixel(engine::Vec2(x, y))); };
+    auto move
+        = [&f](float x, float y) { f.rig.app.getInput().handleMouseMove(f.rig.pixel(engine::Vec2(x, y))); };
 
     // No window: nothing to route to.
     move(340, 212);
