@@ -311,8 +311,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.scriptUIRegistration
         = SystemRegistration(sim.systemManager, *g.scriptUISystem, systems::SystemSlot::ScriptUI);
     g.inGameUI = std::make_unique<gameui::InGameUI>();
-    g.loadScreen = std::make_unique<menuui::LoadScreen>(
-        director.getScheduler(), director.getClock(), g.resourceManager.get());
+    g.loadScreen = std::make_unique<menuui::LoadScreen>(director.getScheduler(), director.getClock(),
+        *g.windowScene, sim.mod, g.resourceManager.get(),
+        [&director] { return director.getVisibleSize().width; });
     sim.session.setPresentation({ g.windowManager.get(), g.loadScreen.get(), g.inGameUI.get(),
         g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
     g.sessionCommands = std::make_unique<ScheduledUpdate>(

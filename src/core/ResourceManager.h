@@ -37,11 +37,11 @@ public:
         engine::SpriteFrameCache& spriteFrames, engine::TextureCache& textures);
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
-    ~ResourceManager();
+    virtual ~ResourceManager();
 
     // Loads the sheet unless it went through here before, and keeps its textures past
     // purges of unused textures.
-    void addSpriteSheet(const std::string& plist);
+    virtual void addSpriteSheet(const std::string& plist);
     // Frees model animations beyond the tight budget, then frames and textures nothing uses.
     void freeResources(int reason);
     const std::set<std::string>& getLoadedSheets() const { return loadedSheets_; }

@@ -52,6 +52,20 @@ void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color
     drawLine(d, a, color);
 }
 
+void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color, float width)
+{
+    if (!(width > 0.0f))
+        return;
+    const float x0 = std::min(origin.x, destination.x), x1 = std::max(origin.x, destination.x);
+    const float y0 = std::min(origin.y, destination.y), y1 = std::max(origin.y, destination.y);
+    const float h = width * 0.5f;
+    // Bottom and top strips span the corners; the sides fill in between.
+    drawSolidRect(Vec2(x0 - h, y0 - h), Vec2(x1 + h, y0 + h), color);
+    drawSolidRect(Vec2(x0 - h, y1 - h), Vec2(x1 + h, y1 + h), color);
+    drawSolidRect(Vec2(x0 - h, y0 + h), Vec2(x0 + h, y1 - h), color);
+    drawSolidRect(Vec2(x1 - h, y0 + h), Vec2(x1 + h, y1 - h), color);
+}
+
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color)
 {
     // Indices are 16-bit: a node holds at most 65535 triangle vertices.

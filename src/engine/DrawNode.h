@@ -19,6 +19,9 @@ public:
     void drawLine(const Vec2& from, const Vec2& to, const Color4F& color);
     // The outline of the rectangle between two opposite corners.
     void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    // The same outline as a border `width` pixels wide, centred on the rectangle's edges
+    // and drawn as filled strips, so it has that width on every renderer.
+    void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color, float width);
     // The filled rectangle between two opposite corners.
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
     void clear();

@@ -8,6 +8,7 @@
 #include "core/SavedGamePaths.h"
 #include "app/Session.h"
 #include "engine/Clock.h"
+#include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "gameui/InGameUI.h"
 #include "menuui/LoadScreen.h"
@@ -170,7 +171,8 @@ public:
     gameui::InGameUI ui;
     engine::Scheduler scheduler;
     engine::ManualClock clock;
-    menuui::LoadScreen loadScreen { scheduler, clock, nullptr };
+    engine::RefPtr<engine::Node> loadScene = engine::Node::create();
+    menuui::LoadScreen loadScreen { scheduler, clock, *loadScene, sim.mod, nullptr, [] { return 1280.0f; } };
     RecordingSystem system { calls, sim };
     int ends = 0;
 };
