@@ -395,7 +395,7 @@ void Session::loadCompleted()
         sim_.playerManager.setSavedAIStates(builder.getAIStates());
         sim_.playerManager.scenarioLoaded(
             sim_.getWorld(), builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
-        sim_.aiAccelerator.ordersLoaded();
+        sim_.aiAccelerator.readState(builder.getSpeedUpState());
     } else if (pendingWorld_) {
         const staticmodel::World& world = *pendingWorld_;
         representation_.reset();
@@ -418,7 +418,7 @@ void Session::loadCompleted()
         sim_.playerManager.scenarioLoaded(
             &world, builder.getAISides(), builder.getNetSides(), builder.getNetInstanceID());
         if (loadMode_ == LoadMode::SavedGame)
-            sim_.aiAccelerator.ordersLoaded();
+            sim_.aiAccelerator.readState(builder.getSpeedUpState());
         sim_.limitedInformation.refresh();
         if (presentation_.inGameUI)
             presentation_.inGameUI->scenarioLoaded(world, representation_.get());

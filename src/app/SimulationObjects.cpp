@@ -327,6 +327,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
     moveSystem.setEntityLinkSystem(&entityLinkSystem);
     stateWriter.setEntityLinkSystem(&entityLinkSystem);
+    stateWriter.setSpeedUpState([this] { return aiAccelerator.writeState(); });
     systemManager.addSystem(entityLinkSystem, systems::SystemSlot::EntityLink);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);

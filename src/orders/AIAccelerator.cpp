@@ -11,6 +11,10 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
+#include "t2d/utils/logger.h"
+
+#include <charconv>
+#include <system_error>
 
 namespace orders
 {
@@ -88,17 +92,50 @@ void AIAccelerator::orderDispatched(const Order& order, uint32_t side)
     checkHex(trackedEntity_, start, start);
 }
 
-void AIAccelerator::ordersLoaded()
+std::string AIAccelerator::writeState() const
+{
+    if (!speed_.isAccelerated() && !tracking_)
+        return std::string();
+    return std::to_string(speed_.isAccelerated() ? 1 : 0) + " " + std::to_string(tracking_ ? 1 : 0) + " "
+        + std::to_string(trackedEntity_) + " " + std::to_string(trackedSide_);
+}
+
+bool AIAccelerator::readState(const std::string& text)
 {
     speed_.setAccelerated(false);
     trackedEntity_ = 0xFFFFFFFFu;
+    trackedSide_ = 0xFFFFFFFFu;
     tracking_ = false;
-    for (const auto& [id, component] : entities_.getComponents(components::ComponentType::BehaviourTree)) {
-        const auto& tree = static_cast<const components::BehaviourTreeComponent&>(*component);
-        const auto* allegiance = entities_.get<components::AllegianceComponent>(id);
-        if (tree.order && allegiance)
-            orderDispatched(*tree.order, allegiance->side);
+    if (text.empty())
+        return true;
+    uint32_t values[4] = {};
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (at == end || *at != ' ') {
+                at = nullptr;
+                break;
+            }
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        if (error != std::errc()) {
+            at = nullptr;
+            break;
+        }
+        at = next;
     }
+    if (at != end || values[0] > 1 || values[1] > 1) {
+        logger_log(3, "AIAccelerator: can't read the saved speed-up '%s'; the game goes on at its own speed",
+            text.c_str());
+        return false;
+    }
+    speed_.setAccelerated(values[0] == 1);
+    tracking_ = values[1] == 1;
+    trackedEntity_ = values[2];
+    trackedSide_ = values[3];
+    return true;
 }
 
 void AIAccelerator::checkHex(uint32_t entity, int32_t oldHex, int32_t newHex)

@@ -8,6 +8,7 @@
 #include "orders/Order.h"
 
 #include <cstdint>
+#include <string>
 
 namespace core
 {
@@ -48,10 +49,13 @@ public:
     void setWorld(const staticmodel::World* world) { world_ = world; }
 
     void orderDispatched(const Order& order, uint32_t side);
-    // After a load: forgets what it followed and hears again of the orders that wait
-    // for their units' trees, as at their dispatch (no step has run since), so a
-    // resumed game runs as many steps a frame as the game never saved.
-    void ordersLoaded();
+    // The speed-up under way as a saved game keeps it ("speedup"): empty when none
+    // runs and no move is followed.
+    std::string writeState() const;
+    // After a load: takes up the saved game's speed-up, or none for an empty text
+    // (a game saved without one, or by an older version). False, with a warning and
+    // nothing under way, for a text it can't read.
+    bool readState(const std::string& text);
 
     // The unit whose hidden move is followed, all ones when none.
     uint32_t getTrackedEntity() const { return trackedEntity_; }

@@ -78,6 +78,7 @@ void StateBuilder::reset()
     netSideKeyPending_ = false;
     netInstanceID_.clear();
     linkState_.clear();
+    speedUpState_.clear();
     with_.replayBuilder.reset();
 }
 
@@ -249,13 +250,18 @@ bool StateBuilder::String(const char* text, size_t length, bool)
             key_ = Key::None;
             return true;
         }
+        if (key_ == Key::SpeedUp) {
+            speedUpState_ = value;
+            key_ = Key::None;
+            return true;
+        }
         struct Name {
             const char* text;
             Key key;
         };
         static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
             { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
-            { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links },
+            { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links }, { "speedup", Key::SpeedUp },
             { "originalstate", Key::OriginalState },
             { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
             { "desc", Key::Desc } };

@@ -105,6 +105,8 @@ public:
     // The formations still falling in ("links"), as EntityLinkSystem::writeState wrote
     // them; empty when none were, or in older saves.
     const std::string& getLinkState() const { return linkState_; }
+    // A hidden move's speed-up under way ("speedup"); empty when the game had none.
+    const std::string& getSpeedUpState() const { return speedUpState_; }
     // The world read by the last load, still owned here; null in a state-only load.
     const staticmodel::World* getWorld() const { return world_.get(); }
     scripting::Script* getScript() const { return script_.get(); }
@@ -136,6 +138,7 @@ private:
         AIPlayers,
         NetInstanceID,
         Links,
+        SpeedUp,
         OriginalState,
         Entities,
         Spawnable,
@@ -188,6 +191,7 @@ private:
     std::map<uint32_t, std::string> aiStates_;
     std::string netInstanceID_;
     std::string linkState_;
+    std::string speedUpState_;
     bool netSideKeyPending_ = false;
     uint32_t netSideKey_ = 0;
 

@@ -94,6 +94,13 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
         if (!links.empty())
             components::writeKeyAndString(writer, "links", links);
     }
+    // A hidden move's speed-up under way: how many steps a frame runs decides where
+    // the game stands at each later frame.
+    if (speedUpState_) {
+        const std::string speedUp = speedUpState_();
+        if (!speedUp.empty())
+            components::writeKeyAndString(writer, "speedup", speedUp);
+    }
 
     writer.Key("entities");
     writer.StartArray();

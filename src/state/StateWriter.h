@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace core
@@ -43,6 +44,8 @@ public:
         const std::string& scriptFile, bool compressed) const;
     // Its formations still falling in are written with the state; null: none are.
     void setEntityLinkSystem(const systems::EntityLinkSystem* links) { links_ = links; }
+    // The text of a hidden move's speed-up under way ("speedup"), empty when none runs.
+    void setSpeedUpState(std::function<std::string()> state) { speedUpState_ = std::move(state); }
     // The file a compressed write of path goes to.
     static std::string compressedPath(const std::string& path);
 
@@ -52,6 +55,7 @@ private:
     const systems::ReplaySystem& replay_;
     const core::PlayerManager& players_;
     const systems::EntityLinkSystem* links_ = nullptr;
+    std::function<std::string()> speedUpState_;
     // The size of the last text written, so the next write reserves its
     // text once instead of growing it step by step.
     mutable size_t lastBytes_ = 0;

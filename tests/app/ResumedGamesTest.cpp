@@ -246,9 +246,10 @@ TEST(ResumedGamesFull, EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
                 0);
 }
 
-// Open: in the era scenarios a few saves still resume otherwise, where a hidden move's
-// speed-up was running when the game was saved (how many steps a frame runs is not
-// saved); run it with --gtest_also_run_disabled_tests.
+// Open: in the era scenarios some saves still resume otherwise (the state hash parts
+// at the next turn line, while the save written again from the load is byte for byte
+// the one loaded): something outside the saved game still decides them. Run it with
+// --gtest_also_run_disabled_tests.
 TEST(ResumedGamesFull, DISABLED_EverySaveOfEachErasGameResumesAsTheGameNeverSaved)
 {
     for (size_t i = 1; i < std::size(kResumedScenarios); ++i)

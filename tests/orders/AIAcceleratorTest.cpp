@@ -110,3 +110,51 @@ TEST_F(AIAcceleratorTest, TheLocalPlayersMovesAndOtherOrdersNeverChangeTheSpeed)
     graph.orderDispatcher.dispatch(std::make_shared<orders::MoveOrder>(kUnit, hex(9, 9), 1), kSideB, 0, {});
     EXPECT_FALSE(fast()) << "refused for the wrong side, and a human's anyway";
 }
+
+TEST_F(AIAcceleratorTest, ASavedSpeedUpIsTakenUpWhereItStood)
+{
+    EXPECT_EQ(accelerator.writeState(), "") << "nothing under way";
+    sees(kSideB, hex(8, 2));
+    moveTo(hex(8, 2));
+    enter(hex(2, 2), hex(3, 2));
+    enter(hex(3, 2), hex(4, 2));
+    ASSERT_TRUE(fast());
+    const std::string saved = accelerator.writeState();
+    ASSERT_FALSE(saved.empty());
+
+    // A game loaded without one: nothing runs fast and the move is not followed.
+    EXPECT_TRUE(accelerator.readState(""));
+    EXPECT_FALSE(fast());
+    EXPECT_FALSE(accelerator.isTracking());
+    enter(hex(6, 2), hex(7, 2));
+    EXPECT_FALSE(fast());
+
+    // Taken up half-way, it goes on as the move never stopped: fast where hidden,
+    // slow next to the seen hex, not derived anew from where the unit now stands.
+    ASSERT_TRUE(accelerator.readState(saved));
+    EXPECT_TRUE(fast());
+    EXPECT_TRUE(accelerator.isTracking());
+    EXPECT_EQ(accelerator.getTrackedEntity(), kUnit);
+    EXPECT_EQ(accelerator.writeState(), saved);
+    enter(hex(4, 2), hex(5, 2));
+    EXPECT_TRUE(fast());
+    enter(hex(6, 2), hex(7, 2));
+    EXPECT_FALSE(fast());
+    graph.eventManager.raise(scripting::EventData(scripting::EventId::ActionCompleted));
+    EXPECT_EQ(accelerator.writeState(), "");
+}
+
+TEST_F(AIAcceleratorTest, AnUnreadableSavedSpeedUpLeavesNothingUnderWay)
+{
+    moveTo(hex(8, 2));
+    ASSERT_TRUE(fast());
+    for (const char* text : { "1", "1 1 16", "1 1 16 1 9", "2 0 16 1", "1 x 16 1", "1  1 16 1", " 1 1 16 1",
+             "1 1 16 1 ", "-1 0 16 1", "1 1 99999999999 1" }) {
+        ASSERT_TRUE(accelerator.readState("1 1 16 1"));
+        ASSERT_TRUE(fast());
+        EXPECT_FALSE(accelerator.readState(text)) << text;
+        EXPECT_FALSE(fast()) << text;
+        EXPECT_FALSE(accelerator.isTracking()) << text;
+        EXPECT_EQ(accelerator.writeState(), "") << text;
+    }
+}

@@ -300,4 +300,12 @@ TEST_F(StateBuilderTest, TheComputerPlayersLinesComeBackWithASavedGameOnly)
     EXPECT_FALSE(load(savedGame(R"("world":"world.json","aiPlayers":{"blue":"x"},)")));
 }
 
+TEST_F(StateBuilderTest, ASavedSpeedUpComesBackAndOlderSavesHaveNone)
+{
+    ASSERT_TRUE(load(savedGame(R"("world":"world.json","aiSides":[0,1],"speedup":"1 1 16 0",)")));
+    EXPECT_EQ(objects.builder().getSpeedUpState(), "1 1 16 0");
+    ASSERT_TRUE(load(savedGame(R"("world":"world.json","aiSides":[0,1],)")));
+    EXPECT_EQ(objects.builder().getSpeedUpState(), "");
+}
+
 } // namespace
