@@ -50,23 +50,32 @@ int64_t LongDistanceHexPathPool::take(const PathNode& node)
     return static_cast<int64_t>(nodes_.size()) - 1;
 }
 
-int64_t PathNode::extend(const PathNode& node, const staticmodel::Hex& neighbour, int heuristic,
-    int64_t parentIndex, LongDistanceHexPathPool& pool)
+bool PathNode::stepCost(const PathNode& node, const staticmodel::Hex& neighbour, float& cost)
 {
     const PathQuery* query = node.query;
     if (!query || !query->ability || !query->world || !node.hex)
-        return -1;
+        return false;
     const gamerules::MovePermission permission
         = query->ability->evaluateTerrainStep(query->interpenetrationType, node.hex->getIndex(),
             neighbour.getIndex(), *query->world, query->stepFlag, nullptr);
     if (permission == gamerules::MovePermission::Blocked)
-        return -1;
+        return false;
     if (query->avoidArea && query->avoidArea->hexIndexes.count(neighbour.getIndex()) != 0)
-        return -1;
+        return false;
     const float step = permission == gamerules::MovePermission::AllowedEndsMove ? query->endsMoveCost : 1.0f;
-    // Read before the pool may grow and move the node.
-    const float cost = node.cost + step;
-    return pool.addNode(neighbour, *query, parentIndex, cost, cost + static_cast<float>(heuristic));
+    cost = node.cost + step;
+    return true;
+}
+
+int64_t PathNode::extend(const PathNode& node, const staticmodel::Hex& neighbour, int heuristic,
+    int64_t parentIndex, LongDistanceHexPathPool& pool)
+{
+    float cost = 0.0f;
+    if (!stepCost(node, neighbour, cost))
+        return -1;
+    // The query is read before the pool may grow and move the node.
+    const PathQuery& query = *node.query;
+    return pool.addNode(neighbour, query, parentIndex, cost, cost + static_cast<float>(heuristic));
 }
 
 } // namespace ai

@@ -7,7 +7,16 @@ namespace ai
 
 void OpenList::push(uint64_t index)
 {
-    const Entry added { pool_.getNode(static_cast<int64_t>(index)).estimate, index };
+    add(Entry { pool_.getNode(static_cast<int64_t>(index)).estimate, index });
+}
+
+void OpenList::pushPlaceHolder(float estimate)
+{
+    add(Entry { estimate, kPlaceHolderIndex });
+}
+
+void OpenList::add(const Entry& added)
+{
     heap_.push_back(added);
     // The entry moves up past every parent with a larger estimate.
     size_t position = heap_.size() - 1;
@@ -30,7 +39,7 @@ int64_t OpenList::pop()
     heap_.pop_back();
     const size_t count = heap_.size();
     if (count == 0)
-        return static_cast<int64_t>(first);
+        return toResult(first);
     // The last entry goes down from the top past every smaller child, the right
     // child taken only when it is smaller than the left.
     size_t position = 0;
@@ -48,7 +57,12 @@ int64_t OpenList::pop()
         position = child;
     }
     heap_[position] = last;
-    return static_cast<int64_t>(first);
+    return toResult(first);
+}
+
+int64_t OpenList::toResult(uint64_t index)
+{
+    return index == kPlaceHolderIndex ? kPlaceHolder : static_cast<int64_t>(index);
 }
 
 const std::vector<uint64_t>& OpenList::getEntries() const

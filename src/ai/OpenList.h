@@ -21,6 +21,11 @@ public:
 
     void clear() { heap_.clear(); }
     void push(uint64_t index);
+    // What pop returns for an entry pushed without a node.
+    static constexpr int64_t kPlaceHolder = -2;
+    // An entry with an estimate but no node: it takes its place in the heap as a
+    // node's would, and pop hands it back as kPlaceHolder.
+    void pushPlaceHolder(float estimate);
     // The index of the node with the smallest estimate, -1 when the list is empty.
     int64_t pop();
     size_t size() const { return heap_.size(); }
@@ -34,6 +39,10 @@ private:
         float estimate;
         uint64_t index;
     };
+
+    static constexpr uint64_t kPlaceHolderIndex = UINT64_MAX;
+    void add(const Entry& added);
+    static int64_t toResult(uint64_t index);
 
     const LongDistanceHexPathPool& pool_;
     std::vector<Entry> heap_;

@@ -65,12 +65,15 @@ void floodFillPathNodes(PathNodeMap& result, const staticmodel::World& world, co
             const bool known = result.contains(to);
             if (known && costs[static_cast<size_t>(to)] <= bound)
                 continue;
-            const int64_t node = PathNode::extend(pool.getNode(fromNode), *neighbour, 0, fromNode, pool);
-            if (node < 0)
+            const PathNode& from = pool.getNode(fromNode);
+            float cost = 0.0f;
+            if (!PathNode::stepCost(from, *neighbour, cost))
                 continue;
-            const float cost = pool.getNode(node).cost;
             if (known && !(cost < costs[static_cast<size_t>(to)]))
                 continue;
+            // A node is added only where it improves the hex.
+            const PathQuery& stepQuery = *from.query;
+            const int64_t node = pool.addNode(*neighbour, stepQuery, fromNode, cost, cost);
             result.set(to, node);
             costs[static_cast<size_t>(to)] = cost;
             frontier.push_back(FillEntry { cost, sequence++, to });
@@ -95,6 +98,15 @@ bool PathFinder::markExpanded(int32_t hexIndex)
     return true;
 }
 
+void PathFinder::listOpen(int32_t hexIndex, float cost)
+{
+    const auto index = static_cast<size_t>(hexIndex);
+    if (openStamps_[index] != generation_ || cost < openCosts_[index]) {
+        openStamps_[index] = generation_;
+        openCosts_[index] = cost;
+    }
+}
+
 void PathFinder::close(int32_t hexIndex)
 {
     uint32_t& stamp = closed_[static_cast<size_t>(hexIndex)];
@@ -113,10 +125,13 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
     if (closed_.size() < hexCount) {
         closed_.resize(hexCount, 0);
         expanded_.resize(hexCount, 0);
+        openStamps_.resize(hexCount, 0);
+        openCosts_.resize(hexCount, 0.0f);
     }
     if (++generation_ == 0) {
         std::fill(closed_.begin(), closed_.end(), 0u);
         std::fill(expanded_.begin(), expanded_.end(), 0u);
+        std::fill(openStamps_.begin(), openStamps_.end(), 0u);
         generation_ = 1;
     }
     closedCount_ = 0;
@@ -134,6 +149,8 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
         open_.push(static_cast<uint64_t>(startNode));
         while (open_.size() > 0) {
             const int64_t current = open_.pop();
+            if (current == OpenList::kPlaceHolder)
+                continue;
             const staticmodel::Hex* hex = pool_.getNode(current).hex;
             close(hex->getIndex());
             // A hex is expanded once, from the first of its nodes taken.
@@ -147,17 +164,32 @@ int64_t PathFinder::findPath(uint32_t targetHexIndex, const staticmodel::World& 
                     logger_log(2, "PathFinder: Gave up due to trying more than %d paths.", kMaxGenerated);
                     return -1;
                 }
-                const int heuristic = target ? target->distanceTo(neighbour) : 0;
-                const int64_t node
-                    = PathNode::extend(pool_.getNode(current), *neighbour, heuristic, current, pool_);
-                if (node < 0)
+                const PathNode& from = pool_.getNode(current);
+                float cost = 0.0f;
+                if (!PathNode::stepCost(from, *neighbour, cost))
                     continue;
+                const int32_t to = neighbour->getIndex();
+                // A node listed on the hex for less than this one is taken before it,
+                // and a hex is expanded once: this one would never be expanded. Its
+                // entry is still listed, without a node, so that the nodes of equal
+                // estimates are taken in the same order as with it.
+                if (neighbour != target && isOpen(to) && openCosts_[static_cast<size_t>(to)] < cost) {
+                    const int heuristic = target ? target->distanceTo(neighbour) : 0;
+                    open_.pushPlaceHolder(cost + static_cast<float>(heuristic));
+                    ++generated;
+                    continue;
+                }
+                const int heuristic = target ? target->distanceTo(neighbour) : 0;
+                const PathQuery& stepQuery = *from.query;
+                const int64_t node = pool_.addNode(
+                    *neighbour, stepQuery, current, cost, cost + static_cast<float>(heuristic));
                 if (neighbour == target)
                     return node;
                 open_.push(static_cast<uint64_t>(node));
+                listOpen(to, cost);
                 ++generated;
                 if (closeOnGenerate)
-                    close(neighbour->getIndex());
+                    close(to);
             }
         }
     }

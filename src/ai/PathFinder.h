@@ -57,6 +57,9 @@ public:
 private:
     bool isClosed(int32_t hexIndex) const { return closed_[static_cast<size_t>(hexIndex)] == generation_; }
     void close(int32_t hexIndex);
+    bool isOpen(int32_t hexIndex) const { return openStamps_[static_cast<size_t>(hexIndex)] == generation_; }
+    // Notes a node listed on the hex; the hex keeps the cheapest cost listed.
+    void listOpen(int32_t hexIndex, float cost);
     // Marks the hex expanded; false when it already was in this search.
     bool markExpanded(int32_t hexIndex);
 
@@ -69,6 +72,11 @@ private:
     // node, adding duplicates that are themselves expanded again in turn. Apart
     // from the closed set, which closeOnGenerate fills before a hex is taken.
     std::vector<uint32_t> expanded_;
+    // Per hex, the cost of the cheapest node listed on it in the current search
+    // (valid where the stamp is the generation), so that no dearer or equal node
+    // of a hex is listed beside it.
+    std::vector<uint32_t> openStamps_;
+    std::vector<float> openCosts_;
     uint32_t generation_ = 0;
     size_t closedCount_ = 0;
 };

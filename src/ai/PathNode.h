@@ -30,6 +30,9 @@ struct PathNode {
     // costs the query's ends-move cost, any other permitted step 1.
     static int64_t extend(const PathNode& node, const staticmodel::Hex& neighbour, int heuristic,
         int64_t parentIndex, LongDistanceHexPathPool& pool);
+    // The same step rule without adding a node: false when the step is refused,
+    // else the cost from the start to the neighbour through this node.
+    static bool stepCost(const PathNode& node, const staticmodel::Hex& neighbour, float& cost);
 };
 
 } // namespace ai

@@ -259,6 +259,52 @@ TEST_F(PathFinderTest, AStepThatEndsTheMoveCostsTheAllowanceSoTheSearchGoesRound
     finder.releasePool();
 }
 
+// Without closing on generation a hex may be reached from several neighbours
+// before it is taken; no node dearer than one listed on it before is added. The
+// target is walled in, so the search goes through the whole map.
+TEST_F(PathFinderTest, AHexGetsNoNodeDearerThanOneListedBefore)
+{
+    struct Case {
+        const char* name;
+        bool wall;
+    };
+    for (const Case& c : { Case { "open map", false }, Case { "wall that ends the move", true } }) {
+        for (int32_t hex = 0; hex < rules.world().getHexCount(); ++hex)
+            ability.set(hex, MovePermission::Allowed);
+        if (c.wall)
+            for (int32_t row = 0; row < 9; ++row)
+                ability.set(rules.hex(6, row), MovePermission::AllowedEndsMove);
+        const int32_t target = rules.hex(10, 8);
+        for (int direction = 0; direction < 6; ++direction)
+            if (const staticmodel::Hex* next = hexAt(target).getNeighbour(direction))
+                ability.set(next->getIndex(), MovePermission::Blocked);
+        // A fresh pool hands out its nodes in the order they are added.
+        ai::LongDistanceHexPathPool freshPool;
+        ai::PathFinder freshFinder(freshPool);
+        freshFinder.acquirePool();
+        bool exhausted = false;
+        EXPECT_EQ(freshFinder.findPath(static_cast<uint32_t>(target), rules.world(), exhausted, false,
+                      hexAt(rules.hex(1, 1)), query),
+            -1)
+            << c.name;
+        EXPECT_TRUE(exhausted) << c.name;
+        const std::vector<ai::PathNode>& nodes = freshFinder.getPathPool();
+        std::vector<float> lastCost(static_cast<size_t>(rules.world().getHexCount()), -1.0f);
+        size_t reached = 0;
+        for (size_t index = 0; index < nodes.size(); ++index) {
+            const auto hex = static_cast<size_t>(nodes[index].hex->getIndex());
+            if (lastCost[hex] < 0.0f)
+                ++reached;
+            else
+                EXPECT_LE(nodes[index].cost, lastCost[hex]) << c.name << " hex " << hex << " node " << index;
+            lastCost[hex] = nodes[index].cost;
+        }
+        // Every hex but the target and its six walled neighbours.
+        EXPECT_EQ(reached, static_cast<size_t>(rules.world().getHexCount() - 7)) << c.name;
+        freshFinder.releasePool();
+    }
+}
+
 TEST_F(PathFinderTest, ATargetInTheAvoidedAreaIsNeverReached)
 {
     staticmodel::Area avoid;
