@@ -142,6 +142,22 @@ struct ScalingRoot {
     bool ok = false;
 };
 
+// Starts the scaling scenario with the computer on both sides and steps its frames,
+// as the program does, until `stop` says so or the frames run out.
+template <typename Stop> void playScalingGame(app::SimulationObjects& sim, int frames, Stop stop)
+{
+    state::NewGameSetup setup;
+    setup.difficulties = { { 0, 2 }, { 1, 2 } };
+    setup.aiSides = { 0, 1 };
+    bool started = false;
+    sim.session.startGame("data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
+    for (int frame = 0; started && !stop() && frame < frames; ++frame) {
+        if (sim.session.getLoadMode() == app::LoadMode::None)
+            sim.speedController.update(true);
+        sim.session.runDeferredCommands();
+    }
+}
+
 void BM_AISideTurnScaling(benchmark::State& run)
 {
     benchsupport::QuietLogger quiet;
@@ -191,17 +207,7 @@ void BM_AISideTurnScaling(benchmark::State& run)
             ++turns;
             done = true;
         });
-        state::NewGameSetup setup;
-        setup.difficulties = { { 0, 2 }, { 1, 2 } };
-        setup.aiSides = { 0, 1 };
-        bool started = false;
-        sim.session.startGame(
-            "data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int frame = 0; started && !done && frame < 400000; ++frame) {
-            if (sim.session.getLoadMode() == app::LoadMode::None)
-                sim.speedController.update(true);
-            sim.session.runDeferredCommands();
-        }
+        playScalingGame(sim, 400000, [&done] { return done; });
         sim.eventManager.unsubscribe(scripting::EventId::StartGame, &owner);
         sim.eventManager.unsubscribe(scripting::EventId::EndTurn, &owner);
         sim.session.unload();
@@ -253,17 +259,7 @@ void BM_StartToFirstTurn100x100Headless(benchmark::State& run)
         bool begun = false;
         const int owner = 0;
         sim.eventManager.subscribe(scripting::EventId::StartGame, &owner, [&begun]() { begun = true; });
-        state::NewGameSetup setup;
-        setup.difficulties = { { 0, 2 }, { 1, 2 } };
-        setup.aiSides = { 0, 1 };
-        bool started = false;
-        sim.session.startGame(
-            "data/scenarios/scaling/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int frame = 0; started && !begun && frame < 100; ++frame) {
-            if (sim.session.getLoadMode() == app::LoadMode::None)
-                sim.speedController.update(true);
-            sim.session.runDeferredCommands();
-        }
+        playScalingGame(sim, 100, [&begun] { return begun; });
         sim.eventManager.unsubscribe(scripting::EventId::StartGame, &owner);
         run.PauseTiming();
         sim.session.unload();
