@@ -313,10 +313,9 @@ TEST(HeadlessGame, TheProgramsGraphInTheTestsProcessPrintsAsTheProgram)
     EXPECT_EQ(joined(linesOfProgramGraph(kHarnessArgs)), programOutput());
 }
 
-// Open: the session harness's graph writes other positions or facings from blue's first
-// turn on (the hashes agree, the digests do not); until that is found, tests that need
-// the program's own lines use the program's graph above.
-TEST(HeadlessGame, DISABLED_TheSessionHarnessPrintsAsTheProgram)
+// The lighter harness the session tests use plays the same game and writes the same
+// state text: the scripts' window texts included.
+TEST(HeadlessGame, TheSessionHarnessPrintsAsTheProgram)
 {
     EXPECT_EQ(joined(linesOfSessionHarness(kHarnessArgs, 5)), programOutput());
 }

@@ -3,10 +3,11 @@
 // session tests share: starting a scenario, the state hash, saved-game files.
 #pragma once
 
+#include "app/Session.h"
 #include "app/SimulationObjects.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SavedGamePaths.h"
-#include "app/Session.h"
+#include "drawing/ScriptUISystem.h"
 #include "engine/Clock.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -111,12 +112,15 @@ public:
         loadScreen.setCallLog(&calls);
         sim.armySession.setCallLog(&calls);
         sim.systemManager.addSystem(system);
+        // The scripts' window texts are part of the saved game, as in the program.
+        sim.systemManager.addSystem(scriptUI, systems::SystemSlot::ScriptUI);
         session.setPresentation({ &windows, &loadScreen, &ui, nullptr, nullptr, [this] { ++ends; } });
     }
     ~SessionHarness()
     {
         session.unload();
         session.setPresentation({});
+        sim.systemManager.removeSystem(scriptUI);
         sim.systemManager.removeSystem(system);
     }
 
@@ -174,6 +178,7 @@ public:
     engine::RefPtr<engine::Node> loadScene = engine::Node::create();
     menuui::LoadScreen loadScreen { scheduler, clock, *loadScene, sim.mod, nullptr, [] { return 1280.0f; } };
     RecordingSystem system { calls, sim };
+    drawing::ScriptUISystem scriptUI { sim.entityManager, windows, sim.commandManager };
     int ends = 0;
 };
 
