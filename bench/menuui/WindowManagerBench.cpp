@@ -1,6 +1,9 @@
 // Windows: opening, binding and closing a generated window of 300 nodes with 100 node
-// scripts (the goal is one frame, 16.7 ms), and a click injected through the platform
-// input to the command of the button under it (the goal is under 50 microseconds).
+// scripts (the goal is one frame, 16.7 ms), a click injected through the platform
+// input to the command of the button under it (the goal is under 50 microseconds), and
+// the hover test of one pointer move over the same window with its tooltip label (the
+// goal is under 0.1 ms, allocating nothing but what moving the highlight needs).
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "app/SimulationObjects.h"
 #include "art/Frames.h"
@@ -10,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/WidgetResources.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
@@ -22,6 +26,7 @@
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -37,8 +42,9 @@ namespace
 constexpr int kBenchWidth = 1280;
 constexpr int kBenchHeight = 800;
 
-// 100 buttons, each with a caption and a marker: 300 nodes below the root, 100 scripts.
-std::string generatedWindowText()
+// 100 buttons, each with a caption and a marker: 300 nodes below the root, 100 scripts;
+// with the tooltip label and its background when asked.
+std::string generatedWindowText(bool tooltipLabel = false)
 {
     std::string children;
     for (int i = 0; i < 100; ++i) {
@@ -51,6 +57,10 @@ std::string generatedWindowText()
                 {{ "class": "Node", "name": "marker{0}" }} ] }})",
             i, 10 + (i % 10) * 120, 10 + (i / 10) * 40);
     }
+    if (tooltipLabel)
+        children += R"(,
+{ "class": "ImageView", "name": "toolTipBackground", "size": [16, 16], "anchor": [0.5, 0.5], "visible": false },
+{ "class": "Text", "name": "toolTipText", "text": "", "fontSize": 14, "anchor": [0.5, 0.5] })";
     return R"({ "version": 1, "root": { "class": "Layout", "name": "root", "children": [)" + children
         + "] } }";
 }
@@ -71,6 +81,7 @@ struct WindowBench {
     {
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/bench-window.layout.json") << generatedWindowText();
+        std::ofstream(folder + "/bench-hover.layout.json") << generatedWindowText(true);
         std::ofstream(folder + "/bench-button.layout.json")
             << R"({ "version": 1, "root": { "class": "Layout", "name": "root", "children": [
                  { "class": "Button", "name": "go", "size": [200, 100], "anchor": [0, 0], "position": [100, 100],
@@ -110,7 +121,7 @@ struct WindowBench {
     art::Frames frames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyNames;
     menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim().mod };
+    wincontrollers::WindowControllerFactory factory { sim().mod, sim().timer };
     menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts,
         *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
         keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,
@@ -152,3 +163,42 @@ static void BM_WindowClickToCommand(benchmark::State& state)
         state.SkipWithError("the click did not run the button's command each time");
 }
 BENCHMARK(BM_WindowClickToCommand)->Unit(benchmark::kMicrosecond);
+
+// One pointer move over the 300-node window: the hover test walks the whole visible
+// tree. Moves alternate between two points inside one button (0: the tooltip stays),
+// between two buttons (1: the highlight and the tooltip text move), or between two
+// buttons of the window without a tooltip label (2: only the highlight moves). The
+// counter gives the allocations of one move.
+static void BM_WindowHoverTest(benchmark::State& state)
+{
+    WindowBench bench;
+    const char* window = state.range(0) == 2 ? "bench-window" : "bench-hover";
+    bench.windows.showWindow(window);
+    bench.app.runFrame();
+    auto* controller = bench.windows.getWindowController<wincontrollers::WindowController>(window);
+    engine::Node* root = controller ? controller->getRootNode() : nullptr;
+    engine::Node* first = root ? root->getChildByName("button0") : nullptr;
+    engine::Node* other = root ? root->getChildByName(state.range(0) ? "button55" : "button0") : nullptr;
+    if (!first || !other) {
+        state.SkipWithError("the generated window did not open");
+        return;
+    }
+    const auto inside = [](engine::Node* node, float fraction) {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width * fraction, size.height / 2));
+    };
+    const engine::Vec2 points[2] = { inside(first, 0.25f), inside(other, 0.75f) };
+    bench.windows.handleMouseMove(points[1]);
+    size_t moves = 0;
+    const size_t allocationsBefore = benchsupport::allocationCount();
+    for (auto _ : state) {
+        bench.windows.handleMouseMove(points[moves & 1]);
+        ++moves;
+    }
+    const size_t allocations = benchsupport::allocationCount() - allocationsBefore;
+    state.counters["allocations_per_move"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(moves, 1)));
+    if (bench.windows.getHighlightedButton() == nullptr)
+        state.SkipWithError("no button was highlighted");
+}
+BENCHMARK(BM_WindowHoverTest)->DenseRange(0, 2)->ArgName("case")->Unit(benchmark::kMicrosecond);

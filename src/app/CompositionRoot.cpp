@@ -60,6 +60,7 @@
 #include "t2d/utils/KeyDescriptions.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/MessageController.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include <chrono>
@@ -259,6 +260,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         *g.layoutLoader, *g.mapWindowLayer, *g.menuWindowLayer, *g.mapScene, *g.windowScene,
         sim.commandManager, sim.scriptMethodFactory, *g.keyHandler, sim.speedController, *g.soundManager,
         *g.windowFrames, sim.mod, settings, *g.keyDescriptions, sim.timer, sim.gameLog });
+    wincontrollers::MessageController::setWindowManager(*g.windowManager);
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
     // Without a window nobody watches: orders go at once instead of waiting for the camera.
     sim.orderDispatcher.setPlayerManager(headless ? nullptr : g.cameraHandler.get(), &sim.playerManager);
@@ -379,7 +381,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.inGameKeyMap = std::make_unique<menuui::KeyMap>(sim.scriptMethodFactory, sim.commandManager,
         core::SETTING_BIND_INGAME_PREFIX, core::SETTING_BIND_INGAME_ALTERNATE_PREFIX, settings,
         g.configurableKeys.get(), *g.keyDescriptions);
-    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod);
+    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod, sim.timer);
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

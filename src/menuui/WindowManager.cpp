@@ -19,6 +19,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "staticmodel/Mod.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/MessageController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowControllerFactory.h"
@@ -75,6 +76,7 @@ WindowManager::WindowManager(const Collaborators& c)
 
 WindowManager::~WindowManager()
 {
+    wincontrollers::MessageController::forgetWindowManager(*this);
     if (factory_) {
         director_.getScheduler().unscheduleAllForTarget(this);
         commands_.removeCommands(this);

@@ -3,6 +3,7 @@
 #include "staticmodel/Mod.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/MessageController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
@@ -77,8 +78,9 @@ bool entryMatches(const FactoryEntry& entry, const std::string& name)
 
 } // namespace
 
-WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod)
+WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod, scripting::Timer& timer)
     : mod_(mod)
+    , timer_(timer)
 {
 }
 
@@ -209,6 +211,9 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     case Class::ScenarioBriefing:
         controller = std::make_unique<ScenarioBriefingController>(root);
+        break;
+    case Class::Message:
+        controller = std::make_unique<MessageController>(root, timer_);
         break;
     default:
         controller = std::make_unique<StandardWindowController>(root);

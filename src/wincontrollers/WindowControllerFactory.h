@@ -14,6 +14,10 @@ namespace engine::ui
 {
 class Widget;
 }
+namespace scripting
+{
+class Timer;
+}
 namespace staticmodel
 {
 class Mod;
@@ -78,7 +82,7 @@ public:
         bool needsCombinedNewGame;
     };
 
-    explicit WindowControllerFactory(const staticmodel::Mod& mod);
+    WindowControllerFactory(const staticmodel::Mod& mod, scripting::Timer& timer);
     virtual ~WindowControllerFactory() = default;
     WindowControllerFactory(const WindowControllerFactory&) = delete;
     WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
@@ -100,6 +104,7 @@ protected:
 
 private:
     const staticmodel::Mod& mod_;
+    scripting::Timer& timer_;
 };
 
 } // namespace wincontrollers

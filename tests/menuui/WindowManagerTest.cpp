@@ -11,6 +11,7 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
@@ -23,6 +24,7 @@
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +392,41 @@ TEST(WindowManager, TheWheelIsConsumedWhenMoreThanOneWindowIsOpenAndPinchesNeedA
     EXPECT_TRUE(w.handleMouseScroll(at, engine::Vec2(0, 1)));
     w.closeWindow("settings");
     EXPECT_FALSE(w.handleMouseScroll(at, engine::Vec2(0, 1)));
+}
+
+TEST(WindowManager, TheWheelScrollsTheTopStandardWindowNoFurtherThanItsContent)
+{
+    WindowsFixture f({}, { testsupport::fixturePath("windows/scroll").string() + "/" });
+    menuui::WindowManager& w = f.windows;
+    w.showWindow("scroll-window");
+    auto* window = w.getWindowController<wincontrollers::StandardWindowController>("scroll-window");
+    ASSERT_NE(window, nullptr);
+    engine::ui::ScrollView* view = window->getMainScrollView();
+    ASSERT_NE(view, nullptr);
+    const engine::Vec2 over = testsupport::WindowRig::centreOf(*view);
+    // From the top, wherever the layout left the view.
+    w.handleMouseScroll(over, engine::Vec2(0, -10000));
+    struct Turn {
+        float delta;
+        float percent;
+    };
+    // The content is 300 points taller than the view. Every turn is used, even one that
+    // cannot move the view: the map under a window must not scroll.
+    for (const Turn& t : {
+             Turn { -40, 0 }, // past the top
+             Turn { 75, 25 },
+             Turn { 150, 75 },
+             Turn { 500, 100 }, // past the bottom
+             Turn { 1, 100 },
+             Turn { -150, 50 },
+             Turn { -151, 0 },
+         }) {
+        EXPECT_TRUE(w.handleMouseScroll(over, engine::Vec2(0, t.delta))) << t.delta;
+        EXPECT_NEAR(view->getScrolledPercentVertical(), t.percent, 0.01) << t.delta;
+    }
+    // A sideways turn is not the window's, and with one window open it goes on to the map.
+    EXPECT_FALSE(w.handleMouseScroll(over, engine::Vec2(3, 0)));
+    EXPECT_NEAR(view->getScrolledPercentVertical(), 0, 0.01);
 }
 
 namespace

@@ -115,7 +115,7 @@ struct WindowRig {
     art::Frames artFrames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyDescriptions;
     menuui::KeyHandler keyHandler { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim.mod };
+    wincontrollers::WindowControllerFactory factory { sim.mod, sim.timer };
     menuui::WindowManager windows;
 };
 

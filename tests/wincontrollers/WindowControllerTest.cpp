@@ -14,6 +14,7 @@
 #include "support/UiResources.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/MessageController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
@@ -161,7 +162,7 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     testsupport::UiResources ui;
-    WindowControllerFactory factory(sample.mod);
+    WindowControllerFactory factory(sample.mod, sample.timer);
     struct Case {
         const char* window;
         bool (*isExpectedClass)(wincontrollers::WindowController*);
@@ -178,6 +179,10 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
              Case { "scenario-briefing",
                  [](wincontrollers::WindowController* w) {
                      return dynamic_cast<wincontrollers::ScenarioBriefingController*>(w) != nullptr;
+                 } },
+             Case { "message",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::MessageController*>(w) != nullptr;
                  } },
              // Classes not built yet make standard windows.
              Case { "about",

@@ -109,6 +109,51 @@ engine::Image box(int w, int h, int scale, Rgba top, Rgba bottom, Rgba rim)
     return canvas.toImage();
 }
 
+// One piece of an eight-piece frame, 8 x 8 points: a gold band with a dark inner rim
+// along the sides named, transparent elsewhere, so that edges stretch along their length.
+engine::Image framePiece(int scale, bool top, bool bottom, bool left, bool right)
+{
+    const float s = static_cast<float>(scale);
+    const float n = 8 * s;
+    Canvas canvas(8 * scale, 8 * scale);
+    const auto band = [&](float from, float to, Rgba color) {
+        const auto rect = [&](float x0, float y0, float x1, float y1) {
+            canvas.fillPolygon({ Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1) }, color);
+        };
+        if (top)
+            rect(left ? from : 0, from, right ? n - from : n, to);
+        if (bottom)
+            rect(left ? from : 0, n - to, right ? n - from : n, n - from);
+        if (left)
+            rect(from, top ? from : 0, to, bottom ? n - from : n);
+        if (right)
+            rect(n - to, top ? from : 0, n - from, bottom ? n - from : n);
+    };
+    band(0, 3 * s, Rgba { 232, 192, 84, 255 });
+    band(3 * s, 5 * s, Rgba { 96, 70, 24, 255 });
+    return canvas.toImage();
+}
+
+// A frame of the busy spinner: eight dots on a ring, the lit pair a quarter further on
+// in each of the four frames.
+engine::Image busyFrame(int scale, int frame)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(24 * scale, 24 * scale);
+    const Vec2 centre(12 * s, 12 * s);
+    for (int dot = 0; dot < 8; ++dot) {
+        const float a = static_cast<float>(dot) * 45.0f * 3.14159265f / 180.0f;
+        const bool lit = dot % 4 == frame;
+        const bool trailing = dot % 4 == (frame + 3) % 4;
+        const Rgba color = lit ? Rgba { 250, 236, 170, 255 }
+            : trailing         ? Rgba { 200, 170, 100, 220 }
+                               : Rgba { 120, 110, 90, 160 };
+        canvas.fillCircle(
+            centre + Vec2(std::cos(a), std::sin(a)) * (8.5f * s), (lit ? 2.6f : 2.0f) * s, color);
+    }
+    return canvas.toImage();
+}
+
 } // namespace
 
 bool writeTerrainSheet(const std::string& resolutionFolder, int scale)
@@ -211,7 +256,27 @@ bool writeWidgetSheet(const std::string& resolutionFolder, int scale)
         ball.fillCircle(Vec2(8, 8) * s, 6.0f * s, Rgba { 240, 240, 240, 255 });
         add("slider-ball.png", ball.toImage());
     }
+    // The eight pieces of a frame, numbered as the border frames of the windows use them.
+    const struct {
+        bool top, bottom, left, right;
+    } pieces[8] = { { true, false, true, false }, { true, false, false, false }, { true, false, false, true },
+        { false, false, true, false }, { false, false, false, true }, { false, true, true, false },
+        { false, true, false, false }, { false, true, false, true } };
+    for (int i = 0; i < 8; ++i)
+        add(fmt::format("frame{}.png", i).c_str(),
+            framePiece(scale, pieces[i].top, pieces[i].bottom, pieces[i].left, pieces[i].right));
     return writer.write(folder, sheet);
+}
+
+bool writeBusySheet(const std::string& resolutionFolder, int scale)
+{
+    const std::string folder = resolutionFolder + "busy/";
+    if (!makeFolder(folder))
+        return false;
+    SheetWriter writer(false);
+    for (int i = 0; i < 4; ++i)
+        writer.add(fmt::format("busy/{:04}.png", i), busyFrame(scale, i));
+    return writer.write(folder, "busy");
 }
 
 } // namespace artgen

@@ -32,8 +32,11 @@ bool writeEffectSheets(const std::string& resolutionFolder, int scale);
 // the engine's own pictures for buttons built in code (image files, not a sheet).
 bool writeDefaultButtons(const std::string& resolutionFolder, int scale);
 // "ui-sample/ui-sample": the pictures of the sample windows and the widget tests:
-// button states, a panel, a row highlight, check box and slider parts.
+// button states, a panel, a row highlight, check box and slider parts, and the eight
+// pieces of a frame ("frame0.png" .. "frame7.png", corners 8 x 8).
 bool writeWidgetSheet(const std::string& resolutionFolder, int scale);
+// "busy/busy": the four frames of the busy spinner, the animation "busy/".
+bool writeBusySheet(const std::string& resolutionFolder, int scale);
 // The green ground tiles of "core-ingame-5551-green" for every join mask: open, water,
 // hills (a band where the neighbour is lower), fields a and b; added to that sheet.
 void addGreenGroundTiles(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);

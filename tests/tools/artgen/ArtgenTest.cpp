@@ -52,7 +52,8 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             || folder == "hit-small" || folder == "hit-large" || folder == "muzzle-flash"
             || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants" || folder == "windmill"
             || folder == "house" || folder == "flagpole" || folder == "flagpole-blue"
-            || folder == "flagpole-red" || folder == "landing-craft" || folder == "rocket-truck";
+            || folder == "flagpole-red" || folder == "landing-craft" || folder == "rocket-truck"
+            || folder == "busy";
         if (!catalogued)
             names.push_back(name);
     }
