@@ -36,7 +36,8 @@ class LoadScreenTimedSheets : public core::ResourceManager
 public:
     static constexpr int64_t kSheetMs = 30;
 
-    LoadScreenTimedSheets(app::GameObjects& game, engine::ManualClock& clock, const engine::Director& director)
+    LoadScreenTimedSheets(
+        app::GameObjects& game, engine::ManualClock& clock, const engine::Director& director)
         : core::ResourceManager(game.simulation->commandManager, game.simulation->modelResources,
             *game.spriteFrames, *game.textures)
         , clock_(clock)
@@ -299,7 +300,8 @@ TEST_F(LoadScreenThroughTheSession, CrossroadsLoadsItsSheetsOverFramesAndComplet
     ASSERT_TRUE(application.runFrame());
     app::GameObjects* game = delegate.getGame();
     ASSERT_NE(game, nullptr);
-    engine::ManualClock& clock = static_cast<engine::HeadlessBackend&>(application.getBackend()).getManualClock();
+    engine::ManualClock& clock
+        = static_cast<engine::HeadlessBackend&>(application.getBackend()).getManualClock();
     LoadScreenTimedSheets resources(*game, clock, director);
     menuui::LoadScreen screen(director.getScheduler(), director.getClock(), *game->windowScene,
         game->simulation->mod, &resources, [&director] { return director.getVisibleSize().width; });
@@ -309,11 +311,10 @@ TEST_F(LoadScreenThroughTheSession, CrossroadsLoadsItsSheetsOverFramesAndComplet
 
     int64_t completedAt = -1;
     bool succeeded = false;
-    session.startGame("data/scenarios/crossroads/state.json", "", state::NewGameSetup {},
-        [&](bool success) {
-            succeeded = success;
-            completedAt = static_cast<int64_t>(director.getTotalFrames());
-        });
+    session.startGame("data/scenarios/crossroads/state.json", "", state::NewGameSetup {}, [&](bool success) {
+        succeeded = success;
+        completedAt = static_cast<int64_t>(director.getTotalFrames());
+    });
     for (int i = 0; i < 300 && completedAt < 0; ++i) {
         const uint64_t before = director.getTotalFrames();
         ASSERT_TRUE(application.runFrame());
@@ -336,5 +337,6 @@ TEST_F(LoadScreenThroughTheSession, CrossroadsLoadsItsSheetsOverFramesAndComplet
     EXPECT_TRUE(session.isGameLoaded());
     // The game outlives this load screen.
     session.setPresentation({ game->windowManager.get(), game->loadScreen.get(), game->inGameUI.get(),
-        game->worldRepresentationBuilder.get(), game->resourceManager.get(), [&director] { director.end(); } });
+        game->worldRepresentationBuilder.get(), game->resourceManager.get(),
+        [&director] { director.end(); } });
 }
