@@ -35,6 +35,7 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/InGameUI.h"
 #include "gameui/StackManager.h"
+#include "menuui/CommandInterface.h"
 #include "menuui/ConfigurableKeys.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
@@ -58,6 +59,7 @@
 #include "t2d/engineutils/ShaderManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/KeyDescriptions.h"
+#include "t2d/utils/LogHistory.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/MessageController.h"
@@ -286,7 +288,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)
-    // menuui::LoadScreen (window scene); menuui::CommandInterface (console layer)
+    // The start-up installed the process-wide history; a game built without it keeps its own.
+    t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
+    if (!history)
+        history = &t2d::utils::installLogHistory(std::string());
+    g.commandInterface = std::make_unique<menuui::CommandInterface>(*g.consoleLayer, sim.scriptMethodFactory,
+        sim.commandManager, *g.keyHandler, settings, *g.keyDescriptions, *history, director, *g.fonts);
     // Its other references (command interface, window manager, camera handler, ...) join
     // when their owners exist.
     g.mapCapture = std::make_unique<art::MapCapture>(*g.mapScene,
@@ -389,8 +396,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // gameui::InputHandler (map root, ..., map camera, low-memory definition override,
     // performance monitor, ...); Multitouch (input handler), which takes the platform
     // input's pinches -> input handler, window manager and camera handler wiring
-    // No console yet: its layer and the overlay's follow the running scene.
-    g.windowManager->setOverlayLayers(g.consoleLayer.get(), g.overlayLayer.get());
+    // The console's layer and the overlay's follow the running scene.
+    g.windowManager->setOverlayLayers(g.consoleLayer.get(), g.overlayLayer.get(), g.commandInterface.get());
     g.windowManager->setHighlightProgramState(
         engine::ProgramState::create(g.shaderManager->getProgram(t2d::utils::ShaderManager::CAMERA_CLEAR))
             .get());

@@ -54,6 +54,7 @@ class LocalPlayerCollection;
 } // namespace scores
 namespace menuui
 {
+class CommandInterface;
 class ConfigurableKeys;
 class KeyHandler;
 class KeyMap;
@@ -323,6 +324,8 @@ struct GameObjects {
     SystemRegistration scriptUIRegistration;
     std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<menuui::LoadScreen> loadScreen;
+    // The developer console on the console layer; the window manager draws it each frame.
+    std::unique_ptr<menuui::CommandInterface> commandInterface;
     // Runs the game-flow commands of the frame at its end.
     std::unique_ptr<ScheduledUpdate> sessionCommands;
     // A scenario started at once without a window reports its turns and result.

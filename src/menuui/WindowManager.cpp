@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutComponent.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "menuui/CommandInterface.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
 #include "platform/Device.h"
@@ -121,8 +122,10 @@ void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerF
     director_.getScheduler().scheduleUpdate(this, kUpdatePriority, [this](float dt) { update(dt); });
 }
 
-void WindowManager::setOverlayLayers(engine::Node* consoleLayer, engine::Node* overlayLayer)
+void WindowManager::setOverlayLayers(
+    engine::Node* consoleLayer, engine::Node* overlayLayer, CommandInterface* console)
 {
+    console_ = console;
     consoleLayer_ = engine::RefPtr<engine::Node>(consoleLayer);
     overlayLayer_ = engine::RefPtr<engine::Node>(overlayLayer);
 }
@@ -476,6 +479,8 @@ void WindowManager::update(float dt)
 {
     while (!pendingDeletes_.empty())
         pendingDeletes_.pop_back();
+    if (console_)
+        console_->update();
     // Pointers in opening order: an update may close windows, whose controllers then
     // wait in pendingDeletes_ until the next frame.
     std::vector<std::pair<int, wincontrollers::WindowController*>> open;
@@ -607,6 +612,8 @@ void WindowManager::hoverTest(engine::Node* node, const engine::Vec2& pointer,
 
 bool WindowManager::handleMouseScroll(const engine::Vec2& pointer, const engine::Vec2& delta)
 {
+    if (console_ && console_->handleMouseScroll(pointer, delta))
+        return true;
     wincontrollers::WindowController* top = topWindow();
     if (top && top->onMouseScroll(pointer, delta))
         return true;

@@ -68,6 +68,7 @@ class WindowControllerFactory;
 namespace menuui
 {
 
+class CommandInterface;
 class KeyHandler;
 class KeyMap;
 
@@ -108,8 +109,10 @@ public:
     // Stores the factory, registers the window commands, makes the global key map and
     // schedules the frame update.
     void setWindowControllerFactory(wincontrollers::WindowControllerFactory& factory);
-    // The console's and the overlay's layers, kept in whichever scene runs.
-    void setOverlayLayers(engine::Node* consoleLayer, engine::Node* overlayLayer);
+    // The console's and the overlay's layers, kept in whichever scene runs, and the console,
+    // which the frame update draws and the wheel reaches first (none: null).
+    void setOverlayLayers(
+        engine::Node* consoleLayer, engine::Node* overlayLayer, CommandInterface* console = nullptr);
 
     void showWindow(const std::string& name);
     // Shows the window and closes every other one; a window that cannot be loaded
@@ -143,8 +146,8 @@ public:
     // The button the last hover test highlighted, or none.
     engine::ui::Button* getHighlightedButton() const { return highlightedButton_; }
 
-    // The frame update: deletes the controllers closed before it, then updates every
-    // open window's controller.
+    // The frame update: deletes the controllers closed before it, updates the console,
+    // then every open window's controller.
     void update(float dt);
 
     // Script-facing: changes a Text control of an open window (nothing for a closed
@@ -220,6 +223,7 @@ private:
     engine::RefPtr<engine::Scene> windowScene_;
     engine::RefPtr<engine::Node> consoleLayer_;
     engine::RefPtr<engine::Node> overlayLayer_;
+    CommandInterface* console_ = nullptr;
     scripting::CommandManager& commands_;
     scripting::ScriptMethodFactory& scriptParser_;
     KeyHandler& keyHandler_;

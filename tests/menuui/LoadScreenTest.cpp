@@ -1,14 +1,22 @@
 #include "menuui/LoadScreen.h"
 
+#include "app/AppDelegate.h"
+#include "app/GameObjects.h"
+#include "app/Session.h"
 #include "app/SimulationObjects.h"
 #include "core/ResourceManager.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "state/NewGameSetup.h"
 #include "support/SampleModFactories.h"
+#include "support/StartupTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +28,34 @@
 
 namespace
 {
+
+// Loads each sheet for real through the game's caches, lets the engine's test clock run
+// 30 ms a sheet and notes the engine frame it was loaded in.
+class LoadScreenTimedSheets : public core::ResourceManager
+{
+public:
+    static constexpr int64_t kSheetMs = 30;
+
+    LoadScreenTimedSheets(
+        app::GameObjects& game, engine::ManualClock& clock, const engine::Director& director)
+        : core::ResourceManager(game.simulation->commandManager, game.simulation->modelResources,
+            *game.spriteFrames, *game.textures)
+        , clock_(clock)
+        , director_(director)
+    {
+    }
+    void addSpriteSheet(const std::string& plist) override
+    {
+        core::ResourceManager::addSpriteSheet(plist);
+        clock_.advanceMilliseconds(kSheetMs);
+        frames.push_back(director_.getTotalFrames());
+    }
+    std::vector<uint64_t> frames;
+
+private:
+    engine::ManualClock& clock_;
+    const engine::Director& director_;
+};
 
 // Records each sheet it is asked for and lets the test clock run by the sheet's cost.
 class LoadScreenProbeResources : public core::ResourceManager
@@ -240,4 +276,67 @@ TEST(LoadScreen, RefusesASecondStartWhileLoadingSoTheFirstCompletionStillRuns)
     for (int i = 0; i < 3; ++i)
         r.frame();
     EXPECT_EQ(second, 1);
+}
+
+namespace
+{
+
+// The game started headless on the start menu, its session loading through a load screen
+// over the real sheets.
+class LoadScreenThroughTheSession : public testsupport::StartupTest
+{
+protected:
+    engine::Application application { engine::createHeadlessBackend() };
+    app::AppDelegate delegate { options({ "--headless" }) };
+};
+
+} // namespace
+
+TEST_F(LoadScreenThroughTheSession, CrossroadsLoadsItsSheetsOverFramesAndCompletesOnTheNextFrame)
+{
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    engine::Director& director = application.getDirector();
+    director.startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    app::GameObjects* game = delegate.getGame();
+    ASSERT_NE(game, nullptr);
+    engine::ManualClock& clock
+        = static_cast<engine::HeadlessBackend&>(application.getBackend()).getManualClock();
+    LoadScreenTimedSheets resources(*game, clock, director);
+    menuui::LoadScreen screen(director.getScheduler(), director.getClock(), *game->windowScene,
+        game->simulation->mod, &resources, [&director] { return director.getVisibleSize().width; });
+    app::Session& session = game->simulation->session;
+    session.setPresentation({ game->windowManager.get(), &screen, game->inGameUI.get(),
+        game->worldRepresentationBuilder.get(), game->resourceManager.get(), [] {} });
+
+    int64_t completedAt = -1;
+    bool succeeded = false;
+    session.startGame("data/scenarios/crossroads/state.json", "", state::NewGameSetup {}, [&](bool success) {
+        succeeded = success;
+        completedAt = static_cast<int64_t>(director.getTotalFrames());
+    });
+    for (int i = 0; i < 300 && completedAt < 0; ++i) {
+        const uint64_t before = director.getTotalFrames();
+        ASSERT_TRUE(application.runFrame());
+        // No frame is held back by the load: the engine runs and draws each one.
+        ASSERT_EQ(director.getTotalFrames(), before + 1);
+    }
+    ASSERT_TRUE(succeeded);
+    ASSERT_FALSE(resources.frames.empty());
+    EXPECT_GT(resources.frames.size(), 4u) << "crossroads has few sheets: the budget is not exercised";
+    // At most 100 ms of sheets a frame, plus the sheet that crossed the mark.
+    std::map<uint64_t, int64_t> perFrame;
+    for (uint64_t frame : resources.frames)
+        ++perFrame[frame];
+    for (const auto& [frame, count] : perFrame)
+        EXPECT_LT((count - 1) * LoadScreenTimedSheets::kSheetMs, menuui::LoadScreen::kFrameBudgetNs / 1000000)
+            << "frame " << frame << " loaded " << count << " sheets";
+    EXPECT_GT(perFrame.size(), 1u);
+    // The completion runs on the frame after the last sheet.
+    EXPECT_EQ(completedAt, static_cast<int64_t>(resources.frames.back()) + 1);
+    EXPECT_TRUE(session.isGameLoaded());
+    // The game outlives this load screen.
+    session.setPresentation({ game->windowManager.get(), game->loadScreen.get(), game->inGameUI.get(),
+        game->worldRepresentationBuilder.get(), game->resourceManager.get(),
+        [&director] { director.end(); } });
 }
