@@ -5,7 +5,8 @@
 // first, with no seed given, and played to the end. Every turn line it prints after the save (state hash
 // and digest of the whole written state) and its result must be the uninterrupted
 // game's. The sample's crossroads and a scenario of each era test mod are played.
-// ResumedGames samples the games and the save points; ResumedGamesFull takes them all.
+// ResumedGames samples the games and the save points; ResumedGamesFull and
+// ResumedErasFull take them all.
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
 #include "components/TurnCounterComponent.h"
@@ -256,14 +257,18 @@ TEST(ResumedGamesFull, EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
                 0);
 }
 
-// Every save of each era's game, at two seeds, the speeds taking turns.
-TEST(ResumedGamesFull, EverySaveOfEachErasGameResumesAsTheGameNeverSaved)
+// Every save of an era's game, at every seed and speed.
+void checkEveryResume(const ResumedScenario& scenario)
 {
-    for (size_t i = 1; i < std::size(kResumedScenarios); ++i)
-        for (int seed = 1; seed <= 2; ++seed)
-            EXPECT_GT(checkResumes(kResumedScenarios[i], Sweep { seed, static_cast<int>((i + seed) % 2) + 1 },
-                          [](size_t, size_t) { return true; }),
-                0);
+    for (int seed = 1; seed <= 3; ++seed)
+        for (int speed = 1; speed <= 2; ++speed)
+            EXPECT_GT(checkResumes(scenario, Sweep { seed, speed }, [](size_t, size_t) { return true; }), 0);
 }
+
+TEST(ResumedErasFull, Napoleonic) { checkEveryResume(kResumedScenarios[1]); }
+TEST(ResumedErasFull, Ancient) { checkEveryResume(kResumedScenarios[2]); }
+TEST(ResumedErasFull, Space) { checkEveryResume(kResumedScenarios[3]); }
+TEST(ResumedErasFull, Modern) { checkEveryResume(kResumedScenarios[4]); }
+TEST(ResumedErasFull, TransportAndAir) { checkEveryResume(kResumedScenarios[5]); }
 
 } // namespace resumedgamestest
