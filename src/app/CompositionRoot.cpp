@@ -191,8 +191,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.simulation = std::make_unique<SimulationObjects>(std::move(mod), context);
     SimulationObjects& sim = *g.simulation;
     sim.launcherHandler.setLaunchOptions(options);
-    if (options.hasSeed())
+    if (options.hasSeed()) {
         sim.die.setFixedSeed(options.seed());
+        sim.aiArmyChooser.setSeed(options.seed());
+    }
     if (watched)
         g.worldRepresentationBuilder = std::make_unique<staticview::WorldRepresentationBuilder>(sim.mod,
             g.mapLayer(MapLayer::Terrain), g.mapLayer(MapLayer::Units), *g.mapFrames, sim.artInfo,
@@ -284,7 +286,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...)
-    // armies::Deployer; RecentArmySaves; AIArmyChooser
+    // armies::Deployer; RecentArmySaves
     // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)

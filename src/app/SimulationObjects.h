@@ -12,6 +12,7 @@
 
 #include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
+#include "armies/AIArmyChooser.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
 #include "armies/ArmySpecList.h"
@@ -251,6 +252,8 @@ public:
     armies::EntityGroupList entityGroupList;
     net::PlayerContent playerContent;
     armies::ArmySpecList armySpecList;
+    // The computer's armies, from its own source: seeded from the run's seed when given.
+    armies::AIArmyChooser aiArmyChooser;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

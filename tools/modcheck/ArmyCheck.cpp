@@ -3,8 +3,10 @@
 #include "ModFiles.h"
 #include "app/SimulationObjects.h"
 #include "armies/ArmyDataPaths.h"
+#include "armies/ArmySpecChoice.h"
 #include "staticmodel/SideSpec.h"
 
+#include <cstdio>
 #include <fmt/format.h>
 
 namespace modcheck
@@ -149,6 +151,26 @@ private:
 ArmyCounts checkArmies(ModFiles& files, app::SimulationObjects& game)
 {
     return ArmyChecker(files, game).run();
+}
+
+void printDefaultArmies(app::SimulationObjects& game)
+{
+    const int32_t limit = game.mod.getDefaultArmySize();
+    std::vector<std::string> codes;
+    game.armySpecList.getCodes(codes);
+    for (const std::string& code : codes) {
+        const armies::ArmySpec* spec = game.armySpecList.getSpec(code);
+        if (!spec)
+            continue;
+        const armies::ArmySpecChoice choice(*spec, "modcheck", limit, nullptr);
+        int32_t groups = 0;
+        for (int32_t i = 0; i < choice.getStateCount(); ++i)
+            groups += choice.getState(i) != 0;
+        fmt::print("spec {}: {} of {} points, {} groups\n", code, choice.getTotalPoints(), limit, groups);
+        if (choice.isCheapestOverLimit())
+            fmt::print("  note: even the cheapest valid selection of {} is above {} points\n", code, limit);
+    }
+    std::fflush(stdout);
 }
 
 } // namespace modcheck

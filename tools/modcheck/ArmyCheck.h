@@ -23,5 +23,9 @@ struct ArmyCounts {
 };
 
 ArmyCounts checkArmies(ModFiles& files, app::SimulationObjects& game);
+// Prints, for every specification that reads, the default selection at the mod's
+// default army size ("spec <code>: <points> of <limit> points, <n> groups"), with a
+// note where even the cheapest valid selection does not fit.
+void printDefaultArmies(app::SimulationObjects& game);
 
 } // namespace modcheck

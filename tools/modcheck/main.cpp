@@ -5,7 +5,7 @@
 // that does not parse, references that do not resolve (ModReferences.h), worlds
 // (WorldCheck.h), campaign and scenario lists (CatalogueCheck.h), scripts and
 // scenarios as the game reads them (GameChecks.h), and the army catalogue
-// (ArmyCheck.h), whose size it prints. Exit status 1 when there is any
+// (ArmyCheck.h), whose size and default armies it prints. Exit status 1 when there is any
 // fault, 2 for a usage error. The generated art is the game's, read from ART or
 // from "art/" beside this executable, never from DIR.
 #include "ArmyCheck.h"
@@ -223,6 +223,7 @@ int main(int argc, char** argv)
             const modcheck::ArmyCounts armies = modcheck::checkArmies(modFiles, game.objects());
             fmt::print("armies: {} eras, {} specifications, {} entity groups\n", armies.eras,
                 armies.specifications, armies.entityGroups);
+            modcheck::printDefaultArmies(game.objects());
             std::fflush(stdout);
         }
     }

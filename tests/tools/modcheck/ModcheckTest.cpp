@@ -93,9 +93,28 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  house: layers house_smoke/, statics/house-roof.png, statics/house-base.png, "
              "secondary "
              "terrain Fields",
-             "  truck: capacity 2", "armies: 2 eras, 4 specifications, 4 entity groups", "No faults found." })
+             "  truck: capacity 2", "armies: 2 eras, 4 specifications, 4 entity groups",
+             // The default army of each specification at the mod's default size.
+             "spec ww2/blue-infantry: 117 of 200 points, 2 groups",
+             "spec ww2/red-armour: 160 of 200 points, 1 groups",
+             "spec ww2/bl/blue-recon: 12 of 200 points, 1 groups",
+             "spec skirmish/patrol: 50 of 200 points, 1 groups", "No faults found." })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+}
+
+// A default army size below what a specification must field: its default army is
+// printed above the limit, with the note; one that fits has none.
+TEST(Modcheck, NotesDefaultArmiesThatDoNotFit)
+{
+    ModCopy copy([](rapidjson::Document& mod) { mod["defaultArmySize"] = 100; }, false);
+    std::string output;
+    runModcheck(copy.str(), output);
+    for (const char* line : { "spec ww2/red-armour: 160 of 100 points, 1 groups\n"
+                              "  note: even the cheapest valid selection of ww2/red-armour is above 100 points\n",
+             "spec skirmish/patrol: 50 of 100 points, 1 groups\n" })
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    EXPECT_EQ(output.find("valid selection of skirmish/patrol"), std::string::npos) << output;
 }
 
 // The era test mods that carry a scenario are played whole by the game test: each
