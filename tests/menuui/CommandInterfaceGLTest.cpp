@@ -2,65 +2,34 @@
 // offscreen window at 1280 x 800, the console opened by a grave key and a line typed, both
 // pushed as SDL events into the window backend's queue, over history lines of three levels.
 // Written to pictures/console.png in the build folder and compared with the checked-in picture.
-#include "app/AppDelegate.h"
 #include "app/GameObjects.h"
 #include "engine/Label.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "menuui/CommandInterface.h"
-#include "support/PictureCompare.h"
-#include "support/StartupTest.h"
+#include "support/GameWindowTest.h"
 #include "t2d/utils/LogHistory.h"
 
-#include <SDL.h>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace
 {
 
-class CommandInterfaceWindow : public testsupport::StartupTest
+class CommandInterfaceWindow : public testsupport::GameWindowTest
 {
-protected:
-    CommandInterfaceWindow() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
-    engine::Application application { engine::createWindowBackend() };
 };
-
-void pushConsoleKey(Uint32 type, SDL_Keycode key)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.key.keysym.sym = key;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-void pushConsoleText(const std::string& text)
-{
-    SDL_Event event {};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, text.c_str(), sizeof event.text.text - 1);
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
 
 } // namespace
 
 TEST_F(CommandInterfaceWindow, TheConsoleOverTheStartMenuShowsLinesOfThreeLevels)
 {
-    app::AppDelegate delegate(options({ "--windowed", "--screen-res", "1280x800" }));
-    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
-    application.getDirector().startAnimation();
-    ASSERT_TRUE(application.runFrame());
-    app::GameObjects* game = delegate.getGame();
+    app::GameObjects* game = startGame();
     ASSERT_NE(game, nullptr);
     t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
     ASSERT_NE(history, nullptr);
 
-    pushConsoleKey(SDL_KEYDOWN, SDLK_BACKQUOTE);
-    pushConsoleText("`");
-    pushConsoleKey(SDL_KEYUP, SDLK_BACKQUOTE);
+    pushKey(SDL_KEYDOWN, SDLK_BACKQUOTE);
+    pushText("`");
+    pushKey(SDL_KEYUP, SDLK_BACKQUOTE);
     ASSERT_TRUE(application.runFrame());
     menuui::CommandInterface& console = *game->commandInterface;
     ASSERT_TRUE(console.isShown());
@@ -78,26 +47,15 @@ TEST_F(CommandInterfaceWindow, TheConsoleOverTheStartMenuShowsLinesOfThreeLevels
             history->add(text.c_str(), 2);
     }
     for (const char* typed : { "s", "h", "o", "w", "W" })
-        pushConsoleText(typed);
+        pushText(typed);
     ASSERT_TRUE(application.runFrame());
     ASSERT_EQ(console.getInputLine(), "showW");
     ASSERT_TRUE(application.runFrame());
 
-    std::filesystem::create_directories(testsupport::binaryDir() / "pictures");
-    const std::string actualPath = (testsupport::binaryDir() / "pictures" / "console.png").string();
-    ASSERT_TRUE(application.getDirector().saveFrameToPng(actualPath));
-    engine::Image frame;
-    ASSERT_TRUE(frame.initWithImageFile(actualPath));
-    engine::Image expected;
-    ASSERT_TRUE(expected.initWithImageFile(testsupport::fixturePath("windows/pictures/console.png").string()))
-        << "look at " << actualPath
-        << " by eye before checking it in as tests/fixtures/windows/pictures/console.png";
-    const testsupport::PictureDifference d = testsupport::comparePictures(frame, expected);
-    EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
-    EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
+    expectPicture("console.png");
 
-    pushConsoleKey(SDL_KEYDOWN, SDLK_ESCAPE);
-    pushConsoleKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
     ASSERT_TRUE(application.runFrame());
     EXPECT_FALSE(console.isShown());
 }

@@ -1,19 +1,15 @@
 // Real keys: SDL key events pushed into the window backend's queue of the game started with an
 // offscreen window reach the key handler the game built, and through it the in-game key map
 // and a global key map. Each injected key is printed with the code and the map that took it.
-#include "app/AppDelegate.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "menuui/ConfigurableKeys.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
-#include "support/StartupTest.h"
+#include "support/GameWindowTest.h"
 #include "t2d/utils/KeyDescriptions.h"
 
-#include <SDL.h>
 #include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -21,39 +17,15 @@
 namespace
 {
 
-class KeyHandlerWindow : public testsupport::StartupTest
+class KeyHandlerWindow : public testsupport::GameWindowTest
 {
-protected:
-    KeyHandlerWindow() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
-
-    engine::Application application { engine::createWindowBackend() };
 };
-
-void pushKey(Uint32 type, SDL_Keycode key)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.key.keysym.sym = key;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-void pushWheel(int steps)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = steps;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
 
 } // namespace
 
 TEST_F(KeyHandlerWindow, RealKeysReachTheKeyMapsThroughTheGamesKeyHandler)
 {
-    app::AppDelegate delegate(options({ "--windowed", "--screen-res", "640x400" }));
-    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
-    application.getDirector().startAnimation();
-    app::GameObjects* game = delegate.getGame();
+    app::GameObjects* game = startGame("640x400");
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->keyHandler, nullptr);
     ASSERT_NE(game->inGameKeyMap, nullptr);

@@ -2,18 +2,13 @@
 // offscreen window at 1280 x 800; a load screen on the game's window scene driven by a
 // test clock and its own scheduler, written to pictures/load-screen.png in the build
 // folder and compared with the checked-in picture.
-#include "app/AppDelegate.h"
 #include "app/GameObjects.h"
 #include "core/ResourceManager.h"
 #include "engine/Clock.h"
 #include "engine/Scheduler.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "menuui/LoadScreen.h"
-#include "support/PictureCompare.h"
-#include "support/StartupTest.h"
+#include "support/GameWindowTest.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -37,22 +32,15 @@ private:
     engine::ManualClock& clock_;
 };
 
-class LoadScreenWindow : public testsupport::StartupTest
+class LoadScreenWindow : public testsupport::GameWindowTest
 {
-protected:
-    LoadScreenWindow() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
-    engine::Application application { engine::createWindowBackend() };
 };
 
 } // namespace
 
 TEST_F(LoadScreenWindow, ALoadAtFortyPercentShowsItsBarOverTheWindow)
 {
-    app::AppDelegate delegate(options({ "--windowed", "--screen-res", "1280x800" }));
-    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
-    application.getDirector().startAnimation();
-    ASSERT_TRUE(application.runFrame());
-    app::GameObjects* game = delegate.getGame();
+    app::GameObjects* game = startGame();
     ASSERT_NE(game, nullptr);
 
     engine::ManualClock clock;
@@ -71,17 +59,5 @@ TEST_F(LoadScreenWindow, ALoadAtFortyPercentShowsItsBarOverTheWindow)
     ASSERT_TRUE(screen.getOutlineNode()->isVisible());
     ASSERT_TRUE(application.runFrame());
 
-    std::filesystem::create_directories(testsupport::binaryDir() / "pictures");
-    const std::string actualPath = (testsupport::binaryDir() / "pictures" / "load-screen.png").string();
-    ASSERT_TRUE(application.getDirector().saveFrameToPng(actualPath));
-    engine::Image frame;
-    ASSERT_TRUE(frame.initWithImageFile(actualPath));
-    engine::Image expected;
-    ASSERT_TRUE(
-        expected.initWithImageFile(testsupport::fixturePath("windows/pictures/load-screen.png").string()))
-        << "look at " << actualPath
-        << " by eye before checking it in as tests/fixtures/windows/pictures/load-screen.png";
-    const testsupport::PictureDifference d = testsupport::comparePictures(frame, expected);
-    EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
-    EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
+    expectPicture("load-screen.png");
 }
