@@ -3,7 +3,9 @@
 #include "staticmodel/Mod.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowParameters.h"
@@ -79,6 +81,13 @@ bool entryMatches(const FactoryEntry& entry, const std::string& name)
 
 WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod)
     : mod_(mod)
+{
+}
+
+WindowControllerFactory::WindowControllerFactory(
+    const staticmodel::Mod& mod, const Collaborators& collaborators)
+    : mod_(mod)
+    , with_(collaborators)
 {
 }
 
@@ -202,18 +211,35 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
     // Each class gets its maker here when it is built; until then its windows are standard.
     switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
     case Class::ChooseDifficulty:
-        controller = std::make_unique<ChooseDifficultyController>(root);
+        if (with_)
+            controller = std::make_unique<ChooseDifficultyController>(
+                root, with_->commands, with_->windows, with_->localPlayers, with_->config, with_->timer);
         break;
     case Class::ChooseForce:
         controller = std::make_unique<ChooseForceController>(root);
         break;
     case Class::ScenarioBriefing:
-        controller = std::make_unique<ScenarioBriefingController>(root);
+        if (with_)
+            controller = std::make_unique<ScenarioBriefingController>(root,
+                ScenarioBriefingController::Collaborators { with_->commands, with_->windows,
+                    with_->blueprints, with_->session, with_->config, with_->timer, mod_.getCampaignList(),
+                    mod_.getScenarioPackList(), with_->armySession, with_->frames, with_->launcher,
+                    with_->files });
+        break;
+    case Class::ChooseScenario:
+        if (with_)
+            controller = std::make_unique<ChooseScenarioController>(root, with_->commands, with_->windows);
+        break;
+    case Class::SingleWindowChooseScenario:
+        if (with_)
+            controller = std::make_unique<SingleWindowChooseScenarioController>(root, with_->commands,
+                with_->windows, mod_, with_->blueprints, with_->sideSpecs, with_->files);
         break;
     default:
-        controller = std::make_unique<StandardWindowController>(root);
         break;
     }
+    if (!controller)
+        controller = std::make_unique<StandardWindowController>(root);
     return controller;
 }
 
