@@ -63,7 +63,7 @@ engine::Image mapPreview(int scale, int cols, int rows, const std::vector<std::p
     std::pair<int, int> flag, const std::vector<PreviewUnit>& units)
 {
     const float s = static_cast<float>(scale);
-    const float hexW = 14.0f * s;
+    const float hexW = 7.0f * s;
     const float hexH = hexW * 1.1547f;
     const int w = static_cast<int>(std::ceil((static_cast<float>(cols) + 0.5f) * hexW));
     const int h = static_cast<int>(std::ceil((static_cast<float>(rows) * 0.75f + 0.25f) * hexH));
@@ -96,13 +96,13 @@ engine::Image mapPreview(int scale, int cols, int rows, const std::vector<std::p
                 });
         }
     const Vec2 pole = centreOf(flag.first, flag.second);
-    canvas.drawLine(pole + Vec2(0, 5) * s, pole + Vec2(0, -9) * s, 1.5f * s, Rgba { 30, 30, 30, 255 });
-    canvas.fillPolygon({ pole + Vec2(0, -9) * s, pole + Vec2(8, -6) * s, pole + Vec2(0, -3) * s },
+    canvas.drawLine(pole + Vec2(0, 2.5f) * s, pole + Vec2(0, -4.5f) * s, 0.75f * s, Rgba { 30, 30, 30, 255 });
+    canvas.fillPolygon({ pole + Vec2(0, -4.5f) * s, pole + Vec2(4, -3) * s, pole + Vec2(0, -1.5f) * s },
         Rgba { 250, 220, 80, 255 });
     for (const PreviewUnit& unit : units) {
         const Vec2 c = centreOf(unit.col, unit.row);
-        canvas.fillCircle(c, 4.5f * s, Rgba { 20, 20, 20, 255 });
-        canvas.fillCircle(c, 3.5f * s, unit.colour);
+        canvas.fillCircle(c, 2.5f * s, Rgba { 20, 20, 20, 255 });
+        canvas.fillCircle(c, 2.0f * s, unit.colour);
     }
     return canvas.toImage();
 }
