@@ -81,6 +81,16 @@ std::string SingleWindowChooseScenarioController::packFile(const std::string& pa
     return "data/" + currentPack_->getDir() + path;
 }
 
+bool SingleWindowChooseScenarioController::packFileExists(const std::string& path) const
+{
+    // Numbered folders not made yet are the normal case: their folder is looked at first,
+    // so the file lookup does not warn about them.
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && !files_.isDirectoryExist(packFile(path.substr(0, slash))))
+        return false;
+    return files_.isFileExist(packFile(path));
+}
+
 void SingleWindowChooseScenarioController::selectFirstScenario()
 {
     for (int n = 0; n < kSearchedButtons; ++n) {
@@ -109,9 +119,9 @@ void SingleWindowChooseScenarioController::selectScenario(const std::string& pat
             path.c_str());
         return;
     }
-    const std::string file = packFile(path);
-    if (!files_.isFileExist(file))
+    if (!packFileExists(path))
         return;
+    const std::string file = packFile(path);
     selectedEntry_ = currentPack_->findScenarioByPath(file);
 
     const staticmodel::ScenarioDetails details(files_, file, mod_.getCampaignList());
@@ -148,9 +158,9 @@ void SingleWindowChooseScenarioController::selectScenario(const std::string& pat
         buttons_[n]->setHighlighted(false);
         if (!buttonTexts_[n])
             continue;
-        const std::string other = packFile(fmt::format("00{}/state.json", n));
-        buttonTexts_[n]->setString(files_.isFileExist(other)
-                ? staticmodel::ScenarioDetails(files_, other, mod_.getCampaignList()).getTitle()
+        const std::string other = fmt::format("00{}/state.json", n);
+        buttonTexts_[n]->setString(packFileExists(other)
+                ? staticmodel::ScenarioDetails(files_, packFile(other), mod_.getCampaignList()).getTitle()
                 : std::string(t2d::utils::translate("COMING SOON...")));
     }
 }

@@ -76,6 +76,7 @@ public:
 private:
     // "data/" + the pack's folder + path.
     std::string packFile(const std::string& path) const;
+    bool packFileExists(const std::string& path) const;
     void showPack(const staticmodel::ScenarioPack* pack);
     void showSide(const std::string& code, engine::ui::Text* label, engine::ui::ImageView* panel,
         const char* panelFormat);
