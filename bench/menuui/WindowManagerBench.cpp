@@ -121,7 +121,7 @@ struct WindowBench {
     art::Frames frames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyNames;
     menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim().mod, sim().timer };
+    wincontrollers::WindowControllerFactory factory { sim().mod };
     menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts,
         *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
         keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,

@@ -390,7 +390,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.inGameKeyMap = std::make_unique<menuui::KeyMap>(sim.scriptMethodFactory, sim.commandManager,
         core::SETTING_BIND_INGAME_PREFIX, core::SETTING_BIND_INGAME_ALTERNATE_PREFIX, settings,
         g.configurableKeys.get(), *g.keyDescriptions);
-    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod, sim.timer);
+    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod,
+        wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, *g.windowManager,
+            sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
+            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

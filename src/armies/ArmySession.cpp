@@ -27,6 +27,16 @@ void ArmySession::setHistorySaveName(const std::string& name)
     historyDirty_ = true;
 }
 
+void ArmySession::setNextFixedArmies(
+    std::unique_ptr<UnitRoster> core, std::unique_ptr<UnitRoster> support, const std::string& saveName)
+{
+    record(std::string("ArmySession::setNextFixedArmies ") + (core ? "core " : "- ")
+        + (support ? "support " : "- ") + saveName);
+    pendingCoreRoster_ = std::move(core);
+    pendingSupportRoster_ = std::move(support);
+    pendingHistorySaveName_ = saveName;
+}
+
 void ArmySession::scenarioLoaded(const staticmodel::World& world)
 {
     record("ArmySession::scenarioLoaded");

@@ -4,6 +4,9 @@
 // every call, so the session's order of calls can be followed and tested.
 #pragma once
 
+#include "armies/UnitRoster.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,13 @@ public:
     void deployArmies();
     void gameSaved(const std::string& name, bool isAutosave);
     void saveHistoryIfDirty();
+    // The fixed forces of the game about to start and their campaign army save; either
+    // roster may be none. They wait here until the game starts.
+    void setNextFixedArmies(
+        std::unique_ptr<UnitRoster> core, std::unique_ptr<UnitRoster> support, const std::string& saveName);
+    const UnitRoster* getPendingCoreRoster() const { return pendingCoreRoster_.get(); }
+    const UnitRoster* getPendingSupportRoster() const { return pendingSupportRoster_.get(); }
+    const std::string& getPendingHistorySaveName() const { return pendingHistorySaveName_; }
 
     const staticmodel::World* getWorld() const { return world_; }
     // Every call, oldest first, as "ArmySession::deployArmies", ...
@@ -43,6 +53,9 @@ private:
     std::string historySaveName_;
     bool historyDirty_ = false;
     const staticmodel::World* world_ = nullptr;
+    std::unique_ptr<UnitRoster> pendingCoreRoster_;
+    std::unique_ptr<UnitRoster> pendingSupportRoster_;
+    std::string pendingHistorySaveName_;
     std::vector<std::string> calls_;
     std::vector<std::string>* log_ = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowParameters.h"
@@ -78,9 +80,10 @@ bool entryMatches(const FactoryEntry& entry, const std::string& name)
 
 } // namespace
 
-WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod, scripting::Timer& timer)
+WindowControllerFactory::WindowControllerFactory(
+    const staticmodel::Mod& mod, const Collaborators& collaborators)
     : mod_(mod)
-    , timer_(timer)
+    , with_(collaborators)
 {
 }
 
@@ -204,21 +207,39 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
     // Each class gets its maker here when it is built; until then its windows are standard.
     switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
     case Class::ChooseDifficulty:
-        controller = std::make_unique<ChooseDifficultyController>(root);
+        if (with_)
+            controller = std::make_unique<ChooseDifficultyController>(
+                root, with_->commands, with_->windows, with_->localPlayers, with_->config, with_->timer);
         break;
     case Class::ChooseForce:
         controller = std::make_unique<ChooseForceController>(root);
         break;
     case Class::ScenarioBriefing:
-        controller = std::make_unique<ScenarioBriefingController>(root);
+        if (with_)
+            controller = std::make_unique<ScenarioBriefingController>(root,
+                ScenarioBriefingController::Collaborators { with_->commands, with_->windows,
+                    with_->blueprints, with_->session, with_->config, with_->timer, mod_.getCampaignList(),
+                    mod_.getScenarioPackList(), with_->armySession, with_->frames, with_->launcher,
+                    with_->files });
+        break;
+    case Class::ChooseScenario:
+        if (with_)
+            controller = std::make_unique<ChooseScenarioController>(root, with_->commands, with_->windows);
+        break;
+    case Class::SingleWindowChooseScenario:
+        if (with_)
+            controller = std::make_unique<SingleWindowChooseScenarioController>(root, with_->commands,
+                with_->windows, mod_, with_->blueprints, with_->sideSpecs, with_->files);
         break;
     case Class::Message:
-        controller = std::make_unique<MessageController>(root, timer_);
+        if (with_)
+            controller = std::make_unique<MessageController>(root, with_->timer);
         break;
     default:
-        controller = std::make_unique<StandardWindowController>(root);
         break;
     }
+    if (!controller)
+        controller = std::make_unique<StandardWindowController>(root);
     return controller;
 }
 

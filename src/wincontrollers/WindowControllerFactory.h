@@ -7,21 +7,57 @@
 #include "wincontrollers/WindowController.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+namespace armies
+{
+class ArmySession;
+}
+namespace art
+{
+class Frames;
+}
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class Config;
+}
+namespace engine
+{
+class FileUtils;
+}
 namespace engine::ui
 {
 class Widget;
 }
+namespace menuui
+{
+class WindowManager;
+}
+namespace net
+{
+class LauncherHandler;
+class ScenarioStarter;
+} // namespace net
+namespace scores
+{
+class LocalPlayerCollection;
+}
 namespace scripting
 {
+class CommandManager;
 class Timer;
-}
+} // namespace scripting
 namespace staticmodel
 {
 class Mod;
-}
+class SideSpecList;
+} // namespace staticmodel
 
 namespace wincontrollers
 {
@@ -82,7 +118,26 @@ public:
         bool needsCombinedNewGame;
     };
 
-    WindowControllerFactory(const staticmodel::Mod& mod, scripting::Timer& timer);
+    // What the controllers of the new-game windows work with; each outlives the factory.
+    struct Collaborators {
+        scripting::CommandManager& commands;
+        menuui::WindowManager& windows;
+        components::BlueprintManager& blueprints;
+        staticmodel::SideSpecList& sideSpecs;
+        scores::LocalPlayerCollection& localPlayers;
+        core::Config& config;
+        scripting::Timer& timer;
+        // Starts the briefed scenario (the session).
+        net::ScenarioStarter& session;
+        armies::ArmySession& armySession;
+        const art::Frames& frames;
+        net::LauncherHandler& launcher;
+        const engine::FileUtils& files;
+    };
+
+    // Without collaborators the windows that need them get a StandardWindowController.
+    explicit WindowControllerFactory(const staticmodel::Mod& mod);
+    WindowControllerFactory(const staticmodel::Mod& mod, const Collaborators& collaborators);
     virtual ~WindowControllerFactory() = default;
     WindowControllerFactory(const WindowControllerFactory&) = delete;
     WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
@@ -104,7 +159,7 @@ protected:
 
 private:
     const staticmodel::Mod& mod_;
-    scripting::Timer& timer_;
+    std::optional<Collaborators> with_;
 };
 
 } // namespace wincontrollers

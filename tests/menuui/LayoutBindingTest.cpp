@@ -44,8 +44,8 @@ private:
 class RecordingFactory : public wincontrollers::WindowControllerFactory
 {
 public:
-    RecordingFactory(const staticmodel::Mod& mod, scripting::Timer& timer, std::vector<std::string>& log)
-        : WindowControllerFactory(mod, timer)
+    RecordingFactory(const staticmodel::Mod& mod, std::vector<std::string>& log)
+        : WindowControllerFactory(mod)
         , log_(log)
     {
     }
@@ -100,7 +100,7 @@ struct BindingFixture {
     testsupport::WindowRig rig { sample.graph, sample.config,
         { testsupport::fixturePath("windows/binding").string() + "/" } };
     std::vector<std::string> log;
-    RecordingFactory factory { sample.mod, sample.timer, log };
+    RecordingFactory factory { sample.mod, log };
     std::string window;
 };
 

@@ -487,14 +487,23 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
     struct Case {
         const char* button;
         const char* window;
+        // The window Space opens; none: the window continues nowhere.
+        const char* continuesTo;
     };
-    for (const Case& c : { Case { "btnNewGame", "new-game" }, Case { "btnLoadGame", "load-game" },
-             Case { "btnSettings", "settings" }, Case { "btnAbout", "about" } }) {
+    for (const Case& c : { Case { "btnNewGame", "choose-scenario", "choose-difficulty-level" },
+             Case { "btnLoadGame", "load-game", nullptr }, Case { "btnSettings", "settings", nullptr },
+             Case { "btnAbout", "about", nullptr } }) {
         clickControl(w, "start-menu", c.button);
         ASSERT_TRUE(application.runFrame());
         EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
-        // Space: these windows continue nowhere. Escape: their cancel script closes them.
+        // Space: the scenario window plays its chosen scenario, the others continue nowhere.
+        // Escape: their cancel script closes them.
         press(engine::KeyCode::KEY_SPACE);
+        if (c.continuesTo) {
+            EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window, c.continuesTo })) << c.button;
+            press(engine::KeyCode::KEY_ESCAPE);
+            ASSERT_TRUE(application.runFrame());
+        }
         EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
         press(engine::KeyCode::KEY_ESCAPE);
         ASSERT_TRUE(application.runFrame());

@@ -340,7 +340,7 @@ TEST(ModTables, SampleModBuildsEveryTable)
     EXPECT_EQ(buffs.get(BuffType::Suppressed)->visualType, BuffVisualType::Animated);
     EXPECT_EQ(campaigns.size(), 2u);
     EXPECT_EQ(campaigns.findByUid("breakout")->getPrimaryAISide(), sides.get("red"));
-    EXPECT_EQ(packs.getCount(), 1u);
+    EXPECT_EQ(packs.getCount(), 2u);
     EXPECT_EQ(
         achievements.getUnitsDestroyedAchievements().at(0).getAchievementName(25), "TANKS_DESTROYED_25");
     EXPECT_EQ(statTypes.getUnitStatTypes().at(2).positionStat, StatType::ArmourRear);

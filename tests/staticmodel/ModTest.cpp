@@ -80,7 +80,7 @@ TEST(Mod, SampleModInStandardAndHighDefinition)
         EXPECT_EQ(mod.getAllianceColour("axis"), engine::Color3B(190, 50, 40));
         EXPECT_EQ(mod.getCameraMapBorders().south, 2.0f);
         EXPECT_EQ(mod.getCampaignList().size(), 2u);
-        EXPECT_EQ(mod.getScenarioPackList().getCount(), 1u);
+        EXPECT_EQ(mod.getScenarioPackList().getCount(), 2u);
         EXPECT_EQ(mod.getTankModifiers().get(1).amount, 1.0f);
         ASSERT_NE(mod.getLossesMeter(1), nullptr);
         EXPECT_EQ(mod.getLossesMeter(2), nullptr);

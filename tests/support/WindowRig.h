@@ -19,6 +19,7 @@
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
+#include "scores/LocalPlayerCollection.h"
 #include "scripting/CommandManager.h"
 #include "sound/SoundManager.h"
 #include "support/TestSupport.h"
@@ -41,6 +42,7 @@ struct WindowRig {
     explicit WindowRig(app::SimulationObjects& sim, core::Config& settings,
         const std::vector<std::string>& extraLayoutFolders = {}, bool gameCommands = true)
         : sim(sim)
+        , config(settings)
         , soundCommands(sim.scriptMethodFactory)
         , sounds(
               settings, gameCommands ? sim.commandManager : soundCommands, audio, true, binaryDir().string())
@@ -96,6 +98,7 @@ struct WindowRig {
     }
 
     app::SimulationObjects& sim;
+    core::Config& config;
     engine::Application app { engine::createHeadlessBackend() };
     engine::FileUtils files { binaryDir().string() };
     engine::TextureCache textures { files };
@@ -115,7 +118,13 @@ struct WindowRig {
     art::Frames artFrames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyDescriptions;
     menuui::KeyHandler keyHandler { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim.mod, sim.timer };
+    // No local player until a test makes one (createLocalPlayer).
+    scores::LocalPlayerCollection localPlayers { sim.mod.getAchievementDefinitions(), sim.entityManager,
+        sim.playerManager, sim.eventManager, sim.files(), "window-rig" };
+    wincontrollers::WindowControllerFactory factory { sim.mod,
+        wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, windows,
+            sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session,
+            sim.armySession, artFrames, sim.launcherHandler, sim.files() } };
     menuui::WindowManager windows;
 };
 

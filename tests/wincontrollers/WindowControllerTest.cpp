@@ -12,10 +12,13 @@
 #include "scripting/Timer.h"
 #include "support/SampleModFactories.h"
 #include "support/UiResources.h"
+#include "support/WindowRig.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowControllerFactory.h"
@@ -162,12 +165,21 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     testsupport::UiResources ui;
-    WindowControllerFactory factory(sample.mod, sample.timer);
+    testsupport::WindowRig rig { sample.graph, sample.config };
+    const WindowControllerFactory& factory = rig.factory;
     struct Case {
         const char* window;
         bool (*isExpectedClass)(wincontrollers::WindowController*);
     };
     for (const Case& c : {
+             Case { "choose-scenario",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::SingleWindowChooseScenarioController*>(w) != nullptr;
+                 } },
+             Case { "scenario-menu-skirmishes",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::ChooseScenarioController*>(w) != nullptr;
+                 } },
              Case { "choose-difficulty-level",
                  [](wincontrollers::WindowController* w) {
                      return dynamic_cast<wincontrollers::ChooseDifficultyController*>(w) != nullptr;
@@ -205,6 +217,17 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
         EXPECT_EQ(controller->cancelAction, "closeCurrentWindow();") << c.window;
         ASSERT_NE(controller->tooltips, nullptr) << c.window;
         EXPECT_EQ(controller->tooltips->getRoot(), root.get()) << c.window;
+    }
+    // A factory without the new-game windows' collaborators makes them standard.
+    const WindowControllerFactory bare(sample.mod);
+    for (const char* window :
+        { "choose-scenario", "scenario-menu-skirmishes", "choose-difficulty-level", "scenario-briefing" }) {
+        engine::RefPtr<engine::ui::Layout> root = rootWithCustom(ui, "{}");
+        std::unique_ptr<wincontrollers::WindowController> controller
+            = bare.createController(window, root.get(), false, false);
+        wincontrollers::WindowController* made = controller.get();
+        ASSERT_NE(made, nullptr) << window;
+        EXPECT_EQ(typeid(*made), typeid(wincontrollers::StandardWindowController)) << window;
     }
 }
 

@@ -180,7 +180,7 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
                  "campaigns[1].scenarios[0].state: no scenario state 'data/campaigns/training/basic/state.json'" },
              Case { "mod.json", "\"state\":\"hill-112/state\",\"humanside\":1",
                  "\"state\":\"hill-112/state\",\"humanside\":4", "data/mod.json",
-                 "scenariopacks[0].scenarios[1].humanside: side 4 is no side of data/scenarios/hill-112/state.json" },
+                 "scenariopacks[1].scenarios[1].humanside: side 4 is no side of data/scenarios/hill-112/state.json" },
              Case { "data-packs/basic/data-pack.json", "\"farmland\"", "\"farmlands\"",
                  "data/data-packs/basic/data-pack.json",
                  "scenarios.meeting-engagement[0].scenario: no data/data-packs/basic/scenarios/meeting-engagement/"

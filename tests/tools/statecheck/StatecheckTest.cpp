@@ -36,7 +36,7 @@ std::vector<std::string> statesTheModNames()
 TEST(Statecheck, EveryStateOfTheSampleModSurvivesASaveAndLoad)
 {
     std::vector<std::string> states = statesTheModNames();
-    ASSERT_EQ(states.size(), 5u);
+    ASSERT_EQ(states.size(), 7u);
     states.push_back("data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json");
     for (const std::string& state : states) {
         std::string output;
