@@ -3,10 +3,10 @@
 // session tests share: starting a scenario, the state hash, saved-game files.
 #pragma once
 
+#include "app/Session.h"
 #include "app/SimulationObjects.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SavedGamePaths.h"
-#include "app/Session.h"
 #include "engine/Clock.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -14,6 +14,7 @@
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "state/StateHash.h"
+#include "support/InGameUIRig.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 #include "support/WindowRig.h"
@@ -168,7 +169,8 @@ public:
     std::vector<std::string> calls;
     testsupport::WindowRig rig { sim, sample.config };
     menuui::WindowManager& windows = rig.windows;
-    gameui::InGameUI ui;
+    testsupport::InGameUIRig hud { sim, rig, sample.config };
+    gameui::InGameUI& ui = hud.ui;
     engine::Scheduler scheduler;
     engine::ManualClock clock;
     engine::RefPtr<engine::Node> loadScene = engine::Node::create();
