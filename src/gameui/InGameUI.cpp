@@ -103,7 +103,7 @@ InGameUI::InGameUI(const Collaborators& collaborators)
     // player's own choice stays in the settings file for every other mod.
     if (c_.mod.getEra() == staticmodel::Era::Modern)
         c_.config.overrideForRun(core::SETTING_COMBAT_ANALYSIS_ENABLED, "0");
-    logger_log(1, "InGameUI: %zu commands and %zu event subscriptions registered",
+    logger_log(2, "InGameUI: %zu commands and %zu event subscriptions registered",
         c_.commandManager.getCommandNamesOf(this).size(), c_.eventManager.getSubscriptionsOf(this).size());
 }
 
