@@ -11,6 +11,7 @@
 #include "core/PlayerManager.h"
 #include "core/SettingsKeys.h"
 #include "engine/Node.h"
+#include "engine/ui/Text.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/DeploymentView.h"
@@ -40,6 +41,7 @@
 #include "staticmodel/World.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/WindowController.h"
 
 #include <algorithm>
 #include <tuple>
@@ -266,6 +268,12 @@ void InGameUI::scenarioLoaded(
 void InGameUI::setupHud()
 {
     record("InGameUI::setupHud");
+    // The HUD's widgets join as they are built; the notification text is the first.
+    auto* window = c_.windowManager.getWindowController<wincontrollers::WindowController>("map-overlay");
+    engine::ui::Widget* root = window ? window->getRootNode() : nullptr;
+    if (!root)
+        return;
+    c_.notificationView.setTextControl(dynamic_cast<engine::ui::Text*>(root->getChildByName("textNotify")));
 }
 
 void InGameUI::gameStarted()

@@ -104,8 +104,11 @@ private:
 class SessionHarness
 {
 public:
-    explicit SessionHarness(const std::string& root = testsupport::binaryDir().string() + "/")
+    // layoutFolders: looked up before the fixture windows (a test's own "map-overlay").
+    explicit SessionHarness(const std::string& root = testsupport::binaryDir().string() + "/",
+        const std::vector<std::string>& layoutFolders = {})
         : sample(root)
+        , rig(sim, sample.config, layoutFolders)
     {
         std::filesystem::remove_all(core::getSavedGamesDirectory());
         ui.setCallLog(&calls);
@@ -167,7 +170,7 @@ public:
     app::SimulationObjects& sim = sample.graph;
     app::Session& session = sim.session;
     std::vector<std::string> calls;
-    testsupport::WindowRig rig { sim, sample.config };
+    testsupport::WindowRig rig;
     menuui::WindowManager& windows = rig.windows;
     testsupport::InGameUIRig hud { sim, rig, sample.config };
     gameui::InGameUI& ui = hud.ui;

@@ -8,6 +8,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "core/SettingsKeys.h"
+#include "engine/ui/Text.h"
 #include "gameui/EventLogView.h"
 #include "gameui/NotificationView.h"
 #include "gameui/StatusLine.h"
@@ -330,4 +331,23 @@ TEST(InGameUIModern, TheCombatAnalysisIsOffForTheRunOnly)
     ASSERT_TRUE(settings.save());
     const std::string file = testsupport::readFile(settings.getPath());
     EXPECT_NE(file.find("\"combat-analysis-enabled\": \"1\""), std::string::npos) << file;
+}
+
+TEST(InGameUIHud, NotificationsSentBeforeTheHudShowInItsTextInOrder)
+{
+    sessiontest::SessionHarness h(
+        testsupport::binaryDir().string() + "/", { testsupport::fixturePath("layouts").string() + "/" });
+    h.sim.playerManager.setLocalPlayerId(0);
+    ASSERT_TRUE(h.sim.commandManager.run("notify(\"Hold the bridge\")"));
+    ASSERT_TRUE(h.sim.commandManager.run("notifyTimed(\"aaaa bbbb cccc ddddd\", 5)"));
+    ASSERT_TRUE(h.start(sessiontest::kCrossroads));
+    const engine::ui::Text* text = h.hud.notifications.getTextControl();
+    ASSERT_NE(text, nullptr);
+    // The 100 units wide text takes 19 bytes a line.
+    EXPECT_EQ(text->getString(), "aaaa bbbb cccc\nddddd\nHold the bridge\n");
+    h.ui.update(4.0f);
+    EXPECT_EQ(text->getString(), "aaaa bbbb cccc\nddddd\n");
+    // Unloading detaches the text; later messages wait for the next HUD.
+    h.session.unload();
+    EXPECT_EQ(h.hud.notifications.getTextControl(), nullptr);
 }
