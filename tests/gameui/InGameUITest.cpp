@@ -7,6 +7,7 @@
 #include "app/SessionTestSupport.h"
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
+#include "components/SideComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Text.h"
 #include "gameui/EventLogView.h"
@@ -195,6 +196,45 @@ TEST_F(InGameUITest, SelectNextEntityGoesNearestToASeenEnemyFirstAndWraps)
         ASSERT_NE(camera, nullptr);
         EXPECT_EQ(camera->x, position->x);
         EXPECT_EQ(camera->y, position->y);
+    }
+}
+
+TEST_F(InGameUITest, WithNoEnemySeenTheOrderIsByHexAndAUnitOffTheMapIsNeverChosen)
+{
+    std::vector<uint32_t> units = active();
+    ASSERT_GE(units.size(), 3u);
+    // Side 0 sees nothing: every distance is the same and the hex index decides.
+    auto* side = sim().entityManager.get<components::SideComponent>(0);
+    ASSERT_NE(side, nullptr);
+    side->visibility.assign(static_cast<size_t>(sim().getWorld()->getHexCount()), false);
+    // One unit that stood on the map leaves it.
+    const auto onMap = std::find_if(units.begin(), units.end(),
+        [this](uint32_t unit) { return sim().positionInfo.getHexIndex(unit) >= 0; });
+    ASSERT_NE(onMap, units.end());
+    const uint32_t away = *onMap;
+    auto* position = sim().entityManager.get<components::PositionComponent>(away);
+    position->x = -1000.0f;
+    position->y = -1000.0f;
+    ASSERT_EQ(sim().positionInfo.getHexIndex(away), -1);
+    units = active();
+    std::vector<std::pair<int32_t, uint32_t>> byHex;
+    // Crossroads' off-map units have no hex either.
+    for (uint32_t unit : units)
+        if (sim().positionInfo.getHexIndex(unit) >= 0)
+            byHex.emplace_back(sim().positionInfo.getHexIndex(unit), unit);
+    std::stable_sort(
+        byHex.begin(), byHex.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_FALSE(byHex.empty());
+    ai::EnemyDistanceCache blind(sim().entityManager, *sim().getWorld(), 0, false);
+    for (const auto& [hex, unit] : byHex)
+        ASSERT_EQ(blind.getDistance(hex), ai::EnemyDistanceCache::kNoEnemy) << unit << " hex " << hex;
+    // From no selection the first of the order is chosen.
+    ui().selectEntity(-1, false, false);
+    for (size_t round = 0; round < 2 * byHex.size(); ++round) {
+        ASSERT_TRUE(run("selectNextEntity()"));
+        EXPECT_EQ(selected(), static_cast<int32_t>(byHex[round % byHex.size()].second)) << round;
+        EXPECT_NE(selected(), static_cast<int32_t>(away));
+        EXPECT_GE(sim().positionInfo.getHexIndex(static_cast<uint32_t>(selected())), 0);
     }
 }
 
