@@ -198,7 +198,7 @@ void BM_SymbolUpdateWith300Units(benchmark::State& run)
         // What a step of moves leaves: the movers and one hex's stack to redraw.
         for (uint32_t i = 7; i < kUnitsSymbolView; i += 10)
             g.entityManager.get<components::SymbolDrawComponent>(kFirstSymbolView + i)->changed = true;
-        scene.stacks.markHexChanged(g.positionInfo.getHexIndex(kFirstSymbolView));
+        scene.stacks.checkHex(g.positionInfo.getHex(kFirstSymbolView));
         run.ResumeTiming();
         scene.symbols->update(true, kStepSymbolView);
     }

@@ -32,8 +32,16 @@
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/ActionPointsView.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/DeploymentView.h"
+#include "gameui/EventLogView.h"
+#include "gameui/FacingView.h"
+#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
+#include "gameui/NotificationView.h"
+#include "gameui/SpaceCloseAnalysis.h"
+#include "gameui/SpaceRangedAnalysis.h"
 #include "gameui/StackManager.h"
 #include "menuui/CommandInterface.h"
 #include "menuui/ConfigurableKeys.h"
@@ -203,7 +211,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.resourceManager = std::make_unique<core::ResourceManager>(
         sim.commandManager, sim.modelResources, *g.spriteFrames, *g.textures);
 
-    // gameui::SpaceRangedAnalysis, SpaceCloseAnalysis; gameui::EventLogView
+    g.spaceRangedAnalysis = std::make_unique<gameui::SpaceRangedAnalysis>(
+        sim.entityManager, sim.entityInfo, sim.combatInfo, sim.positionInfo, sim.mod);
+    g.spaceCloseAnalysis = std::make_unique<gameui::SpaceCloseAnalysis>(sim.entityManager, sim.entityInfo);
+    g.eventLogView = std::make_unique<gameui::EventLogView>(settings, *g.spaceRangedAnalysis,
+        *g.spaceCloseAnalysis, sim.entityManager, sim.mod, sim.combatInfo, sim.positionInfo, sim.entityInfo,
+        sim.replaySystem, sim.eventManager);
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // The speed controller is the simulation's; it steps while a game is loaded.
     g.stepUpdate
@@ -217,7 +230,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
                   sim.speedController.update(false);
               }
           });
-    // orders::AIAccelerator; gameui::ActionPointsView
+    // orders::AIAccelerator
+    g.actionPointsView = std::make_unique<gameui::ActionPointsView>(sim.entityManager, sim.mod);
     if (watched) {
         g.floatingItemSystem = std::make_unique<drawing::FloatingItemSystem>(sim.mod, sim.entityManager,
             sim.eventManager, g.mapLayer(MapLayer::FloatingItems), *g.mapFrames, *g.fonts);
@@ -271,9 +285,14 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // scripting::StateCommands <- camera handler, once the state commands exist
     g.onMapDiagnostics
         = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
-    // gameui::NotificationView
+    g.notificationView = std::make_unique<gameui::NotificationView>();
     // The era factory chosen from the mod's era
-    // gameui::FacingView (HexMarks and Facing layers); DeploymentView; HelpUnitImages
+    g.facingView = std::make_unique<gameui::FacingView>(sim.entityManager, *g.mapFrames,
+        g.mapLayer(MapLayer::HexMarks), g.mapLayer(MapLayer::Facing), sim.mod, sim.commandManager,
+        sim.combatInfo);
+    g.deploymentView = std::make_unique<gameui::DeploymentView>(sim.entityManager, sim.eventManager,
+        sim.positionInfo, sim.mod.getDeploymentPreviewTexture(), sim.playerManager);
+    g.helpUnitImages = std::make_unique<gameui::HelpUnitImages>(sim.entityManager);
     g.stackManager = std::make_unique<gameui::StackManager>(sim.entityManager, sim.positionInfo);
     // logic::EntityInfo::setCombatFactory
     // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
@@ -289,7 +308,19 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // armies::Deployer; RecentArmySaves
     // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
-    // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)
+    g.inGameUI = std::make_unique<gameui::InGameUI>(gameui::InGameUI::Collaborators { sim.mod,
+        sim.entityManager, g.mapLayer(MapLayer::HexMarks), g.mapLayer(MapLayer::InGameLower),
+        g.mapLayer(MapLayer::InGameMiddle), g.mapLayer(MapLayer::InGameTop), g.mapLayer(MapLayer::Facing),
+        g.mapLayer(MapLayer::Plans), *g.shaderManager, *g.onMapDiagnostics, sim.commandManager,
+        sim.eventManager, sim.playerManager, *g.windowManager, *g.cameraHandler, sim.combatInfo,
+        sim.entityInfo, sim.positionInfo, sim.moveInfo, *g.mapFrames, *g.windowFrames, *g.soundManager,
+        settings, *g.notificationView, *sim.eraFactory, sim.timer, *g.facingView, sim.replaySystem,
+        *g.eventLogView, *g.spaceRangedAnalysis, *g.spaceCloseAnalysis, sim.frameAnimations,
+        *g.actionPointsView, sim.blueprintManager, sim.blueprintHelp, *g.stackManager, sim.launcherHandler,
+        *g.deploymentView, *g.helpUnitImages, sim.offMapEntities, g.planViewSystem.get(),
+        sim.limitedInformation, sim.gameLog });
+    sim.stateCommands.setInGameUI(g.inGameUI.get());
+    g.deploymentView->setInGameUI(g.inGameUI.get());
     // The start-up installed the process-wide history; a game built without it keeps its own.
     t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
     if (!history)
@@ -321,7 +352,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         = std::make_unique<drawing::ScriptUISystem>(sim.entityManager, *g.windowManager, sim.commandManager);
     g.scriptUIRegistration
         = SystemRegistration(sim.systemManager, *g.scriptUISystem, systems::SystemSlot::ScriptUI);
-    g.inGameUI = std::make_unique<gameui::InGameUI>();
     g.loadScreen = std::make_unique<menuui::LoadScreen>(director.getScheduler(), director.getClock(),
         *g.windowScene, sim.mod, g.resourceManager.get(),
         [&director] { return director.getVisibleSize().width; });

@@ -23,8 +23,16 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/ActionPointsView.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/DeploymentView.h"
+#include "gameui/EventLogView.h"
+#include "gameui/FacingView.h"
+#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
+#include "gameui/NotificationView.h"
+#include "gameui/SpaceCloseAnalysis.h"
+#include "gameui/SpaceRangedAnalysis.h"
 #include "gameui/StackManager.h"
 #include "menuui/ConfigurableKeys.h"
 #include "menuui/KeyHandler.h"
@@ -70,6 +78,7 @@ GameObjects::~GameObjects()
         // The computer players' thinking time and the launcher's windows go with the game.
         simulation->playerManager.setAIPlayerFactory(nullptr);
         simulation->launcherHandler.setShowWindow(nullptr);
+        simulation->stateCommands.setInGameUI(nullptr);
     }
 }
 

@@ -34,8 +34,16 @@ class ResourceManager;
 } // namespace core
 namespace gameui
 {
+class ActionPointsView;
 class CameraHandler;
+class DeploymentView;
+class EventLogView;
+class FacingView;
+class HelpUnitImages;
 class InGameUI;
+class NotificationView;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
 class StackManager;
 } // namespace gameui
 namespace net
@@ -244,10 +252,15 @@ struct GameObjects {
     // which the simulation holds.
     std::unique_ptr<staticview::WorldRepresentationBuilder> worldRepresentationBuilder;
     std::unique_ptr<core::ResourceManager> resourceManager;
+    // The space era's attack texts and the HUD's event log, which shows them.
+    std::unique_ptr<gameui::SpaceRangedAnalysis> spaceRangedAnalysis;
+    std::unique_ptr<gameui::SpaceCloseAnalysis> spaceCloseAnalysis;
+    std::unique_ptr<gameui::EventLogView> eventLogView;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
     // Steps the simulation once per frame while a game is loaded, until the
     // in-game input handler takes this over.
     std::unique_ptr<ScheduledUpdate> stepUpdate;
+    std::unique_ptr<gameui::ActionPointsView> actionPointsView;
     // Floats hit texts, victory points and order costs over the map; the order dispatcher
     // shows costs through it. Joins the systems eighteenth.
     std::unique_ptr<drawing::FloatingItemSystem> floatingItemSystem;
@@ -271,12 +284,20 @@ struct GameObjects {
     // The map camera as the orders and the drawing ask about it.
     std::unique_ptr<gameui::CameraHandler> cameraHandler;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
+    // The short messages over the map; scripts and the combat-analysis toggle send them.
+    std::unique_ptr<gameui::NotificationView> notificationView;
+    // The facing choice, the deployment panel and the unit pictures the HUD widgets share.
+    std::unique_ptr<gameui::FacingView> facingView;
+    std::unique_ptr<gameui::DeploymentView> deploymentView;
+    std::unique_ptr<gameui::HelpUnitImages> helpUnitImages;
     // Which units share a hex and how far the player has cycled each stack.
     std::unique_ptr<gameui::StackManager> stackManager;
     // The selected unit's plan markers; joins the systems last.
     std::unique_ptr<drawing::PlanViewSystem> planViewSystem;
     SystemRegistration planViewRegistration;
     std::unique_ptr<t2d::utils::PasswordStore> passwordStore;
+    // The hub of the map screen: the HUD's commands, events and per-game view state.
+    std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<art::MapCapture> mapCapture;
     std::unique_ptr<net::ContentInfo> contentInfo;
     // Holds the authentication listeners of the windows and the player content.
@@ -322,7 +343,6 @@ struct GameObjects {
     // The scripts' window commands; joins the systems eighth.
     std::unique_ptr<drawing::ScriptUISystem> scriptUISystem;
     SystemRegistration scriptUIRegistration;
-    std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<menuui::LoadScreen> loadScreen;
     // The developer console on the console layer; the window manager draws it each frame.
     std::unique_ptr<menuui::CommandInterface> commandInterface;

@@ -345,6 +345,14 @@ const std::string* Config::find(const std::string& key) const
     return found == values_.end() ? nullptr : &found->second;
 }
 
+void Config::overrideForRun(const std::string& key, const std::string& value)
+{
+    const std::string before = getString(key);
+    overrides_[key] = value;
+    if (before != value)
+        notify(key);
+}
+
 void Config::store(const std::string& key, std::string value)
 {
     // A change made during the run is the player's choice: it replaces the

@@ -75,6 +75,10 @@ public:
     // a key without one is erased (notifying when it was stored).
     void resetToDefault(const std::string& key);
 
+    // A value for this run only, never saved, as a launch option's override; notifies when
+    // the value read changes. A later set ends it and stores the player's choice.
+    void overrideForRun(const std::string& key, const std::string& value);
+
     // Listeners of a key are called after each change of it, in the order added.
     void addListener(const std::string& key, Listener listener);
     // Removes the first listener of that owner for the key.

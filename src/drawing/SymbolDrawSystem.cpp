@@ -290,7 +290,7 @@ void SymbolDrawSystem::entityWillBeRemoved(uint32_t id, state::RemovalReason)
 void SymbolDrawSystem::scenarioLoaded(const staticmodel::World& world)
 {
     world_ = &world;
-    stacks_.rebuild();
+    stacks_.rebuild(world);
     rebuildOwnOrTargetable_ = true;
     updateZoom();
 }
@@ -333,7 +333,7 @@ bool SymbolDrawSystem::getSymbolStackPosition(uint32_t entity, Vec2& position) c
 void SymbolDrawSystem::onMoveCompleted(uint32_t entity)
 {
     if (const staticmodel::Hex* hex = positions_.getHex(entity))
-        stacks_.markHexChanged(hex->getIndex());
+        stacks_.checkHex(hex);
 }
 
 void SymbolDrawSystem::collectOwnOrTargetable()
@@ -381,7 +381,7 @@ void SymbolDrawSystem::update(bool, float)
         updateSymbol(id, symbol, static_cast<components::SymbolDrawComponent&>(*component), turns);
         symbol.moveToLayer(positions_.getHex(id) ? onMapLayer_ : offMapLayer_);
     }
-    stacks_.clearChangedHexes();
+    stacks_.clearChanged();
 }
 
 void SymbolDrawSystem::layoutStacks(const std::set<int32_t>& changed)
@@ -408,14 +408,15 @@ void SymbolDrawSystem::layoutStacks(const std::set<int32_t>& changed)
         }
         if (stack.empty())
             continue;
-        const Vec2 centre = world_->getHex(hex)->getPosition();
+        const staticmodel::Hex* place = world_->getHex(hex);
+        const Vec2 centre = place->getPosition();
         const size_t n = stack.size();
         if (n == 1) {
             takeSymbol(stack[0]).setStackPosition(centre, true);
             continue;
         }
         // Each step of the rotation brings the last unit to the front.
-        const size_t rotation = static_cast<size_t>(std::max(stacks_.getStackRotation(hex), 0)) % n;
+        const size_t rotation = static_cast<size_t>(std::max(stacks_.getIndex(place), 0)) % n;
         std::rotate(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(n - rotation), stack.end());
         for (size_t i = 0; i < n; ++i) {
             const float step = 0.1f * static_cast<float>(i);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/Types.h"
 #include "orders/CameraControl.h"
 
 #include <cstdint>
@@ -15,8 +16,9 @@ class Camera;
 }
 namespace staticmodel
 {
+class HexGrid;
 class Mod;
-}
+} // namespace staticmodel
 
 namespace gameui
 {
@@ -37,6 +39,18 @@ public:
     void moveCamera(uint32_t side, engine::Vec2 position) override;
     bool hasTarget() const override { return false; }
 
+    // What the in-game interface tells the camera; the view is not driven by them yet.
+    void setWorld(const staticmodel::HexGrid* grid) { grid_ = grid; }
+    void applyViewingSideCamera() { }
+    void requestReclamp() { }
+    void setPanelExtents(float, float) { }
+    void update(float) { }
+    // The smallest zoom that keeps the map filling the viewport; 0 until zooming is built.
+    float getMinimumZoom(const engine::Size&) const { return 0.0f; }
+    // The centre, in screen pixels, that a wheel zoom about the pointer moves to; the
+    // pointer itself until zooming is built.
+    engine::Vec2 zoomAnchorCentre(engine::Vec2 pointer, const engine::Size&) const { return pointer; }
+
 private:
     // The camera's centre and half its view, in map units.
     engine::Vec2 centre() const;
@@ -44,6 +58,7 @@ private:
 
     const staticmodel::Mod& mod_;
     const engine::Camera& camera_;
+    const staticmodel::HexGrid* grid_ = nullptr;
 };
 
 } // namespace gameui

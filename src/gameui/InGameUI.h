@@ -1,33 +1,195 @@
-// The in-game interface around the map: the heads-up display, built from the
-// "map-overlay" window, and its reactions to loads and sent turns. Until the HUD is
-// drawn it only records what the session told it, so the session's order of calls
-// can be followed and tested.
+// The hub of the map screen: built once for the whole run with its collaborators, it keeps
+// the view state of the game on screen (the world, the viewing player and what its
+// selection offers), answers the game's events, runs the commands that HUD buttons, keys,
+// timers and scenario scripts name, and records notifications in the game log. The
+// session tells it of each game's stages. Widgets of the HUD join as they are built; until
+// then the stages keep only the per-game state.
 #pragma once
 
+#include "engine/Math.h"
+#include "engine/Types.h"
+#include "scripting/InGameUIHooks.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+namespace art
+{
+class FrameAnimationManager;
+class Frames;
+} // namespace art
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class Config;
+class PlayerManager;
+} // namespace core
+namespace drawing
+{
+class PlanViewSystem;
+}
+namespace engine
+{
+class Node;
+}
+namespace gamerules
+{
+class EraFactory;
+class LimitedInformation;
+} // namespace gamerules
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class MoveInfo;
+class PositionInfo;
+} // namespace logic
+namespace menuui
+{
+class WindowManager;
+}
+namespace net
+{
+class LauncherHandler;
+}
+namespace orders
+{
+class PossibleOrders;
+struct PossibleOrder;
+} // namespace orders
+namespace replay
+{
+class GameLog;
+}
+namespace scripting
+{
+class CommandManager;
+class EventManager;
+class Timer;
+} // namespace scripting
+namespace sound
+{
+class SoundManager;
+}
+namespace state
+{
+class EntityManager;
+}
 namespace staticmodel
 {
+class BlueprintHelp;
+class Mod;
 class World;
-}
+} // namespace staticmodel
 namespace staticview
 {
 class WorldRepresentation;
 }
+namespace systems
+{
+class OffMapEntitySystem;
+class ReplaySystem;
+} // namespace systems
+namespace t2d::utils
+{
+class OnMapDiagnostics;
+class ShaderManager;
+} // namespace t2d::utils
 
 namespace gameui
 {
 
-class InGameUI
+class ActionPointsView;
+class CameraHandler;
+class DeploymentView;
+class EventLogView;
+class FacingView;
+class FormationButton;
+class HelpUnitImages;
+class NotificationView;
+class PhasingPlayerFlag;
+class PulseValue;
+class RadarDotLayer;
+class SelectOffMapButton;
+class SelectedUnitInfo;
+class SpaceCloseAnalysis;
+class SpaceRangedAnalysis;
+class StackManager;
+class StatusLine;
+class TerrainView;
+
+class InGameUI final : public scripting::InGameUIHooks
 {
 public:
-    InGameUI() = default;
+    // The hub's collaborators, in the order the composition root makes them known; none is
+    // owned. The plan view system is absent in a run that draws nothing.
+    struct Collaborators {
+        const staticmodel::Mod& mod;
+        state::EntityManager& entityManager;
+        engine::Node& overlayLayer;
+        engine::Node& pathLayer;
+        engine::Node& pathTopLayer;
+        engine::Node& probabilityLayer;
+        engine::Node& fogLayer;
+        engine::Node& markerLayer;
+        t2d::utils::ShaderManager& shaderManager;
+        t2d::utils::OnMapDiagnostics& diagnostics;
+        scripting::CommandManager& commandManager;
+        scripting::EventManager& eventManager;
+        core::PlayerManager& playerManager;
+        menuui::WindowManager& windowManager;
+        CameraHandler& cameraHandler;
+        logic::CombatInfo& combatInfo;
+        logic::EntityInfo& entityInfo;
+        logic::PositionInfo& positionInfo;
+        logic::MoveInfo& moveInfo;
+        art::Frames& mapFrames;
+        art::Frames& hudFrames;
+        sound::SoundManager& soundManager;
+        core::Config& config;
+        NotificationView& notificationView;
+        gamerules::EraFactory& eraFactory;
+        scripting::Timer& timer;
+        FacingView& facingView;
+        systems::ReplaySystem& replaySystem;
+        EventLogView& eventLogView;
+        SpaceRangedAnalysis& spaceRangedAnalysis;
+        SpaceCloseAnalysis& spaceCloseAnalysis;
+        art::FrameAnimationManager& frameAnimationManager;
+        ActionPointsView& actionPointsView;
+        components::BlueprintManager& blueprintManager;
+        staticmodel::BlueprintHelp& blueprintHelp;
+        StackManager& stackManager;
+        net::LauncherHandler& launcherHandler;
+        DeploymentView& deploymentView;
+        HelpUnitImages& helpUnitImages;
+        systems::OffMapEntitySystem& offMapEntitySystem;
+        drawing::PlanViewSystem* planViewSystem;
+        gamerules::LimitedInformation& limitedInformation;
+        replay::GameLog& gameLog;
+    };
+
+    // Order tables keyed by hex index (or target id): a hex's entries stay in the order
+    // they were added, so every build takes the same first entry.
+    using OrderTable = std::multimap<int32_t, std::shared_ptr<orders::PossibleOrder>>;
+
+    static constexpr int32_t kNone = -1;
+
+    // Subscribes to the events and registers the commands; both stay for the hub's life.
+    explicit InGameUI(const Collaborators& collaborators);
+    // Takes the commands, the subscriptions and a pending timer back.
+    ~InGameUI();
     InGameUI(const InGameUI&) = delete;
     InGameUI& operator=(const InGameUI&) = delete;
 
-    // Adds the HUD's sprite sheets to a load's set.
+    // The stages of a game, as the session drives them.
     void collectSpriteSheets(std::set<std::string>& sheets);
     void scenarioLoaded(const staticmodel::World& world, staticview::WorldRepresentation* representation);
     void setupHud();
@@ -35,17 +197,101 @@ public:
     void gameStarted();
     void turnSent(bool gameOver);
     void unload();
+    void update(float dt);
 
-    // The world of the loaded scenario; null when none.
+    // Selects the entity (-1: none) in the viewing player's possible orders and tells
+    // the game; an entity that does not exist selects nothing.
+    void selectEntity(int32_t entity, bool keepWeapon, bool fromTap);
+    // The top unit of a tapped hex's stack, when the tap did not drag.
+    void handleTap(engine::Vec2 mapPoint, bool moved, bool rightButton, float secondsHeld);
+    // Clears the selection's marks and offers; exceptEntity stays out of the highlight of
+    // units that can still act (-1: none).
+    void refreshPanels(int32_t exceptEntity);
+    void highlightActiveUnits(int32_t exceptEntity);
+    void updateStatusText();
+
+    // The bodies of the commands of the same names.
+    void notify(const std::string& text);
+    void notifyTimed(const std::string& text, float seconds);
+    void notifyMobile(const std::string& text);
+    void notifyNoLog(const std::string& text);
+    void notifySide(uint32_t side, const std::string& text);
+    void selectOffMapEntity();
+    void combatConfirm();
+    void combatCancel();
+    void cancel();
+    void selectNextEntity();
+    void selectNextEntitySequential(uint32_t direction);
+    void selectWeapon(int32_t index);
+    void showForces(bool own);
+    void rallyUnit();
+    void forceMarch();
+    void endDeployment();
+    void showMainMenu();
+    void confirmResign();
+    void setFullWeaponsViewShown(bool shown);
+
+    // The facing view's sectors while the player chooses a facing.
+    void showFacingSectors(engine::Vec2 facing);
+    void clearFacingSectors();
+    // The end-turn button's request: the offers of the selection go.
+    void clearOrders();
+    void promptEndTurn() override;
+
+    float getMinimumZoom(const engine::Size& viewport) const;
+    engine::Vec2 zoomAnchorCentre(engine::Vec2 pointer, const engine::Size& viewport) const;
+
+    // The per-game state.
     const staticmodel::World* getWorld() const { return world_; }
-    // Every call, oldest first, as "InGameUI::setupHud", "InGameUI::turnSent 1", ...
+    staticview::WorldRepresentation* getWorldRepresentation() const { return worldRepresentation_; }
+    orders::PossibleOrders* getViewingPlayer() const { return viewingPlayer_; }
+    const OrderTable& getOrdersByHex() const { return ordersByHex_; }
+    const std::set<int32_t>& getOutlineHexes() const { return outlineHexes_; }
+    bool isFogRefreshPending() const { return fogRefreshPending_; }
+    StatusLine& getStatusLine() const { return *statusLine_; }
+    PulseValue& getPulse() const { return *pulse_; }
+    engine::Node* getOverlayNode() const { return overlayNode_; }
+
+    // Every stage call, oldest first, as "InGameUI::setupHud", "InGameUI::turnSent 1", ...
     const std::vector<std::string>& getCalls() const { return calls_; }
     void setCallLog(std::vector<std::string>* log) { log_ = log; }
 
 private:
+    void subscribeEvents();
+    void registerCommands();
+    void entitySpawned();
+    // Brings the view to the unit just chosen by a next-unit command.
+    void followWithCamera(uint32_t entity);
+    // The viewing side's units that can still act, in ascending id order.
+    std::set<uint32_t> collectActive() const;
+    bool selectedIsPhasing() const;
     void record(std::string call);
 
+    Collaborators c_;
+    std::unique_ptr<PulseValue> pulse_;
+    std::unique_ptr<StatusLine> statusLine_;
+    std::unique_ptr<FormationButton> formationButton_;
+    std::unique_ptr<SelectOffMapButton> offMapButton_;
+    std::unique_ptr<PhasingPlayerFlag> phasingFlag_;
+    std::unique_ptr<SelectedUnitInfo> selectedUnitInfo_;
+    engine::Node* overlayNode_ = nullptr;
+    std::unique_ptr<RadarDotLayer> radarDots_;
+    std::unique_ptr<TerrainView> terrainView_;
+
     const staticmodel::World* world_ = nullptr;
+    staticview::WorldRepresentation* worldRepresentation_ = nullptr;
+    orders::PossibleOrders* viewingPlayer_ = nullptr;
+    OrderTable ordersByHex_;
+    OrderTable alternateOrdersByHex_;
+    OrderTable pendingCombatByHex_;
+    OrderTable secondaryOrdersByHex_;
+    std::set<int32_t> outlineHexes_;
+    int32_t lastMoveEntity_ = kNone;
+    int32_t lastMoveHex_ = kNone;
+    int32_t objectivesTimer_ = kNone;
+    int32_t statusTimer_ = kNone;
+    bool fogRefreshPending_ = false;
+
     std::vector<std::string> calls_;
     std::vector<std::string>* log_ = nullptr;
 };

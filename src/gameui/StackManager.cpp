@@ -4,8 +4,8 @@
 #include "components/ParentLinkComponent.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
-
-#include <vector>
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
 
 namespace gameui
 {
@@ -18,51 +18,81 @@ StackManager::StackManager(state::EntityManager& entities, logic::PositionInfo& 
 {
 }
 
-void StackManager::rebuild()
-{
-    rotations_.clear();
-    changed_.clear();
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::Selectable)) {
-        (void)component;
-        const int32_t hex = positions_.getHexIndex(id);
-        if (hex >= 0)
-            changed_.insert(hex);
-    }
-}
-
-int StackManager::stackSize(int32_t hex) const
+std::vector<uint32_t> StackManager::getStack(const staticmodel::Hex& hex) const
 {
     std::vector<uint32_t> inHex;
-    positions_.getEntitiesInHexIndex(hex, components::componentMask(ComponentType::Selectable), inHex);
-    int count = 0;
+    positions_.getEntitiesInHex(&hex, components::componentMask(ComponentType::Selectable), inHex);
+    std::vector<uint32_t> stack;
     for (uint32_t id : inHex) {
         const auto* parent = entities_.peek<components::ParentLinkComponent>(id);
         if (!parent || parent->parent == 0xFFFFFFFFu)
-            ++count;
+            stack.push_back(id);
     }
-    return count;
+    return stack;
 }
 
-void StackManager::markHexChanged(int32_t hex)
+void StackManager::rebuild(const staticmodel::World& world)
 {
-    changed_.insert(hex);
-    const auto it = rotations_.find(hex);
-    if (it != rotations_.end() && it->second >= stackSize(hex))
+    topIndex_.clear();
+    changed_.clear();
+    std::set<int32_t> hexes;
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::Selectable)) {
+        (void)component;
+        hexes.insert(positions_.getHexIndex(id));
+    }
+    for (int32_t index : hexes)
+        checkHex(world.getHex(index));
+}
+
+void StackManager::checkHex(const staticmodel::Hex* hex)
+{
+    if (!hex)
+        return;
+    const size_t n = getStack(*hex).size();
+    if (n == 0)
+        return;
+    const int32_t index = hex->getIndex();
+    const auto it = topIndex_.find(index);
+    if (it != topIndex_.end() && static_cast<size_t>(it->second) >= n)
         it->second = 0;
+    changed_.insert(index);
 }
 
-void StackManager::rotateStack(int32_t hex)
+int32_t StackManager::getTopEntity(const staticmodel::Hex* hex)
 {
-    const int size = stackSize(hex);
-    int& rotation = rotations_[hex];
-    rotation = size > 0 ? (rotation + 1) % size : 0;
-    changed_.insert(hex);
+    if (!hex)
+        return -1;
+    const std::vector<uint32_t> stack = getStack(*hex);
+    const size_t n = stack.size();
+    if (n == 0)
+        return -1;
+    size_t a = static_cast<size_t>(getIndex(hex));
+    if (a >= n) {
+        topIndex_[hex->getIndex()] = 0;
+        changed_.insert(hex->getIndex());
+        a = 0;
+    }
+    return static_cast<int32_t>(stack[n - 1 - a]);
 }
 
-int StackManager::getStackRotation(int32_t hex) const
+void StackManager::cycle(const staticmodel::Hex* hex)
 {
-    const auto it = rotations_.find(hex);
-    return it == rotations_.end() ? 0 : it->second;
+    if (!hex)
+        return;
+    const size_t n = getStack(*hex).size();
+    if (n == 0)
+        return;
+    const size_t a = static_cast<size_t>(getIndex(hex));
+    topIndex_[hex->getIndex()] = a < n ? static_cast<int32_t>((a + 1) % n) : 0;
+    changed_.insert(hex->getIndex());
+}
+
+int32_t StackManager::getIndex(const staticmodel::Hex* hex) const
+{
+    if (!hex)
+        return 0;
+    const auto it = topIndex_.find(hex->getIndex());
+    return it == topIndex_.end() ? 0 : it->second;
 }
 
 } // namespace gameui

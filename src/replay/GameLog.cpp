@@ -53,6 +53,27 @@ void GameLog::logOpenMenu(const std::string& windowName)
     keep(entries_, std::move(entry));
 }
 
+void GameLog::logNotificationToAllPlayers(const std::string& text)
+{
+    if (text == "clearLog")
+        return;
+    Entry entry;
+    entry.eventType = "NotificationToAllPlayers";
+    entry.dateTime = now();
+    entry.text = text;
+    keep(entries_, std::move(entry));
+}
+
+void GameLog::logNotificationToPlayer(uint32_t side, const std::string& text)
+{
+    Entry entry;
+    entry.eventType = "NotificationToPlayer";
+    entry.dateTime = now();
+    entry.side = side;
+    entry.text = text;
+    keep(entries_, std::move(entry));
+}
+
 void GameLog::logTriggerEndedGame(const std::string& triggerName)
 {
     Entry entry;

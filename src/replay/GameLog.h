@@ -90,7 +90,14 @@ public:
         uint32_t defenderId = kNone;
         float expectedNumberOfLosses = 0.0f;
         float probabilityAtLeastOneLoss = 0.0f;
+        // Notifications: the text as the script gave it, and the side it went to.
+        std::string text;
+        uint32_t side = kNone;
     };
+    // A notification every player saw; "clearLog" only clears the view and records nothing.
+    void logNotificationToAllPlayers(const std::string& text);
+    // A notification for one side.
+    void logNotificationToPlayer(uint32_t side, const std::string& text);
     // A window opened (the player's way through the menus).
     void logOpenMenu(const std::string& windowName);
     // A trigger's command ended the game.

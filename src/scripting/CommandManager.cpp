@@ -4,6 +4,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -18,7 +19,22 @@ CommandManager::CommandManager(ScriptMethodFactory& factory)
 
 void CommandManager::addRegistration(const std::string& name, Command command)
 {
+    command.sequence = nextSequence_++;
     commands_[name].push_back(std::make_shared<Command>(std::move(command)));
+}
+
+std::vector<std::string> CommandManager::getCommandNamesOf(const void* owner) const
+{
+    std::vector<std::pair<uint64_t, std::string>> found;
+    for (const auto& [name, registrations] : commands_)
+        for (const auto& command : registrations)
+            if (command->owner == owner)
+                found.emplace_back(command->sequence, name);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& [sequence, name] : found)
+        names.push_back(std::move(name));
+    return names;
 }
 
 void CommandManager::removeCommand(const std::string& name)

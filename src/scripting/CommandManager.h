@@ -39,6 +39,8 @@ public:
         std::function<void(const ArgumentValues&)> invoke; // calls the typed callable
         std::string helpText;
         const void* owner;
+        // Counts registrations over all names: the order they were made in.
+        uint64_t sequence = 0;
     };
 
     explicit CommandManager(ScriptMethodFactory& factory);
@@ -72,6 +74,9 @@ public:
 
     // The registration that runs for the name, or null: what a checker asks before a script runs.
     const Command* findCommand(const std::string& name) const;
+
+    // The names the owner registered and still holds, in the order of registration.
+    std::vector<std::string> getCommandNamesOf(const void* owner) const;
 
     // Every known name that begins with the prefix (byte-wise), in ascending order.
     std::vector<std::string> getCommandNamesStartingWith(const std::string& prefix) const;
@@ -136,7 +141,7 @@ private:
                     // Braces fix the order in which the arguments are taken.
                     std::apply(f, std::tuple<Args...> { cursor.template next<Args>()... });
                 },
-                std::move(helpText), owner });
+                std::move(helpText), owner, 0 });
     }
 
     void addRegistration(const std::string& name, Command command);
@@ -146,6 +151,7 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<Command>>> commands_;
     bool userCommandsAccepted_ = true;
     std::set<std::string> playerOnly_;
+    uint64_t nextSequence_ = 1;
 };
 
 } // namespace scripting

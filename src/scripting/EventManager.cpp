@@ -4,6 +4,7 @@
 #include "scripting/Script.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace scripting
@@ -142,8 +143,22 @@ void EventManager::addSubscriber(
         logger_log(3, "EventManager subscribe: Signature mismatch.");
         return;
     }
-    subscribers_[t].push_back(
-        std::make_unique<EventSubscriber>(EventSubscriber { signature, owner, std::move(invoke) }));
+    subscribers_[t].push_back(std::make_unique<EventSubscriber>(
+        EventSubscriber { signature, owner, std::move(invoke), false, nextSequence_++ }));
+}
+
+std::vector<EventId> EventManager::getSubscriptionsOf(const void* owner) const
+{
+    std::vector<std::pair<uint64_t, EventId>> found;
+    for (uint32_t t = 0; t < kEventTypeCount; ++t)
+        for (const auto& subscriber : subscribers_[t])
+            if (subscriber->owner == owner && !subscriber->removed)
+                found.emplace_back(subscriber->sequence, static_cast<EventId>(t));
+    std::sort(found.begin(), found.end());
+    std::vector<EventId> types;
+    for (const auto& [sequence, type] : found)
+        types.push_back(type);
+    return types;
 }
 
 void EventManager::subscribeTyped(EventId type, const void* owner, std::function<void()> callable)

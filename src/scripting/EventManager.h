@@ -38,6 +38,8 @@ struct EventSubscriber {
     const void* owner;
     std::function<void(const EventData&)> invoke;
     bool removed = false; // unsubscribed while a raise was walking the list
+    // Counts subscriptions over all types: the order they were made in.
+    uint64_t sequence = 0;
 };
 
 class EventManager
@@ -61,6 +63,9 @@ public:
 
     // Removes every subscription of the owner to that one event type.
     void unsubscribe(EventId type, const void* owner);
+
+    // The event types the owner is subscribed to, one entry per subscription, in the order made.
+    std::vector<EventId> getSubscriptionsOf(const void* owner) const;
 
     // Hears every event after the subscribers and the script. The owner only
     // serves to remove the listener again.
@@ -121,6 +126,7 @@ private:
     // outermost raise has finished, so no callable is destroyed while it runs.
     unsigned dispatchDepth_ = 0;
     bool purgePending_ = false;
+    uint64_t nextSequence_ = 1;
 };
 
 } // namespace scripting

@@ -19,6 +19,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "scripting/InGameUIHooks.h"
 #include "scripting/ScriptState.h"
 #include "state/EntityManager.h"
 #include "state/SpawnableManager.h"
@@ -510,9 +511,9 @@ void StateCommands::setCeasefire(uint32_t flag)
 
 void StateCommands::promptEndTurn()
 {
-    // Sets the end-turn button's prompt once the in-game interface has one; headless there is none.
-    if (!inGameUI_)
-        return;
+    // Headless there is no in-game interface to prompt.
+    if (inGameUI_)
+        inGameUI_->promptEndTurn();
 }
 
 void StateCommands::addReserves(uint32_t, uint32_t)

@@ -15,7 +15,6 @@ class Deployer;
 namespace gameui
 {
 class CameraHandler;
-class InGameUI;
 } // namespace gameui
 namespace replay
 {
@@ -42,6 +41,7 @@ namespace scripting
 
 class CommandManager;
 class EventManager;
+class InGameUIHooks;
 
 class StateCommands
 {
@@ -58,7 +58,7 @@ public:
     void setBehaviourTreeSystem(systems::BehaviourTreeSystem* system) { behaviourTrees_ = system; }
     void setControlPointSystem(systems::ControlPointSystem* system) { controlPoints_ = system; }
     void setCameraHandler(gameui::CameraHandler* handler) { cameraHandler_ = handler; }
-    void setInGameUI(gameui::InGameUI* ui) { inGameUI_ = ui; }
+    void setInGameUI(InGameUIHooks* ui) { inGameUI_ = ui; }
     void setDeployer(armies::Deployer* deployer) { deployer_ = deployer; }
 
     // After a full load: the spawner places units on this world.
@@ -114,7 +114,7 @@ private:
     systems::BehaviourTreeSystem* behaviourTrees_ = nullptr;
     systems::ControlPointSystem* controlPoints_ = nullptr;
     gameui::CameraHandler* cameraHandler_ = nullptr;
-    gameui::InGameUI* inGameUI_ = nullptr;
+    InGameUIHooks* inGameUI_ = nullptr;
     armies::Deployer* deployer_ = nullptr;
 };
 

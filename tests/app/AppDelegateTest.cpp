@@ -19,6 +19,7 @@
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "gamerules/AirMovementAbility.h"
+#include "gameui/InGameUI.h"
 #include "gameui/StackManager.h"
 #include "platform/Device.h"
 #include "scripting/CommandManager.h"
@@ -157,6 +158,9 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_LT(placeOf(*game->symbolDrawSystem)[0], placeOf(*game->staticDrawSystem)[0]);
     EXPECT_GT(placeOf(*game->planViewSystem)[0], placeOf(game->simulation->deploymentSystem)[0]);
     EXPECT_NE(game->stackManager, nullptr);
+    // The map screen's hub holds its commands from the start.
+    ASSERT_NE(game->inGameUI, nullptr);
+    EXPECT_EQ(game->simulation->commandManager.getCommandNamesOf(game->inGameUI.get()).size(), 29u);
     // The effects step just before the sound, the floating texts after the remnants.
     ASSERT_NE(game->emitterSystem, nullptr);
     ASSERT_NE(game->floatingItemSystem, nullptr);

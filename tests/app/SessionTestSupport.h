@@ -15,6 +15,7 @@
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "state/StateHash.h"
+#include "support/InGameUIRig.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 #include "support/WindowRig.h"
@@ -104,8 +105,11 @@ private:
 class SessionHarness
 {
 public:
-    explicit SessionHarness(const std::string& root = testsupport::binaryDir().string() + "/")
+    // layoutFolders: looked up before the fixture windows (a test's own "map-overlay").
+    explicit SessionHarness(const std::string& root = testsupport::binaryDir().string() + "/",
+        const std::vector<std::string>& layoutFolders = {})
         : sample(root)
+        , rig(sim, sample.config, layoutFolders)
     {
         std::filesystem::remove_all(core::getSavedGamesDirectory());
         ui.setCallLog(&calls);
@@ -170,9 +174,10 @@ public:
     app::SimulationObjects& sim = sample.graph;
     app::Session& session = sim.session;
     std::vector<std::string> calls;
-    testsupport::WindowRig rig { sim, sample.config };
+    testsupport::WindowRig rig;
     menuui::WindowManager& windows = rig.windows;
-    gameui::InGameUI ui;
+    testsupport::InGameUIRig hud { sim, rig, sample.config };
+    gameui::InGameUI& ui = hud.ui;
     engine::Scheduler scheduler;
     engine::ManualClock clock;
     engine::RefPtr<engine::Node> loadScene = engine::Node::create();

@@ -109,10 +109,12 @@ TEST(SymbolDrawSystem, IdleUnitsOfAHexStackAndTheRotationCyclesThem)
         int rotation;
         std::vector<uint32_t> order;
     };
+    const staticmodel::Hex* place = s.sim.getWorld()->getHex(hex);
+    // Each top index puts the unit listed that far from the end on top.
     for (const Case& k : { Case { 0, { a, b, c } }, Case { 1, { c, a, b } }, Case { 2, { b, c, a } },
              Case { 0, { a, b, c } } }) {
-        while (s.stacks.getStackRotation(hex) != k.rotation)
-            s.stacks.rotateStack(hex);
+        while (s.stacks.getIndex(place) != k.rotation)
+            s.stacks.cycle(place);
         s.step();
         SCOPED_TRACE(k.rotation);
         for (size_t i = 0; i < k.order.size(); ++i) {
@@ -139,7 +141,7 @@ TEST(SymbolDrawSystem, AMovingUnitIsDrawnWhereItIsAndLeavesTheStack)
     auto* position = s.sim.entityManager.get<components::PositionComponent>(mover);
     position->x += 0.2f;
     s.setVelocity(mover, engine::Vec3(1.0f, 0.0f, 0.0f));
-    s.stacks.markHexChanged(hex);
+    s.stacks.checkHex(s.sim.getWorld()->getHex(hex));
     s.step();
 
     Vec2 at;

@@ -1,0 +1,50 @@
+// The HUD panel through which the local player places units not yet on the map; not
+// drawn yet, so no deployment can be ended through it.
+#pragma once
+
+#include <string>
+
+namespace core
+{
+class PlayerManager;
+}
+namespace logic
+{
+class PositionInfo;
+}
+namespace scripting
+{
+class EventManager;
+}
+namespace state
+{
+class EntityManager;
+}
+
+namespace gameui
+{
+
+class InGameUI;
+
+class DeploymentView
+{
+public:
+    DeploymentView(state::EntityManager&, scripting::EventManager&, logic::PositionInfo&, const std::string&,
+        core::PlayerManager&)
+    {
+    }
+    DeploymentView(const DeploymentView&) = delete;
+    DeploymentView& operator=(const DeploymentView&) = delete;
+
+    void setInGameUI(InGameUI* ui) { inGameUI_ = ui; }
+    InGameUI* getInGameUI() const { return inGameUI_; }
+    bool canEndDeployment() const { return false; }
+    void endDeployment() { }
+    void toggleReinforcements() { }
+    void reset() { }
+
+private:
+    InGameUI* inGameUI_ = nullptr;
+};
+
+} // namespace gameui

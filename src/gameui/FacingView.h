@@ -1,0 +1,67 @@
+// The choice of a unit's facing after a move or on a turn button; not drawn yet, so no
+// choice is ever open.
+#pragma once
+
+#include <cstdint>
+
+namespace orders
+{
+class PossibleOrders;
+}
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
+namespace art
+{
+class Frames;
+}
+namespace engine
+{
+class Node;
+}
+namespace logic
+{
+class CombatInfo;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace state
+{
+class EntityManager;
+}
+
+namespace gameui
+{
+
+class InGameUI;
+
+class FacingView
+{
+public:
+    FacingView(state::EntityManager&, art::Frames&, engine::Node&, engine::Node&, const staticmodel::Mod&,
+        scripting::CommandManager&, logic::CombatInfo&)
+    {
+    }
+    FacingView(const FacingView&) = delete;
+    FacingView& operator=(const FacingView&) = delete;
+
+    void setInGameUI(InGameUI* ui) { inGameUI_ = ui; }
+    InGameUI* getInGameUI() const { return inGameUI_; }
+    void hideAll() { }
+    // Whether the player is choosing a facing now.
+    bool isChoosing() const { return false; }
+    // -1 closes the choice.
+    void beginChoice(int32_t) { }
+    void refreshTurnButtons() { }
+    void setPossibleOrders(orders::PossibleOrders*, const staticmodel::World*) { }
+    void unload() { }
+
+private:
+    InGameUI* inGameUI_ = nullptr;
+};
+
+} // namespace gameui

@@ -1,0 +1,49 @@
+// The dots that mark enemies seen by radar in the eras that have it; not drawn yet.
+#pragma once
+
+#include <cstdint>
+
+namespace art
+{
+class FrameAnimationManager;
+class Frames;
+} // namespace art
+namespace engine
+{
+class Node;
+}
+namespace orders
+{
+class PossibleOrders;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
+
+namespace gameui
+{
+
+class RadarDotLayer
+{
+public:
+    RadarDotLayer(state::EntityManager&, art::Frames&, engine::Node&, const staticmodel::Mod&,
+        art::FrameAnimationManager&)
+    {
+    }
+    RadarDotLayer(const RadarDotLayer&) = delete;
+    RadarDotLayer& operator=(const RadarDotLayer&) = delete;
+
+    void removeEntity(uint32_t) { }
+    void setWorld(const staticmodel::World*) { }
+    void setViewingPlayer(orders::PossibleOrders*) { }
+    void unload() { }
+    void update(float) { }
+};
+
+} // namespace gameui
