@@ -110,7 +110,8 @@ struct WindowBench {
     art::Frames frames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyNames;
     menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim().mod };
+    wincontrollers::WindowControllerFactory factory { wincontrollers::WindowControllerFactory::Collaborators {
+        sim().mod, sim().commandManager, sim().timer, windows, sim().weaponSpecs } };
     menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts,
         *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
         keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,

@@ -379,7 +379,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.inGameKeyMap = std::make_unique<menuui::KeyMap>(sim.scriptMethodFactory, sim.commandManager,
         core::SETTING_BIND_INGAME_PREFIX, core::SETTING_BIND_INGAME_ALTERNATE_PREFIX, settings,
         g.configurableKeys.get(), *g.keyDescriptions);
-    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod);
+    g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(
+        wincontrollers::WindowControllerFactory::Collaborators {
+            sim.mod, sim.commandManager, sim.timer, *g.windowManager, sim.weaponSpecs });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

@@ -1,11 +1,15 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "staticmodel/Mod.h"
+#include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/DocumentationController.h"
+#include "wincontrollers/HowToController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
 
 #include <cstring>
@@ -77,8 +81,8 @@ bool entryMatches(const FactoryEntry& entry, const std::string& name)
 
 } // namespace
 
-WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod)
-    : mod_(mod)
+WindowControllerFactory::WindowControllerFactory(const Collaborators& collaborators)
+    : collaborators_(collaborators)
 {
 }
 
@@ -200,7 +204,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
 {
     std::unique_ptr<WindowController> controller;
     // Each class gets its maker here when it is built; until then its windows are standard.
-    switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
+    const Collaborators& c = collaborators_;
+    switch (classFor(windowName, c.mod.usesCombinedNewGameWindow())) {
     case Class::ChooseDifficulty:
         controller = std::make_unique<ChooseDifficultyController>(root);
         break;
@@ -209,6 +214,18 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     case Class::ScenarioBriefing:
         controller = std::make_unique<ScenarioBriefingController>(root);
+        break;
+    case Class::WeaponsChart:
+        controller = std::make_unique<WeaponsChartController>(root, c.commands, c.weaponSpecs, c.mod);
+        break;
+    case Class::HowTo:
+        controller = std::make_unique<HowToController>(root, c.commands);
+        break;
+    case Class::Documentation:
+        controller = std::make_unique<DocumentationController>(root);
+        break;
+    case Class::About:
+        controller = std::make_unique<AboutController>(root, c.mod, c.commands, c.windows, c.timer);
         break;
     default:
         controller = std::make_unique<StandardWindowController>(root);

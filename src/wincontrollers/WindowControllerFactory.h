@@ -14,10 +14,20 @@ namespace engine::ui
 {
 class Widget;
 }
+namespace menuui
+{
+class WindowManager;
+}
+namespace scripting
+{
+class CommandManager;
+class Timer;
+} // namespace scripting
 namespace staticmodel
 {
 class Mod;
-}
+class WeaponSpecManager;
+} // namespace staticmodel
 
 namespace wincontrollers
 {
@@ -78,7 +88,17 @@ public:
         bool needsCombinedNewGame;
     };
 
-    explicit WindowControllerFactory(const staticmodel::Mod& mod);
+    // What the controllers are made with; the window manager may still be under
+    // construction (it is only kept).
+    struct Collaborators {
+        const staticmodel::Mod& mod;
+        scripting::CommandManager& commands;
+        scripting::Timer& timer;
+        menuui::WindowManager& windows;
+        staticmodel::WeaponSpecManager& weaponSpecs;
+    };
+
+    explicit WindowControllerFactory(const Collaborators& collaborators);
     virtual ~WindowControllerFactory() = default;
     WindowControllerFactory(const WindowControllerFactory&) = delete;
     WindowControllerFactory& operator=(const WindowControllerFactory&) = delete;
@@ -99,7 +119,7 @@ protected:
         engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
 
 private:
-    const staticmodel::Mod& mod_;
+    Collaborators collaborators_;
 };
 
 } // namespace wincontrollers

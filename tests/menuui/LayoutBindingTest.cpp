@@ -44,8 +44,8 @@ private:
 class RecordingFactory : public wincontrollers::WindowControllerFactory
 {
 public:
-    RecordingFactory(const staticmodel::Mod& mod, std::vector<std::string>& log)
-        : WindowControllerFactory(mod)
+    RecordingFactory(const Collaborators& collaborators, std::vector<std::string>& log)
+        : WindowControllerFactory(collaborators)
         , log_(log)
     {
     }
@@ -100,7 +100,8 @@ struct BindingFixture {
     testsupport::WindowRig rig { sample.graph, sample.config,
         { testsupport::fixturePath("windows/binding").string() + "/" } };
     std::vector<std::string> log;
-    RecordingFactory factory { sample.mod, log };
+    RecordingFactory factory { { sample.mod, sample.commands, sample.timer, rig.windows, sample.weapons },
+        log };
     std::string window;
 };
 

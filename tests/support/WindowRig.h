@@ -115,7 +115,9 @@ struct WindowRig {
     art::Frames artFrames { spriteFrames, 1.0f, 1.0f };
     t2d::utils::KeyDescriptions keyDescriptions;
     menuui::KeyHandler keyHandler { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim.mod };
+    // The window manager below is only kept by the factory while it is made.
+    wincontrollers::WindowControllerFactory factory { wincontrollers::WindowControllerFactory::Collaborators {
+        sim.mod, sim.commandManager, sim.timer, windows, sim.weaponSpecs } };
     menuui::WindowManager windows;
 };
 

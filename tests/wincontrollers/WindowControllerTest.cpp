@@ -12,11 +12,16 @@
 #include "scripting/Timer.h"
 #include "support/SampleModFactories.h"
 #include "support/UiResources.h"
+#include "support/WindowRig.h"
+#include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/DocumentationController.h"
+#include "wincontrollers/HowToController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowControllerFactory.h"
 #include "wincontrollers/WindowParameters.h"
 
@@ -161,7 +166,8 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
     testsupport::UiResources ui;
-    WindowControllerFactory factory(sample.mod);
+    testsupport::WindowRig rig { sample.graph, sample.config };
+    const WindowControllerFactory& factory = rig.factory;
     struct Case {
         const char* window;
         bool (*isExpectedClass)(wincontrollers::WindowController*);
@@ -179,8 +185,24 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
                  [](wincontrollers::WindowController* w) {
                      return dynamic_cast<wincontrollers::ScenarioBriefingController*>(w) != nullptr;
                  } },
-             // Classes not built yet make standard windows.
              Case { "about",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::AboutController*>(w) != nullptr;
+                 } },
+             Case { "chart-ranged-weapons",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::WeaponsChartController*>(w) != nullptr;
+                 } },
+             Case { "rules-movement",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::DocumentationController*>(w) != nullptr;
+                 } },
+             Case { "how-to-overlay",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::HowToController*>(w) != nullptr;
+                 } },
+             // Classes not built yet make standard windows.
+             Case { "settings-mouse",
                  [](wincontrollers::WindowController* w) {
                      return typeid(*w) == typeid(wincontrollers::StandardWindowController);
                  } },
