@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/View.h"
 #include "engine/backend/window/WindowBackend.h"
+#include "engine/ui/Widget.h"
 #include "menuui/WindowManager.h"
 #include "support/PictureCompare.h"
 #include "support/StartupTest.h"
@@ -90,6 +91,7 @@ protected:
         SDL_Event event {};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.y = steps;
+        event.wheel.preciseY = static_cast<float>(steps);
         event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
