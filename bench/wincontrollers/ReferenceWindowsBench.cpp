@@ -20,9 +20,11 @@
 #include "wincontrollers/WeaponsChartController.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@ struct ReferenceBench {
     explicit ReferenceBench(const std::string& what)
         : folder(fmt::format("/tmp/tessel-{}-bench-{}", what, static_cast<long>(getpid())))
     {
+        logger_initConsoleLogger(stderr);
         logger_setLevel(4);
         std::filesystem::create_directories(folder + "/data/weapons");
         std::filesystem::create_directories(folder + "/data/documentation");
@@ -56,6 +59,17 @@ struct ReferenceBench {
     engine::LayoutLoader layouts { widgets };
     engine::RefPtr<engine::Node> node;
 };
+
+// Words of a rules text, about `bytes` long.
+std::string benchParagraph(int bytes)
+{
+    static const char* const words[] = { "a", "unit", "moves", "across", "open", "ground", "and", "fires",
+        "at", "the", "nearest", "enemy", "in", "range" };
+    std::string text;
+    for (size_t i = 0; static_cast<int>(text.size()) < bytes; ++i)
+        text += (text.empty() ? "" : " ") + std::string(words[i % std::size(words)]);
+    return text;
+}
 
 } // namespace
 
@@ -89,7 +103,7 @@ static void BM_DocumentationOf500Lines(benchmark::State& state)
         std::string lines;
         for (int l = 0; l < 20; ++l)
             lines += fmt::format(R"({}{{"header": "Rule {}.{}", "paragraph": "{}"}})", l ? ", " : "", s, l,
-                std::string(static_cast<size_t>(60 + 20 * (l % 5)), 'x'));
+                benchParagraph(60 + 20 * (l % 5)));
         sections += fmt::format(R"({}{{"title": "Section {}", "lines": [{}]}})", s ? ", " : "", s, lines);
     }
     std::ofstream(bench.folder + "/data/documentation/documentation.json")

@@ -61,10 +61,10 @@ void copyPlacement(engine::Node& copy, const engine::Node& model)
 
 engine::RefPtr<engine::ui::Text> copyDocumentationText(const engine::ui::Text& model)
 {
-    engine::RefPtr<engine::ui::Text> text = engine::ui::Text::create(model.getResources());
+    // Font and size at once: each change of either makes the text's label again.
+    engine::RefPtr<engine::ui::Text> text
+        = engine::ui::Text::create(model.getResources(), "", model.getFontName(), model.getFontSize());
     copyPlacement(*text, model);
-    text->setFontName(model.getFontName());
-    text->setFontSize(model.getFontSize());
     text->setName(model.getName());
     return text;
 }
@@ -164,10 +164,11 @@ void DocumentationController::buildContent()
             showText(title, line.header);
             float textHeight = 0.0f;
             if (content) {
-                showText(content, line.paragraph);
                 textHeight = std::ceil(
                     static_cast<float>(estimateLineCount(line.paragraph)) * 1.2f * content->getFontSize());
+                // The area first: the text is then laid out once, in it.
                 content->setTextAreaSize(engine::Size(panel->getContentSize().width, textHeight));
+                showText(content, line.paragraph);
                 placeInPercentOfParent(content, 0.0f, 0.05f);
             }
             if (image)

@@ -32,7 +32,8 @@ class AboutControllerWindow : public testsupport::WindowPictureTest
 TEST_F(WeaponsChartControllerWindow, TheSampleWeaponsAreCharted)
 {
     ASSERT_TRUE(start());
-    windows().showWindow("chart-ranged-weapons");
+    // The start menu's button opens it.
+    pushClick(centreOf("start-menu", "btnWeapons"));
     frames(2);
     ASSERT_NE(windows().getWindowController<wincontrollers::WeaponsChartController>("chart-ranged-weapons"),
         nullptr);
@@ -42,7 +43,7 @@ TEST_F(WeaponsChartControllerWindow, TheSampleWeaponsAreCharted)
 TEST_F(DocumentationControllerWindow, ALinkScrollsToItsSection)
 {
     ASSERT_TRUE(start());
-    windows().showWindow("documentation");
+    pushClick(centreOf("start-menu", "btnDocumentation"));
     frames(1);
     auto* controller
         = windows().getWindowController<wincontrollers::DocumentationController>("documentation");
