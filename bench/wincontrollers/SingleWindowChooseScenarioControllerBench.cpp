@@ -145,7 +145,7 @@ struct ChooseScenarioBench {
     wincontrollers::WindowControllerFactory factory { sim().mod,
         wincontrollers::WindowControllerFactory::Collaborators { sim().commandManager, windows,
             sim().blueprintManager, sim().sideSpecs, localPlayers, simulation.settings(), sim().timer,
-            sim().session, sim().armySession, frames, sim().launcherHandler, sim().files() } };
+            sim().session, sim().armySession, frames, sim().launcherHandler, sim().files(), sim().weaponSpecs } };
 };
 
 } // namespace

@@ -423,7 +423,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod,
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, *g.windowManager,
             sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
-            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files() });
+            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

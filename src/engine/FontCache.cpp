@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <ft2build.h>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include FT_FREETYPE_H
 
 namespace engine
@@ -14,6 +17,12 @@ struct FontCache::Face {
     std::vector<uint8_t> data; // FreeType reads the face from this memory
     FT_Face face = nullptr;
     int pixelSize = 0;
+    // Measuring is asked again and again for the same glyphs while texts wrap, and each
+    // glyph load (and each change of size) runs the font's hinting program: advances and
+    // kerning are kept by pixel size and glyph index. A glyph that did not load is kept
+    // with no advance.
+    std::map<std::pair<int, FT_UInt>, std::optional<FT_Pos>> advances;
+    std::map<std::tuple<int, FT_UInt, FT_UInt>, FT_Pos> kernings;
 
     ~Face()
     {
@@ -119,10 +128,46 @@ FT_Pos walkLine(FT_Face f, const std::u32string& line, FT_Int32 loadFlags, FT_Po
 
 int FontCache::measureLine(const std::string& font, int pixelSize, const std::u32string& line)
 {
-    Face* face = faceFor(font, pixelSize);
-    if (!face)
+    // The same sum as walkLine's, from the kept values; the face's size is set only
+    // when a value is not kept yet.
+    auto found = faces_.find(font);
+    if (found == faces_.end() || pixelSize < 1 || pixelSize > 4096)
         return 0;
-    const FT_Pos pen = walkLine(face->face, line, FT_LOAD_DEFAULT, 0, [](FT_GlyphSlot, FT_Pos) {});
+    Face& face = *found->second;
+    const auto sized = [&]() { return faceFor(font, pixelSize) != nullptr; };
+    FT_Pos pen = 0;
+    FT_UInt previous = 0;
+    for (char32_t c : line) {
+        const FT_UInt index = FT_Get_Char_Index(face.face, c);
+        if (previous && index && FT_HAS_KERNING(face.face)) {
+            const auto key = std::make_tuple(pixelSize, previous, index);
+            auto kept = face.kernings.find(key);
+            if (kept == face.kernings.end()) {
+                if (!sized())
+                    return 0;
+                FT_Vector kerning;
+                const FT_Pos value
+                    = FT_Get_Kerning(face.face, previous, index, FT_KERNING_DEFAULT, &kerning) == 0
+                    ? kerning.x
+                    : 0;
+                kept = face.kernings.emplace(key, value).first;
+            }
+            pen += kept->second;
+        }
+        previous = index;
+        const auto key = std::make_pair(pixelSize, index);
+        auto kept = face.advances.find(key);
+        if (kept == face.advances.end()) {
+            if (!sized())
+                return 0;
+            std::optional<FT_Pos> advance;
+            if (FT_Load_Glyph(face.face, index, FT_LOAD_DEFAULT) == 0)
+                advance = face.face->glyph->advance.x;
+            kept = face.advances.emplace(key, advance).first;
+        }
+        if (kept->second)
+            pen += *kept->second;
+    }
     return static_cast<int>((pen + 63) >> 6);
 }
 

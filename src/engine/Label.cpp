@@ -10,12 +10,6 @@
 namespace engine
 {
 
-namespace
-{
-// Larger text areas are refused: a bitmap of them would not fit a texture.
-constexpr int MAX_SIDE = 8192;
-} // namespace
-
 Label::Label(FontCache& fonts)
     : fonts_(fonts)
 {

@@ -22,6 +22,10 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 class Label : public Node
 {
 public:
+    // The largest width or height of a text's picture: larger texts are cut to it, since
+    // their bitmap would not fit a texture.
+    static constexpr int MAX_SIDE = 8192;
+
     // Null (logged) when the font cannot be found or read, or the size is below 1.
     // `dimensions` fixes the text area (0 in a dimension: as large as the text).
     static RefPtr<Label> createWithTTF(FontCache& fonts, const std::string& text, const std::string& fontFile,

@@ -2,6 +2,7 @@
 // soft and armoured targets and the ranges that follow. Part of a RangedWeaponSpec.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <rapidjson/fwd.h>
 #include <string>
@@ -23,6 +24,8 @@ public:
     const std::vector<float>& getEffectivenessSoft() const { return soft_; }
     const std::vector<float>& getEffectivenessArmoured() const { return armoured_; }
     float getEffectivenessVsCharging() const { return vsCharging_; }
+    // The length of the longer of the two tables.
+    int32_t getRangeCount() const { return static_cast<int32_t>(std::max(soft_.size(), armoured_.size())); }
     // The nearest range with an effect; 0 for none.
     int32_t getMinEffectiveRange() const { return minEffectiveRange_; }
     int32_t getMaxRange() const { return maxRange_; }

@@ -1,14 +1,18 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "staticmodel/Mod.h"
+#include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
-#include "wincontrollers/MessageController.h"
 #include "wincontrollers/ChooseScenarioController.h"
+#include "wincontrollers/DocumentationController.h"
+#include "wincontrollers/HowToController.h"
+#include "wincontrollers/MessageController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
 
 #include <cstring>
@@ -234,6 +238,21 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
     case Class::Message:
         if (with_)
             controller = std::make_unique<MessageController>(root, with_->timer);
+        break;
+    case Class::WeaponsChart:
+        if (with_)
+            controller = std::make_unique<WeaponsChartController>(root, with_->commands, with_->weaponSpecs, mod_);
+        break;
+    case Class::HowTo:
+        if (with_)
+            controller = std::make_unique<HowToController>(root, with_->commands);
+        break;
+    case Class::Documentation:
+        controller = std::make_unique<DocumentationController>(root);
+        break;
+    case Class::About:
+        if (with_)
+            controller = std::make_unique<AboutController>(root, mod_, with_->commands, with_->windows, with_->timer);
         break;
     default:
         break;

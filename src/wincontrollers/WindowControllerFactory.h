@@ -57,6 +57,7 @@ namespace staticmodel
 {
 class Mod;
 class SideSpecList;
+class WeaponSpecManager;
 } // namespace staticmodel
 
 namespace wincontrollers
@@ -118,7 +119,8 @@ public:
         bool needsCombinedNewGame;
     };
 
-    // What the controllers of the new-game windows work with; each outlives the factory.
+    // What the controllers work with; each outlives the factory. The window manager may
+    // still be under construction (it is only kept).
     struct Collaborators {
         scripting::CommandManager& commands;
         menuui::WindowManager& windows;
@@ -133,6 +135,7 @@ public:
         const art::Frames& frames;
         net::LauncherHandler& launcher;
         const engine::FileUtils& files;
+        staticmodel::WeaponSpecManager& weaponSpecs;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

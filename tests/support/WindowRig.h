@@ -121,10 +121,11 @@ struct WindowRig {
     // No local player until a test makes one (createLocalPlayer).
     scores::LocalPlayerCollection localPlayers { sim.mod.getAchievementDefinitions(), sim.entityManager,
         sim.playerManager, sim.eventManager, sim.files(), "window-rig" };
+    // The window manager below is only kept by the factory while it is made.
     wincontrollers::WindowControllerFactory factory { sim.mod,
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, windows,
             sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session,
-            sim.armySession, artFrames, sim.launcherHandler, sim.files() } };
+            sim.armySession, artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs } };
     menuui::WindowManager windows;
 };
 

@@ -13,14 +13,18 @@
 #include "support/SampleModFactories.h"
 #include "support/UiResources.h"
 #include "support/WindowRig.h"
+#include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
-#include "wincontrollers/MessageController.h"
 #include "wincontrollers/ChooseScenarioController.h"
+#include "wincontrollers/DocumentationController.h"
+#include "wincontrollers/HowToController.h"
+#include "wincontrollers/MessageController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowControllerFactory.h"
 #include "wincontrollers/WindowParameters.h"
 
@@ -198,6 +202,23 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
                  } },
              // Classes not built yet make standard windows.
              Case { "about",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::AboutController*>(w) != nullptr;
+                 } },
+             Case { "chart-ranged-weapons",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::WeaponsChartController*>(w) != nullptr;
+                 } },
+             Case { "rules-movement",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::DocumentationController*>(w) != nullptr;
+                 } },
+             Case { "how-to-overlay",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::HowToController*>(w) != nullptr;
+                 } },
+             // Classes not built yet make standard windows.
+             Case { "settings-mouse",
                  [](wincontrollers::WindowController* w) {
                      return typeid(*w) == typeid(wincontrollers::StandardWindowController);
                  } },
