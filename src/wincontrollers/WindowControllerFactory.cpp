@@ -84,6 +84,11 @@ bool entryMatches(const FactoryEntry& entry, const std::string& name)
 
 } // namespace
 
+WindowControllerFactory::WindowControllerFactory(const staticmodel::Mod& mod)
+    : mod_(mod)
+{
+}
+
 WindowControllerFactory::WindowControllerFactory(
     const staticmodel::Mod& mod, const Collaborators& collaborators)
     : mod_(mod)

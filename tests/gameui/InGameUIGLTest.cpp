@@ -2,7 +2,6 @@
 // application delegate with the test "map-overlay" layout, three notifications sent
 // while it runs, and the frame compared with the checked-in picture.
 #include "app/AppDelegate.h"
-
 #include "app/GameObjects.h"
 #include "app/Session.h"
 #include "engine/Image.h"
@@ -12,6 +11,7 @@
 #include "state/NewGameSetup.h"
 #include "support/PictureCompare.h"
 #include "support/StartupTest.h"
+#include "t2d/utils/PresentationRandom.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -27,6 +27,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // Which chimneys smoke is drawn from the presentation's own source, which the
+        // tests run before this one have moved on.
+        t2d::utils::presentationRandom().setSeed(1);
     }
 
     void frames(int count)

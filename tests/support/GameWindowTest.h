@@ -15,6 +15,7 @@
 #include "support/PictureCompare.h"
 #include "support/StartupTest.h"
 #include "support/TestSupport.h"
+#include "t2d/utils/PresentationRandom.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -30,7 +31,12 @@ namespace testsupport
 class GameWindowTest : public StartupTest
 {
 protected:
-    GameWindowTest() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    GameWindowTest()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // What is drawn at random comes out the same whichever tests ran before.
+        t2d::utils::presentationRandom().setSeed(1);
+    }
 
     // Starts the game in a window of the size ("1280x800") and runs its first frame;
     // null when it did not start.
