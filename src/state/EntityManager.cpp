@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <rapidjson/writer.h>
 #include <string>
 
@@ -390,6 +391,47 @@ void EntityManager::destroyEntity(uint32_t id, RemovalReason reason)
     invalidatePositions();
     unmarkBeingDestroyed(id);
     systems_.entityRemoved(id);
+}
+
+uint32_t EntityManager::loadedNormalId() const
+{
+    const uint32_t below = highestIdBelow(kFirstTransientId);
+    return below != kNoEntity && below >= kFirstNormalId ? below + 1 : kFirstNormalId;
+}
+
+uint32_t EntityManager::loadedTransientId() const
+{
+    const uint32_t last = highestIdBelow(kNoEntity);
+    return last != kNoEntity && last >= kFirstTransientId ? last + 1 : kFirstTransientId;
+}
+
+std::string EntityManager::writeIdCounters() const
+{
+    if (nextNormalId_ == loadedNormalId() && nextTransientId_ == loadedTransientId())
+        return {};
+    return std::to_string(nextNormalId_) + " " + std::to_string(nextTransientId_);
+}
+
+void EntityManager::readIdCounters(const std::string& text)
+{
+    if (text.empty())
+        return;
+    uint32_t values[2] = {};
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 2; ++i) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        if (error != std::errc()) {
+            logger_log(3, "EntityManager: the saved id counters '%s' do not read; ids go on from the entities",
+                text.c_str());
+            return;
+        }
+        at = next;
+    }
+    nextNormalId_ = std::max(nextNormalId_, std::clamp(values[0], kFirstNormalId, kFirstTransientId));
+    nextTransientId_ = std::max(nextTransientId_, std::clamp(values[1], kFirstTransientId, kNoEntity));
 }
 
 void EntityManager::shrinkCounters(uint32_t removedId)

@@ -147,6 +147,13 @@ public:
     // id, object, id, object, ... in ascending id order; components equal to the
     // blueprint's are left out. The caller opens and closes the array.
     void writeEntities(JsonWriter& writer) const;
+    // The next automatic ids, as "<normal> <transient>", when they stand above what
+    // loading the entities alone gives (ids of removed entities are not handed out
+    // again, and both peers of a network game must hand out the same ones); empty
+    // otherwise. Read back after a saved game's entities: a counter only rises, and
+    // stays within its range.
+    std::string writeIdCounters() const;
+    void readIdCounters(const std::string& text);
     void notifyEntityChanged(uint32_t id);
     // The first ActionPoints component, in map order, whose entity's Allegiance names the side.
     components::ActionPointsComponent* getSideActionPoints(uint32_t side) const;
@@ -176,6 +183,9 @@ private:
     void eraseRecord(uint32_t id);
     // The highest id in use below limit, or kNoEntity.
     uint32_t highestIdBelow(uint32_t limit) const;
+    // The counters as loading the entities in store alone would leave them.
+    uint32_t loadedNormalId() const;
+    uint32_t loadedTransientId() const;
     void invalidatePositions();
     void shrinkCounters(uint32_t removedId);
 

@@ -79,6 +79,7 @@ void StateBuilder::reset()
     netInstanceID_.clear();
     linkState_.clear();
     speedUpState_.clear();
+    idCounters_.clear();
     with_.replayBuilder.reset();
 }
 
@@ -255,6 +256,11 @@ bool StateBuilder::String(const char* text, size_t length, bool)
             key_ = Key::None;
             return true;
         }
+        if (key_ == Key::Ids) {
+            idCounters_ = value;
+            key_ = Key::None;
+            return true;
+        }
         struct Name {
             const char* text;
             Key key;
@@ -262,6 +268,7 @@ bool StateBuilder::String(const char* text, size_t length, bool)
         static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
             { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
             { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links }, { "speedup", Key::SpeedUp },
+            { "ids", Key::Ids },
             { "originalstate", Key::OriginalState },
             { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
             { "desc", Key::Desc } };
@@ -588,6 +595,9 @@ void StateBuilder::finishDocument()
         }
     if (success_)
         adjustTurnCounter(*world);
+    // A scenario starts its ids from its entities; a saved game goes on from where it stood.
+    if (success_ && mode_ != LoadMode::NewScenario)
+        entities_.readIdCounters(idCounters_);
 }
 
 void StateBuilder::applyNewGameSetup()

@@ -139,6 +139,7 @@ private:
         NetInstanceID,
         Links,
         SpeedUp,
+        Ids,
         OriginalState,
         Entities,
         Spawnable,
@@ -192,6 +193,8 @@ private:
     std::string netInstanceID_;
     std::string linkState_;
     std::string speedUpState_;
+    // The entity store's next automatic ids ("ids"), applied once the entities are in.
+    std::string idCounters_;
     bool netSideKeyPending_ = false;
     uint32_t netSideKey_ = 0;
 

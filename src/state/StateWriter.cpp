@@ -102,6 +102,12 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
             components::writeKeyAndString(writer, "speedup", speedUp);
     }
 
+    // Ids of removed entities are not handed out again: without the counters a resumed
+    // game would give its next new entities other ids than the game never saved.
+    const std::string idCounters = entities_.writeIdCounters();
+    if (!idCounters.empty())
+        components::writeKeyAndString(writer, "ids", idCounters);
+
     writer.Key("entities");
     writer.StartArray();
     entities_.writeEntities(writer);

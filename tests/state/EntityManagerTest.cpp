@@ -185,6 +185,56 @@ TEST_F(EntityManagerTest, CountersShrinkOnlyInTheirWindows)
     EXPECT_EQ(entities.getNextTransientId(), 0xC0000000u);
 }
 
+// A saved game carries the counters where the entities alone would give others, so
+// the entities made after a reload get the ids the game never saved gives them.
+TEST_F(EntityManagerTest, IdCountersAboveTheLoadedEntitiesSurviveASave)
+{
+    entities.createEntity(0x80000004, SpawnType::GameLoad);
+    EXPECT_EQ(entities.writeIdCounters(), "");
+    const uint32_t figure = entities.allocateEntityId(false);
+    const uint32_t shot = entities.allocateEntityId(true);
+    entities.allocateEntityId(true);
+    entities.destroyEntity(figure, RemovalReason::RuleRemoved);
+    entities.destroyEntity(shot, RemovalReason::RuleRemoved);
+    const std::string saved = entities.writeIdCounters();
+    EXPECT_EQ(saved, std::to_string(0x80000006u) + " " + std::to_string(0xC0000002u));
+
+    // A fresh store with the same entities, as a load builds it.
+    systems::SystemManager otherSystems;
+    EntityManager loaded { otherSystems, factory };
+    loaded.createEntity(0x80000004, SpawnType::GameLoad);
+    loaded.createEntity(0xC0000001, SpawnType::GameLoad);
+    EXPECT_EQ(loaded.getNextNormalId(), 0x80000005u);
+    loaded.readIdCounters(saved);
+    EXPECT_EQ(loaded.writeIdCounters(), saved);
+    EXPECT_EQ(loaded.allocateEntityId(false), entities.allocateEntityId(false));
+    EXPECT_EQ(loaded.allocateEntityId(true), entities.allocateEntityId(true));
+
+    // Hostile or broken values: counters never fall below the entities nor leave their ranges.
+    struct Case {
+        const char* text;
+        uint32_t normal;
+        uint32_t transient;
+        bool warned;
+    };
+    for (const Case& c : {
+             Case { "1 2", 0x80000005u, 0xC0000002u, false },
+             Case { "4294967295 4294967295", 0xC0000000u, 0xFFFFFFFFu, false },
+             Case { "x 3", 0x80000005u, 0xC0000002u, true },
+             Case { "2147483655", 0x80000005u, 0xC0000002u, true },
+         }) {
+        systems::SystemManager caseSystems;
+        EntityManager store { caseSystems, factory };
+        store.createEntity(0x80000004, SpawnType::GameLoad);
+        store.createEntity(0xC0000001, SpawnType::GameLoad);
+        testsupport::LogCapture log;
+        store.readIdCounters(c.text);
+        EXPECT_EQ(store.getNextNormalId(), c.normal) << c.text;
+        EXPECT_EQ(store.getNextTransientId(), c.transient) << c.text;
+        EXPECT_EQ(log.contains("saved id counters"), c.warned) << c.text;
+    }
+}
+
 TEST_F(EntityManagerTest, MasksAndComponentQueries)
 {
     entities.createEntity(1, SpawnType::ScenarioStart);
