@@ -5,8 +5,8 @@
 // first, with no seed given, and played to the end. Every turn line it prints after the save (state hash
 // and digest of the whole written state) and its result must be the uninterrupted
 // game's. The sample's crossroads and a scenario of each era test mod are played.
-// ResumedGames samples the games and the save points; ResumedGamesFull and
-// ResumedErasFull take them all.
+// ResumedGames samples the games and the save points; ResumedGamesFull takes every
+// save of the sample's games, ResumedErasFull every fifth of each era's.
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
 #include "components/TurnCounterComponent.h"
@@ -257,12 +257,15 @@ TEST(ResumedGamesFull, EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
                 0);
 }
 
-// Every save of an era's game, at every seed and speed.
+// An era's game at every seed and speed, resumed from every fifth save and the last:
+// under the sanitizers every save of all five eras would take hours.
 void checkEveryResume(const ResumedScenario& scenario)
 {
     for (int seed = 1; seed <= 3; ++seed)
         for (int speed = 1; speed <= 2; ++speed)
-            EXPECT_GT(checkResumes(scenario, Sweep { seed, speed }, [](size_t, size_t) { return true; }), 0);
+            EXPECT_GT(checkResumes(scenario, Sweep { seed, speed },
+                          [](size_t index, size_t count) { return index % 5 == 0 || index + 1 == count; }),
+                0);
 }
 
 TEST(ResumedErasFull, Napoleonic) { checkEveryResume(kResumedScenarios[1]); }
