@@ -301,8 +301,7 @@ void CurlTransport::perform(
             response.data() = std::vector<char>();
             response.headerData() = std::vector<char>();
             response.setErrorText(kTooLargeText);
-        }
-        else if (aborted_)
+        } else if (aborted_)
             response.setErrorText("transfer stopped");
         else
             response.setErrorText(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result));

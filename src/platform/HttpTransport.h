@@ -41,7 +41,9 @@ public:
     // Builds a header list for the handle; false when a line could not be added (nothing kept).
     virtual bool prepareHeaderList(SharedTransfer::Handle* handle, const std::vector<std::string>& lines) = 0;
     // Performs the request (never of type Unset) and fills the response.
-    virtual void perform(const WHttpRequest& request, const TransferSettings& settings, WHttpResponse& response) = 0;
+    virtual void perform(
+        const WHttpRequest& request, const TransferSettings& settings, WHttpResponse& response)
+        = 0;
     // From any thread: the transfer in progress fails at once, and every later one.
     virtual void abort() = 0;
 

@@ -34,7 +34,8 @@ public:
     std::unique_ptr<SharedTransfer::Handle> createHandle() override { return nullptr; }
     bool prepareHeaderList(SharedTransfer::Handle*, const std::vector<std::string>&) override { return true; }
     // Answers with the oldest queued reply, else the responder's, else a failed transfer.
-    void perform(const WHttpRequest& request, const TransferSettings& settings, WHttpResponse& response) override;
+    void perform(
+        const WHttpRequest& request, const TransferSettings& settings, WHttpResponse& response) override;
     void abort() override { aborted_ = true; }
 
     void queueReply(Reply reply) { replies_.push_back(std::move(reply)); }

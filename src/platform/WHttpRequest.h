@@ -61,7 +61,10 @@ public:
     }
     const std::string& getFilePartName() const { return filePartName_; }
     void setFilePartName(std::string name) { filePartName_ = std::move(name); }
-    const std::vector<std::pair<std::string, std::string>>& getMultipartFields() const { return multipartFields_; }
+    const std::vector<std::pair<std::string, std::string>>& getMultipartFields() const
+    {
+        return multipartFields_;
+    }
     void setMultipartFields(std::vector<std::pair<std::string, std::string>> fields)
     {
         multipartFields_ = std::move(fields);

@@ -37,9 +37,9 @@ TESSEL_FUZZ_TARGET(ServerReply)
         [&](int64_t code, const std::string& tag, const char* bytes, uint64_t length, const std::string&) {
             ++calls;
             // The bytes come with status 200 only (an empty body may come as no pointer at all).
-        if (tag != "raw" || (code != 200 && (bytes || length)) || (code == 200 && length != body.size())
-            || (length && std::string(bytes, length) != body))
-            std::abort();
+            if (tag != "raw" || (code != 200 && (bytes || length)) || (code == 200 && length != body.size())
+                || (length && std::string(bytes, length) != body))
+                std::abort();
         });
     auto checkJson = [&](int64_t code, const rapidjson::Value* value, int32_t result) {
         ++calls;
