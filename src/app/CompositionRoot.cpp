@@ -53,6 +53,7 @@
 #include "net/NetSession.h"
 #include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"
+#include "platform/CurlTransport.h"
 #include "platform/StreamedTrackOutput.h"
 #include "scores/AchievementManager.h"
 #include "scores/LocalPlayerCollection.h"
@@ -172,7 +173,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.widgetResources->setContentScaleFactor(contentScale);
 
     g.mapScene = engine::Scene::create();
-    const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, startup.hdMode,
+    g.httpClient = std::make_unique<wrappers::WHttpClient>(
+        director.getScheduler(), std::make_unique<wrappers::CurlTransport>());
+    g.httpClient->setCaBundlePath(options.serverCa());
+    const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, *g.httpClient, startup.hdMode,
         contentScale, startup.generalScale };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {

@@ -11,6 +11,7 @@
 #include "drawing/StaticDrawSystem.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
+#include "platform/WHttpClient.h"
 #include "staticview/WorldRepresentationBuilder.h"
 
 #include <array>
@@ -246,6 +247,9 @@ struct GameObjects {
     std::array<engine::RefPtr<engine::Node>, kMapLayerCount> mapLayers;
     std::unique_ptr<art::Frames> mapFrames;
     std::unique_ptr<art::Frames> windowFrames;
+    // Every HTTPS exchange (the server calls, game-log uploads, the news feed); built before
+    // the simulation, whose server client holds it, and freed after it.
+    std::unique_ptr<wrappers::WHttpClient> httpClient;
     // The rules, the entity store, the scripts, the state pipeline and the replay.
     std::unique_ptr<SimulationObjects> simulation;
     // Draws the loaded world on the terrain and unit layers; reads the art catalogue,

@@ -8,8 +8,11 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "engine/Scheduler.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "platform/ScriptedTransport.h"
+#include "platform/WHttpClient.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +45,9 @@ public:
     engine::TextureCache& textures() { return textures_; }
     engine::SpriteFrameCache& spriteFrames() { return spriteFrames_; }
     core::Config& settings() { return settings_; }
+    // The server calls answer from the scripted transport, delivered by the scheduler's update.
+    wrappers::ScriptedTransport& httpTransport() { return *httpTransport_; }
+    engine::Scheduler& scheduler() { return scheduler_; }
 
     // Loads a state document as a saved game or, with newScenario, as the start
     // of a scenario. originalState is the file's path from "data/" on (the
@@ -66,6 +72,13 @@ public:
     const std::string& originalState() const { return originalState_; }
 
 private:
+    static std::unique_ptr<wrappers::HttpTransport> makeScriptedTransport(wrappers::ScriptedTransport*& kept)
+    {
+        auto transport = std::make_unique<wrappers::ScriptedTransport>();
+        kept = transport.get();
+        return transport;
+    }
+
     // The mod reads its terrain sheets through this search path while it loads.
     struct SearchPaths {
         SearchPaths(engine::FileUtils& files, const std::string& artFolder)
@@ -80,6 +93,10 @@ private:
     core::Config settings_ { options_ };
     engine::TextureCache textures_ { files_ };
     engine::SpriteFrameCache spriteFrames_ { files_, textures_ };
+    // No connection and no thread: the replies come from memory.
+    engine::Scheduler scheduler_;
+    wrappers::ScriptedTransport* httpTransport_ = nullptr;
+    wrappers::WHttpClient httpClient_ { scheduler_, makeScriptedTransport(httpTransport_) };
     std::unique_ptr<SimulationObjects> objects_;
     std::unique_ptr<scripting::Script> script_;
     std::string originalState_;

@@ -59,7 +59,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , timer(commandManager)
     , challengeCache(mod.getCampaignList())
     , client(commandManager, settings_, challengeCache, blueprintManager, mod.getCampaignList(),
-          mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, playerList)
+          mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, playerList,
+          context.httpClient)
     , eventManager(gameLog)
     , spawnableManager(entityFactory)
     , moveInfo(entityManager, positionInfo, eventManager, mod)

@@ -106,17 +106,24 @@ class SpriteFrameCache;
 class TextureCache;
 } // namespace engine
 
+namespace wrappers
+{
+class WHttpClient;
+}
+
 namespace app
 {
 
 // What the graph is built over: the start-up's file look-up, the engine's caches the
-// frame animations load through, the settings, and the display's scales that the
-// mod reads its sizes with.
+// frame animations load through, the settings, the HTTP client the server calls go
+// through (over the network in the game, scripted headless), and the display's scales
+// that the mod reads its sizes with.
 struct SimulationContext {
     engine::FileUtils& files;
     engine::TextureCache& textures;
     engine::SpriteFrameCache& spriteFrames;
     core::Config& settings;
+    wrappers::WHttpClient& httpClient;
     bool hdMode = false;
     float contentScale = 1.0f;
     float generalScale = 1.0f;

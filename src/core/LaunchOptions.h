@@ -17,6 +17,9 @@ public:
     const std::string& challenge() const { return challenge_; }
     // Base address of the multiplayer server, replacing the default one.
     const std::string& serverUrl() const { return serverUrl_; }
+    // A PEM file of the certificate authorities the HTTPS client trusts in place of the
+    // system's store ("--server-ca").
+    const std::string& serverCa() const { return serverCa_; }
     const std::string& userName() const { return userName_; }
     // Scenario folder, relative to "data/", to start at once ("--startlocal").
     const std::string& startLocal() const { return startLocal_; }
@@ -51,6 +54,7 @@ private:
 
     std::string challenge_;
     std::string serverUrl_;
+    std::string serverCa_;
     std::string userName_;
     std::string startLocal_;
     std::string aiSides_;

@@ -6,7 +6,9 @@
 #include <arpa/inet.h>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <netinet/in.h>
+#include <unistd.h>
 #include <vector>
 
 namespace core
@@ -27,6 +29,7 @@ const OptionInfo OPTIONS[] = {
     { "--forcebuilder", nullptr, "choose a force for multiplayer" },
     { "--info-update", nullptr, "send the content description to the server and exit" },
     { "--server-url", "URL", "address of the multiplayer server (https:// only)" },
+    { "--server-ca", "FILE", "trust the certificate authorities in this PEM file instead of the system's" },
     { "--user-name", "NAME", "multiplayer user name" },
     { "--ai-sides", "LIST", "sides played by the computer, e.g. 0,1" },
     { "--screen-res", "WxH", "window size, e.g. 1280x800" },
@@ -168,6 +171,12 @@ bool isHttpsUrl(const std::string& text)
     return true;
 }
 
+bool isReadableFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0;
+}
+
 bool isSideList(const std::string& text)
 {
     int side;
@@ -273,6 +282,10 @@ bool LaunchOptionsParser::apply(const std::string& name, const std::string& valu
         if (!isHttpsUrl(value))
             return fail(name + " expects an https:// address, got '" + value + "'");
         (name == "--server-url" ? o.serverUrl_ : o.gameLogUploadUrl_) = value;
+    } else if (name == "--server-ca") {
+        if (value.empty() || hasControlCharacters(value) || !isReadableFile(value))
+            return fail("--server-ca expects a readable PEM file, got '" + value + "'");
+        o.serverCa_ = value;
     } else if (name == "--ai-sides") {
         if (!isSideList(value))
             return fail("--ai-sides expects side numbers separated by commas, e.g. 0,1, got '" + value + "'");

@@ -1,6 +1,7 @@
 #include "net/Client.h"
 
 #include "net/Challenge.h"
+#include "platform/WHttpClient.h"
 
 namespace net
 {
@@ -8,7 +9,7 @@ namespace net
 Client::Client(scripting::CommandManager& commands, core::Config& settings, ChallengeCache& challenges,
     components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
     std::string multiplayerProduct, const t2d::utils::VersionNumber& contentVersion, scripting::Timer& timer,
-    PlayerList& players)
+    PlayerList& players, wrappers::WHttpClient& http)
     : commands_(commands)
     , settings_(settings)
     , challenges_(challenges)
@@ -18,7 +19,27 @@ Client::Client(scripting::CommandManager& commands, core::Config& settings, Chal
     , contentVersion_(contentVersion)
     , timer_(timer)
     , players_(players)
+    , http_(http)
 {
+}
+
+Request& Client::getRequest()
+{
+    if (!sharedTransfer_) {
+        sharedTransfer_ = http_.createSharedTransfer();
+        jsonHeaderList_ = static_cast<int32_t>(
+            http_.addHeaderList(sharedTransfer_, { "Content-Type: application/json" }));
+        multipartHeaderList_ = static_cast<int32_t>(
+            http_.addHeaderList(sharedTransfer_, { "Content-Type: multipart/form-data" }));
+    }
+    for (const std::shared_ptr<Request>& request : requests_)
+        if (request->isFinished()) {
+            request->reset();
+            return *request;
+        }
+    requests_.push_back(
+        std::make_shared<Request>(http_, sharedTransfer_, jsonHeaderList_, multipartHeaderList_));
+    return *requests_.back();
 }
 
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int phasingIndex, int turn,

@@ -3,9 +3,12 @@
 // resignation while its saved state was away.
 #pragma once
 
+#include "net/Request.h"
 #include "state/ChallengeStatus.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,11 @@ namespace t2d::utils
 {
 class VersionNumber;
 }
+namespace wrappers
+{
+class SharedTransfer;
+class WHttpClient;
+} // namespace wrappers
 
 namespace net
 {
@@ -43,10 +51,11 @@ class Client : public state::ChallengeStatus
 {
 public:
     // multiplayerProduct and contentVersion: the mod's multiplayer product key and content version.
+    // http carries the server calls; it outlives the client.
     Client(scripting::CommandManager& commands, core::Config& settings, ChallengeCache& challenges,
         components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
         std::string multiplayerProduct, const t2d::utils::VersionNumber& contentVersion,
-        scripting::Timer& timer, PlayerList& players);
+        scripting::Timer& timer, PlayerList& players, wrappers::WHttpClient& http);
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
@@ -85,6 +94,12 @@ public:
         const std::vector<bool>& resigned, TurnAccepted onAccepted);
     const std::vector<TurnUpload>& getTurnUploads() const { return turnUploads_; }
 
+    // A request of the pool ready to be built and sent at once: the first whose reply has been
+    // handled, reset, or a new one. All share one transfer handle (and its connection) with the
+    // two prepared header lists, made before the first request.
+    Request& getRequest();
+    size_t getRequestPoolSize() const { return requests_.size(); }
+
     // What the state readers ask of the current challenge.
     bool isChallengeComplete() const override;
     bool hasSideResigned(uint32_t side) const override;
@@ -102,6 +117,12 @@ private:
     [[maybe_unused]] const t2d::utils::VersionNumber& contentVersion_;
     [[maybe_unused]] scripting::Timer& timer_;
     [[maybe_unused]] PlayerList& players_;
+    wrappers::WHttpClient& http_;
+    wrappers::SharedTransfer* sharedTransfer_ = nullptr;
+    int32_t jsonHeaderList_ = -1;
+    int32_t multipartHeaderList_ = -1;
+    // Never shrinks; a reply delivered after the client is gone finds its request expired.
+    std::vector<std::shared_ptr<Request>> requests_;
     const Challenge* currentChallenge_ = nullptr;
     bool challengeStarted_ = false;
     std::vector<TurnUpload> turnUploads_;

@@ -121,7 +121,9 @@ TEST(Main, BadCommandLinesExitWithStatus2)
     for (const Case& c : { Case { "--bogus", "tessel: unknown option '--bogus'" },
              Case { "--frames x", "tessel: --frames expects a positive whole number, got 'x'" },
              Case { "--log-file ../config.json", "tessel: --log-file expects a plain file name" },
-             Case { "--challenge ../../x", "tessel: --challenge expects a plain id" } }) {
+             Case { "--challenge ../../x", "tessel: --challenge expects a plain id" },
+             Case { "--server-ca /nonexistent/ca.pem",
+                 "tessel: --server-ca expects a readable PEM file, got '/nonexistent/ca.pem'" } }) {
         Result result = tessel(c.args, home.path());
         EXPECT_EQ(result.status, 2) << c.args;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;

@@ -1,5 +1,7 @@
 #include "core/LaunchOptionsParser.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using core::LaunchOptions;
@@ -64,14 +66,24 @@ TEST(LaunchOptionsParser, FillsEveryField)
     EXPECT_EQ(parser.options().fullScreen(), 1);
 }
 
+TEST(LaunchOptionsParser, ServerCaNamesAReadableFile)
+{
+    const std::string file = testsupport::fixturePath("..").string() + "/net/server/server.py";
+    LaunchOptionsParser parser;
+    ASSERT_EQ(parse(parser, { "--server-ca", file.c_str() }), Outcome::Run) << parser.error();
+    EXPECT_EQ(parser.options().serverCa(), file);
+    ASSERT_EQ(parse(parser, {}), Outcome::Run);
+    EXPECT_EQ(parser.options().serverCa(), "");
+}
+
 TEST(LaunchOptionsParser, HelpWinsOverWhatFollows)
 {
     LaunchOptionsParser parser;
     EXPECT_EQ(parse(parser, { "--headless", "--help", "--bogus" }), Outcome::Help);
     std::string help = LaunchOptionsParser::helpText();
     for (const char* option : { "--challenge", "--startlocal", "--forcebuilder", "--info-update",
-             "--server-url", "--user-name", "--ai-sides", "--screen-res", "--fullscreen", "--windowed",
-             "--game-log-url", "--log-file", "--headless", "--frames", "--seed", "--help" })
+             "--server-url", "--server-ca", "--user-name", "--ai-sides", "--screen-res", "--fullscreen",
+             "--windowed", "--game-log-url", "--log-file", "--headless", "--frames", "--seed", "--help" })
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -114,6 +126,10 @@ TEST(LaunchOptionsParser, RejectsUnknownOptionsAndBadValues)
              Case { { "--seed", "+7" }, "--seed expects a whole number" },
              Case { { "--seed", "18446744073709551616" }, "--seed expects a whole number" },
              Case { { "--seed", "99999999999999999999" }, "--seed expects a whole number" },
+             Case { { "--server-ca", "/nonexistent/ca.pem" },
+                 "--server-ca expects a readable PEM file, got '/nonexistent/ca.pem'" },
+             Case { { "--server-ca", "/" }, "--server-ca expects a readable PEM file" },
+             Case { { "--server-ca=" }, "--server-ca expects a readable PEM file" },
          }) {
         LaunchOptionsParser parser;
         EXPECT_EQ(parse(parser, c.args), Outcome::Error) << c.message;

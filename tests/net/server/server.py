@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""A game server for the tests: HTTPS on 127.0.0.1, HTTP/1.1 with keep-alive, JSON and
+multipart requests, and the "200 + result" convention of the game server (every handled call
+answers status 200 with a JSON object whose integer "result" says how it went).
+
+Built-in paths:
+  /echo            200 with what arrived: method, path, header lines, body length and sha256,
+                   multipart fields in order and file parts (name, file name, type, size, sha256)
+  /status/N        status N with a short text body
+  /bytes/N         200 with N bytes
+Paths seeded with /_test/seed answer what was seeded; any other path gives 404.
+
+The control path "_test/" (POST a JSON object, GET for counters):
+  /_test/reset     forget the seeded replies, the faults and the counters
+  /_test/seed      {"replies": {"/path": {"status": 200, "body": "text"} or {"json": value}}}
+  /_test/counters  {"connections": n, "requests": {"/path": n}}: connections that carried a
+                   request other than a control one, and the requests per path
+  /_test/fault     {"path": "/p", "count": n, and any of: "status": s, "body": "empty" |
+                   "garbage" | text, "delay": seconds, "drop": true, "redirect": "url",
+                   "headerBytes": n (a filler header of n bytes)}: the next n requests
+                   of the path get the fault
+
+The server never logs bodies, passwords, session ids or query strings. It stops by itself
+after --idle seconds without a request, or when its standard input reaches its end (the
+parent's pipe closed) with --parent-pipe.
+
+Certificates: --cert-dir DIR makes, with the openssl command-line tool, a test certificate
+authority (DIR/ca.pem) and three certificates when they are not there yet: "trusted" (signed
+by the test authority for localhost and 127.0.0.1), "other-ca" (the same names, signed by
+another authority) and "other-host" (signed by the test authority for another host name).
+The server listens on one port per certificate, all sharing the same state; the port file has
+one line "<certificate> <port>" for each, "trusted" first.
+"""
+
+import argparse
+import hashlib
+import http.server
+import json
+import os
+import socket
+import ssl
+import subprocess
+import sys
+import threading
+import time
+import email.parser
+import email.policy
+
+CERTIFICATES = ("trusted", "other-ca", "other-host")
+
+CA_CONFIG = """[req]
+distinguished_name = dn
+prompt = no
+x509_extensions = ca
+[dn]
+CN = {name}
+[ca]
+basicConstraints = critical,CA:TRUE
+keyUsage = critical,keyCertSign,cRLSign
+subjectKeyIdentifier = hash
+"""
+
+LEAF_EXTENSIONS = """basicConstraints = CA:FALSE
+keyUsage = critical,digitalSignature
+extendedKeyUsage = serverAuth
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+subjectAltName = {names}
+"""
+
+
+def openssl(args, cwd):
+    subprocess.run(["openssl"] + args, cwd=cwd, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.PIPE)
+
+
+def make_authority(cert_dir, stem, name):
+    with open(os.path.join(cert_dir, stem + ".cnf"), "w") as config:
+        config.write(CA_CONFIG.format(name=name))
+    openssl(["req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", stem + ".key", "-out", stem + ".pem", "-days", "30", "-config", stem + ".cnf"],
+            cert_dir)
+
+
+def make_leaf(cert_dir, stem, authority, names):
+    with open(os.path.join(cert_dir, stem + ".ext"), "w") as extensions:
+        extensions.write(LEAF_EXTENSIONS.format(names=names))
+    openssl(["req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", stem + ".key", "-out", stem + ".csr", "-subj", "/CN=tessel test server"], cert_dir)
+    openssl(["x509", "-req", "-in", stem + ".csr", "-CA", authority + ".pem", "-CAkey", authority + ".key",
+             "-set_serial", str(int.from_bytes(os.urandom(8), "big")), "-days", "30",
+             "-extfile", stem + ".ext", "-out", stem + ".pem"], cert_dir)
+
+
+def make_certificates(cert_dir):
+    """Makes what is missing; the last file written is the test authority's, so a folder with
+    ca.pem is complete."""
+    if os.path.exists(os.path.join(cert_dir, "ca.pem")):
+        return
+    os.makedirs(cert_dir, exist_ok=True)
+    make_authority(cert_dir, "ca-pending", "tessel test CA")
+    make_authority(cert_dir, "other-authority", "another CA")
+    make_leaf(cert_dir, "trusted", "ca-pending", "DNS:localhost,IP:127.0.0.1")
+    make_leaf(cert_dir, "other-host", "ca-pending", "DNS:elsewhere.invalid")
+    make_leaf(cert_dir, "other-ca", "other-authority", "DNS:localhost,IP:127.0.0.1")
+    for stem in ("key", "cnf"):
+        os.replace(os.path.join(cert_dir, "ca-pending." + stem), os.path.join(cert_dir, "ca." + stem))
+    os.replace(os.path.join(cert_dir, "ca-pending.pem"), os.path.join(cert_dir, "ca.pem"))
+
+
+class State:
+    """What the control path changes; shared by the connection threads."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.last_activity = time.monotonic()
+        self.reset()
+
+    def reset(self):
+        self.replies = {}
+        self.faults = {}
+        self.connections = 0
+        self.requests = {}
+
+    def take_fault(self, path):
+        with self.lock:
+            fault = self.faults.get(path)
+            if not fault:
+                return None
+            fault["count"] -= 1
+            if fault["count"] <= 0:
+                del self.faults[path]
+            return fault
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "tessel-test-server"
+    sys_version = ""
+    # An idle kept-alive connection is closed after this long.
+    timeout = 30
+
+    def setup(self):
+        super().setup()
+        self.counted = False
+        # The handshake runs here, in the connection's thread, so a slow client holds no one up.
+        try:
+            self.request.do_handshake()
+            self.handshaken = True
+        except (ssl.SSLError, OSError):
+            self.handshaken = False
+            self.close_connection = True
+
+    def handle(self):
+        if self.handshaken:
+            super().handle()
+
+    def log_message(self, format, *args):
+        pass
+
+    def log_request(self, code="-", size="-"):
+        if self.server.verbose:
+            path = self.path.split("?", 1)[0]
+            sys.stderr.write("%s %s %s\n" % (self.command, path, code))
+
+    def do_GET(self):
+        self.answer()
+
+    def do_POST(self):
+        self.answer()
+
+    def do_PUT(self):
+        self.answer()
+
+    def do_DELETE(self):
+        self.answer()
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            chunks = []
+            while True:
+                size = int(self.rfile.readline().split(b";", 1)[0], 16)
+                if size == 0:
+                    self.rfile.readline()
+                    break
+                chunks.append(self.rfile.read(size))
+                self.rfile.readline()
+            return b"".join(chunks)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def reply(self, status, body=b"", content_type="application/json", extra=()):
+        if isinstance(body, str):
+            body = body.encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def reply_json(self, value, status=200):
+        self.reply(status, json.dumps(value))
+
+    def answer(self):
+        state = self.server.state
+        state.last_activity = time.monotonic()
+        path = self.path.split("?", 1)[0]
+        body = self.read_body()
+        if path.startswith("/_test/"):
+            self.control(path, body)
+            return
+        with state.lock:
+            state.requests[path] = state.requests.get(path, 0) + 1
+            if not self.counted:
+                state.connections += 1
+                self.counted = True
+        fault = state.take_fault(path)
+        if fault:
+            if fault.get("delay"):
+                time.sleep(float(fault["delay"]))
+            if fault.get("drop"):
+                self.close_connection = True
+                try:
+                    self.request.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return
+            if fault.get("redirect"):
+                self.reply(302, b"", "text/plain", [("Location", fault["redirect"])])
+                return
+            if "status" in fault or "body" in fault or "headerBytes" in fault:
+                text = fault.get("body", "")
+                data = {"empty": b"", "garbage": b"\x00\xff{not json"}.get(text, text)
+                filler = int(fault.get("headerBytes", 0))
+                extra = [("X-Filler", "f" * filler)] if filler else []
+                self.reply(int(fault.get("status", 200)), data, extra=extra)
+                return
+        self.route(path, body)
+
+    def route(self, path, body):
+        state = self.server.state
+        with state.lock:
+            seeded = state.replies.get(path)
+        if seeded is not None:
+            if "json" in seeded:
+                self.reply(int(seeded.get("status", 200)), json.dumps(seeded["json"]))
+            else:
+                self.reply(int(seeded.get("status", 200)), seeded.get("body", ""))
+        elif path == "/echo":
+            self.reply_json(self.echo(body))
+        elif path.startswith("/status/") and path[8:].isdigit():
+            self.reply(int(path[8:]), "status " + path[8:], "text/plain")
+        elif path.startswith("/bytes/") and path[7:].isdigit():
+            self.reply(200, b"x" * int(path[7:]), "application/octet-stream")
+        else:
+            self.reply(404, "no such path", "text/plain")
+
+    def echo(self, body):
+        headers = [name + ": " + value for name, value in self.headers.items()]
+        reply = {
+            "result": 0,
+            "method": self.command,
+            "path": self.path.split("?", 1)[0],
+            "headers": headers,
+            "contentLength": self.headers.get("Content-Length"),
+            "bodyLength": len(body),
+            "bodySha256": hashlib.sha256(body).hexdigest(),
+            "fields": [],
+            "files": [],
+        }
+        content_type = self.headers.get("Content-Type", "")
+        if content_type.startswith("multipart/form-data"):
+            message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+                b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + body)
+            for part in message.iter_parts():
+                name = part.get_param("name", header="content-disposition")
+                payload = part.get_payload(decode=True) or b""
+                filename = part.get_filename()
+                if filename is None:
+                    reply["fields"].append([name, payload.decode("utf-8", "replace")])
+                else:
+                    reply["files"].append({"name": name, "filename": filename,
+                                           "contentType": part.get_content_type(), "size": len(payload),
+                                           "sha256": hashlib.sha256(payload).hexdigest()})
+        return reply
+
+    def control(self, path, body):
+        state = self.server.state
+        try:
+            request = json.loads(body) if body else {}
+        except ValueError:
+            self.reply_json({"error": "the control body is no JSON"}, 400)
+            return
+        if path == "/_test/reset":
+            with state.lock:
+                state.reset()
+            self.reply_json({"result": 0})
+        elif path == "/_test/seed":
+            with state.lock:
+                state.replies.update(request.get("replies", {}))
+            self.reply_json({"result": 0})
+        elif path == "/_test/counters":
+            with state.lock:
+                self.reply_json({"result": 0, "connections": state.connections, "requests": state.requests})
+        elif path == "/_test/fault":
+            fault = dict(request)
+            target = fault.pop("path", None)
+            if not target:
+                self.reply_json({"error": "a fault needs a path"}, 400)
+                return
+            fault["count"] = int(fault.get("count", 1))
+            with state.lock:
+                state.faults[target] = fault
+            self.reply_json({"result": 0})
+        else:
+            self.reply(404, "no such control", "text/plain")
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, context, state, verbose):
+        self.context = context
+        self.verbose = verbose
+        self.state = state
+        super().__init__(("127.0.0.1", 0), Handler)
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        # Headers and body leave in separate writes: without this each small reply waits for
+        # the client's delayed acknowledgement.
+        connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self.state.last_activity = time.monotonic()
+        return self.context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False), address
+
+    def handle_error(self, request, client_address):
+        # A client that gives up (a refused certificate, a dropped transfer) is no error here.
+        pass
+
+
+def write_ports(path, ports):
+    pending = path + ".pending"
+    with open(pending, "w") as out:
+        for name, port in ports:
+            out.write("%s %d\n" % (name, port))
+    os.replace(pending, path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--cert-dir", required=True, help="folder of the test certificates (made when missing)")
+    parser.add_argument("--port-file", help="where the listening port is written once the server is ready")
+    parser.add_argument("--idle", type=float, default=120.0, help="stop after this many seconds without a request")
+    parser.add_argument("--parent-pipe", action="store_true", help="stop when the standard input ends")
+    parser.add_argument("--make-certificates", action="store_true", help="make the certificates and exit")
+    parser.add_argument("--verbose", action="store_true", help="log each request's method, path and status")
+    options = parser.parse_args()
+
+    try:
+        make_certificates(options.cert_dir)
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.stderr.write("server: could not make the certificates: %s\n" % error)
+        return 1
+    if options.make_certificates:
+        return 0
+    state = State()
+    servers = []
+    for name in CERTIFICATES:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(os.path.join(options.cert_dir, name + ".pem"),
+                                os.path.join(options.cert_dir, name + ".key"))
+        servers.append((name, Server(context, state, options.verbose)))
+    ports = [(name, server.server_address[1]) for name, server in servers]
+    if options.port_file:
+        write_ports(options.port_file, ports)
+    for name, port in ports:
+        print("%s: https://127.0.0.1:%d/" % (name, port))
+    print("test CA: %s" % os.path.join(options.cert_dir, "ca.pem"), flush=True)
+
+    if options.parent_pipe:
+        def watch_parent():
+            while sys.stdin.buffer.read(4096):
+                pass
+            os._exit(0)
+        threading.Thread(target=watch_parent, daemon=True).start()
+
+    def watch_idle():
+        while time.monotonic() - state.last_activity < options.idle:
+            time.sleep(1.0)
+        os._exit(0)
+    threading.Thread(target=watch_idle, daemon=True).start()
+
+    for _, server in servers[1:]:
+        threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
+    try:
+        servers[0][1].serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
