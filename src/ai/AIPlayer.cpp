@@ -358,8 +358,6 @@ bool AIPlayer::circleAircraft()
 std::shared_ptr<orders::Order> AIPlayer::walkUnits(EnemyDistanceCache& enemyDistances)
 {
     orders_.clearSelection();
-    std::set<uint32_t> active;
-    orders_.collectActiveEntities(active, true, false);
     const size_t count = unitQueue_.size();
     if (count == 0)
         return nullptr;
@@ -370,7 +368,9 @@ std::shared_ptr<orders::Order> AIPlayer::walkUnits(EnemyDistanceCache& enemyDist
         const uint32_t unit = unitQueue_.at(index);
         const int32_t hexIndex = services_.positionInfo.getHexIndex(unit);
         resumePosition_ = index;
-        if (active.count(unit) == 0)
+        // Asked per unit: collecting the whole side for every decision made a
+        // turn cost the square of its units.
+        if (!orders_.isActiveEntity(unit, true))
             continue;
         orders_.selectEntity(static_cast<int32_t>(unit));
         Candidates candidates;

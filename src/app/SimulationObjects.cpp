@@ -177,6 +177,11 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
                 orders::collectMovableEntities(
                     out, entityManager, *world, combatInfo, entityInfo, replaySystem, mod);
         });
+    possibleOrderHooks.setChecker(orders::CollectorSlot::Movable,
+        [this](uint32_t entity, const orders::PossibleOrders& player, bool) {
+            return player.getWorld()
+                && orders::isMovableEntity(entity, entityManager, combatInfo, entityInfo, replaySystem, mod);
+        });
     orderDispatcher.setOrderCheck(orders::OrderType::RangedAttack,
         [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {
             const auto* attack = dynamic_cast<const orders::RangedAttackOrder*>(&order);
@@ -206,6 +211,11 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         [this](std::set<uint32_t>& out, const orders::PossibleOrders& player, bool) {
             if (const staticmodel::World* world = player.getWorld())
                 orders::collectRangedAttackers(out, rangedAttackContext(*world));
+        });
+    possibleOrderHooks.setChecker(orders::CollectorSlot::RangedAttackers,
+        [this](uint32_t entity, const orders::PossibleOrders& player, bool) {
+            const staticmodel::World* world = player.getWorld();
+            return world && orders::isRangedAttacker(entity, rangedAttackContext(*world));
         });
     // The close-attack family offers melees and charges; one from outside must be one of them.
     orderDispatcher.setOrderCheck(orders::OrderType::Melee,
@@ -293,6 +303,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         [this](std::set<uint32_t>& out, const orders::PossibleOrders&, bool relaxed) {
             orders::collectMorphableEntities(out, entityManager, entityInfo, relaxed, mod, combatInfo);
         });
+    possibleOrderHooks.setChecker(orders::CollectorSlot::Morphable,
+        [this](uint32_t entity, const orders::PossibleOrders&, bool relaxed) {
+            return orders::isMorphableEntity(entity, entityManager, entityInfo, relaxed, mod, combatInfo);
+        });
     // Transporters set their cargo down and take it up again; one such order from
     // outside must be among those offered now (a load for the very unit it names).
     possibleOrderHooks.setGenerator(orders::GeneratorSlot::Unloads,
@@ -311,6 +325,13 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
             if (const staticmodel::World* world = player.getWorld())
                 orders::collectUnloadableTransports(
                     out, entityManager, positionInfo, moveInfo, entityInfo, *world, relaxed, mod);
+        });
+    possibleOrderHooks.setChecker(orders::CollectorSlot::Unloadable,
+        [this](uint32_t entity, const orders::PossibleOrders& player, bool relaxed) {
+            const staticmodel::World* world = player.getWorld();
+            return world
+                && orders::isUnloadableTransport(
+                    entity, entityManager, positionInfo, moveInfo, entityInfo, *world, relaxed, mod);
         });
     orderDispatcher.setOrderCheck(orders::OrderType::Unload,
         [this](const orders::Order& order, uint32_t, const staticmodel::World& world) {

@@ -65,6 +65,34 @@ void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
     out.push_back(std::make_shared<PossibleOrder>(std::make_shared<MorphOrder>(entity)));
 }
 
+namespace
+{
+
+// Whether the unit of this tree can still morph. A side out of action points
+// morphs nothing.
+bool morphableWithTree(uint32_t id, const components::BehaviourTreeComponent* tree, uint32_t side,
+    const components::ActionPointsComponent* points, state::EntityManager& entities,
+    logic::EntityInfo& entityInfo, bool relaxed, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo)
+{
+    const auto* allegiance = entities.get<components::AllegianceComponent>(id);
+    if (!allegiance || allegiance->side != side || !entities.get<components::MorphableComponent>(id))
+        return false;
+    if (mod.usesActionPoints() && ((points && points->points == 0) || hasAttacked(entities, id)))
+        return false;
+    if (entityInfo.isMoraleBlocked(id) || !acceptsMorphOrders(tree)
+        || entityInfo.getTurnActivityState(id) == kDoneForTurn)
+        return false;
+    if (!relaxed) {
+        const auto* mobility = entities.get<components::MobilityComponent>(id);
+        if (entityInfo.hasMorphedThisTurn(id)
+            || (mobility && mobility->movedThisTurn != components::MovedThisTurn::No))
+            return false;
+    }
+    return !hasAttacked(entities, id) && !combatInfo.hasAnyWeaponFired(id);
+}
+
+} // namespace
+
 void collectMorphableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
     logic::EntityInfo& entityInfo, bool relaxed, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo)
 {
@@ -74,30 +102,25 @@ void collectMorphableEntities(std::set<uint32_t>& out, state::EntityManager& ent
     const uint32_t side
         = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
     const components::ActionPointsComponent* points = entities.getSideActionPoints(side);
-    for (const auto& [id, component] : entities.getComponents(ComponentType::BehaviourTree)) {
-        const auto* allegiance = entities.get<components::AllegianceComponent>(id);
-        if (!allegiance || allegiance->side != side || !entities.get<components::MorphableComponent>(id))
-            continue;
-        if (mod.usesActionPoints()) {
-            if (points && points->points == 0)
-                return;
-            if (hasAttacked(entities, id))
-                continue;
-        }
-        if (entityInfo.isMoraleBlocked(id)
-            || !acceptsMorphOrders(static_cast<const components::BehaviourTreeComponent*>(component.get()))
-            || entityInfo.getTurnActivityState(id) == kDoneForTurn)
-            continue;
-        if (!relaxed) {
-            const auto* mobility = entities.get<components::MobilityComponent>(id);
-            if (entityInfo.hasMorphedThisTurn(id)
-                || (mobility && mobility->movedThisTurn != components::MovedThisTurn::No))
-                continue;
-        }
-        if (hasAttacked(entities, id) || combatInfo.hasAnyWeaponFired(id))
-            continue;
-        out.insert(id);
-    }
+    if (mod.usesActionPoints() && points && points->points == 0)
+        return;
+    for (const auto& [id, component] : entities.getComponents(ComponentType::BehaviourTree))
+        if (morphableWithTree(id, static_cast<const components::BehaviourTreeComponent*>(component.get()), side,
+                points, entities, entityInfo, relaxed, mod, combatInfo))
+            out.insert(id);
+}
+
+bool isMorphableEntity(uint32_t entity, state::EntityManager& entities, logic::EntityInfo& entityInfo,
+    bool relaxed, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo)
+{
+    const auto& counters = entities.getComponents(ComponentType::TurnCounter);
+    const auto* tree = entities.get<components::BehaviourTreeComponent>(entity);
+    if (counters.empty() || !tree)
+        return false;
+    const uint32_t side
+        = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
+    return morphableWithTree(entity, tree, side, entities.getSideActionPoints(side), entities, entityInfo,
+        relaxed, mod, combatInfo);
 }
 
 } // namespace orders

@@ -46,5 +46,8 @@ void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
 // opponent's request) keeps units that have moved or morphed this turn.
 void collectMorphableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
     logic::EntityInfo& entityInfo, bool relaxed, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo);
+// Whether collectMorphableEntities would insert the entity.
+bool isMorphableEntity(uint32_t entity, state::EntityManager& entities, logic::EntityInfo& entityInfo,
+    bool relaxed, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo);
 
 } // namespace orders

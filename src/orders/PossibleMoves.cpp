@@ -231,6 +231,32 @@ void addPossibleMoves(uint32_t entity, state::EntityManager& entities, const sta
     }
 }
 
+namespace
+{
+
+// Whether the unit of this mobility is one the phasing side can still move.
+bool movableWithMobility(uint32_t id, const components::MobilityComponent& mobility, uint32_t side,
+    const components::ActionPointsComponent* points, state::EntityManager& entities,
+    logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay,
+    const staticmodel::Mod& mod)
+{
+    const auto* close = entities.get<components::CloseWeaponComponent>(id);
+    const bool blocked = mobility.movedThisTurn != components::MovedThisTurn::No || !(mobility.allowance > 0.0f)
+        || combatInfo.hasAnyWeaponFired(id) || entityInfo.hasMorphedThisTurn(id) || (close && close->attacked)
+        || entityInfo.isMoraleBlocked(id) || (mod.usesActionPoints() && !sideHasPoints(points));
+    if (blocked)
+        return id == replay.getLoaEntity();
+    const auto* tree = entities.get<components::BehaviourTreeComponent>(id);
+    if (!tree || tree->ordersDisabled)
+        return false;
+    const auto* allegiance = entities.get<components::AllegianceComponent>(id);
+    if (allegiance && allegiance->side != side)
+        return false;
+    return !(mod.usesSuppressed() && hasBuff(entities, id, BuffType::Suppressed));
+}
+
+} // namespace
+
 void collectMovableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
     const staticmodel::World& world, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
     systems::ReplaySystem& replay, const staticmodel::Mod& mod)
@@ -243,26 +269,21 @@ void collectMovableEntities(std::set<uint32_t>& out, state::EntityManager& entit
     const components::ActionPointsComponent* points = entities.getSideActionPoints(side);
     for (const auto& [id, component] : entities.getComponents(ComponentType::Mobility)) {
         const auto& mobility = static_cast<const components::MobilityComponent&>(*component);
-        const auto* close = entities.get<components::CloseWeaponComponent>(id);
-        const bool blocked = mobility.movedThisTurn != components::MovedThisTurn::No
-            || !(mobility.allowance > 0.0f) || combatInfo.hasAnyWeaponFired(id)
-            || entityInfo.hasMorphedThisTurn(id) || (close && close->attacked)
-            || entityInfo.isMoraleBlocked(id) || (mod.usesActionPoints() && !sideHasPoints(points));
-        if (blocked) {
-            if (id == replay.getLoaEntity())
-                out.insert(id);
-            continue;
-        }
-        const auto* tree = entities.get<components::BehaviourTreeComponent>(id);
-        if (!tree || tree->ordersDisabled)
-            continue;
-        const auto* allegiance = entities.get<components::AllegianceComponent>(id);
-        if (allegiance && allegiance->side != side)
-            continue;
-        if (mod.usesSuppressed() && hasBuff(entities, id, BuffType::Suppressed))
-            continue;
-        out.insert(id);
+        if (movableWithMobility(id, mobility, side, points, entities, combatInfo, entityInfo, replay, mod))
+            out.insert(id);
     }
+}
+
+bool isMovableEntity(uint32_t entity, state::EntityManager& entities, logic::CombatInfo& combatInfo,
+    logic::EntityInfo& entityInfo, systems::ReplaySystem& replay, const staticmodel::Mod& mod)
+{
+    const components::TurnCounterComponent* counter = findTurnCounter(entities);
+    const auto* mobility = entities.get<components::MobilityComponent>(entity);
+    if (!counter || !mobility)
+        return false;
+    const uint32_t side = counter->phasingSide;
+    return movableWithMobility(entity, *mobility, side, entities.getSideActionPoints(side), entities,
+        combatInfo, entityInfo, replay, mod);
 }
 
 bool canCarriedUnitLand(uint32_t carried, int32_t hex, state::EntityManager& entities,

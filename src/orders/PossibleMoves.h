@@ -55,6 +55,10 @@ void assignMoveActionPoints(uint32_t entity, uint32_t hex, bool leaderAvailable,
 void collectMovableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
     const staticmodel::World& world, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
     systems::ReplaySystem& replay, const staticmodel::Mod& mod);
+// Whether collectMovableEntities would insert the entity: one unit's check, so a
+// caller walking its units does not gather the whole side for each.
+bool isMovableEntity(uint32_t entity, state::EntityManager& entities, logic::CombatInfo& combatInfo,
+    logic::EntityInfo& entityInfo, systems::ReplaySystem& replay, const staticmodel::Mod& mod);
 
 // The carried unit could move on from the hex (it would land there).
 bool canCarriedUnitLand(uint32_t carried, int32_t hex, state::EntityManager& entities,

@@ -79,8 +79,18 @@ void PossibleOrders::Hooks::setGenerator(GeneratorSlot slot, Generator generator
 
 void PossibleOrders::Hooks::setCollector(CollectorSlot slot, Collector collector)
 {
+    if (slot >= CollectorSlot::COUNT)
+        return;
+    collectors_[static_cast<size_t>(slot)] = std::move(collector);
+    // The checker answered for the collector it came with: a new collector is
+    // asked itself until a checker of its own is set.
+    checkers_[static_cast<size_t>(slot)] = nullptr;
+}
+
+void PossibleOrders::Hooks::setChecker(CollectorSlot slot, Checker checker)
+{
     if (slot < CollectorSlot::COUNT)
-        collectors_[static_cast<size_t>(slot)] = std::move(collector);
+        checkers_[static_cast<size_t>(slot)] = std::move(checker);
 }
 
 bool PossibleOrders::Hooks::hasGenerator(GeneratorSlot slot) const
@@ -105,6 +115,18 @@ void PossibleOrders::Hooks::collect(
 {
     if (hasCollector(slot))
         collectors_[static_cast<size_t>(slot)](out, player, relaxed);
+}
+
+bool PossibleOrders::Hooks::check(
+    CollectorSlot slot, uint32_t entity, const PossibleOrders& player, bool relaxed) const
+{
+    if (slot >= CollectorSlot::COUNT)
+        return false;
+    if (const Checker& checker = checkers_[static_cast<size_t>(slot)])
+        return checker(entity, player, relaxed);
+    std::set<uint32_t> found;
+    collect(slot, found, player, relaxed);
+    return found.count(entity) != 0;
 }
 
 PossibleOrders::PossibleOrders(
@@ -286,6 +308,19 @@ void PossibleOrders::collectActiveEntities(
         if (entities.peek<components::AllegianceComponent>(id)->side == player_)
             out.insert(id);
     }
+}
+
+bool PossibleOrders::isActiveEntity(uint32_t entity, bool includeTransportOrders) const
+{
+    const Turn turn = findTurn(collaborators_.entities);
+    if (!turn.stageIs(TurnCounterStage::Playing) || !turn.phasing(player_) || turn.active()
+        || endTurnRequested_)
+        return false;
+    const Hooks& hooks = collaborators_.hooks;
+    return hooks.check(CollectorSlot::Movable, entity, *this, false)
+        || hooks.check(CollectorSlot::RangedAttackers, entity, *this, false)
+        || hooks.check(CollectorSlot::Morphable, entity, *this, includeTransportOrders)
+        || hooks.check(CollectorSlot::Unloadable, entity, *this, includeTransportOrders);
 }
 
 bool PossibleOrders::allUnitsHaveActed(bool& onlyOffMapLeft) const

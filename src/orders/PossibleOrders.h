@@ -92,9 +92,15 @@ public:
         // the computer opponent's wider request.
         using Collector
             = std::function<void(std::set<uint32_t>& out, const PossibleOrders& player, bool relaxed)>;
+        // Whether the collector of the slot would add the one entity: a walk
+        // over a side's units asks this per unit instead of collecting them all.
+        using Checker = std::function<bool(uint32_t entity, const PossibleOrders& player, bool relaxed)>;
 
         void setGenerator(GeneratorSlot slot, Generator generator);
         void setCollector(CollectorSlot slot, Collector collector);
+        // A checker belongs to the collector set before it: setting a collector
+        // drops the slot's checker.
+        void setChecker(CollectorSlot slot, Checker checker);
         bool hasGenerator(GeneratorSlot slot) const;
         bool hasCollector(CollectorSlot slot) const;
 
@@ -102,10 +108,13 @@ public:
             GeneratorSlot slot, uint32_t entity, const PossibleOrders& player, PossibleOrderList& out) const;
         void collect(
             CollectorSlot slot, std::set<uint32_t>& out, const PossibleOrders& player, bool relaxed) const;
+        // The slot's checker when one is set, else its collector's answer.
+        bool check(CollectorSlot slot, uint32_t entity, const PossibleOrders& player, bool relaxed) const;
 
     private:
         std::array<Generator, static_cast<size_t>(GeneratorSlot::COUNT)> generators_;
         std::array<Collector, static_cast<size_t>(CollectorSlot::COUNT)> collectors_;
+        std::array<Checker, static_cast<size_t>(CollectorSlot::COUNT)> checkers_;
     };
 
     // What the rules and the generators read; every side's object shares them.
@@ -149,6 +158,8 @@ public:
     // Adds this player's entities that can still act this turn.
     void collectActiveEntities(
         std::set<uint32_t>& out, bool includeTransportOrders, bool includePlanned) const;
+    // Whether collectActiveEntities (without the planned ones) would add the entity.
+    bool isActiveEntity(uint32_t entity, bool includeTransportOrders) const;
     // True when the phasing side has nothing left to do; onlyOffMapLeft tells
     // whether what is left stands off the map.
     bool allUnitsHaveActed(bool& onlyOffMapLeft) const;

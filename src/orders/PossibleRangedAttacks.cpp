@@ -404,6 +404,45 @@ void addPossibleRangedAttacks(
     }
 }
 
+namespace
+{
+
+// Whether the unit of this tree can fire at something worth it now: building
+// its attack list is the costly part, so every cheaper test comes first.
+bool rangedAttackerWithTree(uint32_t id, const components::BehaviourTreeComponent& tree, uint32_t side,
+    const RangedAttackContext& c, std::vector<std::shared_ptr<PossibleOrder>>& scratch)
+{
+    const auto* allegiance = c.entities.peek<components::AllegianceComponent>(id);
+    if (!allegiance || allegiance->side != side)
+        return false;
+    if (c.mod.usesSuppressed() && targetHasBuff(c.entities, id, components::BuffType::Suppressed))
+        return false;
+    const components::RangedWeaponComponent* weapons = c.combat.getRangedWeaponComponent(id);
+    if (!weapons || weapons->links.empty() || tree.ordersDisabled)
+        return false;
+    const components::RangedWeaponLink& first = weapons->links.front();
+    if ((first.weaponSpec && first.weaponSpec->isSpawning()) || first.fired)
+        return false;
+    if (c.entityInfo.hasMorphedThisTurn(id) || c.entityInfo.isMoraleBlocked(id))
+        return false;
+    if (const auto* deployment = c.entities.get<components::DeploymentComponent>(id);
+        deployment && !deployment->deployed)
+        return false;
+    if (const auto* mobility = c.entities.get<components::MobilityComponent>(id); mobility
+        && first.masm > kRangeEpsilon && mobility->movedThisTurn == components::MovedThisTurn::Strategic)
+        return false;
+    if (c.combat.hasCloseWeaponAttacked(id))
+        return false;
+    scratch.clear();
+    addPossibleRangedAttacks(id, c, scratch);
+    for (const auto& possible : scratch)
+        if (static_cast<const PossibleRangedAttack&>(*possible).effectiveness > kRangeEpsilon)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& c)
 {
     const components::TurnCounterComponent* counter = turnCounterOf(c.entities);
@@ -412,40 +451,23 @@ void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& 
     std::vector<std::shared_ptr<PossibleOrder>> scratch;
     for (const auto& [id, component] : c.entities.getComponents(ComponentType::BehaviourTree)) {
         // A unit already collected (a caller may have gathered the movable
-        // ones first) or of another side needs no attack list: building one
-        // is the costly part.
+        // ones first) needs no attack list.
         if (out.count(id) != 0)
             continue;
-        const auto* allegiance = c.entities.peek<components::AllegianceComponent>(id);
-        if (!allegiance || allegiance->side != counter->phasingSide)
-            continue;
         const auto& tree = static_cast<const components::BehaviourTreeComponent&>(*component);
-        if (c.mod.usesSuppressed() && targetHasBuff(c.entities, id, components::BuffType::Suppressed))
-            continue;
-        const components::RangedWeaponComponent* weapons = c.combat.getRangedWeaponComponent(id);
-        if (!weapons || weapons->links.empty() || tree.ordersDisabled)
-            continue;
-        const components::RangedWeaponLink& first = weapons->links.front();
-        if ((first.weaponSpec && first.weaponSpec->isSpawning()) || first.fired)
-            continue;
-        if (c.entityInfo.hasMorphedThisTurn(id) || c.entityInfo.isMoraleBlocked(id))
-            continue;
-        if (const auto* deployment = c.entities.get<components::DeploymentComponent>(id);
-            deployment && !deployment->deployed)
-            continue;
-        if (const auto* mobility = c.entities.get<components::MobilityComponent>(id); mobility
-            && first.masm > kRangeEpsilon && mobility->movedThisTurn == components::MovedThisTurn::Strategic)
-            continue;
-        if (c.combat.hasCloseWeaponAttacked(id))
-            continue;
-        scratch.clear();
-        addPossibleRangedAttacks(id, c, scratch);
-        for (const auto& possible : scratch)
-            if (static_cast<const PossibleRangedAttack&>(*possible).effectiveness > kRangeEpsilon) {
-                out.insert(id);
-                break;
-            }
+        if (rangedAttackerWithTree(id, tree, counter->phasingSide, c, scratch))
+            out.insert(id);
     }
+}
+
+bool isRangedAttacker(uint32_t entity, const RangedAttackContext& c)
+{
+    const components::TurnCounterComponent* counter = turnCounterOf(c.entities);
+    const auto* tree = c.entities.get<components::BehaviourTreeComponent>(entity);
+    if (!counter || counter->ceasefire || !tree)
+        return false;
+    std::vector<std::shared_ptr<PossibleOrder>> scratch;
+    return rangedAttackerWithTree(entity, *tree, counter->phasingSide, c, scratch);
 }
 
 bool checkRangedAttackOrder(const RangedAttackOrder& order, const RangedAttackContext& c)

@@ -65,6 +65,8 @@ void addPossibleRangedAttacks(
 // Adds each unit of the phasing side with at least one attack that is expected
 // to cause a loss.
 void collectRangedAttackers(std::set<uint32_t>& out, const RangedAttackContext& context);
+// Whether collectRangedAttackers would add the entity (were it not in yet).
+bool isRangedAttacker(uint32_t entity, const RangedAttackContext& context);
 
 // Whether the order is one the generator offers now: the unit or an attached
 // child holding the weapon at that index, at a target it may fire at.

@@ -195,6 +195,28 @@ void addPossibleLoads(uint32_t unit, state::EntityManager& entities, const stati
     }
 }
 
+namespace
+{
+
+// Whether the transporter with these links can set cargo down now.
+bool unloadableWithLinks(uint32_t id, const components::ChildLinksComponent* links, uint32_t side,
+    state::EntityManager& entities, logic::PositionInfo& positionInfo, logic::MoveInfo& moveInfo,
+    logic::EntityInfo& entityInfo, const staticmodel::World& world, const staticmodel::Mod& mod)
+{
+    const auto* allegiance = entities.get<components::AllegianceComponent>(id);
+    if (!allegiance || allegiance->side != side || !leavesAndReturns(links))
+        return false;
+    if (mod.usesActionPoints()) {
+        const auto* close = entities.get<components::CloseWeaponComponent>(id);
+        if ((close && close->attacked) || entityInfo.isMoraleBlocked(id))
+            return false;
+    }
+    const uint32_t cargo = findCargo(entities, id);
+    return cargo != kNoCargo && canUnload(id, cargo, entities, world, entityInfo, positionInfo, moveInfo);
+}
+
+} // namespace
+
 void collectUnloadableTransports(std::set<uint32_t>& out, state::EntityManager& entities,
     logic::PositionInfo& positionInfo, logic::MoveInfo& moveInfo, logic::EntityInfo& entityInfo,
     const staticmodel::World& world, bool relaxed, const staticmodel::Mod& mod)
@@ -207,20 +229,23 @@ void collectUnloadableTransports(std::set<uint32_t>& out, state::EntityManager& 
         return;
     const uint32_t side
         = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
-    for (const auto& [id, component] : entities.getComponents(ComponentType::ChildLinks)) {
-        const auto* allegiance = entities.get<components::AllegianceComponent>(id);
-        if (!allegiance || allegiance->side != side
-            || !leavesAndReturns(static_cast<const components::ChildLinksComponent*>(component.get())))
-            continue;
-        if (mod.usesActionPoints()) {
-            const auto* close = entities.get<components::CloseWeaponComponent>(id);
-            if ((close && close->attacked) || entityInfo.isMoraleBlocked(id))
-                continue;
-        }
-        const uint32_t cargo = findCargo(entities, id);
-        if (cargo != kNoCargo && canUnload(id, cargo, entities, world, entityInfo, positionInfo, moveInfo))
+    for (const auto& [id, component] : entities.getComponents(ComponentType::ChildLinks))
+        if (unloadableWithLinks(id, static_cast<const components::ChildLinksComponent*>(component.get()), side,
+                entities, positionInfo, moveInfo, entityInfo, world, mod))
             out.insert(id);
-    }
+}
+
+bool isUnloadableTransport(uint32_t entity, state::EntityManager& entities, logic::PositionInfo& positionInfo,
+    logic::MoveInfo& moveInfo, logic::EntityInfo& entityInfo, const staticmodel::World& world, bool relaxed,
+    const staticmodel::Mod& mod)
+{
+    const auto& counters = entities.getComponents(ComponentType::TurnCounter);
+    const auto* links = entities.get<components::ChildLinksComponent>(entity);
+    if (!relaxed || counters.empty() || !links)
+        return false;
+    const uint32_t side
+        = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).phasingSide;
+    return unloadableWithLinks(entity, links, side, entities, positionInfo, moveInfo, entityInfo, world, mod);
 }
 
 bool checkTransportOrder(const Order& order, state::EntityManager& entities, const staticmodel::World& world,

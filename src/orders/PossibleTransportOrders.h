@@ -57,6 +57,10 @@ void addPossibleLoads(uint32_t unit, state::EntityManager& entities, const stati
 void collectUnloadableTransports(std::set<uint32_t>& out, state::EntityManager& entities,
     logic::PositionInfo& positionInfo, logic::MoveInfo& moveInfo, logic::EntityInfo& entityInfo,
     const staticmodel::World& world, bool relaxed, const staticmodel::Mod& mod);
+// Whether collectUnloadableTransports would insert the entity.
+bool isUnloadableTransport(uint32_t entity, state::EntityManager& entities, logic::PositionInfo& positionInfo,
+    logic::MoveInfo& moveInfo, logic::EntityInfo& entityInfo, const staticmodel::World& world, bool relaxed,
+    const staticmodel::Mod& mod);
 
 // An unload or load order from outside (a replay, a remote player) is one of
 // those offered now: the load for the very unit it names.

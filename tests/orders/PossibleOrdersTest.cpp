@@ -5,7 +5,12 @@
 // orders the door lets through to the dispatcher, and the units left to act.
 #include "orders/PossibleOrders.h"
 
+#include "app/HeadlessSimulation.h"
 #include "app/SearchPathTreeFiles.h"
+#include "components/ActionPointsComponent.h"
+#include "components/MobilityComponent.h"
+#include "components/RangedWeaponComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BuffComponent.h"
 #include "components/FacingComponent.h"
@@ -15,6 +20,7 @@
 #include "orders/FakeOrder.h"
 #include "orders/OrderFixture.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 #include "systems/ReplaySystem.h"
 
 #include <gtest/gtest.h>
@@ -519,4 +525,102 @@ TEST_F(PossibleOrdersTest, AllUnitsHaveActedWhenNothingCanMoveOrFireOrThePointsA
         EXPECT_EQ(onlyOffMapLeft, c.onlyOffMapLeft) << c.name;
         EXPECT_EQ(calls, c.calls) << c.name;
     }
+}
+
+// The computer walks its units asking each family about one unit at a time; the
+// answers must be the units the families collect, on the sample scenario, for
+// either side, relaxed or not, with points or without, and after some units have
+// moved, fired or morphed.
+TEST(PossibleOrdersOneUnitTest, EachCheckAnswersAsItsCollectorOnTheSampleScenario)
+{
+    const std::string crossroads = "data/scenarios/crossroads/state.json";
+    app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
+    ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + crossroads, crossroads, true));
+    app::SimulationObjects& graph = sim.objects();
+    state::EntityManager& entities = graph.entityManager;
+    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
+    ASSERT_FALSE(counters.empty());
+    auto& counter = static_cast<components::TurnCounterComponent&>(*counters.begin()->second);
+    counter.stage = TurnCounterStage::Playing;
+    counter.activeEntities.clear();
+
+    std::set<uint32_t> ids = { 0xFFFFFFF0u };
+    for (auto type : { components::ComponentType::Mobility, components::ComponentType::BehaviourTree,
+             components::ComponentType::ChildLinks })
+        for (const auto& [id, component] : entities.getComponents(type))
+            ids.insert(id);
+
+    struct Case {
+        const char* name;
+        uint32_t side;
+        int32_t points;
+        bool someActed;
+    };
+    const std::vector<std::pair<CollectorSlot, const char*>> slots
+        = { { CollectorSlot::Movable, "movable" }, { CollectorSlot::RangedAttackers, "ranged" },
+              { CollectorSlot::Morphable, "morphable" }, { CollectorSlot::Unloadable, "unloadable" } };
+    size_t activeFound = 0;
+    for (const Case& c : {
+             Case { "side 0", 0, 3, false },
+             Case { "side 1", 1, 3, false },
+             Case { "side 0 without points", 0, 0, false },
+             Case { "side 0 after some acted", 0, 3, true },
+             Case { "side 1 after some acted", 1, 3, true },
+         }) {
+        counter.phasingSide = c.side;
+        components::ActionPointsComponent* points = entities.getSideActionPoints(c.side);
+        ASSERT_NE(points, nullptr) << c.name;
+        points->points = c.points;
+        if (c.someActed) {
+            size_t nth = 0;
+            for (const auto& [id, component] : entities.getComponents(components::ComponentType::Mobility)) {
+                auto& mobility = static_cast<components::MobilityComponent&>(*component);
+                if (nth % 3 == 0)
+                    mobility.movedThisTurn = components::MovedThisTurn::Normal;
+                if (auto* weapons = entities.get<components::RangedWeaponComponent>(id);
+                    weapons && !weapons->links.empty() && nth % 4 == 1)
+                    weapons->links.front().fired = true;
+                ++nth;
+            }
+        }
+        orders::PossibleOrders* player = graph.playerManager.getPlayer(c.side);
+        ASSERT_NE(player, nullptr) << c.name;
+        for (const auto& [slot, slotName] : slots)
+            for (bool relaxed : { false, true }) {
+                std::set<uint32_t> collected;
+                graph.possibleOrderHooks.collect(slot, collected, *player, relaxed);
+                for (uint32_t id : ids)
+                    EXPECT_EQ(graph.possibleOrderHooks.check(slot, id, *player, relaxed), collected.count(id) != 0)
+                        << c.name << ", " << slotName << (relaxed ? " relaxed" : "") << ", unit " << id;
+            }
+        for (bool transport : { false, true }) {
+            std::set<uint32_t> active;
+            player->collectActiveEntities(active, transport, false);
+            activeFound += active.size();
+            for (uint32_t id : ids)
+                EXPECT_EQ(player->isActiveEntity(id, transport), active.count(id) != 0)
+                    << c.name << (transport ? " with transport orders" : "") << ", unit " << id;
+        }
+    }
+    EXPECT_GT(activeFound, 0u) << "no case had a unit that could act";
+}
+
+// A collector set in place of another is asked itself: the checker of the one
+// before would answer for units the new one does not collect.
+TEST_F(PossibleOrdersTest, ACheckerAnswersOnlyForTheCollectorItCameWith)
+{
+    std::set<uint32_t> listed = { kUnitPossibleOrders };
+    graph.possibleOrderHooks.setCollector(CollectorSlot::Movable,
+        [&listed](std::set<uint32_t>& out, const PossibleOrders&, bool) { out.insert(listed.begin(), listed.end()); });
+    PossibleOrders& a = player(kSideA);
+    EXPECT_TRUE(graph.possibleOrderHooks.check(CollectorSlot::Movable, kUnitPossibleOrders, a, false));
+    EXPECT_FALSE(graph.possibleOrderHooks.check(CollectorSlot::Movable, kEnemyPossibleOrders, a, false));
+    graph.possibleOrderHooks.setChecker(
+        CollectorSlot::Movable, [](uint32_t entity, const PossibleOrders&, bool) { return entity == kEnemyPossibleOrders; });
+    EXPECT_TRUE(graph.possibleOrderHooks.check(CollectorSlot::Movable, kEnemyPossibleOrders, a, false));
+    EXPECT_FALSE(graph.possibleOrderHooks.check(CollectorSlot::Movable, kUnitPossibleOrders, a, false));
+    graph.possibleOrderHooks.setCollector(CollectorSlot::Movable,
+        [&listed](std::set<uint32_t>& out, const PossibleOrders&, bool) { out.insert(listed.begin(), listed.end()); });
+    EXPECT_TRUE(graph.possibleOrderHooks.check(CollectorSlot::Movable, kUnitPossibleOrders, a, false));
+    EXPECT_FALSE(graph.possibleOrderHooks.check(CollectorSlot::Movable, kEnemyPossibleOrders, a, false));
 }
