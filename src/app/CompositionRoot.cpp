@@ -286,8 +286,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...)
-    // armies::Deployer; RecentArmySaves
-    // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
+    // armies::Deployer
+    // net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     // gameui::InGameUI (six layers, shader manager, on-map diagnostics, ...)
     // The start-up installed the process-wide history; a game built without it keeps its own.
