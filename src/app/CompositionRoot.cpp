@@ -309,8 +309,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...)
-    // armies::Deployer; RecentArmySaves
-    // armies::FixedArmies; net::LauncherHandler, which teardownGame asks to record the
+    // armies::Deployer
+    // net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     g.inGameUI = std::make_unique<gameui::InGameUI>(gameui::InGameUI::Collaborators { sim.mod,
         sim.entityManager, g.mapLayer(MapLayer::HexMarks), g.mapLayer(MapLayer::InGameLower),

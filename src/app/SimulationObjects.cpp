@@ -131,6 +131,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , entityGroupList(blueprintManager, entityGroupBuilder, files_.getResourceRoot())
     , playerContent(settings_)
     , armySpecList(entityGroupList, sideSpecs, playerContent, files_.getResourceRoot())
+    , fixedArmies(blueprintManager, files_.getResourceRoot())
+    , recentArmySaves(settings_)
     , launcherHandler(commandManager, mod, files_)
     , session(*this, armySession, launcherHandler)
 {

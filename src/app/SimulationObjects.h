@@ -18,6 +18,8 @@
 #include "armies/ArmySpecList.h"
 #include "armies/EntityGroupBuilder.h"
 #include "armies/EntityGroupList.h"
+#include "armies/FixedArmies.h"
+#include "armies/RecentArmySaves.h"
 #include "art/catalogue/ArtInfo.h"
 #include "app/SearchPathTreeFiles.h"
 #include "app/Session.h"
@@ -261,6 +263,10 @@ public:
     armies::ArmySpecList armySpecList;
     // The computer's armies, from its own source: seeded from the run's seed when given.
     armies::AIArmyChooser aiArmyChooser;
+    // Campaign forces: the mod's fixed armies, and the save each campaign's army
+    // history was written under last.
+    armies::FixedArmies fixedArmies;
+    armies::RecentArmySaves recentArmySaves;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

@@ -1,11 +1,10 @@
-// The units of a fixed force handed from the force and difficulty windows, through the
-// briefing, to the army session for the coming game. Each owner holds its rosters alone:
-// a roster is handed on by moving it.
+// The units of one side's army as the session hands them to the deployer: a
+// campaign's core force and chosen support, and the survivors carried from one
+// campaign scenario to the next. Owned by whoever holds it; handed over by moving.
 #pragma once
 
 #include "t2d/utils/InternedString.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,27 +16,34 @@ class Blueprint;
 namespace armies
 {
 
+class FixedArmy;
+
+// One unit: its blueprint (kept by the blueprint manager for the whole run), the hit
+// points it starts with (the deployer passes over units below 1) and the deployment
+// point it is placed at, null when it has none.
 struct RosterEntry {
-    // Owned by the blueprint manager, which outlives every roster.
     const components::Blueprint* blueprint = nullptr;
     int32_t hitPoints = 0;
-    // The deployment point the unit is placed at; null for none.
     t2d::utils::InternedString place;
 };
 
 class UnitRoster
 {
 public:
-    void add(const RosterEntry& entry) { entries_.push_back(entry); }
-    size_t getEntryCount() const { return entries_.size(); }
-    // {none, 0, none} for an index past the end.
-    RosterEntry getEntry(size_t index) const
-    {
-        return index < entries_.size() ? entries_[index] : RosterEntry {};
-    }
+    void append(const RosterEntry& entry) { entries_.push_back(entry); }
+    int32_t getEntryCount() const { return static_cast<int32_t>(entries_.size()); }
+    // The entry by value; {null, 0, null} for an index outside the roster.
+    RosterEntry getEntry(int32_t index) const;
+    const std::vector<RosterEntry>& getEntries() const { return entries_; }
+    bool isEmpty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
 
 private:
     std::vector<RosterEntry> entries_;
 };
+
+// Appends one entry per unit of the fixed army, in its order, with the current hit
+// points of the blueprint's HitPoints (0 for a blueprint without one).
+void appendFixedArmyRoster(UnitRoster& roster, const FixedArmy& army);
 
 } // namespace armies

@@ -1,32 +1,52 @@
-// A unit roster keeps its entries in order and answers an index past its end with an
-// empty entry, as the deployer and the windows that read it expect.
+// Rosters made from fixed armies: each unit's hit points come from its blueprint (none
+// gives 0, which the deployer passes over), and entries outside the roster are empty.
 #include "armies/UnitRoster.h"
+#include "armies/FixedArmies.h"
 
+#include "components/Blueprint.h"
+#include "components/HitPointsComponent.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-TEST(UnitRoster, KeepsItsEntriesInOrderAndGivesAnEmptyEntryPastTheEnd)
+TEST(UnitRoster, AFixedArmyBecomesEntriesWithTheBlueprintsHitPoints)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
-    const components::Blueprint* squad = sample.graph.blueprintManager.get("rifle-squad", true);
-    const components::Blueprint* tank = sample.graph.blueprintManager.get("medium-tank", true);
-    ASSERT_NE(squad, nullptr);
-    ASSERT_NE(tank, nullptr);
+    const armies::FixedArmy* core = sample.graph.fixedArmies.get("task-force-blue");
+    ASSERT_NE(core, nullptr);
     armies::UnitRoster roster;
-    roster.add({ squad, 4, t2d::utils::internString("west") });
-    roster.add({ tank, 3, {} });
-    ASSERT_EQ(roster.getEntryCount(), 2u);
-    EXPECT_EQ(roster.getEntry(0).blueprint, squad);
-    EXPECT_EQ(roster.getEntry(0).place, t2d::utils::internString("west"));
-    EXPECT_EQ(roster.getEntry(1).blueprint, tank);
-    EXPECT_EQ(roster.getEntry(1).hitPoints, 3);
-    EXPECT_TRUE(roster.getEntry(1).place.isNull());
-    for (size_t past : { size_t(2), size_t(1000) }) {
-        const armies::RosterEntry none = roster.getEntry(past);
-        EXPECT_EQ(none.blueprint, nullptr) << past;
-        EXPECT_EQ(none.hitPoints, 0) << past;
-        EXPECT_TRUE(none.place.isNull()) << past;
+    roster.append(armies::RosterEntry { core->getEntry(0)->blueprint, 9, {} });
+    armies::appendFixedArmyRoster(roster, *core);
+    ASSERT_EQ(roster.getEntryCount(), 1 + core->getEntryCount());
+    // What was there stays first.
+    EXPECT_EQ(roster.getEntry(0).hitPoints, 9);
+    int withoutHitPoints = 0;
+    for (int32_t i = 0; i < core->getEntryCount(); ++i) {
+        const armies::RosterEntry entry = roster.getEntry(i + 1);
+        const components::Blueprint* blueprint = core->getEntry(i)->blueprint;
+        EXPECT_EQ(entry.blueprint, blueprint) << i;
+        EXPECT_EQ(entry.place, core->getEntry(i)->place) << i;
+        const auto* hitPoints = static_cast<const components::HitPointsComponent*>(
+            blueprint->getComponent(components::ComponentType::HitPoints));
+        if (hitPoints) {
+            EXPECT_GT(entry.hitPoints, 0) << blueprint->getName();
+            EXPECT_EQ(entry.hitPoints, hitPoints->current) << blueprint->getName();
+        } else {
+            // The truck has no HitPoints.
+            EXPECT_EQ(blueprint->getName(), "truck");
+            EXPECT_EQ(entry.hitPoints, 0);
+            ++withoutHitPoints;
+        }
     }
+    EXPECT_EQ(withoutHitPoints, 1);
+    for (int32_t index : { -1, roster.getEntryCount() }) {
+        const armies::RosterEntry none = roster.getEntry(index);
+        EXPECT_EQ(none.blueprint, nullptr) << index;
+        EXPECT_EQ(none.hitPoints, 0) << index;
+        EXPECT_TRUE(none.place.isNull()) << index;
+    }
+    // Handed over by moving.
+    armies::UnitRoster taken = std::move(roster);
+    EXPECT_EQ(taken.getEntryCount(), 1 + core->getEntryCount());
 }

@@ -26,7 +26,7 @@ std::unique_ptr<armies::UnitRoster> difficultyRoster(
 {
     auto roster = std::make_unique<armies::UnitRoster>();
     for (int i = 0; i < count; ++i)
-        roster->add({ w.h.sim.blueprintManager.get(blueprint, true), 4, t2d::utils::internString("entry") });
+        roster->append({ w.h.sim.blueprintManager.get(blueprint, true), 4, t2d::utils::internString("entry") });
     return roster;
 }
 
@@ -135,7 +135,7 @@ TEST(ChooseDifficultyController, TheFixedForcesGoToTheBriefingAndComeBackWhenItC
         ASSERT_NE(briefing, nullptr);
         ASSERT_NE(briefing->getCoreUnits(), nullptr);
         ASSERT_NE(briefing->getSupportUnits(), nullptr);
-        EXPECT_EQ(briefing->getCoreUnits()->getEntryCount(), 3u);
+        EXPECT_EQ(briefing->getCoreUnits()->getEntryCount(), 3);
         EXPECT_EQ(difficulty->getCoreUnits(), nullptr);
         EXPECT_EQ(difficulty->getSupportUnits(), nullptr);
         // Back: the briefing closes without starting and hands both forces back.
@@ -143,7 +143,7 @@ TEST(ChooseDifficultyController, TheFixedForcesGoToTheBriefingAndComeBackWhenItC
         EXPECT_FALSE(w.h.windows.isWindowOpen("scenario-briefing"));
         ASSERT_NE(difficulty->getCoreUnits(), nullptr);
         ASSERT_NE(difficulty->getSupportUnits(), nullptr);
-        EXPECT_EQ(difficulty->getSupportUnits()->getEntryCount(), 1u);
+        EXPECT_EQ(difficulty->getSupportUnits()->getEntryCount(), 1);
         EXPECT_EQ(difficulty->getSaveName(), "breakout-army.json");
         w.h.rig.frame();
     }
@@ -154,7 +154,7 @@ TEST(ChooseDifficultyController, TheFixedForcesGoToTheBriefingAndComeBackWhenItC
     ASSERT_EQ(w.starter.starts.size(), 1u);
     ASSERT_NE(w.h.sim.armySession.getPendingCoreRoster(), nullptr);
     ASSERT_NE(w.h.sim.armySession.getPendingSupportRoster(), nullptr);
-    EXPECT_EQ(w.h.sim.armySession.getPendingCoreRoster()->getEntryCount(), 3u);
+    EXPECT_EQ(w.h.sim.armySession.getPendingCoreRoster()->getEntryCount(), 3);
     EXPECT_EQ(w.h.sim.armySession.getPendingHistorySaveName(), "breakout-army.json");
 }
 

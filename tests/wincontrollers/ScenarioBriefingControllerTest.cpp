@@ -140,11 +140,11 @@ TEST(ScenarioBriefingController, EdgeCasesOfBriefingAndStarting)
             = briefScenario(w, "scenarios/border/001/state.json", nullptr, 1);
         ASSERT_NE(briefing, nullptr);
         auto core = std::make_unique<armies::UnitRoster>();
-        core->add({ w.h.sim.blueprintManager.get("rifle-squad", true), 4, {} });
+        core->append({ w.h.sim.blueprintManager.get("rifle-squad", true), 4, {} });
         briefing->setFixedArmies(std::move(core), nullptr, "army.json");
         w.h.windows.closeWindow("scenario-briefing");
         ASSERT_NE(difficulty->getCoreUnits(), nullptr);
-        EXPECT_EQ(difficulty->getCoreUnits()->getEntryCount(), 1u);
+        EXPECT_EQ(difficulty->getCoreUnits()->getEntryCount(), 1);
         EXPECT_EQ(difficulty->getSupportUnits(), nullptr);
         EXPECT_EQ(difficulty->getSaveName(), "army.json");
     }

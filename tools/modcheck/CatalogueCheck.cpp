@@ -2,6 +2,8 @@
 
 #include "ModFiles.h"
 
+#include "t2d/utils/Files.h"
+
 #include <fmt/format.h>
 #include <set>
 
@@ -44,7 +46,8 @@ void checkEntries(ModFiles& files, const std::string& path, const rapidjson::Val
         if (!document) {
             if (!files.exists(file))
                 files.fault("data/mod.json", entry + ".state",
-                    fmt::format("no scenario state '{}' (the entry's 'dir' and 'state' with \".json\")", file));
+                    fmt::format(
+                        "no scenario state '{}' (the entry's 'dir' and 'state' with \".json\")", file));
             continue;
         }
         const rapidjson::Value* side = ModFiles::member((*scenarios)[i], "humanside");
@@ -57,6 +60,90 @@ void checkEntries(ModFiles& files, const std::string& path, const rapidjson::Val
     }
 }
 
+// The names of the deployment points ("dep") of every scenario world of a campaign.
+std::set<std::string> campaignDeploymentPoints(
+    ModFiles& files, const std::string& folder, const rapidjson::Value& scenarios)
+{
+    std::set<std::string> points;
+    for (const rapidjson::Value& scenario : scenarios.GetArray()) {
+        const rapidjson::Value* state = ModFiles::member(scenario, "state");
+        if (!state || !state->IsString())
+            continue;
+        const std::string file = "data/" + folder + state->GetString() + ".json";
+        const rapidjson::Document* document = files.find(file);
+        if (!document)
+            continue;
+        const rapidjson::Value* world = ModFiles::member(*document, "world");
+        const std::string worldName = world && world->IsString() ? world->GetString() : "world.json";
+        const rapidjson::Document* worldDocument = files.find(ModFiles::folderOf(file) + worldName);
+        const rapidjson::Value* dep = worldDocument ? ModFiles::member(*worldDocument, "dep") : nullptr;
+        if (!dep || !dep->IsArray())
+            continue;
+        for (const rapidjson::Value& point : dep->GetArray())
+            if (const rapidjson::Value* name = ModFiles::member(point, "n"); name && name->IsString())
+                points.insert(name->GetString());
+    }
+    return points;
+}
+
+// A fixed army a campaign names: its file exists under a plain name, holds an "entities"
+// array, and places every unit at a deployment point of one of the campaign's worlds.
+void checkFixedArmy(ModFiles& files, const std::string& key, const rapidjson::Value& name,
+    const std::set<std::string>& points, const std::string& campaign)
+{
+    if (!name.IsString()) {
+        files.fault("data/mod.json", key, "a fixed-army name must be a string");
+        return;
+    }
+    const std::string army = name.GetString();
+    if (!t2d::utils::isPlainFileName(army)) {
+        files.fault(
+            "data/mod.json", key, fmt::format("the fixed-army name '{}' is no plain file name", army));
+        return;
+    }
+    const std::string file = "data/fixedarmies/" + army + ".json";
+    const rapidjson::Document* document = files.find(file);
+    if (!document) {
+        if (!files.exists(file))
+            files.fault("data/mod.json", key, fmt::format("no fixed army {}", file));
+        return;
+    }
+    const rapidjson::Value* entities = ModFiles::member(*document, "entities");
+    if (!entities || !entities->IsArray()) {
+        files.fault(file, "", "a fixed army needs an \"entities\" array");
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < entities->Size(); ++i) {
+        const rapidjson::Value* place = ModFiles::member((*entities)[i], "place");
+        if (place && place->IsString() && !points.count(place->GetString()))
+            files.fault(file, fmt::format("entities[{}].place", i),
+                fmt::format(
+                    "no deployment point '{}' in the worlds of campaign '{}'", place->GetString(), campaign));
+    }
+}
+
+// The core force and the optional forces of a campaign at path in mod.json.
+void checkCampaignForces(ModFiles& files, const std::string& path, const rapidjson::Value& campaign)
+{
+    const rapidjson::Value* dir = ModFiles::member(campaign, "dir");
+    const rapidjson::Value* scenarios = ModFiles::member(campaign, "scenarios");
+    if (!dir || !dir->IsString() || !scenarios || !scenarios->IsArray())
+        return;
+    const std::string folder = dir->GetString();
+    const std::set<std::string> points = campaignDeploymentPoints(files, folder, *scenarios);
+    if (const rapidjson::Value* core = ModFiles::member(campaign, "coreForceName");
+        core && !(core->IsString() && core->GetStringLength() == 0))
+        checkFixedArmy(files, path + ".coreForceName", *core, points, folder);
+    for (rapidjson::SizeType i = 0; i < scenarios->Size(); ++i) {
+        const rapidjson::Value* forces = ModFiles::member((*scenarios)[i], "optionalForces");
+        if (!forces || !forces->IsArray())
+            continue;
+        for (rapidjson::SizeType k = 0; k < forces->Size(); ++k)
+            checkFixedArmy(files, fmt::format("{}.scenarios[{}].optionalForces[{}]", path, i, k),
+                (*forces)[k], points, folder);
+    }
+}
+
 void checkModLists(ModFiles& files)
 {
     const rapidjson::Document* mod = files.find("data/mod.json");
@@ -64,8 +151,11 @@ void checkModLists(ModFiles& files)
         return;
     for (const char* key : { "campaigns", "scenariopacks" })
         if (const rapidjson::Value* lists = ModFiles::member(*mod, key); lists && lists->IsArray())
-            for (rapidjson::SizeType i = 0; i < lists->Size(); ++i)
+            for (rapidjson::SizeType i = 0; i < lists->Size(); ++i) {
                 checkEntries(files, fmt::format("{}[{}]", key, i), (*lists)[i]);
+                if (std::string(key) == "campaigns")
+                    checkCampaignForces(files, fmt::format("{}[{}]", key, i), (*lists)[i]);
+            }
 }
 
 // A data pack offers each scenario of a type as scenarios/<type>/<name>/ with the three files.

@@ -1,6 +1,8 @@
 // modcheck's check of the lists that offer scenarios to the player: mod.json's
 // campaigns and scenario packs, and the data packs with their scenario types. Each
-// entry must name a scenario whose state exists and has the human side it gives.
+// entry must name a scenario whose state exists and has the human side it gives; a
+// campaign's core and optional forces must be fixed armies of data/fixedarmies/ whose
+// units are placed at deployment points of the campaign's worlds.
 #pragma once
 
 namespace modcheck

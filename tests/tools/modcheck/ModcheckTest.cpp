@@ -202,6 +202,15 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
              Case { "entitygroups/rifle-platoon.json", "\"truck\"", "\"lorry\"",
                  "data/entitygroups/rifle-platoon.json",
                  "entities[2].blueprint: no blueprint 'lorry'" },
+             // A campaign's forces are fixed armies under plain names, placed at its worlds' points.
+             Case { "mod.json", "\"coreForceName\":\"task-force-blue\"", "\"coreForceName\":\"task-force-red\"",
+                 "data/mod.json", "campaigns[0].coreForceName: no fixed army data/fixedarmies/task-force-red.json" },
+             Case { "mod.json", "\"optionalForces\":[\"recon-platoon\"]", "\"optionalForces\":[\"../recon-platoon\"]",
+                 "data/mod.json",
+                 "campaigns[0].scenarios[1].optionalForces[0]: the fixed-army name '../recon-platoon' is no plain file name" },
+             Case { "fixedarmies/recon-platoon.json", "\"recon-flank\"", "\"recon-flnk\"",
+                 "data/fixedarmies/recon-platoon.json",
+                 "entities[0].place: no deployment point 'recon-flnk' in the worlds of campaign 'campaigns/breakout/'" },
              // A spawnable may be based on another spawnable of the state, but not on nothing.
              Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
                  "{\"blueprint\": \"reinforcement-sqad\"", "data/scenarios/crossroads/state.json",
