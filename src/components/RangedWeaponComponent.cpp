@@ -78,8 +78,6 @@ Stored readO(const Field<L>&, L& link, const TokenValue& value)
 // "m": each element of its array, rounded, is appended.
 Stored readM(const Field<L>&, L& link, const TokenValue& value)
 {
-    if (value.element < 0)
-        return Stored::NotTaken;
     int32_t rounded = 0;
     if (!roundToInt32(numberOf(value), rounded))
         return Stored::OutOfRange;
@@ -128,18 +126,10 @@ bool notOneLink(const C& ranged)
     return ranged.links.size() != 1;
 }
 
-// A link object continues the link that the weapon keys before it began; its
-// end begins the next.
-void beginLink(C& ranged)
-{
-    ranged.links.push_back(L::unread());
-}
-
 constexpr Field<C> linkList()
 {
     Field<C> field = entryListField<&C::links>("l", Written::WhenSet);
     field.isSet = &notOneLink;
-    field.closeEntry = &beginLink;
     return field;
 }
 
@@ -155,8 +145,6 @@ Stored readBs(const Field<C>&, C& ranged, const TokenValue& value)
 // "at": each element of its array, rounded, joins the set.
 Stored readAt(const Field<C>&, C& ranged, const TokenValue& value)
 {
-    if (value.element < 0)
-        return Stored::NotTaken;
     int32_t rounded = 0;
     if (!roundToInt32(numberOf(value), rounded))
         return Stored::OutOfRange;
@@ -179,7 +167,7 @@ Stored readTwoGroups(const Field<C>&, C& ranged, const TokenValue&)
     return Stored::Taken;
 }
 
-constexpr Field<C> kOwnFields[] = {
+constexpr Field<C> kFieldList[] = {
     linkList(),
     { "bs", kNumber, Written::UnlessDefault, &readBs, &fields::writeSigned<&C::bs>,
         &fields::sameValue<&C::bs>, {}, nullptr, nullptr, nullptr },
@@ -195,10 +183,6 @@ constexpr Field<C> kOwnFields[] = {
         nullptr },
 };
 
-// The link's keys stand in the component's object too, filling the last link
-// (the single-weapon form) or, inside an object of "l", that link.
-constexpr auto kFieldList = joinFields(std::to_array(kOwnFields), entryFieldsOf<&C::links, kLinkFields>());
-
 // A value that a field does not take is refused silently, a text with its own
 // message; so is a value where a key belongs.
 constexpr TokenRules kMismatch
@@ -208,11 +192,10 @@ constexpr TokenRules kMismatch
 
 } // namespace rangedWeaponComponentFields
 
-// Read as fields of the component (RangedWeaponComponent::kFields).
 constinit const FieldTable<RangedWeaponLink> RangedWeaponLink::kFields {
     .fields = fieldsOf<rangedWeaponComponentFields::kLinkFields>,
-    .unknownKey = nullptr,
-    .mismatch = TokenRules {},
+    .unknownKey = "Unrecognised key {}",
+    .mismatch = rangedWeaponComponentFields::kMismatch,
 };
 
 constinit const FieldTable<RangedWeaponComponent> RangedWeaponComponent::kFields {
@@ -220,7 +203,6 @@ constinit const FieldTable<RangedWeaponComponent> RangedWeaponComponent::kFields
     .unknownKey = "Unrecognised key {}",
     .mismatch = rangedWeaponComponentFields::kMismatch,
     .withoutKey = TokenRules {}.with(rangedWeaponComponentFields::kNumber | tokens(Token::Bool), Refusal::silent()),
-    .arraysRefusedSilently = true,
 };
 
 } // namespace components
