@@ -122,6 +122,8 @@ protected:
         SDL_Event event {};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.y = steps;
+        event.wheel.preciseY = static_cast<float>(steps);
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         push(event);
     }
 
