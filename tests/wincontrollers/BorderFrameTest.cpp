@@ -99,7 +99,7 @@ TEST(BorderFrame, PiecesFrameTheRectangleAndFitAroundTheInnerOne)
 TEST(BorderFrame, AFrameMissingAPieceSaysSoOnceAndChangesNothing)
 {
     testsupport::UiResources ui;
-    engine::RefPtr<engine::Node> root = loadFrameLayout(ui, "border-frame-six-pieces");
+    engine::RefPtr<engine::Node> root = loadFrameLayout(ui, "border-frame-six-images");
     ASSERT_NE(root, nullptr);
     engine::Node* panel = t2d::utils::findNodeByName(root.get(), "framePanel");
     ASSERT_NE(panel, nullptr);
