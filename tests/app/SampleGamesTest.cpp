@@ -99,6 +99,9 @@ const std::vector<Scenario> kScenarioRows = {
     // the blue tank shoots at from out of its reach, so red rightly waits in most
     // of its last turns.
     { "", "campaigns/breakout/day2", "campaigns_breakout_day2", false, {} },
+    // Not a contest by design: the first scenario a new player meets, where red's
+    // column cannot reach the outpost before the garrison is relieved at turn 3.
+    { "", "scenarios/border/001", "scenarios_border_001", false, {} },
     { "tests/fixtures/mods/ww2-transport-air", "scenarios/airlift", "transport_air_airlift", true,
         { { "load", { "event LoadUnit" } }, { "unload", { "event UnloadUnit" } }, { "flight", { "flight" } },
             { "air attack", { "air attack" } } } },
@@ -115,16 +118,21 @@ const std::vector<Scenario> kScenarioRows = {
             { "attack on a hex", { "order AttackHex" } } } },
 };
 
-// The sample's folders with a "state.json" under "data/scenarios" and one level
-// down under "data/campaigns", in name order, each with its row or as a plain
+// The sample's folders with a "state.json" under "data/scenarios" (and in its
+// packs, one level down) and one level down under "data/campaigns", in name order, each with its row or as a plain
 // scenario; then the rows of other mods.
 std::vector<Scenario> allScenarios()
 {
     const fs::path data = testsupport::binaryDir() / "data";
     std::vector<fs::path> folders;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(data / "scenarios", error))
+    for (const auto& entry : fs::directory_iterator(data / "scenarios", error)) {
         folders.push_back(entry.path());
+        // A scenario pack holds its scenarios one level further down.
+        if (!fs::is_regular_file(entry.path() / "state.json"))
+            for (const auto& inPack : fs::directory_iterator(entry.path(), error))
+                folders.push_back(inPack.path());
+    }
     for (const auto& campaign : fs::directory_iterator(data / "campaigns", error))
         for (const auto& entry : fs::directory_iterator(campaign.path(), error))
             folders.push_back(entry.path());
