@@ -95,7 +95,10 @@ void CombinedNewGameController::buildList(const staticmodel::ScenarioPack& pack)
     engine::ui::WidgetResources& resources = scenarioList_->getResources();
 
     for (size_t i = 0; i < pack.getScenarioCount(); ++i) {
-        const staticmodel::ScenarioDetails details = readDetails(pack, *pack.getScenario(i));
+        // A row needs only the title: a long pack opens without reading every state whole.
+        const std::string path = checkedPath(pack, *pack.getScenario(i));
+        const std::string title
+            = path.empty() ? std::string() : staticmodel::ScenarioDetails::readTitle(with_.files, path);
         engine::RefPtr<engine::ui::Layout> row = engine::ui::Layout::create(resources);
         row->setTag(static_cast<int>(i));
         row->setContentSize(engine::Size(listWidth, rowHeight_));
@@ -104,7 +107,7 @@ void CombinedNewGameController::buildList(const staticmodel::ScenarioPack& pack)
 
         // Titles are the scenario's own words: not translated.
         engine::RefPtr<engine::ui::Text> label
-            = engine::ui::Text::create(resources, details.getTitle(), font, static_cast<float>(fontSize));
+            = engine::ui::Text::create(resources, title, font, static_cast<float>(fontSize));
         label->setAnchorPoint(engine::Vec2(0, 0));
         label->setPosition(engine::Vec2(1.5f * pad, pad));
         label->setContentSize(engine::Size(listWidth, static_cast<float>(fontSize)));
@@ -127,18 +130,25 @@ void CombinedNewGameController::buildList(const staticmodel::ScenarioPack& pack)
     changeDifficultyLevel(1);
 }
 
-staticmodel::ScenarioDetails CombinedNewGameController::readDetails(
+std::string CombinedNewGameController::checkedPath(
     const staticmodel::ScenarioPack& pack, const staticmodel::ScenarioPackScenario& entry) const
 {
     // The folder and the entry come from mod.json: a path that could leave "data/" is not read.
     const std::string path = combinedNewGameRelativePath(pack, entry);
-    if (!engine::FileUtils::isPlainRelativePath(path)) {
-        logger_log(3,
-            "CombinedNewGame: data/mod.json: pack '%s' names the scenario '%s', not a plain relative path",
-            pack.getUid().c_str(), path.c_str());
-        return {};
-    }
-    return staticmodel::ScenarioDetails(with_.files, "data/" + path, mod_.getCampaignList());
+    if (engine::FileUtils::isPlainRelativePath(path))
+        return "data/" + path;
+    logger_log(3,
+        "CombinedNewGame: data/mod.json: pack '%s' names the scenario '%s', not a plain relative path",
+        pack.getUid().c_str(), path.c_str());
+    return {};
+}
+
+staticmodel::ScenarioDetails CombinedNewGameController::readDetails(
+    const staticmodel::ScenarioPack& pack, const staticmodel::ScenarioPackScenario& entry) const
+{
+    const std::string path = checkedPath(pack, entry);
+    return path.empty() ? staticmodel::ScenarioDetails()
+                        : staticmodel::ScenarioDetails(with_.files, path, mod_.getCampaignList());
 }
 
 void CombinedNewGameController::changeDifficultyLevel(unsigned level)

@@ -100,7 +100,11 @@ public:
 
 private:
     void buildList(const staticmodel::ScenarioPack& pack);
-    // Empty details, with a warning, for an entry whose path is not plain and relative.
+    // "data/" + the entry's path below it; empty, with a warning, when that path is not
+    // plain and relative.
+    std::string checkedPath(
+        const staticmodel::ScenarioPack& pack, const staticmodel::ScenarioPackScenario& entry) const;
+    // Empty details for an entry whose path is not plain and relative.
     staticmodel::ScenarioDetails readDetails(
         const staticmodel::ScenarioPack& pack, const staticmodel::ScenarioPackScenario& entry) const;
     void showDescription(const std::string& text);
