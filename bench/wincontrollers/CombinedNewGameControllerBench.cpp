@@ -68,7 +68,7 @@ std::string makeCombinedBenchRoot(const std::string& folder)
     fs::create_directory_symlink(sample / "art", fs::path(folder) / "art");
     fs::create_directories(fs::path(folder) / "cs");
     fs::create_symlink(
-        fs::path(benchsupport::fixtureModRoot("combined-new-game")) / "cs" / "new-game.layout.json",
+        fs::path(benchsupport::fixtureModRoot("combined-new-game")) / "overlay" / "cs" / "new-game.layout.json",
         fs::path(folder) / "cs" / "new-game.layout.json");
     // The texts are laid out with the game's fonts, as the player sees them.
     if (fs::exists(sample / "fonts"))

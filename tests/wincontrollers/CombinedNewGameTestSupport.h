@@ -29,13 +29,15 @@ public:
         namespace fs = std::filesystem;
         const fs::path sample = testsupport::binaryDir();
         const fs::path fixture = testsupport::fixturePath("mods/combined-new-game");
+        // Kept below "overlay/": the fixture is no whole mod of its own.
+        const fs::path overlayTree = fixture / "overlay";
         for (const char* linked : { "art", "fonts" })
             if (fs::exists(sample / linked))
                 fs::create_directory_symlink(sample / linked, folder_.path() / linked);
         for (const char* mirrored : { "data", "cs" }) {
             mirror(sample / mirrored, folder_.path() / mirrored);
-            if (fs::exists(fixture / mirrored))
-                overlay(fixture / mirrored, folder_.path() / mirrored);
+            if (fs::exists(overlayTree / mirrored))
+                overlay(overlayTree / mirrored, folder_.path() / mirrored);
         }
         const fs::path mod = folder_.path() / "data" / "mod.json";
         patchMod(testsupport::readFile(sample / "data" / "mod.json"),
