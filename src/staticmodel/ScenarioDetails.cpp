@@ -1,5 +1,6 @@
 #include "staticmodel/ScenarioDetails.h"
 
+#include "engine/FileUtils.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/ModDataError.h"
 #include "t2d/engineutils/SearchPathFiles.h"
@@ -10,6 +11,9 @@
 #include <array>
 #include <climits>
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <string_view>
 
 namespace staticmodel
 {
@@ -28,7 +32,76 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Follows the tokens of a state file until the root object's "title" has been read,
+// then stops the parse.
+class StateTitleHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StateTitleHandler>
+{
+public:
+    bool Default()
+    {
+        titleNext_ = false;
+        return true;
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        if (!titleNext_)
+            return true;
+        title.assign(text, length);
+        found = true;
+        return false;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        titleNext_ = depth_ == 1 && std::string_view(text, length) == "title";
+        return true;
+    }
+    bool StartObject() { return open(); }
+    bool StartArray() { return open(); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    std::string title;
+    bool found = false;
+
+private:
+    bool open()
+    {
+        titleNext_ = false;
+        ++depth_;
+        return true;
+    }
+    bool close()
+    {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool titleNext_ = false;
+};
+
 } // namespace
+
+std::string ScenarioDetails::readTitle(const engine::FileUtils& files, const std::string& stateFilePath)
+{
+    const std::string fullPath = files.fullPathForFilename(stateFilePath);
+    if (fullPath.empty()) {
+        logger_log(3, "%s: cannot find '%s' (no full path)", SCENARIO_DETAILS_OWNER, stateFilePath.c_str());
+        return {};
+    }
+    const std::string text = t2d::utils::readTextFile(fullPath);
+    rapidjson::StringStream stream(text.c_str());
+    StateTitleHandler handler;
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+    if (handler.found)
+        return handler.title;
+    if (result.IsError())
+        logger_log(3, "%s: Error parsing '%s': %s at offset %d", SCENARIO_DETAILS_OWNER,
+            stateFilePath.c_str(), rapidjson::GetParseError_En(result.Code()),
+            static_cast<int>(result.Offset()));
+    return {};
+}
 
 ScenarioDetails::ScenarioDetails(
     const engine::FileUtils& files, const std::string& stateFilePath, const CampaignList& campaigns)

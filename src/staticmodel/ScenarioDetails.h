@@ -35,6 +35,11 @@ public:
     ScenarioDetails(
         const engine::FileUtils& files, const std::string& stateFilePath, const CampaignList& campaigns);
 
+    // Only the state's title, the same as a full read's: the file is streamed and the rest
+    // after the title is not read (lists of many scenarios need no more). Empty, with a
+    // warning, when the file cannot be read or does not parse up to the title.
+    static std::string readTitle(const engine::FileUtils& files, const std::string& stateFilePath);
+
     // The description of the lowest described side.
     const std::string& getDescription() const;
     // That side's description, else the lowest described side's.

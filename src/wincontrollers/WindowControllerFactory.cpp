@@ -1,10 +1,12 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
+#include "art/Frames.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ChooseScenarioController.h"
+#include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/MessageController.h"
@@ -239,6 +241,12 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         if (with_)
             controller = std::make_unique<SingleWindowChooseScenarioController>(root, with_->commands,
                 with_->windows, mod_, with_->blueprints, with_->sideSpecs, with_->files);
+        break;
+    case Class::CombinedNewGame:
+        if (with_)
+            controller = std::make_unique<CombinedNewGameController>(root, mod_,
+                CombinedNewGameController::Collaborators { with_->commands, with_->config, with_->windows,
+                    with_->session, with_->sideSpecs, with_->files, with_->frames.getSpriteFrameCache() });
         break;
     case Class::Message:
         if (with_)

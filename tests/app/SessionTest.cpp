@@ -16,11 +16,13 @@
 #include "scripting/ScriptState.h"
 #include "state/SavedGameContainer.h"
 #include "staticmodel/Campaign.h"
+#include "staticmodel/ScenarioPackList.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimit.h"
 #include "t2d/utils/Files.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 
 #include <algorithm>
@@ -622,15 +624,17 @@ TEST(Session, RestartHandsTheScenarioToItsSetUpWindow)
         { "combined new-game window", "campaigns/combined-new-game-window.json", kBreakoutDay2,
             { "start-menu", "new-game" },
             [](SessionHarness& h) {
-                std::vector<unsigned> selected;
-                h.sim.commandManager.addCommand(
-                    "selectScenario", [&selected](unsigned index) { selected.push_back(index); });
+                // The window answers the queued "selectScenario": it opens on the first
+                // scenario and takes the restarted scenario's index three frames later.
+                auto* window = h.windows.getController<wincontrollers::CombinedNewGameController>();
+                ASSERT_NE(window, nullptr);
+                const staticmodel::ScenarioPack* pack = h.sim.mod.getScenarioPackList().getPack(0);
+                ASSERT_NE(pack, nullptr);
                 for (int frame = 1; frame <= 3; ++frame) {
-                    EXPECT_TRUE(selected.empty()) << "before frame " << frame;
+                    EXPECT_EQ(window->getSelectedScenario(), pack->getScenario(0)) << "before frame " << frame;
                     h.sim.timer.tickFrame();
                 }
-                EXPECT_EQ(selected, std::vector<unsigned> { 1 });
-                h.sim.commandManager.removeCommand("selectScenario");
+                EXPECT_EQ(window->getSelectedScenario(), pack->getScenario(1));
             } },
     };
     for (const Case& c : cases) {

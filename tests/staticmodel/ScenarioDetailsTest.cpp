@@ -1,6 +1,7 @@
 // Scenario details read without loading the scenario: the sample scenario, side
 // descriptions, the computer's difficulty and the phasing side, mistyped values,
-// the world file beside the state, and the campaign a scenario belongs to.
+// the world file beside the state, the campaign a scenario belongs to, and the title
+// read alone.
 #include "staticmodel/ScenarioDetails.h"
 
 #include "staticmodel/Campaign.h"
@@ -36,6 +37,7 @@ public:
     {
         testsupport::writeFile(dir_.path() / path, text);
     }
+    const engine::FileUtils& files() const { return files_; }
 
 private:
     testsupport::TempDir dir_;
@@ -159,7 +161,8 @@ TEST(ScenarioDetails, MistypedValuesStopTheReading)
             Case {
                 R"({"title": "T", "entities": [0, {"Side": {"code": "a"}}, "x", 1, {"Side": {"code": "b"}}]})",
                 "entities[2]: must be an id or an object", "T", 1 },
-            Case { R"({"title": "T", "entities": [0, {"Side": {"code": "a"}}, 1, {"TurnCounter": {"ps": -1}}]})",
+            Case {
+                R"({"title": "T", "entities": [0, {"Side": {"code": "a"}}, 1, {"TurnCounter": {"ps": -1}}]})",
                 "entities[3].TurnCounter: 'ps' must be a non-negative integer", "T", 1 },
             Case { R"({"title": "T", "desc": [{"for": 1}], "entities": []})", "desc[0]: 'text' is missing",
                 "T", 0 },
@@ -230,4 +233,52 @@ TEST(ScenarioDetails, CampaignAndSetters)
     EXPECT_EQ(saved.getTitle(), "Saved");
     EXPECT_EQ(saved.getOriginalState(), "scenarios/crossroads/state.json");
     EXPECT_EQ(saved.getCampaign(), day1.getCampaign());
+}
+
+TEST(ScenarioDetails, ReadTitleGivesTheFullReadsTitleWithoutReadingFurther)
+{
+    DetailsFolder folder;
+    struct Case {
+        const char* state;
+        const char* title;
+        // The full read of the same file, where it can be made.
+        bool sameAsFullRead;
+        const char* warning;
+    };
+    for (const Case& c :
+        {
+            Case { R"({"title": "T", "entities": []})", "T", true, nullptr },
+            // Only the root's own title counts, wherever it stands.
+            Case {
+                R"({"entities": [0, {"Side": {"code": "a", "title": "inner"}}], "desc": "d", "title": "Late"})",
+                "Late", true, nullptr },
+            Case { R"({"title": "A \"quoted\" caf\u00e9", "entities": []})", "A \"quoted\" caf\xc3\xa9", true,
+                nullptr },
+            Case { R"({"title": 5, "entities": []})", "", true, nullptr },
+            Case { R"({"entities": []})", "", true, nullptr },
+            Case { R"([{"title": "T"}])", "", true, nullptr },
+            // What follows the title is not read, so a fault there does not hide it.
+            Case { R"({"title": "T", "entities": [)", "T", false, nullptr },
+            Case { R"({"desc": [, "title": "T"})", "", true,
+                "ScenarioDetails: Error parsing 'data/s/state.json'" },
+        }) {
+        LogCapture log;
+        folder.write("data/s/state.json", c.state);
+        EXPECT_EQ(ScenarioDetails::readTitle(folder.files(), "data/s/state.json"), c.title) << c.state;
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning)) << c.state;
+        } else {
+            EXPECT_TRUE(log.empty()) << c.state << " " << log.lines()[0];
+        }
+        if (c.sameAsFullRead) {
+            EXPECT_EQ(folder.read(c.state).getTitle(), c.title) << c.state;
+        }
+    }
+
+    WorldTestMod sample;
+    EXPECT_EQ(
+        ScenarioDetails::readTitle(sample.files(), "data/scenarios/crossroads/state.json"), "Crossroads");
+    LogCapture log;
+    EXPECT_EQ(ScenarioDetails::readTitle(sample.files(), "data/scenarios/none/state.json"), "");
+    EXPECT_TRUE(log.contains("ScenarioDetails: cannot find 'data/scenarios/none/state.json'"));
 }

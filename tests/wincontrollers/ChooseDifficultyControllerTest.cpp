@@ -59,7 +59,7 @@ TEST(ChooseDifficultyController, TheNoteTellsTheBestWinAgainstTheComputerInACamp
         scores::LocalPlayer& player = w.makeLocalPlayer();
         for (const auto& [score, aiGame, difficulty] : c.records)
             player.addScenarioScore(std::make_unique<scores::ScenarioScore>(
-                std::string("data/") + kDifficultyDay1, 0, score, 2000, 1, aiGame, difficulty));
+                std::string("data/").append(kDifficultyDay1), 0, score, 2000, 1, aiGame, difficulty));
         w.h.windows.showWindow("choose-difficulty-level");
         auto* controller
             = w.controller<wincontrollers::ChooseDifficultyController>("choose-difficulty-level");

@@ -52,6 +52,23 @@ engine::Image sidePanel(int scale, Rgba colour, bool player)
     return canvas.toImage();
 }
 
+// A side's radio button, 32 x 32: a dark ring around a light face in the side's colour;
+// the selected one has a full dot of the colour in its middle.
+engine::Image radioButton(int scale, Rgba colour, bool selected)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(32 * scale, 32 * scale);
+    const Vec2 centre(16 * s, 16 * s);
+    canvas.fillCircle(centre, 15.0f * s, Rgba { 20, 20, 24, 255 });
+    canvas.fillCircle(centre, 12.5f * s, colour);
+    canvas.fillCircle(centre, 10.0f * s, Rgba { 235, 232, 220, 255 });
+    if (selected) {
+        canvas.fillCircle(centre, 7.0f * s, Rgba { 20, 20, 24, 255 });
+        canvas.fillCircle(centre, 6.0f * s, colour);
+    }
+    return canvas.toImage();
+}
+
 struct PreviewUnit {
     int col, row;
     Rgba colour;
@@ -120,6 +137,10 @@ bool writeStartPanelSheet(const std::string& resolutionFolder, int scale)
     writer.add(sheet + "/panel-player-red.png", sidePanel(scale, kMenuRed, true));
     writer.add(sheet + "/panel-enemy-blue.png", sidePanel(scale, kMenuBlue, false));
     writer.add(sheet + "/panel-enemy-red.png", sidePanel(scale, kMenuRed, false));
+    writer.add(sheet + "/radio-button-blue.png", radioButton(scale, kMenuBlue, false));
+    writer.add(sheet + "/radio-button-blue-selected.png", radioButton(scale, kMenuBlue, true));
+    writer.add(sheet + "/radio-button-red.png", radioButton(scale, kMenuRed, false));
+    writer.add(sheet + "/radio-button-red-selected.png", radioButton(scale, kMenuRed, true));
     return writer.write(folder, sheet);
 }
 

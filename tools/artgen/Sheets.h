@@ -38,7 +38,8 @@ bool writeWidgetSheet(const std::string& resolutionFolder, int scale);
 // "busy/busy": the four frames of the busy spinner, the animation "busy/".
 bool writeBusySheet(const std::string& resolutionFolder, int scale);
 // "core-start-4444": the side panels of the scenario window, "panel-player-<side>.png" and
-// "panel-enemy-<side>.png" for blue and red.
+// "panel-enemy-<side>.png" for blue and red, and the side boxes of the new-game window,
+// "radio-button-<side>.png" and "radio-button-<side>-selected.png".
 bool writeStartPanelSheet(const std::string& resolutionFolder, int scale);
 // "previews/previews": a drawn map of each border scenario ("previews/outpost.png",
 // "previews/ford.png") for the briefing.

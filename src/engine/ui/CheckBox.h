@@ -35,6 +35,11 @@ public:
     void addEventListener(CheckBoxCallback callback) { callback_ = std::move(callback); }
 
     void onTouchEnded(Touch* touch, Event* event) override;
+    // The pictures as loaded (their names say which).
+    const ImageRenderer& getBackGroundRenderer() const { return background_; }
+    const ImageRenderer& getBackGroundSelectedRenderer() const { return backgroundSelected_; }
+    const ImageRenderer& getFrontCrossRenderer() const { return cross_; }
+
     Size getVirtualRendererSize() const override { return background_.getOriginalSize(); }
     void draw(Renderer& renderer, const DrawItem& item) override;
 

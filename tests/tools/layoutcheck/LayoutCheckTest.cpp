@@ -61,6 +61,12 @@ TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
     std::string windows;
     EXPECT_EQ(runLayoutCheck((testsupport::binaryDir() / "cs").string(), windows), 0) << windows;
     EXPECT_EQ(windows, "layoutcheck: 14 layouts, 0 problems\n");
+    // And those of the combined new-game test mod.
+    windows.clear();
+    EXPECT_EQ(
+        runLayoutCheck(testsupport::fixturePath("mods/combined-new-game/overlay/cs").string(), windows), 0)
+        << windows;
+    EXPECT_EQ(windows, "layoutcheck: 2 layouts, 0 problems\n");
     EXPECT_EQ(runLayoutCheck(data.str() + "/missing", output), 2);
     EXPECT_EQ(runLayoutCheck("--bogus", output), 2);
     // Asking for help is no mistake: the usage goes to standard output.
