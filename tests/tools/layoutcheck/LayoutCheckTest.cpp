@@ -60,7 +60,7 @@ TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
     // And the window layouts it ships beside the data.
     std::string windows;
     EXPECT_EQ(runLayoutCheck((testsupport::binaryDir() / "cs").string(), windows), 0) << windows;
-    EXPECT_EQ(windows, "layoutcheck: 14 layouts, 0 problems\n");
+    EXPECT_EQ(windows, "layoutcheck: 20 layouts, 0 problems\n");
     EXPECT_EQ(runLayoutCheck(data.str() + "/missing", output), 2);
     EXPECT_EQ(runLayoutCheck("--bogus", output), 2);
     // Asking for help is no mistake: the usage goes to standard output.
