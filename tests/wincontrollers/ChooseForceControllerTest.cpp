@@ -171,6 +171,11 @@ TEST(ChooseForceController, ConfirmingBuildsTheCoreFromTheCampaignOrTheSurvivors
         { "third without the second's record", 2, "history-five-forces-first.json", "five-army.json",
             kTaskForceBlue, "five-army.json" },
         { "third without a save", 2, nullptr, "", kTaskForceBlue, "" },
+        { "third with a history that does not parse", 2, "history-empty-file.json", "five-army.json",
+            kTaskForceBlue, "five-army.json" },
+        // A save name from the settings that is no plain file name is not read.
+        { "third with a save name outside the folder", 2, "history-five-forces-first-two.json",
+            "../campaigns/five-army.json", kTaskForceBlue, "../campaigns/five-army.json" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
