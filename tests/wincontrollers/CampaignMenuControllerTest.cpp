@@ -85,8 +85,8 @@ TEST(CampaignMenuController, ButtonsAndMedalsFollowTheScoresTheSettingAndTheArmy
         { "forces, fresh player with a history", "campaign-menu-five-forces", nullptr, false,
             "history-five-forces-first-two.json", "10000", "0 0 0 0 0" },
         // A history that does not parse is reported by its reader and holds nothing.
-        { "forces, history that does not parse", "campaign-menu-five-forces", "local-scores-campaign-medals.json",
-            false, "history-empty-file.json", "10000", "3 2 0 0 0" },
+        { "forces, history that does not parse", "campaign-menu-five-forces",
+            "local-scores-campaign-medals.json", false, "history-empty-file.json", "10000", "3 2 0 0 0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
