@@ -296,7 +296,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.combatInfo);
     g.deploymentView = std::make_unique<gameui::DeploymentView>(sim.entityManager, sim.eventManager,
         sim.positionInfo, sim.mod.getDeploymentPreviewTexture(), sim.playerManager);
-    g.helpUnitImages = std::make_unique<gameui::HelpUnitImages>(sim.entityManager);
+    g.helpUnitImages = std::make_unique<gameui::HelpUnitImages>(sim.entityManager, *g.spriteFrames, files);
     g.stackManager = std::make_unique<gameui::StackManager>(sim.entityManager, sim.positionInfo);
     // logic::EntityInfo::setCombatFactory
     // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
@@ -427,7 +427,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod,
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, *g.windowManager,
             sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
-            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs });
+            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
+            *g.helpUnitImages });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

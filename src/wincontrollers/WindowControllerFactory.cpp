@@ -3,6 +3,8 @@
 #include "art/Frames.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
+#include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ChooseScenarioController.h"
@@ -223,7 +225,19 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                 root, with_->commands, with_->windows, with_->localPlayers, with_->config, with_->timer);
         break;
     case Class::ChooseForce:
-        controller = std::make_unique<ChooseForceController>(root);
+        if (with_)
+            controller = std::make_unique<ChooseForceController>(root, with_->commands, with_->windows,
+                with_->fixedArmies, with_->blueprints, with_->config, with_->timer, with_->helpUnitImages);
+        break;
+    case Class::CampaignMenu:
+        if (with_)
+            controller = std::make_unique<CampaignMenuController>(root, with_->commands, with_->windows, mod_,
+                windowName, with_->localPlayers, with_->config, with_->blueprints, with_->armySession);
+        break;
+    case Class::CampaignVictory:
+        if (with_)
+            controller = std::make_unique<CampaignVictoryController>(
+                root, with_->commands, with_->windows, with_->localPlayers);
         break;
     case Class::ScenarioBriefing:
         if (with_)

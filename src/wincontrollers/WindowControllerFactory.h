@@ -14,7 +14,8 @@
 namespace armies
 {
 class ArmySession;
-}
+class FixedArmies;
+} // namespace armies
 namespace art
 {
 class Frames;
@@ -34,6 +35,10 @@ class FileUtils;
 namespace engine::ui
 {
 class Widget;
+}
+namespace gameui
+{
+class HelpUnitImages;
 }
 namespace menuui
 {
@@ -136,6 +141,8 @@ public:
         net::LauncherHandler& launcher;
         const engine::FileUtils& files;
         staticmodel::WeaponSpecManager& weaponSpecs;
+        armies::FixedArmies& fixedArmies;
+        gameui::HelpUnitImages& helpUnitImages;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

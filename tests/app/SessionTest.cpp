@@ -556,7 +556,7 @@ TEST(Session, RestartOpensTheScenariosSetUpWindows)
     };
     for (const Case& c : {
              Case { kCrossroads, { "start-menu", "choose-difficulty-level" } },
-             Case { kBreakoutDay1, { "start-menu", "campaign-breakout", "choose-campaign-force" } },
+             Case { kBreakoutDay1, { "start-menu", "campaign-menu-breakout", "choose-campaign-force" } },
          }) {
         SessionHarness h;
         ASSERT_TRUE(h.start(c.path)) << c.path;
@@ -592,7 +592,7 @@ TEST(Session, RestartHandsTheScenarioToItsSetUpWindow)
                 EXPECT_EQ(controller->getCampaign(), nullptr);
             } },
         { "campaign with optional forces", "", kBreakoutDay1,
-            { "start-menu", "campaign-breakout", "choose-campaign-force" },
+            { "start-menu", "campaign-menu-breakout", "choose-campaign-force" },
             [](SessionHarness& h) {
                 auto* controller = h.windows.getController<ChooseForceController>();
                 ASSERT_NE(controller, nullptr);
@@ -613,7 +613,7 @@ TEST(Session, RestartHandsTheScenarioToItsSetUpWindow)
                 EXPECT_FALSE(controller->isLossSmoothingDisabled());
             } },
         { "campaign without optional forces", "campaigns/without-optional-forces.json", kBreakoutDay2,
-            { "start-menu", "campaign-breakout", "choose-difficulty-level" },
+            { "start-menu", "campaign-menu-breakout", "choose-difficulty-level" },
             [](SessionHarness& h) {
                 auto* controller = h.windows.getController<ChooseDifficultyController>();
                 ASSERT_NE(controller, nullptr);

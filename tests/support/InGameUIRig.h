@@ -43,7 +43,7 @@ struct InGameUIRig {
         , stacks(sim.entityManager, sim.positionInfo)
         , deployment(sim.entityManager, sim.eventManager, sim.positionInfo,
               sim.mod.getDeploymentPreviewTexture(), sim.playerManager)
-        , helpImages(sim.entityManager)
+        , helpImages(sim.entityManager, rig.spriteFrames, rig.files)
         , ui(gameui::InGameUI::Collaborators { sim.mod, sim.entityManager, *layers[0], *layers[1], *layers[2],
               *layers[3], *layers[4], *layers[5], shaders, diagnostics, sim.commandManager, sim.eventManager,
               sim.playerManager, rig.windows, cameraHandler, sim.combatInfo, sim.entityInfo, sim.positionInfo,

@@ -16,6 +16,7 @@
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/HelpUnitImages.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
@@ -121,11 +122,13 @@ struct WindowRig {
     // No local player until a test makes one (createLocalPlayer).
     scores::LocalPlayerCollection localPlayers { sim.mod.getAchievementDefinitions(), sim.entityManager,
         sim.playerManager, sim.eventManager, sim.files(), "window-rig" };
+    gameui::HelpUnitImages helpUnitImages { sim.entityManager, spriteFrames, files };
     // The window manager below is only kept by the factory while it is made.
     wincontrollers::WindowControllerFactory factory { sim.mod,
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, windows,
             sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session,
-            sim.armySession, artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs } };
+            sim.armySession, artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
+            helpUnitImages } };
     menuui::WindowManager windows;
 };
 

@@ -20,6 +20,8 @@ namespace
 {
 
 const char* const kDifficultyDay1 = "campaigns/breakout/day1/state.json";
+// As the scores name it.
+const char* const kDifficultyDay1Scored = "data/campaigns/breakout/day1/state.json";
 
 std::unique_ptr<armies::UnitRoster> difficultyRoster(
     newgametest::NewGameWindows& w, const char* blueprint, int count)
@@ -59,7 +61,7 @@ TEST(ChooseDifficultyController, TheNoteTellsTheBestWinAgainstTheComputerInACamp
         scores::LocalPlayer& player = w.makeLocalPlayer();
         for (const auto& [score, aiGame, difficulty] : c.records)
             player.addScenarioScore(std::make_unique<scores::ScenarioScore>(
-                std::string("data/").append(kDifficultyDay1), 0, score, 2000, 1, aiGame, difficulty));
+                kDifficultyDay1Scored, 0, score, 2000, 1, aiGame, difficulty));
         w.h.windows.showWindow("choose-difficulty-level");
         auto* controller
             = w.controller<wincontrollers::ChooseDifficultyController>("choose-difficulty-level");

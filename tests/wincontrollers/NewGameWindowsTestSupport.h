@@ -79,7 +79,8 @@ struct NewGameWindows {
     wincontrollers::WindowControllerFactory factory { h.sim.mod,
         wincontrollers::WindowControllerFactory::Collaborators { h.sim.commandManager, h.windows,
             h.sim.blueprintManager, h.sim.sideSpecs, h.rig.localPlayers, h.rig.config, h.sim.timer, starter,
-            h.sim.armySession, h.rig.artFrames, h.sim.launcherHandler, h.sim.files(), h.sim.weaponSpecs } };
+            h.sim.armySession, h.rig.artFrames, h.sim.launcherHandler, h.sim.files(), h.sim.weaponSpecs,
+            h.sim.fixedArmies, h.rig.helpUnitImages } };
 };
 
 } // namespace newgametest

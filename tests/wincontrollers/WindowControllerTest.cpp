@@ -14,6 +14,8 @@
 #include "support/UiResources.h"
 #include "support/WindowRig.h"
 #include "wincontrollers/AboutController.h"
+#include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ChooseScenarioController.h"
@@ -195,6 +197,14 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
              Case { "scenario-briefing",
                  [](wincontrollers::WindowController* w) {
                      return dynamic_cast<wincontrollers::ScenarioBriefingController*>(w) != nullptr;
+                 } },
+             Case { "campaign-menu-breakout",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::CampaignMenuController*>(w) != nullptr;
+                 } },
+             Case { "campaign-victory-breakout",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::CampaignVictoryController*>(w) != nullptr;
                  } },
              Case { "message",
                  [](wincontrollers::WindowController* w) {

@@ -69,6 +69,106 @@ engine::Image radioButton(int scale, Rgba colour, bool selected)
     return canvas.toImage();
 }
 
+// A campaign medal: a ribbon of two stripes over a gold disc with a star, 32 x 32 at scale 1.
+engine::Image medal(int scale)
+{
+    const float s = static_cast<float>(scale);
+    const int size = 32 * scale;
+    Canvas canvas(size, size);
+    canvas.fillPolygon({ { 9 * s, 0 }, { 16 * s, 0 }, { 18 * s, 16 * s }, { 11 * s, 16 * s } }, kMenuBlue);
+    canvas.fillPolygon({ { 16 * s, 0 }, { 23 * s, 0 }, { 21 * s, 16 * s }, { 14 * s, 16 * s } }, kMenuRed);
+    const Vec2 centre(16 * s, 21 * s);
+    canvas.fillCircle(centre, 10.5f * s, Rgba { 120, 84, 20, 255 });
+    canvas.fillCircle(centre, 9.0f * s, Rgba { 236, 186, 60, 255 });
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float a = (static_cast<float>(i) * 36.0f - 90.0f) * 3.14159265f / 180.0f;
+        const float r = (i % 2 ? 2.6f : 6.0f) * s;
+        star.push_back(centre + Vec2(std::cos(a), std::sin(a)) * r);
+    }
+    canvas.fillPolygon(star, Rgba { 255, 240, 170, 255 });
+    return canvas.toImage();
+}
+
+// The kinds of unit the help pictures draw.
+enum class HelpKind { Infantry, Tank, Truck, Gun, Aircraft };
+
+// A unit's help picture, 70 x 35 at scale 1: the unit drawn side on over a sky-to-ground
+// backdrop, in olive drab.
+engine::Image helpUnitPicture(int scale, HelpKind kind, int count)
+{
+    const float s = static_cast<float>(scale);
+    const int w = 70 * scale, h = 35 * scale;
+    Canvas canvas(w, h);
+    canvas.fillPolygon(
+        { { 0, 0 }, { float(w), 0 }, { float(w), float(h) }, { 0, float(h) } }, [&](int, int y) {
+            if (y < 25 * scale)
+                return Rgba { static_cast<uint8_t>(150 + 40 * y / h), static_cast<uint8_t>(175 + 30 * y / h),
+                    200, 255 };
+            return Rgba { 110, 124, 70, 255 };
+        });
+    const Rgba body { 86, 96, 52, 255 };
+    const Rgba dark { 44, 48, 30, 255 };
+    switch (kind) {
+    case HelpKind::Infantry:
+        for (int i = 0; i < count; ++i) {
+            const float x = (35.0f + (static_cast<float>(i) - (count - 1) * 0.5f) * 13.0f) * s;
+            canvas.fillCircle(Vec2(x, 9 * s), 3.0f * s, dark);
+            canvas.fillPolygon({ { x - 3.5f * s, 12 * s }, { x + 3.5f * s, 12 * s }, { x + 3 * s, 22 * s },
+                                   { x - 3 * s, 22 * s } },
+                body);
+            canvas.drawLine(Vec2(x - 2 * s, 22 * s), Vec2(x - 3 * s, 30 * s), 2.2f * s, dark);
+            canvas.drawLine(Vec2(x + 2 * s, 22 * s), Vec2(x + 3 * s, 30 * s), 2.2f * s, dark);
+            canvas.drawLine(Vec2(x + 3 * s, 14 * s), Vec2(x + 8 * s, 6 * s), 1.2f * s, dark);
+        }
+        break;
+    case HelpKind::Tank:
+        canvas.fillPolygon({ { 10 * s, 20 * s }, { 60 * s, 20 * s }, { 64 * s, 26 * s }, { 58 * s, 31 * s },
+                               { 12 * s, 31 * s }, { 6 * s, 26 * s } },
+            dark);
+        canvas.fillPolygon(
+            { { 12 * s, 15 * s }, { 58 * s, 15 * s }, { 60 * s, 21 * s }, { 10 * s, 21 * s } }, body);
+        canvas.fillPolygon(
+            { { 24 * s, 8 * s }, { 44 * s, 8 * s }, { 46 * s, 15 * s }, { 22 * s, 15 * s } }, body);
+        canvas.drawLine(Vec2(44 * s, 11 * s), Vec2(66 * s, 10 * s), 2.4f * s, dark);
+        for (int i = 0; i < 5; ++i)
+            canvas.fillCircle(Vec2((16.0f + 9.5f * static_cast<float>(i)) * s, 27 * s), 3.0f * s, body);
+        break;
+    case HelpKind::Truck:
+        canvas.fillPolygon(
+            { { 8 * s, 10 * s }, { 44 * s, 10 * s }, { 44 * s, 25 * s }, { 8 * s, 25 * s } }, body);
+        canvas.fillPolygon({ { 46 * s, 14 * s }, { 58 * s, 14 * s }, { 63 * s, 20 * s }, { 63 * s, 25 * s },
+                               { 46 * s, 25 * s } },
+            body);
+        canvas.fillPolygon({ { 50 * s, 16 * s }, { 57 * s, 16 * s }, { 60 * s, 20 * s }, { 50 * s, 20 * s } },
+            Rgba { 170, 200, 220, 255 });
+        for (const float x : { 16.0f, 36.0f, 55.0f }) {
+            canvas.fillCircle(Vec2(x * s, 27 * s), 4.5f * s, dark);
+            canvas.fillCircle(Vec2(x * s, 27 * s), 1.8f * s, body);
+        }
+        break;
+    case HelpKind::Gun:
+        canvas.drawLine(Vec2(14 * s, 30 * s), Vec2(36 * s, 20 * s), 2.5f * s, dark);
+        canvas.drawLine(Vec2(28 * s, 22 * s), Vec2(62 * s, 8 * s), 3.0f * s, dark);
+        canvas.fillPolygon(
+            { { 26 * s, 14 * s }, { 40 * s, 14 * s }, { 40 * s, 26 * s }, { 26 * s, 26 * s } }, body);
+        canvas.fillCircle(Vec2(33 * s, 27 * s), 5.0f * s, dark);
+        canvas.fillCircle(Vec2(33 * s, 27 * s), 2.0f * s, body);
+        break;
+    case HelpKind::Aircraft:
+        canvas.fillPolygon({ { 8 * s, 16 * s }, { 56 * s, 14 * s }, { 64 * s, 17 * s }, { 56 * s, 20 * s },
+                               { 8 * s, 19 * s } },
+            body);
+        canvas.fillPolygon(
+            { { 30 * s, 17 * s }, { 40 * s, 17 * s }, { 34 * s, 30 * s }, { 26 * s, 30 * s } }, dark);
+        canvas.fillPolygon(
+            { { 8 * s, 17 * s }, { 14 * s, 17 * s }, { 10 * s, 8 * s }, { 6 * s, 8 * s } }, dark);
+        canvas.drawLine(Vec2(65 * s, 10 * s), Vec2(65 * s, 24 * s), 1.2f * s, dark);
+        break;
+    }
+    return canvas.toImage();
+}
+
 struct PreviewUnit {
     int col, row;
     Rgba colour;
@@ -141,6 +241,33 @@ bool writeStartPanelSheet(const std::string& resolutionFolder, int scale)
     writer.add(sheet + "/radio-button-blue-selected.png", radioButton(scale, kMenuBlue, true));
     writer.add(sheet + "/radio-button-red.png", radioButton(scale, kMenuRed, false));
     writer.add(sheet + "/radio-button-red-selected.png", radioButton(scale, kMenuRed, true));
+    writer.add(sheet + "/medal.png", medal(scale));
+    return writer.write(folder, sheet);
+}
+
+bool writeHelpUnitSheet(const std::string& resolutionFolder, int scale)
+{
+    const std::string sheet = "help2-unit-images";
+    const std::string folder = resolutionFolder + sheet + "/";
+    if (!engine::FileUtils::createDirectory(folder))
+        return false;
+    struct HelpUnit {
+        const char* name;
+        HelpKind kind;
+        int count;
+    };
+    // Pictures keep their full size (no trim), so every one is 70 x 35 points.
+    SheetWriter writer(false);
+    for (const HelpUnit& unit :
+        { HelpUnit { "rifle-squad", HelpKind::Infantry, 3 },
+            HelpUnit { "rifle-section", HelpKind::Infantry, 2 },
+            HelpUnit { "rifleman", HelpKind::Infantry, 1 }, HelpUnit { "observer", HelpKind::Infantry, 1 },
+            HelpUnit { "medium-tank", HelpKind::Tank, 1 }, HelpUnit { "truck", HelpKind::Truck, 1 },
+            HelpUnit { "rocket-truck", HelpKind::Truck, 1 }, HelpUnit { "field-artillery", HelpKind::Gun, 1 },
+            HelpUnit { "light-anti-aircraft-gun", HelpKind::Gun, 1 },
+            HelpUnit { "heavy-anti-aircraft-gun", HelpKind::Gun, 1 },
+            HelpUnit { "recon-aircraft", HelpKind::Aircraft, 1 } })
+        writer.add(sheet + "/" + unit.name + ".png", helpUnitPicture(scale, unit.kind, unit.count));
     return writer.write(folder, sheet);
 }
 

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
             || !artgen::writeGreenOverlaySheet(folder, r.scale) || !artgen::writeOverlaySheet(folder, r.scale)
             || !artgen::writeWindmillSheet(folder, r.scale) || !artgen::writeHouseSmokeSheet(folder, r.scale)
             || !artgen::writeSymbolSheets(folder, r.scale) || !artgen::writeBusySheet(folder, r.scale)
-            || !artgen::writeStartPanelSheet(folder, r.scale) || !artgen::writePreviewSheet(folder, r.scale)) {
+            || !artgen::writeStartPanelSheet(folder, r.scale) || !artgen::writePreviewSheet(folder, r.scale)
+            || !artgen::writeHelpUnitSheet(folder, r.scale)) {
             std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
             return 1;
         }
