@@ -1,6 +1,6 @@
 // Writes a 100 x 100 scenario with 400 units (rifle squads, tanks and trucks of the
 // sample blueprints, half a side each) into a folder that holds the sample mod's data
-// beside it, for the session's load and save benchmarks.
+// beside it, for the session's load and save benchmarks and the map screen's commands.
 #pragma once
 
 #include "engine/Math.h"
@@ -21,10 +21,19 @@ constexpr int kLargeUnits = 400;
 
 inline std::string largeScenarioState()
 {
-    std::string entities = R"(0, {"Side": {"code": "blue", "al": "allies"}},
-        1, {"Side": {"code": "red", "al": "axis"}},
-        {"TurnCounter": {"gt": 1, "ps": 0, "fs": 0}},
-        {"ScriptUI": {"ui": {}, "var": {}}})";
+    // A playable game as crossroads is one: the counter's tree begins the first turn, each
+    // side has its action points (without them no unit may act) and its camera.
+    const engine::Vec2 blueCamera = staticmodel::HexGrid::getHexCentre(19, 48);
+    const engine::Vec2 redCamera = staticmodel::HexGrid::getHexCentre(69, 48);
+    std::string entities = fmt::format(R"(0, {{"Side": {{"code": "blue", "al": "allies"}}}},
+        1, {{"Side": {{"code": "red", "al": "axis"}}}},
+        {{"TurnCounter": {{"gt": 1, "ps": 0, "fs": 0}}, "BehaviourTree": {{"t": "turn-counter"}}}},
+        {{"ScriptUI": {{"ui": {{}}, "var": {{}}}}}},
+        {{"Camera": 1.0, "Position": [{:.4f}, {:.4f}, 0.0], "Allegiance": {{"s": 0}}}},
+        {{"Camera": 1.0, "Position": [{:.4f}, {:.4f}, 0.0], "Allegiance": {{"s": 1}}}},
+        {{"ActionPoints": {{"s": 0, "i": 6}}, "Allegiance": {{"s": 0}}}},
+        {{"ActionPoints": {{"s": 1, "i": 6}}, "Allegiance": {{"s": 1}}}})",
+        blueCamera.x, blueCamera.y, redCamera.x, redCamera.y);
     static const char* const kBlueprints[] = { "rifle-squad", "medium-tank", "truck" };
     for (int i = 0; i < kLargeUnits; ++i) {
         // Twenty columns of twenty units, a side's ten columns on each half of the map.

@@ -256,10 +256,12 @@ void CurlTransport::perform(
             if (set == CURLE_OK)
                 set = added ? fill(added) : CURLE_OUT_OF_MEMORY;
         };
-        for (const auto& [name, value] : request.getMultipartFields())
+        // A named pair, not a structured binding: the fuzz build's clang cannot capture those.
+        for (const auto& field : request.getMultipartFields())
             part(form ? curl_mime_addpart(form) : nullptr, [&](curl_mimepart* p) {
-                CURLcode result = curl_mime_name(p, name.c_str());
-                return result == CURLE_OK ? curl_mime_data(p, value.c_str(), CURL_ZERO_TERMINATED) : result;
+                CURLcode result = curl_mime_name(p, field.first.c_str());
+                return result == CURLE_OK ? curl_mime_data(p, field.second.c_str(), CURL_ZERO_TERMINATED)
+                                          : result;
             });
         const bool fromFile = !request.getFilePath().empty();
         if (fromFile || request.getBufferSize() != 0)
