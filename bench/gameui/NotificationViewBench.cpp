@@ -2,13 +2,8 @@
 // expires: the cost it adds to every frame while messages are shown.
 #include "gameui/NotificationView.h"
 
-#include "engine/FileUtils.h"
-#include "engine/FontCache.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "WindowBenchRig.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetResources.h"
-#include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -18,12 +13,8 @@ namespace
 
 void BM_NotificationUpdateWith20Lines(benchmark::State& state)
 {
-    engine::FileUtils files { t2d::utils::getExecutableDirectory() };
-    engine::TextureCache textures { files };
-    engine::SpriteFrameCache spriteFrames { files, textures };
-    engine::FontCache fonts { files };
-    engine::ui::WidgetResources widgets { files, textures, spriteFrames, fonts };
-    engine::RefPtr<engine::ui::Text> text = engine::ui::Text::create(widgets);
+    benchsupport::UiResources ui { t2d::utils::getExecutableDirectory() };
+    engine::RefPtr<engine::ui::Text> text = engine::ui::Text::create(ui.widgets);
     text->ignoreContentAdaptWithSize(false);
     text->setContentSize(engine::Size(400, 200));
     gameui::NotificationView view;

@@ -4,43 +4,18 @@
 // the hover test of one pointer move over the same window with its tooltip label (the
 // goal is under 0.1 ms, allocating nothing but what moving the highlight needs).
 #include "BenchSupport.h"
-#include "app/HeadlessSimulation.h"
-#include "app/SimulationObjects.h"
-#include "art/Frames.h"
-#include "engine/Application.h"
-#include "engine/FontCache.h"
-#include "engine/LayoutLoader.h"
-#include "engine/Scene.h"
-#include "engine/View.h"
-#include "engine/backend/HeadlessBackend.h"
+#include "WindowBenchRig.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/WidgetResources.h"
-#include "menuui/KeyHandler.h"
-#include "menuui/WindowManager.h"
-#include "platform/AudioDevice.h"
-#include "scripting/CommandManager.h"
-#include "sound/SoundManager.h"
-#include "t2d/utils/Files.h"
-#include "t2d/utils/KeyDescriptions.h"
-#include "t2d/utils/logger.h"
 #include "wincontrollers/TooltipCollection.h"
-#include "wincontrollers/WindowControllerFactory.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-
-constexpr int kBenchWidth = 1280;
-constexpr int kBenchHeight = 800;
 
 // 100 buttons, each with a caption and a marker: 300 nodes below the root, 100 scripts;
 // with the tooltip label and its background when asked.
@@ -65,67 +40,31 @@ std::string generatedWindowText(bool tooltipLabel = false)
         + "] } }";
 }
 
-// The console log at warnings, before anything logs.
-struct BenchLog {
-    BenchLog()
-    {
-        logger_initConsoleLogger(stderr);
-        logger_setLevel(3);
-    }
-};
+// The generated window, the same with the tooltip label, and a one-button window in the
+// folder; answers the folder as a search path.
+std::string writeBenchWindows(const std::string& folder)
+{
+    std::ofstream(folder + "/bench-window.layout.json") << generatedWindowText();
+    std::ofstream(folder + "/bench-hover.layout.json") << generatedWindowText(true);
+    std::ofstream(folder + "/bench-button.layout.json")
+        << R"({ "version": 1, "root": { "class": "Layout", "name": "root", "children": [
+             { "class": "Button", "name": "go", "size": [200, 100], "anchor": [0, 0], "position": [100, 100],
+               "custom": "benchWindowClick(1);" } ] } })";
+    return folder + "/";
+}
 
-// A window manager over the sample mod in a headless application, with the generated
-// window and a one-button window in a scratch folder on its search paths.
+// A window manager over the sample mod, with the generated windows in a scratch folder on
+// its search paths and a command that counts the clicks of their buttons.
 struct WindowBench {
     WindowBench()
     {
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/bench-window.layout.json") << generatedWindowText();
-        std::ofstream(folder + "/bench-hover.layout.json") << generatedWindowText(true);
-        std::ofstream(folder + "/bench-button.layout.json")
-            << R"({ "version": 1, "root": { "class": "Layout", "name": "root", "children": [
-                 { "class": "Button", "name": "go", "size": [200, 100], "anchor": [0, 0], "position": [100, 100],
-                   "custom": "benchWindowClick(1);" } ] } })";
-        files.setSearchPaths({ folder + "/", "art/sd/" });
-        app.createView(engine::ViewOptions { "bench", kBenchWidth, kBenchHeight });
-        app.getView()->setDesignResolutionSize(kBenchWidth, kBenchHeight, engine::ResolutionPolicy::ShowAll);
-        mapScene->addChild(hudLayer.get());
-        windowScene->addChild(windowLayer.get());
-        app.getDirector().runWithScene(windowScene.get());
-        app.getDirector().startAnimation();
-        windows.setWindowControllerFactory(factory);
-        sim().commandManager.addCommand("benchWindowClick", [this](unsigned) { ++clicks; });
+        rig.sim().commandManager.addCommand("benchWindowClick", [this](unsigned) { ++clicks; });
     }
-    ~WindowBench() { std::filesystem::remove_all(folder); }
 
-    app::SimulationObjects& sim() { return simulation.objects(); }
-
-    BenchLog log;
-    std::string root = t2d::utils::getExecutableDirectory();
-    std::string folder = fmt::format("/tmp/tessel-window-bench-{}", static_cast<long>(getpid()));
-    app::HeadlessSimulation simulation { root };
-    engine::Application app { engine::createHeadlessBackend() };
-    engine::FileUtils files { root };
-    engine::TextureCache textures { files };
-    engine::SpriteFrameCache spriteFrames { files, textures };
-    engine::FontCache fonts { files };
-    engine::ui::WidgetResources widgets { files, textures, spriteFrames, fonts };
-    engine::LayoutLoader layouts { widgets };
-    engine::RefPtr<engine::Scene> windowScene = engine::Scene::create();
-    engine::RefPtr<engine::Scene> mapScene = engine::Scene::create();
-    engine::RefPtr<engine::Node> hudLayer = engine::Node::create();
-    engine::RefPtr<engine::Node> windowLayer = engine::Node::create();
-    platform::AudioDevice audio { platform::AudioDevice::Kind::None };
-    scripting::CommandManager soundCommands { sim().scriptMethodFactory };
-    sound::SoundManager sounds { simulation.settings(), soundCommands, audio, true, root };
-    art::Frames frames { spriteFrames, 1.0f, 1.0f };
-    t2d::utils::KeyDescriptions keyNames;
-    menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
-    wincontrollers::WindowControllerFactory factory { sim().mod };
-    menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts,
-        *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
-        keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,
-        sim().gameLog } };
+    benchsupport::ConsoleLogger log { 3 };
+    benchsupport::ScratchFolder folder { "window" };
+    benchsupport::WindowRig rig { t2d::utils::getExecutableDirectory(),
+        { writeBenchWindows(folder.path), "art/sd/" } };
     unsigned clicks = 0;
 };
 
@@ -134,14 +73,9 @@ struct WindowBench {
 static void BM_WindowOpenBindClose(benchmark::State& state)
 {
     WindowBench bench;
-    for (auto _ : state) {
-        bench.windows.showWindow("bench-window");
-        bench.windows.closeWindow("bench-window");
-        // The closed window's controller and tree go at the next frame update.
-        bench.windows.update(0);
-    }
-    bench.windows.showWindow("bench-window");
-    auto* controller = bench.windows.getWindowController<wincontrollers::WindowController>("bench-window");
+    bench.rig.timeOpenAndClose(state, "bench-window");
+    auto* controller
+        = bench.rig.windows.getWindowController<wincontrollers::WindowController>("bench-window");
     if (!controller || controller->tooltips->getTooltipCount() != 100)
         state.SkipWithError("the generated window did not open with its 100 scripts");
 }
@@ -150,11 +84,11 @@ BENCHMARK(BM_WindowOpenBindClose)->Unit(benchmark::kMillisecond);
 static void BM_WindowClickToCommand(benchmark::State& state)
 {
     WindowBench bench;
-    bench.windows.showWindow("bench-button");
-    bench.app.runFrame();
+    bench.rig.windows.showWindow("bench-button");
+    bench.rig.app.runFrame();
     // The button's centre, (200, 150) in design points, as a frame pixel (y down).
-    const engine::Vec2 pixel(200, kBenchHeight - 150);
-    engine::PlatformInput& input = bench.app.getInput();
+    const engine::Vec2 pixel(200, benchsupport::kWindowBenchHeight - 150);
+    engine::PlatformInput& input = bench.rig.app.getInput();
     for (auto _ : state) {
         input.handleMouseDown(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
         input.handleMouseUp(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
@@ -173,9 +107,9 @@ static void BM_WindowHoverTest(benchmark::State& state)
 {
     WindowBench bench;
     const char* window = state.range(0) == 2 ? "bench-window" : "bench-hover";
-    bench.windows.showWindow(window);
-    bench.app.runFrame();
-    auto* controller = bench.windows.getWindowController<wincontrollers::WindowController>(window);
+    bench.rig.windows.showWindow(window);
+    bench.rig.app.runFrame();
+    auto* controller = bench.rig.windows.getWindowController<wincontrollers::WindowController>(window);
     engine::Node* root = controller ? controller->getRootNode() : nullptr;
     engine::Node* first = root ? root->getChildByName("button0") : nullptr;
     engine::Node* other = root ? root->getChildByName(state.range(0) ? "button55" : "button0") : nullptr;
@@ -188,17 +122,17 @@ static void BM_WindowHoverTest(benchmark::State& state)
         return node->convertToWorldSpace(engine::Vec2(size.width * fraction, size.height / 2));
     };
     const engine::Vec2 points[2] = { inside(first, 0.25f), inside(other, 0.75f) };
-    bench.windows.handleMouseMove(points[1]);
+    bench.rig.windows.handleMouseMove(points[1]);
     size_t moves = 0;
     const size_t allocationsBefore = benchsupport::allocationCount();
     for (auto _ : state) {
-        bench.windows.handleMouseMove(points[moves & 1]);
+        bench.rig.windows.handleMouseMove(points[moves & 1]);
         ++moves;
     }
     const size_t allocations = benchsupport::allocationCount() - allocationsBefore;
     state.counters["allocations_per_move"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(moves, 1)));
-    if (bench.windows.getHighlightedButton() == nullptr)
+    if (bench.rig.windows.getHighlightedButton() == nullptr)
         state.SkipWithError("no button was highlighted");
 }
 BENCHMARK(BM_WindowHoverTest)->DenseRange(0, 2)->ArgName("case")->Unit(benchmark::kMicrosecond);

@@ -2,61 +2,48 @@
 // generated weapons of 10 ranges, the documentation over 500 lines. Each iteration
 // loads the window's layout and builds its controller, as opening the window does.
 // Goal: each within one frame (16.7 ms).
+#include "WindowBenchRig.h"
 #include "app/HeadlessSimulation.h"
 #include "app/SimulationObjects.h"
 #include "engine/FileUtils.h"
-#include "engine/FontCache.h"
-#include "engine/LayoutLoader.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
-#include "engine/ui/WidgetResources.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/Files.h"
-#include "t2d/utils/logger.h"
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/WeaponsChartController.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 
+// The sample's layouts, with a scratch folder for the generated weapons and documentation
+// ahead of them on the search paths.
 struct ReferenceBench {
     explicit ReferenceBench(const std::string& what)
-        : folder(fmt::format("/tmp/tessel-{}-bench-{}", what, static_cast<long>(getpid())))
+        : folder(what)
     {
-        logger_initConsoleLogger(stderr);
-        logger_setLevel(4);
-        std::filesystem::create_directories(folder + "/data/weapons");
-        std::filesystem::create_directories(folder + "/data/documentation");
-        files.setSearchPaths({ folder + "/", "cs/", "art/sd/" });
+        std::filesystem::create_directories(folder.path + "/data/weapons");
+        std::filesystem::create_directories(folder.path + "/data/documentation");
     }
-    ~ReferenceBench() { std::filesystem::remove_all(folder); }
 
     engine::ui::Widget* load(const std::string& window)
     {
-        node = layouts.loadWindow(window);
+        node = ui.layouts.loadWindow(window);
         return dynamic_cast<engine::ui::Widget*>(node.get());
     }
 
-    std::string folder;
+    benchsupport::ConsoleLogger log { 4 };
+    benchsupport::ScratchFolder folder;
     std::string root = t2d::utils::getExecutableDirectory();
-    engine::FileUtils files { root };
-    engine::TextureCache textures { files };
-    engine::SpriteFrameCache spriteFrames { files, textures };
-    engine::FontCache fonts { files };
-    engine::ui::WidgetResources widgets { files, textures, spriteFrames, fonts };
-    engine::LayoutLoader layouts { widgets };
+    benchsupport::UiResources ui { root, { folder.path + "/", "cs/", "art/sd/" } };
     engine::RefPtr<engine::Node> node;
 };
 
@@ -77,12 +64,12 @@ static void BM_WeaponsChartOf200Weapons(benchmark::State& state)
 {
     ReferenceBench bench("weapons-chart");
     for (int i = 0; i < 200; ++i)
-        std::ofstream(fmt::format("{}/data/weapons/weapon-{:03}.json", bench.folder, i)) << fmt::format(
+        std::ofstream(fmt::format("{}/data/weapons/weapon-{:03}.json", bench.folder.path, i)) << fmt::format(
             R"({{"displayname": "Gun {0}", "attacks": [{{"byrange": [{1}, 0.9, 0.8, 0.7, 0.6, 0.5,
                 0.4, 0.3, 0.2, 0.1], "byrangevsarmoured": [5, 4, 4, 3, 3, 2, 2, 1, 1, 1]}}]}})",
             199 - i, i % 10);
     app::HeadlessSimulation simulation { bench.root };
-    engine::FileUtils weaponFiles { bench.folder };
+    engine::FileUtils weaponFiles { bench.folder.path };
     staticmodel::WeaponSpecManager weapons { weaponFiles };
     app::SimulationObjects& sim = simulation.objects();
     for (auto _ : state) {
@@ -106,7 +93,7 @@ static void BM_DocumentationOf500Lines(benchmark::State& state)
                 benchParagraph(60 + 20 * (l % 5)));
         sections += fmt::format(R"({}{{"title": "Section {}", "lines": [{}]}})", s ? ", " : "", s, lines);
     }
-    std::ofstream(bench.folder + "/data/documentation/documentation.json")
+    std::ofstream(bench.folder.path + "/data/documentation/documentation.json")
         << R"({"documentation": {"title": "Bench", "sections": [)" << sections << "]}}";
     size_t panels = 0;
     for (auto _ : state) {
