@@ -429,7 +429,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         [&sim] { return sim.session.getLoadMode() != app::LoadMode::None; },
         [&sim] { return sim.getWorld() != nullptr; } });
     g.inputHandler->setPinchGesture(&startup.application.getInput());
-    g.cameraHandler->setInputHandler(g.inputHandler.get());
+    // Nobody watches a run that reports: the sides' views stay as the state has them.
+    if (watched)
+        g.cameraHandler->setInputHandler(g.inputHandler.get());
     // The console's layer and the overlay's follow the running scene.
     g.windowManager->setOverlayLayers(g.consoleLayer.get(), g.overlayLayer.get(), g.commandInterface.get());
     g.windowManager->setHighlightProgramState(
