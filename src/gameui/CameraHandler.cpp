@@ -258,18 +258,16 @@ void CameraHandler::applyViewingSideCamera()
     for (const auto& [id, component] : entities_.getComponents(components::ComponentType::Camera)) {
         (void)component;
         const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
-        auto* position = entities_.get<components::PositionComponent>(id);
+        const auto* position = entities_.peek<components::PositionComponent>(id);
         if (!allegiance || !position)
             continue;
-        if (reclampPending_) {
-            engine::Vec2 centre(position->x, position->y);
+        // The view is clamped, the state is not: a loaded game goes on as if it had never been
+        // saved, whatever the size of the window that shows it.
+        engine::Vec2 centre(position->x, position->y);
+        if (reclampPending_)
             clampCentre(centre, view);
-            position->x = centre.x;
-            position->y = centre.y;
-            position->z = 0.0f;
-        }
         if (static_cast<int32_t>(allegiance->side) == side) {
-            placeMapCamera(engine::Vec2(position->x, position->y));
+            placeMapCamera(centre);
             placed = true;
         }
     }

@@ -306,6 +306,8 @@ TEST_F(CameraHandlerTest, AOneColumnMapHasAMinimumZoomAndKeepsItsCentreBetweenTh
         setSideCentre(0, engine::Vec2(x, 3.0f));
         camera().requestReclamp();
         camera().applyViewingSideCamera();
-        EXPECT_FLOAT_EQ(sideCentre(0).x, std::clamp(x, highX, lowX)) << x;
+        // The view is clamped; the side's camera entity keeps what the state holds.
+        EXPECT_NEAR(cameraPixels().x, pixelsOf(engine::Vec2(std::clamp(x, highX, lowX), 3.0f)).x, 1e-2f) << x;
+        EXPECT_EQ(sideCentre(0).x, x);
     }
 }
