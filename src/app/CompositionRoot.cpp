@@ -2,7 +2,6 @@
 
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
-#include "app/WindowPointerListener.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -39,6 +38,7 @@
 #include "gameui/FacingView.h"
 #include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
 #include "gameui/NotificationView.h"
 #include "gameui/SpaceCloseAnalysis.h"
 #include "gameui/SpaceRangedAnalysis.h"
@@ -222,18 +222,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         *g.spaceCloseAnalysis, sim.entityManager, sim.mod, sim.combatInfo, sim.positionInfo, sim.entityInfo,
         sim.replaySystem, sim.eventManager);
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
-    // The speed controller is the simulation's; it steps while a game is loaded.
-    g.stepUpdate
-        = std::make_unique<ScheduledUpdate>(director.getScheduler(), &sim.speedController, 0, [&sim](float) {
-              if (sim.getWorld() && sim.session.getLoadMode() == app::LoadMode::None) {
-                  // Orders that waited for the camera to show their hexes go on.
-                  sim.orderDispatcher.update();
-                  sim.speedController.update(true);
-              } else if (!sim.getWorld()) {
-                  // The menus' frame timers (a check box's command) run without a game too.
-                  sim.speedController.update(false);
-              }
-          });
     // orders::AIAccelerator
     g.actionPointsView = std::make_unique<gameui::ActionPointsView>(sim.entityManager, sim.mod);
     if (watched) {
@@ -283,10 +271,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.commandManager, sim.scriptMethodFactory, *g.keyHandler, sim.speedController, *g.soundManager,
         *g.windowFrames, sim.mod, settings, *g.keyDescriptions, sim.timer, sim.gameLog });
     wincontrollers::MessageController::setWindowManager(*g.windowManager);
-    g.cameraHandler = std::make_unique<gameui::CameraHandler>(sim.mod, *g.mapCamera);
+    g.cameraHandler = std::make_unique<gameui::CameraHandler>(
+        sim.mod, sim.entityManager, sim.playerManager, *g.soundManager, *g.keyHandler, sim.commandManager);
     // Without a window nobody watches: orders go at once instead of waiting for the camera.
     sim.orderDispatcher.setPlayerManager(headless ? nullptr : g.cameraHandler.get(), &sim.playerManager);
-    // scripting::StateCommands <- camera handler, once the state commands exist
+    sim.stateCommands.setCameraMover(g.cameraHandler.get());
     g.onMapDiagnostics
         = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
     g.notificationView = std::make_unique<gameui::NotificationView>();
@@ -433,16 +422,22 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 
     g.mapRoot = engine::Node::create();
-    // gameui::InputHandler (map root, ..., map camera, low-memory definition override,
-    // performance monitor, ...); Multitouch (input handler), which takes the platform
-    // input's pinches -> input handler, window manager and camera handler wiring
+    // The input handler also runs the game's frame: the order dispatcher, then the step.
+    g.inputHandler = std::make_unique<gameui::InputHandler>(gameui::InputHandler::Collaborators { director,
+        *g.mapRoot, *g.inGameUI, *g.windowManager, sim.speedController, sim.orderDispatcher, *g.mapCamera,
+        settings, sim.mod, g.lowMemoryDefinitionOverride, *g.performanceMonitor, g.symbolDrawSystem.get(),
+        g.statsDrawSystem.get(), *g.keyHandler,
+        [&sim] { return sim.session.getLoadMode() != app::LoadMode::None; },
+        [&sim] { return sim.getWorld() != nullptr; } });
+    g.inputHandler->setPinchGesture(&startup.application.getInput());
+    // Nobody watches a run that reports: the sides' views stay as the state has them.
+    if (watched)
+        g.cameraHandler->setInputHandler(g.inputHandler.get());
     // The console's layer and the overlay's follow the running scene.
     g.windowManager->setOverlayLayers(g.consoleLayer.get(), g.overlayLayer.get(), g.commandInterface.get());
     g.windowManager->setHighlightProgramState(
         engine::ProgramState::create(g.shaderManager->getProgram(t2d::utils::ShaderManager::CAMERA_CLEAR))
             .get());
-    g.windowPointerListener
-        = std::make_unique<WindowPointerListener>(director, startup.application.getInput(), *g.windowManager);
 
     // The computer-against-computer run prints its turns and its result and ends with the game.
     if (reportRun)

@@ -1,7 +1,6 @@
 #include "app/GameObjects.h"
 
 #include "app/HeadlessGameReport.h"
-#include "app/WindowPointerListener.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -30,6 +29,7 @@
 #include "gameui/FacingView.h"
 #include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
 #include "gameui/NotificationView.h"
 #include "gameui/SpaceCloseAnalysis.h"
 #include "gameui/SpaceRangedAnalysis.h"
@@ -79,7 +79,11 @@ GameObjects::~GameObjects()
         simulation->playerManager.setAIPlayerFactory(nullptr);
         simulation->launcherHandler.setShowWindow(nullptr);
         simulation->stateCommands.setInGameUI(nullptr);
+        simulation->stateCommands.setCameraMover(nullptr);
     }
+    // The camera handler outlives the input handler it places the map camera through.
+    if (cameraHandler)
+        cameraHandler->setInputHandler(nullptr);
 }
 
 } // namespace app

@@ -42,6 +42,7 @@ class EventLogView;
 class FacingView;
 class HelpUnitImages;
 class InGameUI;
+class InputHandler;
 class NotificationView;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
@@ -124,8 +125,6 @@ class WindowControllerFactory;
 
 namespace app
 {
-
-class WindowPointerListener;
 
 class HeadlessGameReport;
 
@@ -261,9 +260,6 @@ struct GameObjects {
     std::unique_ptr<gameui::SpaceCloseAnalysis> spaceCloseAnalysis;
     std::unique_ptr<gameui::EventLogView> eventLogView;
     std::unique_ptr<t2d::utils::ShaderManager> shaderManager;
-    // Steps the simulation once per frame while a game is loaded, until the
-    // in-game input handler takes this over.
-    std::unique_ptr<ScheduledUpdate> stepUpdate;
     std::unique_ptr<gameui::ActionPointsView> actionPointsView;
     // Floats hit texts, victory points and order costs over the map; the order dispatcher
     // shows costs through it. Joins the systems eighteenth.
@@ -285,7 +281,7 @@ struct GameObjects {
     std::unique_ptr<sound::SoundManager> soundManager;
     // The key names the bindings are stored and shown with.
     std::unique_ptr<t2d::utils::KeyDescriptions> keyDescriptions;
-    // The map camera as the orders and the drawing ask about it.
+    // Each side's view of the map: its limits, smooth moves, key panning and the zoom commands.
     std::unique_ptr<gameui::CameraHandler> cameraHandler;
     std::unique_ptr<t2d::utils::OnMapDiagnostics> onMapDiagnostics;
     // The short messages over the map; scripts and the combat-analysis toggle send them.
@@ -342,8 +338,9 @@ struct GameObjects {
     std::unique_ptr<wincontrollers::WindowControllerFactory> windowControllerFactory;
     // What the session shows and loads through.
     std::unique_ptr<menuui::WindowManager> windowManager;
-    // The pointer's way to the windows until the in-game input handler takes it.
-    std::unique_ptr<WindowPointerListener> windowPointerListener;
+    // The mouse, the wheel and pinches on the map (and to the windows first), and the game's
+    // frame update: the order dispatcher, the simulation's step and the hub.
+    std::unique_ptr<gameui::InputHandler> inputHandler;
     // The scripts' window commands; joins the systems eighth.
     std::unique_ptr<drawing::ScriptUISystem> scriptUISystem;
     SystemRegistration scriptUIRegistration;

@@ -134,7 +134,11 @@ void InGameUI::subscribeEvents()
         if (viewingPlayer_)
             refreshPanels(kNone);
     });
-    events.subscribe(EventId::StartTurn, this, [this] { updateStatusText(); });
+    events.subscribe(EventId::StartTurn, this, [this] {
+        updateStatusText();
+        // Each side finds its own view again at its turn.
+        c_.cameraHandler.applyViewingSideCamera();
+    });
     events.subscribe(EventId::StartGame, this, [this] { updateStatusText(); });
     events.subscribe(EventId::GameOver, this, [this] { updateStatusText(); });
     events.subscribe(EventId::FogOfWarChange, this, [this](unsigned side) {
@@ -348,7 +352,11 @@ void InGameUI::handleTap(engine::Vec2 mapPoint, bool moved, bool, float)
 {
     if (moved || !world_ || !viewingPlayer_)
         return;
-    const staticmodel::Hex* hex = world_->getHexAt(mapPoint);
+    // The map's art is laid out at the hex spacing.
+    const engine::Vec2 spacing = c_.mod.getHexSpacing();
+    if (spacing.x == 0 || spacing.y == 0)
+        return;
+    const staticmodel::Hex* hex = world_->getHexAt(engine::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
     const int32_t top = c_.stackManager.getTopEntity(hex);
     if (top != kNone)
         selectEntity(top, false, true);
@@ -658,6 +666,21 @@ float InGameUI::getMinimumZoom(const engine::Size& viewport) const
 engine::Vec2 InGameUI::zoomAnchorCentre(engine::Vec2 pointer, const engine::Size& viewport) const
 {
     return c_.cameraHandler.zoomAnchorCentre(pointer, viewport);
+}
+
+void InGameUI::clampCameraPosition(engine::Vec2& pixels, const engine::Size& viewport) const
+{
+    c_.cameraHandler.clampPixelPosition(pixels, viewport);
+}
+
+void InGameUI::cameraMoved(engine::Vec2 pixels)
+{
+    c_.cameraHandler.setCentreFromPixels(pixels);
+}
+
+void InGameUI::pointerMoved(engine::Vec2)
+{
+    // Nothing on the map follows the pointer yet.
 }
 
 } // namespace gameui

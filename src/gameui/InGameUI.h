@@ -202,7 +202,8 @@ public:
     // Selects the entity (-1: none) in the viewing player's possible orders and tells
     // the game; an entity that does not exist selects nothing.
     void selectEntity(int32_t entity, bool keepWeapon, bool fromTap);
-    // The top unit of a tapped hex's stack, when the tap did not drag.
+    // The top unit of a tapped hex's stack, when the tap did not drag; the point is in map
+    // coordinates (the map art's).
     void handleTap(engine::Vec2 mapPoint, bool moved, bool rightButton, float secondsHeld);
     // Clears the selection's marks and offers; exceptEntity stays out of the highlight of
     // units that can still act (-1: none).
@@ -238,8 +239,13 @@ public:
     void clearOrders();
     void promptEndTurn() override;
 
+    // The input handler's way to the camera handler: limits, the wheel's anchor, a moved view
+    // (screen pixels) and the pointer over the map (map coordinates).
     float getMinimumZoom(const engine::Size& viewport) const;
     engine::Vec2 zoomAnchorCentre(engine::Vec2 pointer, const engine::Size& viewport) const;
+    void clampCameraPosition(engine::Vec2& pixels, const engine::Size& viewport) const;
+    void cameraMoved(engine::Vec2 pixels);
+    void pointerMoved(engine::Vec2 mapPoint);
 
     // The per-game state.
     const staticmodel::World* getWorld() const { return world_; }

@@ -16,6 +16,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "replay/records/GameLogWriter.h"
+#include "scripting/CameraMover.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -332,17 +333,18 @@ void StateCommands::removeEntity(uint32_t entity)
     events_.raise(EventArgsU(EventId::EntityRemoved, entity));
 }
 
-void StateCommands::moveCamera(uint32_t, float, float)
+void StateCommands::moveCamera(uint32_t side, float x, float y)
 {
-    // Moves a side's camera once the game's camera handler is linked; headless there is none.
-    if (!cameraHandler_)
-        return;
+    // Headless there is no camera to move.
+    if (camera_)
+        camera_->moveCamera(side, t2d::utils::Vec2(x, y));
 }
 
-void StateCommands::moveCameraToUnit(uint32_t, uint32_t entity)
+void StateCommands::moveCameraToUnit(uint32_t side, uint32_t entity)
 {
-    if (!cameraHandler_ || !entities_.peek<components::PositionComponent>(entity))
-        return;
+    const auto* position = entities_.peek<components::PositionComponent>(entity);
+    if (camera_ && position)
+        camera_->moveCamera(side, t2d::utils::Vec2(position->x, position->y));
 }
 
 void StateCommands::inflictStrengthLoss(uint32_t entity, int loss)

@@ -12,10 +12,6 @@ namespace armies
 {
 class Deployer;
 }
-namespace gameui
-{
-class CameraHandler;
-} // namespace gameui
 namespace replay
 {
 class GameLogWriter;
@@ -39,6 +35,7 @@ class ControlPointSystem;
 namespace scripting
 {
 
+class CameraMover;
 class CommandManager;
 class EventManager;
 class InGameUIHooks;
@@ -57,7 +54,7 @@ public:
     // Late links, each set once its object exists; until then the commands that need it do nothing.
     void setBehaviourTreeSystem(systems::BehaviourTreeSystem* system) { behaviourTrees_ = system; }
     void setControlPointSystem(systems::ControlPointSystem* system) { controlPoints_ = system; }
-    void setCameraHandler(gameui::CameraHandler* handler) { cameraHandler_ = handler; }
+    void setCameraMover(CameraMover* camera) { camera_ = camera; }
     void setInGameUI(InGameUIHooks* ui) { inGameUI_ = ui; }
     void setDeployer(armies::Deployer* deployer) { deployer_ = deployer; }
 
@@ -113,7 +110,7 @@ private:
     replay::GameLogWriter& gameLog_;
     systems::BehaviourTreeSystem* behaviourTrees_ = nullptr;
     systems::ControlPointSystem* controlPoints_ = nullptr;
-    gameui::CameraHandler* cameraHandler_ = nullptr;
+    CameraMover* camera_ = nullptr;
     InGameUIHooks* inGameUI_ = nullptr;
     armies::Deployer* deployer_ = nullptr;
 };

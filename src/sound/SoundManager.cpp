@@ -104,6 +104,7 @@ void SoundManager::playSound(const std::string& name)
 
 void SoundManager::setListenerPosition(const engine::Vec3& position)
 {
+    listenerPosition_ = position;
     if (device_.isOpen())
         alListener3f(AL_POSITION, position.x, position.y, position.z);
 }

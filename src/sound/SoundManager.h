@@ -56,6 +56,8 @@ public:
     // Plays the sound without position, cutting off the previous interface sound.
     void playSound(const std::string& name);
     void setListenerPosition(const engine::Vec3& position);
+    // The last position set, also without a device.
+    const engine::Vec3& getListenerPosition() const { return listenerPosition_; }
 
     // A virtual source for the caller's use until releaseSource.
     VirtualSource* acquireSource();
@@ -100,6 +102,7 @@ private:
     core::Config& settings_;
     scripting::CommandManager& commands_;
     std::set<std::string> failedSounds_;
+    engine::Vec3 listenerPosition_;
     bool reportMissingSounds_ = true;
 };
 

@@ -356,9 +356,12 @@ TEST_F(InGameUITest, ATapSelectsTheTopUnitOfTheHex)
     const staticmodel::Hex* hex = sim().positionInfo.getHex(units[0]);
     ASSERT_NE(hex, nullptr);
     const int32_t top = h.hud.stacks.getTopEntity(hex);
-    ui().handleTap(hex->getPosition(), true, false, 0.1f);
+    // Taps come in map coordinates: hex units times the hex spacing.
+    const engine::Vec2 spacing = sim().mod.getHexSpacing();
+    const engine::Vec2 tapped(hex->getPosition().x * spacing.x, hex->getPosition().y * spacing.y);
+    ui().handleTap(tapped, true, false, 0.1f);
     EXPECT_EQ(selected(), -1);
-    ui().handleTap(hex->getPosition(), false, false, 0.1f);
+    ui().handleTap(tapped, false, false, 0.1f);
     EXPECT_EQ(selected(), top);
 }
 

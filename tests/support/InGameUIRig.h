@@ -32,7 +32,7 @@ struct InGameUIRig {
         : sim(sim)
         , settings(settings)
         , diagnostics(*layers[5], sim.mod)
-        , cameraHandler(sim.mod, *camera)
+        , cameraHandler(sim.mod, sim.entityManager, sim.playerManager, rig.sounds, rig.keyHandler, sim.commandManager)
         , facingView(sim.entityManager, rig.artFrames, *layers[0], *layers[4], sim.mod, sim.commandManager,
               sim.combatInfo)
         , spaceRanged(sim.entityManager, sim.entityInfo, sim.combatInfo, sim.positionInfo, sim.mod)
@@ -54,9 +54,14 @@ struct InGameUIRig {
               sim.limitedInformation, sim.gameLog })
     {
         sim.stateCommands.setInGameUI(&ui);
+        sim.stateCommands.setCameraMover(&cameraHandler);
         deployment.setInGameUI(&ui);
     }
-    ~InGameUIRig() { sim.stateCommands.setInGameUI(nullptr); }
+    ~InGameUIRig()
+    {
+        sim.stateCommands.setInGameUI(nullptr);
+        sim.stateCommands.setCameraMover(nullptr);
+    }
 
     static std::array<engine::RefPtr<engine::Node>, 6> makeLayers()
     {
