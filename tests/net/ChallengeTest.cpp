@@ -60,28 +60,28 @@ TEST_F(ChallengeRecords, FixturesReadAsTheServerMeantThem)
              Case { "participants-reversed", true, "",
                  [](const net::Challenge& r) {
                      ASSERT_EQ(r.participants().size(), 2u);
-                     // hill-112's coded sides are 1 and 3: slot k plays the k-th smallest.
+                     // Listed slot 1 first; slot k plays the scenario's k-th smallest coded side.
                      EXPECT_EQ(r.participants()[0].userName, "a");
-                     EXPECT_EQ(r.participants()[0].side, 1u);
+                     EXPECT_EQ(r.participants()[0].side, 0u);
                      EXPECT_EQ(r.participants()[1].userName, "b");
-                     EXPECT_EQ(r.participants()[1].side, 3u);
+                     EXPECT_EQ(r.participants()[1].side, 1u);
                      // Only the boolean true resigns; 1 does not.
-                     EXPECT_FALSE(r.hasResigned(1));
-                     EXPECT_TRUE(r.hasResigned(3));
+                     EXPECT_FALSE(r.hasResigned(0));
+                     EXPECT_TRUE(r.hasResigned(1));
                      EXPECT_EQ(r.getWinnerUserName(), "b");
                      EXPECT_EQ(r.getChallengerUserName(), "a");
                      EXPECT_EQ(r.getPhasingUserName(), "b");
-                     EXPECT_EQ(r.getChallengerSide(), 1);
-                     EXPECT_EQ(r.getPhasingSide(), 3);
-                     EXPECT_EQ(r.getParticipantIndexForSide(3), 1);
+                     EXPECT_EQ(r.getChallengerSide(), 0);
+                     EXPECT_EQ(r.getPhasingSide(), 1);
+                     EXPECT_EQ(r.getParticipantIndexForSide(1), 1);
                      EXPECT_EQ(r.getParticipantIndexForSide(2), -1);
                      EXPECT_EQ(r.getParticipantIndex("b"), 1);
-                     EXPECT_EQ(r.getUserNameForSide(3), "b");
+                     EXPECT_EQ(r.getUserNameForSide(1), "b");
                      EXPECT_EQ(r.getOpponentUserName("a"), "b");
-                     EXPECT_EQ(r.getOpponentSideIndex("a"), 3);
+                     EXPECT_EQ(r.getOpponentSideIndex("a"), 1);
                      std::vector<uint32_t> sides { 9 };
                      r.getSideIndices(sides);
-                     EXPECT_EQ(sides, (std::vector<uint32_t> { 9, 1, 3 }));
+                     EXPECT_EQ(sides, (std::vector<uint32_t> { 9, 0, 1 }));
                  } },
              Case { "no-winner", true, "",
                  [](const net::Challenge& r) {

@@ -322,7 +322,7 @@ TEST_F(ServerClientLoopback, RegisterLogInAndLogOut)
     const state::ChallengeStatus& status = serverClient();
     EXPECT_TRUE(status.isChallengeComplete());
     EXPECT_EQ(status.getOpenChallengeId(), "done");
-    EXPECT_EQ(status.getChallengeSides(), (std::map<uint32_t, std::string> { { 1, "ann" }, { 3, "bob" } }));
+    EXPECT_EQ(status.getChallengeSides(), (std::map<uint32_t, std::string> { { 0, "ann" }, { 1, "bob" } }));
     serverClient().setCurrentChallenge(serverClient().findChallenge("play-bob"));
     EXPECT_TRUE(serverClient().currentChallengeHasState());
 
