@@ -177,7 +177,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         director.getScheduler(), std::make_unique<wrappers::CurlTransport>());
     g.httpClient->setCaBundlePath(options.serverCa());
     const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, *g.httpClient, startup.hdMode,
-        contentScale, startup.generalScale };
+        contentScale, startup.generalScale, &options };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {
         logger_log(4, "Could not build mod.\nResources: %s", files.getResourceRoot().c_str());

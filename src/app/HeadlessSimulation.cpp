@@ -16,7 +16,8 @@ HeadlessSimulation::HeadlessSimulation(const std::string& root, const std::strin
 {
     // The mod's files must not lead out of its folder, wherever the mod lies.
     t2d::utils::addDataRoot(root + "data/");
-    const SimulationContext context { files_, textures_, spriteFrames_, settings_, httpClient_ };
+    SimulationContext context { files_, textures_, spriteFrames_, settings_, httpClient_ };
+    context.launchOptions = &options_;
     if (std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context))
         objects_ = std::make_unique<SimulationObjects>(std::move(mod), context);
 }

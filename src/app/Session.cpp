@@ -554,10 +554,10 @@ bool Session::save(const std::string& fileName)
 void Session::autosave()
 {
     net::Client& client = sim_.client;
-    if (sim_.replaySystem.getReplayMode() == 1 && client.isChallengeStarted())
+    if (sim_.replaySystem.getReplayMode() == 1 && client.currentChallengeHasState())
         return;
     const components::TurnCounterComponent* counter = turnCounter();
-    const net::Challenge* challenge = client.getCurrentChallenge();
+    const std::shared_ptr<net::Challenge> challenge = client.getCurrentChallenge();
     const bool network = sim_.playerManager.isNetworkGame();
     if (network && challenge) {
         if (challenge->stage() == net::ServerChallengeStage::Complete || !counter)
@@ -591,7 +591,7 @@ void Session::autosave()
     }
     if (!network
         || (sim_.playerManager.getLocalPlayerId() == counter->phasingSide && !over
-            && client.isChallengeStarted())) {
+            && client.currentChallengeHasState())) {
         if (!save(network ? outgoing : core::getAutosaveFileName()))
             logger_log(3, "Autosave: the game was not saved");
     } else {
@@ -604,7 +604,7 @@ void Session::autosave()
             logger_log(3, "Autosave: the turn state was not written; the turn is not sent.");
             return;
         }
-        int phasingIndex = challenge->getSideIndex(counter->phasingSide);
+        int phasingIndex = challenge->getParticipantIndexForSide(counter->phasingSide);
         if (phasingIndex < 0) {
             logger_log(3, "Loaded challenge did not contain phasing side EID %u", counter->phasingSide);
             phasingIndex = 0;
@@ -615,7 +615,7 @@ void Session::autosave()
             if (counter->winner == 0xFFFFFFFFu)
                 draw = true;
             else
-                winnerIndex = challenge->getSideIndex(counter->winner);
+                winnerIndex = challenge->getParticipantIndexForSide(counter->winner);
         }
         std::vector<uint32_t> sides;
         for (const auto& [id, component] : sim_.entityManager.getComponents(components::ComponentType::Side))

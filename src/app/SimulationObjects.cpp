@@ -3,6 +3,8 @@
 #include "art/ModelResources.h"
 #include "components/ModelDrawComponent.h"
 #include "core/Config.h"
+#include "core/LaunchOptions.h"
+#include "core/ServerAddress.h"
 #include "engine/FileUtils.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
@@ -57,10 +59,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , commandManager(scriptMethodFactory)
     , blueprintHelp(files_)
     , timer(commandManager)
-    , challengeCache(mod.getCampaignList())
+    , challengeCache(files_, mod.getCampaignList(), mod.getScenarioPackList())
     , client(commandManager, settings_, challengeCache, blueprintManager, mod.getCampaignList(),
-          mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, playerList,
-          context.httpClient)
+          mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, playerList, context.httpClient,
+          core::getServerBaseUrl(context.launchOptions ? *context.launchOptions : core::LaunchOptions()))
     , eventManager(gameLog)
     , spawnableManager(entityFactory)
     , moveInfo(entityManager, positionInfo, eventManager, mod)
@@ -139,6 +141,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.setEntityManager(entityManager);
     launcherHandler.setSession(session);
     challengeCache.setArmySpecList(armySpecList);
+    challengeCache.setDataPackList(dataPacks);
     // The settings register their script commands; the destructor takes them back,
     // since the settings outlive the graph.
     settings_.setCommandManager(commandManager);
@@ -179,8 +182,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
                 orders::collectMovableEntities(
                     out, entityManager, *world, combatInfo, entityInfo, replaySystem, mod);
         });
-    possibleOrderHooks.setChecker(orders::CollectorSlot::Movable,
-        [this](uint32_t entity, const orders::PossibleOrders& player, bool) {
+    possibleOrderHooks.setChecker(
+        orders::CollectorSlot::Movable, [this](uint32_t entity, const orders::PossibleOrders& player, bool) {
             return player.getWorld()
                 && orders::isMovableEntity(entity, entityManager, combatInfo, entityInfo, replaySystem, mod);
         });

@@ -100,7 +100,8 @@
 namespace core
 {
 class Config;
-}
+class LaunchOptions;
+} // namespace core
 namespace engine
 {
 class FileUtils;
@@ -119,7 +120,7 @@ namespace app
 // What the graph is built over: the start-up's file look-up, the engine's caches the
 // frame animations load through, the settings, the HTTP client the server calls go
 // through (over the network in the game, scripted headless), and the display's scales
-// that the mod reads its sizes with.
+// that the mod reads its sizes with; the launch options give the server's address.
 struct SimulationContext {
     engine::FileUtils& files;
     engine::TextureCache& textures;
@@ -129,6 +130,8 @@ struct SimulationContext {
     bool hdMode = false;
     float contentScale = 1.0f;
     float generalScale = 1.0f;
+    // Null: none were given (the built-in server address).
+    const core::LaunchOptions* launchOptions = nullptr;
 };
 
 // The side specifications and the mod: loaded first, since nothing else is built

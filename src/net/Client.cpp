@@ -1,15 +1,72 @@
 #include "net/Client.h"
 
 #include "net/Challenge.h"
+#include "net/ChallengeCache.h"
+#include "net/PlayerList.h"
+#include "net/ResultCode.h"
 #include "platform/WHttpClient.h"
+#include "t2d/utils/VersionNumber.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
 
 namespace net
 {
 
+namespace
+{
+
+// Sent as "Password" when a launcher vouches for the user ("AltAuth" "1"): the real password
+// is never sent with it.
+constexpr const char* kClientAltAuthPlaceholder = "*";
+
+// One compact JSON object whose members go out in the order they are added, texts escaped.
+class ClientJsonBody
+{
+public:
+    ClientJsonBody() { writer_.StartObject(); }
+    ClientJsonBody& add(const char* key, std::string_view text)
+    {
+        writer_.Key(key);
+        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        return *this;
+    }
+    std::string text()
+    {
+        writer_.EndObject();
+        return std::string(buffer_.GetString(), buffer_.GetSize());
+    }
+
+private:
+    rapidjson::StringBuffer buffer_;
+    rapidjson::Writer<rapidjson::StringBuffer> writer_ { buffer_ };
+};
+
+std::string clientString(const rapidjson::Value& value, const char* key)
+{
+    if (!value.IsObject())
+        return {};
+    const auto member = value.FindMember(key);
+    return member != value.MemberEnd() && member->value.IsString()
+        ? std::string(member->value.GetString(), member->value.GetStringLength())
+        : std::string();
+}
+
+std::shared_ptr<Challenge> clientListAt(const Client::ChallengeList& list, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        return nullptr;
+    return list[static_cast<size_t>(index)];
+}
+
+} // namespace
+
 Client::Client(scripting::CommandManager& commands, core::Config& settings, ChallengeCache& challenges,
     components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
     std::string multiplayerProduct, const t2d::utils::VersionNumber& contentVersion, scripting::Timer& timer,
-    PlayerList& players, wrappers::WHttpClient& http)
+    PlayerList& players, wrappers::WHttpClient& http, std::string baseUrl)
     : commands_(commands)
     , settings_(settings)
     , challenges_(challenges)
@@ -20,8 +77,11 @@ Client::Client(scripting::CommandManager& commands, core::Config& settings, Chal
     , timer_(timer)
     , players_(players)
     , http_(http)
+    , baseUrl_(std::move(baseUrl))
 {
 }
+
+Client::~Client() = default;
 
 Request& Client::getRequest()
 {
@@ -40,6 +100,251 @@ Request& Client::getRequest()
     requests_.push_back(
         std::make_shared<Request>(http_, sharedTransfer_, jsonHeaderList_, multipartHeaderList_));
     return *requests_.back();
+}
+
+std::shared_ptr<Client::PendingCall> Client::startCall(CallKind kind)
+{
+    auto call = std::make_shared<PendingCall>(PendingCall { kind });
+    pendingCalls_.push_back(call);
+    return call;
+}
+
+bool Client::finishCall(const std::shared_ptr<PendingCall>& call)
+{
+    pendingCalls_.erase(std::remove(pendingCalls_.begin(), pendingCalls_.end(), call), pendingCalls_.end());
+    return !call->cancelled;
+}
+
+void Client::cancelCalls(std::initializer_list<CallKind> kinds)
+{
+    std::vector<std::shared_ptr<PendingCall>> kept;
+    for (const std::shared_ptr<PendingCall>& call : pendingCalls_) {
+        if (std::find(kinds.begin(), kinds.end(), call->kind) != kinds.end())
+            call->cancelled = true;
+        else
+            kept.push_back(call);
+    }
+    pendingCalls_ = std::move(kept);
+}
+
+void Client::postJson(
+    const std::string& path, const std::string& body, const std::string& name, Request::JsonCallback callback)
+{
+    Request& request = getRequest();
+    request.setUrl(baseUrl_ + path);
+    request.setJsonPost(body);
+    request.setJsonCallback(name, std::move(callback));
+    request.send();
+}
+
+void Client::registerUser(
+    std::string_view userName, std::string_view password, std::string_view email, RegisterCallback callback)
+{
+    const std::string body = ClientJsonBody()
+                                 .add("UserName", userName)
+                                 .add("Password", password)
+                                 .add("Email", email)
+                                 .add("MultiplayerProduct", multiplayerProduct_)
+                                 .add("Version", contentVersion_.toString())
+                                 .text();
+    std::shared_ptr<PendingCall> call = startCall(CallKind::Register);
+    postJson("GameSession/register", body, "register",
+        [this, call, callback = std::move(callback)](
+            int64_t, const rapidjson::Value* value, int32_t result, const std::string&) {
+            if (!finishCall(call) || !callback)
+                return;
+            const bool object = value && value->IsObject();
+            const bool ok = object && result == 0;
+            callback(ok, object && !ok ? clientString(*value, "message") : std::string());
+        });
+}
+
+void Client::logIn(std::string_view userName, std::string_view password, std::string_view altAuth,
+    const t2d::utils::VersionNumber& version, std::string_view singleChallenge, LogInCallback callback)
+{
+    ClientJsonBody body;
+    body.add("UserName", userName);
+    body.add("Password", altAuth == "1" ? std::string_view(kClientAltAuthPlaceholder) : password);
+    if (!altAuth.empty())
+        body.add("AltAuth", altAuth);
+    body.add("MultiplayerProduct", multiplayerProduct_);
+    body.add("Version", version.toString());
+    if (!singleChallenge.empty())
+        body.add("SingleChallenge", singleChallenge);
+    std::shared_ptr<PendingCall> call = startCall(CallKind::LogIn);
+    postJson("GameSession/login", body.text(), "login",
+        [this, call, user = std::string(userName), callback = std::move(callback)](
+            int64_t code, const rapidjson::Value* value, int32_t result, const std::string& errorText) {
+            // A log-in cancelled by a log-out must not log the user back in.
+            if (finishCall(call))
+                onLogInReply(value, result, code, errorText, user, callback);
+        });
+}
+
+void Client::onLogInReply(const rapidjson::Value* value, int32_t result, int64_t code,
+    const std::string& errorText, const std::string& userName, const LogInCallback& callback)
+{
+    const bool object = value && value->IsObject();
+    const std::string sessionId = object ? clientString(*value, "sessionID") : std::string();
+    bool success = false;
+    bool versionMissing = false;
+    std::string resultText;
+    if (!sessionId.empty() && (result == 0 || result == static_cast<int32_t>(ResultCode::VersionNotFound))) {
+        success = true;
+        sessionId_ = sessionId;
+        versionMissing = result == static_cast<int32_t>(ResultCode::VersionNotFound);
+        userName_ = userName;
+        readUsersAndVersions(*value);
+        const auto challenges = value->FindMember("challenges");
+        if (challenges != value->MemberEnd()) {
+            clearChallengeLists();
+            challenges_.readChallenges(
+                challenges->value, pregameChallenges_, playingChallenges_, completeChallenges_);
+            for (const std::shared_ptr<Challenge>& challenge : pregameChallenges_)
+                (challenge->getChallengerUserName() == userName_ ? issuedChallenges_ : openChallenges_)
+                    .push_back(challenge);
+            for (const std::shared_ptr<Challenge>& challenge : playingChallenges_)
+                (challenge->getPhasingUserName() == userName_ ? myTurnChallenges_ : theirTurnChallenges_)
+                    .push_back(challenge);
+        }
+    } else if (!sessionId.empty()) {
+        resultText = resultCodeToString(result);
+    }
+    if (!callback)
+        return;
+    std::string message = errorText;
+    if (!success) {
+        if (result == static_cast<int32_t>(ResultCode::UnknownUsernameOrPassword) && message.empty())
+            message = "Unknown username or password";
+        if (message.empty())
+            message = resultText;
+        if (message.empty())
+            message = "HTTP " + std::to_string(code);
+        message = "Sorry, can't log in. " + message;
+    }
+    callback(success, versionMissing, message, result);
+}
+
+void Client::readUsersAndVersions(const rapidjson::Value& reply)
+{
+    const auto users = reply.FindMember("users");
+    if (users != reply.MemberEnd() && users->value.IsArray())
+        for (const rapidjson::Value& user : users->value.GetArray()) {
+            const std::string name = clientString(user, "userName");
+            const std::string displayName = clientString(user, "displayName");
+            if (!name.empty() && !displayName.empty())
+                players_.addPlayer(name, displayName);
+        }
+    const auto checks = reply.FindMember("versionChecks");
+    if (checks != reply.MemberEnd() && checks->value.IsArray())
+        for (const rapidjson::Value& check : checks->value.GetArray()) {
+            if (!check.IsObject())
+                continue;
+            const auto checksum = check.FindMember("checksum");
+            if (checksum == check.MemberEnd() || !checksum->value.IsUint64())
+                continue;
+            versionChecksums_[clientString(check, "version")] = checksum->value.GetUint64();
+        }
+}
+
+void Client::clearChallengeLists()
+{
+    for (ChallengeList* list : { &pregameChallenges_, &issuedChallenges_, &openChallenges_,
+             &playingChallenges_, &myTurnChallenges_, &theirTurnChallenges_, &completeChallenges_ })
+        list->clear();
+}
+
+void Client::logOut()
+{
+    userName_.clear();
+    if (!sessionId_.empty()) {
+        postJson("GameSession/logout", ClientJsonBody().add("SessionID", sessionId_).text(), "logout",
+            [](int64_t, const rapidjson::Value*, int32_t, const std::string&) {});
+        sessionId_.clear();
+    }
+    loggedOut_ = true;
+    cancelCalls({ CallKind::Register, CallKind::LogIn });
+    clearChallengeLists();
+    // Holders of a record keep a valid one; the open game has none from now on.
+    challenges_.clear();
+    setCurrentChallenge(nullptr);
+}
+
+int32_t Client::getOpenChallengeCount() const
+{
+    return static_cast<int32_t>(openChallenges_.size());
+}
+
+std::shared_ptr<Challenge> Client::getOpenChallenge(int32_t index) const
+{
+    return clientListAt(openChallenges_, index);
+}
+
+int32_t Client::getSentChallengeCount() const
+{
+    return static_cast<int32_t>(issuedChallenges_.size());
+}
+
+std::shared_ptr<Challenge> Client::getSentChallenge(int32_t index) const
+{
+    return clientListAt(issuedChallenges_, index);
+}
+
+int32_t Client::getPlayingChallengeCount(bool myTurn) const
+{
+    return static_cast<int32_t>((myTurn ? myTurnChallenges_ : theirTurnChallenges_).size());
+}
+
+std::shared_ptr<Challenge> Client::getPlayingChallenge(bool myTurn, int32_t index) const
+{
+    return clientListAt(myTurn ? myTurnChallenges_ : theirTurnChallenges_, index);
+}
+
+int32_t Client::getCompletedChallengeCount() const
+{
+    return static_cast<int32_t>(completeChallenges_.size());
+}
+
+std::shared_ptr<Challenge> Client::getCompletedChallenge(int32_t index) const
+{
+    return clientListAt(completeChallenges_, index);
+}
+
+std::shared_ptr<Challenge> Client::findChallenge(const std::string& id) const
+{
+    for (const ChallengeList* list : { &pregameChallenges_, &playingChallenges_, &completeChallenges_ })
+        for (const std::shared_ptr<Challenge>& challenge : *list)
+            if (challenge->id() == id)
+                return challenge;
+    return nullptr;
+}
+
+void Client::setCurrentChallenge(std::shared_ptr<Challenge> challenge)
+{
+    currentChallenge_ = std::move(challenge);
+    turnUploadStarted_ = false;
+}
+
+bool Client::currentChallengeHasState() const
+{
+    return currentChallenge_ && (currentChallenge_->hasGameState() || turnUploadStarted_);
+}
+
+bool Client::isBusy() const
+{
+    return std::any_of(pendingCalls_.begin(), pendingCalls_.end(),
+        [](const std::shared_ptr<PendingCall>& call) { return call->kind == CallKind::LogIn; });
+}
+
+void Client::cancelPendingCallbacks()
+{
+    cancelCalls({ CallKind::LogIn });
+}
+
+uint64_t Client::getVersionChecksum(const t2d::utils::VersionNumber& version) const
+{
+    const auto found = versionChecksums_.find(version.toString());
+    return found != versionChecksums_.end() ? found->second : 0;
 }
 
 void Client::sendTurn(const std::string& fileName, const std::string& challengeId, int phasingIndex, int turn,

@@ -1,6 +1,13 @@
-// The system's one client of the game server. The state readers ask it for the
-// challenge of the open network game, which can have ended or lost a side to
-// resignation while its saved state was away.
+// The system's one client of the game server: it holds the session (session id and user name),
+// builds every server call on a pooled net::Request, and keeps the challenge lists of the last
+// log-in, the challenge of the open network game and the version checksums. The state readers
+// ask it, through state::ChallengeStatus, whether that challenge ended or lost a side to
+// resignation while its saved state was away. Built once by the composition root; main thread.
+//
+// Each call's request carries its own caller's callback, so two calls of one kind in flight
+// each answer their own caller. The client keeps a ticket per call in flight; log-out and
+// cancelPendingCallbacks cancel the tickets of their kinds, and a cancelled call's late reply
+// changes and calls nothing. The session id and passwords never reach a log line.
 #pragma once
 
 #include "net/Request.h"
@@ -8,8 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ChallengeCache;
@@ -50,28 +59,72 @@ class PlayerList;
 class Client : public state::ChallengeStatus
 {
 public:
-    // multiplayerProduct and contentVersion: the mod's multiplayer product key and content version.
-    // http carries the server calls; it outlives the client.
+    using ChallengeList = std::vector<std::shared_ptr<Challenge>>;
+    // ok: the server registered the user; message: the server's reason when it refused.
+    using RegisterCallback = std::function<void(bool ok, const std::string& message)>;
+    // versionMissing: logged in, but the server does not know the version yet.
+    using LogInCallback
+        = std::function<void(bool success, bool versionMissing, const std::string& message, int32_t result)>;
+
+    // baseUrl: the server's address every call path is appended to, ending with "/"
+    // (core::getServerBaseUrl). multiplayerProduct and contentVersion: the mod's multiplayer
+    // product key and content version. http carries the server calls; it outlives the client.
     Client(scripting::CommandManager& commands, core::Config& settings, ChallengeCache& challenges,
         components::BlueprintManager& blueprints, const staticmodel::CampaignList& campaigns,
         std::string multiplayerProduct, const t2d::utils::VersionNumber& contentVersion,
-        scripting::Timer& timer, PlayerList& players, wrappers::WHttpClient& http);
+        scripting::Timer& timer, PlayerList& players, wrappers::WHttpClient& http, std::string baseUrl);
+    ~Client() override;
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // The challenge of the open network game (not owned; the challenge cache
-    // keeps it), or null outside network games.
-    void setCurrentChallenge(const Challenge* challenge) { currentChallenge_ = challenge; }
-    const Challenge* getCurrentChallenge() const { return currentChallenge_; }
+    // Registers a user; it does not log in. The callback gets the server's "message" on a refusal.
+    void registerUser(std::string_view userName, std::string_view password, std::string_view email,
+        RegisterCallback callback);
+    // Logs in. altAuth "1" (a launcher supplied the user) sends a placeholder, not the password;
+    // altAuth and singleChallenge are sent only when not empty. A successful reply replaces the
+    // session and, when it lists challenges, the seven challenge lists.
+    void logIn(std::string_view userName, std::string_view password, std::string_view altAuth,
+        const t2d::utils::VersionNumber& version, std::string_view singleChallenge, LogInCallback callback);
+    // Ends the session on the server (when there is one), cancels the calls of the session,
+    // empties the lists, forgets every cached challenge and the current one, sets isLoggedOut.
+    void logOut();
 
-    // The logged-in user name; empty while logged out. The log-in sets it.
+    // The logged-in user name; empty while logged out.
     const std::string& getUserName() const { return userName_; }
+    // For a user known without a log-in (offline tests and tools).
     void setUserName(std::string userName) { userName_ = std::move(userName); }
+    bool isLoggedIn() const { return !sessionId_.empty(); }
 
-    // The open challenge has a game state on the server or a turn sent since it
-    // was opened; set by the download of its state and the upload of a turn.
-    bool isChallengeStarted() const { return currentChallenge_ && challengeStarted_; }
-    void setChallengeStarted(bool started) { challengeStarted_ = started; }
+    // Null when the index is negative or not below the count.
+    int32_t getOpenChallengeCount() const;
+    std::shared_ptr<Challenge> getOpenChallenge(int32_t index) const;
+    int32_t getSentChallengeCount() const;
+    std::shared_ptr<Challenge> getSentChallenge(int32_t index) const;
+    int32_t getPlayingChallengeCount(bool myTurn) const;
+    std::shared_ptr<Challenge> getPlayingChallenge(bool myTurn, int32_t index) const;
+    int32_t getCompletedChallengeCount() const;
+    std::shared_ptr<Challenge> getCompletedChallenge(int32_t index) const;
+    const ChallengeList& getPregameChallenges() const { return pregameChallenges_; }
+    const ChallengeList& getPlayingChallenges() const { return playingChallenges_; }
+    // The first challenge of that id among the pre-game, playing and complete ones; null when none.
+    std::shared_ptr<Challenge> findChallenge(const std::string& id) const;
+
+    // The challenge of the open network game, or null outside network games. Setting it
+    // forgets that a turn upload started.
+    void setCurrentChallenge(std::shared_ptr<Challenge> challenge);
+    const std::shared_ptr<Challenge>& getCurrentChallenge() const { return currentChallenge_; }
+    // The open challenge has a game state on the server, or a turn upload started since it was opened.
+    bool currentChallengeHasState() const;
+    void setTurnUploadStarted(bool started) { turnUploadStarted_ = started; }
+
+    // A call that a window waits for is in flight (the log-in).
+    bool isBusy() const;
+    // Cancels those calls: their replies then arrive to no one.
+    void cancelPendingCallbacks();
+    // The checksum the server listed for the version; 0 when none.
+    uint64_t getVersionChecksum(const t2d::utils::VersionNumber& version) const;
+    bool isLoggedOut() const { return loggedOut_; }
+    void clearLoggedOut() { loggedOut_ = false; }
 
     // A turn handed over for upload: the file in the saved-games folder and its
     // fields. The upload itself is not made yet; onAccepted is kept with the
@@ -107,26 +160,60 @@ public:
     std::map<uint32_t, std::string> getChallengeSides() const override;
 
 private:
-    // What the server calls will use.
+    // The kinds of call that log-out or a closing window cancel.
+    enum class CallKind { Register, LogIn };
+    struct PendingCall {
+        CallKind kind;
+        bool cancelled = false;
+    };
+    // Records a call in flight; its reply hands the ticket to finishCall.
+    std::shared_ptr<PendingCall> startCall(CallKind kind);
+    // Forgets the ticket; false when the call was cancelled (its reply is then ignored).
+    bool finishCall(const std::shared_ptr<PendingCall>& call);
+    void cancelCalls(std::initializer_list<CallKind> kinds);
+
+    void onLogInReply(const rapidjson::Value* value, int32_t result, int64_t code,
+        const std::string& errorText, const std::string& userName, const LogInCallback& callback);
+    // "users" into the player list, "versionChecks" into the checksums.
+    void readUsersAndVersions(const rapidjson::Value& reply);
+    void clearChallengeLists();
+    // POSTs the JSON body to baseUrl + path with the reply going to the callback.
+    void postJson(const std::string& path, const std::string& body, const std::string& name,
+        Request::JsonCallback callback);
+
     [[maybe_unused]] scripting::CommandManager& commands_;
     [[maybe_unused]] core::Config& settings_;
-    [[maybe_unused]] ChallengeCache& challenges_;
+    ChallengeCache& challenges_;
     [[maybe_unused]] components::BlueprintManager& blueprints_;
     [[maybe_unused]] const staticmodel::CampaignList& campaigns_;
     std::string multiplayerProduct_;
-    [[maybe_unused]] const t2d::utils::VersionNumber& contentVersion_;
+    const t2d::utils::VersionNumber& contentVersion_;
     [[maybe_unused]] scripting::Timer& timer_;
-    [[maybe_unused]] PlayerList& players_;
+    PlayerList& players_;
     wrappers::WHttpClient& http_;
+    std::string baseUrl_;
     wrappers::SharedTransfer* sharedTransfer_ = nullptr;
     int32_t jsonHeaderList_ = -1;
     int32_t multipartHeaderList_ = -1;
     // Never shrinks; a reply delivered after the client is gone finds its request expired.
     std::vector<std::shared_ptr<Request>> requests_;
-    const Challenge* currentChallenge_ = nullptr;
-    bool challengeStarted_ = false;
-    std::vector<TurnUpload> turnUploads_;
+    std::vector<std::shared_ptr<PendingCall>> pendingCalls_;
+
+    std::string sessionId_;
     std::string userName_;
+    ChallengeList pregameChallenges_;
+    ChallengeList issuedChallenges_;
+    ChallengeList openChallenges_;
+    ChallengeList playingChallenges_;
+    ChallengeList myTurnChallenges_;
+    ChallengeList theirTurnChallenges_;
+    ChallengeList completeChallenges_;
+    std::shared_ptr<Challenge> currentChallenge_;
+    bool turnUploadStarted_ = false;
+    // Version text -> checksum; looked up by text only.
+    std::map<std::string, uint64_t, std::less<>> versionChecksums_;
+    bool loggedOut_ = false;
+    std::vector<TurnUpload> turnUploads_;
 };
 
 } // namespace net

@@ -373,17 +373,17 @@ struct NetworkGame {
         h.session.loadSavedGame("net.json", [this](bool ok) { loaded = ok; });
         h.runFrames();
         h.sim.client.setUserName("alice");
-        challenge.setId(instance);
-        challenge.setStage(net::ServerChallengeStage::Playing);
-        challenge.setParticipants({ { "alice", 0, false }, { "bob", 1, false } });
-        h.sim.client.setCurrentChallenge(&challenge);
+        challenge->setId(instance);
+        challenge->setStage(net::ServerChallengeStage::Playing);
+        challenge->setParticipants({ { "alice", 0, false }, { "bob", 1, false } });
+        h.sim.client.setCurrentChallenge(challenge);
         h.turnCounter().stepIndex = 12;
         h.turnCounter().phasingSide = 0;
     }
     ~NetworkGame() { h.sim.client.setCurrentChallenge(nullptr); }
 
     SessionHarness& h;
-    net::Challenge challenge;
+    std::shared_ptr<net::Challenge> challenge = std::make_shared<net::Challenge>();
     bool loaded = false;
 };
 
@@ -469,12 +469,12 @@ TEST(Session, ANetworkTurnThatIsNotWrittenIsNotSent)
         SessionHarness h;
         NetworkGame game(h);
         ASSERT_TRUE(game.loaded);
-        h.sim.client.setChallengeStarted(true);
+        h.sim.client.setTurnUploadStarted(true);
         h.sim.replaySystem.setCaughtUp(true);
         h.session.autosave();
         EXPECT_TRUE(fs::is_regular_file(savedGamePath("out-abc-12.bin")));
         EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
-        h.sim.client.setChallengeStarted(false);
+        h.sim.client.setTurnUploadStarted(false);
     }
 }
 

@@ -265,9 +265,9 @@ TEST_F(SideAndTurnTest, TurnCounterReadsAndWritesEveryKey)
 
 TEST_F(SideAndTurnTest, AGameCompleteOnTheServerIsOver)
 {
-    net::Challenge challenge;
-    challenge.setStage(net::ServerChallengeStage::Complete);
-    sample.client.setCurrentChallenge(&challenge);
+    auto challenge = std::make_shared<net::Challenge>();
+    challenge->setStage(net::ServerChallengeStage::Complete);
+    sample.client.setCurrentChallenge(challenge);
     struct Case {
         const char* value;
         components::TurnCounterStage stage;
@@ -286,7 +286,7 @@ TEST_F(SideAndTurnTest, AGameCompleteOnTheServerIsOver)
         EXPECT_EQ(log.contains("This game appears to have been externally resigned."), c.overridden)
             << c.value;
     }
-    challenge.setStage(net::ServerChallengeStage::Playing);
+    challenge->setStage(net::ServerChallengeStage::Playing);
     auto playing = readComponentAs<components::TurnCounterComponent>(factory, R"({"st":1})");
     ASSERT_NE(playing, nullptr);
     EXPECT_EQ(playing->stage, components::TurnCounterStage::Playing);
@@ -307,11 +307,11 @@ TEST_F(SideAndTurnTest, SidesThatResignedOnTheServerSurrender)
     EXPECT_TRUE(factory.validateComponentType(entities, ComponentType::Side));
     EXPECT_FALSE(sideOf(1)->surrendered);
 
-    net::Challenge challenge;
+    auto challenge = std::make_shared<net::Challenge>();
     // The first participant of a side decides.
-    challenge.setParticipants(
+    challenge->setParticipants(
         { { "ann", 0, false }, { "bob", 1, true }, { "bob", 0, true }, { "cy", 2, true } });
-    sample.client.setCurrentChallenge(&challenge);
+    sample.client.setCurrentChallenge(challenge);
     testsupport::LogCapture log;
     EXPECT_TRUE(factory.validateComponentType(entities, ComponentType::Side));
     sample.client.setCurrentChallenge(nullptr);

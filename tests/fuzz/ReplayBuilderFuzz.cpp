@@ -17,7 +17,7 @@ struct FuzzedReplay {
     // fuzzer, the build folder for the tests.
     testsupport::ReplayObjects objects { "./" };
     // A network game, so that the die's state is written too.
-    net::Challenge challenge;
+    std::shared_ptr<net::Challenge> challenge = std::make_shared<net::Challenge>();
 };
 
 FuzzedReplay& fuzzedReplayBuilder()
@@ -34,7 +34,7 @@ TESSEL_FUZZ_TARGET(ReplayBuilder)
     fuzzsupport::QuietLog quiet;
     FuzzedReplay& f = fuzzedReplayBuilder();
     testsupport::ReplayObjects& o = f.objects;
-    o.sample.client.setCurrentChallenge(&f.challenge);
+    o.sample.client.setCurrentChallenge(f.challenge);
     // Every input starts from a fresh game.
     o.builder.reset();
     o.replay.setLoaEntity(state::kNoEntity);

@@ -44,8 +44,7 @@ TEST_F(ReplayBuilderTest, HandsEveryValueToTheReplaySystem)
     // The die's state is written in local games as in network games.
     EXPECT_EQ(
         saved(), R"({"lr":1,"lra":2,"lrai":3,"lrd":4,"lrwg":-1,"loa":{"e":7,"hi":[-1,3]},"ds":"12345"})");
-    net::Challenge challenge;
-    sample.client.setCurrentChallenge(&challenge);
+    sample.client.setCurrentChallenge(std::make_shared<net::Challenge>());
     EXPECT_EQ(
         saved(), R"({"lr":1,"lra":2,"lrai":3,"lrd":4,"lrwg":-1,"loa":{"e":7,"hi":[-1,3]},"ds":"12345"})");
     sample.client.setCurrentChallenge(nullptr);

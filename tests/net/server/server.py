@@ -8,11 +8,21 @@ Built-in paths:
                    multipart fields in order and file parts (name, file name, type, size, sha256)
   /status/N        status N with a short text body
   /bytes/N         200 with N bytes
+  /api/GameSession/register  {"UserName", "Password", "Email", ...}: result 0, or 13 with a
+                   "message" for a taken or empty name
+  /api/GameSession/login     {"UserName", "Password", "AltAuth"?, "Version", ...}: 18 for an
+                   unknown user or a wrong password; else a new "sessionID" with result 0 (12 when
+                   the version is not known), "users", "versionChecks" and the user's "challenges"
+                   (those naming the user, and every pre-game one)
+  /api/GameSession/logout    {"SessionID"}: ends the session (13 for an unknown one)
 Paths seeded with /_test/seed answer what was seeded; any other path gives 404.
 
 The control path "_test/" (POST a JSON object, GET for counters):
   /_test/reset     forget the seeded replies, the faults and the counters
   /_test/seed      {"replies": {"/path": {"status": 200, "body": "text"} or {"json": value}}}
+  /_test/game      {"users": [{"userName", "password", "displayName"?}], "challenges": [...],
+                   "versions": ["1.0.0"], "versionChecks": [{"version", "checksum"}]}: adds users,
+                   challenges (replacing those of the same id), known versions and checks
   /_test/counters  {"connections": n, "requests": {"/path": n}}: connections that carried a
                    request other than a control one, and the requests per path
   /_test/fault     {"path": "/p", "count": n, and any of: "status": s, "body": "empty" |
@@ -20,7 +30,8 @@ The control path "_test/" (POST a JSON object, GET for counters):
                    "headerBytes": n (a filler header of n bytes)}: the next n requests
                    of the path get the fault
 
-The server never logs bodies, passwords, session ids or query strings. It stops by itself
+The server never logs bodies, passwords, session ids or query strings, and keeps only a salted
+hash of each password. It stops by itself
 after --idle seconds without a request, or when its standard input reaches its end (the
 parent's pipe closed) with --parent-pipe.
 
@@ -34,6 +45,8 @@ one line "<certificate> <port>" for each, "trusted" first.
 
 import argparse
 import hashlib
+import hmac
+import secrets
 import http.server
 import json
 import os
@@ -108,6 +121,10 @@ def make_certificates(cert_dir):
     os.replace(os.path.join(cert_dir, "ca-pending.pem"), os.path.join(cert_dir, "ca.pem"))
 
 
+def password_hash(salt, password):
+    return hashlib.pbkdf2_hmac("sha256", password.encode(), salt, 1000)
+
+
 class State:
     """What the control path changes; shared by the connection threads."""
 
@@ -121,6 +138,17 @@ class State:
         self.faults = {}
         self.connections = 0
         self.requests = {}
+        # user name -> {"salt", "hash", "displayName"}; session id -> user name
+        self.users = {}
+        self.sessions = {}
+        self.challenges = []
+        self.versions = set()
+        self.version_checks = []
+
+    def add_user(self, name, password, display_name=None):
+        salt = os.urandom(16)
+        self.users[name] = {"salt": salt, "hash": password_hash(salt, password),
+                            "displayName": display_name or name}
 
     def take_fault(self, path):
         with self.lock:
@@ -249,6 +277,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(int(seeded.get("status", 200)), json.dumps(seeded["json"]))
             else:
                 self.reply(int(seeded.get("status", 200)), seeded.get("body", ""))
+        elif path in GAME_CALLS:
+            try:
+                request = json.loads(body) if body else None
+            except ValueError:
+                request = None
+            if not isinstance(request, dict):
+                self.reply_json({"result": 19, "message": "the body is no JSON object"})
+                return
+            with state.lock:
+                reply = GAME_CALLS[path](state, request)
+            self.reply_json(reply)
         elif path == "/echo":
             self.reply_json(self.echo(body))
         elif path.startswith("/status/") and path[8:].isdigit():
@@ -302,6 +341,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with state.lock:
                 state.replies.update(request.get("replies", {}))
             self.reply_json({"result": 0})
+        elif path == "/_test/game":
+            with state.lock:
+                for user in request.get("users", []):
+                    state.add_user(user["userName"], user["password"], user.get("displayName"))
+                for challenge in request.get("challenges", []):
+                    state.challenges = [c for c in state.challenges
+                                        if not isinstance(c, dict) or c.get("id") != challenge.get("id")]
+                    state.challenges.append(challenge)
+                state.versions.update(request.get("versions", []))
+                state.version_checks.extend(request.get("versionChecks", []))
+            self.reply_json({"result": 0})
         elif path == "/_test/counters":
             with state.lock:
                 self.reply_json({"result": 0, "connections": state.connections, "requests": state.requests})
@@ -317,6 +367,61 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply_json({"result": 0})
         else:
             self.reply(404, "no such control", "text/plain")
+
+
+def text_of(request, key):
+    value = request.get(key, "")
+    return value if isinstance(value, str) else str(value)
+
+
+def game_register(state, request):
+    name = text_of(request, "UserName")
+    if not name:
+        return {"result": 13, "message": "A user name is needed"}
+    if name in state.users:
+        return {"result": 13, "message": "That user name is taken"}
+    state.add_user(name, text_of(request, "Password"))
+    return {"result": 0}
+
+
+def game_login(state, request):
+    name = text_of(request, "UserName")
+    user = state.users.get(name)
+    vouched = text_of(request, "AltAuth") == "1"
+    if user is None or not (vouched or hmac.compare_digest(
+            user["hash"], password_hash(user["salt"], text_of(request, "Password")))):
+        return {"result": 18}
+    session = secrets.token_hex(16)
+    state.sessions[session] = name
+
+    def involves(challenge):
+        if not isinstance(challenge, dict):
+            return True
+        participants = challenge.get("participants")
+        named = isinstance(participants, list) and any(
+            isinstance(p, dict) and p.get("userName") == name for p in participants)
+        return named or challenge.get("stage") == 0
+
+    return {
+        "result": 0 if text_of(request, "Version") in state.versions else 12,
+        "sessionID": session,
+        "users": [{"userName": n, "displayName": u["displayName"]} for n, u in sorted(state.users.items())],
+        "versionChecks": state.version_checks,
+        "challenges": [c for c in state.challenges if involves(c)],
+    }
+
+
+def game_logout(state, request):
+    if state.sessions.pop(text_of(request, "SessionID"), None) is None:
+        return {"result": 13}
+    return {"result": 0}
+
+
+GAME_CALLS = {
+    "/api/GameSession/register": game_register,
+    "/api/GameSession/login": game_login,
+    "/api/GameSession/logout": game_logout,
+}
 
 
 class Server(http.server.ThreadingHTTPServer):
