@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <string>
 
-namespace armies
-{
-class Deployer;
-}
 namespace gameui
 {
 class CameraHandler;
@@ -42,6 +38,7 @@ namespace scripting
 class CommandManager;
 class EventManager;
 class InGameUIHooks;
+class ReserveDeployer;
 
 class StateCommands
 {
@@ -59,7 +56,7 @@ public:
     void setControlPointSystem(systems::ControlPointSystem* system) { controlPoints_ = system; }
     void setCameraHandler(gameui::CameraHandler* handler) { cameraHandler_ = handler; }
     void setInGameUI(InGameUIHooks* ui) { inGameUI_ = ui; }
-    void setDeployer(armies::Deployer* deployer) { deployer_ = deployer; }
+    void setReserveDeployer(ReserveDeployer* deployer) { deployer_ = deployer; }
 
     // After a full load: the spawner places units on this world.
     void setWorld(const staticmodel::World* world);
@@ -115,7 +112,7 @@ private:
     systems::ControlPointSystem* controlPoints_ = nullptr;
     gameui::CameraHandler* cameraHandler_ = nullptr;
     InGameUIHooks* inGameUI_ = nullptr;
-    armies::Deployer* deployer_ = nullptr;
+    ReserveDeployer* deployer_ = nullptr;
 };
 
 } // namespace scripting
