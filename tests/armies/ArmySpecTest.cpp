@@ -368,7 +368,7 @@ TEST_F(ArmySpecTest, TheSampleCatalogue)
     // Every indexed specification of the sample is valid.
     std::vector<std::string> codes;
     sampleList.getCodes(codes);
-    EXPECT_EQ(codes.size(), 4u);
+    EXPECT_EQ(codes.size(), 5u);
     for (const std::string& code : codes)
         EXPECT_NE(sampleList.getSpec(code), nullptr) << code;
 }
