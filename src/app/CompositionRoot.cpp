@@ -206,6 +206,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     if (options.hasSeed()) {
         sim.die.setFixedSeed(options.seed());
         sim.aiArmyChooser.setSeed(options.seed());
+        sim.deployer.setSeed(options.seed());
     }
     if (watched)
         g.worldRepresentationBuilder = std::make_unique<staticview::WorldRepresentationBuilder>(sim.mod,
@@ -298,7 +299,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...)
-    // armies::Deployer
     // net::LauncherHandler, which teardownGame asks to record the
     // challenge's close time
     g.inGameUI = std::make_unique<gameui::InGameUI>(gameui::InGameUI::Collaborators { sim.mod,

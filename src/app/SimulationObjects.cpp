@@ -135,6 +135,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , armySpecList(entityGroupList, sideSpecs, playerContent, files_.getResourceRoot())
     , fixedArmies(blueprintManager, files_.getResourceRoot())
     , recentArmySaves(settings_)
+    , deployer(entityManager, spawner, playerManager, mod.getInterpenetrationTypeList(), blueprintManager,
+          positionInfo, entityInfo, die, mod, eventManager, gameLog)
     , launcherHandler(commandManager, mod, files_)
     , session(*this, armySession, launcherHandler)
 {
@@ -369,6 +371,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
     stateCommands.setControlPointSystem(&controlPointSystem);
+    stateCommands.setReserveDeployer(&deployer);
     moveSystem.setSavedGameQuery(
         [this] { return stateBuilder.getLoadMode() != state::StateBuilder::LoadMode::NewScenario; });
     controlPointSystem.setSavedGameQuery(
@@ -408,6 +411,7 @@ void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
     entityFactory.setWorld(*world_);
     spawner.setWorld(world_.get());
     stateCommands.setWorld(world_.get());
+    deployer.setWorld(*world_);
     visionInfo.setWorld(*world_);
     combatInfo.setWorld(*world_);
     entityInfo.setWorld(*world_);
@@ -436,6 +440,7 @@ void SimulationObjects::unloadWorld()
     visionInfo.clearWorld();
     spawner.setWorld(nullptr);
     stateCommands.clearWorld();
+    deployer.clearWorld();
     entityFactory.clearWorld();
     positionInfo.clearWorld();
     entityManager.clearWorld();

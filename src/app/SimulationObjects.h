@@ -16,6 +16,7 @@
 #include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
 #include "armies/ArmySpecList.h"
+#include "armies/Deployer.h"
 #include "armies/EntityGroupBuilder.h"
 #include "armies/EntityGroupList.h"
 #include "armies/FixedArmies.h"
@@ -270,6 +271,8 @@ public:
     // history was written under last.
     armies::FixedArmies fixedArmies;
     armies::RecentArmySaves recentArmySaves;
+    // Puts the chosen armies and rosters on the map; brings reserves on for the scripts.
+    armies::Deployer deployer;
     armies::ArmySession armySession;
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.

@@ -1,11 +1,18 @@
 #include "replay/GameLog.h"
 
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "armies/ArmySpecGroup.h"
+#include "armies/EntityGroup.h"
+
 #include "orders/AttackHexOrder.h"
 #include "orders/Order.h"
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/RangedWeaponSpec.h"
 
 #include <ctime>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace replay
 {
@@ -50,6 +57,53 @@ void GameLog::logOpenMenu(const std::string& windowName)
     entry.eventType = "openMenu";
     entry.dateTime = now();
     entry.menuName = windowName;
+    keep(entries_, std::move(entry));
+}
+
+void GameLog::logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice)
+{
+    const armies::ArmySpec& spec = choice.getSpec();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("spec");
+    writer.String(spec.getCode().c_str());
+    writer.Key("maxPointsSize");
+    writer.Int(choice.getMaxPointsSize());
+    writer.Key("parts");
+    writer.StartArray();
+    for (int32_t index = 0; index < spec.getLeafGroupCount(); ++index) {
+        const int32_t value = choice.getState(index);
+        const armies::ArmySpecGroup* group = spec.getLeafGroup(index);
+        if (value == 0 || !group)
+            continue;
+        writer.StartObject();
+        writer.Key("points");
+        writer.Int(group->getPoints());
+        writer.Key("name");
+        writer.String(group->getName().c_str());
+        writer.Key("reserve");
+        writer.Bool(value == 2);
+        if (const armies::EntityGroup* units = group->getEntities()) {
+            writer.Key("units");
+            writer.StartArray();
+            for (int32_t kind = 0; kind < units->getKindCount(); ++kind) {
+                writer.StartObject();
+                writer.Key(units->getKind(kind).blueprintName.c_str());
+                writer.Int(units->getKind(kind).count);
+                writer.EndObject();
+            }
+            writer.EndArray();
+        }
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    Entry entry;
+    entry.eventType = "DeployForce";
+    entry.dateTime = now();
+    entry.side = side;
+    entry.force = buffer.GetString();
     keep(entries_, std::move(entry));
 }
 

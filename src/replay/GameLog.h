@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace armies
+{
+class ArmySpecChoice;
+}
 namespace staticmodel
 {
 class World;
@@ -93,6 +97,8 @@ public:
         // Notifications: the text as the script gave it, and the side it went to.
         std::string text;
         uint32_t side = kNone;
+        // Deployed forces: the force as JSON text ("spec", "maxPointsSize", "parts").
+        std::string force;
     };
     // A notification every player saw; "clearLog" only clears the view and records nothing.
     void logNotificationToAllPlayers(const std::string& text);
@@ -100,6 +106,8 @@ public:
     void logNotificationToPlayer(uint32_t side, const std::string& text);
     // A window opened (the player's way through the menus).
     void logOpenMenu(const std::string& windowName);
+    // The army a side deployed: its specification, points limit and every group it took.
+    void logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice);
     // A trigger's command ended the game.
     void logTriggerEndedGame(const std::string& triggerName) override;
     // A script changed an objective's state; side is the objective's Allegiance when it has one,

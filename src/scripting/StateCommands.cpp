@@ -21,6 +21,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "scripting/InGameUIHooks.h"
+#include "scripting/ReserveDeployer.h"
 #include "scripting/ScriptState.h"
 #include "state/EntityManager.h"
 #include "state/SpawnableManager.h"
@@ -518,17 +519,17 @@ void StateCommands::promptEndTurn()
         inGameUI_->promptEndTurn();
 }
 
-void StateCommands::addReserves(uint32_t, uint32_t)
+void StateCommands::addReserves(uint32_t side, uint32_t count)
 {
-    // Places reserve units once the army deployer is linked; until then there are no reserves.
-    if (!deployer_)
-        return;
+    // Without the army deployer (tools, tests) there are no reserves to bring on.
+    if (deployer_)
+        deployer_->addReserves(side, count);
 }
 
 void StateCommands::setReservesPercentage(float percentage)
 {
     if (auto* counter = findTurnCounter(entities_))
-        counter->reservesPercentage = percentage;
+        counter->reservesPercentage = clampReservesPercentage(percentage);
 }
 
 void StateCommands::setQuality(uint32_t entity, uint32_t quality)

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <string>
 
-namespace armies
-{
-class Deployer;
-}
 namespace replay
 {
 class GameLogWriter;
@@ -39,6 +35,7 @@ class CameraMover;
 class CommandManager;
 class EventManager;
 class InGameUIHooks;
+class ReserveDeployer;
 
 class StateCommands
 {
@@ -56,7 +53,7 @@ public:
     void setControlPointSystem(systems::ControlPointSystem* system) { controlPoints_ = system; }
     void setCameraMover(CameraMover* camera) { camera_ = camera; }
     void setInGameUI(InGameUIHooks* ui) { inGameUI_ = ui; }
-    void setDeployer(armies::Deployer* deployer) { deployer_ = deployer; }
+    void setReserveDeployer(ReserveDeployer* deployer) { deployer_ = deployer; }
 
     // After a full load: the spawner places units on this world.
     void setWorld(const staticmodel::World* world);
@@ -112,7 +109,7 @@ private:
     systems::ControlPointSystem* controlPoints_ = nullptr;
     CameraMover* camera_ = nullptr;
     InGameUIHooks* inGameUI_ = nullptr;
-    armies::Deployer* deployer_ = nullptr;
+    ReserveDeployer* deployer_ = nullptr;
 };
 
 } // namespace scripting

@@ -29,7 +29,8 @@ std::vector<const staticmodel::World*> holders(const app::SimulationObjects& gra
 {
     return { graph.entityManager.getWorld(), graph.positionInfo.getWorld(), graph.entityFactory.getWorld(),
         graph.spawner.getWorld(), graph.visionInfo.getWorld(), graph.combatInfo.getWorld(),
-        graph.entityInfo.getWorld(), graph.moveInfo.getWorld(), graph.queryManager.getWorld() };
+        graph.entityInfo.getWorld(), graph.moveInfo.getWorld(), graph.queryManager.getWorld(),
+        graph.deployer.getWorld() };
 }
 
 // hex index -> the ids the index lists there, asked hex by hex.

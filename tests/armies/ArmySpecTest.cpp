@@ -354,7 +354,8 @@ TEST_F(ArmySpecTest, TheSampleCatalogue)
     ASSERT_TRUE(blue && red && grey);
     std::vector<const ArmySpec*> specs;
     sampleList.getSpecs(specs, *blue, "ww2");
-    EXPECT_EQ(codesOf(specs), (std::vector<std::string> { "ww2/blue-infantry", "ww2/bl/blue-recon" }));
+    EXPECT_EQ(codesOf(specs),
+        (std::vector<std::string> { "ww2/blue-infantry", "ww2/bl/blue-recon", "ww2/blue-battlegroup" }));
     specs.clear();
     sampleList.getSpecs(specs, *red, "ww2");
     sampleList.getSpecs(specs, *red, "skirmish");
@@ -367,7 +368,7 @@ TEST_F(ArmySpecTest, TheSampleCatalogue)
     // Every indexed specification of the sample is valid.
     std::vector<std::string> codes;
     sampleList.getCodes(codes);
-    EXPECT_EQ(codes.size(), 4u);
+    EXPECT_EQ(codes.size(), 5u);
     for (const std::string& code : codes)
         EXPECT_NE(sampleList.getSpec(code), nullptr) << code;
 }

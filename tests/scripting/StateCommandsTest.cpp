@@ -451,6 +451,8 @@ TEST_F(StateCommandsTest, SpawningFromEntitySpawnedStopsAtTheNestingBound)
 TEST_F(StateCommandsTest, UnsetCollaboratorsDoNothing)
 {
     loadCrossroads();
+    // The graph links the army deployer; a game without one brings no reserves on.
+    sample.graph.stateCommands.setReserveDeployer(nullptr);
     const std::string before = sample.headless.writeText();
     testsupport::LogCapture log;
     // The control points' system is part of the graph: setControl is in the command table.

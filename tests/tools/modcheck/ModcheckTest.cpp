@@ -93,7 +93,7 @@ TEST(Modcheck, PrintsTheSampleMod)
              "  house: layers house_smoke/, statics/house-roof.png, statics/house-base.png, "
              "secondary "
              "terrain Fields",
-             "  truck: capacity 2", "armies: 2 eras, 4 specifications, 4 entity groups",
+             "  truck: capacity 2", "armies: 2 eras, 5 specifications, 7 entity groups",
              // The default army of each specification at the mod's default size.
              "spec ww2/blue-infantry: 117 of 200 points, 2 groups",
              "spec ww2/red-armour: 160 of 200 points, 1 groups",
