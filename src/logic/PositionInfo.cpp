@@ -14,6 +14,8 @@
 #include "staticmodel/NapoleonicTroop.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
+
 namespace logic
 {
 
@@ -53,6 +55,70 @@ void PositionInfo::reset()
 void PositionInfo::invalidate()
 {
     stale_ = true;
+}
+
+void PositionInfo::positionTouched(uint32_t entity)
+{
+    // A rebuild to come reads every position anyway.
+    if (stale_)
+        return;
+    if (touched_.empty() || touched_.back() != entity)
+        touched_.push_back(entity);
+    // Readers that take the component writable note the same entities again and again.
+    if (touched_.size() > 1024 && touched_.size() > 2 * listed_.size()) {
+        std::sort(touched_.begin(), touched_.end());
+        touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+    }
+}
+
+void PositionInfo::refreshMoved()
+{
+    refreshDue_ = true;
+}
+
+void PositionInfo::applyTouched()
+{
+    refreshDue_ = false;
+    if (!world_ || edgeCovering_ > 0) {
+        rebuild();
+        return;
+    }
+    std::sort(touched_.begin(), touched_.end());
+    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+    for (uint32_t entity : touched_) {
+        auto found = std::lower_bound(listed_.begin(), listed_.end(), entity,
+            [](const Listed& listed, uint32_t id) { return listed.id < id; });
+        const auto* position = entities_.peek<components::PositionComponent>(entity);
+        // Positions added or removed invalidate the lists; anything else unforeseen rebuilds them.
+        if (found == listed_.end() || found->id != entity || !position) {
+            rebuild();
+            return;
+        }
+        const int32_t index = grid_->getHexIndexAt({ position->x, position->y });
+        const int32_t now = world_->getHex(index) ? index : -1;
+        if (now == found->hex)
+            continue;
+        const auto* obstruction = entities_.peek<components::ObstructionComponent>(entity);
+        if (obstruction && obstruction->occupiedNeighbours != 0) {
+            rebuild();
+            return;
+        }
+        if (found->hex >= 0)
+            if (auto& list = hexLists_[static_cast<size_t>(found->hex)]) {
+                auto at = std::lower_bound(list->begin(), list->end(), entity);
+                if (at != list->end() && *at == entity)
+                    list->erase(at);
+            }
+        if (now >= 0) {
+            auto& list = hexLists_[static_cast<size_t>(now)];
+            if (!list)
+                append(now, entity);
+            else
+                list->insert(std::lower_bound(list->begin(), list->end(), entity), entity);
+        }
+        found->hex = now;
+    }
+    touched_.clear();
 }
 
 void PositionInfo::releaseLists()
@@ -96,6 +162,10 @@ template <class F> void PositionInfo::forEachEdgeHex(uint32_t entity, const stat
 void PositionInfo::rebuild()
 {
     stale_ = false;
+    refreshDue_ = false;
+    touched_.clear();
+    listed_.clear();
+    edgeCovering_ = 0;
     releaseLists();
     if (!world_) {
         hexLists_.clear();
@@ -112,11 +182,15 @@ void PositionInfo::rebuild()
         const auto& position = static_cast<const components::PositionComponent&>(*component);
         const int32_t index = grid_->getHexIndexAt({ position.x, position.y });
         const staticmodel::Hex* hex = world_->getHex(index);
+        listed_.push_back({ id, hex ? index : -1 });
         if (!hex)
             continue;
         append(index, id);
         const uint32_t entity = id;
         forEachEdgeHex(id, *hex, [this, entity](int32_t edge) { append(edge, entity); });
+        const auto* obstruction = entities_.peek<components::ObstructionComponent>(id);
+        if (obstruction && obstruction->occupiedNeighbours != 0)
+            ++edgeCovering_;
     }
 }
 

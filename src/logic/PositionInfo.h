@@ -47,6 +47,12 @@ public:
     void reset();
     // The next list query rebuilds the lists from the Position components.
     void invalidate() override;
+    // Notes an entity whose Position was handed out writable since the lists were built.
+    void positionTouched(uint32_t entity) override;
+    // The next list query brings the lists up to date with the positions touched
+    // since they were built, as a rebuild would, moving only the entities that
+    // changed hex: what a step that moves a few units of many asks.
+    void refreshMoved();
 
     // Conversions; none of them needs the lists.
     // The hex under the entity's (x, y); null without a Position, outside the grid or without a world.
@@ -95,7 +101,10 @@ private:
     {
         if (stale_)
             rebuild();
+        else if (refreshDue_)
+            applyTouched();
     }
+    void applyTouched();
     void append(int32_t hexIndex, uint32_t entity);
     void releaseLists();
     const std::vector<uint32_t>* listAt(int32_t hexIndex) const;
@@ -113,6 +122,19 @@ private:
     std::vector<int32_t> occupied_;
     // Emptied lists that the next rebuild reuses before allocating.
     std::vector<std::unique_ptr<std::vector<uint32_t>>> spareLists_;
+    // The hex each entity with a Position is listed in (-1 off the grid), by id.
+    struct Listed {
+        uint32_t id;
+        int32_t hex;
+    };
+    std::vector<Listed> listed_;
+    // Listed entities whose obstruction covers edge hexes: these follow the
+    // entity's facing too, so with any of them a refresh rebuilds everything.
+    size_t edgeCovering_ = 0;
+    // Entities that may have moved since the lists were built, and whether the
+    // next query must look at them.
+    std::vector<uint32_t> touched_;
+    bool refreshDue_ = false;
 };
 
 } // namespace logic

@@ -139,7 +139,11 @@ Component* EntityManager::getComponent(uint32_t id, ComponentType type) const
     size_t t = components::typeIndex(type);
     if (t >= components_.size())
         return nullptr;
-    return components_[t].get(id);
+    Component* component = components_[t].get(id);
+    // Whoever takes a Position writable may move the entity: the index hears of it.
+    if (type == ComponentType::Position && component && positions_)
+        positions_->positionTouched(id);
+    return component;
 }
 
 const Component* EntityManager::peekComponent(uint32_t id, ComponentType type) const

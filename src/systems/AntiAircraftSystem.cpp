@@ -134,7 +134,7 @@ void AntiAircraftSystem::rebuildList()
         return;
     for (const auto& [holder, component] : entities_.getComponents(ComponentType::RangedWeapon)) {
         const uint32_t unit = entityInfo_.getAttachedParentOrSelf(holder);
-        if (!entities_.get<components::PositionComponent>(unit) || sideOf(entities_, unit) == kNone
+        if (!entities_.peek<components::PositionComponent>(unit) || sideOf(entities_, unit) == kNone
             || sideOf(entities_, unit) == phasing)
             continue;
         int32_t range = 0;

@@ -412,6 +412,7 @@ void MoveSystem::integrate(float dt, bool fast)
         auto* position = static_cast<components::PositionComponent*>(positions.seekOwned(id));
         if (!position)
             continue;
+        positionInfo_.positionTouched(id);
         anyPlaced = true;
         const float before = move.velocity.length();
         float acceleration = 0;
@@ -495,7 +496,7 @@ void MoveSystem::integrate(float dt, bool fast)
         }
     }
     if (anyPlaced)
-        positionInfo_.invalidate();
+        positionInfo_.refreshMoved();
 }
 
 } // namespace systems

@@ -307,3 +307,58 @@ TEST_F(PositionInfoTest, WithoutAWorldNothingIsListedUntilTheNextOne)
     positions().reset();
     EXPECT_TRUE(listed(kOpen).empty());
 }
+
+// A step that moves a few units asks for a refresh instead of a rebuild: the lists
+// then hold what a rebuild would give, for units moved to other hexes, within
+// their hex, off the grid and back, and for an obstruction that only turns.
+// Until the refresh, the lists answer as they were built.
+TEST_F(PositionInfoTest, ARefreshAfterMovesListsWhatARebuildWould)
+{
+    const int32_t hexCount = scenario.world().getHexCount();
+    std::vector<uint32_t> units;
+    for (uint32_t id = 100; id < 112; ++id)
+        units.push_back(place(id, (static_cast<int32_t>(id) * 7) % hexCount));
+    place(90, kOpen);
+    auto everyList = [&] {
+        std::vector<std::vector<uint32_t>> lists;
+        for (int32_t index = 0; index < hexCount; ++index)
+            lists.push_back(listed(index));
+        return lists;
+    };
+    everyList();
+    uint32_t seed = 12345u;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 40; ++round) {
+        const auto before = everyList();
+        for (int moved = 0; moved < 3; ++moved) {
+            const uint32_t id = units[next() % units.size()];
+            auto* at = entities().get<components::PositionComponent>(id);
+            if (next() % 8 == 0) {
+                at->x = -50.0f;
+            } else {
+                const auto hex = static_cast<int32_t>(next() % static_cast<uint32_t>(hexCount));
+                const engine::Vec2 centre = scenario.world().getHex(hex)->getPosition();
+                // Now and then only a nudge within the hex it stands in.
+                at->x = next() % 4 == 0 ? at->x + 0.01f : centre.x;
+                at->y = next() % 4 == 0 ? at->y : centre.y;
+            }
+        }
+        ASSERT_EQ(everyList(), before) << "round " << round << ": answered before the refresh";
+        positions().refreshMoved();
+        const auto refreshed = everyList();
+        positions().invalidate();
+        ASSERT_EQ(refreshed, everyList()) << "round " << round;
+    }
+
+    // An obstruction covering an edge hex follows its facing, moved or not.
+    const staticmodel::Hex& own = *scenario.world().getHex(kOpen);
+    addObstruction(90, 2, 0b000001);
+    EXPECT_EQ(listed(own.getNeighbour(2)->getIndex()), (std::vector<uint32_t> { 90 }));
+    auto* facing = entities().get<components::FacingComponent>(90);
+    const engine::Vec2 turned = staticmodel::vectorFromFacing(4);
+    facing->x = turned.x;
+    facing->y = turned.y;
+    positions().refreshMoved();
+    EXPECT_TRUE(listed(own.getNeighbour(2)->getIndex()).empty());
+    EXPECT_EQ(listed(own.getNeighbour(4)->getIndex()), (std::vector<uint32_t> { 90 }));
+}
