@@ -90,6 +90,7 @@ public:
                                                         : outOfRangeMessage(field.key, number));
         }
         case Stored::NotTaken:
+        case Stored::ByFactory:
             break;
         }
         const Refusal& refusal = E::kFields.mismatch[token.token];
@@ -128,15 +129,19 @@ public:
 
 template <auto M> inline constexpr EntriesOf<M> kEntriesOf {};
 
-template <class E> constexpr bool readsItself(const Field<E>& field)
+// An entry's field without a reader of its own is left to the factory. Asked
+// when reading, never in a constant expression: where null checks are kept
+// (the sanitized build), a function's address is no constant to test against
+// null.
+template <class E> Stored readOwn(const Field<E>& field, E& entry, const TokenValue& value)
 {
-    return field.read != nullptr;
+    return field.read ? field.read(field, entry, value) : Stored::ByFactory;
 }
 
 template <auto M, const auto& List, size_t I>
 Stored readInLastEntry(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
 {
-    return List[I].read(List[I], (c.*M).back(), value);
+    return readOwn(List[I], (c.*M).back(), value);
 }
 
 } // namespace fields
@@ -144,14 +149,15 @@ Stored readInLastEntry(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue
 // The fields of the entry table List as fields of the component, each read
 // into the last entry of list M: an entry's keys that stand in the
 // component's own object. Only read; the list writes and compares the entries.
-// A field without a reader of its own is the factory's (readField).
+// A field without a reader of its own is the factory's (readField, through
+// Stored::ByFactory).
 template <auto M, const auto& List> constexpr auto entryFieldsOf()
 {
     return []<size_t... I>(std::index_sequence<I...>)
     {
         std::array<Field<fields::ClassOf<M>>, sizeof...(I)> lifted {};
         ((lifted[I] = { List[I].key, List[I].accepts, Written::Dropped,
-              fields::readsItself(List[I]) ? &fields::readInLastEntry<M, List, I> : nullptr, nullptr, nullptr,
+              &fields::readInLastEntry<M, List, I>, nullptr, nullptr,
               List[I].names, List[I].enumName, List[I].invalid, nullptr, List[I].invalidNumber,
               List[I].outOfRange, nullptr, List[I].elements }),
             ...);

@@ -132,6 +132,9 @@ enum class Stored : uint8_t {
     InvalidNumber,
     // Passed over: the field still awaits its value.
     PassedOver,
+    // The field has no reader of its own: the factory's hook reads it
+    // (TableComponentFactory::readField).
+    ByFactory,
 };
 
 template <class T> class EntryList;
@@ -398,14 +401,22 @@ template <auto Same, class T> bool sameBy(const T& a, const T& b)
     return Same(a, b);
 }
 
+// Whether the field has a looser equality of its own. Asked when called, never
+// in a constant expression: where null checks are kept (the sanitized build),
+// a function's address is no constant to test against null.
+template <class T> bool hasAlike(const Field<T>& field)
+{
+    return field.alike != nullptr;
+}
+
 // Field I of List as FieldTable::equal compares it.
 template <const auto& List, size_t I> bool sameAt(const ListClass<List>& a, const ListClass<List>& b)
 {
     constexpr const auto& field = List[I];
     if constexpr (field.written == Written::Dropped)
         return true;
-    else if constexpr (field.alike != nullptr)
-        return sameBy<field.alike>(a, b);
+    else if (hasAlike(field))
+        return field.alike(a, b);
     else
         return sameBy<field.same>(a, b);
 }

@@ -433,7 +433,8 @@ private:
 
     Stored read(const Field<T>& field, T& component, const TokenValue& token)
     {
-        return field.read ? field.read(field, component, token) : readField(field, component, token);
+        const Stored stored = field.read ? field.read(field, component, token) : Stored::ByFactory;
+        return stored == Stored::ByFactory ? readField(field, component, token) : stored;
     }
 
     // name: the field's name in an out-of-range refusal.
@@ -460,6 +461,7 @@ private:
                                          : outOfRangeMessage(name, number));
         }
         case Stored::NotTaken:
+        case Stored::ByFactory:
             break;
         }
         return refuse(table().mismatch[token.token], token);
