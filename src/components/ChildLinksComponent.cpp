@@ -13,15 +13,12 @@ namespace childLinksComponentFields
 using L = ChildLink;
 using C = ChildLinksComponent;
 
-// A link's entity: a number, or "none"; any other text is no entity.
+// A link's entity: a number, or "none"; any other text is passed over.
 Stored readEntity(const Field<L>&, L& link, const TokenValue& value)
 {
-    if (value.token == Token::Uint)
-        link.entity = static_cast<uint32_t>(value.integer);
-    else if (value.token == Token::String && value.text == "none")
-        link.entity = 0xFFFFFFFFu;
-    else
-        return Stored::NotTaken;
+    if (value.token == Token::String && value.text != "none")
+        return Stored::PassedOver;
+    link.entity = value.token == Token::Uint ? static_cast<uint32_t>(value.integer) : 0xFFFFFFFFu;
     return Stored::Taken;
 }
 
@@ -29,6 +26,8 @@ Stored readEntity(const Field<L>&, L& link, const TokenValue& value)
 Stored readFacing(const Field<L>&, L& link, const TokenValue& value)
 {
     float number = 0.0f;
+    if (value.element < 0)
+        return Stored::NotTaken;
     if (value.token == Token::Double) {
         if (!toFloat32(value.number, number))
             return Stored::OutOfRange;
@@ -98,10 +97,22 @@ void writeSpec(const Field<C>&, const C& links, state::JsonWriter& writer)
     writeString(writer, links.transporterSpec->getName());
 }
 
+// An object of "l" is the next link.
+void addLink(C& links)
+{
+    links.links.emplace_back();
+}
+
+constexpr Field<C> linkList()
+{
+    Field<C> field = entryListField<&C::links>("l", Written::Always);
+    field.openEntry = &addLink;
+    return field;
+}
+
 // The formation layout and the transporter specification are read by the
 // factory, which resolves their names.
-constexpr Field<C> kFieldList[] = {
-    entryListField<&C::links>("l", Written::Always),
+constexpr Field<C> kOwnFields[] = {
     { "fl", tokens(Token::String), Written::WhenSet, nullptr, &writeLayout,
         &fields::sameValue<&C::formationLayout>, {}, nullptr, nullptr, &layoutSet },
     flagField<&C::transporter>(
@@ -115,19 +126,37 @@ constexpr Field<C> kFieldList[] = {
     uint32Field<&C::leader>("leader", Written::UnlessDefault),
 };
 
+// The link's keys stand in the objects of "l", read by the component's table
+// so that the component's keys may stand there too. A refusal names the
+// awaited key by its place in this order.
+constexpr auto kFieldList = joinFields(
+    std::to_array({ linkList() }), entryFieldsOf<&C::links, kLinkFields>(), std::to_array(kOwnFields));
+
+constexpr uint32_t kValues = tokens(Token::Bool, Token::Int, Token::Uint, Token::Double);
+constexpr Refusal kInState = Refusal::inState("Did not expect {} in state {}");
+
 } // namespace childLinksComponentFields
 
-// The factory reads both tables with rules of its own (ChildLinksComponentFactory).
+// Read as fields of the component (ChildLinksComponent::kFields).
 constinit const FieldTable<ChildLink> ChildLink::kFields {
     .fields = fieldsOf<childLinksComponentFields::kLinkFields>,
     .unknownKey = nullptr,
     .mismatch = TokenRules {},
 };
 
+// Older rules: a text where a value belongs is passed over and one where a key
+// belongs that names none is dropped, so a key may stand wherever a text does;
+// an array under a single-value key is read through.
 constinit const FieldTable<ChildLinksComponent> ChildLinksComponent::kFields {
     .fields = fieldsOf<childLinksComponentFields::kFieldList>,
     .unknownKey = nullptr,
-    .mismatch = TokenRules {},
+    .mismatch = TokenRules {}
+                    .with(tokens(Token::String), Refusal::passOver())
+                    .with(childLinksComponentFields::kValues, childLinksComponentFields::kInState),
+    .withoutKey = TokenRules {}.with(childLinksComponentFields::kValues, childLinksComponentFields::kInState),
+    .dropsUnknownKeys = true,
+    .arraysReadThrough = true,
+    .entryKeyOutside = "Link key '{}' outside a link object",
 };
 
 } // namespace components

@@ -75,14 +75,6 @@ void writeKeyAndString(state::JsonWriter& writer, const char* key, std::string_v
     writeString(writer, text);
 }
 
-void writeFlag(state::JsonWriter& writer, const char* key, bool value)
-{
-    if (value) {
-        writer.Key(key);
-        writer.Bool(true);
-    }
-}
-
 void writeName(state::JsonWriter& writer, t2d::utils::InternedString name)
 {
     writeString(writer, *name.cell()->text);

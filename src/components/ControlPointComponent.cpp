@@ -59,16 +59,6 @@ constinit const FieldTable<ControlPointComponent> ControlPointComponent::kFields
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::String), Refusal::silent()),
 };
 
-std::unique_ptr<Component> ControlPointComponent::clone() const
-{
-    return std::make_unique<ControlPointComponent>(*this);
-}
-
-bool ControlPointComponent::equals(const Component&) const
-{
-    return false;
-}
-
 std::string ControlPointComponent::getModelName(const staticmodel::SideSpec* holder) const
 {
     return controlPointComponentFields::holderName(baseModelName, holder, "");

@@ -3,7 +3,7 @@
 // the point's Allegiance side.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "t2d/utils/InternedString.h"
 
 #include <string>
@@ -16,16 +16,10 @@ class SideSpec;
 namespace components
 {
 
-class ControlPointComponent : public Component
+class ControlPointComponent : public AlwaysWrittenComponent<ControlPointComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ControlPoint;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Always false: a control point is written in every saved state. The
-    // table's equality (kFields.equal) still compares every saved field.
-    bool equals(const Component& other) const override;
 
     // bmn, bsdn, btlsdn, nwv, cbt: what is saved.
     static const FieldTable<ControlPointComponent> kFields;

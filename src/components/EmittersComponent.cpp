@@ -136,9 +136,4 @@ std::string emitterActivationName(EmitterActivation activation)
     return staticmodel::enumValueName(kNames, static_cast<long long>(activation), "EmitterActivation");
 }
 
-bool findEmitterActivation(std::string_view name, EmitterActivation& out)
-{
-    return staticmodel::findEnumValue(kNames, name, out);
-}
-
 } // namespace components

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace components
@@ -19,8 +18,6 @@ enum class EmitterActivation : uint32_t { Constant, Moving, Destruction, Hit, Hi
 
 // "COUNT" just past the table, "[Unknown EmitterActivation]" beyond.
 std::string emitterActivationName(EmitterActivation activation);
-// Exact, case-sensitive; false for "COUNT" and any other text.
-bool findEmitterActivation(std::string_view name, EmitterActivation& out);
 
 struct Emitter {
     // The particle effect; required.

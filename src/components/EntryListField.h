@@ -6,9 +6,12 @@
 #include "components/FieldKinds.h"
 #include "components/FieldTable.h"
 
+#include <algorithm>
+#include <array>
 #include <fmt/format.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace components
 {
@@ -75,6 +78,7 @@ public:
             : Stored::NotTaken;
         switch (stored) {
         case Stored::Taken:
+        case Stored::PassedOver:
             return true;
         case Stored::Invalid:
             return reporter.refuseWith(fmt::format(fmt::runtime(field.invalid), token.text));
@@ -86,6 +90,7 @@ public:
                                                         : outOfRangeMessage(field.key, number));
         }
         case Stored::NotTaken:
+        case Stored::ByFactory:
             break;
         }
         const Refusal& refusal = E::kFields.mismatch[token.token];
@@ -124,7 +129,53 @@ public:
 
 template <auto M> inline constexpr EntriesOf<M> kEntriesOf {};
 
+// An entry's field without a reader of its own is left to the factory. Asked
+// when reading, never in a constant expression: where null checks are kept
+// (the sanitized build), a function's address is no constant to test against
+// null.
+template <class E> Stored readOwn(const Field<E>& field, E& entry, const TokenValue& value)
+{
+    return field.read ? field.read(field, entry, value) : Stored::ByFactory;
+}
+
+template <auto M, const auto& List, size_t I>
+Stored readInLastEntry(const Field<ClassOf<M>>&, ClassOf<M>& c, const TokenValue& value)
+{
+    return readOwn(List[I], (c.*M).back(), value);
+}
+
 } // namespace fields
+
+// The fields of the entry table List as fields of the component, each read
+// into the last entry of list M: an entry's keys that stand in the
+// component's own object. Only read; the list writes and compares the entries.
+// A field without a reader of its own is the factory's (readField, through
+// Stored::ByFactory).
+template <auto M, const auto& List> constexpr auto entryFieldsOf()
+{
+    return []<size_t... I>(std::index_sequence<I...>)
+    {
+        std::array<Field<fields::ClassOf<M>>, sizeof...(I)> lifted {};
+        ((lifted[I] = { List[I].key, List[I].accepts, Written::Dropped,
+              &fields::readInLastEntry<M, List, I>, nullptr, nullptr,
+              List[I].names, List[I].enumName, List[I].invalid, nullptr, List[I].invalidNumber,
+              List[I].outOfRange, nullptr, List[I].elements }),
+            ...);
+        for (auto& field : lifted)
+            field.ofEntry = true;
+        return lifted;
+    }
+    (std::make_index_sequence<std::size(List)> {});
+}
+
+// The fields of the parts in their order, as one table's list.
+template <class T, size_t... N> constexpr auto joinFields(const std::array<Field<T>, N>&... parts)
+{
+    std::array<Field<T>, (N + ...)> all {};
+    size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return all;
+}
 
 // A list of entries, each an object that the entry type's own field table
 // (E::kFields) reads, writes and compares; accepts: the scalar elements

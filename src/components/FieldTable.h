@@ -75,6 +75,9 @@ struct Refusal {
         MessageWithText,
         // A String is read as the next key, though a value was awaited.
         Key,
+        // Refused with message; its first "{}" stands for the token as "a
+        // bool", its second for the awaited field's place from 1 (0 for none).
+        InState,
     };
     Kind kind = Kind::Unexpected;
     const char* message = nullptr;
@@ -86,6 +89,7 @@ struct Refusal {
     static constexpr Refusal say(const char* text) { return { Kind::Message, text }; }
     static constexpr Refusal sayWithText(const char* text) { return { Kind::MessageWithText, text }; }
     static constexpr Refusal asKey() { return { Kind::Key, nullptr }; }
+    static constexpr Refusal inState(const char* text) { return { Kind::InState, text }; }
 };
 
 // A refusal per token kind; every kind not named otherwise is refused as unexpected.
@@ -126,6 +130,11 @@ enum class Stored : uint8_t {
     Invalid,
     // The field's own refusal of the number (Field::invalidNumber).
     InvalidNumber,
+    // Passed over: the field still awaits its value.
+    PassedOver,
+    // The field has no reader of its own: the factory's hook reads it
+    // (TableComponentFactory::readField).
+    ByFactory,
 };
 
 template <class T> class EntryList;
@@ -170,6 +179,13 @@ template <class T> struct Field {
     // The field's own refusal of an element past its count. Null: "More than
     // <count> numbers in '<key>'".
     const char* surplus = nullptr;
+    // A list whose objects are read by the component's own table, whose
+    // entry fields (ofEntry) fill the list's last entry: called at the start
+    // and at the end of each object.
+    void (*openEntry)(T& component) = nullptr;
+    void (*closeEntry)(T& component) = nullptr;
+    // Read into the last entry of the table's list that closeEntry names.
+    bool ofEntry = false;
 };
 
 // Field::elements of a list of any length.
@@ -300,6 +316,15 @@ template <class T> struct FieldTable {
     // The refusal of an array inside the value where none belongs; null: the
     // reader's own ("Did not expect StartArray here.").
     const char* arrayRefused = nullptr;
+    // Such an array is refused with the reader's generic message only.
+    bool arraysRefusedSilently = false;
+    // An array where no array field is awaited is read through: its values
+    // stand where the array does. The array of a list (Field::openEntry) is
+    // read so too, an object in it being an entry.
+    bool arraysReadThrough = false;
+    // The refusal of an entry's key (Field::ofEntry) outside an object of the
+    // list; "{}" stands for the key. Null: read into the list's last entry.
+    const char* entryKeyOutside = nullptr;
     // A value, or an entry of a list, read whole that still lacks what it
     // needs: the refusal's message, or null when it is complete.
     const char* (*incomplete)(const T& value) = nullptr;
@@ -376,14 +401,22 @@ template <auto Same, class T> bool sameBy(const T& a, const T& b)
     return Same(a, b);
 }
 
+// Whether the field has a looser equality of its own. Asked when called, never
+// in a constant expression: where null checks are kept (the sanitized build),
+// a function's address is no constant to test against null.
+template <class T> bool hasAlike(const Field<T>& field)
+{
+    return field.alike != nullptr;
+}
+
 // Field I of List as FieldTable::equal compares it.
 template <const auto& List, size_t I> bool sameAt(const ListClass<List>& a, const ListClass<List>& b)
 {
     constexpr const auto& field = List[I];
     if constexpr (field.written == Written::Dropped)
         return true;
-    else if constexpr (field.alike != nullptr)
-        return sameBy<field.alike>(a, b);
+    else if (hasAlike(field))
+        return field.alike(a, b);
     else
         return sameBy<field.same>(a, b);
 }

@@ -25,7 +25,7 @@ Stored MobilityComponentFactory::readField(
 {
     if (std::string_view(field.key) == "ma") {
         MovementAbilityType kind;
-        if (!findEnumValue(kMovementAbilityTypeNames, value.text, kind))
+        if (!staticmodel::findEnumValue(kMovementAbilityTypeNames, value.text, kind))
             return Stored::Invalid;
         mobility.movementAbility = abilities_[static_cast<size_t>(kind)];
         return Stored::Taken;

@@ -41,7 +41,7 @@ Stored readDone(const Field<C>&, C& c, const TokenValue& value)
     if (value.token != Token::String)
         return Stored::NotTaken;
     MorphType done;
-    if (!findMorphType(value.text, done))
+    if (!staticmodel::findEnumValue(kTypeNames, value.text, done))
         return Stored::Invalid;
     c.morphTypesDone.insert(done);
     return Stored::Taken;
@@ -111,16 +111,6 @@ std::string morphTypeName(MorphType type)
 std::string morphLockName(MorphLock lock)
 {
     return staticmodel::enumValueName(morphableComponentFields::kLockNames, static_cast<long long>(lock), "MorphLock");
-}
-
-bool findMorphType(std::string_view name, MorphType& out)
-{
-    return staticmodel::findEnumValue(morphableComponentFields::kTypeNames, name, out);
-}
-
-bool findMorphLock(std::string_view name, MorphLock& out)
-{
-    return staticmodel::findEnumValue(morphableComponentFields::kLockNames, name, out);
 }
 
 bool MorphableComponent::hasMorphedThisTurn() const

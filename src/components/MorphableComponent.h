@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <string_view>
 
 namespace components
 {
@@ -20,9 +19,6 @@ enum class MorphLock : uint32_t { Never, OnTurnEnd, Locked, COUNT };
 // "COUNT" just past the table, "[Unknown MorphType]" (MorphLock) beyond.
 std::string morphTypeName(MorphType type);
 std::string morphLockName(MorphLock lock);
-// Exact, case-sensitive; false for "COUNT" and any other text.
-bool findMorphType(std::string_view name, MorphType& out);
-bool findMorphLock(std::string_view name, MorphLock& out);
 
 class MorphableComponent : public TableComponent<MorphableComponent>
 {

@@ -39,14 +39,4 @@ std::string objectiveStateName(ObjectiveState state)
     return staticmodel::enumValueName(objectiveComponentFields::kStateNames, static_cast<long long>(state), "ObjectiveState");
 }
 
-std::unique_ptr<Component> ObjectiveComponent::clone() const
-{
-    return std::make_unique<ObjectiveComponent>(*this);
-}
-
-bool ObjectiveComponent::equals(const Component&) const
-{
-    return false;
-}
-
 } // namespace components

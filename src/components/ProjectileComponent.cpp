@@ -50,14 +50,4 @@ constinit const FieldTable<ProjectileComponent> ProjectileComponent::kFields {
     .mismatch = TokenRules {}.with(tokens(Token::Bool, Token::Uint, Token::String), Refusal::silent()),
 };
 
-std::unique_ptr<Component> ProjectileComponent::clone() const
-{
-    return std::make_unique<ProjectileComponent>(*this);
-}
-
-bool ProjectileComponent::equals(const Component&) const
-{
-    return false;
-}
-
 } // namespace components

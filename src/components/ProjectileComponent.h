@@ -3,7 +3,7 @@
 // animation.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 #include "t2d/utils/InternedString.h"
 
 #include <cstdint>
@@ -16,16 +16,10 @@ class RangedWeaponSpec;
 namespace components
 {
 
-class ProjectileComponent : public Component
+class ProjectileComponent : public AlwaysWrittenComponent<ProjectileComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Projectile;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Always false: a projectile is written in every saved game. The table's
-    // equality (kFields.equal) still compares every saved field.
-    bool equals(const Component& other) const override;
 
     // a, ia, t, w, f, anim, s, wi, na, aa, th: what is saved.
     static const FieldTable<ProjectileComponent> kFields;

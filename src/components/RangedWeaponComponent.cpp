@@ -78,6 +78,8 @@ Stored readO(const Field<L>&, L& link, const TokenValue& value)
 // "m": each element of its array, rounded, is appended.
 Stored readM(const Field<L>&, L& link, const TokenValue& value)
 {
+    if (value.element < 0)
+        return Stored::NotTaken;
     int32_t rounded = 0;
     if (!roundToInt32(numberOf(value), rounded))
         return Stored::OutOfRange;
@@ -126,10 +128,18 @@ bool notOneLink(const C& ranged)
     return ranged.links.size() != 1;
 }
 
+// A link object continues the link that the weapon keys before it began; its
+// end begins the next.
+void beginLink(C& ranged)
+{
+    ranged.links.push_back(L::unread());
+}
+
 constexpr Field<C> linkList()
 {
     Field<C> field = entryListField<&C::links>("l", Written::WhenSet);
     field.isSet = &notOneLink;
+    field.closeEntry = &beginLink;
     return field;
 }
 
@@ -145,6 +155,8 @@ Stored readBs(const Field<C>&, C& ranged, const TokenValue& value)
 // "at": each element of its array, rounded, joins the set.
 Stored readAt(const Field<C>&, C& ranged, const TokenValue& value)
 {
+    if (value.element < 0)
+        return Stored::NotTaken;
     int32_t rounded = 0;
     if (!roundToInt32(numberOf(value), rounded))
         return Stored::OutOfRange;
@@ -167,7 +179,7 @@ Stored readTwoGroups(const Field<C>&, C& ranged, const TokenValue&)
     return Stored::Taken;
 }
 
-constexpr Field<C> kFieldList[] = {
+constexpr Field<C> kOwnFields[] = {
     linkList(),
     { "bs", kNumber, Written::UnlessDefault, &readBs, &fields::writeSigned<&C::bs>,
         &fields::sameValue<&C::bs>, {}, nullptr, nullptr, nullptr },
@@ -183,6 +195,10 @@ constexpr Field<C> kFieldList[] = {
         nullptr },
 };
 
+// The link's keys stand in the component's object too, filling the last link
+// (the single-weapon form) or, inside an object of "l", that link.
+constexpr auto kFieldList = joinFields(std::to_array(kOwnFields), entryFieldsOf<&C::links, kLinkFields>());
+
 // A value that a field does not take is refused silently, a text with its own
 // message; so is a value where a key belongs.
 constexpr TokenRules kMismatch
@@ -192,10 +208,11 @@ constexpr TokenRules kMismatch
 
 } // namespace rangedWeaponComponentFields
 
+// Read as fields of the component (RangedWeaponComponent::kFields).
 constinit const FieldTable<RangedWeaponLink> RangedWeaponLink::kFields {
     .fields = fieldsOf<rangedWeaponComponentFields::kLinkFields>,
-    .unknownKey = "Unrecognised key {}",
-    .mismatch = rangedWeaponComponentFields::kMismatch,
+    .unknownKey = nullptr,
+    .mismatch = TokenRules {},
 };
 
 constinit const FieldTable<RangedWeaponComponent> RangedWeaponComponent::kFields {
@@ -203,6 +220,7 @@ constinit const FieldTable<RangedWeaponComponent> RangedWeaponComponent::kFields
     .unknownKey = "Unrecognised key {}",
     .mismatch = rangedWeaponComponentFields::kMismatch,
     .withoutKey = TokenRules {}.with(rangedWeaponComponentFields::kNumber | tokens(Token::Bool), Refusal::silent()),
+    .arraysRefusedSilently = true,
 };
 
 } // namespace components

@@ -41,6 +41,15 @@ struct RangedWeaponLink {
     // w, f, masm, rd, sfo, as, m, swf, g, rf, s, o, li: what a link saves and
     // compares, in the order they are written.
     static const FieldTable<RangedWeaponLink> kFields;
+
+    // The link that a read fills: its "m" starts empty, so that the values
+    // read replace the single 0 that a link without "m" gets at the end.
+    static RangedWeaponLink unread()
+    {
+        RangedWeaponLink link;
+        link.m.clear();
+        return link;
+    }
 };
 
 class RangedWeaponComponent : public TableComponent<RangedWeaponComponent>
@@ -52,7 +61,8 @@ public:
     // (kFields); a float left out at its default compares by value, as both
     // zeros are left out alike.
     // l, bs, has, gc, ogpt, at, fawog, ta, flt, in the order they are written;
-    // a component of one link writes that link's keys in place of "l".
+    // a component of one link writes that link's keys in place of "l". The
+    // link's keys are read beside them, into the last link.
     static const FieldTable<RangedWeaponComponent> kFields;
 
     // The index of a link is the weapon index that orders and attacks name.

@@ -74,14 +74,4 @@ constinit const FieldTable<ScriptComponent> ScriptComponent::kFields {
         tokens(Token::String), Refusal::say("Did not expect a string while in start state.")),
 };
 
-std::unique_ptr<Component> ScriptComponent::clone() const
-{
-    return std::make_unique<ScriptComponent>(*this);
-}
-
-bool ScriptComponent::equals(const Component&) const
-{
-    return false;
-}
-
 } // namespace components

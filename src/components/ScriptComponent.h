@@ -3,8 +3,7 @@
 // a state holds it.
 #pragma once
 
-#include "components/Component.h"
-#include "components/FieldTable.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -15,19 +14,13 @@ namespace components
 
 enum class ScriptUIProperty : int32_t { Text, Visible };
 
-class ScriptComponent : public Component
+class ScriptComponent : public AlwaysWrittenComponent<ScriptComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::ScriptUI;
 
     using Properties = std::map<ScriptUIProperty, std::string>;
     using Controls = std::map<std::string, Properties>;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Always false: the script's state is written in every saved game. The
-    // table's equality (kFields.equal) still compares both maps.
-    bool equals(const Component& other) const override;
 
     // ui, var: what is saved; the factory reads the nested maps.
     static const FieldTable<ScriptComponent> kFields;

@@ -33,7 +33,8 @@ bool codeSet(const C& side)
 // is refused without a message of its own.
 Stored readDifficulty(const Field<C>&, C& side, const TokenValue& value)
 {
-    if (value.token == Token::String && findAIDifficulty(value.text, side.aiDifficulty))
+    if (value.token == Token::String
+        && staticmodel::findEnumValue(kDifficultyNames, value.text, side.aiDifficulty))
         return Stored::Taken;
     side.aiDifficulty = AIDifficulty::Casual;
     return Stored::NotTaken;
@@ -41,7 +42,7 @@ Stored readDifficulty(const Field<C>&, C& side, const TokenValue& value)
 
 Stored readEdge(const Field<C>&, C& side, const TokenValue& value)
 {
-    if (value.token == Token::String && findHomeEdge(value.text, side.homeEdge))
+    if (value.token == Token::String && staticmodel::findEnumValue(kEdgeNames, value.text, side.homeEdge))
         return Stored::Taken;
     side.homeEdge = HomeEdge::Unset;
     return Stored::NotTaken;
@@ -133,31 +134,6 @@ constinit const FieldTable<SideComponent> SideComponent::kFields {
 std::string aiDifficultyName(AIDifficulty difficulty)
 {
     return staticmodel::enumValueName(sideComponentFields::kDifficultyNames, static_cast<long long>(difficulty), "AIDifficulty");
-}
-
-std::string homeEdgeName(HomeEdge edge)
-{
-    return staticmodel::enumValueName(sideComponentFields::kEdgeNames, static_cast<long long>(edge), "HomeEdge");
-}
-
-bool findAIDifficulty(std::string_view name, AIDifficulty& out)
-{
-    return staticmodel::findEnumValue(sideComponentFields::kDifficultyNames, name, out);
-}
-
-bool findHomeEdge(std::string_view name, HomeEdge& out)
-{
-    return staticmodel::findEnumValue(sideComponentFields::kEdgeNames, name, out);
-}
-
-std::unique_ptr<Component> SideComponent::clone() const
-{
-    return std::make_unique<SideComponent>(*this);
-}
-
-bool SideComponent::equals(const Component&) const
-{
-    return false;
 }
 
 } // namespace components

@@ -4,11 +4,10 @@
 // difficulty, its alliance and its home map edge.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace staticmodel
@@ -25,24 +24,13 @@ constexpr uint32_t kNoSide = 0xFFFFFFFFu;
 enum class AIDifficulty : uint32_t { Casual, Standard, Hard, COUNT };
 enum class HomeEdge : uint32_t { Unset, North, South, COUNT };
 
-// "COUNT" just past the table, "[Unknown AIDifficulty]" / "[Unknown HomeEdge]"
-// beyond.
+// "COUNT" just past the table, "[Unknown AIDifficulty]" beyond.
 std::string aiDifficultyName(AIDifficulty difficulty);
-std::string homeEdgeName(HomeEdge edge);
-// Exact, case-sensitive; false for "COUNT" and any other text.
-bool findAIDifficulty(std::string_view name, AIDifficulty& out);
-bool findHomeEdge(std::string_view name, HomeEdge& out);
 
-class SideComponent : public Component
+class SideComponent : public AlwaysWrittenComponent<SideComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::Side;
-
-    ComponentType type() const override { return kType; }
-    std::unique_ptr<Component> clone() const override;
-    // Always false: a side is written in every saved state. The table's
-    // equality (kFields.equal) still compares every saved field.
-    bool equals(const Component& other) const override;
 
     // iuc, iuvp, lc, lvp, suc, suvp, euvp, ahvp, code, aid, lll, s, sc, al, h,
     // vis: what is saved; dn is read and dropped.

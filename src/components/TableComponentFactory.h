@@ -12,10 +12,12 @@
 #include "components/FieldKinds.h"
 #include "components/ValueSkipper.h"
 
+#include <array>
 #include <fmt/format.h>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace components
 {
@@ -31,6 +33,9 @@ public:
         inArray_ = false;
         inEntry_ = false;
         inEntryArray_ = false;
+        list_ = nullptr;
+        listArray_ = nullptr;
+        through_ = 0;
     }
     std::unique_ptr<Component> component() override { return std::move(current_); }
     ComponentType type() const override { return T::kType; }
@@ -42,6 +47,10 @@ public:
 
     bool StartObject() override
     {
+        if (inArray_ && field_ && field_->closeEntry)
+            return openEntry(*field_);
+        if (listArray_ && !list_ && through_ == 0)
+            return openEntry(*listArray_);
         if (inArray_ && !inEntry_ && field_ && field_->entries) {
             field_->entries->add(*current_);
             inEntry_ = true;
@@ -62,6 +71,15 @@ public:
                 return unexpected("EndObject");
             inEntry_ = false;
             return field_->entries->complete(*current_, *this);
+        }
+        if (list_ && !inArray_) {
+            if (list_->closeEntry)
+                list_->closeEntry(*current_);
+            // Back in the list's array; one read through awaits a key.
+            field_ = listArray_ ? nullptr : list_;
+            inArray_ = !listArray_;
+            list_ = nullptr;
+            return true;
         }
         if (!current_ && table().endBeforeValue)
             return fail(table().endBeforeValue);
@@ -98,9 +116,25 @@ public:
             if (const char* refused = field_->entries->arrayRefused())
                 return fail(refused);
         }
-        // Only an array field's own array: none nests in another.
-        if (inArray_ || !field_ || field_->elements == 0)
+        if (table().arraysReadThrough && !inArray_) {
+            if (field_ && field_->openEntry) {
+                if (listArray_)
+                    return unexpected("StartArray");
+                listArray_ = std::exchange(field_, nullptr);
+                return true;
+            }
+            if (!field_ || field_->elements == 0) {
+                ++through_;
+                return true;
+            }
+        }
+        // Only an array field's own array: none nests in another, and in an
+        // object of a list only the entry's fields take one.
+        if (inArray_ || !field_ || field_->elements == 0 || (list_ && !field_->ofEntry)) {
+            if (table().arraysRefusedSilently)
+                return false;
             return table().arrayRefused ? fail(table().arrayRefused) : unexpected("StartArray");
+        }
         startArray();
         if (field_->beginArray)
             field_->beginArray(*current_);
@@ -111,6 +145,14 @@ public:
         if (inEntryArray_) {
             inEntryArray_ = false;
             entryField_ = -1;
+            return true;
+        }
+        if (!inArray_ && through_ > 0) {
+            --through_;
+            return true;
+        }
+        if (!inArray_ && listArray_) {
+            listArray_ = nullptr;
             return true;
         }
         if (!inArray_ || inEntry_)
@@ -201,6 +243,17 @@ private:
         return value(token);
     }
 
+    // An object of a list read by this table (Field::openEntry, closeEntry).
+    bool openEntry(const Field<T>& list)
+    {
+        list_ = &list;
+        inArray_ = false;
+        field_ = nullptr;
+        if (list.openEntry)
+            list.openEntry(*current_);
+        return true;
+    }
+
     void startArray()
     {
         inArray_ = true;
@@ -238,6 +291,8 @@ private:
         if (!(field_->accepts & tokenBit(token.token))) [[unlikely]]
             return refuse(table().mismatch[token.token], token);
         const Stored stored = read(*field_, *current_, token);
+        if (stored == Stored::PassedOver) [[unlikely]]
+            return true;
         // A refusal that lets the read go on still ends the field.
         if (stored != Stored::Taken && !report(stored, *field_, token, field_->key)) [[unlikely]]
             return false;
@@ -250,6 +305,10 @@ private:
         int index = table().find(text);
         if (index >= 0) [[likely]] {
             field_ = &table().fields[static_cast<size_t>(index)];
+            if (field_->ofEntry && !list_ && table().entryKeyOutside) [[unlikely]] {
+                field_ = nullptr;
+                return fail(fmt::format(fmt::runtime(table().entryKeyOutside), text));
+            }
             return true;
         }
         return unknownKey(text);
@@ -374,7 +433,8 @@ private:
 
     Stored read(const Field<T>& field, T& component, const TokenValue& token)
     {
-        return field.read ? field.read(field, component, token) : readField(field, component, token);
+        const Stored stored = field.read ? field.read(field, component, token) : Stored::ByFactory;
+        return stored == Stored::ByFactory ? readField(field, component, token) : stored;
     }
 
     // name: the field's name in an out-of-range refusal.
@@ -389,6 +449,7 @@ private:
     {
         switch (stored) {
         case Stored::Taken:
+        case Stored::PassedOver:
             return true;
         case Stored::Invalid:
             return fail(fmt::format(fmt::runtime(field.invalid), token.text));
@@ -400,6 +461,7 @@ private:
                                          : outOfRangeMessage(name, number));
         }
         case Stored::NotTaken:
+        case Stored::ByFactory:
             break;
         }
         return refuse(table().mismatch[token.token], token);
@@ -422,6 +484,13 @@ private:
         case Refusal::Kind::Key:
             field_ = nullptr;
             return key(token.text);
+        case Refusal::Kind::InState: {
+            constexpr std::array<const char*, kTokenCount> kAs
+                = { "null", "a bool", "an int", "a uint", "an int64", "a uint64", "a double", "a string" };
+            const int place = field_ ? static_cast<int>(field_ - table().fields.data()) + 1 : 0;
+            return fail(fmt::format(
+                fmt::runtime(refusal.message), kAs[static_cast<size_t>(token.token)], place));
+        }
         case Refusal::Kind::Unexpected:
             break;
         }
@@ -444,6 +513,12 @@ private:
     int entryElement_ = 0;
     // The field whose value comes next; null while a key is awaited.
     const Field<T>* field_ = nullptr;
+    // Inside an object of this list, read by the table (Field::closeEntry).
+    const Field<T>* list_ = nullptr;
+    // Inside the array of this list, read through (arraysReadThrough).
+    const Field<T>* listArray_ = nullptr;
+    // Arrays read through that are open.
+    int through_ = 0;
     // Takes the value of a key the table does not know, where it skips them.
     ValueSkipper skipper_;
     // The value of a key the table does not know, where it passes over one token.

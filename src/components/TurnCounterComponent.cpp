@@ -14,7 +14,6 @@ namespace components
 namespace turnCounterComponentFields
 {
 constexpr std::array<const char*, 3> kStageNames = { "Pregame", "Playing", "Over" };
-constexpr std::array<const char*, 4> kCycleNames = { "Dawn", "Day", "Dusk", "Night" };
 
 using C = TurnCounterComponent;
 
@@ -108,21 +107,6 @@ constinit const FieldTable<TurnCounterComponent> TurnCounterComponent::kFields {
 std::string turnCounterStageName(TurnCounterStage stage)
 {
     return staticmodel::enumValueName(turnCounterComponentFields::kStageNames, static_cast<long long>(stage), "TurnCounterStage");
-}
-
-std::string dayNightCycleName(DayNightCycle cycle)
-{
-    return staticmodel::enumValueName(turnCounterComponentFields::kCycleNames, static_cast<long long>(cycle), "DayNightCycle");
-}
-
-std::unique_ptr<Component> TurnCounterComponent::clone() const
-{
-    return std::make_unique<TurnCounterComponent>(*this);
-}
-
-bool TurnCounterComponent::equals(const Component&) const
-{
-    return false;
 }
 
 } // namespace components

@@ -3,7 +3,7 @@
 // switches that rules, scripts and the deployment read.
 #pragma once
 
-#include "components/Component.h"
+#include "components/TableComponent.h"
 
 #include <cstdint>
 #include <set>
@@ -15,23 +15,15 @@ namespace components
 enum class TurnCounterStage : uint32_t { Pregame, Playing, Over, COUNT };
 enum class DayNightCycle : uint32_t { Dawn, Day, Dusk, Night, COUNT };
 
-// "COUNT" just past the table, "[Unknown TurnCounterStage]" / "[Unknown DayNightCycle]" beyond.
+// "COUNT" just past the table, "[Unknown TurnCounterStage]" beyond.
 std::string turnCounterStageName(TurnCounterStage stage);
-std::string dayNightCycleName(DayNightCycle cycle);
 
-class TurnCounterComponent : public Component
+class TurnCounterComponent : public AlwaysWrittenComponent<TurnCounterComponent>
 {
 public:
     static constexpr ComponentType kType = ComponentType::TurnCounter;
     // The sight range of the fog of war never exceeds this.
     static constexpr int32_t kMaxSightRange = 50;
-
-    ComponentType type() const override { return kType; }
-    // Copies every field, the two entity sets included.
-    std::unique_ptr<Component> clone() const override;
-    // Always false: the turn counter is written in every saved state. The
-    // table's equality (kFields.equal) still compares every saved field.
-    bool equals(const Component& other) const override;
 
     // gt, ps, st, wi, sr, dls, c, dnc, rp, si, d, ds, fs, cc, at: what is saved.
     static const FieldTable<TurnCounterComponent> kFields;

@@ -64,6 +64,11 @@ TEST_F(LinkComponentsTest, ChildLinksReadsLinksInOrderAndWritesEveryLinkKey)
              // Unknown keys with text values, and arrays under other keys, are passed over.
              Case { R"({"x":"y","tr":[true],"l":[{"zz":"q","e":3}]})",
                  R"({"l":[{"e":3,"p":true,"a":-1,"f":[0.0,1.0]}],"tr":true})" },
+             // A text in the list is a key, and the component's keys may stand in a link object.
+             Case { R"({"l":["tr",true,{"e":3,"cv":true}]})",
+                 R"({"l":[{"e":3,"p":true,"a":-1,"f":[0.0,1.0]}],"tr":true,"cv":true})" },
+             // A text that names no entity is passed over; "e" still awaits its value.
+             Case { R"({"l":[{"e":"x","e":4}]})", R"({"l":[{"e":4,"p":true,"a":-1,"f":[0.0,1.0]}]})" },
              // A name that is not there gives no layout or specification.
              Case { R"({"fl":"no-such-formation","trs":"no-such-spec"})", R"({"l":[]})" },
              Case { R"({"fl":"tank-turret","trs":"truck"})", R"({"l":[],"fl":"tank-turret","trs":"truck"})" },
@@ -95,6 +100,7 @@ TEST_F(LinkComponentsTest, ChildLinksRefusals)
              // Unknown keys are passed over, so the number lands with no key awaited.
              Case { R"({"x":1})", "ChildLinks: Did not expect a uint in state 0" },
              Case { R"({"l":[{"e":true}]})", "ChildLinks: Did not expect a bool in state 2" },
+             Case { R"({"l":[5]})", "ChildLinks: Did not expect a uint in state 0" },
              Case { R"({"lc":false})", "ChildLinks: Did not expect a bool in state 9" },
              Case { R"({"l":[{"e":-1}]})", "ChildLinks: Did not expect an int in state 2" },
              Case { R"({"l":[{"p":1}]})", "ChildLinks: Did not expect a uint in state 3" },

@@ -75,6 +75,8 @@ TEST_F(WeaponComponentsTest, RangedWeaponReadsBothFormsAndWritesThemBack)
             // Weapon keys at the top before "l" belong to the first link; after it they are lost.
             { R"({"g":2,"l":[{"w":"rifle"},{"w":"tank-gun"}],"w":"tank-gun","f":true})",
                 R"({"l":[{"w":"rifle","f":false,"masm":1.0,"g":2},{"w":"tank-gun","f":false,"masm":1.0,"g":0}]})" },
+            // The component's keys may stand in a link object.
+            { R"({"l":[{"w":"rifle","gc":2}]})", R"({"w":"rifle","f":false,"masm":1.0,"g":0,"gc":2})" },
             // A link without a weapon reads (the check after a load reports it) and writes without "w".
             { R"({"f":true})", R"({"f":true,"masm":1.0,"g":0})" },
         });
@@ -122,6 +124,7 @@ TEST_F(WeaponComponentsTest, RangedWeaponRefusals)
             { R"({"w":"rifle","masm":true})", testsupport::kRefusedSilently },
             { R"({"w":"rifle","f":1})", testsupport::kRefusedSilently },
             { R"({"w":"rifle","bs":[]})", testsupport::kRefusedSilently },
+            { R"({"w":"rifle","m":5})", testsupport::kRefusedSilently },
             { R"({"l":[{"l":[]}]})", testsupport::kRefusedSilently },
             { R"({"l":[{"at":[]}]})", testsupport::kRefusedSilently },
             { R"({"l":[1]})", testsupport::kRefusedSilently },
