@@ -146,30 +146,42 @@ void StartMenuController::startMenuNewsfeed()
     openAddress(with_.websiteAddress);
 }
 
+StartMenuController::NewsReply StartMenuController::readNewsReply(const std::vector<char>& body)
+{
+    NewsReply reply;
+    rapidjson::Document document;
+    document.Parse(body.data(), body.size());
+    if (document.HasParseError()) {
+        reply.parseError = static_cast<int>(document.GetParseError());
+        return reply;
+    }
+    if (!document.IsObject())
+        return reply;
+    const auto latest = document.FindMember("latest_id");
+    const auto popup = document.FindMember("popup_id");
+    if (latest == document.MemberEnd() || popup == document.MemberEnd() || !latest->value.IsInt()
+        || !popup->value.IsInt())
+        return reply;
+    reply.valid = true;
+    reply.latestId = latest->value.GetInt();
+    reply.popupId = popup->value.GetInt();
+    return reply;
+}
+
 void StartMenuController::onNewsfeedResponse(wrappers::WHttpClient*, wrappers::WHttpResponse* response)
 {
     request_.reset();
     if (!response)
         return;
-    const std::vector<char>& body = response->getData();
-    rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    if (document.HasParseError()) {
-        logger_log(3, "StartMenuController: Error parsing http response: %d",
-            static_cast<int>(document.GetParseError()));
+    const NewsReply reply = readNewsReply(response->getData());
+    if (reply.parseError != 0) {
+        logger_log(3, "StartMenuController: Error parsing http response: %d", reply.parseError);
         return;
     }
-    if (!response->getRequest() || response->getRequest()->getTag() != kNewsTag)
+    if (!response->getRequest() || response->getRequest()->getTag() != kNewsTag || !reply.valid)
         return;
-    if (!document.IsObject())
-        return;
-    const auto latest = document.FindMember("latest_id");
-    const auto popup = document.FindMember("popup_id");
-    if (latest == document.MemberEnd() || popup == document.MemberEnd() || !latest->value.IsInt()
-        || !popup->value.IsInt())
-        return;
-    const int replyLatest = latest->value.GetInt();
-    const int replyPopup = popup->value.GetInt();
+    const int replyLatest = reply.latestId;
+    const int replyPopup = reply.popupId;
     if (with_.config.getInt(core::SETTING_LATEST_ID) < replyLatest) {
         if (auto* plain = t2d::utils::findOptionalControl<engine::ui::Widget>(root_, "newsfeedButton"))
             plain->setVisible(false);

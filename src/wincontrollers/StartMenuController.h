@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace components
 {
@@ -86,6 +87,17 @@ public:
     static std::string builtNewsFeedAddress();
     static std::string builtStoreAddress();
     static std::string builtWebsiteAddress();
+
+    // What a news-feed reply body holds.
+    struct NewsReply {
+        // The JSON parser's error code; 0 when the body parsed.
+        int parseError = 0;
+        // Both members present as integers.
+        bool valid = false;
+        int latestId = 0;
+        int popupId = 0;
+    };
+    static NewsReply readNewsReply(const std::vector<char>& body);
 
     StartMenuController(engine::ui::Widget* root, Collaborators collaborators);
     // Empties the pending news reply's callback: a reply already queued calls nothing.
