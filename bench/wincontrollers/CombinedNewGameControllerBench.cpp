@@ -13,6 +13,7 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetResources.h"
+#include "gameui/HelpUnitImages.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
@@ -147,6 +148,7 @@ struct CombinedNewGameBench {
     menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
     scores::LocalPlayerCollection localPlayers { sim().mod.getAchievementDefinitions(), sim().entityManager,
         sim().playerManager, sim().eventManager, sim().files(), "bench" };
+    gameui::HelpUnitImages helpUnitImages { sim().entityManager, spriteFrames, files };
     menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), layouts,
         *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
         keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,
@@ -155,7 +157,7 @@ struct CombinedNewGameBench {
         wincontrollers::WindowControllerFactory::Collaborators { sim().commandManager, windows,
             sim().blueprintManager, sim().sideSpecs, localPlayers, simulation.settings(), sim().timer,
             sim().session, sim().armySession, frames, sim().launcherHandler, sim().files(),
-            sim().weaponSpecs } };
+            sim().weaponSpecs, sim().fixedArmies, helpUnitImages } };
 };
 
 } // namespace

@@ -64,6 +64,15 @@ void ChangeLogController::buildList(const std::vector<ChangeLogEntry>& entries)
     const float height = changeLogWhole(title->getContentSize().height);
     const float width = changeLogWhole(scrollView_->getContentSize().width - item->getPositionX());
 
+    // Every text is measured when it changes: copies are made from blank prototypes, set up
+    // once, so that each line is measured once, with its own text.
+    item->ignoreContentAdaptWithSize(true);
+    item->setTextAreaSize(engine::Size(width, 0));
+    const engine::RefPtr<engine::ui::Widget> blankItem = item->clone();
+    static_cast<engine::ui::Text*>(blankItem.get())->setString("");
+    const engine::RefPtr<engine::ui::Widget> blankTitle = title->clone();
+    static_cast<engine::ui::Text*>(blankTitle.get())->setString("");
+
     // Lines are made in order while they are placed: the first line uses the templates.
     std::vector<engine::ui::Text*> items;
     std::vector<engine::ui::Widget*> bullets;
@@ -71,15 +80,13 @@ void ChangeLogController::buildList(const std::vector<ChangeLogEntry>& entries)
         engine::ui::Text* target = item;
         engine::ui::Widget* mark = bullet;
         if (line > 0) {
-            engine::RefPtr<engine::ui::Widget> itemCopy = item->clone();
+            engine::RefPtr<engine::ui::Widget> itemCopy = blankItem->clone();
             engine::RefPtr<engine::ui::Widget> bulletCopy = bullet->clone();
             scrollView_->addChild(itemCopy.get());
             scrollView_->addChild(bulletCopy.get());
             target = static_cast<engine::ui::Text*>(itemCopy.get());
             mark = bulletCopy.get();
         }
-        target->ignoreContentAdaptWithSize(true);
-        target->setTextAreaSize(engine::Size(width, 0));
         target->setString(text);
         items.push_back(target);
         bullets.push_back(mark);
@@ -90,7 +97,7 @@ void ChangeLogController::buildList(const std::vector<ChangeLogEntry>& entries)
     for (size_t i = 0; i < entries.size(); ++i) {
         engine::ui::Text* entryTitle = title;
         if (i > 0) {
-            engine::RefPtr<engine::ui::Widget> copy = title->clone();
+            engine::RefPtr<engine::ui::Widget> copy = blankTitle->clone();
             scrollView_->addChild(copy.get());
             entryTitle = static_cast<engine::ui::Text*>(copy.get());
         }

@@ -3,7 +3,6 @@
 // links. The clicks on its buttons are in the window test.
 #include "wincontrollers/StartMenuController.h"
 
-#include "app/WindowPointerListener.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -14,6 +13,7 @@
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/StartMenuTestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -270,4 +270,21 @@ TEST(StartMenuController, LinksOpenOnlyHttpsAddressesAsOneArgument)
         { "xdg-open", startmenutest::kWebsiteAddress }, { "xdg-open", "https://other.test/games?x=1" } };
     EXPECT_EQ(w.launched, expected);
     EXPECT_TRUE(log.contains("refused to open 'file:///etc/passwd'"));
+}
+
+TEST(StartMenuController, ARealStartAfterAnUpdateStoresTheVersionOnce)
+{
+    testsupport::TempDir home;
+    std::filesystem::create_directories(home.path() / "tessel");
+    const std::filesystem::path config = home.path() / "tessel" / "config.json";
+    testsupport::writeFile(config, R"({"last-run-version": "0.9.0", "latest_id": "7"})");
+    const std::string command = "XDG_DATA_HOME='" + home.str() + "' '"
+        + (testsupport::binaryDir() / "tessel").string() + "' --headless --frames 10 >/dev/null 2>&1";
+    ASSERT_EQ(testsupport::runCommand(command), 0);
+    const std::string first = testsupport::readFile(config);
+    EXPECT_NE(first.find(R"("last-run-version": "1.0.0")"), std::string::npos) << first;
+    // What else was stored stays.
+    EXPECT_NE(first.find(R"("latest_id": "7")"), std::string::npos) << first;
+    ASSERT_EQ(testsupport::runCommand(command), 0);
+    EXPECT_EQ(testsupport::readFile(config), first);
 }
