@@ -73,7 +73,11 @@ StartMenuController::StartMenuController(engine::ui::Widget* root, Collaborators
         });
         with_.http->send(request_);
     } else if (with_.http) {
-        logger_log(2, "%s: no news-feed address set for this build; no news is asked for", kOwner);
+        // Once per run: the menu opens many times.
+        static bool told = false;
+        if (!told)
+            logger_log(2, "%s: no news-feed address set for this build; no news is asked for", kOwner);
+        told = true;
     }
 
     if (auto* plain = t2d::utils::findOptionalControl<engine::ui::Widget>(root_, "newsfeedButton"))
