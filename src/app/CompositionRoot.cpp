@@ -417,7 +417,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, *g.windowManager,
             sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
             sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
-            *g.helpUnitImages });
+            *g.helpUnitImages,
+            [&sim](const std::string& name, std::function<void(bool)> done) {
+                sim.session.loadSavedGame(name, std::move(done));
+            },
+            g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

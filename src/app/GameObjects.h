@@ -11,6 +11,7 @@
 #include "drawing/StaticDrawSystem.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
+#include "platform/AddressOpener.h"
 #include "platform/WHttpClient.h"
 #include "staticview/WorldRepresentationBuilder.h"
 
@@ -249,6 +250,8 @@ struct GameObjects {
     // Every HTTPS exchange (the server calls, game-log uploads, the news feed); built before
     // the simulation, whose server client holds it, and freed after it.
     std::unique_ptr<wrappers::WHttpClient> httpClient;
+    // Opens web pages in the desktop's browser (the start menu's links).
+    std::unique_ptr<platform::AddressOpener> addressOpener = std::make_unique<platform::AddressOpener>();
     // The rules, the entity store, the scripts, the state pipeline and the replay.
     std::unique_ptr<SimulationObjects> simulation;
     // Draws the loaded world on the terrain and unit layers; reads the art catalogue,

@@ -5,6 +5,7 @@
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ChooseScenarioController.h"
@@ -15,6 +16,7 @@
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
+#include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
@@ -268,18 +270,32 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     case Class::WeaponsChart:
         if (with_)
-            controller = std::make_unique<WeaponsChartController>(root, with_->commands, with_->weaponSpecs, mod_);
+            controller
+                = std::make_unique<WeaponsChartController>(root, with_->commands, with_->weaponSpecs, mod_);
         break;
     case Class::HowTo:
         if (with_)
             controller = std::make_unique<HowToController>(root, with_->commands);
+        break;
+    case Class::StartMenu:
+        if (with_)
+            controller = std::make_unique<StartMenuController>(root,
+                StartMenuController::Collaborators { with_->commands, with_->timer, with_->windows,
+                    with_->config, with_->blueprints, mod_, with_->files, with_->loadSavedGame, with_->music,
+                    with_->http, with_->addresses, StartMenuController::builtNewsFeedAddress(),
+                    StartMenuController::builtStoreAddress(), StartMenuController::builtWebsiteAddress() });
+        break;
+    case Class::ChangeLog:
+        if (with_)
+            controller = std::make_unique<ChangeLogController>(root, with_->files);
         break;
     case Class::Documentation:
         controller = std::make_unique<DocumentationController>(root);
         break;
     case Class::About:
         if (with_)
-            controller = std::make_unique<AboutController>(root, mod_, with_->commands, with_->windows, with_->timer);
+            controller = std::make_unique<AboutController>(
+                root, mod_, with_->commands, with_->windows, with_->timer);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 
 #include "wincontrollers/WindowController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,10 @@ namespace net
 class LauncherHandler;
 class ScenarioStarter;
 } // namespace net
+namespace platform
+{
+class AddressOpener;
+}
 namespace scores
 {
 class LocalPlayerCollection;
@@ -58,12 +63,21 @@ namespace scripting
 class CommandManager;
 class Timer;
 } // namespace scripting
+namespace sound
+{
+class MusicPlayer;
+}
 namespace staticmodel
 {
 class Mod;
 class SideSpecList;
 class WeaponSpecManager;
 } // namespace staticmodel
+
+namespace wrappers
+{
+class WHttpClient;
+}
 
 namespace wincontrollers
 {
@@ -143,6 +157,12 @@ public:
         staticmodel::WeaponSpecManager& weaponSpecs;
         armies::FixedArmies& fixedArmies;
         gameui::HelpUnitImages& helpUnitImages;
+        // The start menu's: resuming the autosave (the session's loadSavedGame), the menu
+        // music, the news feed and the desktop's browser. Missing ones leave that part out.
+        std::function<void(const std::string&, std::function<void(bool)>)> loadSavedGame = {};
+        sound::MusicPlayer* music = nullptr;
+        wrappers::WHttpClient* http = nullptr;
+        platform::AddressOpener* addresses = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

@@ -292,8 +292,11 @@ TEST(Main, AFullLibraryDiskIsToldOnceOnStandardErrorAndLosesNoSettings)
             EXPECT_FALSE(fs::exists(library / "config.json")) << c.name;
         }
         // Neither a temporary file nor anything else but the empty log is left.
+        // (The start menu asks for the autosave, which makes the empty saved-games folder.)
         for (const fs::directory_entry& entry : fs::directory_iterator(library)) {
-            if (entry.path().filename() != "config.json") {
+            if (entry.is_directory()) {
+                EXPECT_TRUE(fs::is_empty(entry.path())) << c.name << ": " << entry.path();
+            } else if (entry.path().filename() != "config.json") {
                 EXPECT_EQ(fs::file_size(entry.path()), 0u) << c.name << ": " << entry.path();
             }
         }
