@@ -428,7 +428,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, *g.windowManager,
             sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
             sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
-            *g.helpUnitImages });
+            *g.helpUnitImages, &sim.armyBuilderScenarios,
+            &sim.dataPackScenarios });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

@@ -5,7 +5,9 @@
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignVictoryController.h"
+#include "wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/CombinedNewGameController.h"
@@ -276,6 +278,18 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     case Class::Documentation:
         controller = std::make_unique<DocumentationController>(root);
+        break;
+    case Class::ChooseArmyBuilderScenario:
+        if (with_ && with_->armyBuilderScenarios)
+            controller = std::make_unique<ChooseArmyBuilderScenarioController>(
+                root, *with_->armyBuilderScenarios, with_->commands, with_->windows);
+        break;
+    case Class::ChooseMap:
+        if (with_ && with_->dataPackScenarios)
+            controller = std::make_unique<ChooseMapController>(root,
+                ChooseMapController::Collaborators { *with_->dataPackScenarios, with_->blueprints,
+                    mod_.getCampaignList(), with_->commands, with_->windows, with_->frames, with_->session,
+                    with_->armySession, with_->files });
         break;
     case Class::About:
         if (with_)

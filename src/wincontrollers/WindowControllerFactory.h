@@ -13,6 +13,7 @@
 
 namespace armies
 {
+class ArmyBuilderScenarioList;
 class ArmySession;
 class FixedArmies;
 } // namespace armies
@@ -27,7 +28,8 @@ class BlueprintManager;
 namespace core
 {
 class Config;
-}
+class DataPackScenarioList;
+} // namespace core
 namespace engine
 {
 class FileUtils;
@@ -143,6 +145,9 @@ public:
         staticmodel::WeaponSpecManager& weaponSpecs;
         armies::FixedArmies& fixedArmies;
         gameui::HelpUnitImages& helpUnitImages;
+        // The force builder's scenario types and maps; without them its windows are standard.
+        armies::ArmyBuilderScenarioList* armyBuilderScenarios = nullptr;
+        const core::DataPackScenarioList* dataPackScenarios = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.
