@@ -429,7 +429,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
             sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
             *g.helpUnitImages, &sim.armyBuilderScenarios,
-            &sim.dataPackScenarios });
+            &sim.dataPackScenarios, &director.getClock() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

@@ -17,6 +17,7 @@
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
+#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
@@ -290,6 +291,13 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                 ChooseMapController::Collaborators { *with_->dataPackScenarios, with_->blueprints,
                     mod_.getCampaignList(), with_->commands, with_->windows, with_->frames, with_->session,
                     with_->armySession, with_->files });
+        break;
+    case Class::TestScenario:
+        if (with_ && with_->clock)
+            controller = std::make_unique<TestScenarioController>(root, mod_,
+                TestScenarioController::Collaborators { with_->session, with_->commands, with_->windows,
+                    with_->blueprints, mod_.getCampaignList(), with_->armySession, with_->fixedArmies, with_->files,
+                    *with_->clock });
         break;
     case Class::About:
         if (with_)

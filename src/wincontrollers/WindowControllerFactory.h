@@ -33,7 +33,8 @@ class DataPackScenarioList;
 namespace engine
 {
 class FileUtils;
-}
+class SteadyClock;
+} // namespace engine
 namespace engine::ui
 {
 class Widget;
@@ -148,6 +149,8 @@ public:
         // The force builder's scenario types and maps; without them its windows are standard.
         armies::ArmyBuilderScenarioList* armyBuilderScenarios = nullptr;
         const core::DataPackScenarioList* dataPackScenarios = nullptr;
+        // The engine's clock (the test-scenario window's double tap); without it that window is standard.
+        const engine::SteadyClock* clock = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.
