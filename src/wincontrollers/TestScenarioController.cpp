@@ -164,8 +164,12 @@ void TestScenarioController::addLine(
     engine::RefPtr<engine::ui::Text> item
         = engine::ui::Text::create(list->getResources(), text, font_, static_cast<float>(fontSize_));
     item->setTextColor(engine::Color4B(colour, 255));
+    // As wide as the list's share of the window and as high as its text, which wraps
+    // when it is wider.
+    item->setTextAreaSize(engine::Size(width, 0));
+    const float height = item->getContentSize().height;
     item->ignoreContentAdaptWithSize(false);
-    item->setContentSize(engine::Size(width, item->getVirtualRendererSize().height));
+    item->setContentSize(engine::Size(width, height));
     item->setTouchEnabled(true);
     if (isFile)
         item->addTouchEventListener(
