@@ -421,7 +421,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             [&sim](const std::string& name, std::function<void(bool)> done) {
                 sim.session.loadSavedGame(name, std::move(done));
             },
-            g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get() });
+            g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
+            &director.getClock() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

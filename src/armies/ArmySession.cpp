@@ -37,6 +37,12 @@ void ArmySession::setNextFixedArmies(
     pendingHistorySaveName_ = saveName;
 }
 
+void ArmySession::setNextArmySpecChoice(const std::vector<PlayerChoice>& choices)
+{
+    record("ArmySession::setNextArmySpecChoice " + std::to_string(choices.size()));
+    pendingArmyChoices_ = choices;
+}
+
 void ArmySession::scenarioLoaded(const staticmodel::World& world)
 {
     record("ArmySession::scenarioLoaded");

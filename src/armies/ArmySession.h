@@ -4,6 +4,7 @@
 // every call, so the session's order of calls can be followed and tested.
 #pragma once
 
+#include "armies/PlayerChoice.h"
 #include "armies/UnitRoster.h"
 
 #include <memory>
@@ -38,6 +39,10 @@ public:
     // roster may be none. They wait here until the game starts.
     void setNextFixedArmies(
         std::unique_ptr<UnitRoster> core, std::unique_ptr<UnitRoster> support, const std::string& saveName);
+    // The force builder's army choices, index = side, for the game about to start; a
+    // force-builder challenge is not handed over here.
+    void setNextArmySpecChoice(const std::vector<PlayerChoice>& choices);
+    const std::vector<PlayerChoice>& getPendingArmyChoices() const { return pendingArmyChoices_; }
     const UnitRoster* getPendingCoreRoster() const { return pendingCoreRoster_.get(); }
     const UnitRoster* getPendingSupportRoster() const { return pendingSupportRoster_.get(); }
     const std::string& getPendingHistorySaveName() const { return pendingHistorySaveName_; }
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<UnitRoster> pendingCoreRoster_;
     std::unique_ptr<UnitRoster> pendingSupportRoster_;
     std::string pendingHistorySaveName_;
+    std::vector<PlayerChoice> pendingArmyChoices_;
     std::vector<std::string> calls_;
     std::vector<std::string>* log_ = nullptr;
 };

@@ -6,7 +6,9 @@
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/CombinedNewGameController.h"
@@ -17,6 +19,7 @@
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/StartMenuController.h"
+#include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
@@ -291,6 +294,25 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     case Class::Documentation:
         controller = std::make_unique<DocumentationController>(root);
+        break;
+    case Class::ChooseArmyBuilderScenario:
+        if (with_ && with_->armyBuilderScenarios)
+            controller = std::make_unique<ChooseArmyBuilderScenarioController>(
+                root, *with_->armyBuilderScenarios, with_->commands, with_->windows);
+        break;
+    case Class::ChooseMap:
+        if (with_ && with_->dataPackScenarios)
+            controller = std::make_unique<ChooseMapController>(root,
+                ChooseMapController::Collaborators { *with_->dataPackScenarios, with_->blueprints,
+                    mod_.getCampaignList(), with_->commands, with_->windows, with_->frames, with_->session,
+                    with_->armySession, with_->files });
+        break;
+    case Class::TestScenario:
+        if (with_ && with_->clock)
+            controller = std::make_unique<TestScenarioController>(root, mod_,
+                TestScenarioController::Collaborators { with_->session, with_->commands, with_->windows,
+                    with_->blueprints, mod_.getCampaignList(), with_->armySession, with_->fixedArmies, with_->files,
+                    *with_->clock });
         break;
     case Class::About:
         if (with_)

@@ -14,6 +14,7 @@
 
 namespace armies
 {
+class ArmyBuilderScenarioList;
 class ArmySession;
 class FixedArmies;
 } // namespace armies
@@ -28,11 +29,13 @@ class BlueprintManager;
 namespace core
 {
 class Config;
-}
+class DataPackScenarioList;
+} // namespace core
 namespace engine
 {
 class FileUtils;
-}
+class SteadyClock;
+} // namespace engine
 namespace engine::ui
 {
 class Widget;
@@ -163,6 +166,11 @@ public:
         sound::MusicPlayer* music = nullptr;
         wrappers::WHttpClient* http = nullptr;
         platform::AddressOpener* addresses = nullptr;
+        // The force builder's scenario types and maps; without them its windows are standard.
+        armies::ArmyBuilderScenarioList* armyBuilderScenarios = nullptr;
+        const core::DataPackScenarioList* dataPackScenarios = nullptr;
+        // The engine's clock (the test-scenario window's double tap); without it that window is standard.
+        const engine::SteadyClock* clock = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/WorldTestMod.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace armies;
@@ -41,7 +42,12 @@ TEST(ArmyBuilderScenarioList, SampleTypesAndFolders)
 
     std::vector<std::string> folders { "kept" };
     list.findAllScenarios(folders);
-    EXPECT_EQ(folders, (std::vector<std::string> { "kept", "basic/meeting-engagement" }));
+    // Listing order: only the appended part is compared, sorted.
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[0], "kept");
+    std::sort(folders.begin() + 1, folders.end());
+    EXPECT_EQ(folders,
+        (std::vector<std::string> { "kept", "basic/attack-defence", "basic/meeting-engagement" }));
     EXPECT_EQ(list.getScenarioPath("basic/meeting-engagement"), "basic/scenarios/meeting-engagement/");
     EXPECT_EQ(list.getScenarioPath("basic"), "");
     EXPECT_EQ(list.getScenarioPath("none/meeting-engagement"), "");

@@ -53,7 +53,7 @@ TEST(DataPackList, SamplePack)
     EXPECT_EQ(basic.name, "basic");
     EXPECT_EQ(basic.directory, packs.getDirectory() + "basic/");
     EXPECT_EQ(basic.previews,
-        (std::map<std::string, std::string> { { "meeting-engagement/farmland", "preview-farmland" } }));
+        (std::map<std::string, std::string> { { "meeting-engagement/farmland", "data-pack-basic/farmland.png" } }));
     EXPECT_EQ(packs.at(1), nullptr);
     EXPECT_EQ(packs.find("basic"), &basic);
     EXPECT_EQ(packs.find("Basic"), nullptr);

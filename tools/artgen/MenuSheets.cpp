@@ -289,7 +289,28 @@ bool writePreviewSheet(const std::string& resolutionFolder, int scale)
         mapPreview(scale, 16, 11, river, { 11, 5 },
             { { 4, 4, kMenuBlue }, { 4, 6, kMenuBlue }, { 3, 5, kMenuBlue }, { 11, 5, kMenuRed },
                 { 11, 4, kMenuRed } }));
-    return writer.write(folder, sheet);
+    if (!writer.write(folder, sheet))
+        return false;
+
+    // The force builder's sample pack: the preview its description names for farmland,
+    // and the sheet the map choice falls back to for a map the description leaves out.
+    const std::string packSheet = "data-pack-basic";
+    const std::string packFolder = resolutionFolder + packSheet + "/";
+    const std::string randomSheet = "map-preview-random-map-basic";
+    const std::string randomFolder = resolutionFolder + randomSheet + "/";
+    if (!engine::FileUtils::createDirectory(packFolder) || !engine::FileUtils::createDirectory(randomFolder))
+        return false;
+    SheetWriter packWriter(false);
+    packWriter.add(packSheet + "/farmland.png",
+        mapPreview(scale, 12, 10, {}, { 6, 5 }, { { 1, 4, kMenuBlue }, { 1, 5, kMenuBlue }, { 10, 4, kMenuRed } }));
+    std::vector<std::pair<int, int>> riverside;
+    for (int col = 0; col < 12; ++col)
+        if (col != 6)
+            riverside.emplace_back(col, 5);
+    SheetWriter randomWriter(false);
+    randomWriter.add(randomSheet + "/riverside.png",
+        mapPreview(scale, 12, 10, riverside, { 6, 5 }, { { 3, 2, kMenuBlue }, { 8, 8, kMenuRed } }));
+    return packWriter.write(packFolder, packSheet) && randomWriter.write(randomFolder, randomSheet);
 }
 
 } // namespace artgen

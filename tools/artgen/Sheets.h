@@ -43,7 +43,8 @@ bool writeBusySheet(const std::string& resolutionFolder, int scale);
 // "medal.png".
 bool writeStartPanelSheet(const std::string& resolutionFolder, int scale);
 // "previews/previews": a drawn map of each border scenario ("previews/outpost.png",
-// "previews/ford.png") for the briefing.
+// "previews/ford.png") for the briefing; and the sample data pack's map previews,
+// "data-pack-basic/farmland.png" and "map-preview-random-map-basic/riverside.png".
 bool writePreviewSheet(const std::string& resolutionFolder, int scale);
 // "help2-unit-images/help2-unit-images": the sample units' help pictures, 70 x 35 points,
 // one per blueprint name ("help2-unit-images/rifle-squad.png", ...).
