@@ -8,40 +8,15 @@
 #include "scripting/CommandManager.h"
 #include "staticmodel/Campaign.h"
 #include "t2d/engineutils/WidgetUtils.h"
+#include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 namespace wincontrollers
 {
-
-namespace
-{
-
-// printf into a string; the format is one translateFormat checked, never text from data.
-std::string printfVictoryText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<size_t>(size));
-    }
-    va_end(args);
-    return text;
-}
-
-} // namespace
 
 CampaignVictoryController::CampaignVictoryController(engine::ui::Widget* root,
     scripting::CommandManager& commands, menuui::WindowManager& windows,
@@ -74,14 +49,14 @@ void CampaignVictoryController::setCampaign(const staticmodel::Campaign* campaig
         logger_log(3, "Missing label '%s'", "scoreLabel");
     if (auto* name = findOptionalControl<engine::ui::Text>(root_, "campaignNameLabel"))
         name->setString(
-            printfVictoryText(t2d::utils::translateFormat("%s completed!"), campaign_->getTitle().c_str()));
+            t2d::utils::formatPrintf(t2d::utils::translateFormat("%s completed!"), campaign_->getTitle().c_str()));
 }
 
 std::string CampaignVictoryController::formatScore(float totalScore)
 {
     // Halves go to the even neighbour: the default rounding mode.
     const int score = static_cast<int>(std::nearbyint(totalScore));
-    return printfVictoryText(t2d::utils::translateFormat("Campaign score of %i points!"), score);
+    return t2d::utils::formatPrintf(t2d::utils::translateFormat("Campaign score of %i points!"), score);
 }
 
 void CampaignVictoryController::campaignVictoryContinue()

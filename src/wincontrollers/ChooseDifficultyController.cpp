@@ -9,12 +9,11 @@
 #include "scripting/CommandManager.h"
 #include "staticmodel/Campaign.h"
 #include "t2d/engineutils/WidgetUtils.h"
+#include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace wincontrollers
 {
@@ -37,25 +36,6 @@ std::string completedDifficultyName(int difficulty)
     default:
         return {};
     }
-}
-
-// A format checked by translateFormat, so a catalogue cannot change what the argument is read as.
-std::string printfDifficultyNote(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<size_t>(size));
-    }
-    va_end(args);
-    return text;
 }
 
 } // namespace
@@ -100,9 +80,9 @@ void ChooseDifficultyController::setScenario(const std::string& path, const stat
         completedText_->setString("");
         return;
     }
-    completedText_->setString(printfDifficultyNote(t2d::utils::translateFormat("Already completed: %s"),
+    completedText_->setString(t2d::utils::formatPrintf(t2d::utils::translateFormat("Already completed: %s"),
                                   completedDifficultyName(record->getGreatestDifficulty()).c_str())
-        + "\n" + printfDifficultyNote(t2d::utils::translateFormat("Score: %i"), record->getScore()));
+        + "\n" + t2d::utils::formatPrintf(t2d::utils::translateFormat("Score: %i"), record->getScore()));
 }
 
 void ChooseDifficultyController::setFixedArmies(std::unique_ptr<armies::UnitRoster> core,

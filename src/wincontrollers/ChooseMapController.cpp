@@ -19,6 +19,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/ChooseArmyBuilderScenarioController.h"
+#include "wincontrollers/PreviewPicture.h"
 
 #include <fmt/format.h>
 
@@ -100,25 +101,7 @@ void ChooseMapController::showSelection()
         : "map-preview-random-map-" + pack->name + "/" + worldFolder + ".png";
     if (name.empty())
         return;
-    engine::SpriteFrameCache& cache = with_.frames.getSpriteFrameCache();
-    if (const size_t slash = name.find('/'); slash != std::string::npos) {
-        const std::string sheet = name.substr(0, slash);
-        cache.addSpriteFramesWithFile(fmt::format("{}/{}.plist", sheet, sheet));
-    }
-    engine::SpriteFrame* frame = cache.getSpriteFrameByName(name);
-    if (!frame) {
-        logger_log(3, "ChooseMap: Missing preview '%s'", name.c_str());
-        preview_->setVisible(false);
-        return;
-    }
-    preview_->setSpriteFrame(frame);
-    with_.frames.applyScale(*preview_);
-    preview_->setVisible(true);
-    if (auto* border = t2d::utils::findOptionalControl<engine::ui::ImageView>(getRootNode(), "imgBorder")) {
-        const float scale = with_.frames.getScale();
-        const engine::Size size = preview_->getContentSize();
-        border->setContentSize(engine::Size(size.width * scale + 10, size.height * scale + 10));
-    }
+    showPreviewPicture(with_.frames, *preview_, name, getRootNode(), "ChooseMap");
 }
 
 void ChooseMapController::confirmMapChoice()

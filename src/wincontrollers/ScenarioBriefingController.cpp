@@ -20,6 +20,7 @@
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/PreviewPicture.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -139,25 +140,7 @@ void ScenarioBriefingController::showPreview()
         return;
     }
     name += ".png";
-    engine::SpriteFrameCache& cache = with_.frames.getSpriteFrameCache();
-    if (const size_t slash = name.find('/'); slash != std::string::npos) {
-        const std::string sheet = name.substr(0, slash);
-        cache.addSpriteFramesWithFile(fmt::format("{}/{}.plist", sheet, sheet));
-    }
-    engine::SpriteFrame* frame = cache.getSpriteFrameByName(name);
-    if (!frame) {
-        logger_log(3, "ScenarioBriefing: Missing preview '%s'", name.c_str());
-        sprite->setVisible(false);
-        return;
-    }
-    sprite->setSpriteFrame(frame);
-    with_.frames.applyScale(*sprite);
-    sprite->setVisible(true);
-    if (auto* border = t2d::utils::findOptionalControl<engine::ui::ImageView>(getRootNode(), "imgBorder")) {
-        const float scale = with_.frames.getScale();
-        const engine::Size size = sprite->getContentSize();
-        border->setContentSize(engine::Size(size.width * scale + 10, size.height * scale + 10));
-    }
+    showPreviewPicture(with_.frames, *sprite, name, getRootNode(), "ScenarioBriefing");
 }
 
 void ScenarioBriefingController::setFixedArmies(std::unique_ptr<armies::UnitRoster> core,

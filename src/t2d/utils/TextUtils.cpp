@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -298,6 +300,24 @@ int roundToInt(double value)
     if (value >= static_cast<double>(INT_MAX))
         return INT_MAX;
     return static_cast<int>(std::nearbyint(value));
+}
+
+std::string formatPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(static_cast<size_t>(size));
+    }
+    va_end(args);
+    return text;
 }
 
 } // namespace t2d::utils

@@ -57,4 +57,8 @@ void parseInt(int& out, const std::string& text);
 // The nearest int, ties to even; values beyond the int range give its ends and NaN gives 0.
 int roundToInt(double value);
 
+// The text of a printf-style format and its arguments (empty when the format gives none).
+// The format is the program's own or a translation checked by translateFormat.
+std::string formatPrintf(const char* format, ...);
+
 } // namespace t2d::utils

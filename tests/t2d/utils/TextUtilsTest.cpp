@@ -144,3 +144,13 @@ TEST(TextUtils, RoundToInt)
              { 1e300, INT_MAX }, { -1e300, INT_MIN }, { 2147483647.4, INT_MAX }, { std::nan(""), 0 } })
         EXPECT_EQ(roundToInt(value), rounded) << value;
 }
+
+TEST(TextUtils, FormatPrintfWritesTheWholeText)
+{
+    EXPECT_EQ(t2d::utils::formatPrintf("%s completed!", "Breakout"), "Breakout completed!");
+    EXPECT_EQ(t2d::utils::formatPrintf("Score: %i", -12), "Score: -12");
+    EXPECT_EQ(t2d::utils::formatPrintf(""), "");
+    // Longer than any small buffer a first guess would take.
+    const std::string word(300, 'x');
+    EXPECT_EQ(t2d::utils::formatPrintf("<%s>", word.c_str()), "<" + word + ">");
+}
