@@ -1,5 +1,7 @@
 #include "t2d/utils/DateUtils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -45,6 +47,17 @@ int64_t parseIsoDateTime(const std::string& text)
     const size_t sign = timeStart == std::string::npos ? timeStart : text.find_first_of("+-", timeStart);
     if (fields >= 7 && sign != std::string::npos && text[sign] == '-')
         offsetMinutes = -offsetMinutes;
+    // A reply from outside may hold any numbers: held to ranges in which the arithmetic
+    // below cannot overflow (the calendar normalises what lies beyond a field's own range).
+    const auto held = [](int value) { return std::clamp(value, -1000000, 1000000); };
+    year = held(year);
+    month = held(month);
+    day = held(day);
+    hour = held(hour);
+    minute = held(minute);
+    offsetHours = held(offsetHours);
+    offsetMinutes = held(offsetMinutes);
+    seconds = std::isfinite(seconds) ? std::clamp(seconds, -1000000.0f, 1000000.0f) : 0.0f;
     tm calendar {};
     calendar.tm_year = year - 1900;
     calendar.tm_mon = month - 1;

@@ -40,8 +40,15 @@ TEST(DateUtils, ParseIsoDateTime)
              Case { "2024-03-05T14:07:09.5-01:30", MARCH_5_2024_140709 + 5400 },
              Case { "2024-03-05T14:07:09-00:30", MARCH_5_2024_140709 + 1800 },
              Case { "2024-03-05T14:07:09+00:30", MARCH_5_2024_140709 - 1800 },
-             Case { "1970-01-01T00:00:00Z", 0 }, Case { "2024-03-05", 1709596800 } })
+             Case { "1970-01-01T00:00:00Z", 0 }, Case { "2024-03-05", 1709596800 },
+             // Numbers no date holds, as a broken or hostile reply may send them.
+             Case { "2024-03-05T14:07:nanZ", MARCH_5_2024_140709 - 9 },
+             Case { "2024-03-05T14:07:1e30Z", MARCH_5_2024_140709 - 9 + 1000000 },
+             Case { "2024-03-05T14:07:-infZ", MARCH_5_2024_140709 - 9 } })
         EXPECT_EQ(parseIsoDateTime(c.text), c.time) << c.text;
+    // Fields far beyond their ranges read without overflow (any answer will do).
+    parseIsoDateTime("2147483647-2147483647-2147483647T2147483647:2147483647:1e38-2147483647:2147483647Z");
+    parseIsoDateTime("-2147483648--2147483648--2147483648T-2147483648:-2147483648:-1e38Z");
 }
 
 TEST(DateUtils, FormatIsoDateTime)
