@@ -272,7 +272,8 @@ struct WindowRig {
         wincontrollers::WindowControllerFactory::Collaborators { sim().commandManager, windows,
             sim().blueprintManager, sim().sideSpecs, localPlayers, simulation.settings(), sim().timer,
             sim().session, sim().armySession, frames, sim().launcherHandler, sim().files(),
-            sim().weaponSpecs, sim().fixedArmies, helpUnitImages } };
+            sim().weaponSpecs, sim().fixedArmies, helpUnitImages, {}, nullptr, nullptr, nullptr,
+            &sim().armyBuilderScenarios, &sim().dataPackScenarios, &app.getDirector().getClock() } };
 };
 
 // A window rig over a game folder with a generated pack in a scratch folder, with the
