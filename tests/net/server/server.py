@@ -30,6 +30,16 @@ The control path "_test/" (POST a JSON object, GET for counters):
                    "headerBytes": n (a filler header of n bytes)}: the next n requests
                    of the path get the fault
 
+More calls live in the modules "calls_*.py" beside this file, each documenting its own paths;
+every such module is loaded at start and may define:
+  GAME_CALLS  {"/api/...": fn(state, request) -> reply object}: JSON POST calls, as the built-in ones
+  PATH_CALLS  [("/api/prefix/", fn(state, method, rest, body) -> (status, body))]: any method,
+              "rest" is the path after the prefix; a dict or list body is sent as JSON, bytes
+              as application/octet-stream, text as text/plain
+  CONTROL     {"/_test/name": fn(state, request) -> reply object}: more control paths
+  reset(state)  sets the module's own fields of the shared state (called on every reset)
+All of them run with the state's lock held.
+
 The server never logs bodies, passwords, session ids or query strings, and keeps only a salted
 hash of each password. It stops by itself
 after --idle seconds without a request, or when its standard input reaches its end (the
@@ -58,6 +68,16 @@ import threading
 import time
 import email.parser
 import email.policy
+import glob
+import importlib.util
+
+# The call modules beside this script, in name order.
+EXTENSIONS = []
+for _path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "calls_*.py"))):
+    _spec = importlib.util.spec_from_file_location(os.path.basename(_path)[:-3], _path)
+    _module = importlib.util.module_from_spec(_spec)
+    _spec.loader.exec_module(_module)
+    EXTENSIONS.append(_module)
 
 CERTIFICATES = ("trusted", "other-ca", "other-host")
 
@@ -144,6 +164,9 @@ class State:
         self.challenges = []
         self.versions = set()
         self.version_checks = []
+        for module in EXTENSIONS:
+            if hasattr(module, "reset"):
+                module.reset(self)
 
     def add_user(self, name, password, display_name=None):
         salt = os.urandom(16)
@@ -290,12 +313,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply_json(reply)
         elif path == "/echo":
             self.reply_json(self.echo(body))
+        elif self.route_extension(path, body):
+            pass
         elif path.startswith("/status/") and path[8:].isdigit():
             self.reply(int(path[8:]), "status " + path[8:], "text/plain")
         elif path.startswith("/bytes/") and path[7:].isdigit():
             self.reply(200, b"x" * int(path[7:]), "application/octet-stream")
         else:
             self.reply(404, "no such path", "text/plain")
+
+    def route_extension(self, path, body):
+        state = self.server.state
+        for prefix, call in PATH_CALLS:
+            if path.startswith(prefix):
+                with state.lock:
+                    status, answer = call(state, self.command, path[len(prefix):], body)
+                if isinstance(answer, (dict, list)):
+                    self.reply(status, json.dumps(answer))
+                elif isinstance(answer, bytes):
+                    self.reply(status, answer, "application/octet-stream")
+                else:
+                    self.reply(status, str(answer), "text/plain")
+                return True
+        return False
 
     def echo(self, body):
         headers = [name + ": " + value for name, value in self.headers.items()]
@@ -365,6 +405,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with state.lock:
                 state.faults[target] = fault
             self.reply_json({"result": 0})
+        elif path in CONTROLS:
+            with state.lock:
+                self.reply_json(CONTROLS[path](state, request))
         else:
             self.reply(404, "no such control", "text/plain")
 
@@ -422,6 +465,12 @@ GAME_CALLS = {
     "/api/GameSession/login": game_login,
     "/api/GameSession/logout": game_logout,
 }
+PATH_CALLS = []
+CONTROLS = {}
+for _module in EXTENSIONS:
+    GAME_CALLS.update(getattr(_module, "GAME_CALLS", {}))
+    PATH_CALLS.extend(getattr(_module, "PATH_CALLS", []))
+    CONTROLS.update(getattr(_module, "CONTROL", {}))
 
 
 class Server(http.server.ThreadingHTTPServer):
