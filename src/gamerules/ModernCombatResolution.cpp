@@ -157,7 +157,8 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, i
     if (dice.gameLog)
         dice.gameLog->logRangedAttack(
             { attacker, target, combat.weaponSpec_ ? combat.weaponSpec_->getName() : std::string(),
-                combat.expectedLosses_, combat.noLossChance_ });
+                combat.expectedLosses_, combat.noLossChance_,
+                combat.weaponSpec_ ? combat.weaponSpec_->getDisplayName() : std::string() });
     outcome.notVisible = combat.notVisibleIndirect_;
     const auto* weapons = entities.peek<components::RangedWeaponComponent>(firer);
     if (!weapons) {

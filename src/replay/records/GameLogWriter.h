@@ -22,6 +22,8 @@ struct RangedAttackRecord {
     // The defender's expected losses and the chance that it loses nothing.
     float expectedLosses = 0.0f;
     float noLossChance = 1.0f;
+    // The weapon's name as the player reads it, for the attack's summary.
+    std::string weaponDisplayName;
 };
 
 class GameLogWriter

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace replay
@@ -31,6 +33,10 @@ enum class RandomValuePurpose : uint32_t {
 // "COUNT" for COUNT, "[Unknown RandomValuePurpose]" beyond.
 std::string randomValuePurposeName(RandomValuePurpose purpose);
 
+// A value of a whole-number roll as written: the nearest integer, halves to even; nothing
+// for a value that is not finite or lies beyond 64 bits.
+std::optional<int64_t> roundRandomValue(float value);
+
 struct RandomValuesRecord {
     struct Modifier {
         float value = 0.0f;
@@ -46,6 +52,14 @@ struct RandomValuesRecord {
         bool operator==(const RandomValue&) const = default;
     };
 
+    void addModifier(bool multiplies, bool modifiesRoll, std::string description, float value)
+    {
+        modifiers.push_back({ value, multiplies, modifiesRoll, std::move(description) });
+    }
+    void addRandomValue(std::string outcome, float value)
+    {
+        randomValues.push_back({ value, std::move(outcome) });
+    }
     void reset() { *this = RandomValuesRecord {}; }
     bool operator==(const RandomValuesRecord&) const = default;
 
