@@ -272,6 +272,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.commandManager, sim.scriptMethodFactory, *g.keyHandler, sim.speedController, *g.soundManager,
         *g.windowFrames, sim.mod, settings, *g.keyDescriptions, sim.timer, sim.gameLog });
     wincontrollers::MessageController::setWindowManager(*g.windowManager);
+    // A run without a window has nobody to close a message: the game log then logs and exits.
+    if (!headless)
+        sim.gameLog.setMessageWindow([](const std::string& text, const std::string& followUp) {
+            wincontrollers::MessageController::showMessageAndRun(text, followUp);
+        });
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(
         sim.mod, sim.entityManager, sim.playerManager, *g.soundManager, *g.keyHandler, sim.commandManager);
     // Without a window nobody watches: orders go at once instead of waiting for the camera.

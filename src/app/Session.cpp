@@ -423,7 +423,7 @@ void Session::loadCompleted()
         if (presentation_.inGameUI)
             presentation_.inGameUI->scenarioLoaded(world, representation_.get());
         armies_.scenarioLoaded(world);
-        sim_.gameLog.scenarioLoaded(world, name);
+        sim_.gameLog.logScenarioLoaded(world, name);
     }
     if (loadMode_ == LoadMode::SavedGame || loadMode_ == LoadMode::StateOnly)
         savedGameLoadFinished(true);
@@ -628,7 +628,7 @@ void Session::autosave()
             scores.push_back(std::isnan(side->score) ? 0.0f : side->score);
             resigned.push_back(side->surrendered);
         }
-        sim_.gameLog.logTurnSent(
+        sim_.gameLog.logSendingTurn(
             phasingIndex, counter->gameTurn, winnerIndex, draw, counter->stepIndex, scores, resigned);
         std::weak_ptr<bool> alive = alive_;
         client.sendTurn(t2d::utils::getBaseName(outgoing) + ".bin", instance, phasingIndex, counter->gameTurn,

@@ -63,6 +63,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , client(commandManager, settings_, challengeCache, blueprintManager, mod.getCampaignList(),
           mod.getMultiplayerProduct(), mod.getMultiplayerVersion(), timer, playerList, context.httpClient,
           core::getServerBaseUrl(context.launchOptions ? *context.launchOptions : core::LaunchOptions()))
+    , gameLog({ entityManager, mod, positionInfo, combatInfo, blueprintHelp, commandManager, client,
+          playerList, blueprintManager, timer, context.httpClient, context.launchOptions, "" })
     , eventManager(gameLog)
     , spawnableManager(entityFactory)
     , moveInfo(entityManager, positionInfo, eventManager, mod)
@@ -161,6 +163,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     behaviourTrees.setPlayerManager(&playerManager);
     aiAccelerator.setPlayerManager(&playerManager);
     replaySystem.setPlayerManager(&playerManager);
+    gameLog.setPlayerManager(entityInfo, playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);
     orderDispatcher.setTurnSentQuery([this] { return session.isTurnSent(); });

@@ -131,8 +131,11 @@ void InGameUI::subscribeEvents()
     // The handlers of completed actions, turn starts and game over join with the HUD's
     // buttons; until then the panels are refreshed.
     events.subscribe(EventId::ActionCompleted, this, [this] {
-        if (viewingPlayer_)
+        if (viewingPlayer_) {
+            // The attack sequence of the side shown ends with its action.
+            c_.gameLog.logAttackSequenceSummary(viewingPlayer_->getPlayer());
             refreshPanels(kNone);
+        }
     });
     events.subscribe(EventId::StartTurn, this, [this] {
         updateStatusText();

@@ -1,16 +1,25 @@
-// The after-action game log: built before the event manager, which hands it the event-type table
-// once it is built. Until the game log file exists it keeps that table and records what the session
-// tells it: the scenario loaded, the turns sent and the end of the run; and what the game tells it,
-// through its writer and the order log: the orders dispatched and the fire-team attacks resolved.
+// The after-action game log: one JSON file per run of the application in the Library,
+// "gamelog-<local start time>-<ms>.json", a stream of records (the engine's start, the dice
+// rolled, the attack summaries, the menus opened, the engine's exit) through a 64 KiB buffer.
+// Built before the event manager, which calls setup once built; the "exit" command calls finish,
+// which closes and gzips the file and posts it to the after-action endpoint when one is given.
+// Until their records reach the file, it also keeps in memory what the session tells it (the
+// scenario loaded, the turns sent) and what the game tells it (orders, attacks, triggers,
+// objectives, menus, notifications).
 #pragma once
 
 #include "orders/OrderLog.h"
+#include "replay/AttackSequenceSummary.h"
 #include "replay/records/GameLogWriter.h"
 #include "scripting/EventManager.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +28,46 @@ namespace armies
 {
 class ArmySpecChoice;
 }
+namespace components
+{
+class BlueprintManager;
+}
+namespace core
+{
+class LaunchOptions;
+class PlayerManager;
+} // namespace core
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
+namespace net
+{
+class Client;
+class PlayerList;
+} // namespace net
+namespace scripting
+{
+class CommandManager;
+class Timer;
+} // namespace scripting
+namespace state
+{
+class EntityManager;
+}
 namespace staticmodel
 {
+class BlueprintHelp;
+class Mod;
 class World;
-}
+} // namespace staticmodel
+namespace wrappers
+{
+class WHttpClient;
+class WHttpResponse;
+} // namespace wrappers
 
 namespace replay
 {
@@ -30,12 +75,55 @@ namespace replay
 class GameLog : public GameLogWriter, public orders::OrderLog
 {
 public:
-    GameLog() = default;
+    // What the records and the upload read; all outlive the log.
+    struct Collaborators {
+        state::EntityManager& entities;
+        const staticmodel::Mod& mod;
+        logic::PositionInfo& positions;
+        logic::CombatInfo& combat;
+        const staticmodel::BlueprintHelp& blueprintHelp;
+        scripting::CommandManager& commands;
+        const net::Client& client;
+        const net::PlayerList& players;
+        components::BlueprintManager& blueprints;
+        scripting::Timer& timer;
+        wrappers::WHttpClient& http;
+        // The after-action endpoint and the challenge; null: none given.
+        const core::LaunchOptions* launchOptions = nullptr;
+        // Where the file goes, ending with "/"; empty: the Library directory.
+        std::string directory;
+    };
+    // Shows a text to the player in the message window and runs the script once it is closed.
+    using ShowMessage = std::function<void(const std::string& text, const std::string& followUpScript)>;
+
+    enum class UploadState { Idle, Uploading, Done };
+    static constexpr int kUploadAttempts = 3;
+    static constexpr int kUploadRetryFrames = 120;
+    static constexpr size_t kBufferBytes = 65536;
+
+    // Fixes the file name from the clock; opens nothing.
+    explicit GameLog(const Collaborators& collaborators);
+    // A log not finished is flushed and closed as it is, without its closing bracket.
+    ~GameLog();
     GameLog(const GameLog&) = delete;
     GameLog& operator=(const GameLog&) = delete;
 
-    // Called once, as the last step of the event manager's construction.
+    // directory + "gamelog-" + local "%Y-%m-%d_%H-%M-%S" + "-" + milliseconds "NNN" + ".json".
+    static std::string makeFileName(
+        const std::string& directory, std::chrono::system_clock::time_point start);
+
+    // Late links: both may be absent while the first records are written.
+    void setPlayerManager(logic::EntityInfo& entityInfo, core::PlayerManager& players);
+    // Filled by the composition root when a window shows messages; without one (headless) a failed
+    // upload is logged and the run exits.
+    void setMessageWindow(ShowMessage show) { showMessage_ = std::move(show); }
+
+    // Called once, as the last step of the event manager's construction: creates the file, writes
+    // the first records and listens to every event. A file that cannot be created is reported once
+    // and the run goes on without a log.
     void setup(scripting::EventManager& events, const scripting::EventTypeTable& eventTypes) override;
+    // Every raised event, from the all-events listener.
+    void onEvent(const scripting::EventData& event);
 
     const scripting::EventTypeTable* getEventTypes() const { return eventTypes_; }
 
@@ -50,15 +138,27 @@ public:
         std::vector<bool> resigned;
     };
 
-    void scenarioLoaded(const staticmodel::World& world, const std::string& scenarioName);
-    void logTurnSent(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
+    void logScenarioLoaded(const staticmodel::World& world, const std::string& scenarioPath);
+    void logSendingTurn(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
         const std::vector<float>& scores, const std::vector<bool>& resigned);
-    // Ends the log at exit. True when the run may end now; false while an upload of
-    // the log runs, which runs "exit();" again when it ends. Without an upload
-    // endpoint there is nothing to wait for.
+    // Ends the log at exit: "EngineExit", the array closed, the file gzipped beside it and the
+    // ".json" deleted. True when the run may end now; false while an upload of the log runs,
+    // which runs "exit();" again when it ends. Without an upload endpoint there is nothing to
+    // wait for.
     bool finish();
-    // One series of dice rolls the rules made; kept, in order, until the log file exists.
-    void logRandomValues(const RandomValuesRecord& record) override { keep(randomValues_, record); }
+    // One upload attempt of the gzipped log.
+    void upload();
+    // The HTTP client's reply to an upload; replies of other requests are ignored.
+    void onUploadResponse(wrappers::WHttpClient* client, wrappers::WHttpResponse* response);
+    // The outcome of one upload attempt: exit, try again 120 frames later, or tell the player.
+    void sentLog(bool ok, const std::string& details);
+
+    // One series of dice rolls the rules made: a "RandomValues" record, handed to the attack
+    // summary; nothing while remote or replayed orders are carried out.
+    void logRandomValues(const RandomValuesRecord& record) override;
+    // The attack summary as an "AttackSequenceSummary" record when the action of that side is
+    // over; the summary starts again.
+    void logAttackSequenceSummary(uint32_t side);
     // The next ranged attacks the log records are overwatch attacks; the mark
     // holds until the next order is logged.
     void setOverwatch() override { overwatch_ = true; }
@@ -121,18 +221,62 @@ public:
     const std::vector<Entry>& getEntries() const { return entries_; }
     const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 
+    const std::string& getFileName() const { return fileName_; }
+    const std::string& getCompressedFileName() const { return compressedFileName_; }
+    // The file is open and records reach it.
+    bool isWriting() const { return output_ != nullptr; }
+    UploadState getUploadState() const { return uploadState_; }
+    int getRetriesRemaining() const { return retriesRemaining_; }
+    const AttackSequenceSummary* getAttackSummary() const { return attackSummary_.get(); }
+    // Sends what the buffer holds to the file.
+    void flush();
+
     // Records kept in memory of each kind. Until the log file exists nothing takes
     // the records away, so a game that goes on for ever would grow without end: past
     // twice this many the older ones are dropped, the newest this many always stay.
     static constexpr size_t kKeptRecords = 1024;
 
 private:
+    struct Output;
+
+    bool openFile();
+    void closeOutput();
+    // "eventType" (or the key given) and "dateTime"; false without a writer.
+    bool beginRecord(const char* type, const char* key = "eventType");
+    void endRecord();
+    void writeReal(double value);
+    void writeRollValue(const RandomValuesRecord& record, float value);
+    void writeNames(const char* key, const std::vector<const char*>& names);
+    // "x", "y", "z" (with the suffix) of the entity's position; nothing without one.
+    void writePositionGroup(uint32_t entity, const char* suffix);
+    bool getPosition(uint32_t entity, float position[3]) const;
+    std::string getEndpoint() const;
+
     template <typename Record> static void keep(std::vector<Record>& records, Record record)
     {
         if (records.size() >= 2 * kKeptRecords)
             records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(kKeptRecords - 1));
         records.push_back(std::move(record));
     }
+
+    Collaborators c_;
+    logic::EntityInfo* entityInfo_ = nullptr;
+    core::PlayerManager* playerManager_ = nullptr;
+    ShowMessage showMessage_;
+    scripting::EventManager* events_ = nullptr;
+    std::vector<bool> loggedEvents_ = std::vector<bool>(scripting::kEventTypeCount, false);
+    std::string fileName_;
+    std::string compressedFileName_;
+    std::unique_ptr<Output> output_;
+    UploadState uploadState_ = UploadState::Idle;
+    int retriesRemaining_ = 0;
+    std::string stage_;
+    uint32_t lastOrderSide_ = AttackSequenceSummary::kNone;
+    uint32_t firingEntity_ = AttackSequenceSummary::kNone;
+    uint32_t firingTarget_ = AttackSequenceSummary::kNone;
+    float firingPosition_[3] = { 0.0f, 0.0f, 0.0f };
+    std::set<uint32_t> attackersThisTurn_;
+    std::unique_ptr<AttackSequenceSummary> attackSummary_;
 
     const scripting::EventTypeTable* eventTypes_ = nullptr;
     std::string scenarioName_;
@@ -142,6 +286,8 @@ private:
     std::vector<RandomValuesRecord> randomValues_;
     bool overwatch_ = false;
     bool remoteOrReplay_ = false;
+    // Held weakly by the upload's reply and timer, which find nobody once the log is gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 } // namespace replay

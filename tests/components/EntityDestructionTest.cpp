@@ -13,11 +13,11 @@
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "replay/GameLog.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
+#include "support/SilentGameLog.h"
 #include "systems/System.h"
 #include "systems/SystemManager.h"
 
@@ -146,7 +146,7 @@ protected:
     }
 
     std::vector<std::string> trace;
-    replay::GameLog gameLog;
+    testsupport::SilentGameLog gameLog;
     scripting::EventManager events { gameLog };
     state::EntityFactory factory;
     systems::SystemManager systemManager;

@@ -1,16 +1,78 @@
 // Any status and body the game server (or anything posing as it) may answer, through a server
 // request to its raw, JSON and tagged callbacks over the scripted transport: no crash, the bytes
 // only with status 200, and a result other than -1 only from a JSON object's integer "result".
+// The same reply, tagged "gamelog" or with the body as its tag, reaches the game log's upload:
+// only its own tag moves it, status 200 ends the run, any other status spends one attempt.
 // Input: two bytes of status (little-endian, signed; below 0 a failed transfer), then the body.
+#include "app/HeadlessSimulation.h"
 #include "engine/Scheduler.h"
 #include "fuzz/FuzzTarget.h"
 #include "net/Request.h"
 #include "platform/ScriptedTransport.h"
 #include "platform/WHttpClient.h"
+#include "platform/WHttpResponse.h"
+#include "support/GameLogRig.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+namespace
+{
+
+struct FuzzedUpload {
+    // Data is looked up from the working folder: the source tree for the fuzzer, the build folder for
+    // the tests.
+    std::string root = std::filesystem::current_path().string() + "/";
+    app::HeadlessSimulation sim { root };
+    fuzzsupport::ScratchFolder scratch { "server-reply" };
+};
+
+FuzzedUpload& fuzzedUpload()
+{
+    fuzzsupport::isolateDataHome();
+    static FuzzedUpload all;
+    return all;
+}
+
+void checkUploadReply(int64_t status, const std::string& body)
+{
+    FuzzedUpload& f = fuzzedUpload();
+    if (!f.sim.isModLoaded())
+        return;
+    testsupport::GameLogRig rig(
+        f.sim.objects(), f.scratch.root(), { "--game-log-url", "https://aar.example/" });
+    replay::GameLog& log = rig.start();
+    if (log.finish() || log.getUploadState() != replay::GameLog::UploadState::Uploading)
+        std::abort();
+    const auto reply = [&](const std::string& tag) {
+        auto request = std::make_shared<wrappers::WHttpRequest>();
+        request->setTag(tag);
+        wrappers::WHttpResponse response(request);
+        response.setCode(status);
+        response.data().assign(body.begin(), body.end());
+        if (status < 0)
+            response.setErrorText("fuzzed failure");
+        log.onUploadResponse(&rig.http, &response);
+    };
+    if (body != "gamelog") {
+        reply(body);
+        if (log.getUploadState() != replay::GameLog::UploadState::Uploading || log.getRetriesRemaining() != 3)
+            std::abort();
+    }
+    reply("gamelog");
+    const bool sent = status == 200;
+    if (rig.exits != (sent ? 1 : 0)
+        || log.getUploadState()
+            != (sent ? replay::GameLog::UploadState::Done : replay::GameLog::UploadState::Uploading)
+        || (!sent && log.getRetriesRemaining() != 2))
+        std::abort();
+    std::error_code error;
+    std::filesystem::remove(log.getCompressedFileName(), error);
+}
+
+} // namespace
 
 TESSEL_FUZZ_TARGET(ServerReply)
 {
@@ -72,5 +134,6 @@ TESSEL_FUZZ_TARGET(ServerReply)
     scheduler.update(0.0f);
     if (calls != 3 || !raw->isFinished() || !json->isFinished() || !tagged->isFinished())
         std::abort();
+    checkUploadReply(status < 0 ? -1 : status, body);
     return 0;
 }

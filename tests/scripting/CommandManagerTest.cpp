@@ -1,11 +1,11 @@
 #include "scripting/CommandManager.h"
 
-#include "replay/GameLog.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogCapture.h"
+#include "support/SilentGameLog.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -277,7 +277,7 @@ TEST(CommandManager, CommandRemovingOrReplacingItselfWhileItRuns)
 TEST(CommandManager, CommandsMayRunCommandsAndRaiseEvents)
 {
     Fixture f;
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     std::vector<std::string> got;
     events.subscribe(EventId::GameOver, &got, [&] {

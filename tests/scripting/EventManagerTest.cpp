@@ -1,9 +1,9 @@
 #include "scripting/EventManager.h"
 
 #include "gamerules/EventReport.h"
-#include "replay/GameLog.h"
 #include "scripting/Script.h"
 #include "support/ConsoleCapture.h"
+#include "support/SilentGameLog.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,7 +34,7 @@ private:
 };
 
 struct FixtureEventManager {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events { log };
     std::vector<std::string> trace;
     RecordingScript script { trace };
@@ -57,7 +57,7 @@ using Trace = std::vector<std::string>;
 
 TEST(EventManager, TypesTableAndNames)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     EXPECT_EQ(log.getEventTypes(), &events.getEventTypes());
 
@@ -141,7 +141,7 @@ TEST(EventManager, SubscribersThenScriptThenListeners)
 
 TEST(EventManager, EveryTypedFormReceivesItsArguments)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     std::vector<std::string> got;
     events.subscribe(EventId::StartGame, &got, [&] { got.push_back("none"); });
@@ -188,7 +188,7 @@ TEST(EventManager, EveryTypedFormReceivesItsArguments)
 
 TEST(EventManager, DebugLines)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     struct Case {
         bool subscribed;
@@ -224,7 +224,7 @@ TEST(EventManager, DebugLines)
 
 TEST(EventManager, RefusesSubscriptionWithWrongSignature)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     int calls = 0;
     {
@@ -265,7 +265,7 @@ TEST(EventManager, RefusesRecordThatDoesNotFitTheType)
 
 TEST(EventManager, UnsubscribeRemovesOneTypeOfOneOwner)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     int ownerA = 0, ownerB = 0;
     std::vector<std::string> got;
@@ -283,7 +283,7 @@ TEST(EventManager, UnsubscribeRemovesOneTypeOfOneOwner)
 
 TEST(EventManager, SubscriberRemovingItselfOrAnotherDuringRaise)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     int self = 0, victim = 0, bystander = 0;
     std::vector<std::string> got;
@@ -305,7 +305,7 @@ TEST(EventManager, SubscriberRemovingItselfOrAnotherDuringRaise)
 
 TEST(EventManager, ListenersAreRemovedByOwnerAlsoDuringARaise)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     int first = 0, second = 0;
     std::vector<std::string> got;
@@ -331,7 +331,7 @@ TEST(EventManager, ListenersAreRemovedByOwnerAlsoDuringARaise)
 
 TEST(EventManager, SubscriberReSubscribingItselfRunsOncePerRaise)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     int owner = 0;
     int calls = 0;
@@ -381,7 +381,7 @@ TEST(EventManager, EventRaisedInsideHandlerCompletesInsideIt)
 
 TEST(EventManager, ReportsReachListenersInOrderUnchanged)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     gamerules::EventReport report;
     std::vector<std::pair<int, const gamerules::EventReport*>> got;
