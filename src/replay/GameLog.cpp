@@ -48,6 +48,8 @@ struct GameLog::Output {
         , stream(opened, buffer.data(), buffer.size())
         , writer(stream)
     {
+        // The 64 KiB buffer above is the only one: a flush of it reaches the file.
+        std::setvbuf(opened, nullptr, _IONBF, 0);
         writer.SetIndent(' ', 4);
         writer.SetMaxDecimalPlaces(6);
     }
