@@ -3,9 +3,9 @@
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
-#include "replay/GameLog.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "support/SilentGameLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@ using namespace scripting;
 
 static void BM_RaiseWithFourSubscribersAndTwoListeners(benchmark::State& state)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     unsigned sum = 0;
     for (int i = 0; i < 4; ++i)
@@ -29,7 +29,7 @@ BENCHMARK(BM_RaiseWithFourSubscribersAndTwoListeners);
 
 static void BM_RaiseWithoutSubscribers(benchmark::State& state)
 {
-    replay::GameLog log;
+    testsupport::SilentGameLog log;
     EventManager events(log);
     for (auto _ : state)
         events.raise(EventArgsU(EventId::MoveCompleted, 3));

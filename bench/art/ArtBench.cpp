@@ -1,17 +1,17 @@
 // Costs of drawing models: the frame lookup every model sprite makes each drawing update
 // (500 units turning and walking), and one run of the texture budget over 200 loaded
 // facings, which every eighth completed action pays.
-#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelResourceManager.h"
+#include "art/catalogue/ArtInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "replay/GameLog.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
+#include "support/SilentGameLog.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +37,7 @@ struct SampleModels {
     art::ArtInfo artInfo { files };
     art::FrameAnimationManager animations { artInfo, files, spriteFrames, textures };
     staticmodel::ModelSpecManager specs { files, artInfo };
-    replay::GameLog gameLog;
+    testsupport::SilentGameLog gameLog;
     scripting::EventManager events { gameLog };
     art::ModelResourceManager manager { animations, artInfo, events };
 };
@@ -124,7 +124,7 @@ static void BM_BudgetRunOver200LoadedFacings(benchmark::State& state)
         doc.Parse(catalogue.c_str());
         art::ArtInfo artInfo(doc, "bench");
         art::FrameAnimationManager animations(artInfo, files, spriteFrames, textures);
-        replay::GameLog gameLog;
+        testsupport::SilentGameLog gameLog;
         scripting::EventManager events(gameLog);
         art::ModelResourceManager manager(animations, artInfo, events);
         std::vector<std::unique_ptr<staticmodel::ModelSpec>> specs;

@@ -1,18 +1,18 @@
 // A picture of the sample models as the game draws them: each model's standing frames
 // in a row (the turret's 24 in two rows) and the tank walking along facing 1, drawn from
 // the generated art through the frame-animation and model-resource classes.
-#include "art/catalogue/ArtInfo.h"
 #include "art/FrameAnimationManager.h"
 #include "art/Frames.h"
 #include "art/ModelResourceManager.h"
+#include "art/catalogue/ArtInfo.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/backend/window/WindowBackend.h"
-#include "replay/GameLog.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "support/PictureCompare.h"
 #include "support/SampleScene.h"
+#include "support/SilentGameLog.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST(ModelFrames, StandingFramesAndAWalkCycleOffscreen)
     art::ArtInfo artInfo(res.files);
     art::FrameAnimationManager animations(artInfo, res.files, res.frames, res.textures);
     staticmodel::ModelSpecManager specs(res.files, artInfo);
-    replay::GameLog gameLog;
+    testsupport::SilentGameLog gameLog;
     scripting::EventManager events(gameLog);
     art::ModelResourceManager models(animations, artInfo, events);
     const art::Frames frames(res.frames, 1.0f, 1.0f);

@@ -5,11 +5,11 @@
 
 #include "art/ArtTestTree.h"
 #include "engine/Clock.h"
-#include "replay/GameLog.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "support/LogCapture.h"
+#include "support/SilentGameLog.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ struct ModelArt : ArtTestTree {
     }
 
     engine::ManualClock clock;
-    replay::GameLog gameLog;
+    testsupport::SilentGameLog gameLog;
     scripting::EventManager events { gameLog };
     std::unique_ptr<staticmodel::ModelSpec> model;
     std::unique_ptr<art::ModelResourceManager> manager;
@@ -304,7 +304,7 @@ TEST(ModelResources, TheTimingsTheRulesReadDoNotDependOnTheArt)
         art::ArtInfo artInfo(files);
         art::FrameAnimationManager animations(artInfo, files, spriteFrames, textures);
         staticmodel::ModelSpecManager specs(files, artInfo);
-        replay::GameLog gameLog;
+        testsupport::SilentGameLog gameLog;
         scripting::EventManager events(gameLog);
         art::ModelResourceManager manager(animations, artInfo, events);
         std::vector<Timings> all;

@@ -5,12 +5,12 @@
 #include "art/ArtTestTree.h"
 #include "art/ModelResourceManager.h"
 #include "engine/Clock.h"
-#include "replay/GameLog.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "staticmodel/ModelSpec.h"
 #include "support/LogCapture.h"
+#include "support/SilentGameLog.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -51,7 +51,7 @@ struct Resources : arttest::ArtTestTree {
     }
 
     engine::ManualClock clock;
-    replay::GameLog gameLog;
+    testsupport::SilentGameLog gameLog;
     scripting::EventManager events { gameLog };
     scripting::ScriptMethodFactory scriptMethods;
     scripting::CommandManager commands { scriptMethods };
