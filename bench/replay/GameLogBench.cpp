@@ -1,6 +1,7 @@
 // The after-action log's writer: a busy turn (500 events, the end of the turn with its flush,
 // and 50 dice records of three rolls each) through a log of its own; goal under 5 ms. And the
 // gzip of a 20 MB log at exit.
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "scripting/EventData.h"
 #include "support/GameLogRig.h"
@@ -19,6 +20,7 @@ namespace
 
 app::HeadlessSimulation& gameLogSample()
 {
+    static benchsupport::QuietLogger quiet;
     static app::HeadlessSimulation sample(t2d::utils::getExecutableDirectory());
     return sample;
 }
@@ -84,6 +86,7 @@ BENCHMARK(BM_GameLogBusyTurn)->Unit(benchmark::kMillisecond);
 
 void BM_GameLogGzip20MB(benchmark::State& state)
 {
+    benchsupport::QuietLogger quiet;
     GameLogFolder folder;
     const std::string json = folder.path + "gamelog-big.json";
     {
