@@ -564,7 +564,15 @@ TEST(ArmySessionCampaign, RostersGoToTheLocalPlayerOrElseTheCampaignsHumanSide)
             EXPECT_EQ(g.sim.entityManager.peek<components::AllegianceComponent>(id)->side,
                 static_cast<uint32_t>(c.side))
                 << c.what;
-        EXPECT_EQ(g.unitsOf(static_cast<uint32_t>(c.side)).size(), 2u) << c.what;
+        // The support truck comes too (day 1 has no truck of its own).
+        size_t trucks = 0;
+        for (const auto& [id, component] :
+            g.sim.entityManager.getComponents(components::ComponentType::Allegiance))
+            trucks += static_cast<const components::AllegianceComponent*>(component.get())->side
+                    == static_cast<uint32_t>(c.side)
+                && g.sim.entityManager.getBlueprint(id)
+                && g.sim.entityManager.getBlueprint(id)->getName() == "truck";
+        EXPECT_EQ(trucks, 1u) << c.what;
     }
 }
 
