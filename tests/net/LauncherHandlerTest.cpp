@@ -330,7 +330,7 @@ TEST(LauncherHandlerCampaign, ACampaignStartHandsOnItsCoreAndFirstOptionalForce)
         const char* campaign;
     };
     for (const Case& c : {
-             Case { "campaigns/breakout/day2", taskForce, { "rifle-section@recon-flank", "rifle-section@recon-flank" },
+             Case { "campaigns/breakout/day2", taskForce, { "rifle-section@recon-flank", "rifle-section@recon-screen" },
                  "breakout" },
              // A scenario without optional forces of such a campaign: the core force alone.
              Case { "campaigns/breakout/day1", taskForce, {}, "breakout" },
