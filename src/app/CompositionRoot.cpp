@@ -304,8 +304,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // net::ContentInfo
     g.passwordStore = std::make_unique<t2d::utils::PasswordStore>();
     // net::NetSession (client, settings, password store, ...)
-    // net::LauncherHandler, which teardownGame asks to record the
-    // challenge's close time
     g.inGameUI = std::make_unique<gameui::InGameUI>(gameui::InGameUI::Collaborators { sim.mod,
         sim.entityManager, g.mapLayer(MapLayer::HexMarks), g.mapLayer(MapLayer::InGameLower),
         g.mapLayer(MapLayer::InGameMiddle), g.mapLayer(MapLayer::InGameTop), g.mapLayer(MapLayer::Facing),
@@ -462,7 +460,9 @@ void teardownGame(std::unique_ptr<GameObjects>& game)
 {
     if (!game)
         return;
-    // net::LauncherHandler::recordChallengeCloseTime, once the launcher handler exists
+    // The launcher learns when a challenge it opened was closed.
+    if (game->simulation)
+        game->simulation->launcherHandler.recordChallengeCloseTime();
     game.reset();
 }
 

@@ -139,11 +139,15 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , recentArmySaves(settings_)
     , deployer(entityManager, spawner, playerManager, mod.getInterpenetrationTypeList(), blueprintManager,
           positionInfo, entityInfo, die, mod, eventManager, gameLog)
-    , launcherHandler(commandManager, mod, files_)
+    , armySession({ mod, deployer, blueprintManager, armySpecList, aiArmyChooser, playerManager, entityManager,
+          client, recentArmySaves, playerContent })
+    , launcherHandler(commandManager, mod, files_, armySession, fixedArmies)
     , session(*this, armySession, launcherHandler)
 {
     systemManager.setEntityManager(entityManager);
     launcherHandler.setSession(session);
+    // Every state load ends with the sides' nations from the chosen armies.
+    stateBuilder.setLoadFinished([this] { armySession.assignSideSpecs(); });
     challengeCache.setArmySpecList(armySpecList);
     challengeCache.setDataPackList(dataPacks);
     // The settings register their script commands; the destructor takes them back,
@@ -388,6 +392,7 @@ SimulationObjects::~SimulationObjects()
 {
     session.unload();
     unloadWorld();
+    stateBuilder.setLoadFinished(nullptr);
     settings_.releaseCommandManager();
 }
 

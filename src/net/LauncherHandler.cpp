@@ -1,16 +1,26 @@
 #include "net/LauncherHandler.h"
 
+#include "armies/ArmySession.h"
+#include "armies/FixedArmies.h"
+#include "armies/UnitRoster.h"
+#include "core/LaunchOptionsParser.h"
 #include "engine/FileUtils.h"
+#include "net/Challenge.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace net
 {
@@ -45,6 +55,16 @@ bool leadingNumber(const std::string& text, int32_t& out)
 }
 
 } // namespace
+
+LauncherHandler::LauncherHandler(scripting::CommandManager& commands, const staticmodel::Mod& mod,
+    engine::FileUtils& files, armies::ArmySession& armySession, armies::FixedArmies& fixedArmies)
+    : commands_(commands)
+    , mod_(mod)
+    , files_(files)
+    , armySession_(&armySession)
+    , fixedArmies_(&fixedArmies)
+{
+}
 
 LauncherHandler::LauncherHandler(
     scripting::CommandManager& commands, const staticmodel::Mod& mod, engine::FileUtils& files)
@@ -127,12 +147,73 @@ void LauncherHandler::startGame(const std::string& path)
         setup.difficulties[entry.first] = staticmodel::ScenarioDetails::Hard;
     for (int32_t side : aiSides_)
         setup.aiSides.insert(static_cast<uint32_t>(side));
+    handOnCampaignForces(path);
     size_t index = 0;
     const staticmodel::Campaign* campaign = mod_.getCampaignList().findCampaignOfScenario(path, index);
     starter_->startGame(path, campaign ? campaign->getUid() : std::string(), setup, [fail](bool success) {
         if (!success)
             fail("the game did not start (the log says why)");
     });
+}
+
+void LauncherHandler::handOnCampaignForces(const std::string& path)
+{
+    if (!armySession_ || !fixedArmies_)
+        return;
+    size_t index = 0;
+    const staticmodel::Campaign* campaign = mod_.getCampaignList().findCampaignOfScenario(path, index);
+    if (!campaign || !campaign->hasOptionalForces())
+        return;
+    const staticmodel::CampaignScenario* entry
+        = campaign->findScenarioByPath(path.starts_with("data/") ? path.substr(5) : path);
+    if (!entry)
+        return;
+    // An army that is not found leaves its roster empty; the other still comes.
+    auto core = std::make_unique<armies::UnitRoster>();
+    if (const armies::FixedArmy* army = fixedArmies_->get(campaign->getCoreForceName()))
+        armies::appendFixedArmyRoster(*core, *army);
+    auto support = std::make_unique<armies::UnitRoster>();
+    if (!entry->optionalForces.empty())
+        if (const armies::FixedArmy* army
+            = fixedArmies_->get(t2d::utils::internedCString(entry->optionalForces.front())))
+            armies::appendFixedArmyRoster(*support, *army);
+    armySession_->setNextFixedArmies(std::move(core), std::move(support), std::string());
+}
+
+std::string LauncherHandler::formatCloseTime(const std::tm& localTime)
+{
+    // Digits only, whatever the locale.
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", localTime.tm_year + 1900,
+        localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
+    return text;
+}
+
+bool LauncherHandler::recordChallengeCloseTime()
+{
+    const std::string& id = options_.challenge();
+    if (id.empty())
+        return false;
+    // The id names the file: only an id a server could have given.
+    if (id.size() > Challenge::kMaxIdLength || !core::LaunchOptionsParser::isValidChallengeId(id)) {
+        logger_log(3, "LauncherHandler: refused challenge id for the close time");
+        return false;
+    }
+    const std::string library = t2d::utils::getLibraryDirectory();
+    const std::string folder = library + "challenge-close-times/";
+    for (const std::string& directory : { library, folder })
+        if (!t2d::utils::isDirectory(directory) && t2d::utils::makeDirectory(directory) != 0) {
+            logger_log(3, "LauncherHandler: can't create '%s': %s",
+                t2d::utils::stripLibraryDirectory(directory).c_str(), std::strerror(errno));
+            return false;
+        }
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (!localtime_r(&now, &local)) {
+        logger_log(3, "LauncherHandler: no local time for the challenge's close time");
+        return false;
+    }
+    return t2d::utils::writeFileAtomically(folder + id + ".txt", formatCloseTime(local));
 }
 
 bool LauncherHandler::exitIfLaunchedExternally()

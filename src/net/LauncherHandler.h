@@ -3,18 +3,25 @@
 // names, choose a force for multiplayer, or send the content description. It
 // reads the launch options once at the end of start-up, opens the matching
 // window or starts the scenario, answers the windows' questions about how the
-// game was launched, and makes the game exit instead of returning to its menus
-// when the job came from outside.
+// game was launched, makes the game exit instead of returning to its menus
+// when the job came from outside, and tells the launcher when a challenge run
+// closed.
 #pragma once
 
 #include "core/LaunchOptions.h"
 #include "net/ScenarioStarter.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
 
+namespace armies
+{
+class ArmySession;
+class FixedArmies;
+} // namespace armies
 namespace engine
 {
 class FileUtils;
@@ -37,7 +44,11 @@ public:
     // Opens a window by name; the composition root hands in the window manager's.
     using ShowWindow = std::function<void(const std::string& name)>;
 
-    // The scenario's sides are read through files and the mod's campaigns.
+    // The scenario's sides are read through files and the mod's campaigns; a campaign
+    // start hands its fixed forces to the army session.
+    LauncherHandler(scripting::CommandManager& commands, const staticmodel::Mod& mod, engine::FileUtils& files,
+        armies::ArmySession& armySession, armies::FixedArmies& fixedArmies);
+    // Without the armies: a campaign start hands on no forces.
     LauncherHandler(
         scripting::CommandManager& commands, const staticmodel::Mod& mod, engine::FileUtils& files);
     LauncherHandler(const LauncherHandler&) = delete;
@@ -58,7 +69,8 @@ public:
     bool handleLaunchOptions();
     // Starts the scenario whose state file is path ("data/.../state.json") with
     // every side that has a code at Hard and the computer's sides played by the
-    // computer. A start that fails ends the run: the launcher asked for this
+    // computer; a scenario of a campaign with optional forces gets the campaign's core
+    // force and the scenario's first optional force. A start that fails ends the run: the launcher asked for this
     // scenario alone, and a run left waiting in a menu (or, without a window, in
     // nothing) never tells it; the reason is kept for the exit.
     void startGame(const std::string& path);
@@ -72,6 +84,12 @@ public:
     bool isExternalLaunch() const;
     // A challenge was given and no scenario to start.
     bool isChallengeLaunch() const;
+    // At exit, for a challenge run: the local time ("%Y-%m-%dT%H:%M:%S", no line end)
+    // goes to "challenge-close-times/<challenge id>.txt" in the Library, for the
+    // launcher; false when nothing was written (no challenge, or the write failed).
+    bool recordChallengeCloseTime();
+    // The file text of a local time.
+    static std::string formatCloseTime(const std::tm& localTime);
     bool isAISide(int32_t side) const { return aiSides_.count(side) != 0; }
     const std::set<int32_t>& getAISides() const { return aiSides_; }
 
@@ -82,10 +100,15 @@ public:
 
 private:
     void showWindow(const std::string& name);
+    // Hands the campaign's core force and the scenario's first optional force to the army
+    // session when the scenario belongs to a campaign with optional forces.
+    void handOnCampaignForces(const std::string& path);
 
     scripting::CommandManager& commands_;
     const staticmodel::Mod& mod_;
     engine::FileUtils& files_;
+    armies::ArmySession* armySession_ = nullptr;
+    armies::FixedArmies* fixedArmies_ = nullptr;
     ScenarioStarter* starter_ = nullptr;
     ShowWindow showWindow_;
     core::LaunchOptions options_;

@@ -598,6 +598,8 @@ void StateBuilder::finishDocument()
     // A scenario starts its ids from its entities; a saved game goes on from where it stood.
     if (success_ && mode_ != LoadMode::NewScenario)
         entities_.readIdCounters(idCounters_);
+    if (success_ && loadFinished_)
+        loadFinished_();
 }
 
 void StateBuilder::applyNewGameSetup()

@@ -11,6 +11,7 @@
 #include "t2d/utils/JsonHandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,9 @@ public:
     void setLoadMode(LoadMode mode, const staticmodel::World* worldAlreadyLoaded,
         const std::string& stateFilePathRelativeAlreadyLoaded);
     void setNewGameSetup(const NewGameSetup& setup);
+    // Run at the end of every load that read its entities, before the load reports
+    // success: the army session gives the sides their nations here.
+    void setLoadFinished(std::function<void()> loadFinished) { loadFinished_ = std::move(loadFinished); }
     // Before a load: the folder of the file being read (ending with "/"), against
     // which "world" and "script" resolve until an "originalstate" says otherwise.
     void setStateDirectory(const std::string& directory) { stateDirectory_ = directory; }
@@ -223,6 +227,7 @@ private:
 
     NewGameSetup setup_;
     components::ValueSkipper skipper_;
+    std::function<void()> loadFinished_;
 };
 
 } // namespace state

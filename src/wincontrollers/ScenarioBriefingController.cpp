@@ -183,8 +183,12 @@ void ScenarioBriefingController::playScenario()
     // Kept apart: closing the windows ends this controller's part.
     menuui::WindowManager& windows = with_.windows;
     net::ScenarioStarter& session = with_.session;
+    armies::ArmySession& armySession = with_.armySession;
+    const std::string saveName = saveName_;
     windows.closeAllWindows();
-    with_.armySession.setNextFixedArmies(std::move(core), std::move(support), saveName_);
+    // No list and no challenge: the armies of an earlier force-builder game stay out of this one.
+    armySession.setNextArmySpecChoice({});
+    armySession.setNextFixedArmies(std::move(core), std::move(support), saveName);
     session.startGame(
         path, uid, setup, [&windows](bool success) { windows.showWindowIfFailed("start-menu", success); });
 }

@@ -1,16 +1,31 @@
 // The launcher's job at the end of start-up: which launch mode takes over the
 // first screen and what it logs, the computer's side list, the local start with
-// its set-up, and the answers the windows ask for.
+// its set-up and a campaign's forces, the answers the windows ask for, and the
+// close time a challenge run leaves for the launcher.
 #include "net/LauncherHandler.h"
 #include "app/SessionTestSupport.h"
+#include "armies/ArmySession.h"
+#include "armies/UnitRoster.h"
+#include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
+#include "components/CoreForceComponent.h"
+#include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
 #include "net/ScenarioStarter.h"
 #include "staticmodel/ScenarioDetails.h"
+#include "staticmodel/World.h"
+#include "support/ExecutableGame.h"
 #include "support/LogCapture.h"
+#include "t2d/utils/Files.h"
+#include "t2d/utils/InternedString.h"
 #include "t2d/utils/LogHistory.h"
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -280,6 +295,198 @@ TEST(LauncherHandler, ALocalStartIsHandedToTheScenarioStarter)
         EXPECT_FALSE(starter.setups[0].difficulties.empty());
         for (const auto& [side, difficulty] : starter.setups[0].difficulties)
             EXPECT_EQ(difficulty, static_cast<uint32_t>(staticmodel::ScenarioDetails::Hard)) << side;
+    }
+}
+
+// "blueprint@place" for each entry; "-" for no roster.
+std::vector<std::string> launcherRosterEntries(const armies::UnitRoster* roster)
+{
+    if (!roster)
+        return { "-" };
+    std::vector<std::string> entries;
+    for (const armies::RosterEntry& entry : roster->getEntries())
+        entries.push_back(entry.blueprint->getName() + "@"
+            + (entry.place ? t2d::utils::internedCString(entry.place) : std::string()));
+    return entries;
+}
+
+TEST(LauncherHandlerCampaign, ACampaignStartHandsOnItsCoreAndFirstOptionalForce)
+{
+    struct NoStart : net::ScenarioStarter {
+        void startGame(const std::string&, const std::string& campaignUid, const state::NewGameSetup&,
+            Completion completion) override
+        {
+            campaign = campaignUid;
+            completion(true);
+        }
+        std::string campaign;
+    };
+    const std::vector<std::string> taskForce { "rifle-squad@core-north", "medium-tank@core-centre",
+        "rifle-squad@core-south", "truck@core-centre" };
+    struct Case {
+        const char* folder;
+        std::vector<std::string> core;
+        std::vector<std::string> support;
+        const char* campaign;
+    };
+    for (const Case& c : {
+             Case { "campaigns/breakout/day2", taskForce, { "rifle-section@recon-flank", "rifle-section@recon-screen" },
+                 "breakout" },
+             // A scenario without optional forces of such a campaign: the core force alone.
+             Case { "campaigns/breakout/day1", taskForce, {}, "breakout" },
+             // A campaign without optional forces, and no campaign: nothing is handed on.
+             Case { "campaigns/training/basics", { "-" }, { "-" }, "training" },
+             Case { "scenarios/crossroads", { "-" }, { "-" }, "" },
+         }) {
+        SessionHarness h;
+        net::LauncherHandler handler(h.sim.commandManager, h.sim.mod, h.sim.files(), h.sim.armySession, h.sim.fixedArmies);
+        NoStart starter;
+        handler.setSession(starter);
+        handler.setLaunchOptions(parseOptions({ "--startlocal", c.folder, "--ai-sides", "0,1" }));
+        EXPECT_TRUE(handler.handleLaunchOptions()) << c.folder;
+        EXPECT_EQ(starter.campaign, c.campaign) << c.folder;
+        EXPECT_EQ(launcherRosterEntries(h.sim.armySession.getPendingCoreRoster()), c.core) << c.folder;
+        EXPECT_EQ(launcherRosterEntries(h.sim.armySession.getPendingSupportRoster()), c.support) << c.folder;
+        EXPECT_EQ(h.sim.armySession.getPendingHistorySaveName(), "") << c.folder;
+    }
+}
+
+TEST(LauncherHandlerCampaign, DayTwoStartedFromTheLauncherHasItsForcesOnTheMap)
+{
+    LauncherHarness h;
+    h.launcher.setLaunchOptions(
+        parseOptions({ "--startlocal", "campaigns/breakout/day2", "--ai-sides", "0,1", "--seed", "7" }));
+    testsupport::LogCapture log;
+    ASSERT_TRUE(h.launcher.handleLaunchOptions());
+    h.runFrames();
+    ASSERT_TRUE(h.session.isGameLoaded());
+    const staticmodel::World& world = *h.sim.getWorld();
+    // No one plays locally: the campaign's human side gets the forces.
+    std::vector<std::string> core;
+    std::vector<std::string> recon;
+    for (const auto& [id, component] : h.sim.entityManager.getComponents(components::ComponentType::Allegiance)) {
+        const components::Blueprint* blueprint = h.sim.entityManager.getBlueprint(id);
+        const auto* position = h.sim.entityManager.peek<components::PositionComponent>(id);
+        const auto* force = h.sim.entityManager.peek<components::CoreForceComponent>(id);
+        if (!blueprint || !position || (!force && blueprint->getName() != "rifle-section"))
+            continue;
+        EXPECT_EQ(static_cast<const components::AllegianceComponent*>(component.get())->side, 0u) << id;
+        EXPECT_NE(world.getHexAt({ position->x, position->y }), nullptr)
+            << blueprint->getName() << " at " << position->x << "," << position->y;
+        (force ? core : recon).push_back(blueprint->getName());
+    }
+    // The truck of the fixed army has no hit points and stays away.
+    std::sort(core.begin(), core.end());
+    EXPECT_EQ(core, (std::vector<std::string> { "medium-tank", "rifle-squad", "rifle-squad" }));
+    EXPECT_EQ(recon, (std::vector<std::string> { "rifle-section", "rifle-section" }));
+    EXPECT_TRUE(log.contains("Deploying campaign forces, side 0"));
+}
+
+TEST(LauncherHandlerCampaign, TheDayTwoRunPrintsTheSameLinesEveryTime)
+{
+    std::vector<std::vector<std::string>> runs;
+    for (int run = 0; run < 2; ++run) {
+        testsupport::ExecutableGame game(
+            { "--headless", "--startlocal", "campaigns/breakout/day2", "--ai-sides", "0,1", "--seed", "7" });
+        ASSERT_TRUE(game.isStarted());
+        for (int frame = 0; frame < 100000 && game.frame(); ++frame) { }
+        runs.push_back(game.reportLines);
+    }
+    ASSERT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0].front().rfind("turn 1 side 0 ", 0), 0u) << runs[0].front();
+    EXPECT_NE(std::find_if(runs[0].begin(), runs[0].end(),
+                  [](const std::string& line) { return line.rfind("result: ", 0) == 0; }),
+        runs[0].end());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(LauncherHandlerCloseTime, TheTimeIsWrittenWithDigitsOnly)
+{
+    struct Case {
+        std::tm time;
+        const char* text;
+    };
+    auto at = [](int year, int month, int day, int hour, int minute, int second) {
+        std::tm time {};
+        time.tm_year = year - 1900;
+        time.tm_mon = month - 1;
+        time.tm_mday = day;
+        time.tm_hour = hour;
+        time.tm_min = minute;
+        time.tm_sec = second;
+        return time;
+    };
+    for (const Case& c : {
+             Case { at(2026, 3, 4, 5, 6, 7), "2026-03-04T05:06:07" },
+             Case { at(1999, 12, 31, 23, 59, 59), "1999-12-31T23:59:59" },
+             Case { at(987, 1, 1, 0, 0, 0), "0987-01-01T00:00:00" },
+             // A leap second as the C library can give it.
+             Case { at(2016, 12, 31, 23, 59, 60), "2016-12-31T23:59:60" },
+         })
+        EXPECT_EQ(net::LauncherHandler::formatCloseTime(c.time), c.text);
+}
+
+TEST(LauncherHandlerCloseTime, OnlyAChallengeRunLeavesItsCloseTime)
+{
+    const std::filesystem::path folder = t2d::utils::getLibraryDirectory() + "challenge-close-times";
+    const std::regex format("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}");
+    struct Case {
+        std::vector<const char*> args;
+        const char* file;
+    };
+    for (const Case& c : {
+             Case { {}, nullptr },
+             Case { { "--startlocal", "scenarios/crossroads" }, nullptr },
+             Case { { "--forcebuilder" }, nullptr },
+             Case { { "--challenge", "c7" }, "c7.txt" },
+             Case { { "--challenge", "c-8_x", "--startlocal", "scenarios/crossroads" }, "c-8_x.txt" },
+         }) {
+        std::filesystem::remove_all(folder);
+        SessionHarness h;
+        net::LauncherHandler handler(h.sim.commandManager, h.sim.mod, h.sim.files());
+        handler.setLaunchOptions(parseOptions(c.args));
+        if (!c.file) {
+            EXPECT_FALSE(handler.recordChallengeCloseTime());
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            continue;
+        }
+        // An earlier close of the same challenge is replaced.
+        std::filesystem::create_directories(folder);
+        testsupport::writeFile(folder / c.file, "an earlier time, much longer than a new one\n");
+        const std::time_t before = std::time(nullptr);
+        EXPECT_TRUE(handler.recordChallengeCloseTime()) << c.file;
+        const std::string text = testsupport::readFile(folder / c.file);
+        EXPECT_TRUE(std::regex_match(text, format)) << "'" << text << "'";
+        std::tm local {};
+        ASSERT_NE(localtime_r(&before, &local), nullptr);
+        // The local date of the call (unless midnight passed in between).
+        const std::string day = net::LauncherHandler::formatCloseTime(local).substr(0, 10);
+        EXPECT_TRUE(text.rfind(day, 0) == 0 || std::time(nullptr) / 86400 != before / 86400) << text;
+    }
+}
+
+TEST(LauncherHandlerCloseTime, TheProgramWritesItWhenItEnds)
+{
+    const std::filesystem::path folder = t2d::utils::getLibraryDirectory() + "challenge-close-times";
+    struct Case {
+        std::vector<std::string> args;
+        bool written;
+    };
+    for (const Case& c : {
+             Case { { "--headless", "--frames", "2", "--startlocal", "scenarios/crossroads", "--ai-sides", "0,1" },
+                 false },
+             // Nothing answers on the discard port: the log-in fails and the run goes on.
+             Case { { "--headless", "--frames", "2", "--challenge", "c9", "--server-url", "https://127.0.0.1:9/" },
+                 true },
+         }) {
+        std::filesystem::remove_all(folder);
+        {
+            testsupport::ExecutableGame game(c.args);
+            ASSERT_TRUE(game.isStarted());
+            for (int frame = 0; frame < 10 && game.frame(); ++frame) { }
+            EXPECT_FALSE(std::filesystem::exists(folder)) << "written at the end, not before";
+        }
+        EXPECT_EQ(std::filesystem::exists(folder / "c9.txt"), c.written);
     }
 }
 

@@ -196,7 +196,7 @@ TEST(ChooseForceController, ConfirmingBuildsTheCoreFromTheCampaignOrTheSurvivors
         EXPECT_EQ(difficulty->getSaveName(), c.saveName);
         EXPECT_EQ(forceRosterText(difficulty->getCoreUnits()), c.core);
         EXPECT_EQ(forceRosterText(difficulty->getSupportUnits()),
-            (std::vector<std::string> { "rifle-section:4@recon-flank", "rifle-section:4@recon-flank" }));
+            (std::vector<std::string> { "rifle-section:4@recon-flank", "rifle-section:4@recon-screen" }));
         if (c.warning)
             EXPECT_TRUE(log.contains(fmt::format(fmt::runtime(fallback), c.warning)))
                 << fmt::format(fmt::runtime(fallback), c.warning);
