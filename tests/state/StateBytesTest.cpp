@@ -46,7 +46,7 @@ struct Recorded {
 const std::vector<Recorded> kRecorded = {
     { "data/scenarios/crossroads/state.json", true, 5568, 0x5c426051b0ab679eull, 0xe5c6e5c29237b8b0ull, 0xe5c6e5c29237b8b0ull },
     { "data/scenarios/hill-112/state.json", true, 2515, 0x53b5348033612a4dull, 0x0d79e3d91e76f360ull, 0x0d79e3d91e76f360ull },
-    { "data/campaigns/breakout/day1/state.json", true, 2402, 0xcec2941349f0c5e7ull, 0x4a9d0b14f606b72full, 0x4a9d0b14f606b72full },
+    { "data/campaigns/breakout/day1/state.json", true, 2526, 0x8413a9ab4769f770ull, 0x10bcd386db2c2db8ull, 0x10bcd386db2c2db8ull },
     { "data/campaigns/breakout/day2/state.json", true, 2373, 0x4b753239b4704a2aull, 0x7d8ca42d9c8d9b4eull, 0x7d8ca42d9c8d9b4eull },
     { "data/campaigns/training/basics/state.json", true, 1693, 0x6f5e048e3dd5613cull, 0x331ebf3229c48b53ull, 0x331ebf3229c48b53ull },
     { "data/data-packs/basic/scenarios/meeting-engagement/farmland/state.json", true, 1284, 0xbf6c9d6e83b8efffull, 0x48a8809dc6048f7eull, 0x48a8809dc6048f7eull },
