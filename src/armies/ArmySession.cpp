@@ -1,5 +1,10 @@
 #include "armies/ArmySession.h"
 
+#include "armies/RecentArmySaves.h"
+#include "core/Config.h"
+#include "core/SettingsKeys.h"
+#include "staticmodel/Campaign.h"
+
 namespace armies
 {
 
@@ -25,6 +30,19 @@ void ArmySession::setHistorySaveName(const std::string& name)
     record("ArmySession::setHistorySaveName " + name);
     historySaveName_ = name;
     historyDirty_ = true;
+}
+
+std::string ArmySession::getRecentSaveName(
+    const staticmodel::Campaign* campaign, const core::Config& settings) const
+{
+    if (!campaign || !campaign->hasOptionalForces())
+        return std::string();
+    const std::vector<RecentArmySaves::Entry> entries
+        = RecentArmySaves::decode(settings.getString(core::SETTING_ARMIES_RECENT_SAVES));
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (entry->campaignDir == campaign->getFolder())
+            return entry->saveName;
+    return std::string();
 }
 
 void ArmySession::setNextFixedArmies(

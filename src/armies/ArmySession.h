@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+namespace core
+{
+class Config;
+}
 namespace staticmodel
 {
+class Campaign;
 class World;
-}
+} // namespace staticmodel
 
 namespace armies
 {
@@ -30,6 +35,10 @@ public:
     void savedGameLoaded(bool success, const std::string& scenarioPath);
     void setHistorySaveName(const std::string& name);
     const std::string& getHistorySaveName() const { return historySaveName_; }
+    // The save name the campaign's army history was written under last, from the
+    // settings' "armies-recent-saves"; empty for none, for a campaign without optional
+    // forces (its army is never carried over) and for no campaign.
+    std::string getRecentSaveName(const staticmodel::Campaign* campaign, const core::Config& settings) const;
     void scenarioLoaded(const staticmodel::World& world);
     void unloaded();
     void deployArmies();
