@@ -425,7 +425,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
                 sim.session.loadSavedGame(name, std::move(done));
             },
             g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
-            &director.getClock() });
+            &director.getClock(), g.shaderManager.get() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

@@ -9,8 +9,10 @@
 #include "armies/ForceBuilderChallenge.h"
 #include "armies/RecentArmySaves.h"
 #include "components/SideComponent.h"
+#include "core/Config.h"
 #include "core/PlayerManager.h"
 #include "core/SavedGamePaths.h"
+#include "core/SettingsKeys.h"
 #include "net/Challenge.h"
 #include "net/Client.h"
 #include "state/EntityManager.h"
@@ -59,6 +61,19 @@ void ArmySession::setNextArmySpecChoice(
     }
     choices_ = choices;
     challenge_ = std::move(challenge);
+}
+
+std::string ArmySession::getRecentSaveName(
+    const staticmodel::Campaign* campaign, const core::Config& settings) const
+{
+    if (!campaign || !campaign->hasOptionalForces())
+        return std::string();
+    const std::vector<RecentArmySaves::Entry> entries
+        = RecentArmySaves::decode(settings.getString(core::SETTING_ARMIES_RECENT_SAVES));
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (entry->campaignDir == campaign->getFolder())
+            return entry->saveName;
+    return std::string();
 }
 
 void ArmySession::setNextFixedArmies(

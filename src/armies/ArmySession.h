@@ -23,6 +23,7 @@ class BlueprintManager;
 }
 namespace core
 {
+class Config;
 class PlayerManager;
 }
 namespace net
@@ -81,6 +82,10 @@ public:
     // refused the challenge (with a warning): the list decides.
     void setNextArmySpecChoice(
         const std::vector<PlayerChoice>& choices, std::shared_ptr<const net::Challenge> challenge = nullptr);
+    // The save name the campaign's army history was written under last, from the
+    // settings' "armies-recent-saves"; empty for none, for a campaign without optional
+    // forces (its army is never carried over) and for no campaign.
+    std::string getRecentSaveName(const staticmodel::Campaign* campaign, const core::Config& settings) const;
     // The fixed forces of the game about to start and their campaign army save; either
     // roster may be none. They wait here until the game starts.
     void setNextFixedArmies(

@@ -4,9 +4,11 @@
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/CampaignMenuController.h"
+#include "wincontrollers/CampaignSelectionMapController.h"
 #include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseArmyBuilderScenarioController.h"
+#include "wincontrollers/ChooseCampaignController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseForceController.h"
@@ -16,6 +18,7 @@
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/SingleWindowChooseCampaignController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/StartMenuController.h"
@@ -313,6 +316,22 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                 TestScenarioController::Collaborators { with_->session, with_->commands, with_->windows,
                     with_->blueprints, mod_.getCampaignList(), with_->armySession, with_->fixedArmies, with_->files,
                     *with_->clock });
+        break;
+    case Class::ChooseCampaign:
+        if (with_)
+            controller = std::make_unique<ChooseCampaignController>(root, with_->commands, with_->windows,
+                with_->config, mod_.getCampaignList(), with_->localPlayers);
+        break;
+    case Class::SingleWindowChooseCampaign:
+        if (with_)
+            controller = std::make_unique<SingleWindowChooseCampaignController>(root, with_->commands,
+                with_->windows, mod_.getCampaignList(), with_->armySession, with_->blueprints, with_->config);
+        break;
+    case Class::CampaignSelectionMap:
+        if (with_ && with_->shaders)
+            controller = std::make_unique<CampaignSelectionMapController>(root, mod_.getCampaignList(),
+                with_->commands, with_->windows, with_->localPlayers, with_->frames, *with_->shaders,
+                with_->timer);
         break;
     case Class::About:
         if (with_)

@@ -77,6 +77,10 @@ class SideSpecList;
 class WeaponSpecManager;
 } // namespace staticmodel
 
+namespace t2d::utils
+{
+class ShaderManager;
+}
 namespace wrappers
 {
 class WHttpClient;
@@ -171,6 +175,8 @@ public:
         const core::DataPackScenarioList* dataPackScenarios = nullptr;
         // The engine's clock (the test-scenario window's double tap); without it that window is standard.
         const engine::SteadyClock* clock = nullptr;
+        // The campaign selection map's overlay programs; without them that window is standard.
+        t2d::utils::ShaderManager* shaders = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

@@ -90,6 +90,46 @@ engine::Image medal(int scale)
     return canvas.toImage();
 }
 
+// A region's icon on the campaign map, 40 x 48: a pin with a light flag.
+engine::Image mapIcon(int scale)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(40 * scale, 48 * scale);
+    canvas.fillCircle(Vec2(20 * s, 18 * s), 17.0f * s, Rgba { 30, 28, 24, 255 });
+    canvas.fillPolygon({ { 8 * s, 26 * s }, { 32 * s, 26 * s }, { 20 * s, 47 * s } }, Rgba { 30, 28, 24, 255 });
+    canvas.fillCircle(Vec2(20 * s, 18 * s), 14.5f * s, Rgba { 236, 186, 60, 255 });
+    canvas.drawLine(Vec2(15 * s, 8 * s), Vec2(15 * s, 29 * s), 2.0f * s, Rgba { 30, 28, 24, 255 });
+    canvas.fillPolygon({ { 16 * s, 8 * s }, { 29 * s, 12 * s }, { 16 * s, 17 * s } }, Rgba { 250, 246, 230, 255 });
+    return canvas.toImage();
+}
+
+// A "play as" button of the campaign map's popup, 200 x 48: the side's colour in a dark
+// frame with the side's star at the left; the text is the button's title.
+engine::Image playAsButton(int scale, Rgba colour)
+{
+    const float s = static_cast<float>(scale);
+    const int w = 200 * scale, h = 48 * scale;
+    Canvas canvas(w, h);
+    canvas.fillPolygon(
+        { { 0, 0 }, { float(w), 0 }, { float(w), float(h) }, { 0, float(h) } }, Rgba { 24, 24, 28, 255 });
+    canvas.fillPolygon({ { 3 * s, 3 * s }, { float(w) - 3 * s, 3 * s }, { float(w) - 3 * s, float(h) - 3 * s },
+                           { 3 * s, float(h) - 3 * s } },
+        [&](int, int y) {
+            const int shade = 50 * y / h;
+            return Rgba { static_cast<uint8_t>(std::max(0, colour.r - shade)),
+                static_cast<uint8_t>(std::max(0, colour.g - shade)),
+                static_cast<uint8_t>(std::max(0, colour.b - shade)), 255 };
+        });
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float a = (static_cast<float>(i) * 36.0f - 90.0f) * 3.14159265f / 180.0f;
+        const float r = (i % 2 ? 5.0f : 12.0f) * s;
+        star.push_back(Vec2(24 * s, 24 * s) + Vec2(std::cos(a), std::sin(a)) * r);
+    }
+    canvas.fillPolygon(star, Rgba { 245, 240, 220, 255 });
+    return canvas.toImage();
+}
+
 // The kinds of unit the help pictures draw.
 enum class HelpKind { Infantry, Tank, Truck, Gun, Aircraft };
 
@@ -242,6 +282,9 @@ bool writeStartPanelSheet(const std::string& resolutionFolder, int scale)
     writer.add(sheet + "/radio-button-red.png", radioButton(scale, kMenuRed, false));
     writer.add(sheet + "/radio-button-red-selected.png", radioButton(scale, kMenuRed, true));
     writer.add(sheet + "/medal.png", medal(scale));
+    writer.add(sheet + "/map-icon-unlocked.png", mapIcon(scale));
+    writer.add(sheet + "/button-play-as-blue.png", playAsButton(scale, kMenuBlue));
+    writer.add(sheet + "/button-play-as-red.png", playAsButton(scale, kMenuRed));
     return writer.write(folder, sheet);
 }
 

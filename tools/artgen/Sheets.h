@@ -39,8 +39,9 @@ bool writeWidgetSheet(const std::string& resolutionFolder, int scale);
 bool writeBusySheet(const std::string& resolutionFolder, int scale);
 // "core-start-4444": the side panels of the scenario window, "panel-player-<side>.png" and
 // "panel-enemy-<side>.png" for blue and red, the side boxes of the new-game window,
-// "radio-button-<side>.png" and "radio-button-<side>-selected.png", and the campaign medal
-// "medal.png".
+// "radio-button-<side>.png" and "radio-button-<side>-selected.png", the campaign medal
+// "medal.png", the campaign map's region icon "map-icon-unlocked.png" and its "play as"
+// buttons "button-play-as-blue.png" and "button-play-as-red.png".
 bool writeStartPanelSheet(const std::string& resolutionFolder, int scale);
 // "previews/previews": a drawn map of each border scenario ("previews/outpost.png",
 // "previews/ford.png") for the briefing; and the sample data pack's map previews,
@@ -49,6 +50,9 @@ bool writePreviewSheet(const std::string& resolutionFolder, int scale);
 // "help2-unit-images/help2-unit-images": the sample units' help pictures, 70 x 35 points,
 // one per blueprint name ("help2-unit-images/rifle-squad.png", ...).
 bool writeHelpUnitSheet(const std::string& resolutionFolder, int scale);
+// "campaign-selection-alpha": the campaign map "map.png" and an overlay per region id
+// ("east", "west"), and in the hd folder the regions' hit masks "map-<id>.dat".
+bool writeCampaignSelectionSheet(const std::string& resolutionFolder, int scale);
 // The green ground tiles of "core-ingame-5551-green" for every join mask: open, water,
 // hills (a band where the neighbour is lower), fields a and b; added to that sheet.
 void addGreenGroundTiles(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);

@@ -160,6 +160,8 @@ void Widget::onTouchMoved(Touch* touch, Event*)
 void Widget::onTouchEnded(Touch* touch, Event*)
 {
     RefPtr<Widget> keep(this);
+    if (touch)
+        touchEndPosition_ = touch->getLocation();
     propagateTouchEvent(TouchEventType::ENDED, touch);
     const bool inside = highlighted_;
     setHighlighted(false);

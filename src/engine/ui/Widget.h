@@ -58,6 +58,8 @@ public:
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
     bool hasTouchEventListener() const { return static_cast<bool>(touchCallback_); }
     const Vec2& getTouchBeganPosition() const { return touchBeganPosition_; }
+    // Where the last touch that ended on the widget was lifted (world space).
+    const Vec2& getTouchEndPosition() const { return touchEndPosition_; }
 
     // True when the world point lies in the content rectangle (edges included).
     virtual bool hitTest(const Vec2& worldPoint) const;
@@ -141,6 +143,7 @@ private:
     RefPtr<EventListenerTouchOneByOne> listener_;
     EventDispatcher* dispatcher_ = nullptr;
     Vec2 touchBeganPosition_;
+    Vec2 touchEndPosition_;
 };
 
 } // namespace engine::ui
