@@ -171,6 +171,9 @@ public:
         const core::DataPackScenarioList* dataPackScenarios = nullptr;
         // The engine's clock (the test-scenario window's double tap); without it that window is standard.
         const engine::SteadyClock* clock = nullptr;
+        // The data folder the test-scenario window lists, with a closing slash; empty: the
+        // one beside the executable.
+        std::string dataRoot = {};
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.
