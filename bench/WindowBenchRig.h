@@ -152,6 +152,9 @@ struct GeneratedPack {
     std::string onlyLayout;
     // The mod opens the combined new-game window instead of the separate ones.
     bool combinedNewGameWindow = false;
+    // When above zero, "data/scenarios-test/" holds folders 001 up to this number, each
+    // with a copy of the crossroads state, in place of the sample's test scenarios.
+    int testScenarios = 0;
 };
 
 // Links in the existing folder given to the sample's data (but its mod.json, which the
@@ -188,6 +191,13 @@ inline std::string makeGeneratedPackFolder(const std::string& folder, const Gene
         fs::create_symlink(pack.onlyLayout, fs::path(folder) / "cs" / fs::path(pack.onlyLayout).filename());
     }
     const std::string state = readBenchFile(sample / "data/scenarios/crossroads/state.json");
+    if (pack.testScenarios > 0) {
+        fs::remove(data / "scenarios-test");
+        for (int n = 1; n <= pack.testScenarios; ++n) {
+            fs::create_directories(data / "scenarios-test" / fmt::format("{:03}", n));
+            std::ofstream(data / "scenarios-test" / fmt::format("{:03}", n) / "state.json") << state;
+        }
+    }
     std::string scenarios;
     for (int n = 1; n <= pack.scenarios; ++n) {
         fs::create_directories(data / "bench-pack" / fmt::format("{:03}", n));
@@ -273,7 +283,8 @@ struct WindowRig {
             sim().blueprintManager, sim().sideSpecs, localPlayers, simulation.settings(), sim().timer,
             sim().session, sim().armySession, frames, sim().launcherHandler, sim().files(),
             sim().weaponSpecs, sim().fixedArmies, helpUnitImages, {}, nullptr, nullptr, nullptr,
-            &sim().armyBuilderScenarios, &sim().dataPackScenarios, &app.getDirector().getClock() } };
+            &sim().armyBuilderScenarios, &sim().dataPackScenarios, &app.getDirector().getClock(), nullptr,
+            root.empty() ? std::string() : root + "data/" } };
 };
 
 // A window rig over a game folder with a generated pack in a scratch folder, with the

@@ -19,8 +19,6 @@
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/ModelDrawComponent.h"
-#include "components/MoralePointsComponent.h"
-#include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/PlanComponent.h"
 #include "components/PositionComponent.h"
@@ -654,23 +652,7 @@ bool Deployer::canPlace(const Blueprint& blueprint, uint32_t side, const gamerul
     }
     if (!at)
         return false;
-    gamerules::UnitMoveData mover;
-    mover.side = side;
-    mover.sideRecord = entities_.peek<components::SideComponent>(side);
-    if (const auto* obstruction = deployerPart<components::ObstructionComponent>(blueprint)) {
-        mover.interpenetrationType = obstruction->interpenetrationType;
-        mover.edgeMask = obstruction->occupiedNeighbours;
-        mover.canBoard = obstruction->lt;
-    }
-    mover.childLinks = deployerPart<components::ChildLinksComponent>(blueprint);
-    mover.quality = deployerPart<components::QualityComponent>(blueprint);
-    if (const auto* hitPoints = deployerPart<components::HitPointsComponent>(blueprint))
-        mover.strength = hitPoints->current;
-    mover.rangedWeapon = deployerPart<components::RangedWeaponComponent>(blueprint);
-    if (const auto* facing = deployerPart<components::FacingComponent>(blueprint))
-        mover.facingAngle = t2d::utils::detAtan2(facing->y, facing->x);
-    if (const auto* morale = deployerPart<components::MoralePointsComponent>(blueprint))
-        mover.noMorale = morale->current == 0 && morale->full == 1 && !mod_.usesActionPoints();
+    const gamerules::UnitMoveData mover = state::Spawner::describeMover(blueprint, side, entities_, mod_);
     const gamerules::MovePermission permission
         = gamerules::canEnterHex(*ability, mover, hex, *world_, positions_, entities_, report);
     return permission == gamerules::MovePermission::Allowed

@@ -10,7 +10,7 @@ namespace components
 namespace
 {
 
-constexpr std::array<const char*, kComponentTypeCount> kNames = {
+constexpr std::array<const char*, kComponentTypeCount> kComponentTypeNames = {
 #define TESSEL_COMPONENT_NAME(Type, Factory, member) #Type,
     TESSEL_COMPONENT_TYPES(TESSEL_COMPONENT_NAME)
 #undef TESSEL_COMPONENT_NAME
@@ -20,12 +20,12 @@ constexpr std::array<const char*, kComponentTypeCount> kNames = {
 
 std::string componentTypeName(ComponentType type)
 {
-    return staticmodel::enumValueName(kNames, static_cast<long long>(type), "ComponentType");
+    return staticmodel::enumValueName(kComponentTypeNames, static_cast<long long>(type), "ComponentType");
 }
 
 bool findComponentType(std::string_view name, ComponentType& out)
 {
-    int index = staticmodel::findEnumName(kNames, name);
+    int index = staticmodel::findEnumName(kComponentTypeNames, name);
     if (index < 0)
         return false;
     out = static_cast<ComponentType>(index);

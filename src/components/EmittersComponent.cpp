@@ -13,7 +13,7 @@ namespace components
 namespace
 {
 
-constexpr std::array<const char*, 6> kNames
+constexpr std::array<const char*, 6> kEmitterActivationNames
     = { "Constant", "Moving", "Destruction", "Hit", "HitSoft", "HitArmoured" };
 constexpr float kTolerance = 1.1920929e-7f;
 
@@ -97,7 +97,7 @@ constexpr Field<E> scaleField()
 constexpr Field<E> kEmitterFields[] = {
     offsetField(),
     enumField<&E::activation>(
-        "act", Written::UnlessDefault, kNames, "EmitterActivation", "Unrecognised activation '{}'"),
+        "act", Written::UnlessDefault, kEmitterActivationNames, "EmitterActivation", "Unrecognised activation '{}'"),
     scaleField(),
     heldNameField<&E::file>("f"),
 };
@@ -133,7 +133,7 @@ constinit const FieldTable<EmittersComponent> EmittersComponent::kFields {
 
 std::string emitterActivationName(EmitterActivation activation)
 {
-    return staticmodel::enumValueName(kNames, static_cast<long long>(activation), "EmitterActivation");
+    return staticmodel::enumValueName(kEmitterActivationNames, static_cast<long long>(activation), "EmitterActivation");
 }
 
 } // namespace components

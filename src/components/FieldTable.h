@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <rapidjson/writer.h>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -139,6 +140,22 @@ enum class Stored : uint8_t {
 
 template <class T> class EntryList;
 
+// A field whose value is an object of names nested `levels` deep ({name: {name:
+// value}} for two): a name above the last level opens an object of the next, and
+// each name of the last level takes one scalar.
+template <class T> struct NameMap {
+    int levels;
+    // The tokens a value may be; a String that is not one is the next name.
+    uint32_t accepts;
+    // An object where a value belongs is passed over whole; false: refused with the
+    // reader's generic message only.
+    bool skipsObjects;
+    // A name above the last level, its object to come; path ends with it. Null: none.
+    void (*open)(T& component, std::span<const std::string> path);
+    // The value of a last-level name; path ends with that name.
+    Stored (*value)(T& component, std::span<const std::string> path, const TokenValue& value);
+};
+
 template <class T> struct Field {
     const char* key;
     // The tokens the field takes (tokens(...)); any other goes to the mismatch rules.
@@ -186,6 +203,8 @@ template <class T> struct Field {
     void (*closeEntry)(T& component) = nullptr;
     // Read into the last entry of the table's list that closeEntry names.
     bool ofEntry = false;
+    // An object of names (NameMap) read by its hooks; null for any other field.
+    const NameMap<T>* map = nullptr;
 };
 
 // Field::elements of a list of any length.
@@ -338,6 +357,8 @@ template <class T> struct FieldTable {
     const char* endBeforeValue = nullptr;
     const char* arrayBeforeValue = nullptr;
     const char* arrayInArray = nullptr;
+    // One entity of a state at most holds the type.
+    bool unique = false;
 
     int find(std::string_view key) const
     {

@@ -3,6 +3,10 @@
 #include "components/ComponentValues.h"
 #include "components/FieldKinds.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 namespace components
 {
 
@@ -25,10 +29,22 @@ void writeAmmunition(const Field<C>&, const C& c, state::JsonWriter& writer)
     writer.EndObject();
 }
 
+// A count of the empty name is refused, as is one past the int32 range.
+Stored readCount(C& c, std::span<const std::string> path, const TokenValue& value)
+{
+    if (path[0].empty())
+        return Stored::NotTaken;
+    if (value.integer > INT32_MAX)
+        return Stored::OutOfRange;
+    c.ammunition[path[0]] = static_cast<int32_t>(value.integer);
+    return Stored::Taken;
+}
+
+constexpr NameMap<C> kCountNames { 1, tokens(Token::Int, Token::Uint), false, nullptr, &readCount };
+
 constexpr Field<C> kFieldList[] = {
-    // The names object is read by the factory.
-    { "a", 0, Written::Always, nullptr, &writeAmmunition, &fields::sameValue<&C::ammunition>, {}, nullptr,
-        nullptr, nullptr },
+    { .key = "a", .accepts = 0, .written = Written::Always, .read = nullptr, .write = &writeAmmunition,
+        .same = &fields::sameValue<&C::ammunition>, .map = &kCountNames },
 };
 
 } // namespace inventoryComponentFields

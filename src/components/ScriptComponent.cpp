@@ -4,6 +4,9 @@
 #include "components/FieldKinds.h"
 #include "t2d/utils/logger.h"
 
+#include <span>
+#include <string>
+
 namespace components
 {
 
@@ -55,12 +58,46 @@ void writeVariables(const Field<C>&, const C& c, state::JsonWriter& writer)
     writer.EndObject();
 }
 
-// Both maps are read by the factory; they take no scalar.
+// A window or control named is kept, though nothing is set on it yet.
+void openControl(C& c, std::span<const std::string> path)
+{
+    if (path.size() == 1)
+        c.controls[path[0]];
+    else
+        c.controls[path[0]][path[1]];
+}
+
+// "text" and "visible": the last value read; any other property is passed over.
+Stored readProperty(C& c, std::span<const std::string> path, const TokenValue& value)
+{
+    if (path[2] == "text" || path[2] == "visible")
+        c.controls[path[0]][path[1]][path[2] == "text" ? ScriptUIProperty::Text : ScriptUIProperty::Visible]
+            .assign(value.text);
+    return Stored::Taken;
+}
+
+void openScope(C& c, std::span<const std::string> path)
+{
+    c.variables[path[0]];
+}
+
+// The first value read for a name wins.
+Stored readVariable(C& c, std::span<const std::string> path, const TokenValue& value)
+{
+    c.variables[path[0]].try_emplace(path[1], value.text);
+    return Stored::Taken;
+}
+
+// Objects where a text belongs are passed over whole.
+constexpr NameMap<C> kControlNames { 3, tokens(Token::String), true, &openControl, &readProperty };
+constexpr NameMap<C> kVariableNames { 2, tokens(Token::String), true, &openScope, &readVariable };
+
+// Both take no scalar.
 constexpr Field<C> kFieldList[] = {
-    { "ui", 0, Written::Always, nullptr, &writeControls, &fields::sameValue<&C::controls>, {}, nullptr,
-        nullptr, nullptr },
-    { "var", 0, Written::Always, nullptr, &writeVariables, &fields::sameValue<&C::variables>, {}, nullptr,
-        nullptr, nullptr },
+    { .key = "ui", .accepts = 0, .written = Written::Always, .read = nullptr, .write = &writeControls,
+        .same = &fields::sameValue<&C::controls>, .map = &kControlNames },
+    { .key = "var", .accepts = 0, .written = Written::Always, .read = nullptr, .write = &writeVariables,
+        .same = &fields::sameValue<&C::variables>, .map = &kVariableNames },
 };
 
 } // namespace scriptComponentFields
@@ -72,6 +109,7 @@ constinit const FieldTable<ScriptComponent> ScriptComponent::kFields {
     .mismatch = TokenRules {}.with(tokens(Token::String), Refusal::passOver()),
     .bare = TokenRules {}.with(
         tokens(Token::String), Refusal::say("Did not expect a string while in start state.")),
+    .unique = true,
 };
 
 } // namespace components

@@ -22,7 +22,7 @@ public:
     using Properties = std::map<ScriptUIProperty, std::string>;
     using Controls = std::map<std::string, Properties>;
 
-    // ui, var: what is saved; the factory reads the nested maps.
+    // ui, var: what is saved, each an object of names (NameMap).
     static const FieldTable<ScriptComponent> kFields;
 
     // window name -> control name -> property -> text ("visible": "1" shows the

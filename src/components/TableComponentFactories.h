@@ -19,6 +19,7 @@
 #include "components/EmittersComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/InventoryComponent.h"
 #include "components/MoralePointsComponent.h"
 #include "components/MorphableComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
@@ -29,6 +30,7 @@
 #include "components/QualityComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/ScenarioPointsComponent.h"
+#include "components/ScriptComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SightBlockComponent.h"
 #include "components/SoundComponent.h"
@@ -80,6 +82,8 @@ using EmittersComponentFactory = TableComponentFactory<EmittersComponent>;
 using FacingComponentFactory = TableComponentFactory<FacingComponent>;
 // {"c": current, "f": full, "m": held, "zoc": 1}.
 using HitPointsComponentFactory = TableComponentFactory<HitPointsComponent>;
+// {"a": {ammunition name: count, ...}}; other keys are passed over with their values.
+using InventoryComponentFactory = TableComponentFactory<InventoryComponent>;
 // An object of the current ("c") and full ("f") morale points and, when set, the flag that blocks the unit's
 // orders this turn ("r").
 using MoralePointsComponentFactory = TableComponentFactory<MoralePointsComponent>;
@@ -102,6 +106,9 @@ using QualityComponentFactory = TableComponentFactory<QualityComponent>;
 using RemnantComponentFactory = TableComponentFactory<RemnantComponent>;
 // An object whose unsigned number, under whatever key, is the value; written as {"v": value}.
 using ScenarioPointsComponentFactory = TableComponentFactory<ScenarioPointsComponent>;
+// {"ui": {window: {control: {"text": text, "visible": text}}}, "var": {scope: {name: text}}}; one entity
+// of a state holds it.
+using ScriptComponentFactory = TableComponentFactory<ScriptComponent>;
 // {"name": shown name, "help": help entry}.
 using SelectableComponentFactory = TableComponentFactory<SelectableComponent>;
 // One unsigned integer.

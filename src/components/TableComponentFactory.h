@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace components
 {
@@ -36,9 +37,12 @@ public:
         list_ = nullptr;
         listArray_ = nullptr;
         through_ = 0;
+        mapLevel_ = -1;
+        mapPath_.clear();
     }
     std::unique_ptr<Component> component() override { return std::move(current_); }
     ComponentType type() const override { return T::kType; }
+    bool unique() const override { return table().unique; }
 
     void write(const Component& component, state::JsonWriter& writer) override
     {
@@ -47,6 +51,13 @@ public:
 
     bool StartObject() override
     {
+        if (mapLevel_ >= 0) [[unlikely]]
+            return mapObject();
+        if (current_ && field_ && field_->map && !inArray_) {
+            mapLevel_ = 0;
+            mapNamed_ = false;
+            return true;
+        }
         if (inArray_ && field_ && field_->closeEntry)
             return openEntry(*field_);
         if (listArray_ && !list_ && through_ == 0)
@@ -66,6 +77,8 @@ public:
     }
     bool EndObject(size_t) override
     {
+        if (mapLevel_ >= 0) [[unlikely]]
+            return mapEnd();
         if (inEntry_) {
             if (inEntryArray_)
                 return unexpected("EndObject");
@@ -279,6 +292,8 @@ private:
     {
         if (!current_) [[unlikely]]
             return shortForm(token);
+        if (mapLevel_ >= 0) [[unlikely]]
+            return mapToken(token);
         if (inEntry_) [[unlikely]]
             return entryToken(token);
         if (inArray_)
@@ -396,6 +411,64 @@ private:
         const int field = entryField_;
         entryField_ = -1;
         return field_->entries->value(*current_, field, token, *this);
+    }
+
+    // A name or a value inside a field's object of names (Field::map): a name of the
+    // last level awaits a value, one above it an object; a text in place of that
+    // object is dropped with its name.
+    bool mapToken(const TokenValue& token)
+    {
+        const NameMap<T>& map = *field_->map;
+        const bool last = mapLevel_ == map.levels - 1;
+        if (mapNamed_ && last && (map.accepts & tokenBit(token.token))) {
+            mapNamed_ = false;
+            const Stored stored = map.value(*current_, mapPath_, token);
+            const bool taken = report(stored, *field_, token, mapPath_.back().c_str());
+            mapPath_.pop_back();
+            return taken;
+        }
+        if (token.token != Token::String)
+            return refuse(table().mismatch[token.token], token);
+        if (mapNamed_)
+            mapPath_.pop_back();
+        mapNamed_ = !mapNamed_ || last;
+        if (mapNamed_) {
+            mapPath_.emplace_back(token.text);
+            if (!last && map.open)
+                map.open(*current_, mapPath_);
+        }
+        return true;
+    }
+    // An object in a field's object of names: the named one of the next level, or one
+    // where a value belongs.
+    bool mapObject()
+    {
+        const NameMap<T>& map = *field_->map;
+        if (mapNamed_ && mapLevel_ < map.levels - 1) {
+            ++mapLevel_;
+            mapNamed_ = false;
+            return true;
+        }
+        if (!map.skipsObjects)
+            return false;
+        if (mapNamed_)
+            mapPath_.pop_back();
+        mapNamed_ = false;
+        skipper_.skipNextValue(*this);
+        return skipper_.StartObject();
+    }
+    bool mapEnd()
+    {
+        if (mapNamed_)
+            mapPath_.pop_back();
+        mapNamed_ = false;
+        if (mapLevel_-- == 0) {
+            valueTaken();
+            return true;
+        }
+        // The object just closed is its name's value.
+        mapPath_.pop_back();
+        return true;
     }
 
     bool unexpectedToken(Token token) override { return unexpected(tokenName(token)); }
@@ -519,6 +592,12 @@ private:
     const Field<T>* listArray_ = nullptr;
     // Arrays read through that are open.
     int through_ = 0;
+    // Inside field_'s object of names: the level of its names next, -1 outside.
+    int mapLevel_ = -1;
+    // A name awaits its value (or its object).
+    bool mapNamed_ = false;
+    // The names of the objects open inside it, and the one awaiting its value.
+    std::vector<std::string> mapPath_;
     // Takes the value of a key the table does not know, where it skips them.
     ValueSkipper skipper_;
     // The value of a key the table does not know, where it passes over one token.

@@ -102,6 +102,7 @@ constinit const FieldTable<TurnCounterComponent> TurnCounterComponent::kFields {
                     .with(tokens(Token::Int, Token::Bool), Refusal::silent())
                     .with(tokens(Token::Double), Refusal::ignore())
                     .with(tokens(Token::String), Refusal::asKey()),
+    .unique = true,
 };
 
 std::string turnCounterStageName(TurnCounterStage stage)

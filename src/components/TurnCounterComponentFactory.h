@@ -21,7 +21,6 @@ class TurnCounterComponentFactory : public TableComponentFactory<TurnCounterComp
 public:
     explicit TurnCounterComponentFactory(state::ChallengeStatus& challenge);
 
-    bool unique() const override { return true; }
     bool validateAll(state::EntityManager& entities) override;
 
 protected:

@@ -6,18 +6,11 @@
 // its collaborators, if any, to the constructor.
 #pragma once
 
-#include "components/AllegianceComponentFactory.h"
-#include "components/BehaviourTreeComponentFactory.h"
-#include "components/ChildLinksComponentFactory.h"
-#include "components/CloseWeaponComponentFactory.h"
-#include "components/InventoryComponentFactory.h"
+#include "components/LookupComponentFactories.h"
 #include "components/MobilityComponentFactory.h"
 #include "components/ModelDrawComponentFactory.h"
 #include "components/MoveComponentFactory.h"
-#include "components/ObstructionComponentFactory.h"
-#include "components/ProjectileComponentFactory.h"
 #include "components/RangedWeaponComponentFactory.h"
-#include "components/ScriptComponentFactory.h"
 #include "components/SideComponentFactory.h"
 #include "components/TableComponentFactories.h"
 #include "components/TurnCounterComponentFactory.h"

@@ -12,7 +12,9 @@
 //      and equals() by the table; any other derives from components::Component
 //      and writes those three itself.
 //   2. The factory: a type its table reads whole, with no collaborator, gets
-//      an alias in components/TableComponentFactories.h; one that needs what
+//      an alias in components/TableComponentFactories.h, one that only looks
+//      names up through collaborators an alias and a reader in
+//      components/LookupComponentFactories.h; one that needs more of what
 //      only its factory holds derives a <Name>ComponentFactory.h/.cpp pair from
 //      TableComponentFactory and adds its hooks; a form no table fits derives
 //      from components::ComponentFactory, reads one value (start a fresh

@@ -8,6 +8,7 @@
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/MoralePointsComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/ObstructionComponent.h"
@@ -28,6 +29,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/logger.h"
 
 #include <cmath>
@@ -73,13 +75,14 @@ bool isYes(gamerules::MovePermission permission)
         || permission == gamerules::MovePermission::AllowedEndsMove;
 }
 
-// What the movement rules read of a unit made from the blueprint.
-gamerules::UnitMoveData describeMover(
-    const Blueprint& blueprint, uint32_t side, const EntityManager& entities)
+} // namespace
+
+gamerules::UnitMoveData Spawner::describeMover(
+    const Blueprint& blueprint, uint32_t side, const EntityManager& entities, const staticmodel::Mod& mod)
 {
     gamerules::UnitMoveData mover;
     mover.side = side;
-    mover.sideRecord = entities.get<components::SideComponent>(side);
+    mover.sideRecord = entities.peek<components::SideComponent>(side);
     if (const auto* obstruction = part<components::ObstructionComponent>(blueprint)) {
         mover.interpenetrationType = obstruction->interpenetrationType;
         mover.edgeMask = obstruction->occupiedNeighbours;
@@ -93,11 +96,12 @@ gamerules::UnitMoveData describeMover(
         mover.strength = hitPoints->current;
     mover.rangedWeapon = part<components::RangedWeaponComponent>(blueprint);
     if (const auto* facing = part<components::FacingComponent>(blueprint))
-        mover.facingAngle = std::atan2(facing->y, facing->x);
+        mover.facingAngle = t2d::utils::detAtan2(facing->y, facing->x);
+    // As a placed unit's: a unit without morale merges with no other.
+    if (const auto* morale = part<components::MoralePointsComponent>(blueprint))
+        mover.noMorale = morale->current == 0 && morale->full == 1 && !mod.usesActionPoints();
     return mover;
 }
-
-} // namespace
 
 Spawner::Spawner(EntityManager& entities, components::BlueprintManager& blueprints,
     scripting::EventManager& events, logic::PositionInfo& positions, logic::MoveInfo& moves,
@@ -338,7 +342,7 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, t2d::utils::Vec3& positio
         side = allegiance->side;
 
     const gamerules::MovementAbility& ability = *mobility->movementAbility;
-    const gamerules::UnitMoveData mover = describeMover(blueprint, side, entities_);
+    const gamerules::UnitMoveData mover = describeMover(blueprint, side, entities_, mod_);
     int entryCode = 0;
     if (isYes(gamerules::canEnterHex(
             ability, mover, start->getIndex(), *world_, positions_, entities_, entryCode))) {

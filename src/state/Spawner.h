@@ -19,6 +19,10 @@ class Blueprint;
 class ChildLinksComponent;
 class BlueprintManager;
 } // namespace components
+namespace gamerules
+{
+struct UnitMoveData;
+}
 namespace logic
 {
 class CombatInfo;
@@ -79,6 +83,11 @@ public:
     // the chain of blueprints: a link back to a blueprint above it, links nested deeper
     // than kMaxChildDepth, or more than kMaxChildrenPerSpawn children in all.
     std::string checkChildTree(const components::Blueprint& blueprint);
+
+    // What the movement rules read of a unit the blueprint would make for the side, as
+    // they read it of a placed unit: the spawner and the army deployer place by it.
+    static gamerules::UnitMoveData describeMover(const components::Blueprint& blueprint, uint32_t side,
+        const EntityManager& entities, const staticmodel::Mod& mod);
 
 private:
     // Where the blueprint may stand: position in, the place found out; boarding

@@ -55,35 +55,17 @@ bool testScenarioStartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string testScenarioDataRoot()
-{
-    return t2d::utils::getExecutableDirectory() + "data/";
-}
-
-// The path with its links resolved stays below "data/" (resolved too): a link in the
-// test folders must not lead the window to read or list files elsewhere.
-bool testScenarioStaysInData(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path root = std::filesystem::weakly_canonical(testScenarioDataRoot(), error);
-    if (error)
-        return false;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        return false;
-    const std::string rootText = root.string() + "/";
-    const std::string resolvedText = resolved.string() + "/";
-    return resolvedText.compare(0, rootText.size(), rootText) == 0;
-}
-
 } // namespace
 
 TestScenarioController::TestScenarioController(
     engine::ui::Widget* root, const staticmodel::Mod& mod, const Collaborators& with)
     : root_(root)
     , with_(with)
+    , dataRoot_(with.dataRoot.empty() ? t2d::utils::getExecutableDirectory() + "data/" : with.dataRoot)
     , font_(mod.getGeneralUIFont())
 {
+    if (dataRoot_.back() != '/')
+        dataRoot_ += '/';
     fontSize_ = t2d::utils::roundToInt(
         static_cast<double>(std::min(mod.getHitPointsFontSize(), mod.getGeneralUIFontSize())) * 1.2);
     const engine::Size size = root->getContentSize();
@@ -119,7 +101,7 @@ TestScenarioController::TestScenarioController(
     play_->addTouchEventListener(
         [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { playCallback(sender, type); });
 
-    currentFolder_ = testScenarioDataRoot() + "scenarios-test/";
+    currentFolder_ = dataRoot_ + "scenarios-test/";
     refreshFileList();
 }
 
@@ -135,6 +117,16 @@ engine::ui::Button* TestScenarioController::makeButton(const std::string& title)
     button->setTitleFontName(font_);
     button->setTitleFontSize(static_cast<float>(fontSize_));
     button->setTitleColor(engine::Color3B(0, 0, 0));
+    // The default pictures are smaller than a padded title: stretched around it (edges
+    // kept), so the whole title lies on the button and inside the window.
+    if (const engine::Label* label = button->getTitleRenderer()) {
+        const engine::Size picture = button->getVirtualRendererSize();
+        const engine::Size text = label->getContentSize();
+        button->setScale9Enabled(true);
+        button->ignoreContentAdaptWithSize(false);
+        button->setContentSize(engine::Size(
+            std::ceil(std::max(picture.width, text.width)), std::ceil(std::max(picture.height, text.height))));
+    }
     button->setAnchorPoint(engine::Vec2(0, 0));
     button->setGlobalZOrder(100000);
     button->setTouchEnabled(true);
@@ -154,8 +146,22 @@ bool TestScenarioController::onMouseScroll(const engine::Vec2& position, const e
 
 bool TestScenarioController::isBelowDataRoot() const
 {
-    const std::string root = testScenarioDataRoot();
-    return testScenarioStartsWith(currentFolder_, root) && currentFolder_.size() > root.size();
+    return testScenarioStartsWith(currentFolder_, dataRoot_) && currentFolder_.size() > dataRoot_.size();
+}
+
+// A link in the test folders must not lead the window to read or list files elsewhere.
+bool TestScenarioController::staysInData(const std::string& path) const
+{
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(dataRoot_, error);
+    if (error)
+        return false;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const std::string rootText = root.string() + "/";
+    const std::string resolvedText = resolved.string() + "/";
+    return resolvedText.compare(0, rootText.size(), rootText) == 0;
 }
 
 void TestScenarioController::addLine(
@@ -258,7 +264,7 @@ void TestScenarioController::tapFile(const std::string& entry)
         return;
     }
     const std::string path = currentFolder_ + entry;
-    if (!testScenarioStaysInData(path)) {
+    if (!staysInData(path)) {
         logger_log(3, "TestScenario: '%s' leads outside the data folder; not opened", entry.c_str());
         return;
     }
@@ -268,7 +274,8 @@ void TestScenarioController::tapFile(const std::string& entry)
         forgetChoice();
         return;
     }
-    const std::string relative = t2d::utils::stripExecutableDirectory(path);
+    // The current folder always begins with the data folder.
+    const std::string relative = "data/" + path.substr(dataRoot_.size());
     const int64_t now = with_.clock.nowMilliseconds();
     if (relative != chosenScenario_) {
         chosenScenario_ = relative;

@@ -71,6 +71,9 @@ public:
         const engine::FileUtils& files;
         // Times the double tap.
         const engine::SteadyClock& clock;
+        // The data folder listed, with a closing slash, which the files collaborator and
+        // the session read as "data/"; empty: the one beside the executable.
+        std::string dataRoot = {};
     };
 
     // The mod is read only here (the font and its size).
@@ -89,6 +92,7 @@ public:
     void tapFile(const std::string& entry);
     void tapDetail(const std::string& line);
 
+    const std::string& getDataRoot() const { return dataRoot_; }
     const std::string& getCurrentFolder() const { return currentFolder_; }
     const std::string& getChosenScenario() const { return chosenScenario_; }
     const std::map<uint32_t, int>& getSideLevels() const { return sideLevels_; }
@@ -105,6 +109,8 @@ private:
     void showDetails();
     void forgetChoice();
     bool isBelowDataRoot() const;
+    // The path with its links resolved stays inside the data folder.
+    bool staysInData(const std::string& path) const;
     // The campaign of the chosen scenario, or null.
     const staticmodel::Campaign* chosenCampaign() const;
     engine::ui::Button* makeButton(const std::string& title);
@@ -113,6 +119,7 @@ private:
 
     engine::RefPtr<engine::ui::Widget> root_;
     Collaborators with_;
+    std::string dataRoot_;
     std::string currentFolder_;
     std::string chosenScenario_;
     std::map<uint32_t, int> sideLevels_;

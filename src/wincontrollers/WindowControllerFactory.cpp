@@ -315,7 +315,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
             controller = std::make_unique<TestScenarioController>(root, mod_,
                 TestScenarioController::Collaborators { with_->session, with_->commands, with_->windows,
                     with_->blueprints, mod_.getCampaignList(), with_->armySession, with_->fixedArmies, with_->files,
-                    *with_->clock });
+                    *with_->clock, with_->dataRoot });
         break;
     case Class::ChooseCampaign:
         if (with_)

@@ -177,6 +177,9 @@ public:
         const engine::SteadyClock* clock = nullptr;
         // The campaign selection map's overlay programs; without them that window is standard.
         t2d::utils::ShaderManager* shaders = nullptr;
+        // The data folder the test-scenario window lists, with a closing slash; empty: the
+        // one beside the executable.
+        std::string dataRoot = {};
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

@@ -2,7 +2,7 @@
 // the refusals, the one-entity rule, and a value that stays in step with its
 // JSON whatever it holds.
 #include "components/ScriptComponent.h"
-#include "components/ScriptComponentFactory.h"
+#include "components/TableComponentFactories.h"
 #include "state/EntityManager.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/LogCapture.h"
@@ -80,6 +80,16 @@ TEST_F(ScriptComponentTest, ObjectsWhereNoneBelongEndWithinTheValue)
     ASSERT_NE(draft[ComponentType::HitPoints], nullptr);
     EXPECT_EQ(testsupport::writeComponent(factory, *draft[ComponentType::ScriptUI]),
         R"({"ui":{"w":{"c":{"visible":"1"}}},"var":{"s":{}}})");
+
+    // A text in place of a window's object is dropped with the window's name; the
+    // window stays, and the value still ends at its brace.
+    components::DraftEntity window;
+    ASSERT_TRUE(testsupport::readEntity(factory, window,
+        R"({"ScriptUI": {"ui": {"w": "x", "v": {"c": {}}}}, "HitPoints": {"c": 2}})"));
+    ASSERT_NE(window[ComponentType::ScriptUI], nullptr);
+    ASSERT_NE(window[ComponentType::HitPoints], nullptr);
+    EXPECT_EQ(testsupport::writeComponent(factory, *window[ComponentType::ScriptUI]),
+        R"({"ui":{"v":{"c":{}},"w":{}},"var":{}})");
 
     // So does a value whose map is a text, which changes nothing.
     components::DraftEntity textual;

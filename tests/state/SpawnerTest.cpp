@@ -9,16 +9,21 @@
 #include "components/CoverComponent.h"
 #include "components/EntityDestruction.h"
 #include "components/FacingComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/QualityComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "engine/Math.h"
+#include "gamerules/MovementAbility.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"
 #include "scripting/EventData.h"
 #include "staticmodel/Hex.h"
+#include "t2d/utils/DeterministicMath.h"
 #include "support/LogCapture.h"
+#include "support/NapoleonicMod.h"
 #include "support/SampleModFactories.h"
 #include "support/WorldTestMod.h"
 
@@ -77,6 +82,11 @@ const char* const kBlueprints[][2] = {
     { "d4", R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}]}},
         "children": {"0": "d5"}})" },
     { "d5", R"({"components": {"Position": [0, 0, 0]}})" },
+    // Everything the movement rules read of a mover, morale spent.
+    { "column", R"({"components": {"Position": [0, 0, 0], "Obstruction": {"it": "infantry", "lt": true, "no": 3},
+        "ChildLinks": {"l": [{"e": "none", "p": false}]}, "Quality": {"q": "Veteran"},
+        "NapoleonicDefence": {"tt": "Infantry", "f": "Column"}, "HitPoints": {"c": 5, "f": 8},
+        "RangedWeapon": {"w": "tank-gun"}, "Facing": [0, 1], "MoralePoints": {"c": 0, "f": 1}}})" },
     { "fan",
         R"({"components": {"Position": [0, 0, 0], "ChildLinks": {"l": [{"e": "none", "p": true}, {"e": "none", "p": true},
         {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true}, {"e": "none", "p": true},
@@ -548,4 +558,56 @@ TEST_F(SpawnerTest, ChildLinksThatCycleNestTooDeepOrFanOutTooWideAreRefusedAfter
         }
         entities.destroyEntity(root, state::RemovalReason::RuleRemoved);
     }
+}
+
+// The spawner and the army deployer judge a placement by this one description, read
+// as the move rules read a placed unit: the formation, and no morale only where the
+// mod plays without action points.
+TEST_F(SpawnerTest, AMoverIsDescribedFromEveryPartOfItsBlueprint)
+{
+    const components::Blueprint* column = blueprint("column");
+    ASSERT_NE(column, nullptr);
+    const auto* obstruction
+        = static_cast<const components::ObstructionComponent*>(column->getComponent(components::ComponentType::Obstruction));
+    ASSERT_NE(obstruction, nullptr);
+    ASSERT_NE(obstruction->interpenetrationType, nullptr);
+    ASSERT_TRUE(sample.mod.usesActionPoints());
+    testsupport::NapoleonicMod napoleonic;
+    ASSERT_FALSE(napoleonic.graph().mod.usesActionPoints());
+
+    struct Case {
+        const char* mod;
+        const staticmodel::Mod* rules;
+        bool noMorale;
+    };
+    for (const Case& c : { Case { "action points", &sample.mod, false },
+             Case { "no action points", &napoleonic.graph().mod, true } }) {
+        SCOPED_TRACE(c.mod);
+        const gamerules::UnitMoveData mover = state::Spawner::describeMover(*column, kSide, entities, *c.rules);
+        EXPECT_EQ(mover.side, kSide);
+        EXPECT_EQ(mover.sideRecord, side);
+        EXPECT_EQ(mover.interpenetrationType, obstruction->interpenetrationType);
+        EXPECT_EQ(mover.edgeMask, 3);
+        EXPECT_TRUE(mover.canBoard);
+        EXPECT_EQ(mover.childLinks, column->getComponent(components::ComponentType::ChildLinks));
+        EXPECT_EQ(mover.quality, column->getComponent(components::ComponentType::Quality));
+        EXPECT_EQ(mover.formationClass, static_cast<int32_t>(components::NapoleonicFormation::Column));
+        EXPECT_EQ(mover.strength, 5);
+        EXPECT_EQ(mover.rangedWeapon, column->getComponent(components::ComponentType::RangedWeapon));
+        // Facing +y, through the deterministic arc tangent.
+        EXPECT_EQ(mover.facingAngle, t2d::utils::detAtan2(1.0f, 0.0f));
+        EXPECT_EQ(mover.noMorale, c.noMorale);
+    }
+
+    // A blueprint with none of those parts leaves the defaults; a side without its
+    // entity has no record.
+    const gamerules::UnitMoveData bare = state::Spawner::describeMover(*blueprint("d5"), 7, entities, sample.mod);
+    EXPECT_EQ(bare.side, 7u);
+    EXPECT_EQ(bare.sideRecord, nullptr);
+    EXPECT_EQ(bare.interpenetrationType, nullptr);
+    EXPECT_FALSE(bare.canBoard);
+    EXPECT_EQ(bare.formationClass, -1);
+    EXPECT_EQ(bare.strength, 0);
+    EXPECT_EQ(bare.facingAngle, 0.0f);
+    EXPECT_FALSE(bare.noMorale);
 }

@@ -7,6 +7,7 @@
 #include "armies/FixedArmies.h"
 #include "armies/UnitRoster.h"
 #include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -15,6 +16,7 @@
 #include "t2d/utils/Files.h"
 #include "wincontrollers/ForceBuilderWindowsTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -78,6 +80,18 @@ TEST(TestScenarioController, OpensOnTheTestFolderWithItsControlsBuiltInCode)
     EXPECT_EQ(window->getBackButton()->getRendererNormal().getName(), "Default/Button_Disable.png");
     EXPECT_EQ(window->getBackButton()->getRendererDisabled().getName(), "Default/Button_Normal.png");
     EXPECT_EQ(window->getBackButton()->getGlobalZOrder(), 100000);
+    // Each button is at least its picture and its padded title: the whole title lies
+    // on it, and the Back button begins at the window's left edge.
+    for (engine::ui::Button* button : { window->getBackButton(), window->getPlayButton() }) {
+        ASSERT_NE(button->getTitleRenderer(), nullptr);
+        const engine::Size title = button->getTitleRenderer()->getContentSize();
+        EXPECT_GT(title.width, 48.0f) << button->getTitleText();
+        EXPECT_GE(button->getContentSize().width, title.width) << button->getTitleText();
+        EXPECT_GE(button->getContentSize().height, 32.0f) << button->getTitleText();
+        EXPECT_TRUE(button->isScale9Enabled());
+    }
+    EXPECT_FLOAT_EQ(window->getBackButton()->getPosition().x, 0);
+    EXPECT_FLOAT_EQ(window->getPlayButton()->getPosition().x, 512);
 
     const auto colourOf = [&](size_t i) {
         return dynamic_cast<engine::ui::Text*>(window->getFileList()->getItems().at(i))->getTextColor();
@@ -262,4 +276,51 @@ TEST(TestScenarioController, ACampaignScenarioListsItsForcesAndHandsBothRostersO
     EXPECT_EQ(support->getEntryCount(), expectedSupport.getEntryCount());
     EXPECT_GT(support->getEntryCount(), 0);
     EXPECT_EQ(f.w.h.sim.armySession.getPendingHistorySaveName(), "");
+}
+
+// Given a data folder of its own, the window lists that folder's test scenarios, names
+// them by "data/" as the files collaborator reads them, and keeps to that folder.
+TEST(TestScenarioController, ListsTheDataFolderItIsGiven)
+{
+    TestScenarioWindow f;
+    testsupport::TempDir game;
+    const std::filesystem::path tests = game.path() / "data" / "scenarios-test";
+    std::filesystem::create_directories(tests / "alpha");
+    std::filesystem::create_directories(tests / "empty");
+    std::filesystem::copy_file(
+        t2d::utils::getExecutableDirectory() + "data/scenarios-test/two-states/state.json", tests / "alpha" / "state.json");
+    engine::FileUtils files(game.str() + "/");
+
+    f.w.h.windows.showWindow("test-scenario");
+    TestScenarioController window(f.w.controller<TestScenarioController>("test-scenario")->getRootNode(),
+        f.w.h.sim.mod,
+        TestScenarioController::Collaborators { f.w.starter, f.w.h.sim.commandManager, f.w.h.windows,
+            f.w.h.sim.blueprintManager, f.w.h.sim.mod.getCampaignList(), f.w.h.sim.armySession,
+            f.w.h.sim.fixedArmies, files, f.clock, game.str() + "/data" });
+    EXPECT_EQ(window.getDataRoot(), game.str() + "/data/");
+    EXPECT_EQ(window.getCurrentFolder(), game.str() + "/data/scenarios-test/");
+    EXPECT_EQ(window.getFileEntries(), (TestScenarioLines { "..", "alpha/state.json", "empty/", " " }));
+
+    window.tapFile("alpha/state.json");
+    EXPECT_EQ(window.getChosenScenario(), "data/scenarios-test/alpha/state.json");
+    ASSERT_GE(window.getDetailLines().size(), 2u);
+    EXPECT_EQ(window.getDetailLines()[1], "Two states, first");
+    window.playCallback(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+    ASSERT_EQ(f.w.starter.starts.size(), 1u);
+    EXPECT_EQ(f.w.starter.starts[0].path, "data/scenarios-test/alpha/state.json");
+
+    // Up to the given data folder and no further; the executable's own is outside it.
+    f.w.h.windows.showWindow("test-scenario");
+    TestScenarioController again(f.w.controller<TestScenarioController>("test-scenario")->getRootNode(),
+        f.w.h.sim.mod,
+        TestScenarioController::Collaborators { f.w.starter, f.w.h.sim.commandManager, f.w.h.windows,
+            f.w.h.sim.blueprintManager, f.w.h.sim.mod.getCampaignList(), f.w.h.sim.armySession,
+            f.w.h.sim.fixedArmies, files, f.clock, game.str() + "/data/" });
+    again.tapFile("..");
+    EXPECT_EQ(again.getCurrentFolder(), game.str() + "/data/");
+    EXPECT_EQ(again.getFileEntries(), (TestScenarioLines { "scenarios-test/", " " }));
+    testsupport::LogCapture log;
+    again.tapFile("../");
+    EXPECT_EQ(again.getCurrentFolder(), game.str() + "/data/");
+    EXPECT_TRUE(log.contains("TestScenario: '../' leads outside the data folder; not opened"));
 }
