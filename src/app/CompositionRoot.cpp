@@ -336,6 +336,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
     g.contentInfo = std::make_unique<net::ContentInfo>();
     g.netSession = std::make_unique<net::NetSession>();
+    // The player's folder follows the logged-in user.
+    sim.playerContent.setNetSession(*g.netSession);
     g.testCommands
         = std::make_unique<scripting::TestCommands>(sim.commandManager, settings, sim.modelResources,
             g.startupMessages, *g.windowFrames, *g.mapFrames, sim.mod, *g.mapCamera, *g.mapCapture,

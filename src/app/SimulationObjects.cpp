@@ -133,7 +133,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , deploymentSystem(eventManager, entityManager, positionInfo, entityInfo, die)
     , entityGroupBuilder(entityFactory)
     , entityGroupList(blueprintManager, entityGroupBuilder, files_.getResourceRoot())
-    , playerContent(settings_)
+    , playerContent(client, settings_)
     , armySpecList(entityGroupList, sideSpecs, playerContent, files_.getResourceRoot())
     , fixedArmies(blueprintManager, files_.getResourceRoot())
     , recentArmySaves(settings_)

@@ -2,10 +2,14 @@
 
 #include "net/Challenge.h"
 #include "net/ChallengeCache.h"
+#include "net/InboundFile.h"
+#include "net/OutboundFile.h"
 #include "net/PlayerList.h"
 #include "net/ResultCode.h"
 #include "platform/WHttpClient.h"
+#include "t2d/utils/TextUtils.h"
 #include "t2d/utils/VersionNumber.h"
+#include "t2d/utils/logger.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -100,6 +104,116 @@ Request& Client::getRequest()
     requests_.push_back(
         std::make_shared<Request>(http_, sharedTransfer_, jsonHeaderList_, multipartHeaderList_));
     return *requests_.back();
+}
+
+void Client::listSyncedFiles(SyncedFilesCallback callback)
+{
+    Request& request = getRequest();
+    request.setUrl(baseUrl_ + "SyncedFiles/list/" + sessionId_ + "/" + multiplayerProduct_);
+    request.setGet();
+    request.setJsonCallback("list-synced-files",
+        [this, callback = std::move(callback)](
+            int64_t, const rapidjson::Value* value, int32_t, const std::string&) {
+            syncedFiles_.clear();
+            bool ok = false;
+            if (value && value->IsObject()) {
+                const auto files = value->FindMember("files");
+                if (files != value->MemberEnd() && files->value.IsArray()) {
+                    for (const rapidjson::Value& file : files->value.GetArray()) {
+                        const std::string path = clientString(file, "relativePath");
+                        if (path.empty())
+                            continue;
+                        SyncedFileInfo& info = syncedFiles_[path];
+                        info.lastChangedTime = clientString(file, "lastChangedTime");
+                        const auto checksum = file.FindMember("checksum");
+                        info.checksum = checksum != file.MemberEnd() && checksum->value.IsUint64()
+                            ? checksum->value.GetUint64()
+                            : 0;
+                    }
+                    ok = true;
+                }
+            }
+            if (callback)
+                callback(ok, syncedFiles_);
+        });
+    request.send();
+}
+
+void Client::uploadFile(OutboundFile& file, SyncedFileCallback callback)
+{
+    const int64_t size = file.getContentSize();
+    if (size <= 0 || !file.getContent()) {
+        logger_log(3, "Client: nothing to upload for %s", file.getRelativePath().c_str());
+        if (callback)
+            callback(false, file.getRelativePath());
+        return;
+    }
+    const std::map<std::string, std::string> fields = {
+        { "SessionID", sessionId_ },
+        { "RelativePath", file.getRelativePath() },
+        { "MultiplayerProduct", multiplayerProduct_ },
+        { "LastChangedTime", file.getLastChangedTime() },
+        { "Checksum", std::to_string(file.getChecksum()) },
+    };
+    Request& request = getRequest();
+    request.setUrl(baseUrl_ + "SyncedFiles/upload");
+    request.setMultipartBufferCopy("File", file.getContent(), static_cast<uint64_t>(size), fields);
+    request.setTaggedJsonCallback(file.getRelativePath(), "upload-file",
+        [callback = std::move(callback)](
+            int64_t, const std::string& tag, const rapidjson::Value*, int32_t result, const std::string&) {
+            if (callback)
+                callback(result == 0, tag);
+        });
+    request.send();
+}
+
+std::string Client::syncedFileUrl(const std::string& serverRelativePath) const
+{
+    return baseUrl_ + "SyncedFiles/" + sessionId_ + "/" + multiplayerProduct_ + "/"
+        + t2d::utils::urlEncode(serverRelativePath);
+}
+
+void Client::downloadFile(
+    const std::string& serverRelativePath, const std::string& localRelativePath, SyncedFileCallback callback)
+{
+    Request& request = getRequest();
+    request.setUrl(syncedFileUrl(serverRelativePath));
+    request.setGet();
+    // The server path travels with the call: taken back from the local path, it would lose its
+    // first folder when there is no player folder in front of it.
+    request.setRawCallback(localRelativePath,
+        [this, path = serverRelativePath, callback = std::move(callback)](
+            int64_t code, const std::string& tag, const char* data, uint64_t size, const std::string&) {
+            bool ok = false;
+            if (code != 200 || !data || size == 0) {
+                logger_log(
+                    2, "Failed on download-file for %s (code=%ld)", path.c_str(), static_cast<long>(code));
+            } else {
+                const auto listed = syncedFiles_.find(path);
+                if (listed == syncedFiles_.end())
+                    logger_log(
+                        3, "Got download-file response for unexpected serverRelativePath %s", path.c_str());
+                else
+                    ok = InboundFile(tag, data, static_cast<size_t>(size), listed->second).isValid();
+            }
+            if (callback)
+                callback(ok, path);
+        });
+    request.send();
+}
+
+void Client::deleteFile(const std::string& serverRelativePath, SyncedFileCallback callback)
+{
+    Request& request = getRequest();
+    request.setUrl(syncedFileUrl(serverRelativePath));
+    request.setDelete();
+    request.setTaggedJsonCallback(serverRelativePath, "delete-file",
+        [callback = std::move(callback)](
+            int64_t, const std::string& tag, const rapidjson::Value*, int32_t result, const std::string&) {
+            if (callback)
+                callback(result == 0, tag);
+        });
+    request.send();
 }
 
 std::shared_ptr<Client::PendingCall> Client::startCall(CallKind kind)

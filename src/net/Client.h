@@ -11,6 +11,7 @@
 #pragma once
 
 #include "net/Request.h"
+#include "net/SyncedFileInfo.h"
 #include "state/ChallengeStatus.h"
 
 #include <cstdint>
@@ -54,6 +55,7 @@ namespace net
 {
 
 class Challenge;
+class OutboundFile;
 class PlayerList;
 
 class Client : public state::ChallengeStatus
@@ -159,6 +161,27 @@ public:
     std::string getOpenChallengeId() const override;
     std::map<uint32_t, std::string> getChallengeSides() const override;
 
+    // Synced files: the player's store on the server ("SyncedFiles/"), in the transfer form of
+    // net::OutboundFile and net::InboundFile. Each call's reply answers its own callback.
+    using SyncedFilesCallback = std::function<void(bool ok, const SyncedFileMap& files)>;
+    // serverRelativePath: the file's path in the store ("armies/x.json").
+    using SyncedFileCallback = std::function<void(bool ok, const std::string& serverRelativePath)>;
+    // Lists the store; a reply with a "files" array replaces getSyncedFiles (ok, also when
+    // empty), any other empties it (not ok).
+    void listSyncedFiles(SyncedFilesCallback callback);
+    // Uploads the file with its path, time and checksum; ok when the server answers result 0.
+    // A file with nothing prepared is not sent (not ok).
+    void uploadFile(OutboundFile& file, SyncedFileCallback callback);
+    // Downloads the file at serverRelativePath (percent-encoded in the URL) and, when it is in
+    // the last list and passes the checks of net::InboundFile, writes it at localRelativePath
+    // under the Library directory; ok when written.
+    void downloadFile(const std::string& serverRelativePath, const std::string& localRelativePath,
+        SyncedFileCallback callback);
+    // Deletes the file from the store; ok when the server answers result 0.
+    void deleteFile(const std::string& serverRelativePath, SyncedFileCallback callback);
+    // The last list reply's files; downloads are checked against it.
+    const SyncedFileMap& getSyncedFiles() const { return syncedFiles_; }
+
 private:
     // The kinds of call that log-out or a closing window cancel.
     enum class CallKind { Register, LogIn };
@@ -180,6 +203,8 @@ private:
     // POSTs the JSON body to baseUrl + path with the reply going to the callback.
     void postJson(const std::string& path, const std::string& body, const std::string& name,
         Request::JsonCallback callback);
+    // baseUrl + "SyncedFiles/<session>/<product>/" + the path percent-encoded.
+    std::string syncedFileUrl(const std::string& serverRelativePath) const;
 
     [[maybe_unused]] scripting::CommandManager& commands_;
     [[maybe_unused]] core::Config& settings_;
@@ -214,6 +239,7 @@ private:
     std::map<std::string, uint64_t, std::less<>> versionChecksums_;
     bool loggedOut_ = false;
     std::vector<TurnUpload> turnUploads_;
+    SyncedFileMap syncedFiles_;
 };
 
 } // namespace net

@@ -1,6 +1,6 @@
 // The player's folder: its name for each user name, where it lies, the one-time move
 // of the armies saved before per-user folders, switching and clearing the user, and
-// the rule that a second list request waits for the first.
+// that the folder alone (no server client) does not sync.
 #include "net/PlayerContent.h"
 
 #include "core/Config.h"
@@ -112,14 +112,13 @@ TEST_F(PlayerContentTest, SwitchingTheUserMakesTheFoldersAndMovesNothing)
     EXPECT_EQ(content->getPlayerDirectory(), library().string() + "/");
 }
 
-TEST_F(PlayerContentTest, ASecondListRequestWaitsForTheFirst)
+TEST_F(PlayerContentTest, TheFolderAloneDoesNotSync)
 {
     auto content = start("abc");
+    testsupport::LogCapture log;
     content->listSyncedFiles();
-    content->listSyncedFiles();
-    EXPECT_TRUE(content->isListPending());
-    EXPECT_EQ(content->getListRequestCount(), 1);
-    content->syncedFilesListed();
-    content->listSyncedFiles();
-    EXPECT_EQ(content->getListRequestCount(), 2);
+    content->deleteSyncedFile("armies/a.json");
+    EXPECT_FALSE(content->isAwaitingList());
+    EXPECT_TRUE(content->getDeleteQueue().empty());
+    EXPECT_TRUE(log.contains("PlayerContent: no server client to sync with"));
 }

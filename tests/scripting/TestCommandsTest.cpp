@@ -120,11 +120,20 @@ TEST_F(TestCommandsTest, LogsAndReports)
 TEST_F(TestCommandsTest, ListTestWaitsForThePendingRequest)
 {
     auto commands = make();
+    const auto listings = [this] {
+        int count = 0;
+        for (const auto& sent : sample.headless.httpTransport().getSent())
+            count += sent.url.find("/SyncedFiles/list/") != std::string::npos ? 1 : 0;
+        return count;
+    };
     ASSERT_TRUE(sample.commands.run("listTest(); listTest();"));
-    EXPECT_EQ(sample.graph.playerContent.getListRequestCount(), 1);
-    sample.graph.playerContent.syncedFilesListed();
+    EXPECT_EQ(listings(), 1);
+    EXPECT_TRUE(sample.graph.playerContent.isAwaitingList());
+    // The scripted transport answers with a failed transfer, which ends the pass.
+    sample.headless.scheduler().update(0.0f);
+    EXPECT_FALSE(sample.graph.playerContent.isAwaitingList());
     ASSERT_TRUE(sample.commands.run("listTest();"));
-    EXPECT_EQ(sample.graph.playerContent.getListRequestCount(), 2);
+    EXPECT_EQ(listings(), 2);
 }
 
 TEST_F(TestCommandsTest, CampaignWindowsAreVisitedOnce)
