@@ -277,6 +277,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.gameLog.setMessageWindow([](const std::string& text, const std::string& followUp) {
             wincontrollers::MessageController::showMessageAndRun(text, followUp);
         });
+    // The server client tells the player of refused moves and turns through the message window.
+    sim.client.setShowMessage(
+        [](const std::string& text) { wincontrollers::MessageController::showMessage(text); });
     g.cameraHandler = std::make_unique<gameui::CameraHandler>(
         sim.mod, sim.entityManager, sim.playerManager, *g.soundManager, *g.keyHandler, sim.commandManager);
     // Without a window nobody watches: orders go at once instead of waiting for the camera.

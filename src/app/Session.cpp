@@ -632,8 +632,10 @@ void Session::autosave()
             phasingIndex, counter->gameTurn, winnerIndex, draw, counter->stepIndex, scores, resigned);
         std::weak_ptr<bool> alive = alive_;
         client.sendTurn(t2d::utils::getBaseName(outgoing) + ".bin", instance, phasingIndex, counter->gameTurn,
-            winnerIndex, draw, counter->stepIndex, scores, resigned, [this, alive](const std::string& id) {
-                if (!alive.expired() && *alive.lock())
+            winnerIndex, draw, counter->stepIndex, scores, resigned,
+            [this, alive](int32_t result, const std::string& id) {
+                // A refusal was shown to the player by the client; the turn counts as not sent.
+                if (result == 0 && !alive.expired() && *alive.lock())
                     onTurnSent(id);
             });
     }

@@ -10,8 +10,12 @@
 // changes and calls nothing. The session id and passwords never reach a log line.
 #pragma once
 
+#include "net/OutgoingStep.h"
+#include "net/OutgoingStepBatch.h"
 #include "net/Request.h"
 #include "net/SyncedFileInfo.h"
+#include "net/StepMessage.h"
+#include "scripting/Timer.h"
 #include "state/ChallengeStatus.h"
 
 #include <cstdint>
@@ -31,6 +35,10 @@ class BlueprintManager;
 namespace core
 {
 class Config;
+}
+namespace orders
+{
+class OrderMessage;
 }
 namespace scripting
 {
@@ -128,27 +136,6 @@ public:
     bool isLoggedOut() const { return loggedOut_; }
     void clearLoggedOut() { loggedOut_ = false; }
 
-    // A turn handed over for upload: the file in the saved-games folder and its
-    // fields. The upload itself is not made yet; onAccepted is kept with the
-    // turn for the answer of the server.
-    using TurnAccepted = std::function<void(const std::string& challengeId)>;
-    struct TurnUpload {
-        std::string fileName;
-        std::string challengeId;
-        int phasingIndex = 0;
-        int turn = 0;
-        int winnerIndex = -1;
-        bool draw = false;
-        int stepIndex = 0;
-        std::vector<float> scores;
-        std::vector<bool> resigned;
-        TurnAccepted onAccepted;
-    };
-    void sendTurn(const std::string& fileName, const std::string& challengeId, int phasingIndex, int turn,
-        int winnerIndex, bool draw, int stepIndex, const std::vector<float>& scores,
-        const std::vector<bool>& resigned, TurnAccepted onAccepted);
-    const std::vector<TurnUpload>& getTurnUploads() const { return turnUploads_; }
-
     // A request of the pool ready to be built and sent at once: the first whose reply has been
     // handled, reset, or a new one. All share one transfer handle (and its connection) with the
     // two prepared header lists, made before the first request.
@@ -181,6 +168,87 @@ public:
     void deleteFile(const std::string& serverRelativePath, SyncedFileCallback callback);
     // The last list reply's files; downloads are checked against it.
     const SyncedFileMap& getSyncedFiles() const { return syncedFiles_; }
+    // ---------------------------------------------------------------- steps, turns and resynchronisation
+    // Local orders leave as numbered steps in batches of one challenge, paced while earlier
+    // batches are unacknowledged; the opponent's steps are polled; the turn state goes up when
+    // every step has been acknowledged; states come down into "savedgames/". Every call with a
+    // callback calls it exactly once with the outcome, failures included.
+
+    // The longest encoded step a batch record can carry, and the most steps a batch holds.
+    static constexpr size_t kMaxStepBytes = 32767;
+    static constexpr size_t kMaxStepsPerBatch = 16;
+    // Frames (60 a second) between pacing steps, between resends of a batch, and between
+    // attempts of a turn upload or a resynchronisation transfer.
+    static constexpr int kBatchPacingFrames = 30;
+    static constexpr int kBatchRetryFrames = 120;
+    static constexpr int kTransferRetryFrames = 240;
+    // A polled step further than this above the first index asked for is dropped.
+    static constexpr int32_t kMaxStepsAhead = 4096;
+
+    // A text for the player (the message window); the composition root fills it, since the
+    // client knows no window.
+    using ShowMessage = std::function<void(const std::string& text)>;
+    void setShowMessage(ShowMessage show) { showMessage_ = std::move(show); }
+
+    // Queues one local step of the current challenge and sends it at once when no batch is
+    // travelling or 16 steps wait. False (logged) without a current challenge and for a
+    // message that is empty or longer than kMaxStepBytes.
+    bool addOutgoingStep(const orders::OrderMessage& message, int32_t stepIndex);
+    bool addOutgoingStep(std::vector<uint8_t> message, int32_t stepIndex);
+    // Sends the leading queued steps of one challenge, at most kMaxStepsPerBatch, as one batch.
+    void flushOutgoingSteps();
+    // Sends (or resends) the pending batch of that number.
+    void sendStepBatch(int32_t batchNumber);
+    // The pacing step, every kBatchPacingFrames while batches are travelling.
+    void nextBatch();
+    void sendStepBatchResponse(int64_t code, const std::string& tag, const rapidjson::Value* value,
+        int32_t result, const std::string& errorText);
+    // Steps queued or batches unacknowledged: the replay waits before it polls.
+    bool hasUnsentSteps() const { return !outgoingSteps_.empty() || !pendingBatches_.empty(); }
+    size_t getOutgoingStepCount() const { return outgoingSteps_.size(); }
+    // The numbers of the unacknowledged batches, ascending, and the steps each carries.
+    std::vector<std::pair<int32_t, int32_t>> getPendingBatches() const;
+    bool isBatchInFlight() const { return batchInFlight_; }
+
+    // The opponent's steps from firstStepIndex on, in the server's order; opponentOnNewerVersion
+    // when the server says the challenge moved to a newer version. Without a current challenge
+    // a warning and no call.
+    using StepsCallback
+        = std::function<void(const std::vector<StepMessage>& steps, bool opponentOnNewerVersion)>;
+    void checkMessages(int32_t firstStepIndex, StepsCallback callback);
+
+    // Uploads the turn file (in "savedgames/") with its fields, held back while steps are
+    // unacknowledged (a later upload replaces a held one, whose callback is not called).
+    // Transfer failures are retried every kTransferRetryFrames; the callback gets 0 when the
+    // server took the turn, else the server's result (and the player is told).
+    using TurnSent = std::function<void(int32_t result, const std::string& challengeId)>;
+    void sendTurn(const std::string& fileName, const std::string& challengeId, int phasingIndex, int turn,
+        int winnerIndex, bool draw, int stepIndex, const std::vector<float>& scores,
+        const std::vector<bool>& resigned, TurnSent onSent);
+    bool hasDeferredTurn() const { return deferredTurn_ != nullptr; }
+
+    // Downloads the challenge's state at stepIndex (-1: its old state) into
+    // "instance_<id>_<step>_download.bin"; the challenge then becomes the current one. The
+    // callback gets the file name, or "" when nothing usable arrived.
+    using StateDownloaded = std::function<void(const std::string& fileName)>;
+    void downloadState(
+        const std::shared_ptr<Challenge>& challenge, StateDownloaded callback, int32_t stepIndex);
+
+    // Uploads "out-<id>-<step>.bin" of the current challenge, which the other device asked for.
+    void sendResyncData(int32_t stepIndex);
+    void sendResyncDataResponse(int64_t code, const std::string& tag, const rapidjson::Value* value,
+        int32_t result, const std::string& errorText);
+    // Asks for the state the other device saved at stepIndex, retrying while the server waits
+    // for it. The callback gets (0, file name of "resync-<id>-<step>.bin"), (25, a step index
+    // the server suggests instead, as text) or (a negative value, why it failed); a new
+    // request ends the one before with a failure.
+    using ResyncCallback = std::function<void(int32_t result, const std::string& text)>;
+    static constexpr int32_t kResyncFailed = -1;
+    void requestResync(int32_t stepIndex, ResyncCallback callback);
+    void downloadResync();
+    void downloadResyncResponse(
+        int64_t code, const std::string& tag, const char* data, uint64_t size, const std::string& errorText);
+    int32_t getResyncStepIndex() const { return resyncStepIndex_; }
 
 private:
     // The kinds of call that log-out or a closing window cancel.
@@ -213,7 +281,7 @@ private:
     [[maybe_unused]] const staticmodel::CampaignList& campaigns_;
     std::string multiplayerProduct_;
     const t2d::utils::VersionNumber& contentVersion_;
-    [[maybe_unused]] scripting::Timer& timer_;
+    scripting::Timer& timer_;
     PlayerList& players_;
     wrappers::WHttpClient& http_;
     std::string baseUrl_;
@@ -238,8 +306,48 @@ private:
     // Version text -> checksum; looked up by text only.
     std::map<std::string, uint64_t, std::less<>> versionChecksums_;
     bool loggedOut_ = false;
-    std::vector<TurnUpload> turnUploads_;
     SyncedFileMap syncedFiles_;
+
+    // ---------------------------------------------------------------- steps, turns and resynchronisation
+    struct TurnUpload {
+        std::string fileName;
+        std::string challengeId;
+        std::vector<std::pair<std::string, std::string>> fields;
+        TurnSent onSent;
+    };
+    // Runs work after that many frames unless the client is gone by then; the timer's id.
+    uint32_t afterFrames(int frames, std::function<void()> work);
+    void cancelTimer(uint32_t& id);
+    void schedulePacing();
+    void sendTurnNow(std::shared_ptr<TurnUpload> upload);
+    void onTurnReply(const std::shared_ptr<TurnUpload>& upload, uint64_t generation, int64_t code,
+        const rapidjson::Value* value, int32_t result, const std::string& errorText);
+    // Takes the stored resynchronisation callback out and calls it.
+    void finishResync(int32_t result, const std::string& text);
+    void tellPlayer(const std::string& text);
+    // Forgets the steps, batches, held turn and resynchronisation of the session (log-out).
+    void dropGameTraffic();
+
+    ShowMessage showMessage_;
+    std::vector<OutgoingStep> outgoingSteps_;
+    // Ordered by number, so that resends and logs go the same way on every run.
+    std::map<int32_t, OutgoingStepBatch> pendingBatches_;
+    int32_t nextBatchNumber_ = 0;
+    bool batchInFlight_ = false;
+    // One pacing loop at most, however many sends and resends ran.
+    uint32_t pacingTimer_ = scripting::Timer::kNoTimer;
+    std::shared_ptr<TurnUpload> deferredTurn_;
+    uint32_t turnRetryTimer_ = scripting::Timer::kNoTimer;
+    int32_t resyncStepIndex_ = -1;
+    ResyncCallback resyncCallback_;
+    // Replies and retries of an earlier resynchronisation request are ignored.
+    uint64_t resyncGeneration_ = 0;
+    uint32_t resyncDownloadTimer_ = scripting::Timer::kNoTimer;
+    uint32_t resyncUploadTimer_ = scripting::Timer::kNoTimer;
+    // Counts log-outs: replies of an earlier session change nothing but still answer their caller.
+    uint64_t sessionGeneration_ = 0;
+    // Timer work holds a weak copy: a timer that fires after the client is gone does nothing.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 } // namespace net

@@ -11,6 +11,11 @@ void ScriptedTransport::perform(const WHttpRequest& request, const TransferSetti
     sent.body.assign(request.getBody().begin(), request.getBody().end());
     sent.headerLines = headerLinesOf(request);
     sent.onSharedHandle = usesSharedHandle(request);
+    sent.fields = request.getMultipartFields();
+    sent.filePartName = request.getFilePartName();
+    sent.filePath = request.getFilePath();
+    if (request.getBufferData())
+        sent.fileBytes.assign(request.getBufferData(), static_cast<size_t>(request.getBufferSize()));
     sent_.push_back(sent);
 
     Reply reply;

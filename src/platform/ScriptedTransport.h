@@ -27,6 +27,11 @@ public:
         std::string body;
         std::vector<std::string> headerLines;
         bool onSharedHandle = false;
+        // A multipart post's text fields in order and its file part (a file's path, or the bytes).
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string filePartName;
+        std::string filePath;
+        std::string fileBytes;
     };
     using Responder = std::function<Reply(const Sent& sent)>;
 

@@ -24,6 +24,15 @@ bool RemoteStepQueue::store(int32_t step, const uint8_t* bytes, size_t size)
     return true;
 }
 
+size_t RemoteStepQueue::store(const std::vector<net::StepMessage>& steps)
+{
+    size_t stored = 0;
+    for (const net::StepMessage& step : steps)
+        if (store(step.stepIndex, step.content.data(), step.content.size()))
+            ++stored;
+    return stored;
+}
+
 const orders::OrderMessage* RemoteStepQueue::find(int32_t step) const
 {
     auto it = steps_.find(step);

@@ -3,11 +3,13 @@
 // composition root and handed to the replay system.
 #pragma once
 
+#include "net/StepMessage.h"
 #include "orders/OrderMessage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace staticmodel
 {
@@ -29,6 +31,9 @@ public:
     // received again replaces the stored one. False, with a warning naming the
     // step and nothing kept, when the bytes hold no valid order message.
     bool store(int32_t step, const uint8_t* bytes, size_t size);
+    // Stores the steps of one poll in the order given, so the last copy of a step wins; a step
+    // that does not decode is skipped. The number stored.
+    size_t store(const std::vector<net::StepMessage>& steps);
     // The step's message, or null. Valid until the step is replaced or the queue cleared.
     const orders::OrderMessage* find(int32_t step) const;
     void clear();

@@ -358,6 +358,24 @@ TEST(Session, AFailedWriteKeepsThePreviousSave)
         EXPECT_EQ(entry.path().filename().string().rfind(".tmp-", 0), std::string::npos) << entry.path();
 }
 
+// The turn uploads the session's client sent, as the scripted transport saw them.
+std::vector<wrappers::ScriptedTransport::Sent> sessionTurnUploads(SessionHarness& h)
+{
+    std::vector<wrappers::ScriptedTransport::Sent> uploads;
+    for (const wrappers::ScriptedTransport::Sent& sent : h.sample.headless.httpTransport().getSent())
+        if (sent.url.size() >= 20 && sent.url.compare(sent.url.size() - 20, 20, "GameChallenge/upload") == 0)
+            uploads.push_back(sent);
+    return uploads;
+}
+
+std::string sessionUploadField(const wrappers::ScriptedTransport::Sent& sent, const std::string& name)
+{
+    for (const auto& [key, value] : sent.fields)
+        if (key == name)
+            return value;
+    return "(none)";
+}
+
 // A network game of crossroads, instance "abc": alice plays side 0, bob side 1.
 struct NetworkGame {
     explicit NetworkGame(SessionHarness& h, const std::string& instance = "abc")
@@ -409,30 +427,34 @@ TEST(Session, ANetworkTurnIsWrittenPackedAndSentUnderItsName)
         h.turnCounter().winner = c.winner;
         h.turnCounter().gameTurn = 4;
         h.sim.entityManager.get<components::SideComponent>(1)->score = 7.5f;
+        h.sample.headless.httpTransport().queueReply({ 200, R"({"result":0})", "" });
         h.session.autosave();
         EXPECT_TRUE(fs::is_regular_file(savedGamePath("out-abc-12.bin"))) << c.name;
         EXPECT_FALSE(fs::exists(savedGamePath("out-abc-12.json"))) << c.name;
-        ASSERT_EQ(h.sim.client.getTurnUploads().size(), 1u) << c.name;
-        const net::Client::TurnUpload& upload = h.sim.client.getTurnUploads()[0];
-        EXPECT_EQ(upload.fileName, "out-abc-12.bin") << c.name;
-        EXPECT_EQ(upload.challengeId, "abc") << c.name;
-        EXPECT_EQ(upload.phasingIndex, 0) << c.name;
-        EXPECT_EQ(upload.turn, 4) << c.name;
-        EXPECT_EQ(upload.stepIndex, 12) << c.name;
-        EXPECT_EQ(upload.winnerIndex, c.winnerIndex) << c.name;
-        EXPECT_EQ(upload.draw, c.draw) << c.name;
-        EXPECT_EQ(upload.scores, (std::vector<float> { 0.0f, 7.5f })) << c.name;
+        const auto uploads = sessionTurnUploads(h);
+        ASSERT_EQ(uploads.size(), 1u) << c.name;
+        const wrappers::ScriptedTransport::Sent& upload = uploads[0];
+        EXPECT_EQ(upload.filePath, savedGamePath("out-abc-12.bin")) << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "ChallengeID"), "abc") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "PhasingSideIndex"), "0") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "TurnNumber"), "4") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "StepIndex"), "12") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "WinnerSideIndex"), std::to_string(c.winnerIndex)) << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "Draw"), c.draw ? "1" : "0") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "Scores[0]"), "0.000000") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "Scores[1]"), "7.500000") << c.name;
+        EXPECT_EQ(sessionUploadField(upload, "Scores[2]"), "(none)") << c.name;
         ASSERT_EQ(h.sim.gameLog.getTurnsSent().size(), 1u) << c.name;
         EXPECT_EQ(h.sim.gameLog.getTurnsSent()[0].draw, c.draw) << c.name;
         // The written turn loads back.
         std::string text;
         EXPECT_TRUE(state::readSavedGame(savedGamePath("out-abc-12.bin"), text)) << c.name;
 
-        // Only the server's answer for this game sets the flag.
+        // Only the server's acceptance for this game sets the flag.
         EXPECT_FALSE(h.session.isTurnSent());
-        upload.onAccepted("another");
+        h.session.onTurnSent("another");
         EXPECT_FALSE(h.session.isTurnSent()) << c.name;
-        upload.onAccepted("abc");
+        h.sample.headless.scheduler().update(0.0f);
         EXPECT_TRUE(h.session.isTurnSent()) << c.name;
         EXPECT_EQ(h.ui.getCalls().back(),
             c.stage == components::TurnCounterStage::Over ? "InGameUI::turnSent 1" : "InGameUI::turnSent 0")
@@ -441,6 +463,23 @@ TEST(Session, ANetworkTurnIsWrittenPackedAndSentUnderItsName)
         EXPECT_FALSE(h.session.isTurnSent()) << c.name;
         EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "multiplayer" }) << c.name;
     }
+}
+
+TEST(Session, ARefusedTurnUploadLeavesTheTurnUnsent)
+{
+    SessionHarness h;
+    NetworkGame game(h);
+    ASSERT_TRUE(game.loaded);
+    std::vector<std::string> shown;
+    h.sim.client.setShowMessage([&shown](const std::string& text) { shown.push_back(text); });
+    h.sample.headless.httpTransport().queueReply({ 200, R"({"result":5})", "" });
+    h.session.autosave();
+    ASSERT_EQ(sessionTurnUploads(h).size(), 1u);
+    h.sample.headless.scheduler().update(0.0f);
+    EXPECT_FALSE(h.session.isTurnSent());
+    EXPECT_EQ(shown,
+        std::vector<std::string> { "Your turn could not be sent to the server (5 ChallengeHasEnded)." });
+    h.sim.client.setShowMessage(nullptr);
 }
 
 TEST(Session, ANetworkTurnThatIsNotWrittenIsNotSent)
@@ -452,7 +491,7 @@ TEST(Session, ANetworkTurnThatIsNotWrittenIsNotSent)
         // A folder in the file's place makes the rename fail.
         fs::create_directories(savedGamePath("out-abc-12.bin"));
         h.session.autosave();
-        EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+        EXPECT_TRUE(sessionTurnUploads(h).empty());
         EXPECT_TRUE(h.sim.gameLog.getTurnsSent().empty());
     }
     {
@@ -461,7 +500,7 @@ TEST(Session, ANetworkTurnThatIsNotWrittenIsNotSent)
         NetworkGame game(h, "../x");
         ASSERT_TRUE(game.loaded);
         h.session.autosave();
-        EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+        EXPECT_TRUE(sessionTurnUploads(h).empty());
         EXPECT_FALSE(fs::exists(core::getSavedGamesDirectory() + "../x-12.bin"));
     }
     {
@@ -473,7 +512,7 @@ TEST(Session, ANetworkTurnThatIsNotWrittenIsNotSent)
         h.sim.replaySystem.setCaughtUp(true);
         h.session.autosave();
         EXPECT_TRUE(fs::is_regular_file(savedGamePath("out-abc-12.bin")));
-        EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+        EXPECT_TRUE(sessionTurnUploads(h).empty());
         h.sim.client.setTurnUploadStarted(false);
     }
 }
@@ -489,7 +528,7 @@ TEST(Session, TheDeviceThatEndedItsTurnSendsItWhenTheGameReachesThatStep)
     // Bob's turn on alice's device: not hers to send.
     h.turnCounter().phasingSide = 1;
     h.session.autosave();
-    EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+    EXPECT_TRUE(sessionTurnUploads(h).empty());
 
     // Only alice's own end of turn, given here and not replayed, marks its step.
     h.turnCounter().stepIndex = 11;
@@ -499,16 +538,17 @@ TEST(Session, TheDeviceThatEndedItsTurnSendsItWhenTheGameReachesThatStep)
     replay.recordOrder(orders::EndTurnOrder(holder), 0, false);
     EXPECT_EQ(replay.getLastEndTurnStep(), 12);
     h.session.autosave();
-    EXPECT_TRUE(h.sim.client.getTurnUploads().empty());
+    EXPECT_TRUE(sessionTurnUploads(h).empty());
 
     // Once her end of turn has been taken as step 12 the turn goes to the server.
     h.turnCounter().stepIndex = 12;
     h.session.autosave();
     EXPECT_TRUE(fs::is_regular_file(savedGamePath("out-abc-12.bin")));
-    ASSERT_EQ(h.sim.client.getTurnUploads().size(), 1u);
-    EXPECT_EQ(h.sim.client.getTurnUploads()[0].fileName, "out-abc-12.bin");
-    EXPECT_EQ(h.sim.client.getTurnUploads()[0].phasingIndex, 1);
-    EXPECT_EQ(h.sim.client.getTurnUploads()[0].stepIndex, 12);
+    const auto uploads = sessionTurnUploads(h);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].filePath, savedGamePath("out-abc-12.bin"));
+    EXPECT_EQ(sessionUploadField(uploads[0], "PhasingSideIndex"), "1");
+    EXPECT_EQ(sessionUploadField(uploads[0], "StepIndex"), "12");
 
     // Closing the game forgets the step.
     h.session.closeGame();
