@@ -165,7 +165,7 @@ public:
     bool currentChallengeHasState() const;
     void setTurnUploadStarted(bool started) { turnUploadStarted_ = started; }
 
-    // A call that a window waits for is in flight (the log-in).
+    // A call that a window waits for is in flight (the log-in, a listing, issue, join, cancel).
     bool isBusy() const;
     // Cancels those calls: their replies then arrive to no one.
     void cancelPendingCallbacks();
