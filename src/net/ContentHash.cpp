@@ -90,18 +90,20 @@ public:
     std::vector<ContentHash::Entry> run(const std::string& statePath)
     {
         paths_.insert(statePath);
-        rapidjson::Document state;
-        if (!readAndParse(statePath, state))
+        rapidjson::Document stateDoc;
+        if (!readAndParse(statePath, stateDoc))
             return result();
+        const rapidjson::Value& state = stateDoc;
         const std::string folder = statePath.substr(0, statePath.rfind('/') + 1);
 
         const std::string world = contentHashText(state, "world");
         if (checkName(world, statePath)) {
             const std::string worldPath = folder + world;
             rapidjson::Document worldDoc;
-            if (readAndParse(worldPath, worldDoc) && worldDoc.IsObject()) {
-                const auto items = worldDoc.FindMember("staticitems");
-                if (items != worldDoc.MemberEnd() && items->value.IsArray())
+            const rapidjson::Value& worldValue = worldDoc;
+            if (readAndParse(worldPath, worldDoc) && worldValue.IsObject()) {
+                const auto items = worldValue.FindMember("staticitems");
+                if (items != worldValue.MemberEnd() && items->value.IsArray())
                     for (const rapidjson::Value& item : items->value.GetArray()) {
                         const std::string spec = contentHashText(item, "spec");
                         if (checkName(spec, worldPath))
@@ -191,8 +193,9 @@ private:
 
     void scanBlueprint(const std::string& path)
     {
-        rapidjson::Document doc;
-        if (!readAndParse(path, doc) || !doc.IsObject())
+        rapidjson::Document parsed;
+        const rapidjson::Value& doc = parsed;
+        if (!readAndParse(path, parsed) || !doc.IsObject())
             return;
         const auto components = doc.FindMember("components");
         if (components != doc.MemberEnd() && components->value.IsObject())
