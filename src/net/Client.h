@@ -13,8 +13,9 @@
 #include "net/OutgoingStep.h"
 #include "net/OutgoingStepBatch.h"
 #include "net/Request.h"
-#include "net/SyncedFileInfo.h"
+#include "net/ServerChallengeStage.h"
 #include "net/StepMessage.h"
+#include "net/SyncedFileInfo.h"
 #include "scripting/Timer.h"
 #include "state/ChallengeStatus.h"
 
@@ -99,6 +100,53 @@ public:
     // empties the lists, forgets every cached challenge and the current one, sets isLoggedOut.
     void logOut();
 
+    // Challenge calls, content versions and content information. Each call's callback travels
+    // with its request; a listing's callback waits in the slot of its stage and is called only
+    // when that stage is still the latest listed. The challenge argument's id is copied when
+    // the call is made.
+    using ChallengeCallback = std::function<void()>;
+    using ChallengeResultCallback = std::function<void(int32_t result)>;
+    using ForceBuilderCallback = std::function<void(int32_t result, const std::string& message)>;
+    // message: empty when the update succeeded.
+    using VersionUpdateCallback
+        = std::function<void(const std::string& message, const std::shared_ptr<Challenge>& challenge)>;
+    using AddVersionCallback = std::function<void(bool ok, const std::string& message)>;
+    using DownloadVersionCallback = std::function<void(bool ok)>;
+    using InfoCallback = std::function<void(const std::string& report)>;
+
+    // Issues a two-sided challenge on the scenario, the caller in the challenger slot.
+    void issueChallenge(uint32_t challengerSlot, uint32_t phasingSlot, const std::string& scenarioPath,
+        ChallengeCallback callback);
+    // Fetches the force-builder settings of the challenge into the cached record.
+    void getForceBuilder(const Challenge& challenge, ForceBuilderCallback callback);
+    // Uploads the army saved at armyFilePath as the caller's force (its text, or empty when
+    // there is no such file).
+    void uploadForceBuilder(
+        const std::string& challengeId, const std::string& armyFilePath, ChallengeResultCallback callback);
+    // Refreshes the lists of the stage (Pregame, Playing or Complete); a failed reply keeps them.
+    void listChallenges(ChallengeCallback callback, ServerChallengeStage stage);
+    void joinChallenge(const Challenge& challenge, ChallengeCallback callback);
+    void initialiseChallenge(const Challenge& challenge, ChallengeResultCallback callback);
+    void cancelChallenge(const Challenge& challenge, ChallengeCallback callback);
+    // Moves the challenge to the running content version; the record gets the version when the
+    // server agrees. The callback gets the challenge back.
+    void updateChallengeVersion(std::shared_ptr<Challenge> challenge, VersionUpdateCallback callback);
+    ServerChallengeStage getLastListedStage() const { return lastListedStage_; }
+
+    // Uploads the version blob of the running content. The blob is the caller's and must live
+    // until the callback has run. A success refreshes the version checksums.
+    void addVersion(const t2d::utils::VersionNumber& version, const char* blob, uint64_t length,
+        uint64_t checksum, AddVersionCallback callback);
+    // Downloads the version's blob into the Library's "versions/v<x.y.z>.bin" (written whole or
+    // not at all); false, leaving any old file, when nothing usable came or writing failed.
+    void downloadVersion(const t2d::utils::VersionNumber& version, DownloadVersionCallback callback);
+    // Hands the server the content or force-builder description (a JSON text); the callback
+    // gets the report text.
+    void sendContentInfo(const std::string& json, InfoCallback callback);
+    void sendForceBuilderInfo(const std::string& json, InfoCallback callback);
+    // The report text of an information call's reply.
+    static std::string describeInfoReply(int64_t code, int32_t result, const std::string& errorText);
+
     // The logged-in user name; empty while logged out.
     const std::string& getUserName() const { return userName_; }
     // For a user known without a log-in (offline tests and tools).
@@ -127,7 +175,7 @@ public:
     bool currentChallengeHasState() const;
     void setTurnUploadStarted(bool started) { turnUploadStarted_ = started; }
 
-    // A call that a window waits for is in flight (the log-in).
+    // A call that a window waits for is in flight (the log-in, a listing, issue, join, cancel).
     bool isBusy() const;
     // Cancels those calls: their replies then arrive to no one.
     void cancelPendingCallbacks();
@@ -252,7 +300,15 @@ public:
 
 private:
     // The kinds of call that log-out or a closing window cancel.
-    enum class CallKind { Register, LogIn };
+    enum class CallKind {
+        Register,
+        LogIn,
+        ListChallenges,
+        IssueChallenge,
+        JoinChallenge,
+        CancelChallenge,
+        DownloadVersion
+    };
     struct PendingCall {
         CallKind kind;
         bool cancelled = false;
@@ -262,6 +318,12 @@ private:
     // Forgets the ticket; false when the call was cancelled (its reply is then ignored).
     bool finishCall(const std::shared_ptr<PendingCall>& call);
     void cancelCalls(std::initializer_list<CallKind> kinds);
+    // The calls a window waits for: isBusy and cancelPendingCallbacks.
+    static bool isWindowCall(CallKind kind)
+    {
+        return kind == CallKind::LogIn || kind == CallKind::ListChallenges || kind == CallKind::IssueChallenge
+            || kind == CallKind::JoinChallenge || kind == CallKind::CancelChallenge;
+    }
 
     void onLogInReply(const rapidjson::Value* value, int32_t result, int64_t code,
         const std::string& errorText, const std::string& userName, const LogInCallback& callback);
@@ -273,6 +335,11 @@ private:
         Request::JsonCallback callback);
     // baseUrl + "SyncedFiles/<session>/<product>/" + the path percent-encoded.
     std::string syncedFileUrl(const std::string& serverRelativePath) const;
+    void onListReply(const std::string& tag, const rapidjson::Value* value);
+    void onDownloadReply(int64_t code, const std::string& tag, const char* data, uint64_t size,
+        const DownloadVersionCallback& callback);
+    void sendInfo(const std::string& path, const char* member, const std::string& json,
+        const std::string& name, InfoCallback callback);
 
     [[maybe_unused]] scripting::CommandManager& commands_;
     [[maybe_unused]] core::Config& settings_;
@@ -348,6 +415,9 @@ private:
     uint64_t sessionGeneration_ = 0;
     // Timer work holds a weak copy: a timer that fires after the client is gone does nothing.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // One callback slot per listed stage.
+    ChallengeCallback listCallbacks_[3];
+    ServerChallengeStage lastListedStage_ = ServerChallengeStage::Pregame;
 };
 
 } // namespace net
