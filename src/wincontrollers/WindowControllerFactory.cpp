@@ -8,13 +8,15 @@
 #include "wincontrollers/ChangeLogController.h"
 #include "wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
-#include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
+#include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
@@ -219,11 +221,19 @@ std::unique_ptr<WindowController> WindowControllerFactory::createController(
 }
 
 std::unique_ptr<WindowController> WindowControllerFactory::makeController(
-    const std::string& windowName, engine::ui::Widget* root, bool, bool) const
+    const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
 {
     std::unique_ptr<WindowController> controller;
     // Each class gets its maker here when it is built; until then its windows are standard.
     switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
+    case Class::MapOverlay:
+        if (inGameUI_)
+            controller = std::make_unique<MapOverlayController>(
+                root, inGameKeyMap_, isSmallVariant, isMobileVariant, *inGameUI_);
+        break;
+    case Class::Objectives:
+        controller = std::make_unique<ObjectivesController>(root);
+        break;
     case Class::ChooseDifficulty:
         if (with_)
             controller = std::make_unique<ChooseDifficultyController>(
@@ -311,8 +321,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         if (with_ && with_->clock)
             controller = std::make_unique<TestScenarioController>(root, mod_,
                 TestScenarioController::Collaborators { with_->session, with_->commands, with_->windows,
-                    with_->blueprints, mod_.getCampaignList(), with_->armySession, with_->fixedArmies, with_->files,
-                    *with_->clock });
+                    with_->blueprints, mod_.getCampaignList(), with_->armySession, with_->fixedArmies,
+                    with_->files, *with_->clock });
         break;
     case Class::About:
         if (with_)
