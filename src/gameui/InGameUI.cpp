@@ -164,6 +164,7 @@ void InGameUI::subscribeEvents()
     events.subscribe(EventId::StartTurn, this, [this] {
         // The turn's roll gave the side new points, and the flag changes side.
         c_.actionPointsView.refresh();
+        statusLine_->setLocalPlayer(c_.playerManager.getLocalPlayer());
         phasingFlag_->setLocalPlayer(c_.playerManager.getLocalPlayer());
         updateStatusText();
         // Each side finds its own view again at its turn.
@@ -506,6 +507,12 @@ void InGameUI::gameStarted()
 {
     record("InGameUI::gameStarted");
     viewingPlayer_ = c_.playerManager.getLocalPlayer();
+    // A load of the state alone made the players anew: the views that keep the old ones
+    // would read freed objects.
+    statusLine_->setLocalPlayer(viewingPlayer_);
+    phasingFlag_->setLocalPlayer(viewingPlayer_);
+    if (lossesMeters_)
+        lossesMeters_->setLocalPlayer(viewingPlayer_);
     if (viewingPlayer_)
         viewingPlayer_->clearSelection();
     if (sidePanels_)
