@@ -225,6 +225,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // orders::AIAccelerator
     g.actionPointsView = std::make_unique<gameui::ActionPointsView>(sim.entityManager, sim.mod);
+    // Every dispatched order shows the side's points again.
+    sim.orderDispatcher.setActionPointsDisplay(g.actionPointsView.get());
     if (watched) {
         g.floatingItemSystem = std::make_unique<drawing::FloatingItemSystem>(sim.mod, sim.entityManager,
             sim.eventManager, g.mapLayer(MapLayer::FloatingItems), *g.mapFrames, *g.fonts);
@@ -431,6 +433,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             },
             g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
             &director.getClock(), g.shaderManager.get() });
+    g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

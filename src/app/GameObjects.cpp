@@ -75,6 +75,7 @@ GameObjects::~GameObjects()
         simulation->projectileSystem.setView(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);
+        simulation->orderDispatcher.setActionPointsDisplay(nullptr);
         // The computer players' thinking time and the launcher's windows go with the game.
         simulation->playerManager.setAIPlayerFactory(nullptr);
         simulation->launcherHandler.setShowWindow(nullptr);

@@ -2,12 +2,18 @@
 // it was given, so the notifications that reach it can be followed.
 #pragma once
 
+#include "engine/Math.h"
+
 #include <string>
 #include <vector>
 
 namespace core
 {
 class Config;
+}
+namespace engine
+{
+class Node;
 }
 namespace logic
 {
@@ -26,7 +32,8 @@ class EntityManager;
 namespace staticmodel
 {
 class Mod;
-}
+class World;
+} // namespace staticmodel
 namespace systems
 {
 class ReplaySystem;
@@ -65,6 +72,9 @@ public:
         }
     }
     void unload() { }
+    void setup(engine::Node*, const staticmodel::World*) { }
+    // True when the wheel scrolled the log; the log is not drawn yet.
+    bool handleMouseScroll(const engine::Vec2&, const engine::Vec2&) { return false; }
     const std::vector<std::string>& getLines() const { return lines_; }
 
 private:

@@ -2,6 +2,9 @@
 // choice is ever open.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include <cstdint>
 
 namespace orders
@@ -49,6 +52,11 @@ public:
     FacingView(const FacingView&) = delete;
     FacingView& operator=(const FacingView&) = delete;
 
+    static void collectSpriteSheets(std::set<std::string>& sheets)
+    {
+        sheets.insert("core-ingame-4444/core-ingame-4444.plist");
+    }
+
     void setInGameUI(InGameUI* ui) { inGameUI_ = ui; }
     InGameUI* getInGameUI() const { return inGameUI_; }
     void hideAll() { }
@@ -59,6 +67,7 @@ public:
     void refreshTurnButtons() { }
     void setPossibleOrders(orders::PossibleOrders*, const staticmodel::World*) { }
     void unload() { }
+    void findHudButtons(engine::Node*) { }
 
 private:
     InGameUI* inGameUI_ = nullptr;

@@ -24,6 +24,10 @@ namespace staticmodel
 class Mod;
 }
 
+namespace engine::ui
+{
+class Button;
+}
 namespace gameui
 {
 
@@ -40,6 +44,8 @@ public:
     void setPossibleOrders(orders::PossibleOrders*) { }
     void refresh(int32_t) { }
     void forgetButton() { }
+    // The layout's "formationButton", or none.
+    void setButton(engine::ui::Button*) { }
 };
 
 } // namespace gameui

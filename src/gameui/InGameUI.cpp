@@ -1,6 +1,7 @@
 #include "gameui/InGameUI.h"
 
 #include "ai/EnemyDistanceCache.h"
+#include "art/Frames.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
 #include "components/DeploymentComponent.h"
@@ -11,22 +12,41 @@
 #include "core/PlayerManager.h"
 #include "core/SettingsKeys.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "gameui/ActionPointsView.h"
+#include "gameui/AttackHexButton.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/CombatAnalysis.h"
+#include "gameui/CombatAnalysisTextPanel.h"
+#include "gameui/CombatAnalysisToggle.h"
+#include "gameui/CombatProbabilityOverlay.h"
 #include "gameui/DeploymentView.h"
+#include "gameui/EndTurnButton.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
 #include "gameui/FormationButton.h"
+#include "gameui/HeightFogLayer.h"
+#include "gameui/HexOutlineLayer.h"
+#include "gameui/LossesMeterCollection.h"
+#include "gameui/LossesMeterStraight.h"
 #include "gameui/NotificationView.h"
+#include "gameui/ObjectivesButton.h"
 #include "gameui/PhasingPlayerFlag.h"
 #include "gameui/PulseValue.h"
+#include "gameui/PulsingSprite.h"
 #include "gameui/RadarDotLayer.h"
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectedUnitInfo.h"
+#include "gameui/SelectionRing.h"
+#include "gameui/SidePanels.h"
 #include "gameui/StackManager.h"
 #include "gameui/StatusLine.h"
 #include "gameui/TerrainView.h"
+#include "gameui/UnitTab.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "net/LauncherHandler.h"
@@ -39,9 +59,13 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "systems/ReplaySystem.h"
+#include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
-#include "wincontrollers/WindowController.h"
+#include "wincontrollers/MapOverlayController.h"
+#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/TooltipCollection.h"
 
 #include <algorithm>
 #include <tuple>
@@ -131,6 +155,9 @@ void InGameUI::subscribeEvents()
     // The handlers of completed actions, turn starts and game over join with the HUD's
     // buttons; until then the panels are refreshed.
     events.subscribe(EventId::ActionCompleted, this, [this] {
+        c_.actionPointsView.refresh();
+        if (sidePanels_)
+            sidePanels_->update();
         if (viewingPlayer_) {
             // The attack sequence of the side shown ends with its action.
             c_.gameLog.logAttackSequenceSummary(viewingPlayer_->getPlayer());
@@ -138,6 +165,10 @@ void InGameUI::subscribeEvents()
         }
     });
     events.subscribe(EventId::StartTurn, this, [this] {
+        // The turn's roll gave the side new points, and the flag changes side.
+        c_.actionPointsView.refresh();
+        statusLine_->setLocalPlayer(c_.playerManager.getLocalPlayer());
+        phasingFlag_->setLocalPlayer(c_.playerManager.getLocalPlayer());
         updateStatusText();
         // Each side finds its own view again at its turn.
         c_.cameraHandler.applyViewingSideCamera();
@@ -244,9 +275,45 @@ void InGameUI::record(std::string call)
 
 // ---- The stages of a game ----
 
-void InGameUI::collectSpriteSheets(std::set<std::string>&)
+void InGameUI::collectSpriteSheets(std::set<std::string>& sheets)
 {
     record("InGameUI::collectSpriteSheets");
+    sheetContributors_.clear();
+    const auto from = [this](const char* contributor) { sheetContributors_.emplace_back(contributor); };
+    from("PhasingPlayerFlag");
+    PhasingPlayerFlag::collectSpriteSheets(sheets, c_.mod);
+    from("SelectionRing");
+    SelectionRing::collectSpriteSheets(sheets);
+    from("CombatProbabilityOverlay");
+    CombatProbabilityOverlay::collectSpriteSheets(sheets);
+    from("PhasingPlayerFlag");
+    PhasingPlayerFlag::collectSpriteSheets(sheets, c_.mod);
+    from("LossesMeterStraight");
+    LossesMeterStraight::collectSpriteSheets(sheets);
+    from("HeightFogLayer");
+    HeightFogLayer::collectSpriteSheets(sheets, c_.mod);
+    from("HexOutlineLayer");
+    HexOutlineLayer::collectSpriteSheets(sheets);
+    from("CombatAnalysisToggle");
+    CombatAnalysisToggle::collectSpriteSheets(sheets);
+    const staticmodel::Era era = c_.mod.getEra();
+    if (era == staticmodel::Era::Space || era == staticmodel::Era::Modern) {
+        from("RadarDotLayer");
+        RadarDotLayer::collectSpriteSheets(sheets);
+    }
+    if (c_.mod.usesActionPoints()) {
+        from("UnitTab");
+        UnitTab::collectSpriteSheets(sheets);
+    }
+    if (c_.mod.usesDeployment()) {
+        from("DeploymentView");
+        DeploymentView::collectSpriteSheets(sheets);
+    }
+    from("InGameUI");
+    const std::string& overlayButtons = c_.mod.getOverlayButtonsTexture();
+    sheets.insert(overlayButtons + "/" + overlayButtons + ".plist");
+    from("FacingView");
+    FacingView::collectSpriteSheets(sheets);
 }
 
 void InGameUI::scenarioLoaded(
@@ -272,31 +339,211 @@ void InGameUI::scenarioLoaded(
     c_.notificationView.clear();
 }
 
+const std::set<std::string>& InGameUI::highlightNames()
+{
+    static const std::set<std::string> names { "addReinforcementHighlight", "animate-formation",
+        "animate-general", "animation-button-airstrike", "animation-formation", "animation-generalmerge",
+        "animation-generalselect", "animation-selected-unit-info", "animation-weapon-melee",
+        "animation-weapon-ranged", "animation-weapon-shoot", "forceMarchHighlight", "generalmerge-highlight",
+        "meleeButtonHighlight", "rallyButtonHighlight", "select-transport-highlight", "terrainPanelHighlight",
+        "toggle-pre-combat-info-highlight", "unitJoinButtonHighlight" };
+    return names;
+}
+
 void InGameUI::setupHud()
 {
     record("InGameUI::setupHud");
-    // The HUD's widgets join as they are built; the notification text is the first.
-    auto* window = c_.windowManager.getWindowController<wincontrollers::WindowController>("map-overlay");
-    engine::ui::Widget* root = window ? window->getRootNode() : nullptr;
+    setupSteps_.clear();
+    auto* controller
+        = c_.windowManager.getWindowController<wincontrollers::MapOverlayController>("map-overlay");
+    engine::ui::Widget* root = controller ? controller->getRootNode() : nullptr;
     if (!root)
         return;
-    c_.notificationView.setTextControl(dynamic_cast<engine::ui::Text*>(root->getChildByName("textNotify")));
+    buildHudWidgets(*root, *controller);
+}
+
+void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller)
+{
+    using t2d::utils::findControl;
+    using t2d::utils::findOptionalControl;
+    const auto step = [this](const char* name) { setupSteps_.emplace_back(name); };
+    wincontrollers::TooltipCollection* tooltips = controller.tooltips.get();
+
+    step("notificationText");
+    c_.notificationView.setTextControl(dynamic_cast<engine::ui::Text*>(root.getChildByName("textNotify")));
+    step("formationButton");
+    formationButton_->setButton(findOptionalControl<engine::ui::Button>(&root, "formationButton"));
+    step("offMapButton");
+    auto* offMapHighlight = findOptionalControl<engine::Sprite>(&root, "selectOffMapButtonHighlight");
+    if (offMapHighlight)
+        c_.hudFrames.multiplyScale(*offMapHighlight);
+    offMapButton_->setControls(
+        findOptionalControl<engine::ui::Button>(&root, "selectOffMapButton"), offMapHighlight, tooltips);
+    step("phasingFlag");
+    phasingFlag_->attach(&root);
+    step("selectedUnitInfo");
+    selectedUnitInfo_->setButton(findOptionalControl<engine::ui::Button>(&root, "selectedUnitInfoButton"));
+
+    step("lossesMeters");
+    lossesMeters_.reset();
+    engine::ui::Layout* meters = findOptionalControl<engine::ui::Layout>(&root, "lossesMeters");
+    if (!meters)
+        meters = findOptionalControl<engine::ui::Layout>(&root, "lossesMetersCurved");
+    // A layout with neither container runs without meters; the fault is the layout's.
+    if (meters) {
+        lossesMeters_ = std::make_unique<LossesMeterCollection>(*meters);
+        lossesMeters_->setLocalPlayer(viewingPlayer_);
+    } else {
+        t2d::utils::logMissingControl("InGameUI", "lossesMeters");
+    }
+
+    step("buttons");
+    auto* endTurn = findControl<engine::ui::Button>(&root, "endTurnButton", "InGameUI");
+    auto* attackHex = findOptionalControl<engine::ui::Button>(&root, "attackHexButton");
+    auto* objectives = findControl<engine::ui::Button>(&root, "objectivesButton", "InGameUI");
+    auto* endTurnHighlight = findControl<engine::Sprite>(&root, "endTurnButtonHighlight", "InGameUI");
+    auto* objectivesHighlight = findControl<engine::Sprite>(&root, "objectivesHighlight", "InGameUI");
+    endTurnButton_.reset();
+    if (endTurn && endTurnHighlight) {
+        c_.hudFrames.multiplyScale(*endTurnHighlight);
+        endTurnButton_ = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, *pulse_);
+        endTurnButton_->setPossibleOrders(viewingPlayer_);
+        statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
+    } else {
+        statusLine_->setButtons(nullptr, nullptr);
+    }
+    attackHexButton_.reset();
+    if (attackHex) {
+        attackHexButton_ = std::make_unique<AttackHexButton>(*attackHex);
+        attackHexButton_->setPossibleOrders(viewingPlayer_);
+    }
+    objectivesButton_.reset();
+    if (objectives && objectivesHighlight) {
+        c_.hudFrames.applyScale(*objectivesHighlight);
+        objectivesButton_ = std::make_unique<ObjectivesButton>(*objectives, *objectivesHighlight, *pulse_);
+    }
+
+    step("combatAnalysis");
+    buildCombatAnalysis(root);
+    combatAnalysisToggle_.reset();
+    // The Modern era has no analysis to switch.
+    if (c_.mod.getEra() != staticmodel::Era::Modern) {
+        step("combatAnalysisToggle");
+        if (auto* toggle = findControl<engine::ui::Button>(&root, "combatAnalysisToggleButton", "InGameUI"))
+            combatAnalysisToggle_ = std::make_unique<CombatAnalysisToggle>(*toggle);
+    }
+
+    // The weapon, leader, cargo, join, unit-tab, rally, scenario-information and force-march
+    // widgets join here as they are drawn.
+    step("sidePanels");
+    sidePanels_ = std::make_unique<SidePanels>(c_.entityManager, &root);
+    sidePanels_->update();
+    step("statusLine");
+    statusLine_->update();
+    refreshPanels(kNone);
+    step("deploymentView");
+    c_.deploymentView.init(findOptionalControl<engine::ui::ListView>(&root, "deploymentList"), &root);
+    step("objectives");
+    openObjectivesAtStart();
+    step("eventLog");
+    c_.eventLogView.setup(&root, world_);
+    c_.facingView.findHudButtons(&root);
+    step("actionPoints");
+    c_.actionPointsView.setup(&root);
+    step("pulsingSprites");
+    pulsingSprites_.clear();
+    for (const std::string& name : highlightNames())
+        if (auto* sprite = findOptionalControl<engine::Sprite>(&root, name))
+            pulsingSprites_.push_back(
+                std::make_unique<PulsingSprite>(*sprite, *pulse_, c_.hudFrames.getScale()));
+}
+
+void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
+{
+    using t2d::utils::findControl;
+    using t2d::utils::findOptionalControl;
+    // Looked up in this order, whatever is found, so each missing control is reported.
+    auto* attacker = findOptionalControl<engine::ui::Layout>(&root, "panelAttacker");
+    auto* attackerClose = findOptionalControl<engine::ui::Layout>(&root, "panelAttackerClose");
+    auto* defender = findOptionalControl<engine::ui::Layout>(&root, "panelDefender");
+    auto* defenderClose = findOptionalControl<engine::ui::Layout>(&root, "panelDefenderClose");
+    auto* leftArrow = findOptionalControl<engine::Sprite>(&root, "spriteCombatAnalysisLeftArrow");
+    auto* rightArrow = findOptionalControl<engine::Sprite>(&root, "spriteCombatAnalysisRightArrow");
+    auto* confirm = findControl<engine::ui::Button>(&root, "combatConfirmButton", "InGameUI");
+    auto* cancel = findControl<engine::ui::Button>(&root, "combatCancelButton", "InGameUI");
+    auto* mainMenu = findControl<engine::ui::Button>(&root, "mainMenuButton", "InGameUI");
+    auto* textPanel = findOptionalControl<engine::ui::Layout>(&root, "combatAnalysisPanel");
+    combatAnalysis_.reset();
+    textAnalysis_.reset();
+    if (attacker && defender && leftArrow && rightArrow && endTurnButton_ && confirm && cancel && mainMenu) {
+        t2d::utils::setMinimalCapInsets(attacker);
+        t2d::utils::setMinimalCapInsets(defender);
+        combatAnalysis_
+            = std::make_unique<CombatAnalysis>(*attacker, *defender, attackerClose && defenderClose);
+    } else if (textPanel) {
+        textAnalysis_ = std::make_unique<CombatAnalysisTextPanel>(*textPanel);
+    }
+}
+
+void InGameUI::cancelObjectivesTimer()
+{
+    if (objectivesTimer_ == kNone)
+        return;
+    c_.timer.remove(static_cast<uint32_t>(objectivesTimer_));
+    objectivesTimer_ = kNone;
+}
+
+void InGameUI::openObjectivesAtStart()
+{
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    // Not during a pre-game deployment, nor while turns are replayed.
+    if (!counter || counter->deploymentStep == 1 || c_.replaySystem.getReplayMode() != 0)
+        return;
+    cancelObjectivesTimer();
+    c_.windowManager.showWindow("objectives");
+    if (auto* objectives
+        = c_.windowManager.getWindowController<wincontrollers::ObjectivesController>("objectives"))
+        objectives->bindButtons();
 }
 
 void InGameUI::gameStarted()
 {
     record("InGameUI::gameStarted");
     viewingPlayer_ = c_.playerManager.getLocalPlayer();
+    // A load of the state alone made the players anew: the views that keep the old ones
+    // would read freed objects.
+    statusLine_->setLocalPlayer(viewingPlayer_);
+    phasingFlag_->setLocalPlayer(viewingPlayer_);
+    if (lossesMeters_)
+        lossesMeters_->setLocalPlayer(viewingPlayer_);
     if (viewingPlayer_)
         viewingPlayer_->clearSelection();
+    if (sidePanels_)
+        sidePanels_->update();
     statusLine_->update();
     refreshPanels(kNone);
     c_.cameraHandler.applyViewingSideCamera();
+    if (endTurnButton_ && viewingPlayer_) {
+        endTurnButton_->setPossibleOrders(viewingPlayer_);
+        if (const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager))
+            endTurnButton_->setShown(counter->phasingSide == viewingPlayer_->getPlayer());
+    }
 }
 
 void InGameUI::turnSent(bool gameOver)
 {
     record(gameOver ? "InGameUI::turnSent 1" : "InGameUI::turnSent 0");
+    if (gameOver) {
+        // The game-over timer would open the window a second time.
+        cancelObjectivesTimer();
+        c_.windowManager.showWindow("objectives");
+        return;
+    }
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    if (counter && viewingPlayer_ && counter->phasingSide == viewingPlayer_->getPlayer())
+        return;
+    if (c_.launcherHandler.isChallengeLaunch())
+        c_.windowManager.showWindow("turn-ended-external-launcher");
 }
 
 void InGameUI::unload()
@@ -306,6 +553,7 @@ void InGameUI::unload()
     c_.cameraHandler.setWorld(nullptr);
     viewingPlayer_ = nullptr;
     statusLine_->setLocalPlayer(nullptr);
+    statusLine_->setButtons(nullptr, nullptr);
     ordersByHex_.clear();
     outlineHexes_.clear();
     formationButton_->setPossibleOrders(nullptr);
@@ -313,14 +561,24 @@ void InGameUI::unload()
     offMapButton_->setPossibleOrders(nullptr);
     offMapButton_->unload();
     phasingFlag_->detach();
+    lossesMeters_.reset();
     selectedUnitInfo_->detach();
     formationButton_->forgetButton();
+    combatAnalysis_.reset();
+    textAnalysis_.reset();
+    combatAnalysisToggle_.reset();
+    endTurnButton_.reset();
+    attackHexButton_.reset();
     c_.notificationView.setTextControl(nullptr);
     c_.facingView.unload();
     radarDots_->unload();
     worldRepresentation_ = nullptr;
     terrainView_->reset();
     c_.eventLogView.unload();
+    objectivesButton_.reset();
+    pulsingSprites_.clear();
+    c_.actionPointsView.unload();
+    sidePanels_.reset();
     c_.deploymentView.reset();
 }
 
@@ -333,9 +591,30 @@ void InGameUI::update(float dt)
         fogRefreshPending_ = false;
     pulse_->update(dt);
     c_.notificationView.update(dt);
+    if (endTurnButton_)
+        endTurnButton_->updatePulse();
     offMapButton_->updatePulse();
+    if (objectivesButton_)
+        objectivesButton_->updatePulse();
     c_.cameraHandler.update(dt);
     radarDots_->update(dt);
+    for (const auto& sprite : pulsingSprites_)
+        sprite->update();
+}
+
+bool InGameUI::onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta)
+{
+    return c_.eventLogView.handleMouseScroll(position, delta);
+}
+
+void InGameUI::onWidgetResized(engine::ui::Text*, float)
+{
+    // The selected unit's panel follows its name's height once that panel is drawn.
+}
+
+void InGameUI::onWidgetLayoutChanged(engine::Node*)
+{
+    // The HUD column is stacked again below the scenario information once that panel is drawn.
 }
 
 // ---- Selection ----
@@ -359,7 +638,8 @@ void InGameUI::handleTap(engine::Vec2 mapPoint, bool moved, bool, float)
     const engine::Vec2 spacing = c_.mod.getHexSpacing();
     if (spacing.x == 0 || spacing.y == 0)
         return;
-    const staticmodel::Hex* hex = world_->getHexAt(engine::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
+    const staticmodel::Hex* hex
+        = world_->getHexAt(engine::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
     const int32_t top = c_.stackManager.getTopEntity(hex);
     if (top != kNone)
         selectEntity(top, false, true);
@@ -369,6 +649,13 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
 {
     if (viewingPlayer_) {
         viewingPlayer_->clearSelection();
+        if (combatAnalysis_) {
+            combatAnalysis_->hide();
+            c_.cameraHandler.setPanelExtents(
+                combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
+        } else if (textAnalysis_) {
+            textAnalysis_->hide();
+        }
         ordersByHex_.clear();
     }
     formationButton_->refresh(kNone);
@@ -379,6 +666,15 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
     c_.facingView.beginChoice(kNone);
     terrainView_->showHex(kNone);
     c_.facingView.refreshTurnButtons();
+    // A device variant of the HUD has no room for the panels' backdrop.
+    if (auto* controller
+        = c_.windowManager.getWindowController<wincontrollers::MapOverlayController>("map-overlay"))
+        if (controller->isPhoneLayout())
+            if (auto* back
+                = t2d::utils::findOptionalControl<engine::ui::Layout>(controller->getRootNode(), "panelBack"))
+                back->setVisible(false);
+    if (attackHexButton_)
+        attackHexButton_->refresh(kNone);
     statusLine_->update();
 }
 

@@ -38,7 +38,12 @@ class PlanViewSystem;
 namespace engine
 {
 class Node;
-}
+namespace ui
+{
+class Text;
+class Widget;
+} // namespace ui
+} // namespace engine
 namespace gamerules
 {
 class EraFactory;
@@ -102,23 +107,36 @@ namespace t2d::utils
 class OnMapDiagnostics;
 class ShaderManager;
 } // namespace t2d::utils
+namespace wincontrollers
+{
+class MapOverlayController;
+}
 
 namespace gameui
 {
 
 class ActionPointsView;
+class AttackHexButton;
 class CameraHandler;
+class CombatAnalysis;
+class CombatAnalysisTextPanel;
+class CombatAnalysisToggle;
 class DeploymentView;
+class EndTurnButton;
 class EventLogView;
 class FacingView;
 class FormationButton;
 class HelpUnitImages;
+class LossesMeterCollection;
 class NotificationView;
+class ObjectivesButton;
 class PhasingPlayerFlag;
 class PulseValue;
+class PulsingSprite;
 class RadarDotLayer;
 class SelectOffMapButton;
 class SelectedUnitInfo;
+class SidePanels;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 class StackManager;
@@ -199,6 +217,16 @@ public:
     void unload();
     void update(float dt);
 
+    // The HUD window's hooks: the wheel (true when the event log scrolled), a text control
+    // whose height changed, a control shown or hidden by a script.
+    bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta);
+    void onWidgetResized(engine::ui::Text* control, float newHeight);
+    void onWidgetLayoutChanged(engine::Node* node);
+
+    // The highlight sprites that blink with the pulse, in the (byte-wise sorted) order the
+    // HUD set-up looks them up.
+    static const std::set<std::string>& highlightNames();
+
     // Selects the entity (-1: none) in the viewing player's possible orders and tells
     // the game; an entity that does not exist selects nothing.
     void selectEntity(int32_t entity, bool keepWeapon, bool fromTap);
@@ -257,6 +285,22 @@ public:
     StatusLine& getStatusLine() const { return *statusLine_; }
     PulseValue& getPulse() const { return *pulse_; }
     engine::Node* getOverlayNode() const { return overlayNode_; }
+    PhasingPlayerFlag& getPhasingFlag() const { return *phasingFlag_; }
+    SelectOffMapButton& getOffMapButton() const { return *offMapButton_; }
+    // The HUD's widgets; null while the HUD lacks their controls or is unloaded.
+    LossesMeterCollection* getLossesMeters() const { return lossesMeters_.get(); }
+    CombatAnalysis* getCombatAnalysis() const { return combatAnalysis_.get(); }
+    CombatAnalysisTextPanel* getTextAnalysis() const { return textAnalysis_.get(); }
+    CombatAnalysisToggle* getCombatAnalysisToggle() const { return combatAnalysisToggle_.get(); }
+    EndTurnButton* getEndTurnButton() const { return endTurnButton_.get(); }
+    AttackHexButton* getAttackHexButton() const { return attackHexButton_.get(); }
+    ObjectivesButton* getObjectivesButton() const { return objectivesButton_.get(); }
+    SidePanels* getSidePanels() const { return sidePanels_.get(); }
+    const std::vector<std::unique_ptr<PulsingSprite>>& getPulsingSprites() const { return pulsingSprites_; }
+    // Who added sprite sheets at the last collection, in order.
+    const std::vector<std::string>& getSheetContributors() const { return sheetContributors_; }
+    // The steps the last HUD set-up ran, in order.
+    const std::vector<std::string>& getSetupSteps() const { return setupSteps_; }
 
     // Every stage call, oldest first, as "InGameUI::setupHud", "InGameUI::turnSent 1", ...
     const std::vector<std::string>& getCalls() const { return calls_; }
@@ -272,6 +316,11 @@ private:
     std::set<uint32_t> collectActive() const;
     bool selectedIsPhasing() const;
     void record(std::string call);
+    // The set-up's look-ups and widgets, step by step.
+    void buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
+    void buildCombatAnalysis(engine::ui::Widget& root);
+    void openObjectivesAtStart();
+    void cancelObjectivesTimer();
 
     Collaborators c_;
     std::unique_ptr<PulseValue> pulse_;
@@ -283,6 +332,18 @@ private:
     engine::Node* overlayNode_ = nullptr;
     std::unique_ptr<RadarDotLayer> radarDots_;
     std::unique_ptr<TerrainView> terrainView_;
+    // Built at each HUD set-up, destroyed when the HUD is unloaded.
+    std::unique_ptr<LossesMeterCollection> lossesMeters_;
+    std::unique_ptr<CombatAnalysis> combatAnalysis_;
+    std::unique_ptr<CombatAnalysisTextPanel> textAnalysis_;
+    std::unique_ptr<CombatAnalysisToggle> combatAnalysisToggle_;
+    std::unique_ptr<EndTurnButton> endTurnButton_;
+    std::unique_ptr<AttackHexButton> attackHexButton_;
+    std::unique_ptr<ObjectivesButton> objectivesButton_;
+    std::unique_ptr<SidePanels> sidePanels_;
+    std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;
+    std::vector<std::string> sheetContributors_;
+    std::vector<std::string> setupSteps_;
 
     const staticmodel::World* world_ = nullptr;
     staticview::WorldRepresentation* worldRepresentation_ = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace gameui
 {
@@ -24,6 +25,14 @@ public:
     {
         phase = 1.5707964f;
         value = 1.0f;
+    }
+
+    // A blinking sprite's 8-bit opacity for a value: value x 255 to the nearest integer,
+    // halves to even (the default rounding mode), so 0.4 gives 102 and 1.0 gives 255.
+    static uint8_t toOpacity(float value)
+    {
+        const float scaled = std::nearbyint(value * 255.0f);
+        return static_cast<uint8_t>(scaled < 0.0f ? 0.0f : (scaled > 255.0f ? 255.0f : scaled));
     }
 
     float phase = 0.0f;

@@ -1,6 +1,9 @@
 // The dots that mark enemies seen by radar in the eras that have it; not drawn yet.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include <cstdint>
 
 namespace art
@@ -38,6 +41,11 @@ public:
     }
     RadarDotLayer(const RadarDotLayer&) = delete;
     RadarDotLayer& operator=(const RadarDotLayer&) = delete;
+
+    static void collectSpriteSheets(std::set<std::string>& sheets)
+    {
+        sheets.insert("core-ingame/core-ingame.plist");
+    }
 
     void removeEntity(uint32_t) { }
     void setWorld(const staticmodel::World*) { }

@@ -20,6 +20,10 @@ namespace state
 class EntityManager;
 }
 
+namespace engine::ui
+{
+class Button;
+}
 namespace gameui
 {
 
@@ -33,6 +37,8 @@ public:
     void setEntity(int32_t) { }
     void setLocalPlayer(orders::PossibleOrders*) { }
     void detach() { }
+    // The layout's "selectedUnitInfoButton", or none.
+    void setButton(engine::ui::Button*) { }
 };
 
 } // namespace gameui

@@ -2,6 +2,9 @@
 // Until the interface draws it this keeps which hex it stands on.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include <cstdint>
 
 namespace gameui
@@ -11,6 +14,8 @@ class SelectionRing
 {
 public:
     static constexpr int32_t kNoHex = -1;
+
+    static void collectSpriteSheets(std::set<std::string>& sheets) { sheets.insert("core-ingame-la8.plist"); }
 
     // A hex index of kNoHex hides the ring.
     void showAtHex(int32_t hex) { hex_ = hex; }

@@ -9,6 +9,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/AIAccelerator.h"
+#include "orders/ActionPointsDisplay.h"
 #include "orders/CameraControl.h"
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderHexes.h"
@@ -267,6 +268,8 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
 
     replay_.recordOrder(*order, side, isReplay != 0);
     accelerator_.orderDispatched(*order, side);
+    if (pointsDisplay_)
+        pointsDisplay_->refresh();
     if (costDisplay_)
         costDisplay_->showOrderCost(*order);
     gameLog_.logOrder(*order, side, fromOutside);

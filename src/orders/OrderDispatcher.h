@@ -54,6 +54,7 @@ namespace orders
 {
 
 class AIAccelerator;
+class ActionPointsDisplay;
 class CameraControl;
 class OrderCostDisplay;
 
@@ -90,6 +91,8 @@ public:
     void setPlayerManager(CameraControl* camera, const core::PlayerManager* players);
     // Shows the cost of every dispatched order; null for none.
     void setCostDisplay(OrderCostDisplay* display) { costDisplay_ = display; }
+    // Shows the side's points again after each dispatched order; null for none.
+    void setActionPointsDisplay(ActionPointsDisplay* display) { pointsDisplay_ = display; }
     // A new scenario or none: the waiting orders are dropped (their callbacks told so).
     void scenarioLoaded(const staticmodel::World& world);
     void unloaded();
@@ -135,6 +138,7 @@ private:
     CameraControl* camera_ = nullptr;
     const core::PlayerManager* players_ = nullptr;
     OrderCostDisplay* costDisplay_ = nullptr;
+    ActionPointsDisplay* pointsDisplay_ = nullptr;
     const staticmodel::World* world_ = nullptr;
     std::function<bool()> isTurnSent_;
 

@@ -10,13 +10,15 @@
 #include "wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "wincontrollers/ChooseCampaignController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
-#include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseForceController.h"
+#include "wincontrollers/ChooseMapController.h"
 #include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
+#include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseCampaignController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
@@ -222,11 +224,19 @@ std::unique_ptr<WindowController> WindowControllerFactory::createController(
 }
 
 std::unique_ptr<WindowController> WindowControllerFactory::makeController(
-    const std::string& windowName, engine::ui::Widget* root, bool, bool) const
+    const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
 {
     std::unique_ptr<WindowController> controller;
     // Each class gets its maker here when it is built; until then its windows are standard.
     switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
+    case Class::MapOverlay:
+        if (inGameUI_)
+            controller = std::make_unique<MapOverlayController>(
+                root, inGameKeyMap_, isSmallVariant, isMobileVariant, *inGameUI_);
+        break;
+    case Class::Objectives:
+        controller = std::make_unique<ObjectivesController>(root);
+        break;
     case Class::ChooseDifficulty:
         if (with_)
             controller = std::make_unique<ChooseDifficultyController>(

@@ -43,11 +43,13 @@ class Widget;
 namespace gameui
 {
 class HelpUnitImages;
-}
+class InGameUI;
+} // namespace gameui
 namespace menuui
 {
+class KeyMap;
 class WindowManager;
-}
+} // namespace menuui
 namespace net
 {
 class LauncherHandler;
@@ -199,6 +201,14 @@ public:
     static const char* className(ControllerClass controllerClass);
     static std::span<const Entry> table();
 
+    // The HUD's hub and the in-game key map, made after the factory; without the hub
+    // "map-overlay" gets a StandardWindowController.
+    void setInGameUI(gameui::InGameUI* inGameUI, menuui::KeyMap* inGameKeyMap)
+    {
+        inGameUI_ = inGameUI;
+        inGameKeyMap_ = inGameKeyMap;
+    }
+
 protected:
     // The controller of the class the name is made with, before its scripts and tooltips.
     virtual std::unique_ptr<WindowController> makeController(const std::string& windowName,
@@ -207,6 +217,8 @@ protected:
 private:
     const staticmodel::Mod& mod_;
     std::optional<Collaborators> with_;
+    gameui::InGameUI* inGameUI_ = nullptr;
+    menuui::KeyMap* inGameKeyMap_ = nullptr;
 };
 
 } // namespace wincontrollers

@@ -361,7 +361,9 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         std::unique_ptr<ModFolderSampleGames> mod;
         if (!scenario.modRoot.empty())
             mod = std::make_unique<ModFolderSampleGames>(scenario.modRoot);
-        SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/");
+        // The HUD the game ships, so that the games run under it as a player's would.
+        SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/",
+            { (testsupport::binaryDir() / "cs").string() + "/" });
         ActionCounterSampleGames actions(h.sim);
         // The scripts' window commands, wired beside the graph as the game wires them.
         drawing::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);

@@ -72,7 +72,8 @@ TEST(Session, CrossroadsStartsThroughTheLoadScreenAndTellsEveryoneInOrder)
     EXPECT_NE(h.session.getScript(), nullptr);
     EXPECT_EQ(h.session.getScenarioPath(), kCrossroads);
     EXPECT_EQ(h.session.getCampaignUid(), "");
-    EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "map-overlay" });
+    // The HUD opens the objectives at the start of play.
+    EXPECT_EQ(h.windows.getOpenWindows(), (std::vector<std::string> { "map-overlay", "objectives" }));
     EXPECT_EQ(h.sim.playerManager.getWorld(), h.sim.getWorld());
     EXPECT_EQ(h.sim.gameLog.getScenarioName(), kCrossroads);
     EXPECT_EQ(h.sim.settings().getString(core::SETTING_LAST_LOADED_SCENARIO), kCrossroads);
@@ -582,7 +583,7 @@ TEST(Session, ResumeLoadsTheAutosaveOrSaysThereIsNone)
     EXPECT_EQ(h.sim.die.getState(), dieAtSave);
     EXPECT_EQ(h.hash(), saved);
     EXPECT_EQ(h.session.getScenarioPath(), kCrossroads);
-    EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "map-overlay" });
+    EXPECT_EQ(h.windows.getOpenWindows(), (std::vector<std::string> { "map-overlay", "objectives" }));
     // A full load: through the load screen, without deploying armies again.
     EXPECT_NE(std::find(h.calls.begin(), h.calls.end(), "LoadScreen::start"), h.calls.end());
     EXPECT_EQ(std::find(h.calls.begin(), h.calls.end(), "ArmySession::deployArmies"), h.calls.end());
@@ -917,9 +918,9 @@ TEST(Session, GameFlowCommandsFromATimerTakeEffectAtTheEndOfTheFrame)
     for (const Case& c : {
              Case { "closeGame();", false, 0, { "start-menu" } },
              Case { "restartGame();", false, 0, { "start-menu", "choose-difficulty-level" } },
-             Case { "loadGame(\"autosave\");", true, 0, { "map-overlay" } },
-             Case { "startGame(\"" + kHill + "\");", true, 0, { "map-overlay" } },
-             Case { "exit();", true, 1, { "map-overlay" } },
+             Case { "loadGame(\"autosave\");", true, 0, { "map-overlay", "objectives" } },
+             Case { "startGame(\"" + kHill + "\");", true, 0, { "map-overlay", "objectives" } },
+             Case { "exit();", true, 1, { "map-overlay", "objectives" } },
          }) {
         SessionHarness h;
         ASSERT_TRUE(h.start(kCrossroads)) << c.command;

@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/backend/window/WindowBackend.h"
 #include "gameui/NotificationView.h"
+#include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"
 #include "support/PictureCompare.h"
@@ -78,6 +79,8 @@ TEST_F(InGameUIGLTest, NotificationsShowInTheHudWhileCrossroadsRuns)
     for (int i = 0; i < 300 && !started; ++i)
         frames(1);
     ASSERT_TRUE(started);
+    // The player closes the objectives the HUD opens at the start.
+    game->windowManager->closeWindow("objectives");
     frames(5);
     scripting::CommandManager& commands = game->simulation->commandManager;
     ASSERT_TRUE(commands.run("notify(\"Hold the bridge\")"));

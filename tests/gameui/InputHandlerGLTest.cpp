@@ -6,6 +6,7 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/InputHandler.h"
 #include "menuui/KeyHandler.h"
+#include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"
 #include "support/WindowPictureTest.h"
@@ -35,6 +36,8 @@ protected:
         for (int i = 0; i < 300 && !started; ++i)
             frames(1);
         ASSERT_TRUE(started);
+        // The player closes the objectives the HUD opens at the start, before touching the map.
+        game->windowManager->closeWindow("objectives");
         frames(5);
     }
 

@@ -70,6 +70,8 @@ protected:
         game->simulation->session.startGame(path, "", setup, [&started](bool ok) { started = ok; });
         for (int i = 0; i < 600 && !(started && playing()); ++i)
             frames(1);
+        // The player closes the objectives the HUD opens at the start, before touching the map.
+        game->windowManager->closeWindow("objectives");
         return started && playing();
     }
 

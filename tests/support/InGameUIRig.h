@@ -32,7 +32,8 @@ struct InGameUIRig {
         : sim(sim)
         , settings(settings)
         , diagnostics(*layers[5], sim.mod)
-        , cameraHandler(sim.mod, sim.entityManager, sim.playerManager, rig.sounds, rig.keyHandler, sim.commandManager)
+        , cameraHandler(
+              sim.mod, sim.entityManager, sim.playerManager, rig.sounds, rig.keyHandler, sim.commandManager)
         , facingView(sim.entityManager, rig.artFrames, *layers[0], *layers[4], sim.mod, sim.commandManager,
               sim.combatInfo)
         , spaceRanged(sim.entityManager, sim.entityInfo, sim.combatInfo, sim.positionInfo, sim.mod)
@@ -56,9 +57,13 @@ struct InGameUIRig {
         sim.stateCommands.setInGameUI(&ui);
         sim.stateCommands.setCameraMover(&cameraHandler);
         deployment.setInGameUI(&ui);
+        // "map-overlay" opens with the HUD's controller, as in the program (without key bindings).
+        rig.factory.setInGameUI(&ui, nullptr);
+        factory = &rig.factory;
     }
     ~InGameUIRig()
     {
+        factory->setInGameUI(nullptr, nullptr);
         sim.stateCommands.setInGameUI(nullptr);
         sim.stateCommands.setCameraMover(nullptr);
     }
@@ -88,6 +93,7 @@ struct InGameUIRig {
     gameui::DeploymentView deployment;
     gameui::HelpUnitImages helpImages;
     gameui::InGameUI ui;
+    wincontrollers::WindowControllerFactory* factory = nullptr;
 };
 
 } // namespace testsupport
