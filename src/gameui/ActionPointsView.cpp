@@ -21,12 +21,13 @@ ActionPointsView::ActionPointsView(state::EntityManager& entities, const staticm
 void ActionPointsView::setup(engine::Node* root)
 {
     icons_.clear();
-    panel_ = t2d::utils::findOptionalControl<engine::ui::ImageView>(root, "actionPoints");
+    panel_ = engine::RefPtr<engine::ui::ImageView>(
+        t2d::utils::findOptionalControl<engine::ui::ImageView>(root, "actionPoints"));
     if (panel_)
         for (int k = 0; k < kMaxIcons; ++k)
             if (auto* icon
                 = t2d::utils::findOptionalControl<engine::ui::ImageView>(root, "ap" + std::to_string(k)))
-                icons_.push_back(icon);
+                icons_.emplace_back(icon);
     refresh();
 }
 
@@ -57,8 +58,16 @@ void ActionPointsView::show(uint32_t side)
 
 void ActionPointsView::unload()
 {
-    panel_ = nullptr;
+    panel_.reset();
     icons_.clear();
+}
+
+std::vector<engine::ui::ImageView*> ActionPointsView::getIcons() const
+{
+    std::vector<engine::ui::ImageView*> icons;
+    for (const auto& icon : icons_)
+        icons.push_back(icon.get());
+    return icons;
 }
 
 void ActionPointsView::loadIcon(engine::ui::ImageView& icon, const char* frame)

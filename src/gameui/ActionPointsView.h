@@ -4,6 +4,8 @@
 // dispatcher and the completed actions refresh it.
 #pragma once
 
+#include "engine/Ref.h"
+#include "engine/ui/ImageView.h"
 #include "orders/ActionPointsDisplay.h"
 
 #include <cstdint>
@@ -50,15 +52,16 @@ public:
     void show(uint32_t side);
     void unload();
 
-    engine::ui::ImageView* getPanel() const { return panel_; }
-    const std::vector<engine::ui::ImageView*>& getIcons() const { return icons_; }
+    engine::ui::ImageView* getPanel() const { return panel_.get(); }
+    std::vector<engine::ui::ImageView*> getIcons() const;
 
 private:
     void loadIcon(engine::ui::ImageView& icon, const char* frame);
 
     state::EntityManager& entities_;
-    engine::ui::ImageView* panel_ = nullptr;
-    std::vector<engine::ui::ImageView*> icons_;
+    // Held, so a closed overlay leaves them alive until the next set-up or unload.
+    engine::RefPtr<engine::ui::ImageView> panel_;
+    std::vector<engine::RefPtr<engine::ui::ImageView>> icons_;
     // Frames already reported missing, so a missing sheet is logged once.
     std::set<std::string> reported_;
 };

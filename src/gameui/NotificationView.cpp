@@ -37,7 +37,7 @@ int NotificationView::countWords(const std::string& message)
 void NotificationView::setTextControl(engine::ui::Text* control)
 {
     const bool firstAttach = control && !control_;
-    control_ = control;
+    control_ = engine::RefPtr<engine::ui::Text>(control);
     if (!firstAttach)
         return;
     std::vector<QueuedNotification> waiting;

@@ -4,6 +4,9 @@
 // that come while no HUD is shown wait and appear when the text control is attached.
 #pragma once
 
+#include "engine/Ref.h"
+#include "engine/ui/Text.h"
+
 #include <list>
 #include <string>
 #include <vector>
@@ -54,7 +57,7 @@ public:
     // Ages the lines and drops the expired ones.
     void update(float dt);
 
-    engine::ui::Text* getTextControl() const { return control_; }
+    engine::ui::Text* getTextControl() const { return control_.get(); }
     const std::list<NotificationLine>& getLines() const { return lines_; }
     const std::vector<QueuedNotification>& getQueued() const { return queued_; }
     // Words as notify counts them: runs of bytes other than space, tab and line feed.
@@ -65,7 +68,8 @@ private:
     static std::vector<std::string> cutLines(const std::string& message, float width);
     void redraw();
 
-    engine::ui::Text* control_ = nullptr;
+    // Held, so a closed overlay leaves it alive until the next set-up or unload.
+    engine::RefPtr<engine::ui::Text> control_;
     std::list<NotificationLine> lines_;
     std::vector<QueuedNotification> queued_;
 };
