@@ -19,11 +19,13 @@
 #include "support/ParseJson.h"
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <regex>
+#include <set>
 
 namespace
 {
@@ -330,3 +332,44 @@ TEST(GameLogRecordsDirect, DirectRecordsWriteTheirMembers)
 }
 
 } // namespace
+
+namespace
+{
+
+// The masked text of the log a seeded computer-against-computer run of crossroads leaves.
+std::string gameLogOfSeededRun()
+{
+    testsupport::TempDir home;
+    std::string output;
+    const int status = testsupport::runCommand("XDG_DATA_HOME='" + home.str() + "' '"
+            + (testsupport::binaryDir() / "tessel").string()
+            + "' --headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 7 --frames 100000 "
+              ">/dev/null 2>&1",
+        &output);
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> logs;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path() / "tessel"))
+        if (entry.path().filename().string().starts_with("gamelog-"))
+            logs.push_back(entry.path().string());
+    EXPECT_EQ(logs.size(), 1u);
+    if (logs.size() != 1)
+        return "";
+    static const std::regex kTime("\"dateTime\": \"[^\"]*\"");
+    return std::regex_replace(testsupport::GameLogRig::gunzip(logs[0]), kTime, "\"dateTime\": \"*\"");
+}
+
+} // namespace
+
+TEST(GameLogRecordsWholeGame, TwoSeededComputerGamesLeaveOneValidArrayEachAndEqualLogs)
+{
+    const std::string first = gameLogOfSeededRun();
+    const rapidjson::Document records = testsupport::parseJson(first);
+    ASSERT_TRUE(records.IsArray());
+    std::set<std::string> types;
+    for (const rapidjson::Value& record : records.GetArray())
+        types.insert(record.HasMember("eventType") ? record["eventType"].GetString() : record["orderType"].GetString());
+    for (const char* type : { "MapLoaded", "ScenarioLoaded", "StartGame", "Move", "EndTurn", "Damaged",
+             "RandomValues", "GameOver", "EngineExit" })
+        EXPECT_TRUE(types.count(type)) << type;
+    EXPECT_EQ(gameLogOfSeededRun(), first);
+}
