@@ -3,6 +3,7 @@
 // other parts write directly; over the modern test mod on a three-hex map.
 #include "replay/GameLog.h"
 
+#include "app/HeadlessSimulation.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/MorphableComponent.h"
@@ -10,9 +11,12 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "armies/ArmySpecChoice.h"
+#include "net/Challenge.h"
 #include "orders/FakeOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/RangedAttackOrder.h"
+#include "support/ArmyCatalogue.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 #include "support/ModernMod.h"
@@ -306,6 +310,62 @@ TEST(GameLogRecordsScenario, TheMapAndTheUnitsWithTheirBlueprintDetails)
     EXPECT_STREQ(unit["quality"].GetString(), "Veteran");
 }
 
+TEST(GameLogRecordsScenario, CrossroadsLocallyAndAsANetworkGame)
+{
+    const std::string root = testsupport::binaryDir().string() + "/";
+    for (const bool network : { false, true }) {
+        app::HeadlessSimulation headless(root);
+        app::SimulationObjects& sim = headless.objects();
+        testsupport::TempDir folder;
+        testsupport::GameLogRig rig(sim, folder.str() + "/");
+        replay::GameLog& log = rig.start();
+        log.setPlayerManager(sim.entityInfo, sim.playerManager);
+        if (network) {
+            ASSERT_TRUE(headless.loadText(testsupport::readFile(testsupport::fixturePath("states/network-game.json")),
+                "network-game.json", "data/scenarios/crossroads/state.json", root + "data/scenarios/crossroads/",
+                false));
+            auto challenge = std::make_shared<net::Challenge>();
+            challenge->setId("challenge-7");
+            sim.client.setCurrentChallenge(challenge);
+        } else {
+            ASSERT_TRUE(headless.loadFile(root + "data/scenarios/crossroads/state.json",
+                "data/scenarios/crossroads/state.json", true));
+        }
+        ASSERT_NE(sim.getWorld(), nullptr);
+        log.logScenarioLoaded(*sim.getWorld(), "data/scenarios/crossroads/state.json");
+        const rapidjson::Document records = testsupport::parseJson(rig.writtenSoFar());
+        const rapidjson::Value& map = records[records.Size() - 2];
+        const rapidjson::Value& scenario = records[records.Size() - 1];
+        ASSERT_STREQ(map["eventType"].GetString(), "MapLoaded") << network;
+        EXPECT_STREQ(map["mapIdentifier"].GetString(), "scenarios/crossroads/world.json");
+        // Only the deployment areas, each ascending.
+        const rapidjson::Value& areas = map["deploymentAreas"];
+        ASSERT_GT(areas.MemberCount(), 0u);
+        for (const auto& area : areas.GetObject()) {
+            EXPECT_EQ(std::string(area.name.GetString()).rfind("deploy", 0), 0u) << area.name.GetString();
+            for (rapidjson::SizeType i = 1; i < area.value.Size(); ++i)
+                EXPECT_LT(area.value[i - 1].GetInt(), area.value[i].GetInt());
+        }
+        ASSERT_STREQ(scenario["eventType"].GetString(), "ScenarioLoaded");
+        EXPECT_EQ(scenario.HasMember("challengeID"), network);
+        ASSERT_TRUE(scenario.HasMember("players"));
+        ASSERT_EQ(scenario["players"].Size(), 2u);
+        for (const rapidjson::Value& player : scenario["players"].GetArray()) {
+            EXPECT_EQ(player.HasMember("controlledByAI"), !network);
+            EXPECT_EQ(player.HasMember("username"), network);
+            EXPECT_EQ(player.HasMember("displayname"), network);
+            EXPECT_TRUE(player.HasMember("sideCode"));
+        }
+        if (network) {
+            EXPECT_STREQ(scenario["challengeID"].GetString(), "challenge-7");
+            EXPECT_STREQ(scenario["players"][1]["username"].GetString(), "bob");
+        }
+        // The network fixture's squads have no Selectable component, so they are no units.
+        EXPECT_EQ(scenario["units"].Size() > 0, !network);
+        EXPECT_EQ(scenario["fogOfWar"].Size(), 2u);
+    }
+}
+
 TEST(GameLogRecordsDirect, DirectRecordsWriteTheirMembers)
 {
     GameLogRecordsField f;
@@ -329,6 +389,23 @@ TEST(GameLogRecordsDirect, DirectRecordsWriteTheirMembers)
         R"({"eventType":"TriggerEndedGame","dateTime":"*","triggerName":"timeUp"})"
         R"({"eventType":"ObjectiveStateChange","dateTime":"*","objectiveID":41,"objectiveSide":0,)"
         R"("objectiveText":"Take the bridge","newState":"Attained"})");
+}
+
+TEST(GameLogRecordsDirect, ADeployedForceListsTheTakenLeafGroupsWithTheirUnits)
+{
+    testsupport::ArmyCatalogue catalogue;
+    const armies::ArmySpec* reserve = catalogue.fixtureSpec("spec-reserve-and-last-or-next.json", "test/reserve");
+    ASSERT_NE(reserve, nullptr);
+    // A taken as reserve (2), C left out (0), B taken (1).
+    const armies::ArmySpecChoice choice(*reserve, "army", 100, nullptr);
+    ASSERT_EQ(choice.getState(0), 2);
+    ASSERT_EQ(choice.getState(1), 0);
+    GameLogRecordsField f;
+    f.log().logDeployForce(1, choice);
+    EXPECT_EQ(f.fresh(),
+        R"({"eventType":"DeployForce","dateTime":"*","side":1,"force":{"spec":"test/reserve","maxPointsSize":100,)"
+        R"("parts":[{"points":5,"name":"A","reserve":true,"units":[{"truck":1}]},)"
+        R"({"points":7,"name":"B","reserve":false,"units":[{"truck":1}]}]}})");
 }
 
 } // namespace
