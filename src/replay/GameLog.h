@@ -1,11 +1,12 @@
 // The after-action game log: one JSON file per run of the application in the Library,
-// "gamelog-<local start time>-<ms>.json", a stream of records (the engine's start, the dice
-// rolled, the attack summaries, the menus opened, the engine's exit) through a 64 KiB buffer.
+// "gamelog-<local start time>-<ms>.json", a stream of records (the engine's start, the logged
+// events, orders, attacks, dice, scenario loads, menus, notifications, turns sent, the engine's
+// exit) through a 64 KiB buffer; the event, order and scenario records are in GameLogRecords.cpp.
 // Built before the event manager, which calls setup once built; the "exit" command calls finish,
 // which closes and gzips the file and posts it to the after-action endpoint when one is given.
-// Until their records reach the file, it also keeps in memory what the session tells it (the
-// scenario loaded, the turns sent) and what the game tells it (orders, attacks, triggers,
-// objectives, menus, notifications).
+// It also keeps in memory, bounded, the newest of what the session tells it (the scenario
+// loaded, the turns sent) and what the game tells it (orders, attacks, triggers, objectives,
+// menus, notifications).
 #pragma once
 
 #include "orders/OrderLog.h"
