@@ -436,6 +436,7 @@ void SimulationObjects::unloadWorld()
     if (world_)
         systemManager.unloaded();
     orderDispatcher.unloaded();
+    gameLog.clearWorld();
     stateBuilder.reset();
     entityManager.clear();
     spawnableManager.clear();

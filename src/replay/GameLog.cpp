@@ -4,7 +4,9 @@
 #include "armies/ArmySpecChoice.h"
 #include "armies/ArmySpecGroup.h"
 #include "armies/EntityGroup.h"
+#include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "core/LaunchOptions.h"
 #include "net/Client.h"
 #include "orders/AttackHexOrder.h"
@@ -25,6 +27,7 @@
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -295,31 +298,6 @@ void GameLog::setup(scripting::EventManager& events, const scripting::EventTypeT
     events.addListener([this](const scripting::EventData& event) { onEvent(event); }, this);
 }
 
-void GameLog::onEvent(const scripting::EventData& event)
-{
-    if (!output_)
-        return;
-    using scripting::EventId;
-    switch (event.type) {
-    case EventId::StartGame:
-        stage_ = "Playing";
-        break;
-    case EventId::GameOver:
-        stage_ = "Over";
-        break;
-    default:
-        break;
-    }
-    if (remoteOrReplay_)
-        return;
-    // A new turn lets every unit open a new attack summary.
-    if (event.type == EventId::StartGameTurn || event.type == EventId::StartTurn)
-        attackersThisTurn_.clear();
-    // Whole turns reach the file, so a run that ends otherwise loses at most the turn under way.
-    if (event.type == EventId::EndTurn || event.type == EventId::GameOver)
-        flush();
-}
-
 bool GameLog::finish()
 {
     finished_ = true;
@@ -542,18 +520,47 @@ void GameLog::logAttackSequenceSummary(uint32_t side)
         AttackSequenceSummary::kNone, AttackSequenceSummary::kNone, AttackSequenceSummary::kNone, origin);
 }
 
-void GameLog::logScenarioLoaded(const staticmodel::World&, const std::string& scenarioPath)
-{
-    scenarioName_ = scenarioPath;
-    finished_ = false;
-    randomValues_.clear();
-    attackersThisTurn_.clear();
-}
-
 void GameLog::logSendingTurn(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
     const std::vector<float>& scores, const std::vector<bool>& resigned)
 {
     keep(turnsSent_, TurnSent { phasingIndex, turn, winnerIndex, draw, stepIndex, scores, resigned });
+    if (!beginRecord("SendingTurn"))
+        return;
+    auto& w = output_->writer;
+    const auto& counters = c_.entities.getComponents(components::ComponentType::TurnCounter);
+    if (counters.begin() != counters.end()) {
+        const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
+        w.Key("gameStage");
+        w.String(components::turnCounterStageName(counter.stage).c_str());
+    }
+    w.Key("turnNumber");
+    w.Int(turn);
+    w.Key("phasingPlayerSideIndex");
+    w.Int(phasingIndex);
+    w.Key("previousGameStage");
+    w.String(components::turnCounterStageName(static_cast<components::TurnCounterStage>(previousStage_)).c_str());
+    w.Key("previousTurnNumber");
+    w.Int(previousTurn_);
+    w.Key("previousPhasingPlayerSideIndex");
+    w.Int(previousPhasingSide_);
+    w.Key("winningPlayerSideIndex");
+    w.Int(winnerIndex);
+    w.Key("draw");
+    w.Bool(draw);
+    w.Key("stepIndex");
+    w.Int(stepIndex);
+    w.Key("sides");
+    w.StartArray();
+    for (size_t i = 0; i < std::min(scores.size(), resigned.size()); ++i) {
+        w.StartObject();
+        w.Key("score");
+        writeReal(scores[i]);
+        w.Key("resigned");
+        w.Bool(resigned[i]);
+        w.EndObject();
+    }
+    w.EndArray();
+    endRecord();
 }
 
 namespace
@@ -570,27 +577,10 @@ std::string now()
     return std::string(text, length);
 }
 
-} // namespace
-
-void GameLog::logOpenMenu(const std::string& windowName)
-{
-    Entry entry;
-    entry.eventType = "openMenu";
-    entry.dateTime = now();
-    entry.menuName = windowName;
-    keep(entries_, std::move(entry));
-    if (!beginRecord("openMenu"))
-        return;
-    output_->writer.Key("menu");
-    output_->writer.String(windowName.c_str());
-    endRecord();
-}
-
-void GameLog::logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice)
+// The force a side deployed: its specification, points limit and the leaf groups it took.
+template <class Writer> void writeDeployedForce(Writer& writer, const armies::ArmySpecChoice& choice)
 {
     const armies::ArmySpec& spec = choice.getSpec();
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
     writer.Key("spec");
     writer.String(spec.getCode().c_str());
@@ -614,8 +604,9 @@ void GameLog::logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice
             writer.Key("units");
             writer.StartArray();
             for (int32_t kind = 0; kind < units->getKindCount(); ++kind) {
+                const std::string& blueprint = units->getKind(kind).blueprintName;
                 writer.StartObject();
-                writer.Key(units->getKind(kind).blueprintName.c_str());
+                writer.Key(blueprint.c_str(), static_cast<rapidjson::SizeType>(blueprint.size()), true);
                 writer.Int(units->getKind(kind).count);
                 writer.EndObject();
             }
@@ -625,110 +616,119 @@ void GameLog::logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice
     }
     writer.EndArray();
     writer.EndObject();
+}
+
+} // namespace
+
+void GameLog::keepEntry(Entry entry)
+{
+    entry.dateTime = now();
+    keep(entries_, std::move(entry));
+}
+
+void GameLog::logOpenMenu(const std::string& windowName)
+{
+    Entry entry;
+    entry.eventType = "openMenu";
+    entry.menuName = windowName;
+    keepEntry(std::move(entry));
+    if (!beginRecord("openMenu"))
+        return;
+    output_->writer.Key("menu");
+    output_->writer.String(windowName.c_str());
+    endRecord();
+}
+
+void GameLog::logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writeDeployedForce(writer, choice);
     Entry entry;
     entry.eventType = "DeployForce";
-    entry.dateTime = now();
     entry.side = side;
     entry.force = buffer.GetString();
-    keep(entries_, std::move(entry));
+    keepEntry(std::move(entry));
+    if (!beginRecord("DeployForce"))
+        return;
+    output_->writer.Key("side");
+    output_->writer.Uint(side);
+    output_->writer.Key("force");
+    writeDeployedForce(output_->writer, choice);
+    endRecord();
 }
 
 void GameLog::logNotificationToAllPlayers(const std::string& text)
 {
+    // "clearLog" only clears the view.
     if (text == "clearLog")
         return;
     Entry entry;
     entry.eventType = "NotificationToAllPlayers";
-    entry.dateTime = now();
     entry.text = text;
-    keep(entries_, std::move(entry));
+    keepEntry(std::move(entry));
+    if (!beginRecord("NotificationToAllPlayers"))
+        return;
+    output_->writer.Key("text");
+    output_->writer.String(text.c_str());
+    endRecord();
 }
 
 void GameLog::logNotificationToPlayer(uint32_t side, const std::string& text)
 {
     Entry entry;
     entry.eventType = "NotificationToPlayer";
-    entry.dateTime = now();
     entry.side = side;
     entry.text = text;
-    keep(entries_, std::move(entry));
+    keepEntry(std::move(entry));
+    if (!beginRecord("NotificationToPlayer"))
+        return;
+    output_->writer.Key("side");
+    output_->writer.Uint(side);
+    output_->writer.Key("text");
+    output_->writer.String(text.c_str());
+    endRecord();
 }
 
 void GameLog::logTriggerEndedGame(const std::string& triggerName)
 {
     Entry entry;
     entry.eventType = "TriggerEndedGame";
-    entry.dateTime = now();
     entry.triggerName = triggerName;
-    keep(entries_, std::move(entry));
+    keepEntry(std::move(entry));
+    if (!beginRecord("TriggerEndedGame"))
+        return;
+    output_->writer.Key("triggerName");
+    output_->writer.String(triggerName.c_str());
+    endRecord();
 }
 
 void GameLog::logObjectiveStateChange(
     uint32_t objective, std::optional<uint32_t> side, const std::string& text, const std::string& newState)
 {
+    if (!c_.entities.peek<components::ObjectiveComponent>(objective))
+        return;
     Entry entry;
     entry.eventType = "ObjectiveStateChange";
-    entry.dateTime = now();
     entry.objectiveId = objective;
     entry.objectiveSide = side;
     entry.objectiveText = text;
     entry.newState = newState;
-    keep(entries_, std::move(entry));
-}
-
-void GameLog::logOrder(const orders::Order& order, uint32_t side, bool remoteOrReplay)
-{
-    overwatch_ = false;
-    remoteOrReplay_ = remoteOrReplay;
-    // Another device's or a replay's orders were logged where they were given.
-    if (remoteOrReplay)
+    keepEntry(std::move(entry));
+    if (!beginRecord("ObjectiveStateChange"))
         return;
-    Entry entry;
-    entry.orderType = orders::orderTypeName(order.type());
-    entry.dateTime = now();
-    entry.orderSide = side;
-    if (const auto* attack = dynamic_cast<const orders::RangedAttackOrder*>(&order)) {
-        entry.entityId = attack->entity();
-        entry.targetEntityId = attack->getTarget();
-        if (attack->getWeapon())
-            entry.weapon = attack->getWeapon()->getName();
-    } else if (const auto* hexAttack = dynamic_cast<const orders::AttackHexOrder*>(&order)) {
-        entry.entityId = hexAttack->entity();
-        entry.targetHexIndex = static_cast<int32_t>(hexAttack->getHex());
-        if (hexAttack->getWeapon())
-            entry.weapon = hexAttack->getWeapon()->getName();
-    } else {
-        entry.entityId = order.entity();
-        entry.orderDescription = order.describe();
+    auto& w = output_->writer;
+    w.Key("objectiveID");
+    w.Uint(objective);
+    if (side) {
+        w.Key("objectiveSide");
+        w.Uint(*side);
     }
-    keep(entries_, std::move(entry));
-    lastOrderSide_ = side;
-    // A unit's first ranged attack of the turn opens its attack summary.
-    const auto* attack = dynamic_cast<const orders::RangedAttackOrder*>(&order);
-    if (!output_ || !attack || !attackersThisTurn_.insert(attack->entity()).second)
-        return;
-    if (!attackSummary_)
-        attackSummary_ = std::make_unique<AttackSequenceSummary>();
-    float position[3] = { 0.0f, 0.0f, 0.0f };
-    getPosition(attack->getTarget(), position);
-    attackSummary_->restart(attack->entity(), side, attack->getTarget(), position);
-}
-
-void GameLog::logRangedAttack(const RangedAttackRecord& attack)
-{
-    if (remoteOrReplay_)
-        return;
-    Entry entry;
-    entry.eventType = overwatch_ ? "OverwatchAttack" : "RangedAttack";
-    entry.dateTime = now();
-    entry.entityId = attack.attacker;
-    entry.weapon = attack.weapon;
-    entry.defenderId = attack.defender;
-    entry.expectedNumberOfLosses = attack.expectedLosses;
-    entry.probabilityAtLeastOneLoss = 1.0f - attack.noLossChance;
-    keep(entries_, std::move(entry));
-    if (output_ && attackSummary_ && !overwatch_)
-        attackSummary_->addAttack(attack);
+    w.Key("objectiveText");
+    w.String(text.c_str());
+    w.Key("newState");
+    w.String(newState.c_str());
+    endRecord();
 }
 
 } // namespace replay

@@ -1,11 +1,12 @@
 // The after-action game log: one JSON file per run of the application in the Library,
-// "gamelog-<local start time>-<ms>.json", a stream of records (the engine's start, the dice
-// rolled, the attack summaries, the menus opened, the engine's exit) through a 64 KiB buffer.
+// "gamelog-<local start time>-<ms>.json", a stream of records (the engine's start, the logged
+// events, orders, attacks, dice, scenario loads, menus, notifications, turns sent, the engine's
+// exit) through a 64 KiB buffer; the event, order and scenario records are in GameLogRecords.cpp.
 // Built before the event manager, which calls setup once built; the "exit" command calls finish,
 // which closes and gzips the file and posts it to the after-action endpoint when one is given.
-// Until their records reach the file, it also keeps in memory what the session tells it (the
-// scenario loaded, the turns sent) and what the game tells it (orders, attacks, triggers,
-// objectives, menus, notifications).
+// It also keeps in memory, bounded, the newest of what the session tells it (the scenario
+// loaded, the turns sent) and what the game tells it (orders, attacks, triggers, objectives,
+// menus, notifications).
 #pragma once
 
 #include "orders/OrderLog.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -81,7 +83,7 @@ public:
         const staticmodel::Mod& mod;
         logic::PositionInfo& positions;
         logic::CombatInfo& combat;
-        const staticmodel::BlueprintHelp& blueprintHelp;
+        staticmodel::BlueprintHelp& blueprintHelp;
         scripting::CommandManager& commands;
         const net::Client& client;
         const net::PlayerList& players;
@@ -138,7 +140,13 @@ public:
         std::vector<bool> resigned;
     };
 
+    // "MapLoaded" and "ScenarioLoaded"; the world is kept for the hex positions of later records
+    // until clearWorld or the next load.
     void logScenarioLoaded(const staticmodel::World& world, const std::string& scenarioPath);
+    // The world goes away: later records leave out the hex positions.
+    void clearWorld() { world_ = nullptr; }
+    // Test hook: the Base64 text of the next side visibilities cannot be made.
+    void setVisibilityEncodingFails(bool fails) { visibilityEncodingFails_ = fails; }
     void logSendingTurn(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
         const std::vector<float>& scores, const std::vector<bool>& resigned);
     // Ends the log at exit: "EngineExit", the array closed, the file gzipped beside it and the
@@ -250,6 +258,29 @@ private:
     // "x", "y", "z" (with the suffix) of the entity's position; nothing without one.
     void writePositionGroup(uint32_t entity, const char* suffix);
     bool getPosition(uint32_t entity, float position[3]) const;
+    // The record of one logged event; false for a type without a record.
+    void writeEventRecord(const scripting::EventData& event);
+    // One member per argument, keyed by the type's parameter names.
+    void writeGenericMembers(const scripting::EventData& event);
+    // "x", "y", "z" (suffixed) of a hex: its centre and the given height, or its own height
+    // without one; -1, -1 for a hex that does not exist; nothing without a world.
+    void writeHexPositionGroup(int32_t hex, const char* suffix, std::optional<float> z);
+    void writeEntityType(uint32_t entity);
+    void writeEntityBlueprint(uint32_t entity);
+    void writeBlueprintDetails(uint32_t entity);
+    void writeContents(uint32_t entity);
+    void writeVisibility(uint32_t side);
+    // "entityID", position group and "entityType" of one entity.
+    void writeEntitySummary(const char* idKey, uint32_t entity);
+    void writeUsedUnits();
+    void writePotentialTargets(uint32_t entity);
+    void writeOrderRecord(const orders::Order& order, uint32_t side);
+    void writeMapLoaded(const staticmodel::World& world, const std::string& scenarioPath);
+    void writeScenarioLoaded(const std::string& scenarioPath);
+    void writeKey(const std::string& key);
+    // Keeps an in-memory entry stamped with the time.
+    void keepEntry(Entry entry);
+    void updateFiringRecord(const scripting::EventData& event);
     std::string getEndpoint() const;
 
     template <typename Record> static void keep(std::vector<Record>& records, Record record)
@@ -275,6 +306,18 @@ private:
     uint32_t firingEntity_ = AttackSequenceSummary::kNone;
     uint32_t firingTarget_ = AttackSequenceSummary::kNone;
     float firingPosition_[3] = { 0.0f, 0.0f, 0.0f };
+    // Where the unit of the last move-like order stood when it was logged.
+    float orderPosition_[3] = { 0.0f, 0.0f, 0.0f };
+    // The z of each entity when it was spawned; emptied at each load, as ids repeat across
+    // scenarios.
+    std::map<uint32_t, float> spawnHeights_;
+    const staticmodel::World* world_ = nullptr;
+    int32_t currentTurn_ = -1;
+    int32_t currentPhasingSide_ = -1;
+    int32_t previousTurn_ = -1;
+    int32_t previousPhasingSide_ = -1;
+    uint32_t previousStage_ = 0;
+    bool visibilityEncodingFails_ = false;
     std::set<uint32_t> attackersThisTurn_;
     std::unique_ptr<AttackSequenceSummary> attackSummary_;
 

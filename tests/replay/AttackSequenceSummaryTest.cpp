@@ -160,8 +160,10 @@ struct SummaryLog {
     {
         const rapidjson::Document records = testsupport::parseJson(rig.writtenSoFar());
         size_t n = 0;
+        // Order records carry "orderType" instead.
         for (const rapidjson::Value& record : records.GetArray())
-            n += std::string(record["eventType"].GetString()) == "AttackSequenceSummary";
+            n += record.HasMember("eventType")
+                && std::string(record["eventType"].GetString()) == "AttackSequenceSummary";
         return n;
     }
 };
