@@ -100,3 +100,16 @@ TEST_F(ActionPointsViewTest, AnOrderOfCostTwoTakesTwoIconsAtOnce)
     EXPECT_EQ(row(), "ggg----");
     h.sim.orderDispatcher.setActionPointsDisplay(nullptr);
 }
+
+// Closing the overlay while the game runs (the start menu over a loaded game) must leave the
+// row with live widgets: the next refresh draws into them, not into freed ones.
+TEST_F(ActionPointsViewTest, AClosedOverlayLeavesTheRowRefreshable)
+{
+    h.windows.closeAllWindows();
+    h.windows.update(0.0f);
+    points().points = 2;
+    points().basePoints = 1;
+    points().basePointsDeduction = 0;
+    view().refresh();
+    EXPECT_EQ(row(), "sg-----");
+}
