@@ -1,5 +1,6 @@
 #include "net/InboundFile.h"
 
+#include "engine/FileUtils.h"
 #include "t2d/utils/Compression.h"
 #include "t2d/utils/DateUtils.h"
 #include "t2d/utils/Files.h"
@@ -19,24 +20,15 @@ namespace net
 namespace
 {
 
-// The path stays below the Library directory whatever the caller was given.
+// The path stays below the Library directory whatever the caller was given, and names no
+// control character.
 bool inboundPathIsSafe(const std::string& path)
 {
-    if (path.empty() || path.front() == '/' || path.back() == '/')
+    if (!engine::FileUtils::isPlainRelativePath(path))
         return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7F)
             return false;
-        for (unsigned char c : part)
-            if (c < 0x20 || c == 0x7F || c == '\\')
-                return false;
-        start = end + 1;
-    }
     return true;
 }
 
