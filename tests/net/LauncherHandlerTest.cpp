@@ -17,6 +17,7 @@
 #include "staticmodel/World.h"
 #include "support/ExecutableGame.h"
 #include "support/LogCapture.h"
+#include "support/TextPatterns.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/LogHistory.h"
@@ -25,7 +26,6 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -429,7 +429,6 @@ TEST(LauncherHandlerCloseTime, TheTimeIsWrittenWithDigitsOnly)
 TEST(LauncherHandlerCloseTime, OnlyAChallengeRunLeavesItsCloseTime)
 {
     const std::filesystem::path folder = t2d::utils::getLibraryDirectory() + "challenge-close-times";
-    const std::regex format("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}");
     struct Case {
         std::vector<const char*> args;
         const char* file;
@@ -456,7 +455,7 @@ TEST(LauncherHandlerCloseTime, OnlyAChallengeRunLeavesItsCloseTime)
         const std::time_t before = std::time(nullptr);
         EXPECT_TRUE(handler.recordChallengeCloseTime()) << c.file;
         const std::string text = testsupport::readFile(folder / c.file);
-        EXPECT_TRUE(std::regex_match(text, format)) << "'" << text << "'";
+        EXPECT_TRUE(testsupport::fitsDigitShape(text, "####-##-##T##:##:##")) << "'" << text << "'";
         std::tm local {};
         ASSERT_NE(localtime_r(&before, &local), nullptr);
         // The local date of the call (unless midnight passed in between).

@@ -22,13 +22,13 @@
 #include "support/ModernMod.h"
 #include "support/ParseJson.h"
 #include "support/TestSupport.h"
+#include "support/TextPatterns.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <regex>
 #include <set>
 
 namespace
@@ -63,14 +63,14 @@ struct GameLogRecordsField {
             text += buffer.GetString();
         }
         seen = records.Size();
-        static const std::regex kTime("\"dateTime\":\"[^\"]*\"");
-        return std::regex_replace(text, kTime, "\"dateTime\":\"*\"");
+        return testsupport::maskJsonStringValue(text, "dateTime");
     }
     // The same as a parsed array.
     rapidjson::Document freshRecords()
     {
         std::string text = fresh();
-        text = std::regex_replace(text, std::regex("\\}\\{\"(eventType|orderType)\""), "},{\"$1\"");
+        text = testsupport::replaceAllText(text, "}{\"eventType\"", "},{\"eventType\"");
+        text = testsupport::replaceAllText(text, "}{\"orderType\"", "},{\"orderType\"");
         return testsupport::parseJson("[" + text + "]");
     }
     // A side entity whose visibility has the given bits.
@@ -431,8 +431,7 @@ std::string gameLogOfSeededRun()
     EXPECT_EQ(logs.size(), 1u);
     if (logs.size() != 1)
         return "";
-    static const std::regex kTime("\"dateTime\": \"[^\"]*\"");
-    return std::regex_replace(testsupport::GameLogRig::gunzip(logs[0]), kTime, "\"dateTime\": \"*\"");
+    return testsupport::maskJsonStringValue(testsupport::GameLogRig::gunzip(logs[0]), "dateTime");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/ModernMod.h"
 #include "support/ParseJson.h"
 #include "support/TestSupport.h"
+#include "support/TextPatterns.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/VersionNumber.h"
 
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <regex>
 #include <thread>
 
 namespace
@@ -176,8 +176,7 @@ std::vector<std::string> recordTypes(const rapidjson::Value& records)
 
 TEST(GameLog, TheFileNameCarriesTheLocalSecondAndThreeDigitsOfMilliseconds)
 {
-    const std::regex shape(
-        "/library/gamelog-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}-([0-9]{3})\\.json");
+    const std::string shape = "/library/gamelog-####-##-##_##-##-##-###.json";
     const auto second = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
     struct Case {
         int micros;
@@ -187,9 +186,8 @@ TEST(GameLog, TheFileNameCarriesTheLocalSecondAndThreeDigitsOfMilliseconds)
         { Case { 12000, "012" }, Case { 12999, "012" }, Case { 0, "000" }, Case { 999999, "999" } }) {
         const std::string name
             = replay::GameLog::makeFileName("/library/", second + std::chrono::microseconds(c.micros));
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(name, match, shape)) << name;
-        EXPECT_EQ(match[1].str(), c.millis) << name;
+        ASSERT_TRUE(testsupport::fitsDigitShape(name, shape)) << name;
+        EXPECT_EQ(name.substr(name.size() - 8, 3), c.millis) << name;
     }
 }
 

@@ -15,10 +15,10 @@
 #include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "support/TextPatterns.h"
 
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,8 +104,7 @@ public:
     // Every "dateTime" and "engineVersion" value replaced by "*", for comparison with golden records.
     static std::string masked(const std::string& text)
     {
-        static const std::regex kVarying("\"(dateTime|engineVersion)\": \"[^\"]*\"");
-        return std::regex_replace(text, kVarying, "\"$1\": \"*\"");
+        return maskJsonStringValue(maskJsonStringValue(text, "dateTime"), "engineVersion");
     }
     bool optionsParsed() const { return parsed_; }
     // The transport when the rig made its own scripted one, else null.
