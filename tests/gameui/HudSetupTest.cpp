@@ -23,10 +23,12 @@
 #include "gameui/SidePanels.h"
 #include "gameui/StatusLine.h"
 #include "support/LogCapture.h"
+#include "support/ModernMod.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/ObjectivesController.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -347,4 +349,19 @@ TEST(HudSetup, HighlightSpritesBlinkWithThePulseAndHiddenOnesKeepTheirOpacity)
     resting.update();
     EXPECT_EQ(shown->getOpacity(), 255);
     EXPECT_EQ(hidden->getOpacity(), 77);
+}
+
+TEST(HudSetup, ModernHasNoAnalysisToggleAndLooksForNone)
+{
+    // The toggle control there is of the wrong class: only a look-up would warn about it.
+    testsupport::LogCapture log;
+    testsupport::ModernMod mod;
+    sessiontest::SessionHarness h(mod.root(), { hudFixture("toggle-wrong-class") });
+    h.sim.playerManager.setLocalPlayerId(0);
+    ASSERT_TRUE(h.start("data/scenarios/river-crossing/state.json"));
+    EXPECT_EQ(h.ui.getCombatAnalysisToggle(), nullptr);
+    EXPECT_FALSE(log.contains("combatAnalysisToggleButton"));
+    const std::vector<std::string>& steps = h.ui.getSetupSteps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "combatAnalysisToggle"), 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "sidePanels"), 1) << "the rest is built";
 }
