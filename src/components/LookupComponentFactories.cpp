@@ -3,12 +3,16 @@
 #include "art/FormationLayoutManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/ComponentValues.h"
+#include "components/SideComponent.h"
 #include "orders/OrderMessage.h"
+#include "state/ChallengeStatus.h"
+#include "state/EntityManager.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "t2d/utils/Base64.h"
+#include "t2d/utils/logger.h"
 
 #include <string>
 #include <string_view>
@@ -87,6 +91,29 @@ Stored readProjectileWeapon(const Field<ProjectileComponent>&, ProjectileCompone
         return Stored::NotTaken;
     projectile.weaponSpec = weapons.getRangedWeaponSpec(std::string(value.text));
     return Stored::Taken;
+}
+
+Stored readTurnCounterStage(const Field<TurnCounterComponent>&, TurnCounterComponent& counter,
+    const TokenValue& value, state::ChallengeStatus& challenge)
+{
+    counter.stage = static_cast<TurnCounterStage>(static_cast<uint32_t>(value.integer));
+    if (counter.stage != TurnCounterStage::Over && challenge.isChallengeComplete()) {
+        logger_log(2, "This game appears to have been externally resigned.");
+        counter.stage = TurnCounterStage::Over;
+    }
+    return Stored::Taken;
+}
+
+bool validateTurnCounters(state::EntityManager& entities, state::ChallengeStatus&)
+{
+    for (const auto& [id, component] : entities.getComponents(TurnCounterComponent::kType)) {
+        uint32_t phasing = static_cast<const TurnCounterComponent&>(*component).phasingSide;
+        if (!entities.get<SideComponent>(phasing)) {
+            logger_log(3, "Phasing side %u does not exist", phasing);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace components

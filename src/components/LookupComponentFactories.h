@@ -11,6 +11,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/ProjectileComponent.h"
 #include "components/TableComponentFactory.h"
+#include "components/TurnCounterComponent.h"
 
 #include <tuple>
 #include <type_traits>
@@ -20,6 +21,11 @@ class FormationLayoutManager;
 namespace behaviours
 {
 class BehaviourTreeLibrary;
+}
+
+namespace state
+{
+class ChallengeStatus;
 }
 
 namespace staticmodel
@@ -57,8 +63,21 @@ protected:
             std::apply([&](Sources&... sources) { Write(field, component, writer, sources...); }, sources_);
     }
 
-private:
     std::tuple<Sources&...> sources_;
+};
+
+// The same, with ValidateAll(entities, sources...) run over the whole state after it is read.
+template <class T, auto Read, auto Write, auto ValidateAll, class... Sources>
+class CheckedLookupComponentFactory : public LookupComponentFactory<T, Read, Write, Sources...>
+{
+public:
+    using LookupComponentFactory<T, Read, Write, Sources...>::LookupComponentFactory;
+
+    bool validateAll(state::EntityManager& entities) override
+    {
+        return std::apply(
+            [&](Sources&... sources) { return ValidateAll(entities, sources...); }, this->sources_);
+    }
 };
 
 // "n": the nation of that display name; one that no side has leaves none.
@@ -81,6 +100,12 @@ Stored readCloseWeapon(const Field<CloseWeaponComponent>& field, CloseWeaponComp
 // "it": the interpenetration type of that name, written back by name; the empty text is none.
 Stored readObstructionType(const Field<ObstructionComponent>& field, ObstructionComponent& obstruction,
     const TokenValue& value, const staticmodel::InterpenetrationTypeList& types);
+// "st": the stage, read as Over while the open network challenge is complete: the game
+// was resigned elsewhere.
+Stored readTurnCounterStage(const Field<TurnCounterComponent>& field, TurnCounterComponent& counter,
+    const TokenValue& value, state::ChallengeStatus& challenge);
+// Refused when a counter's phasing side does not exist.
+bool validateTurnCounters(state::EntityManager& entities, state::ChallengeStatus& challenge);
 void writeObstructionType(const Field<ObstructionComponent>& field, const ObstructionComponent& obstruction,
     state::JsonWriter& writer, const staticmodel::InterpenetrationTypeList& types);
 // "w": the ranged weapon of that name; one that cannot be loaded leaves none, which
@@ -110,5 +135,10 @@ using ObstructionComponentFactory = LookupComponentFactory<ObstructionComponent,
 // "s", "wi": weapon index, "na": no ammunition, "aa": alternate ammunition}.
 using ProjectileComponentFactory = LookupComponentFactory<ProjectileComponent, &readProjectileWeapon, nullptr,
     staticmodel::WeaponSpecManager>;
+
+// An object of the turn, step, phasing, first and winning side, stage and rule switches;
+// exactly one entity of a state has it.
+using TurnCounterComponentFactory = CheckedLookupComponentFactory<TurnCounterComponent, &readTurnCounterStage,
+    nullptr, &validateTurnCounters, state::ChallengeStatus>;
 
 } // namespace components

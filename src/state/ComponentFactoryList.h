@@ -13,7 +13,6 @@
 #include "components/RangedWeaponComponentFactory.h"
 #include "components/SideComponentFactory.h"
 #include "components/TableComponentFactories.h"
-#include "components/TurnCounterComponentFactory.h"
 #include "gamerules/MovementAbility.h"
 
 namespace staticmodel
