@@ -5,7 +5,7 @@
 #include "behaviours/PathItem.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BuffComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/HitPointsComponent.h"
 #include "components/MoveComponent.h"
 #include "components/PositionComponent.h"
@@ -374,7 +374,7 @@ NodeStatus CrashAction::update(
         if (!context.holds(entity, component))
             return NodeStatus::Succeeded;
     }
-    components::destroyEntityWithChildren(entity, state::kNoEntity, entities, context.events, false);
+    state::destroyEntityWithChildren(entity, state::kNoEntity, entities, context.events, false);
     return NodeStatus::Succeeded;
 }
 

@@ -5,7 +5,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/MobilityComponent.h"
 #include "components/MoralePointsComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
@@ -278,7 +278,7 @@ NodeStatus PostForceMarchRollAction::update(
     if (morale->current > 0)
         --morale->current;
     if (morale->current == 0) {
-        components::destroyEntityWithChildren(entity, kNoLeader, entities, context.events, false);
+        state::destroyEntityWithChildren(entity, kNoLeader, entities, context.events, false);
         return NodeStatus::Succeeded;
     }
     const auto* position = entities.get<components::PositionComponent>(entity);

@@ -8,7 +8,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
@@ -419,7 +419,7 @@ bool PathMoveAction::changeHexes(BehaviourContext& context, components::Behaviou
                 protectedByOthers = true;
         }
         if (captive != PathMoveActionData::kNone && !protectedByOthers) {
-            components::destroyEntityWithChildren(captive, entity, entities, context.events, false);
+            state::destroyEntityWithChildren(captive, entity, entities, context.events, false);
             if (!context.holds(entity, component))
                 return true;
         }

@@ -6,7 +6,7 @@
 #include "components/Blueprint.h"
 #include "components/ComponentType.h"
 #include "components/ControlPointComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/HitPointsComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
@@ -356,7 +356,7 @@ void StateCommands::inflictStrengthLoss(uint32_t entity, int loss)
     // A negative loss adds strength; the sum stops at the largest strength instead of wrapping.
     hitPoints->current = saturatingAdd(hitPoints->current, -int64_t { loss });
     if (hitPoints->current <= 0)
-        components::destroyEntityWithChildren(entity, kNone, entities_, events_, false);
+        state::destroyEntityWithChildren(entity, kNone, entities_, events_, false);
 }
 
 void StateCommands::setControl(uint32_t controlPoint, uint32_t side)

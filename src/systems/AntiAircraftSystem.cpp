@@ -3,7 +3,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/BuffComponent.h"
 #include "components/ChildLinksComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/FacingComponent.h"
 #include "components/FormationSlots.h"
 #include "components/HitPointsComponent.h"
@@ -260,7 +260,7 @@ bool AntiAircraftSystem::resolveShot(
         events_.raise(scripting::EventArgsHit(
             EventId::Hit, unit, aircraft, std::string(), 0, 0, 0, at.x, at.y, at.z + 0.001f, 1, -strength));
         if (entities_.exists(aircraft))
-            components::destroyEntityWithChildren(aircraft, kNone, entities_, events_, false);
+            state::destroyEntityWithChildren(aircraft, kNone, entities_, events_, false);
     }
 
     if (auto* still = entities_.get<components::RangedWeaponComponent>(holder))

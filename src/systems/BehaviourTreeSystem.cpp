@@ -6,7 +6,7 @@
 #include "behaviours/MorphAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "logic/EntityInfo.h"
@@ -241,7 +241,7 @@ void BehaviourTreeSystem::destroyPending()
     pending.swap(pendingDestructions_);
     for (const auto& [entity, destroyer] : pending)
         if (entities_.exists(entity))
-            components::destroyEntityWithChildren(entity, destroyer, entities_, events_, false);
+            state::destroyEntityWithChildren(entity, destroyer, entities_, events_, false);
 }
 
 void BehaviourTreeSystem::raisePending()

@@ -5,7 +5,7 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/BuffComponent.h"
 #include "components/CloseWeaponComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/MoralePointsComponent.h"
@@ -92,16 +92,16 @@ void CloseWeaponSystem::update(bool, float)
             // Read again: the rules may have changed what the store holds.
             const auto* defenderLeft = entities_.get<components::HitPointsComponent>(defender);
             if (defenderLeft && defenderLeft->current < 1)
-                components::destroyEntityWithChildren(defender, attacker, entities_, events_, false);
+                state::destroyEntityWithChildren(defender, attacker, entities_, events_, false);
             const auto* attackerLeft = entities_.get<components::HitPointsComponent>(attacker);
             if (attackerLeft && attackerLeft->current < 1)
-                components::destroyEntityWithChildren(attacker, defender, entities_, events_, false);
+                state::destroyEntityWithChildren(attacker, defender, entities_, events_, false);
         } else if (entities_.get<components::MoralePointsComponent>(defender) && mod_.usesActionPoints()) {
             if (close)
                 resolveCloseCombat(attacker, defender, close, moved);
             const auto* morale = entities_.get<components::MoralePointsComponent>(defender);
             if (morale && morale->current < 1)
-                components::destroyEntityWithChildren(defender, attacker, entities_, events_, false);
+                state::destroyEntityWithChildren(defender, attacker, entities_, events_, false);
         }
     }
     attacks.clear();

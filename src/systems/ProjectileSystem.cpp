@@ -7,7 +7,7 @@
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/BridgeComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/HitPointsComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/MoveComponent.h"
@@ -279,7 +279,7 @@ void ProjectileSystem::resolveAttack(
             after - before));
     }
     if (destroyed)
-        components::destroyEntityWithChildren(target, projectile.attacker, entities_, events_, true);
+        state::destroyEntityWithChildren(target, projectile.attacker, entities_, events_, true);
     else if (auto* draw = entities_.get<components::ModelDrawComponent>(target))
         draw->modelChanged = true;
     for (uint32_t victim : struck) {
@@ -287,7 +287,7 @@ void ProjectileSystem::resolveAttack(
         if (!points)
             continue;
         if (points->current < 1)
-            components::destroyEntityWithChildren(victim, projectile.attacker, entities_, events_, true);
+            state::destroyEntityWithChildren(victim, projectile.attacker, entities_, events_, true);
         else if (auto* draw = entities_.get<components::ModelDrawComponent>(victim))
             draw->modelChanged = true;
     }
@@ -422,7 +422,7 @@ void ProjectileSystem::attackUnitInHex(const components::ProjectileComponent& pr
         for (uint32_t victim : struck) {
             const auto* points = entities_.get<components::HitPointsComponent>(victim);
             if (points && points->current < 1)
-                components::destroyEntityWithChildren(victim, projectile.attacker, entities_, events_, true);
+                state::destroyEntityWithChildren(victim, projectile.attacker, entities_, events_, true);
             else if (auto* draw = entities_.get<components::ModelDrawComponent>(victim))
                 draw->modelChanged = true;
         }

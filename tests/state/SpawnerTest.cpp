@@ -7,7 +7,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CoverComponent.h"
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 #include "components/FacingComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/QualityComponent.h"
@@ -237,10 +237,10 @@ TEST_F(SpawnerTest, UncountedSpawnsChangeNeitherSpawnedNorLostFigures)
     EXPECT_EQ(side->spawnedUnitCount, 1);
     EXPECT_EQ(side->spawnedUnitVictoryPoints, 2);
 
-    components::destroyEntityWithChildren(21, kNoEntity, entities, events, false);
+    state::destroyEntityWithChildren(21, kNoEntity, entities, events, false);
     EXPECT_EQ(side->lossesCount, 0);
     EXPECT_EQ(side->lossesVictoryPoints, 0);
-    components::destroyEntityWithChildren(20, kNoEntity, entities, events, false);
+    state::destroyEntityWithChildren(20, kNoEntity, entities, events, false);
     EXPECT_EQ(side->lossesCount, 1);
     EXPECT_EQ(side->lossesVictoryPoints, 2);
 

@@ -1,4 +1,4 @@
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -14,37 +14,39 @@
 #include <cmath>
 #include <limits>
 
-namespace components
+namespace state
 {
 
 namespace
 {
 
 // A leader that can still move gets away when its parent is shot to pieces.
-bool leaderEscapes(uint32_t child, const state::EntityManager& entities)
+bool leaderEscapes(uint32_t child, const EntityManager& entities)
 {
-    const auto* quality = entities.get<QualityComponent>(child);
-    const auto* mobility = entities.get<MobilityComponent>(child);
-    return quality && quality->leader && mobility && mobility->allowance > std::numeric_limits<float>::epsilon();
+    const auto* quality = entities.get<components::QualityComponent>(child);
+    const auto* mobility = entities.get<components::MobilityComponent>(child);
+    return quality && quality->leader && mobility
+        && mobility->allowance > std::numeric_limits<float>::epsilon();
 }
 
 // A transporter of the side whose last cargo was the destroyed entity and which
 // now carries nothing; the last one in map order, or none.
-uint32_t findEmptiedContainer(uint32_t destroyed, uint32_t side, const state::EntityManager& entities)
+uint32_t findEmptiedContainer(uint32_t destroyed, uint32_t side, const EntityManager& entities)
 {
-    const uint64_t needed = componentMask(
-        ComponentType::Position, ComponentType::Move, ComponentType::Allegiance, ComponentType::Mobility);
-    uint32_t found = state::kNoEntity;
-    for (const auto& [id, component] : entities.getComponents(ComponentType::ChildLinks)) {
-        const auto& links = static_cast<const ChildLinksComponent&>(*component);
+    const uint64_t needed
+        = components::componentMask(components::ComponentType::Position, components::ComponentType::Move,
+            components::ComponentType::Allegiance, components::ComponentType::Mobility);
+    uint32_t found = kNoEntity;
+    for (const auto& [id, component] : entities.getComponents(components::ComponentType::ChildLinks)) {
+        const auto& links = static_cast<const components::ChildLinksComponent&>(*component);
         if (!entities.hasComponents(id, needed) || entities.isBeingDestroyed(id))
             continue;
-        if (entities.get<AllegianceComponent>(id)->side != side || !links.transporter || !links.lmou
-            || links.lc != destroyed)
+        if (entities.get<components::AllegianceComponent>(id)->side != side || !links.transporter
+            || !links.lmou || links.lc != destroyed)
             continue;
         bool carries = false;
-        for (const ChildLink& link : links.links)
-            carries = carries || (!link.permanent && link.entity != state::kNoEntity);
+        for (const components::ChildLink& link : links.links)
+            carries = carries || (!link.permanent && link.entity != kNoEntity);
         if (!carries)
             found = id;
     }
@@ -53,16 +55,16 @@ uint32_t findEmptiedContainer(uint32_t destroyed, uint32_t side, const state::En
 
 } // namespace
 
-void recordLoss(uint32_t entity, state::EntityManager& entities)
+void recordLoss(uint32_t entity, EntityManager& entities)
 {
-    const auto* allegiance = entities.get<AllegianceComponent>(entity);
+    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
     if (!allegiance || allegiance->uncounted)
         return;
-    auto* side = entities.get<SideComponent>(allegiance->side);
+    auto* side = entities.get<components::SideComponent>(allegiance->side);
     if (!side)
         return;
     side->lossesCount += 1;
-    if (const auto* points = entities.get<VictoryPointsComponent>(entity)) {
+    if (const auto* points = entities.get<components::VictoryPointsComponent>(entity)) {
         // Single-precision sums, each truncated toward zero, as every peer computes them.
         float lost = std::trunc(static_cast<float>(side->lossesVictoryPoints) + points->value);
         lost = std::trunc(lost + points->mergedValue);
@@ -71,7 +73,7 @@ void recordLoss(uint32_t entity, state::EntityManager& entities)
     }
 }
 
-void destroyEntityWithChildren(uint32_t entity, uint32_t destroyer, state::EntityManager& entities,
+void destroyEntityWithChildren(uint32_t entity, uint32_t destroyer, EntityManager& entities,
     scripting::EventManager& events, bool leadersMaySurvive)
 {
     // A cycle in the child links leads back to an entity already on its way out.
@@ -82,35 +84,36 @@ void destroyEntityWithChildren(uint32_t entity, uint32_t destroyer, state::Entit
 
     // The component is looked up again for each link: a subscriber may change it.
     for (size_t i = 0;; ++i) {
-        auto* links = entities.get<ChildLinksComponent>(entity);
+        auto* links = entities.get<components::ChildLinksComponent>(entity);
         if (!links || i >= links->links.size())
             break;
         uint32_t child = links->links[i].entity;
-        if (links->links[i].permanent || child == state::kNoEntity
-            || !entities.hasComponents(child, componentMask(ComponentType::Allegiance)))
+        if (links->links[i].permanent || child == kNoEntity
+            || !entities.hasComponents(
+                child, components::componentMask(components::ComponentType::Allegiance)))
             continue;
         if (leadersMaySurvive && leaderEscapes(child, entities)) {
-            if (auto* parent = entities.get<ParentLinkComponent>(child))
-                parent->parent = state::kNoEntity;
+            if (auto* parent = entities.get<components::ParentLinkComponent>(child))
+                parent->parent = kNoEntity;
             events.raise(scripting::EventArgsUU(scripting::EventId::LeaderSurvived, child, destroyer));
         } else
             destroyEntityWithChildren(child, destroyer, entities, events, leadersMaySurvive);
-        links = entities.get<ChildLinksComponent>(entity);
+        links = entities.get<components::ChildLinksComponent>(entity);
         if (links && i < links->links.size())
-            links->links[i].entity = state::kNoEntity;
+            links->links[i].entity = kNoEntity;
     }
 
-    const auto* allegiance = entities.get<AllegianceComponent>(entity);
-    const uint32_t side = allegiance ? allegiance->side : kNoSide;
+    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
+    const uint32_t side = allegiance ? allegiance->side : components::kNoSide;
     entities.unmarkBeingDestroyed(entity);
-    entities.destroyEntity(entity, state::RemovalReason::Destroyed);
+    entities.destroyEntity(entity, RemovalReason::Destroyed);
     events.raise(scripting::EventArgsUU(scripting::EventId::EntityDestroyed, entity, destroyer));
 
-    if (side == kNoSide)
+    if (side == components::kNoSide)
         return;
     uint32_t container = findEmptiedContainer(entity, side, entities);
-    if (container != state::kNoEntity)
+    if (container != kNoEntity)
         destroyEntityWithChildren(container, destroyer, entities, events, leadersMaySurvive);
 }
 
-} // namespace components
+} // namespace state

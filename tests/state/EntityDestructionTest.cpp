@@ -1,7 +1,7 @@
 // The removal cascade: the order of notifications and events, the side's loss
 // counting, leaders that survive a hit, cyclic links, the container left empty,
 // and the side's action points.
-#include "components/EntityDestruction.h"
+#include "state/EntityDestruction.h"
 
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -142,7 +142,7 @@ protected:
     }
     void destroy(uint32_t id, uint32_t destroyer = kNoEntity, bool leadersMaySurvive = false)
     {
-        components::destroyEntityWithChildren(id, destroyer, entities, events, leadersMaySurvive);
+        state::destroyEntityWithChildren(id, destroyer, entities, events, leadersMaySurvive);
     }
 
     std::vector<std::string> trace;
@@ -221,7 +221,7 @@ TEST_F(EntityDestructionTest, LossesCountPointsInSinglePrecisionTruncatedTowardZ
     unit(51, 9);
     points(51, 4);
     ASSERT_TRUE(entities.createEntity(52, SpawnType::ScenarioStart));
-    components::recordLoss(52, entities);
+    state::recordLoss(52, entities);
     destroy(51);
     destroy(52);
     EXPECT_FALSE(entities.exists(51));

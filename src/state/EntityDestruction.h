@@ -11,17 +11,14 @@ class EventManager;
 }
 namespace state
 {
-class EntityManager;
-}
 
-namespace components
-{
+class EntityManager;
 
 // destroyer: the entity that caused it, or 4294967295. leadersMaySurvive: only
 // a projectile's hit lets a mobile leader child escape its parent's end.
-void destroyEntityWithChildren(uint32_t entity, uint32_t destroyer, state::EntityManager& entities,
+void destroyEntityWithChildren(uint32_t entity, uint32_t destroyer, EntityManager& entities,
     scripting::EventManager& events, bool leadersMaySurvive);
 // Adds the entity to its side's losses, unless it is uncounted.
-void recordLoss(uint32_t entity, state::EntityManager& entities);
+void recordLoss(uint32_t entity, EntityManager& entities);
 
-} // namespace components
+} // namespace state
