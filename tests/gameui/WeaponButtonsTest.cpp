@@ -4,16 +4,23 @@
 #include "gameui/WeaponButtons.h"
 
 #include "app/SessionTestSupport.h"
+#include "art/Frames.h"
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "engine/FileUtils.h"
+#include "engine/FontCache.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetResources.h"
 #include "gameui/InGameUI.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "support/LogCapture.h"
+#include "support/ModernMod.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/TooltipCollection.h"
@@ -257,4 +264,52 @@ TEST_F(WeaponButtonsTest, TheSecondButtonsScriptSelectsTheUnitAgainWithThatWeapo
     EXPECT_EQ(h->ui.getViewingPlayer()->getSelected(), static_cast<int32_t>(kRowSquad));
     EXPECT_EQ(picture(1), "core-ingame/weapon-button-bayonet-selected.png");
     EXPECT_EQ(info(), "Bayonets");
+}
+
+TEST(WeaponButtonsModern, AFiredWeaponIsMarkedWithAnOverlayMadeOncePerButton)
+{
+    testsupport::ModernBattlefield field;
+    ASSERT_EQ(field.graph.mod.getEra(), staticmodel::Era::Modern);
+    // The sample art's HUD sheet, on buttons of a bare root.
+    engine::FileUtils files { testsupport::binaryDir().string() };
+    files.setSearchPaths({ "art/sd/", "art/" });
+    engine::TextureCache textures { files };
+    engine::SpriteFrameCache spriteFrames { files, textures };
+    engine::FontCache fonts { files };
+    engine::ui::WidgetResources widgets { files, textures, spriteFrames, fonts };
+    ASSERT_TRUE(spriteFrames.addSpriteFramesWithFile("core-ingame/core-ingame.plist"));
+    art::Frames frames { spriteFrames, 1.0f, 1.0f };
+    engine::RefPtr<engine::Node> root = engine::Node::create();
+    for (const char* name : { "weaponButton0", "weaponButton1" }) {
+        engine::RefPtr<engine::ui::Button> made = engine::ui::Button::create(widgets);
+        made->setName(name);
+        root->addChild(made.get());
+    }
+    wincontrollers::TooltipCollection tips(root.get());
+    gameui::WeaponButtons row(field.graph.mod, field.entities, *root, field.graph.combatInfo, frames, tips,
+        field.graph.commandManager);
+    ASSERT_EQ(row.getButtons().size(), 2u);
+    const staticmodel::RangedWeaponSpec* rifle = field.weapon("rifle");
+    ASSERT_NE(rifle, nullptr);
+    engine::ui::Button& first = *row.getButtons()[0];
+    const auto overlays = [&first] {
+        int count = 0;
+        for (const auto& child : first.getChildren())
+            count += child->getName() == gameui::WeaponButtons::kOverlayName;
+        return count;
+    };
+
+    row.setupButton(0, "button-rifle", rifle, nullptr, true, "Rifle", false);
+    ASSERT_EQ(overlays(), 1);
+    engine::Node* overlay = first.getChildByName(gameui::WeaponButtons::kOverlayName);
+    EXPECT_TRUE(overlay->isVisible());
+    row.setupButton(0, "button-rifle", rifle, nullptr, false, "Rifle", false);
+    EXPECT_FALSE(overlay->isVisible()) << "not fired: hidden";
+    row.setupButton(0, "button-rifle", rifle, nullptr, true, "Rifle", false);
+    EXPECT_EQ(overlays(), 1) << "made once, shown again";
+    EXPECT_EQ(first.getChildByName(gameui::WeaponButtons::kOverlayName), overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    // The second button has fired nothing: no overlay made.
+    row.setupButton(1, "button-rifle", rifle, nullptr, false, "Rifle", true);
+    EXPECT_EQ(row.getButtons()[1]->getChildByName(gameui::WeaponButtons::kOverlayName), nullptr);
 }
