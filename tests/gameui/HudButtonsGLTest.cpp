@@ -129,3 +129,30 @@ TEST_F(HudButtonsGL, ACancelledQuestionLeavesTheTurnAndAClickOnTheButtonAsksAgai
     frames(30);
     EXPECT_EQ(counter().phasingSide, 0u);
 }
+
+TEST_F(HudButtonsGL, SpaceInTheQuestionEndsTheTurn)
+{
+    game->settings.setBool(core::SETTING_CONFIRM_END_TURN_ENABLED, true);
+    pushKeyPress(SDLK_RETURN);
+    frames(3);
+    ASSERT_TRUE(windows().isWindowOpen("confirm-end-turn"));
+    pushKeyPress(SDLK_SPACE);
+    frames(3);
+    EXPECT_FALSE(windows().isWindowOpen("confirm-end-turn"));
+    EXPECT_TRUE(windows().isWindowOpen("map-overlay"));
+    for (int i = 0; i < 300 && counter().phasingSide == 0u; ++i)
+        frames(1);
+    EXPECT_EQ(counter().phasingSide, 1u);
+}
+
+TEST_F(HudButtonsGL, EnterWithTheHighlightEndsTheTurnAtOnce)
+{
+    game->settings.setBool(core::SETTING_CONFIRM_END_TURN_ENABLED, true);
+    ui().getEndTurnButton()->setHighlighted(true);
+    pushKeyPress(SDLK_RETURN);
+    frames(3);
+    EXPECT_FALSE(windows().isWindowOpen("confirm-end-turn"));
+    for (int i = 0; i < 300 && counter().phasingSide == 0u; ++i)
+        frames(1);
+    EXPECT_EQ(counter().phasingSide, 1u);
+}
