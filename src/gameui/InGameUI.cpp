@@ -28,6 +28,7 @@
 #include "gameui/EndTurnButton.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
+#include "gameui/ForceMarchButton.h"
 #include "gameui/FormationButton.h"
 #include "gameui/HeightFogLayer.h"
 #include "gameui/HexOutlineLayer.h"
@@ -39,6 +40,7 @@
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
 #include "gameui/RadarDotLayer.h"
+#include "gameui/RallyButton.h"
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectedUnitInfo.h"
 #include "gameui/SelectionRing.h"
@@ -47,6 +49,7 @@
 #include "gameui/StatusLine.h"
 #include "gameui/TerrainView.h"
 #include "gameui/UnitTab.h"
+#include "gameui/WeaponButtons.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "net/LauncherHandler.h"
@@ -142,6 +145,8 @@ InGameUI::~InGameUI()
         c_.timer.remove(static_cast<uint32_t>(statusTimer_));
     if (objectivesTimer_ != kNone)
         c_.timer.remove(static_cast<uint32_t>(objectivesTimer_));
+    if (endTurnTimer_ != kNone)
+        c_.timer.remove(static_cast<uint32_t>(endTurnTimer_));
     if (c_.facingView.getInGameUI() == this)
         c_.facingView.setInGameUI(nullptr);
     if (overlayNode_)
@@ -155,6 +160,7 @@ void InGameUI::subscribeEvents()
     // The handlers of completed actions, turn starts and game over join with the HUD's
     // buttons; until then the panels are refreshed.
     events.subscribe(EventId::ActionCompleted, this, [this] {
+        resumeEndTurnNextFrame();
         c_.actionPointsView.refresh();
         if (sidePanels_)
             sidePanels_->update();
@@ -170,10 +176,20 @@ void InGameUI::subscribeEvents()
         statusLine_->setLocalPlayer(c_.playerManager.getLocalPlayer());
         phasingFlag_->setLocalPlayer(c_.playerManager.getLocalPlayer());
         updateStatusText();
+        if (endTurnButton_) {
+            endTurnButton_->setPossibleOrders(viewingPlayer_);
+            if (const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager))
+                endTurnButton_->setShown(
+                    viewingPlayer_ && counter->phasingSide == viewingPlayer_->getPlayer());
+        }
         // Each side finds its own view again at its turn.
         c_.cameraHandler.applyViewingSideCamera();
     });
-    events.subscribe(EventId::StartGame, this, [this] { updateStatusText(); });
+    events.subscribe(EventId::StartGame, this, [this] {
+        if (endTurnButton_)
+            endTurnButton_->setEnabled(true);
+        updateStatusText();
+    });
     events.subscribe(EventId::GameOver, this, [this] { updateStatusText(); });
     events.subscribe(EventId::FogOfWarChange, this, [this](unsigned side) {
         if (viewingPlayer_ && side == viewingPlayer_->getPlayer())
@@ -398,30 +414,7 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     }
 
     step("buttons");
-    auto* endTurn = findControl<engine::ui::Button>(&root, "endTurnButton", "InGameUI");
-    auto* attackHex = findOptionalControl<engine::ui::Button>(&root, "attackHexButton");
-    auto* objectives = findControl<engine::ui::Button>(&root, "objectivesButton", "InGameUI");
-    auto* endTurnHighlight = findControl<engine::Sprite>(&root, "endTurnButtonHighlight", "InGameUI");
-    auto* objectivesHighlight = findControl<engine::Sprite>(&root, "objectivesHighlight", "InGameUI");
-    endTurnButton_.reset();
-    if (endTurn && endTurnHighlight) {
-        c_.hudFrames.multiplyScale(*endTurnHighlight);
-        endTurnButton_ = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, *pulse_);
-        endTurnButton_->setPossibleOrders(viewingPlayer_);
-        statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
-    } else {
-        statusLine_->setButtons(nullptr, nullptr);
-    }
-    attackHexButton_.reset();
-    if (attackHex) {
-        attackHexButton_ = std::make_unique<AttackHexButton>(*attackHex);
-        attackHexButton_->setPossibleOrders(viewingPlayer_);
-    }
-    objectivesButton_.reset();
-    if (objectives && objectivesHighlight) {
-        c_.hudFrames.applyScale(*objectivesHighlight);
-        objectivesButton_ = std::make_unique<ObjectivesButton>(*objectives, *objectivesHighlight, *pulse_);
-    }
+    buildHudButtons(root, controller);
 
     step("combatAnalysis");
     buildCombatAnalysis(root);
@@ -456,6 +449,73 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
         if (auto* sprite = findOptionalControl<engine::Sprite>(&root, name))
             pulsingSprites_.push_back(
                 std::make_unique<PulsingSprite>(*sprite, *pulse_, c_.hudFrames.getScale()));
+}
+
+void InGameUI::buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller)
+{
+    using t2d::utils::findControl;
+    using t2d::utils::findOptionalControl;
+    auto* endTurn = findControl<engine::ui::Button>(&root, "endTurnButton", "InGameUI");
+    auto* attackHex = findOptionalControl<engine::ui::Button>(&root, "attackHexButton");
+    auto* objectives = findControl<engine::ui::Button>(&root, "objectivesButton", "InGameUI");
+    auto* endTurnHighlight = findControl<engine::Sprite>(&root, "endTurnButtonHighlight", "InGameUI");
+    auto* objectivesHighlight = findControl<engine::Sprite>(&root, "objectivesHighlight", "InGameUI");
+    endTurnButton_.reset();
+    if (endTurn && endTurnHighlight) {
+        c_.hudFrames.multiplyScale(*endTurnHighlight);
+        endTurnButton_ = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, *pulse_,
+            c_.commandManager, c_.config, c_.windowManager, c_.entityManager, c_.positionInfo, *this);
+        endTurnButton_->setPossibleOrders(viewingPlayer_);
+        statusLine_->setButtons(endTurnButton_.get(), offMapButton_.get());
+    } else {
+        statusLine_->setButtons(nullptr, nullptr);
+    }
+    attackHexButton_.reset();
+    if (attackHex) {
+        attackHexButton_ = std::make_unique<AttackHexButton>(*attackHex, c_.commandManager, *this);
+        attackHexButton_->setPossibleOrders(viewingPlayer_);
+    }
+    objectivesButton_.reset();
+    if (objectives && objectivesHighlight) {
+        c_.hudFrames.applyScale(*objectivesHighlight);
+        objectivesButton_ = std::make_unique<ObjectivesButton>(
+            *objectives, *objectivesHighlight, *pulse_, c_.commandManager, c_.windowManager);
+    }
+    weaponButtons_.reset();
+    if (controller.tooltips) {
+        weaponButtons_ = std::make_unique<WeaponButtons>(c_.mod, c_.entityManager, root, c_.combatInfo,
+            c_.hudFrames, *controller.tooltips, c_.commandManager);
+        weaponButtons_->setPossibleOrders(viewingPlayer_);
+    }
+    rallyButton_ = std::make_unique<RallyButton>(c_.mod, c_.entityManager, &root);
+    rallyButton_->setPossibleOrders(viewingPlayer_);
+    rallyButton_->refresh(kNone);
+    forceMarchButton_ = std::make_unique<ForceMarchButton>(c_.mod, c_.entityManager, &root);
+    forceMarchButton_->refresh(kNone);
+}
+
+void InGameUI::refreshHudButtons(int32_t entity)
+{
+    if (weaponButtons_)
+        weaponButtons_->setEntity(entity);
+    formationButton_->refresh(entity);
+    if (attackHexButton_)
+        attackHexButton_->refresh(entity);
+    if (rallyButton_)
+        rallyButton_->refresh(entity);
+    if (forceMarchButton_)
+        forceMarchButton_->refresh(entity);
+}
+
+void InGameUI::resumeEndTurnNextFrame()
+{
+    if (!endTurnButton_ || endTurnTimer_ != kNone)
+        return;
+    endTurnTimer_ = static_cast<int32_t>(c_.timer.addFrameCallback(1, [this] {
+        endTurnTimer_ = kNone;
+        if (endTurnButton_)
+            endTurnButton_->resumeRequestedEndTurn();
+    }));
 }
 
 void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
@@ -528,6 +588,12 @@ void InGameUI::gameStarted()
         if (const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager))
             endTurnButton_->setShown(counter->phasingSide == viewingPlayer_->getPlayer());
     }
+    if (weaponButtons_)
+        weaponButtons_->setPossibleOrders(viewingPlayer_);
+    if (rallyButton_)
+        rallyButton_->setPossibleOrders(viewingPlayer_);
+    if (attackHexButton_)
+        attackHexButton_->setPossibleOrders(viewingPlayer_);
 }
 
 void InGameUI::turnSent(bool gameOver)
@@ -569,6 +635,13 @@ void InGameUI::unload()
     combatAnalysisToggle_.reset();
     endTurnButton_.reset();
     attackHexButton_.reset();
+    weaponButtons_.reset();
+    rallyButton_.reset();
+    forceMarchButton_.reset();
+    if (endTurnTimer_ != kNone) {
+        c_.timer.remove(static_cast<uint32_t>(endTurnTimer_));
+        endTurnTimer_ = kNone;
+    }
     c_.notificationView.setTextControl(nullptr);
     c_.facingView.unload();
     radarDots_->unload();
@@ -626,6 +699,7 @@ void InGameUI::selectEntity(int32_t entity, bool, bool)
     if (entity != kNone && (entity < 0 || !c_.entityManager.exists(static_cast<uint32_t>(entity))))
         return;
     viewingPlayer_->selectEntity(entity);
+    refreshHudButtons(entity);
     if (entity != kNone)
         c_.eventManager.raise(scripting::EventArgsU(EventId::EntitySelected, static_cast<unsigned>(entity)));
 }
@@ -658,7 +732,7 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
         }
         ordersByHex_.clear();
     }
-    formationButton_->refresh(kNone);
+    refreshHudButtons(kNone);
     selectedUnitInfo_->setEntity(kNone);
     offMapButton_->refresh(exceptEntity);
     highlightActiveUnits(exceptEntity);
@@ -673,8 +747,6 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
             if (auto* back
                 = t2d::utils::findOptionalControl<engine::ui::Layout>(controller->getRootNode(), "panelBack"))
                 back->setVisible(false);
-    if (attackHexButton_)
-        attackHexButton_->refresh(kNone);
     statusLine_->update();
 }
 
@@ -855,9 +927,13 @@ void InGameUI::followWithCamera(uint32_t entity)
     c_.cameraHandler.applyViewingSideCamera();
 }
 
-void InGameUI::selectWeapon(int32_t)
+void InGameUI::selectWeapon(int32_t index)
 {
-    // The weapon buttons are not built yet; without them the command does nothing.
+    if (!weaponButtons_ || !viewingPlayer_)
+        return;
+    weaponButtons_->selectWeapon(index);
+    // The offers follow the weapon now chosen.
+    selectEntity(viewingPlayer_->getSelected(), true, false);
 }
 
 void InGameUI::showForces(bool)
@@ -885,6 +961,8 @@ void InGameUI::rallyUnit()
     for (const auto& possible : viewingPlayer_->getList())
         if (possible && possible->order && possible->order->type() == orders::OrderType::Rally)
             ordersByHex_.emplace(c_.positionInfo.getHexIndex(possible->order->entity()), possible);
+    if (rallyButton_)
+        rallyButton_->setPressed(!ordersByHex_.empty());
 }
 
 void InGameUI::forceMarch()
@@ -904,6 +982,8 @@ void InGameUI::endDeployment()
     if (c_.deploymentView.canEndDeployment()) {
         selectEntity(kNone, false, false);
         c_.deploymentView.endDeployment();
+        if (endTurnButton_)
+            endTurnButton_->setEnabled(true);
     }
 }
 
@@ -954,7 +1034,8 @@ void InGameUI::clearOrders()
 
 void InGameUI::promptEndTurn()
 {
-    // The end-turn button's prompt comes with the button.
+    if (endTurnButton_)
+        endTurnButton_->setHighlighted(true);
 }
 
 float InGameUI::getMinimumZoom(const engine::Size& viewport) const

@@ -126,6 +126,7 @@ class EndTurnButton;
 class EventLogView;
 class FacingView;
 class FormationButton;
+class ForceMarchButton;
 class HelpUnitImages;
 class LossesMeterCollection;
 class NotificationView;
@@ -133,6 +134,7 @@ class ObjectivesButton;
 class PhasingPlayerFlag;
 class PulseValue;
 class PulsingSprite;
+class RallyButton;
 class RadarDotLayer;
 class SelectOffMapButton;
 class SelectedUnitInfo;
@@ -142,6 +144,7 @@ class SpaceRangedAnalysis;
 class StackManager;
 class StatusLine;
 class TerrainView;
+class WeaponButtons;
 
 class InGameUI final : public scripting::InGameUIHooks
 {
@@ -295,6 +298,10 @@ public:
     EndTurnButton* getEndTurnButton() const { return endTurnButton_.get(); }
     AttackHexButton* getAttackHexButton() const { return attackHexButton_.get(); }
     ObjectivesButton* getObjectivesButton() const { return objectivesButton_.get(); }
+    FormationButton& getFormationButton() const { return *formationButton_; }
+    WeaponButtons* getWeaponButtons() const { return weaponButtons_.get(); }
+    RallyButton* getRallyButton() const { return rallyButton_.get(); }
+    ForceMarchButton* getForceMarchButton() const { return forceMarchButton_.get(); }
     SidePanels* getSidePanels() const { return sidePanels_.get(); }
     const std::vector<std::unique_ptr<PulsingSprite>>& getPulsingSprites() const { return pulsingSprites_; }
     // Who added sprite sheets at the last collection, in order.
@@ -320,6 +327,11 @@ private:
     void buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
     void buildCombatAnalysis(engine::ui::Widget& root);
     void openObjectivesAtStart();
+    // The HUD's action and weapon buttons follow the selected entity (-1: none).
+    void refreshHudButtons(int32_t entity);
+    // One frame after an action the end of turn waiting for aircraft is tried again.
+    void resumeEndTurnNextFrame();
+    void buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
     void cancelObjectivesTimer();
 
     Collaborators c_;
@@ -340,6 +352,9 @@ private:
     std::unique_ptr<EndTurnButton> endTurnButton_;
     std::unique_ptr<AttackHexButton> attackHexButton_;
     std::unique_ptr<ObjectivesButton> objectivesButton_;
+    std::unique_ptr<WeaponButtons> weaponButtons_;
+    std::unique_ptr<RallyButton> rallyButton_;
+    std::unique_ptr<ForceMarchButton> forceMarchButton_;
     std::unique_ptr<SidePanels> sidePanels_;
     std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;
     std::vector<std::string> sheetContributors_;
@@ -357,6 +372,7 @@ private:
     int32_t lastMoveHex_ = kNone;
     int32_t objectivesTimer_ = kNone;
     int32_t statusTimer_ = kNone;
+    int32_t endTurnTimer_ = kNone;
     bool fogRefreshPending_ = false;
 
     std::vector<std::string> calls_;

@@ -1,6 +1,7 @@
-// The HUD button that selects the viewing side's units off the map in turn; not drawn
-// yet, so it knows of no unit off the map. It keeps its controls and switches its
-// highlight for the status line.
+// The HUD button that selects the local side's ready off-map support in turn (air strikes,
+// paratroopers, naval bombardment, drones, artillery): shown while the side phases and has
+// such a unit ready, dressed for the first ready one. Its highlight blinks with the pulse
+// when the status line says only off-map units are left to act.
 #pragma once
 
 #include "engine/Ref.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 
 #include <cstdint>
+#include <string>
 
 namespace logic
 {
@@ -32,7 +34,6 @@ namespace staticmodel
 class Mod;
 class World;
 } // namespace staticmodel
-
 namespace wincontrollers
 {
 class TooltipCollection;
@@ -46,45 +47,55 @@ class PulseValue;
 class SelectOffMapButton
 {
 public:
-    SelectOffMapButton(state::EntityManager&, scripting::CommandManager&, logic::EntityInfo&,
-        logic::CombatInfo&, scripting::EventManager&, const staticmodel::Mod&, PulseValue&)
-    {
-    }
+    static constexpr int32_t kNone = -1;
+
+    // The kind of support a unit gives: its picture (after the overlay-buttons folder) and tooltip.
+    struct Kind {
+        const char* image;
+        const char* tooltip;
+    };
+
+    // Listens for spawned units, which may be ready at once.
+    SelectOffMapButton(state::EntityManager& entities, scripting::CommandManager& commands,
+        logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo, scripting::EventManager& events,
+        const staticmodel::Mod& mod, PulseValue& pulse);
+    ~SelectOffMapButton();
     SelectOffMapButton(const SelectOffMapButton&) = delete;
     SelectOffMapButton& operator=(const SelectOffMapButton&) = delete;
 
-    // The off-map unit after the entity; -1 for none.
-    int32_t nextOffMapEntity(int32_t) const { return -1; }
-    void refresh(int32_t) { }
-    void setWorld(const staticmodel::World*) { }
-    void setPossibleOrders(orders::PossibleOrders*) { }
     // Either control may be missing.
     void setControls(
-        engine::ui::Button* button, engine::Sprite* highlight, wincontrollers::TooltipCollection*)
-    {
-        button_ = engine::RefPtr<engine::ui::Button>(button);
-        highlight_ = engine::RefPtr<engine::Sprite>(highlight);
-        setHighlighted(highlighted_);
-    }
-    void setHighlighted(bool highlighted)
-    {
-        highlighted_ = highlighted;
-        if (highlight_)
-            highlight_->setVisible(highlighted);
-    }
+        engine::ui::Button* button, engine::Sprite* highlight, wincontrollers::TooltipCollection* tooltips);
+    void setPossibleOrders(orders::PossibleOrders* player);
+    void setWorld(const staticmodel::World* world);
+    void unload();
+    // Shows the button for the first ready unit other than leftOut (-1: none).
+    void refresh(int32_t leftOut);
+    void setHighlighted(bool highlighted);
     bool isHighlighted() const { return highlighted_; }
-    void unload()
-    {
-        button_ = nullptr;
-        highlight_ = nullptr;
-        highlighted_ = false;
-    }
-    void updatePulse() { }
+    void updatePulse();
+    // The ready unit after current in the store's order, wrapping; the first ready one when
+    // current is not ready; -1 when none is.
+    int32_t nextOffMapEntity(int32_t current) const;
+    bool isReady(uint32_t entity) const;
+    Kind kindOf(uint32_t entity) const;
+
+    engine::ui::Button* getButton() const { return button_.get(); }
+    engine::Sprite* getHighlight() const { return highlight_.get(); }
 
 private:
+    bool highlighted_ = false;
+    const staticmodel::Mod& mod_;
     engine::RefPtr<engine::ui::Button> button_;
     engine::RefPtr<engine::Sprite> highlight_;
-    bool highlighted_ = false;
+    state::EntityManager& entities_;
+    orders::PossibleOrders* player_ = nullptr;
+    logic::EntityInfo& entityInfo_;
+    logic::CombatInfo& combatInfo_;
+    scripting::EventManager& events_;
+    PulseValue& pulse_;
+    const staticmodel::World* world_ = nullptr;
+    wincontrollers::TooltipCollection* tooltips_ = nullptr;
 };
 
 } // namespace gameui

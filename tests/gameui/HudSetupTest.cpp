@@ -97,6 +97,15 @@ const ControlRow kHudControls[] = {
     { "objectivesButton", "Button", true },
     { "endTurnButtonHighlight", "Sprite", true },
     { "objectivesHighlight", "Sprite", true },
+    { "weaponButton0", "Button", false },
+    { "weaponButton1", "Button", false },
+    { "weaponButton2", "Button", false },
+    { "weaponButton3", "Button", false },
+    { "nextWeaponButton", "Button", false },
+    { "weaponInfoBackground", "ImageView", false },
+    { "weaponInfoLabel", "Text", false },
+    { "rallyButton", "Button", false },
+    { "forceMarchButton", "Button", false },
     { "combatConfirmButton", "Button", true },
     { "combatCancelButton", "Button", true },
     { "mainMenuButton", "Button", true },
@@ -160,7 +169,9 @@ TEST(HudSetup, EveryShippedOverlayHasTheControlsOfTheTableInTheirClasses)
     for (const char* name :
         { "textNotify", "lossesMeters", "panelAttacker", "panelDefender", "spriteCombatAnalysisLeftArrow",
             "spriteCombatAnalysisRightArrow", "combatAnalysisPanel", "selectedEntityName",
-            "selectedEntityNameBackground", "sp0", "sp1", "phasingPlayerIcon", "actionPoints", "ap0", "ap6" })
+            "selectedEntityNameBackground", "sp0", "sp1", "phasingPlayerIcon", "actionPoints", "ap0", "ap6",
+            "weaponButton3", "nextWeaponButton", "weaponInfoLabel", "formationButton", "attackHexButton",
+            "rallyButton", "forceMarchButton", "selectOffMapButton", "selectOffMapButtonHighlight" })
         EXPECT_NE(t2d::utils::findNodeByName(root, name), nullptr) << name;
     EXPECT_NE(root->getChildByName("textNotify"), nullptr) << "a direct child of the root";
 }

@@ -126,6 +126,10 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
             add(fmt::format("vp-5-{}-{}.png", side.code, points), hudTrack(scale, 5, points, side.colour));
         add(fmt::format("flag-{}.png", side.code), hudFlag(scale, side.colour));
     }
+    std::vector<std::pair<std::string, engine::Image>> buttons;
+    addHudButtonPictures(scale, buttons);
+    for (auto& [name, picture] : buttons)
+        add(name, std::move(picture));
     if (!writeHudSheet(hud, resolutionFolder + "core-ingame/", "core-ingame"))
         return false;
     // The selection ring's sheet and the straight losses meter's, both at the art's root.

@@ -75,6 +75,12 @@ const std::vector<std::string>& symbolKinds();
 // "ap-silver", the victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue
 // and red), "core-ingame-la8" (the selection ring) and "core-ingame-la8-ui-ax" (the meters).
 bool writeHudSheets(const std::string& resolutionFolder, int scale);
+// The HUD buttons' pictures of "core-ingame" (names without the folder): the weapon buttons
+// "weapon-<buttonimage>[-selected].png" and "weapon-used-overlay.png", the change of formation
+// "button-formation-<name>.png", "button-rally[-pressed].png", "button-force-march[-pressed].png"
+// and the off-map support "button-para.png", "button-airstrike.png", "button-off-map-ship.png",
+// "button-off-map-drone.png", "button-off-map-artillery.png".
+void addHudButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
 // The stats overlay's icons, the size markers and the planned-attack marker, added
 // to "core-ingame-4444".
 void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);

@@ -86,7 +86,8 @@ TEST(Modcheck, PrintsTheSampleMod)
     ASSERT_EQ(runModcheck("", output), 0) << output;
     for (const char* line : { "Era: WW2 (5)", "Tile size: 64 x 42", "Hex spacing: 55.42563 x 42",
              "Camera tilt: 0.7109042 rad (40.73 degrees), sine 0.6525192",
-             "HUD windows: main-menu, map-overlay, objectives", "  bayonet: close combat, strength 2",
+             "HUD windows: confirm-end-turn, main-menu, map-overlay, objectives",
+             "  bayonet: close combat, strength 2",
              "  rifle: ranged, range 1 to 5, 1 attack(s), projectile bullet",
              "  tank-gun: ranged, range 1 to 8, 1 attack(s), projectile shell",
              "  medium-tank: base texture tank",

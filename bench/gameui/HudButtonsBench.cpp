@@ -1,0 +1,174 @@
+// The end-turn button's way from the player's input to the order, in the game built as the
+// program builds it on the headless backend at 1280 x 800 over crossroads: Enter, and a
+// click on the button, each up to the EndTurn order reaching the order dispatcher (the
+// question before the end of a turn switched off); and the HUD's frame with the three
+// highlights that blink (end turn, objectives, off-map support) shown.
+// Goals: input to order under 0.5 ms; the HUD frame within 5 % of the frame without the
+// buttons' pulses.
+#include "app/AppDelegate.h"
+#include "app/GameObjects.h"
+#include "app/Session.h"
+#include "components/BehaviourTreeComponent.h"
+#include "core/Config.h"
+#include "core/LaunchOptionsParser.h"
+#include "core/SettingsKeys.h"
+#include "engine/Application.h"
+#include "engine/PlatformInput.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/ui/Button.h"
+#include "gameui/EndTurnButton.h"
+#include "gameui/InGameUI.h"
+#include "gameui/ObjectivesButton.h"
+#include "gameui/SelectOffMapButton.h"
+#include "menuui/WindowManager.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/PossibleOrders.h"
+#include "state/EntityManager.h"
+#include "state/NewGameSetup.h"
+#include "t2d/utils/Files.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+std::string hudButtonsScratch()
+{
+    return (std::filesystem::temp_directory_path() / ("tessel-hud-buttons-bench-" + std::to_string(getpid())))
+               .string()
+        + "/";
+}
+
+struct HudButtonsGame {
+    HudButtonsGame()
+    {
+        std::filesystem::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        const char* args[] = { "tessel", "--headless", "--screen-res", "1280x800", "--ai-sides", "1" };
+        if (parser.parse(6, args) != core::LaunchOptionsParser::Outcome::Run)
+            return;
+        delegate = std::make_unique<app::AppDelegate>(parser.options(), t2d::utils::getExecutableDirectory());
+        if (!delegate->applicationDidFinishLaunching(application))
+            return;
+        application.getDirector().startAnimation();
+        game = delegate->getGame();
+        benchsupport::QuietLogger quiet;
+        bool started = false;
+        game->simulation->session.startGame("data/scenarios/crossroads/state.json", "",
+            state::NewGameSetup {}, [&started](bool done) { started = done; });
+        for (int i = 0; i < 2000 && !started; ++i)
+            application.runFrame();
+        for (int i = 0; i < 30; ++i)
+            application.runFrame();
+        game->windowManager->closeWindow("objectives");
+        application.runFrame();
+        game->settings.setBool(core::SETTING_CONFIRM_END_TURN_ENABLED, false);
+        game->simulation->orderDispatcher.addListener(
+            this, [this](const orders::Order& order, uint32_t, int) {
+                if (order.type() == orders::OrderType::EndTurn)
+                    ++endTurns;
+            });
+        ok = started && game->inGameUI->getEndTurnButton();
+    }
+    ~HudButtonsGame()
+    {
+        if (game) {
+            game->simulation->orderDispatcher.removeListener(this);
+            game->simulation->session.unload();
+        }
+        delegate.reset();
+        std::filesystem::remove_all(home);
+    }
+
+    // Takes the handed-on end of turn back, untimed, so the next press finds a fresh offer.
+    void takeBack()
+    {
+        state::EntityManager& entities = game->simulation->entityManager;
+        for (const auto& [id, component] : entities.getComponents(components::ComponentType::BehaviourTree)) {
+            auto* tree = static_cast<components::BehaviourTreeComponent*>(component.get());
+            if (tree->order && tree->order->type() == orders::OrderType::EndTurn)
+                tree->order = nullptr;
+            (void)id;
+        }
+        game->inGameUI->getViewingPlayer()->update();
+    }
+
+    std::string home = hudButtonsScratch();
+    core::LaunchOptionsParser parser;
+    engine::Application application { engine::createHeadlessBackend() };
+    std::unique_ptr<app::AppDelegate> delegate;
+    app::GameObjects* game = nullptr;
+    int endTurns = 0;
+    bool ok = false;
+};
+
+HudButtonsGame& hudButtonsGame()
+{
+    static HudButtonsGame game;
+    return game;
+}
+
+// Arg 0: Enter; arg 1: a click on the end-turn button.
+void BM_EndTurnInputToOrder(benchmark::State& state)
+{
+    HudButtonsGame& bench = hudButtonsGame();
+    if (!bench.ok) {
+        state.SkipWithError("crossroads did not start with its HUD");
+        return;
+    }
+    engine::PlatformInput& input = bench.application.getInput();
+    engine::ui::Button& button = bench.game->inGameUI->getEndTurnButton()->getButton();
+    const engine::Size size = button.getContentSize();
+    const engine::Vec2 centre = button.convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    const engine::Vec2 pixel(centre.x, 800.0f - centre.y);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.takeBack();
+        const int before = bench.endTurns;
+        state.ResumeTiming();
+        if (state.range(0) == 0) {
+            input.handleKeyDown(engine::KeyCode::KEY_ENTER);
+            input.handleKeyUp(engine::KeyCode::KEY_ENTER);
+        } else {
+            input.handleMouseMove(pixel);
+            input.handleMouseDown(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
+            input.handleMouseUp(engine::EventMouse::MouseButton::BUTTON_LEFT, pixel);
+        }
+        if (bench.endTurns != before + 1) {
+            state.SkipWithError("the input did not bring one end of turn to the dispatcher");
+            break;
+        }
+    }
+    bench.takeBack();
+}
+BENCHMARK(BM_EndTurnInputToOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The hub's frame update; arg 1: the three blinking highlights shown, arg 0: all hidden.
+void BM_HudFrameWithThreePulses(benchmark::State& state)
+{
+    HudButtonsGame& bench = hudButtonsGame();
+    if (!bench.ok) {
+        state.SkipWithError("crossroads did not start with its HUD");
+        return;
+    }
+    gameui::InGameUI& ui = *bench.game->inGameUI;
+    const bool shown = state.range(0) == 1;
+    ui.getEndTurnButton()->setHighlighted(shown);
+    if (ui.getObjectivesButton())
+        ui.getObjectivesButton()->getHighlight().setVisible(shown);
+    ui.getOffMapButton().setHighlighted(shown);
+    for (auto _ : state)
+        ui.update(1.0f / 60.0f);
+    ui.getEndTurnButton()->setHighlighted(false);
+    ui.getOffMapButton().setHighlighted(false);
+}
+BENCHMARK(BM_HudFrameWithThreePulses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
