@@ -126,6 +126,7 @@ class EndTurnButton;
 class EventLogView;
 class FacingView;
 class FormationButton;
+class FullWeaponsView;
 class HelpUnitImages;
 class LossesMeterCollection;
 class NotificationView;
@@ -136,12 +137,15 @@ class PulsingSprite;
 class RadarDotLayer;
 class SelectOffMapButton;
 class SelectedUnitInfo;
+class SelectedUnitPanel;
 class SidePanels;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 class StackManager;
 class StatusLine;
 class TerrainView;
+class UnitTab;
+class UnitWeaponsPanel;
 
 class InGameUI final : public scripting::InGameUIHooks
 {
@@ -296,6 +300,11 @@ public:
     AttackHexButton* getAttackHexButton() const { return attackHexButton_.get(); }
     ObjectivesButton* getObjectivesButton() const { return objectivesButton_.get(); }
     SidePanels* getSidePanels() const { return sidePanels_.get(); }
+    UnitWeaponsPanel* getUnitWeaponsPanel() const { return unitWeapons_.get(); }
+    FullWeaponsView* getFullWeaponsView() const { return fullWeapons_.get(); }
+    SelectedUnitPanel* getSelectedUnitPanel() const { return selectedUnitPanel_.get(); }
+    SelectedUnitInfo& getSelectedUnitInfo() const { return *selectedUnitInfo_; }
+    UnitTab* getUnitTab() const { return unitTab_.get(); }
     const std::vector<std::unique_ptr<PulsingSprite>>& getPulsingSprites() const { return pulsingSprites_; }
     // Who added sprite sheets at the last collection, in order.
     const std::vector<std::string>& getSheetContributors() const { return sheetContributors_; }
@@ -319,6 +328,9 @@ private:
     // The set-up's look-ups and widgets, step by step.
     void buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
     void buildCombatAnalysis(engine::ui::Widget& root);
+    void buildUnitPanels(engine::ui::Widget& root);
+    // The selected unit's panels, weapon lists and info button for a selection (-1: none).
+    void showUnitPanels(int32_t entity);
     void openObjectivesAtStart();
     void cancelObjectivesTimer();
 
@@ -341,6 +353,10 @@ private:
     std::unique_ptr<AttackHexButton> attackHexButton_;
     std::unique_ptr<ObjectivesButton> objectivesButton_;
     std::unique_ptr<SidePanels> sidePanels_;
+    std::unique_ptr<UnitWeaponsPanel> unitWeapons_;
+    std::unique_ptr<FullWeaponsView> fullWeapons_;
+    std::unique_ptr<SelectedUnitPanel> selectedUnitPanel_;
+    std::unique_ptr<UnitTab> unitTab_;
     std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;
     std::vector<std::string> sheetContributors_;
     std::vector<std::string> setupSteps_;

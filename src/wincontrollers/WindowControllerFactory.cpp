@@ -2,6 +2,7 @@
 
 #include "art/Frames.h"
 #include "staticmodel/Mod.h"
+#include "gameui/HelpUnitImages.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignSelectionMapController.h"
@@ -25,6 +26,7 @@
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
@@ -342,6 +344,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
             controller = std::make_unique<CampaignSelectionMapController>(root, mod_.getCampaignList(),
                 with_->commands, with_->windows, with_->localPlayers, with_->frames, *with_->shaders,
                 with_->timer);
+        break;
+    case Class::UnitInfo:
+        if (with_)
+            controller = std::make_unique<UnitInfoController>(
+                root, with_->helpUnitImages.getEntityManager(), with_->helpUnitImages, nullptr);
         break;
     case Class::About:
         if (with_)
