@@ -35,8 +35,8 @@ public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
     // Registers the command for the object's life.
-    SelectedUnitInfo(scripting::CommandManager& commands, menuui::WindowManager& windows,
-        state::EntityManager& entities);
+    SelectedUnitInfo(
+        scripting::CommandManager& commands, menuui::WindowManager& windows, state::EntityManager& entities);
     ~SelectedUnitInfo();
     SelectedUnitInfo(const SelectedUnitInfo&) = delete;
     SelectedUnitInfo& operator=(const SelectedUnitInfo&) = delete;

@@ -33,8 +33,8 @@ constexpr float kUnitPanelEpsilon = 1.1920929e-07f;
 
 } // namespace
 
-SelectedUnitPanel::SelectedUnitPanel(engine::Node& root, art::Frames& hudFrames, state::EntityManager& entities,
-    const staticmodel::Mod& mod, logic::PositionInfo& positionInfo,
+SelectedUnitPanel::SelectedUnitPanel(engine::Node& root, art::Frames& hudFrames,
+    state::EntityManager& entities, const staticmodel::Mod& mod, logic::PositionInfo& positionInfo,
     staticview::WorldRepresentation* representation, HelpUnitImages& helpImages)
     : mod_(mod)
     , hudFrames_(hudFrames)
@@ -162,7 +162,8 @@ void SelectedUnitPanel::showTerrain(uint32_t entity)
     }
     engine::SpriteFrame* frame = nullptr;
     if (tile && mod_.showModernUnitTerrain())
-        frame = panel_->getResources().getSpriteFrames().getSpriteFrameByName(t2d::utils::internedCString(tile));
+        frame = panel_->getResources().getSpriteFrames().getSpriteFrameByName(
+            t2d::utils::internedCString(tile));
     if (!frame) {
         terrain_->setVisible(false);
         return;
@@ -181,7 +182,8 @@ void SelectedUnitPanel::onNameResized(engine::ui::Widget* widget, float height)
     const float parentHeight = parent ? parent->getContentSize().height : 0.0f;
     const float margin = parentHeight - name_->getTopBoundary();
     const float band = 2.0f * margin + height;
-    panel_->setContentSize(engine::Size(panel_->getContentSize().width, pictureBack_->getTopBoundary() + band));
+    panel_->setContentSize(
+        engine::Size(panel_->getContentSize().width, pictureBack_->getTopBoundary() + band));
     if (tipBackground_)
         tipBackground_->setContentSize(engine::Size(tipBackground_->getContentSize().width, band));
 }

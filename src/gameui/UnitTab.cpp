@@ -9,7 +9,8 @@
 namespace gameui
 {
 
-UnitTab::UnitTab(state::EntityManager& entities, engine::Node& root, logic::PositionInfo& positionInfo, InGameUI& ui)
+UnitTab::UnitTab(
+    state::EntityManager& entities, engine::Node& root, logic::PositionInfo& positionInfo, InGameUI& ui)
     : entities_(entities)
     , positionInfo_(positionInfo)
     , ui_(ui)

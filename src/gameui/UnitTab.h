@@ -44,7 +44,8 @@ public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
     // Finds the controls, hides "selectedUnitInfo" and collects the tabs of the unit panel.
-    UnitTab(state::EntityManager& entities, engine::Node& root, logic::PositionInfo& positionInfo, InGameUI& ui);
+    UnitTab(
+        state::EntityManager& entities, engine::Node& root, logic::PositionInfo& positionInfo, InGameUI& ui);
     UnitTab(const UnitTab&) = delete;
     UnitTab& operator=(const UnitTab&) = delete;
 

@@ -70,7 +70,8 @@ TEST(HelpUnitImages, ASheetOfItsOwnComesFirstAndOnlyPlainNamesAreLookedUp)
         auto blueprint = make(c.name, nullptr);
         engine::SpriteFrame* frame = images.getImage(*blueprint);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame, sim.spriteFrames().getSpriteFrameByName(std::string(c.sheet) + "/" + c.name + ".png"));
+        EXPECT_EQ(
+            frame, sim.spriteFrames().getSpriteFrameByName(std::string(c.sheet) + "/" + c.name + ".png"));
     }
     EXPECT_FALSE(sim.spriteFrames().isSpriteFramesWithFileLoaded(
         "help-unit-images-rifle/help-unit-images-rifle.plist"));
@@ -78,8 +79,8 @@ TEST(HelpUnitImages, ASheetOfItsOwnComesFirstAndOnlyPlainNamesAreLookedUp)
     // A derived blueprint without a picture of its own name finds its base's.
     auto squad = make("rifle-squad", nullptr);
     auto veteran = make("veteran-rifle-squad", squad.get());
-    auto renamed = std::make_unique<components::Blueprint>("elite-rifle-squad", true, veteran.get(),
-        components::DraftEntity {}, std::map<int, std::string> {});
+    auto renamed = std::make_unique<components::Blueprint>(
+        "elite-rifle-squad", true, veteran.get(), components::DraftEntity {}, std::map<int, std::string> {});
     EXPECT_EQ(images.getImage(*renamed), images.getImage(*squad));
 
     // A template with no named blueprint anywhere.

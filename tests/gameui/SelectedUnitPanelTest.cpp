@@ -76,7 +76,8 @@ TEST_F(SelectedUnitPanelTest, MovementShowsBothAllowancesOrNothing)
         float sa;
         const char* shown;
     };
-    for (const Case& c : { Case { 4, 0, "4" }, Case { 4, 2, "4 + 2" }, Case { 2.5f, 0, "2.5" }, Case { 0, 0, nullptr } }) {
+    for (const Case& c :
+        { Case { 4, 0, "4" }, Case { 4, 2, "4 + 2" }, Case { 2.5f, 0, "2.5" }, Case { 0, 0, nullptr } }) {
         SCOPED_TRACE(c.a);
         mobility->allowance = c.a;
         mobility->sa = c.sa;
@@ -141,8 +142,8 @@ TEST_F(SelectedUnitPanelTest, TheNameSetsThePanelsHeightAndTheWeaponPanelsHangBe
         SCOPED_TRACE(h);
         bed.h.ui.onWidgetResized(name, h);
         EXPECT_FLOAT_EQ(unitPanel->getContentSize().height, back->getTopBoundary() + 2 * margin + h);
-        EXPECT_FLOAT_EQ(control<engine::ui::ImageView>("tipPanelBackground")->getContentSize().height,
-            2 * margin + h);
+        EXPECT_FLOAT_EQ(
+            control<engine::ui::ImageView>("tipPanelBackground")->getContentSize().height, 2 * margin + h);
         EXPECT_FLOAT_EQ(panel().getBottom(), unitPanel->getBottomBoundary());
         EXPECT_FLOAT_EQ(bed.h.ui.getUnitWeaponsPanel()->getPanel()->getPositionY(), panel().getBottom());
         EXPECT_FLOAT_EQ(bed.h.ui.getFullWeaponsView()->getTable()->getPositionY(), panel().getBottom());
