@@ -1,8 +1,8 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "art/Frames.h"
-#include "staticmodel/Mod.h"
 #include "gameui/HelpUnitImages.h"
+#include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignSelectionMapController.h"
@@ -26,8 +26,8 @@
 #include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
-#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
 
@@ -348,7 +348,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
     case Class::UnitInfo:
         if (with_)
             controller = std::make_unique<UnitInfoController>(
-                root, with_->helpUnitImages.getEntityManager(), with_->helpUnitImages, nullptr);
+                root, with_->helpUnitImages.getEntityManager(), with_->helpUnitImages, with_->blueprintHelp);
         break;
     case Class::About:
         if (with_)

@@ -79,9 +79,10 @@ TEST_F(UnitInfoControllerTest, AnEntityItCannotDescribeIsReportedAndChangesNothi
         uint32_t entity;
         std::string warning;
     };
-    for (const Case& c : { Case { noAllegiance, "UnitInfo: " + std::to_string(noAllegiance) + " lacks allegiance" },
-             Case { noSide, "UnitInfo: " + std::to_string(noSide) + " lacks side" },
-             Case { noBlueprint, "UnitInfo: " + std::to_string(noBlueprint) + " lacks blueprint" } }) {
+    for (const Case& c :
+        { Case { noAllegiance, "UnitInfo: " + std::to_string(noAllegiance) + " lacks allegiance" },
+            Case { noSide, "UnitInfo: " + std::to_string(noSide) + " lacks side" },
+            Case { noBlueprint, "UnitInfo: " + std::to_string(noBlueprint) + " lacks blueprint" } }) {
         SCOPED_TRACE(c.warning);
         testsupport::LogCapture log;
         info()->showEntity(static_cast<int32_t>(c.entity));
