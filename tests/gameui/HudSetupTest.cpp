@@ -210,8 +210,8 @@ TEST(HudSetup, CrossroadsBuildsTheHudInOrderWithoutWarnings)
     EXPECT_EQ(ui.getSetupSteps(),
         (std::vector<std::string> { "notificationText", "formationButton", "offMapButton", "phasingFlag",
             "selectedUnitInfo", "lossesMeters", "buttons", "combatAnalysis", "combatAnalysisToggle",
-            "unitPanels", "sidePanels", "statusLine", "deploymentView", "objectives", "eventLog", "actionPoints",
-            "pulsingSprites" }));
+            "unitPanels", "sidePanels", "statusLine", "deploymentView", "objectives", "eventLog",
+            "actionPoints", "pulsingSprites" }));
     // The WW2 sample uses action points and deployment; it has no radar.
     EXPECT_EQ(ui.getSheetContributors(),
         (std::vector<std::string> { "PhasingPlayerFlag", "SelectionRing", "CombatProbabilityOverlay",

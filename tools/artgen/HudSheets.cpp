@@ -115,9 +115,9 @@ engine::Image hudIcon(int scale, int w, int h, int kind, Rgba colour)
         canvas.fillPolygon({ { 1 * s, fh - 3 * s }, { fw - s, fh - 3 * s }, { fw / 2, 3 * s } }, colour);
         break;
     case 3:
-        canvas.fillPolygon({ { s, fh * 0.35f }, { fw * 0.6f, fh * 0.35f }, { fw * 0.6f, fh * 0.15f },
-                               { fw - s, fh / 2 }, { fw * 0.6f, fh * 0.85f }, { fw * 0.6f, fh * 0.65f },
-                               { s, fh * 0.65f } },
+        canvas.fillPolygon(
+            { { s, fh * 0.35f }, { fw * 0.6f, fh * 0.35f }, { fw * 0.6f, fh * 0.15f }, { fw - s, fh / 2 },
+                { fw * 0.6f, fh * 0.85f }, { fw * 0.6f, fh * 0.65f }, { s, fh * 0.65f } },
             colour);
         break;
     case 4:
@@ -141,7 +141,8 @@ engine::Image helpWeaponIcon(int scale, float length, float calibre, Rgba tint)
 {
     const float s = static_cast<float>(scale);
     Canvas canvas(40 * scale, 20 * scale);
-    canvas.fillPolygon({ { 0, 0 }, { 40 * s, 0 }, { 40 * s, 20 * s }, { 0, 20 * s } }, Rgba { 46, 44, 40, 255 });
+    canvas.fillPolygon(
+        { { 0, 0 }, { 40 * s, 0 }, { 40 * s, 20 * s }, { 0, 20 * s } }, Rgba { 46, 44, 40, 255 });
     canvas.fillPolygon({ { s, s }, { 39 * s, s }, { 39 * s, 19 * s }, { s, 19 * s } }, tint);
     const float y = 10 * s;
     canvas.drawLine(Vec2(4 * s, y), Vec2((4 + length) * s, y), calibre * s, Rgba { 30, 30, 30, 255 });
@@ -155,14 +156,18 @@ engine::Image helpDieFace(int scale, int pips)
 {
     const float s = static_cast<float>(scale);
     Canvas canvas(20 * scale, 20 * scale);
-    canvas.fillPolygon({ { 0, 0 }, { 20 * s, 0 }, { 20 * s, 20 * s }, { 0, 20 * s } }, Rgba { 30, 30, 30, 255 });
-    canvas.fillPolygon({ { s, s }, { 19 * s, s }, { 19 * s, 19 * s }, { s, 19 * s } }, Rgba { 240, 236, 224, 255 });
+    canvas.fillPolygon(
+        { { 0, 0 }, { 20 * s, 0 }, { 20 * s, 20 * s }, { 0, 20 * s } }, Rgba { 30, 30, 30, 255 });
+    canvas.fillPolygon(
+        { { s, s }, { 19 * s, s }, { 19 * s, 19 * s }, { s, 19 * s } }, Rgba { 240, 236, 224, 255 });
     // Pip places on a 3 x 3 grid, row by row, for each count.
-    static const char* const kFaces[6] = { "....x....", "x.......x", "x...x...x", "x.x...x.x", "x.x.x.x.x", "x.xx.xx.x" };
+    static const char* const kFaces[6]
+        = { "....x....", "x.......x", "x...x...x", "x.x...x.x", "x.x.x.x.x", "x.xx.xx.x" };
     const char* face = kFaces[std::clamp(pips, 1, 6) - 1];
     for (int k = 0; k < 9; ++k)
         if (face[k] == 'x')
-            canvas.fillCircle(Vec2((5 + 5 * (k % 3)) * s, (5 + 5 * (k / 3)) * s), 1.8f * s, Rgba { 20, 20, 20, 255 });
+            canvas.fillCircle(
+                Vec2((5 + 5 * (k % 3)) * s, (5 + 5 * (k / 3)) * s), 1.8f * s, Rgba { 20, 20, 20, 255 });
     return canvas.toImage();
 }
 
