@@ -71,7 +71,8 @@ struct UnitPanelsGame {
             application.runFrame();
         if (loaded != 1)
             return "the scenario did not load";
-        for (const auto& [id, component] : sim.entityManager.getComponents(components::ComponentType::Allegiance)) {
+        for (const auto& [id, component] :
+            sim.entityManager.getComponents(components::ComponentType::Allegiance)) {
             const components::Blueprint* blueprint = sim.entityManager.getBlueprint(id);
             if (blueprint && blueprint->getName() == "medium-tank"
                 && static_cast<const components::AllegianceComponent&>(*component).side == 0)
