@@ -4,6 +4,7 @@
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 #include "state/EntityManager.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 namespace gameui
@@ -59,6 +60,9 @@ engine::SpriteFrame* HelpUnitImages::getImage(const components::Blueprint& bluep
 
 engine::SpriteFrame* HelpUnitImages::loadImage(const std::string& name)
 {
+    // The name becomes part of a sheet's path.
+    if (!t2d::utils::checkPlainFileName("HelpUnitImages", name))
+        return nullptr;
     std::string sheet = helpSheetOfName(name);
     bool found = false;
     if (!sheet.empty()) {

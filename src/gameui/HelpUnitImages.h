@@ -39,8 +39,11 @@ public:
     engine::SpriteFrame* getImage(const components::Blueprint& blueprint);
     // The picture of that blueprint name: from "help-unit-images-<first two words>" when
     // that sheet exists, else from the common sheet "help2-unit-images". Null when neither
-    // holds it.
+    // holds it, and for a name that is not a plain file name (saved games carry the names).
     engine::SpriteFrame* loadImage(const std::string& name);
+
+    // The unit windows that show these pictures read their units from the same store.
+    state::EntityManager& getEntityManager() const { return entities_; }
 
 private:
     state::EntityManager& entities_;

@@ -30,6 +30,7 @@
 #include "gameui/FacingView.h"
 #include "gameui/ForceMarchButton.h"
 #include "gameui/FormationButton.h"
+#include "gameui/FullWeaponsView.h"
 #include "gameui/HeightFogLayer.h"
 #include "gameui/HexOutlineLayer.h"
 #include "gameui/LossesMeterCollection.h"
@@ -43,13 +44,16 @@
 #include "gameui/RallyButton.h"
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectedUnitInfo.h"
+#include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionRing.h"
+#include "gameui/SideBlueprintList.h"
 #include "gameui/SidePanels.h"
 #include "gameui/StackManager.h"
 #include "gameui/StatusLine.h"
 #include "gameui/TerrainView.h"
 #include "gameui/UnitTab.h"
 #include "gameui/WeaponButtons.h"
+#include "gameui/UnitWeaponsPanel.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "net/LauncherHandler.h"
@@ -69,6 +73,7 @@
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/UnitInfoController.h"
 
 #include <algorithm>
 #include <tuple>
@@ -263,7 +268,12 @@ void InGameUI::registerCommands()
     commands.addCommand(
         "joinUnit", [](unsigned) {}, {}, this);
     commands.addCommand(
-        "unitTab", [](unsigned) {}, {}, this);
+        "unitTab",
+        [this](unsigned index) {
+            if (unitTab_)
+                unitTab_->selectTab(static_cast<int32_t>(index));
+        },
+        {}, this);
     commands.addCommand(
         "rallyUnit", [this] { rallyUnit(); }, {}, this);
     commands.addCommand(
@@ -426,7 +436,9 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
             combatAnalysisToggle_ = std::make_unique<CombatAnalysisToggle>(*toggle);
     }
 
-    // The weapon, leader, cargo, join, unit-tab, rally, scenario-information and force-march
+    step("unitPanels");
+    buildUnitPanels(root);
+    // The weapon, leader, cargo, join, rally, scenario-information and force-march
     // widgets join here as they are drawn.
     step("sidePanels");
     sidePanels_ = std::make_unique<SidePanels>(c_.entityManager, &root);
@@ -545,6 +557,36 @@ void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
     }
 }
 
+void InGameUI::buildUnitPanels(engine::ui::Widget& root)
+{
+    const std::string& overlaySheet = c_.mod.getOverlayButtonsTexture();
+    unitWeapons_ = std::make_unique<UnitWeaponsPanel>(
+        root, c_.combatInfo, c_.entityManager, overlaySheet, c_.limitedInformation);
+    fullWeapons_ = std::make_unique<FullWeaponsView>(
+        root, c_.combatInfo, c_.entityManager, *unitWeapons_, overlaySheet, c_.limitedInformation);
+    selectedUnitPanel_ = std::make_unique<SelectedUnitPanel>(root, c_.hudFrames, c_.entityManager, c_.mod,
+        c_.positionInfo, worldRepresentation_, c_.helpUnitImages);
+    if (selectedUnitPanel_->isUsable()) {
+        unitWeapons_->setPositionY(selectedUnitPanel_->getBottom());
+        fullWeapons_->setPositionY(selectedUnitPanel_->getBottom());
+    }
+    unitTab_ = std::make_unique<UnitTab>(c_.entityManager, root, c_.positionInfo, *this);
+    unitTab_->setPossibleOrders(viewingPlayer_);
+}
+
+void InGameUI::showUnitPanels(int32_t entity)
+{
+    selectedUnitInfo_->setEntity(entity);
+    if (entity == kNone && unitWeapons_)
+        unitWeapons_->setVisible(false);
+    if (fullWeapons_)
+        fullWeapons_->setEntity(entity);
+    if (selectedUnitPanel_)
+        selectedUnitPanel_->setEntity(entity);
+    if (unitTab_)
+        unitTab_->setEntity(entity);
+}
+
 void InGameUI::cancelObjectivesTimer()
 {
     if (objectivesTimer_ == kNone)
@@ -652,6 +694,12 @@ void InGameUI::unload()
     pulsingSprites_.clear();
     c_.actionPointsView.unload();
     sidePanels_.reset();
+    fullWeapons_.reset();
+    unitWeapons_.reset();
+    selectedUnitPanel_.reset();
+    if (unitTab_)
+        unitTab_->detach();
+    unitTab_.reset();
     c_.deploymentView.reset();
 }
 
@@ -680,9 +728,17 @@ bool InGameUI::onMouseScroll(const engine::Vec2& position, const engine::Vec2& d
     return c_.eventLogView.handleMouseScroll(position, delta);
 }
 
-void InGameUI::onWidgetResized(engine::ui::Text*, float)
+void InGameUI::onWidgetResized(engine::ui::Text* control, float newHeight)
 {
-    // The selected unit's panel follows its name's height once that panel is drawn.
+    if (!selectedUnitPanel_ || !selectedUnitPanel_->isUsable())
+        return;
+    selectedUnitPanel_->onNameResized(control, newHeight);
+    // The weapon lists hang under the unit's panel.
+    const float bottom = selectedUnitPanel_->getBottom();
+    if (unitWeapons_)
+        unitWeapons_->setPositionY(bottom);
+    if (fullWeapons_)
+        fullWeapons_->setPositionY(bottom);
 }
 
 void InGameUI::onWidgetLayoutChanged(engine::Node*)
@@ -700,6 +756,7 @@ void InGameUI::selectEntity(int32_t entity, bool, bool)
         return;
     viewingPlayer_->selectEntity(entity);
     refreshHudButtons(entity);
+    showUnitPanels(entity);
     if (entity != kNone)
         c_.eventManager.raise(scripting::EventArgsU(EventId::EntitySelected, static_cast<unsigned>(entity)));
 }
@@ -733,7 +790,7 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
         ordersByHex_.clear();
     }
     refreshHudButtons(kNone);
-    selectedUnitInfo_->setEntity(kNone);
+    showUnitPanels(kNone);
     offMapButton_->refresh(exceptEntity);
     highlightActiveUnits(exceptEntity);
     outlineHexes_.clear();
@@ -936,9 +993,15 @@ void InGameUI::selectWeapon(int32_t index)
     selectEntity(viewingPlayer_->getSelected(), true, false);
 }
 
-void InGameUI::showForces(bool)
+void InGameUI::showForces(bool own)
 {
-    // The side's unit list and its window come with the unit tab.
+    if (!viewingPlayer_)
+        return;
+    const SideBlueprintList list(viewingPlayer_->getPlayer(), c_.entityManager);
+    const int64_t first = own ? list.getFirstOwn() : list.getFirstOther();
+    c_.windowManager.showWindow("unit-info");
+    if (auto* info = c_.windowManager.getWindowController<wincontrollers::UnitInfoController>("unit-info"))
+        info->showEntity(first < 0 ? kNone : static_cast<int32_t>(first));
 }
 
 bool InGameUI::selectedIsPhasing() const
@@ -1011,7 +1074,11 @@ void InGameUI::confirmResign()
 
 void InGameUI::setFullWeaponsViewShown(bool shown)
 {
-    // The weapons panels are not built yet; the event tells the game what the player looks at.
+    if (fullWeapons_)
+        fullWeapons_->setVisible(shown);
+    if (unitWeapons_)
+        unitWeapons_->setVisible(!shown);
+    // The event tells the game what the player looks at.
     if (shown && viewingPlayer_ && viewingPlayer_->getSelected() != kNone)
         c_.eventManager.raise(scripting::EventArgsU(
             EventId::UnitViewWeapons, static_cast<unsigned>(viewingPlayer_->getSelected())));

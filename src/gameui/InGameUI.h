@@ -127,6 +127,7 @@ class EventLogView;
 class FacingView;
 class FormationButton;
 class ForceMarchButton;
+class FullWeaponsView;
 class HelpUnitImages;
 class LossesMeterCollection;
 class NotificationView;
@@ -138,6 +139,7 @@ class RallyButton;
 class RadarDotLayer;
 class SelectOffMapButton;
 class SelectedUnitInfo;
+class SelectedUnitPanel;
 class SidePanels;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
@@ -145,6 +147,8 @@ class StackManager;
 class StatusLine;
 class TerrainView;
 class WeaponButtons;
+class UnitTab;
+class UnitWeaponsPanel;
 
 class InGameUI final : public scripting::InGameUIHooks
 {
@@ -303,6 +307,11 @@ public:
     RallyButton* getRallyButton() const { return rallyButton_.get(); }
     ForceMarchButton* getForceMarchButton() const { return forceMarchButton_.get(); }
     SidePanels* getSidePanels() const { return sidePanels_.get(); }
+    UnitWeaponsPanel* getUnitWeaponsPanel() const { return unitWeapons_.get(); }
+    FullWeaponsView* getFullWeaponsView() const { return fullWeapons_.get(); }
+    SelectedUnitPanel* getSelectedUnitPanel() const { return selectedUnitPanel_.get(); }
+    SelectedUnitInfo& getSelectedUnitInfo() const { return *selectedUnitInfo_; }
+    UnitTab* getUnitTab() const { return unitTab_.get(); }
     const std::vector<std::unique_ptr<PulsingSprite>>& getPulsingSprites() const { return pulsingSprites_; }
     // Who added sprite sheets at the last collection, in order.
     const std::vector<std::string>& getSheetContributors() const { return sheetContributors_; }
@@ -326,6 +335,9 @@ private:
     // The set-up's look-ups and widgets, step by step.
     void buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
     void buildCombatAnalysis(engine::ui::Widget& root);
+    void buildUnitPanels(engine::ui::Widget& root);
+    // The selected unit's panels, weapon lists and info button for a selection (-1: none).
+    void showUnitPanels(int32_t entity);
     void openObjectivesAtStart();
     // The HUD's action and weapon buttons follow the selected entity (-1: none).
     void refreshHudButtons(int32_t entity);
@@ -356,6 +368,10 @@ private:
     std::unique_ptr<RallyButton> rallyButton_;
     std::unique_ptr<ForceMarchButton> forceMarchButton_;
     std::unique_ptr<SidePanels> sidePanels_;
+    std::unique_ptr<UnitWeaponsPanel> unitWeapons_;
+    std::unique_ptr<FullWeaponsView> fullWeapons_;
+    std::unique_ptr<SelectedUnitPanel> selectedUnitPanel_;
+    std::unique_ptr<UnitTab> unitTab_;
     std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;
     std::vector<std::string> sheetContributors_;
     std::vector<std::string> setupSteps_;

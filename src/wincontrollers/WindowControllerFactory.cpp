@@ -1,6 +1,7 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "art/Frames.h"
+#include "gameui/HelpUnitImages.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/CampaignMenuController.h"
@@ -26,6 +27,7 @@
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
 #include "wincontrollers/TooltipCollection.h"
+#include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
 #include "wincontrollers/WindowParameters.h"
 
@@ -342,6 +344,11 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
             controller = std::make_unique<CampaignSelectionMapController>(root, mod_.getCampaignList(),
                 with_->commands, with_->windows, with_->localPlayers, with_->frames, *with_->shaders,
                 with_->timer);
+        break;
+    case Class::UnitInfo:
+        if (with_)
+            controller = std::make_unique<UnitInfoController>(
+                root, with_->helpUnitImages.getEntityManager(), with_->helpUnitImages, with_->blueprintHelp);
         break;
     case Class::About:
         if (with_)

@@ -74,6 +74,7 @@ class MusicPlayer;
 }
 namespace staticmodel
 {
+class BlueprintHelp;
 class Mod;
 class SideSpecList;
 class WeaponSpecManager;
@@ -182,6 +183,8 @@ public:
         // The data folder the test-scenario window lists, with a closing slash; empty: the
         // one beside the executable.
         std::string dataRoot = {};
+        // The units' help texts for the unit window; without them it shows the units' own.
+        staticmodel::BlueprintHelp* blueprintHelp = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

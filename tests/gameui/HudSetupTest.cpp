@@ -126,6 +126,35 @@ const ControlRow kHudControls[] = {
     { "ap4", "ImageView", false },
     { "ap5", "ImageView", false },
     { "ap6", "ImageView", false },
+    { "panelUnitModern", "ImageView", false },
+    { "tipPanelBackground", "ImageView", false },
+    { "selectedUnitImage", "Sprite", false },
+    { "selectedUnitImageBack", "ImageView", false },
+    { "terrainSprite", "Sprite", false },
+    { "armourFront", "Text", false },
+    { "armourFlank", "Text", false },
+    { "armourRear", "Text", false },
+    { "iconArmourFront", "ImageView", false },
+    { "iconArmourFlank", "ImageView", false },
+    { "iconArmourRear", "ImageView", false },
+    { "textMoveAllowance", "Text", false },
+    { "iconMoveAllowance", "ImageView", false },
+    { "iconSide", "ImageView", false },
+    { "panelMiniWeaponsView", "ImageView", false },
+    { "panelFullWeaponsView", "ImageView", false },
+    { "disclosureTriangle", "ImageView", false },
+    { "weaponIcon0", "ImageView", false },
+    { "weaponName0", "Text", false },
+    { "weaponStatusIcon0", "ImageView", false },
+    { "rangeIcon0", "ImageView", false },
+    { "strengthIcon0", "ImageView", false },
+    { "strengthVsSoftIcon0", "ImageView", false },
+    { "armourPiercingIcon0", "ImageView", false },
+    { "rangeValue0", "Text", false },
+    { "strengthValue0", "Text", false },
+    { "armourPiercingValue0", "Text", false },
+    { "strengthVsSoftValue0", "Text", false },
+    { "weaponFrame0", "ImageView", false },
 };
 
 bool isOfKind(engine::Node* node, const std::string& kind)
@@ -171,7 +200,8 @@ TEST(HudSetup, EveryShippedOverlayHasTheControlsOfTheTableInTheirClasses)
             "spriteCombatAnalysisRightArrow", "combatAnalysisPanel", "selectedEntityName",
             "selectedEntityNameBackground", "sp0", "sp1", "phasingPlayerIcon", "actionPoints", "ap0", "ap6",
             "weaponButton3", "nextWeaponButton", "weaponInfoLabel", "formationButton", "attackHexButton",
-            "rallyButton", "forceMarchButton", "selectOffMapButton", "selectOffMapButtonHighlight" })
+            "rallyButton", "forceMarchButton", "selectOffMapButton", "selectOffMapButtonHighlight",
+            "panelUnitModern", "panelMiniWeaponsView", "panelFullWeaponsView", "selectedUnitInfoButton" })
         EXPECT_NE(t2d::utils::findNodeByName(root, name), nullptr) << name;
     EXPECT_NE(root->getChildByName("textNotify"), nullptr) << "a direct child of the root";
 }
@@ -193,8 +223,8 @@ TEST(HudSetup, CrossroadsBuildsTheHudInOrderWithoutWarnings)
     EXPECT_EQ(ui.getSetupSteps(),
         (std::vector<std::string> { "notificationText", "formationButton", "offMapButton", "phasingFlag",
             "selectedUnitInfo", "lossesMeters", "buttons", "combatAnalysis", "combatAnalysisToggle",
-            "sidePanels", "statusLine", "deploymentView", "objectives", "eventLog", "actionPoints",
-            "pulsingSprites" }));
+            "unitPanels", "sidePanels", "statusLine", "deploymentView", "objectives", "eventLog",
+            "actionPoints", "pulsingSprites" }));
     // The WW2 sample uses action points and deployment; it has no radar.
     EXPECT_EQ(ui.getSheetContributors(),
         (std::vector<std::string> { "PhasingPlayerFlag", "SelectionRing", "CombatProbabilityOverlay",

@@ -3,6 +3,7 @@
 #include "Sheets.h"
 #include "engine/FileUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <string>
@@ -98,6 +99,78 @@ engine::Image hudRing(int scale)
     return canvas.toImage();
 }
 
+// A small icon, w x h: a disc (kind 0), a triangle pointing down (1) or up (2), an arrow to the
+// right (3) or a bar with ticks (4), in the colour given, on alpha.
+engine::Image hudIcon(int scale, int w, int h, int kind, Rgba colour)
+{
+    const float s = static_cast<float>(scale);
+    const float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
+    Canvas canvas(w * scale, h * scale);
+    const Rgba dark { 20, 20, 20, 255 };
+    switch (kind) {
+    case 1:
+        canvas.fillPolygon({ { 1 * s, 3 * s }, { fw - s, 3 * s }, { fw / 2, fh - 3 * s } }, colour);
+        break;
+    case 2:
+        canvas.fillPolygon({ { 1 * s, fh - 3 * s }, { fw - s, fh - 3 * s }, { fw / 2, 3 * s } }, colour);
+        break;
+    case 3:
+        canvas.fillPolygon(
+            { { s, fh * 0.35f }, { fw * 0.6f, fh * 0.35f }, { fw * 0.6f, fh * 0.15f }, { fw - s, fh / 2 },
+                { fw * 0.6f, fh * 0.85f }, { fw * 0.6f, fh * 0.65f }, { s, fh * 0.65f } },
+            colour);
+        break;
+    case 4:
+        canvas.drawLine(Vec2(s, fh / 2), Vec2(fw - s, fh / 2), 2.0f * s, colour);
+        for (int k = 0; k < 4; ++k) {
+            const float x = s + (fw - 2 * s) * static_cast<float>(k) / 3.0f;
+            canvas.drawLine(Vec2(x, fh * 0.25f), Vec2(x, fh * 0.75f), 1.5f * s, colour);
+        }
+        break;
+    default:
+        canvas.fillCircle(Vec2(fw / 2, fh / 2), std::min(fw, fh) / 2 - 0.5f * s, dark);
+        canvas.fillCircle(Vec2(fw / 2, fh / 2), std::min(fw, fh) / 2 - 1.5f * s, colour);
+        break;
+    }
+    return canvas.toImage();
+}
+
+// A weapon's help icon, 40 x 20: a plate with the weapon drawn as a barrel of its length and
+// calibre, the same for every weapon of one kind.
+engine::Image helpWeaponIcon(int scale, float length, float calibre, Rgba tint)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(40 * scale, 20 * scale);
+    canvas.fillPolygon(
+        { { 0, 0 }, { 40 * s, 0 }, { 40 * s, 20 * s }, { 0, 20 * s } }, Rgba { 46, 44, 40, 255 });
+    canvas.fillPolygon({ { s, s }, { 39 * s, s }, { 39 * s, 19 * s }, { s, 19 * s } }, tint);
+    const float y = 10 * s;
+    canvas.drawLine(Vec2(4 * s, y), Vec2((4 + length) * s, y), calibre * s, Rgba { 30, 30, 30, 255 });
+    canvas.fillPolygon({ { 4 * s, y }, { 12 * s, y }, { 12 * s, y + 5 * s }, { 6 * s, y + 5 * s } },
+        Rgba { 90, 60, 30, 255 });
+    return canvas.toImage();
+}
+
+// A die's face, 20 x 20, with `pips` pips.
+engine::Image helpDieFace(int scale, int pips)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(20 * scale, 20 * scale);
+    canvas.fillPolygon(
+        { { 0, 0 }, { 20 * s, 0 }, { 20 * s, 20 * s }, { 0, 20 * s } }, Rgba { 30, 30, 30, 255 });
+    canvas.fillPolygon(
+        { { s, s }, { 19 * s, s }, { 19 * s, 19 * s }, { s, 19 * s } }, Rgba { 240, 236, 224, 255 });
+    // Pip places on a 3 x 3 grid, row by row, for each count.
+    static const char* const kFaces[6]
+        = { "....x....", "x.......x", "x...x...x", "x.x...x.x", "x.x.x.x.x", "x.xx.xx.x" };
+    const char* face = kFaces[std::clamp(pips, 1, 6) - 1];
+    for (int k = 0; k < 9; ++k)
+        if (face[k] == 'x')
+            canvas.fillCircle(
+                Vec2((5 + 5 * (k % 3)) * s, (5 + 5 * (k / 3)) * s), 1.8f * s, Rgba { 20, 20, 20, 255 });
+    return canvas.toImage();
+}
+
 bool writeHudSheet(SheetWriter& writer, const std::string& folder, const std::string& base)
 {
     return engine::FileUtils::createDirectory(folder) && writer.write(folder, base);
@@ -130,6 +203,17 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     addHudButtonPictures(scale, buttons);
     for (auto& [name, picture] : buttons)
         add(name, std::move(picture));
+    // The selected unit's panel and the weapon lists.
+    add("icon-armour.png", hudIcon(scale, 16, 16, 0, Rgba { 150, 160, 170, 255 }));
+    add("icon-move.png", hudIcon(scale, 16, 16, 3, Rgba { 120, 200, 120, 255 }));
+    add("icon-range.png", hudIcon(scale, 16, 16, 4, Rgba { 230, 230, 230, 255 }));
+    add("icon-strength.png", hudIcon(scale, 16, 16, 0, Rgba { 220, 120, 60, 255 }));
+    add("icon-armour-piercing.png", hudIcon(scale, 16, 16, 2, Rgba { 200, 200, 220, 255 }));
+    add("icon-strength-vs-soft.png", hudIcon(scale, 16, 16, 0, Rgba { 120, 180, 90, 255 }));
+    add("disclosure-open.png", hudIcon(scale, 20, 20, 1, Rgba { 240, 220, 150, 255 }));
+    add("disclosure-close.png", hudIcon(scale, 20, 20, 2, Rgba { 240, 220, 150, 255 }));
+    add("out-of-ammo-no-padding.png", hudIcon(scale, 16, 16, 0, Rgba { 200, 40, 30, 255 }));
+    add("low-ammo-no-padding.png", hudIcon(scale, 16, 16, 0, Rgba { 230, 200, 40, 255 }));
     if (!writeHudSheet(hud, resolutionFolder + "core-ingame/", "core-ingame"))
         return false;
     // The selection ring's sheet and the straight losses meter's, both at the art's root.
@@ -142,6 +226,28 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
         hudPlate(116, 8, scale, Rgba { 200, 60, 40, 255 }, Rgba { 200, 60, 40, 255 }, 0.0f));
     return writeHudSheet(rings, resolutionFolder, "core-ingame-la8")
         && writeHudSheet(meters, resolutionFolder, "core-ingame-la8-ui-ax");
+}
+
+bool writeHelpSheet(const std::string& resolutionFolder, int scale)
+{
+    struct HelpWeapon {
+        const char* icon;
+        float length;
+        float calibre;
+        Rgba tint;
+    };
+    SheetWriter help(false);
+    for (const HelpWeapon& weapon : { HelpWeapon { "help-rifle", 26, 1.5f, Rgba { 150, 170, 130, 255 } },
+             HelpWeapon { "help-bayonet", 18, 1.5f, Rgba { 170, 150, 130, 255 } },
+             HelpWeapon { "help-bridge-layer", 30, 5.0f, Rgba { 140, 150, 170, 255 } },
+             HelpWeapon { "help-tank-gun", 30, 3.0f, Rgba { 160, 150, 120, 255 } },
+             HelpWeapon { "help-minefield", 10, 6.0f, Rgba { 170, 130, 120, 255 } },
+             HelpWeapon { "help-mortar", 16, 4.0f, Rgba { 130, 150, 160, 255 } } })
+        help.add(std::string("help/weapon-") + weapon.icon + ".png",
+            helpWeaponIcon(scale, weapon.length, weapon.calibre, weapon.tint));
+    for (int pips = 1; pips <= 6; ++pips)
+        help.add(fmt::format("help/d6r{}.png", pips), helpDieFace(scale, pips));
+    return writeHudSheet(help, resolutionFolder + "help/", "help");
 }
 
 } // namespace artgen
