@@ -167,9 +167,14 @@ std::string ContentInfo::getScenarioDetailsJson() const
         = t2d::utils::getLibraryDirectory() + "content-info-" + mod_.getMultiplayerProduct() + "-base.json";
     rapidjson::Document base;
     if (t2d::utils::isRegularFile(basePath) && t2d::utils::parseJsonFile(base, basePath, "ContentInfo")) {
-        const auto scenarios = base.IsObject() ? base.FindMember("Scenarios") : base.MemberEnd();
-        if (base.IsObject() && scenarios != base.MemberEnd() && scenarios->value.IsArray()) {
-            for (const rapidjson::Value& element : scenarios->value.GetArray()) {
+        const rapidjson::Value* scenarios = nullptr;
+        if (base.IsObject()) {
+            const auto member = base.FindMember("Scenarios");
+            if (member != base.MemberEnd() && member->value.IsArray())
+                scenarios = &member->value;
+        }
+        if (scenarios) {
+            for (const rapidjson::Value& element : scenarios->GetArray()) {
                 if (!element.IsObject())
                     continue;
                 ContentInfoBaseRecord record = contentInfoReadBase(element);
@@ -274,7 +279,8 @@ std::string ContentInfo::getForceBuilderInfoJson() const
     writer.StartObject();
 
     rapidjson::Document pack;
-    if (t2d::utils::parseJsonFile(pack, root + "data/data-packs/core/data-pack.json", "ContentInfo")
+    const std::string packPath = root + "data/data-packs/core/data-pack.json";
+    if (t2d::utils::isRegularFile(packPath) && t2d::utils::parseJsonFile(pack, packPath, "ContentInfo")
         && pack.IsObject() && pack.HasMember("scenarios")) {
         const rapidjson::Value& catalogue = pack["scenarios"];
         writer.Key("UpdateForceBuilderScenarios");
@@ -287,8 +293,10 @@ std::string ContentInfo::getForceBuilderInfoJson() const
                 continue;
             const std::string typeFolder = type.substr(slash + 1);
             const std::string typePath = "data-packs/" + armyBuilderScenarios_.getScenarioPath(type);
-            const auto entries = catalogue.IsObject() ? catalogue.FindMember(typeFolder.c_str()) : catalogue.MemberEnd();
-            if (!catalogue.IsObject() || entries == catalogue.MemberEnd() || !entries->value.IsArray())
+            if (!catalogue.IsObject())
+                continue;
+            const auto entries = catalogue.FindMember(typeFolder.c_str());
+            if (entries == catalogue.MemberEnd() || !entries->value.IsArray())
                 continue;
             std::vector<std::string> scenarios;
             dataPackScenarios_.findScenarios(scenarios, typeFolder);
@@ -309,10 +317,15 @@ std::string ContentInfo::getForceBuilderInfoJson() const
                 }
                 if (!listed || scenarioId.empty())
                     continue;
+                // The type's pack may not hold a folder of that name (another pack's): passed over.
+                const std::string statePath = root + "data/" + scenarioPath + "/state.json";
+                const std::string worldPath = root + "data/" + scenarioPath + "/world.json";
+                if (!t2d::utils::isRegularFile(statePath) || !t2d::utils::isRegularFile(worldPath))
+                    continue;
                 rapidjson::Document state, world;
                 std::string title;
-                if (!t2d::utils::parseJsonFile(state, root + "data/" + scenarioPath + "/state.json", "ContentInfo")
-                    || !t2d::utils::parseJsonFile(world, root + "data/" + scenarioPath + "/world.json", "ContentInfo")
+                if (!t2d::utils::parseJsonFile(state, statePath, "ContentInfo")
+                    || !t2d::utils::parseJsonFile(world, worldPath, "ContentInfo")
                     || !contentInfoText(state, "title", title) || !state.HasMember("desc")
                     || !state.HasMember("entities") || !world.IsObject() || !world.HasMember("map"))
                     continue;
@@ -348,7 +361,9 @@ std::string ContentInfo::getForceBuilderInfoJson() const
     writer.Key("Eras");
     writer.StartArray();
     rapidjson::Document index;
-    if (t2d::utils::parseJsonFile(index, root + "data/armyspecs/index.json", "ContentInfo") && index.IsObject()
+    const std::string indexPath = root + "data/armyspecs/index.json";
+    if (t2d::utils::isRegularFile(indexPath) && t2d::utils::parseJsonFile(index, indexPath, "ContentInfo")
+        && index.IsObject()
         && index.HasMember("eras") && index["eras"].IsArray()) {
         for (const rapidjson::Value& era : index["eras"].GetArray()) {
             std::string eraId, dir, title;
