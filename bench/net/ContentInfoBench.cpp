@@ -20,7 +20,8 @@ app::HeadlessSimulation& contentInfoBenchSample()
     return sample;
 }
 
-template <std::string (net::ContentInfo::*Build)() const> void contentInfoBenchDocument(benchmark::State& state)
+template <std::string (net::ContentInfo::*Build)() const>
+void contentInfoBenchDocument(benchmark::State& state)
 {
     app::HeadlessSimulation& sample = contentInfoBenchSample();
     if (!sample.isModLoaded()) {

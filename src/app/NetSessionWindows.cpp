@@ -30,7 +30,8 @@ void NetSessionWindows::showWindow(const std::string& name)
 bool NetSessionWindows::setArmiesListUpload(bool upload)
 {
     // The armies list has no controller of its own yet that could take the flag.
-    logger_log(3, "NetSessionWindows: the armies list cannot take the upload flag (%s)", upload ? "on" : "off");
+    logger_log(
+        3, "NetSessionWindows: the armies list cannot take the upload flag (%s)", upload ? "on" : "off");
     return false;
 }
 

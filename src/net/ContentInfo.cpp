@@ -86,7 +86,9 @@ std::vector<t2d::utils::DirectoryEntry> contentInfoListing(const std::string& fo
 {
     std::vector<t2d::utils::DirectoryEntry> entries = t2d::utils::listDirectory(folder);
     std::sort(entries.begin(), entries.end(),
-        [](const t2d::utils::DirectoryEntry& a, const t2d::utils::DirectoryEntry& b) { return a.name < b.name; });
+        [](const t2d::utils::DirectoryEntry& a, const t2d::utils::DirectoryEntry& b) {
+            return a.name < b.name;
+        });
     return entries;
 }
 
@@ -259,7 +261,8 @@ std::string ContentInfo::getScenarioDetailsJson() const
                 logger_log(3, "ContentInfo: Side not found: %s", text.c_str());
                 continue;
             }
-            contentInfoString(writer, ("Side" + std::to_string(side) + "Name").c_str(), spec->getDisplayName());
+            contentInfoString(
+                writer, ("Side" + std::to_string(side) + "Name").c_str(), spec->getDisplayName());
         }
         contentInfoInt(writer, "InitialPhasingSide", static_cast<int>(details.getInitialPhasingSide()));
         writer.Key("IsActive");
@@ -363,8 +366,7 @@ std::string ContentInfo::getForceBuilderInfoJson() const
     rapidjson::Document index;
     const std::string indexPath = root + "data/armyspecs/index.json";
     if (t2d::utils::isRegularFile(indexPath) && t2d::utils::parseJsonFile(index, indexPath, "ContentInfo")
-        && index.IsObject()
-        && index.HasMember("eras") && index["eras"].IsArray()) {
+        && index.IsObject() && index.HasMember("eras") && index["eras"].IsArray()) {
         for (const rapidjson::Value& era : index["eras"].GetArray()) {
             std::string eraId, dir, title;
             if (!contentInfoText(era, "EraId", eraId) || !contentInfoText(era, "dir", dir)

@@ -91,8 +91,8 @@ void NetSession::authenticated(bool success, bool versionMissing, const std::str
         // The list (and its blob) lives in the content info for the whole run.
         const char* blob = hashes.serialise(length, checksum);
         std::weak_ptr<int> alive = lifetime_;
-        client_.addVersion(localVersion(), blob, length, checksum,
-            [this, alive](bool ok, const std::string& text) {
+        client_.addVersion(
+            localVersion(), blob, length, checksum, [this, alive](bool ok, const std::string& text) {
                 if (!alive.expired())
                     addedVersion(ok, text);
             });
@@ -247,7 +247,8 @@ void NetSession::checkLocalFiles(
             message = "Can't " + action + ": file was corrupt after getting version";
             logger_log(3, "%s", message.c_str());
         } else {
-            const ContentHash local = ContentHash::scenario(contentRoot_, "data/" + challenge->scenarioPath());
+            const ContentHash local
+                = ContentHash::scenario(contentRoot_, "data/" + challenge->scenarioPath());
             std::vector<std::string> differences;
             if (ContentHash::compare(local, *stored, differences)) {
                 const ChallengeCallback& callback = newGame ? startNewGame_ : continueGame_;
@@ -256,8 +257,9 @@ void NetSession::checkLocalFiles(
             } else {
                 message = migrateChallengeFromOldVersion(*challenge, action, differences);
                 if (!message.empty()) {
-                    const std::string text = "Can't " + action + ": local files do not match those expected for v"
-                        + version.toString() + ".\n" + message;
+                    const std::string text = "Can't " + action
+                        + ": local files do not match those expected for v" + version.toString() + ".\n"
+                        + message;
                     logger_log(3, "%s", text.c_str());
                     for (const std::string& difference : differences)
                         logger_log(3, "  Difference: %s", difference.c_str());
@@ -336,7 +338,8 @@ void NetSession::gotForceBuilderChallenge(const std::string& message, const std:
     }
     // The armies windows find the nation's and era's files by these names: the server's
     // texts go no further unless they are plain names.
-    if (!t2d::utils::isPlainFileName(participant->nation) || !t2d::utils::isPlainFileName(settings->getEra())) {
+    if (!t2d::utils::isPlainFileName(participant->nation)
+        || !t2d::utils::isPlainFileName(settings->getEra())) {
         logger_log(4, "NetSession: Force Builder Challenge names no usable nation or era.");
         reportAndExit("Force Builder Challenge names no usable nation or era.");
         return;

@@ -109,7 +109,8 @@ private:
     };
 
     void addedVersion(bool ok, const std::string& message);
-    void checkLocalFiles(bool haveVersion, const std::string& challengeId, bool newGame, bool useLocalVersion);
+    void checkLocalFiles(
+        bool haveVersion, const std::string& challengeId, bool newGame, bool useLocalVersion);
     void gotForceBuilderChallenge(const std::string& message, const std::string& challengeId);
     void sentContentInfo(const std::string& reply);
     void logLoggedIn(const std::string& text);

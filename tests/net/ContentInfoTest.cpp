@@ -118,9 +118,11 @@ void contentInfoSharedScenarios(const fs::path& data)
         contentInfoAppend(data, "campaigns", static_cast<size_t>(-1),
             std::string(R"({"dir":"scenarios/","window":"campaign-menu-)") + name
                 + R"(","nextWindow":"","victoryWindow":"","uid":")" + name + R"(","title":")"
-                + (name[0] == 'a' ? "Alpha" : "Beta") + R"(","unordered":true,"scenarios":[{"state":"crossroads/state","humanside":0,"preview":"preview-)"
+                + (name[0] == 'a' ? "Alpha" : "Beta")
+                + R"(","unordered":true,"scenarios":[{"state":"crossroads/state","humanside":0,"preview":"preview-)"
                 + name + R"(","scenarioId":")" + name + R"(-crossroads"}]})");
-    contentInfoAppend(data, "scenariopacks", 1, R"({"state":"Upper/state","humanside":0,"scenarioId":"upper"})");
+    contentInfoAppend(
+        data, "scenariopacks", 1, R"({"state":"Upper/state","humanside":0,"scenarioId":"upper"})");
     fs::copy(data / "scenarios/crossroads", data / "scenarios/Upper", fs::copy_options::recursive);
     std::string state = testsupport::readFile(data / "scenarios/Upper/state.json");
     const std::string second = R"(1, {"Side": {"code": "red", "aid": "Hard", "al": "axis"}},)";
@@ -164,19 +166,21 @@ TEST(ContentInfoScenarioDetails, WithoutABaseFileTheLocalScenariosAreListedActiv
     const std::string text = tree.info().getScenarioDetailsJson();
     contentInfoGolden(text, "scenario-details-sample.json");
     const rapidjson::Document document = contentInfoParse(text);
-    ASSERT_TRUE(document.IsObject() && document.MemberCount() == 1 && document["UpdateScenarioDetails"].IsArray());
+    ASSERT_TRUE(
+        document.IsObject() && document.MemberCount() == 1 && document["UpdateScenarioDetails"].IsArray());
     std::vector<std::string> paths;
     for (const rapidjson::Value& scenario : document["UpdateScenarioDetails"].GetArray()) {
         paths.push_back(contentInfoMember(scenario, "Path"));
         EXPECT_EQ(contentInfoMember(scenario, "IsActive"), "true") << paths.back();
     }
     EXPECT_EQ(paths,
-        (std::vector<std::string> { "campaigns/breakout/day1/state.json", "campaigns/breakout/day2/state.json",
-            "campaigns/training/basics/state.json", "scenarios/border/001/state.json",
-            "scenarios/border/002/state.json", "scenarios/crossroads/state.json",
-            "scenarios/hill-112/state.json" }));
+        (std::vector<std::string> { "campaigns/breakout/day1/state.json",
+            "campaigns/breakout/day2/state.json", "campaigns/training/basics/state.json",
+            "scenarios/border/001/state.json", "scenarios/border/002/state.json",
+            "scenarios/crossroads/state.json", "scenarios/hill-112/state.json" }));
     // Four blanks a level and a blank after each colon.
-    EXPECT_NE(text.find("{\n    \"UpdateScenarioDetails\": [\n        {\n            \"ScenarioId\": "), std::string::npos);
+    EXPECT_NE(text.find("{\n    \"UpdateScenarioDetails\": [\n        {\n            \"ScenarioId\": "),
+        std::string::npos);
 
     // A base file that does not parse gives its warning and the same local-only document.
     testsupport::LogCapture log;
@@ -188,7 +192,8 @@ TEST(ContentInfoScenarioDetails, WithoutABaseFileTheLocalScenariosAreListedActiv
 TEST(ContentInfoScenarioDetails, BaseFileSharedScenariosAndMissingSides)
 {
     ContentInfoTree tree(contentInfoSharedScenarios);
-    contentInfoPutBase(tree, testsupport::readFile(testsupport::fixturePath("content-info/content-info-tessel-ww2-base.json")));
+    contentInfoPutBase(tree,
+        testsupport::readFile(testsupport::fixturePath("content-info/content-info-tessel-ww2-base.json")));
     testsupport::LogCapture log;
     const std::string text = tree.info().getScenarioDetailsJson();
     contentInfoGolden(text, "scenario-details-cases.json");
@@ -198,8 +203,8 @@ TEST(ContentInfoScenarioDetails, BaseFileSharedScenariosAndMissingSides)
     ASSERT_TRUE(document.IsObject() && document["UpdateScenarioDetails"].IsArray());
     std::vector<std::string> rows;
     for (const rapidjson::Value& s : document["UpdateScenarioDetails"].GetArray())
-        rows.push_back(contentInfoMember(s, "Path") + " id=" + contentInfoMember(s, "ScenarioId") + " active="
-            + contentInfoMember(s, "IsActive") + " campaign=" + contentInfoMember(s, "Campaign")
+        rows.push_back(contentInfoMember(s, "Path") + " id=" + contentInfoMember(s, "ScenarioId")
+            + " active=" + contentInfoMember(s, "IsActive") + " campaign=" + contentInfoMember(s, "Campaign")
             + " pack=" + contentInfoMember(s, "ScenarioPack") + " sides=" + contentInfoMember(s, "Side0Name")
             + "/" + contentInfoMember(s, "Side1Name") + "/" + contentInfoMember(s, "Side2Name")
             + " phasing=" + contentInfoMember(s, "InitialPhasingSide"));
@@ -248,8 +253,8 @@ TEST(ContentInfoForceBuilder, DocumentsOfTheSampleAndItsVariants)
         int phasing;
     };
     const std::vector<Case> cases = {
-        { "sample", {}, "force-builder-sample.json", { "UpdateForceBuilderScenarios", "Eras", "Nations" }, "bl",
-            1 },
+        { "sample", {}, "force-builder-sample.json", { "UpdateForceBuilderScenarios", "Eras", "Nations" },
+            "bl", 1 },
         // Listed byte-wise, whatever order the file system keeps; only two-letter folders count.
         { "era folders usa, gb, fr",
             [](const fs::path& data) {
@@ -259,7 +264,8 @@ TEST(ContentInfoForceBuilder, DocumentsOfTheSampleAndItsVariants)
             nullptr, { "UpdateForceBuilderScenarios", "Eras", "Nations" }, "bl,fr,gb", 1 },
         { "no ps in the turn counter",
             [](const fs::path& data) {
-                const fs::path state = data / "data-packs/core/scenarios/meeting-engagement/hilltop/state.json";
+                const fs::path state
+                    = data / "data-packs/core/scenarios/meeting-engagement/hilltop/state.json";
                 std::string text = testsupport::readFile(state);
                 text.replace(text.find("\"ps\": 1, "), 9, "");
                 testsupport::writeFile(state, text);

@@ -70,7 +70,8 @@ const NetSessionBlob& netSessionMatchingBlob()
 const NetSessionBlob& netSessionDifferingBlob()
 {
     static const NetSessionBlob blob = [] {
-        NetSessionBlob made { testsupport::readFile(testsupport::fixturePath("content-hash/all-content.bin")), 0 };
+        NetSessionBlob made { testsupport::readFile(testsupport::fixturePath("content-hash/all-content.bin")),
+            0 };
         net::ContentHash read(made.bytes.data(), made.bytes.size(), &made.checksum);
         return made;
     }();
@@ -81,8 +82,8 @@ std::string netSessionChallenge(const std::string& id, const std::string& versio
     const std::string& scenario = "scenarios/crossroads/state.json", int phasing = 0)
 {
     return R"({"id":")" + id + R"(","scenarioPath":")" + scenario + R"(","sideCount":2,"stage":1,)"
-        + R"("challengerSideIndex":0,"phasingSideIndex":)" + std::to_string(phasing) + R"(,"version":")" + version
-        + R"(","participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":"bob"}])"
+        + R"("challengerSideIndex":0,"phasingSideIndex":)" + std::to_string(phasing) + R"(,"version":")"
+        + version + R"(","participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":"bob"}])"
         + (state ? R"(,"gameStateId":4)" : "") + "}";
 }
 
@@ -97,14 +98,15 @@ protected:
             std::vector<const char*> argv { "tessel" };
             argv.insert(argv.end(), arguments.begin(), arguments.end());
             core::LaunchOptionsParser parser;
-            EXPECT_EQ(parser.parse(static_cast<int>(argv.size()), argv.data()), core::LaunchOptionsParser::Outcome::Run)
+            EXPECT_EQ(parser.parse(static_cast<int>(argv.size()), argv.data()),
+                core::LaunchOptionsParser::Outcome::Run)
                 << parser.error();
             options = parser.options();
             settings = std::make_unique<core::Config>(options);
             testsupport::SampleModFactories& s = netSessionSample();
             client = std::make_unique<net::Client>(s.commands, *settings, s.challenges, s.blueprints,
-                s.mod.getCampaignList(), s.mod.getMultiplayerProduct(), s.mod.getMultiplayerVersion(), s.timer,
-                s.players, *test.client, test.server().url("/api/"));
+                s.mod.getCampaignList(), s.mod.getMultiplayerProduct(), s.mod.getMultiplayerVersion(),
+                s.timer, s.players, *test.client, test.server().url("/api/"));
             commands.addCommand("exit", [this] { ++exits; });
             parts = std::make_unique<testsupport::NetSessionParts>(s.graph, *client, *settings, commands);
             session().setLaunchOptions(options);
@@ -115,8 +117,9 @@ protected:
                 this);
             session().setStartNewGameCallback(
                 [this](const net::Challenge& challenge) { outcomes.push_back("start " + challenge.id()); });
-            session().setContinueGameCallback(
-                [this](const net::Challenge& challenge) { outcomes.push_back("continue " + challenge.id()); });
+            session().setContinueGameCallback([this](const net::Challenge& challenge) {
+                outcomes.push_back("continue " + challenge.id());
+            });
         }
         ~Round()
         {
@@ -176,8 +179,8 @@ protected:
             reinterpret_cast<const uint8_t*>(blob.bytes.data()), blob.bytes.size());
         ASSERT_EQ(server()
                       .control("/_test/versionblob",
-                          R"({"version":")" + version + R"(","blob":")" + encoded
-                              + R"(","checksum":)" + std::to_string(checksum) + "}")
+                          R"({"version":")" + version + R"(","blob":")" + encoded + R"(","checksum":)"
+                              + std::to_string(checksum) + "}")
                       .first,
             200);
     }
@@ -271,7 +274,8 @@ TEST(NetSessionListeners, ByOwnerInRegistrationOrder)
     EXPECT_EQ(session.getAuthenticationListenerCount(), 3u);
 
     session.notifyAuthenticated(true, "hello", 0);
-    EXPECT_EQ(calls, (std::vector<std::string> { "first ok hello 0", "second ok hello 0", "third removes first" }));
+    EXPECT_EQ(
+        calls, (std::vector<std::string> { "first ok hello 0", "second ok hello 0", "third removes first" }));
 
     calls.clear();
     // A refused log-in reaches the listeners as it came.
@@ -295,8 +299,10 @@ TEST_F(NetSessionLoopback, StartLogsInWithTheStoredNameOnly)
     // would not if "AltAuth" went with the name.
     const std::vector<Case> cases = {
         { "no user name", "", {}, 0, "", {} },
-        { "stored user name", "ann", {}, 1, "ann", { "failed Sorry, can't log in. Unknown username or password 18" } },
-        { "launcher user name", "", { "--user-name", "bob" }, 1, "bob", { "failed Sorry, can't log in. Unknown username or password 18" } },
+        { "stored user name", "ann", {}, 1, "ann",
+            { "failed Sorry, can't log in. Unknown username or password 18" } },
+        { "launcher user name", "", { "--user-name", "bob" }, 1, "bob",
+            { "failed Sorry, can't log in. Unknown username or password 18" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +318,8 @@ TEST_F(NetSessionLoopback, StartLogsInWithTheStoredNameOnly)
         EXPECT_EQ(round.settings->getString("username"), c.user);
         EXPECT_EQ(round.heard, c.heard);
         for (const std::vector<std::string>& keys : loginKeys())
-            EXPECT_EQ(std::find(keys.begin(), keys.end(), "AltAuth"), keys.end()) << testing::PrintToString(keys);
+            EXPECT_EQ(std::find(keys.begin(), keys.end(), "AltAuth"), keys.end())
+                << testing::PrintToString(keys);
         EXPECT_FALSE(log.contains("NetSession: Now logged in"));
     }
 
@@ -350,7 +357,8 @@ TEST_F(NetSessionLoopback, AMissingVersionIsAddedBeforeTheListenersHear)
                   .first,
         200);
     logIn(failing);
-    ASSERT_TRUE(pumpUntil([&] { return log.contains("NetSession: Authenticated, but failed to add version."); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return log.contains("NetSession: Authenticated, but failed to add version."); }));
     EXPECT_TRUE(failing.heard.empty());
     EXPECT_TRUE(failing.windows().empty());
 }
@@ -372,15 +380,18 @@ TEST_F(NetSessionLoopback, ContentCheckBeforeAGame)
     const std::string local = localVersion();
     const char* crossroads = "scenarios/crossroads/state.json";
     const std::vector<Case> cases = {
-        { "own version, with a state", local, true, crossroads, Blob::Matching, false, false, "continue c-1", 0 },
-        { "against the local version", "1.1.0", false, crossroads, Blob::Matching, true, true, "start c-1", 0 },
+        { "own version, with a state", local, true, crossroads, Blob::Matching, false, false, "continue c-1",
+            0 },
+        { "against the local version", "1.1.0", false, crossroads, Blob::Matching, true, true, "start c-1",
+            0 },
         { "older, differing, scenario present", "1.1.0", false, crossroads, Blob::Differing, true, false,
             "start c-1", 1 },
         { "newer, differing", "9.0.0", true, crossroads, Blob::Differing, false, false,
             "message: Please update to v9.0.0", 0 },
         { "same version, differing", local, true, crossroads, Blob::Differing, false, false,
             "message: Can't continue game: local version is " + local
-                + ", which matches the challenge, but local files do not match those expected for this version.",
+                + ", which matches the challenge, but local files do not match those expected for this "
+                  "version.",
             0 },
         { "download failed, same version", local, true, crossroads, Blob::None, false, false,
             "message: Can't continue game: unrecognised current version " + local, 0 },
@@ -441,12 +452,13 @@ TEST_F(NetSessionLoopback, LaunchChallengeOpensByItself)
     const std::string exits = " | exit();";
     const std::vector<Case> cases = {
         { "unknown", "", nullptr, { "message+run: Challenge not found." + exits }, { "ok  0" }, "//0" },
-        { "another player phases first", netSessionChallenge("c-1", "1.1.0", false, "scenarios/crossroads/state.json", 1),
-            nullptr,
-            { "message+run: Exiting challenge as another player needs to build their force before playing." + exits },
+        { "another player phases first",
+            netSessionChallenge("c-1", "1.1.0", false, "scenarios/crossroads/state.json", 1), nullptr,
+            { "message+run: Exiting challenge as another player needs to build their force before playing."
+                + exits },
             {}, "//0" },
-        { "initialised, then checked against the local version",
-            netSessionChallenge("c-1", "1.1.0", false), nullptr, { "start c-1" }, {}, "//0" },
+        { "initialised, then checked against the local version", netSessionChallenge("c-1", "1.1.0", false),
+            nullptr, { "start c-1" }, {}, "//0" },
         { "force builder", netSessionChallenge("c-1", "1.2.0", false),
             R"({"points":200,"era":"ww2","side0Nation":"blue","side1Nation":"red"})",
             { "window: armies-list", "upload: on" }, {}, "blue/ww2/200" },
@@ -467,9 +479,8 @@ TEST_F(NetSessionLoopback, LaunchChallengeOpensByItself)
         }
         Round round(*this, { "--challenge", "c-1" });
         logIn(round);
-        ASSERT_TRUE(pumpUntil([&] {
-            return !round.outcomes.empty() || round.windows().size() >= c.seen.size();
-        }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return !round.outcomes.empty() || round.windows().size() >= c.seen.size(); }));
         std::vector<std::string> seen = round.outcomes;
         seen.insert(seen.end(), round.windows().begin(), round.windows().end());
         EXPECT_EQ(seen, c.seen);
@@ -504,7 +515,8 @@ TEST_F(NetSessionLoopback, InfoUpdateSendsTheDocumentAndExits)
         round.session().start();
         ASSERT_TRUE(pumpUntil([&] { return round.exits > 0; }));
         EXPECT_EQ(round.exits, 1);
-        EXPECT_EQ(infos(), c.sent.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.sent });
+        EXPECT_EQ(
+            infos(), c.sent.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.sent });
         // Nothing else happens: no log-in.
         EXPECT_EQ(requestsOf("/api/GameSession/login"), 0);
     }
@@ -517,11 +529,12 @@ TEST_F(NetSessionLoopback, PasswordFromTheSecretServiceStaysThere)
         game();
         // The server knows ann by this password only.
         ASSERT_TRUE(server().reset());
-        ASSERT_EQ(server()
-                      .control("/_test/game",
-                          R"({"users":[{"userName":"ann","password":")" + password
-                              + R"(","displayName":"Ann Example"}],"versions":[")" + localVersion() + R"("]})")
-                      .first,
+        ASSERT_EQ(
+            server()
+                .control("/_test/game",
+                    R"({"users":[{"userName":"ann","password":")" + password
+                        + R"(","displayName":"Ann Example"}],"versions":[")" + localVersion() + R"("]})")
+                .first,
             200);
         testsupport::LogCapture log;
         Round round(*this, {});
