@@ -170,9 +170,11 @@ std::string ContentInfo::getScenarioDetailsJson() const
     rapidjson::Document base;
     if (t2d::utils::isRegularFile(basePath) && t2d::utils::parseJsonFile(base, basePath, "ContentInfo")) {
         const rapidjson::Value* scenarios = nullptr;
-        if (base.IsObject()) {
-            const auto member = base.FindMember("Scenarios");
-            if (member != base.MemberEnd() && member->value.IsArray())
+        // Through a const reference: the document's own iterators compare ambiguously in C++20.
+        const rapidjson::Value& document = base;
+        if (document.IsObject()) {
+            const auto member = document.FindMember("Scenarios");
+            if (member != document.MemberEnd() && member->value.IsArray())
                 scenarios = &member->value;
         }
         if (scenarios) {
