@@ -2,6 +2,7 @@
 
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
+#include "app/NetSessionWindows.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -126,9 +127,12 @@ void assembleSceneGraph(GameObjects& game)
 
     // A launch option may take over the first screen.
     const bool launched = game.simulation->launcherHandler.handleLaunchOptions();
-    // net::NetSession::start: the automatic log-in with the stored user name.
     if (!launched)
         game.windowManager->showWindow("start-menu");
+    // The automatic log-in with the stored user name, or the info-update run, with the
+    // launch options as the launcher handler left them.
+    game.netSession->setLaunchOptions(game.simulation->launcherHandler.getLaunchOptions());
+    game.netSession->start();
 }
 
 void printLine(const std::string& line)
@@ -339,8 +343,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.mapCapture->init();
     if (g.worldRepresentationBuilder)
         g.worldRepresentationBuilder->setMapCapture(*g.mapCapture);
-    g.contentInfo = std::make_unique<net::ContentInfo>();
-    g.netSession = std::make_unique<net::NetSession>();
+    g.contentInfo = std::make_unique<net::ContentInfo>(
+        sim.mod, sim.armyBuilderScenarios, sim.dataPackScenarios, sim.files());
+    g.netSessionWindows = std::make_unique<NetSessionWindows>(*g.windowManager);
+    g.netSession = std::make_unique<net::NetSession>(sim.client, settings, *g.passwordStore, sim.mod,
+        *g.contentInfo, sim.playerList, sim.commandManager, *g.netSessionWindows);
     // The player's folder follows the logged-in user.
     sim.playerContent.setNetSession(*g.netSession);
     g.testCommands

@@ -40,6 +40,7 @@
 #include "menuui/LoadScreen.h"
 #include "menuui/WindowManager.h"
 #include "net/ContentInfo.h"
+#include "net/SessionWindows.h"
 #include "net/NetSession.h"
 #include "net/PlayerContent.h"
 #include "platform/AudioDevice.h"

@@ -53,6 +53,7 @@ namespace net
 {
 class ContentInfo;
 class NetSession;
+class SessionWindows;
 } // namespace net
 namespace scripting
 {
@@ -303,7 +304,10 @@ struct GameObjects {
     std::unique_ptr<gameui::InGameUI> inGameUI;
     std::unique_ptr<art::MapCapture> mapCapture;
     std::unique_ptr<net::ContentInfo> contentInfo;
-    // Holds the authentication listeners of the windows and the player content.
+    // The message window and the armies list as the multiplayer session sees them.
+    std::unique_ptr<net::SessionWindows> netSessionWindows;
+    // The automatic log-in, the content check before network games, and the authentication
+    // listeners of the windows and the player content.
     std::unique_ptr<net::NetSession> netSession;
     // The developer commands; they read the map camera, the frames and the map capture.
     std::unique_ptr<scripting::TestCommands> testCommands;

@@ -43,11 +43,12 @@ TEST(ArmyBuilderScenarioList, SampleTypesAndFolders)
     std::vector<std::string> folders { "kept" };
     list.findAllScenarios(folders);
     // Listing order: only the appended part is compared, sorted.
-    ASSERT_EQ(folders.size(), 3u);
+    ASSERT_EQ(folders.size(), 4u);
     EXPECT_EQ(folders[0], "kept");
     std::sort(folders.begin() + 1, folders.end());
     EXPECT_EQ(folders,
-        (std::vector<std::string> { "kept", "basic/attack-defence", "basic/meeting-engagement" }));
+        (std::vector<std::string> {
+            "kept", "basic/attack-defence", "basic/meeting-engagement", "core/meeting-engagement" }));
     EXPECT_EQ(list.getScenarioPath("basic/meeting-engagement"), "basic/scenarios/meeting-engagement/");
     EXPECT_EQ(list.getScenarioPath("basic"), "");
     EXPECT_EQ(list.getScenarioPath("none/meeting-engagement"), "");

@@ -48,20 +48,22 @@ TEST(DataPackList, SamplePack)
 {
     testsupport::WorldTestMod sample;
     DataPackList packs(sample.files());
-    ASSERT_EQ(packs.size(), 1u);
-    const DataPack& basic = *packs.at(0);
+    // "basic", and "core", whose force-builder catalogue the content information reads.
+    ASSERT_EQ(packs.size(), 2u);
+    ASSERT_NE(packs.find("core"), nullptr);
+    ASSERT_NE(packs.find("basic"), nullptr);
+    const DataPack& basic = *packs.find("basic");
     EXPECT_EQ(basic.name, "basic");
     EXPECT_EQ(basic.directory, packs.getDirectory() + "basic/");
     EXPECT_EQ(basic.previews,
         (std::map<std::string, std::string> { { "meeting-engagement/farmland", "data-pack-basic/farmland.png" } }));
-    EXPECT_EQ(packs.at(1), nullptr);
-    EXPECT_EQ(packs.find("basic"), &basic);
+    EXPECT_EQ(packs.at(2), nullptr);
     EXPECT_EQ(packs.find("Basic"), nullptr);
 
     DataPackScenarioList scenarios(packs);
     std::vector<std::string> found;
     scenarios.findScenarios(found, "meeting-engagement");
-    ASSERT_EQ(found, (std::vector<std::string> { "basic/farmland" }));
+    ASSERT_EQ(found, (std::vector<std::string> { "basic/farmland", "core/hilltop" }));
     const std::string folder = scenarios.getScenarioDirectory(found[0], "meeting-engagement");
     EXPECT_EQ(folder, basic.directory + "scenarios/meeting-engagement/farmland/");
     // The map choice shows the scenario's details from its folder.

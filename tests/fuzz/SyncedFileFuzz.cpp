@@ -9,6 +9,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "net/Client.h"
 #include "net/NetSession.h"
+#include "support/NetSessionParts.h"
 #include "net/PlayerContent.h"
 #include "platform/ScriptedTransport.h"
 #include "platform/WHttpClient.h"
@@ -108,8 +109,8 @@ TESSEL_FUZZ_TARGET(SyncedFile)
         sample.timer, sample.players, http, "https://games.example/api/");
     client.setUserName("ann");
     net::PlayerContent content(client, settings);
-    net::NetSession session;
-    content.setNetSession(session);
+    testsupport::NetSessionParts sessionParts(sample.graph, client, settings);
+    content.setNetSession(sessionParts.session);
 
     // What lies in the Library before the pass: the settings, a file beside the player folder
     // and two armies of the player.

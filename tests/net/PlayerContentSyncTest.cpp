@@ -9,6 +9,7 @@
 #include "core/LaunchOptions.h"
 #include "net/Client.h"
 #include "net/NetSession.h"
+#include "support/NetSessionParts.h"
 #include "net/OutboundFile.h"
 #include "platform/ScriptedTransport.h"
 #include "platform/WHttpClient.h"
@@ -82,7 +83,8 @@ protected:
         client = makeContentSyncClient(*http, "https://games.example/api/");
         settings.setString("username", "ann");
         content = std::make_unique<net::PlayerContent>(*client, settings);
-        content->setNetSession(session);
+        parts = std::make_unique<testsupport::NetSessionParts>(contentSyncSample().graph, *client, settings);
+        content->setNetSession(session());
         client->setUserName("ann");
     }
 
@@ -152,7 +154,8 @@ protected:
     wrappers::ScriptedTransport* transport = nullptr;
     std::unique_ptr<wrappers::WHttpClient> http;
     std::unique_ptr<net::Client> client;
-    net::NetSession session;
+    std::unique_ptr<testsupport::NetSessionParts> parts;
+    net::NetSession& session() { return parts->session; }
     std::unique_ptr<net::PlayerContent> content;
     wrappers::ScriptedTransport::Reply listReply { 200, "{\"result\":0,\"files\":[]}", "" };
     int uploadResult = 17;
@@ -302,7 +305,7 @@ TEST_F(PlayerContentSync, TheFolderFollowsTheLoggedInUser)
     // Another user logs in: the work is dropped, the listener too, and the new folder made.
     testsupport::LogCapture log;
     client->setUserName("bob");
-    session.notifyAuthenticated(true, "", 0);
+    session().notifyAuthenticated(true, "", 0);
     EXPECT_EQ(content->getUserName(), "bob");
     EXPECT_TRUE(fs::is_directory(fs::path(content->getPlayerDirectory()) / "armies"));
     EXPECT_TRUE(log.contains("PlayerContent: the local username has changed to 'bob'"));
@@ -321,14 +324,14 @@ TEST_F(PlayerContentSync, TheFolderFollowsTheLoggedInUser)
     settings.setString("username", "bob");
     client->setUserName("");
     testsupport::LogCapture quiet;
-    session.notifyAuthenticated(true, "", 0);
+    session().notifyAuthenticated(true, "", 0);
     EXPECT_EQ(content->getUserName(), "bob");
     EXPECT_EQ(quiet.lines(),
         (std::vector<std::string> { "warning: Authenticated but don't have a local username" }));
 
     // No name anywhere: no user.
     settings.setString("username", "");
-    session.notifyAuthenticated(false, "", 18);
+    session().notifyAuthenticated(false, "", 18);
     EXPECT_EQ(content->getUserName(), "");
     EXPECT_EQ(content->getFolderName(), "");
 }
@@ -345,7 +348,7 @@ protected:
         core::LaunchOptions options;
         std::unique_ptr<core::Config> settings;
         std::unique_ptr<net::Client> client;
-        net::NetSession session;
+        std::unique_ptr<testsupport::NetSessionParts> parts;
         std::unique_ptr<net::PlayerContent> content;
     };
 
@@ -367,11 +370,13 @@ protected:
             install->settings->setString("username", "ann");
             install->client = makeContentSyncClient(*client, server().url("/api/"));
             install->content = std::make_unique<net::PlayerContent>(*install->client, *install->settings);
-            install->content->setNetSession(install->session);
+            install->parts = std::make_unique<testsupport::NetSessionParts>(
+                contentSyncSample().graph, *install->client, *install->settings);
+            install->content->setNetSession(install->parts->session);
             bool done = false;
             install->client->logIn("ann", "pw", "", t2d::utils::VersionNumber(version), "",
                 [&](bool success, bool, const std::string& message, int32_t result) {
-                    install->session.notifyAuthenticated(success, message, result);
+                    install->parts->session.notifyAuthenticated(success, message, result);
                     done = true;
                 });
             ASSERT_TRUE(pumpUntil([&] { return done; }));

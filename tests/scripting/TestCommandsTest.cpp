@@ -41,7 +41,8 @@ protected:
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     engine::RefPtr<engine::Camera> camera = engine::Camera::createOrthographic(800, 600, -1, 1);
     art::MapCapture capture { *scene, {}, *camera };
-    net::ContentInfo contentInfo;
+    net::ContentInfo contentInfo { sample.mod, sample.graph.armyBuilderScenarios, sample.graph.dataPackScenarios,
+        sample.files };
 };
 
 TEST_F(TestCommandsTest, AutomaticTestsAreOffAfterConstruction)

@@ -47,9 +47,10 @@ TEST(ChooseMapController, ListsTheTypesMapsWithTitleSizeAndThePacksPreview)
     ChooseMapWindow f;
     ChooseMapController* window = f.open(kChooseMapAgainstComputer, "meeting-engagement");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->getMaps(), (std::vector<std::string> { "basic/farmland" }));
+    // Both packs offer the type: the maps are listed byte-wise, the first one chosen.
+    EXPECT_EQ(window->getMaps(), (std::vector<std::string> { "basic/farmland", "core/hilltop" }));
     auto* list = f.node<engine::ui::ListView>("listMap");
-    ASSERT_EQ(list->getItems().size(), 1u);
+    ASSERT_EQ(list->getItems().size(), 2u);
     auto* title = dynamic_cast<engine::ui::Text*>(t2d::utils::findNodeByName(list->getItems()[0], "lblTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), "basic/farmland");
