@@ -61,12 +61,18 @@ void MouseSettingsController::onClose()
 
 void MouseSettingsController::storeCheckBoxes()
 {
+    // A box that still shows what is stored leaves the value alone (one of the wrong kind
+    // included, which it shows as the default).
+    const auto store = [this](engine::ui::CheckBox* box, const char* key, bool fallback) {
+        if (box->isSelected() != StoredSetting::readBool(config_, key, fallback))
+            config_.setBool(key, box->isSelected());
+    };
     if (invertX_) {
-        config_.setBool(core::SETTING_INVERT_SCROLL_X, invertX_->isSelected());
-        config_.setBool(core::SETTING_INVERT_SCROLL_Y, invertY_->isSelected());
+        store(invertX_, core::SETTING_INVERT_SCROLL_X, false);
+        store(invertY_, core::SETTING_INVERT_SCROLL_Y, false);
     }
     if (wheelZoom_)
-        config_.setBool(core::SETTING_MOUSE_WHEEL_ZOOM, wheelZoom_->isSelected());
+        store(wheelZoom_, core::SETTING_MOUSE_WHEEL_ZOOM, true);
 }
 
 void MouseSettingsController::reset()

@@ -109,8 +109,12 @@ SettingsController::~SettingsController()
 
 void SettingsController::storeCheckBoxes()
 {
+    // A box that still shows what is stored leaves the value alone, so a value of the wrong
+    // kind (shown as its default) stays until the player changes that box.
     for (size_t i = 0; i < kSwitchKeys.size(); ++i)
-        if (switchBoxes_[i])
+        if (switchBoxes_[i]
+            && switchBoxes_[i]->isSelected()
+                != StoredSetting::readBool(config_, kSwitchKeys[i], kSettingsSwitchDefaults[i]))
             config_.setBool(kSwitchKeys[i], switchBoxes_[i]->isSelected());
 }
 

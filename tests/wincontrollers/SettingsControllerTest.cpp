@@ -161,6 +161,15 @@ TEST(SettingsController, AValueOfTheWrongKindShowsTheDefaultAndStaysUntilThePlay
     EXPECT_EQ(w.stored("detailed-view-threshold"), "2");
     EXPECT_EQ(wincontrollers::SettingsController::getCaption(threshold), "Far");
     EXPECT_EQ(w.stored("unlock-all-scenarios"), "yes");
+    // Another box stores only itself.
+    auto* sound = w.node<engine::ui::CheckBox>("settings", "check-sound-enabled");
+    ASSERT_NE(sound, nullptr);
+    w.tap(*sound);
+    EXPECT_EQ(w.stored("sound-enabled"), "0");
+    EXPECT_EQ(w.stored("unlock-all-scenarios"), "yes");
+    // Its own box stores it once the player changes it.
+    w.tap(*unlock);
+    EXPECT_EQ(w.stored("unlock-all-scenarios"), "1");
 }
 
 TEST(SettingsController, TheGeneralSettingsShareTheControllerAndTheOtherWindowsOpenFromTheSettings)
