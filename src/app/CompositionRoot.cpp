@@ -439,7 +439,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
                 sim.session.loadSavedGame(name, std::move(done));
             },
             g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
-            &director.getClock(), g.shaderManager.get(), {}, &sim.blueprintHelp });
+            &director.getClock(), g.shaderManager.get(), std::string(), &sim.blueprintHelp, g.keyHandler.get(),
+            g.keyDescriptions.get(), g.configurableKeys.get(), &startup.application.getBackend() });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);

@@ -17,10 +17,14 @@
 #include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
+#include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScreenResController.h"
+#include "wincontrollers/SettingsController.h"
 #include "wincontrollers/SingleWindowChooseCampaignController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
@@ -354,6 +358,25 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         if (with_)
             controller = std::make_unique<AboutController>(
                 root, mod_, with_->commands, with_->windows, with_->timer);
+        break;
+    case Class::Settings:
+        if (with_)
+            controller = std::make_unique<SettingsController>(root, with_->commands, with_->config);
+        break;
+    case Class::ScreenRes:
+        if (with_)
+            controller = std::make_unique<ScreenResController>(
+                root, with_->commands, with_->windows, mod_, with_->config, with_->backend);
+        break;
+    case Class::MouseSettings:
+        if (with_)
+            controller = std::make_unique<MouseSettingsController>(root, with_->commands, with_->config);
+        break;
+    case Class::KeyboardSettings:
+        if (with_ && with_->keyHandler && with_->keyDescriptions && with_->configurableKeys && inGameKeyMap_)
+            controller
+                = std::make_unique<KeyboardSettingsController>(root, with_->commands, mod_, with_->config,
+                    *with_->keyHandler, *with_->keyDescriptions, *inGameKeyMap_, *with_->configurableKeys);
         break;
     default:
         break;

@@ -33,6 +33,7 @@ class DataPackScenarioList;
 } // namespace core
 namespace engine
 {
+class Backend;
 class FileUtils;
 class SteadyClock;
 } // namespace engine
@@ -47,6 +48,8 @@ class InGameUI;
 } // namespace gameui
 namespace menuui
 {
+class ConfigurableKeys;
+class KeyHandler;
 class KeyMap;
 class WindowManager;
 } // namespace menuui
@@ -82,8 +85,9 @@ class WeaponSpecManager;
 
 namespace t2d::utils
 {
+class KeyDescriptions;
 class ShaderManager;
-}
+} // namespace t2d::utils
 namespace wrappers
 {
 class WHttpClient;
@@ -185,6 +189,13 @@ public:
         std::string dataRoot = {};
         // The units' help texts for the unit window; without them it shows the units' own.
         staticmodel::BlueprintHelp* blueprintHelp = nullptr;
+        // The keyboard settings' key capture, key names and bindings (with the in-game key
+        // map); without them that window is standard.
+        menuui::KeyHandler* keyHandler = nullptr;
+        const t2d::utils::KeyDescriptions* keyDescriptions = nullptr;
+        const menuui::ConfigurableKeys* configurableKeys = nullptr;
+        // Applies a confirmed screen size; without it the size is only stored.
+        engine::Backend* backend = nullptr;
     };
 
     // Without collaborators the windows that need them get a StandardWindowController.

@@ -22,6 +22,7 @@
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
@@ -227,8 +228,17 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
                  [](wincontrollers::WindowController* w) {
                      return dynamic_cast<wincontrollers::HowToController*>(w) != nullptr;
                  } },
-             // Classes not built yet make standard windows.
              Case { "settings-mouse",
+                 [](wincontrollers::WindowController* w) {
+                     return dynamic_cast<wincontrollers::MouseSettingsController*>(w) != nullptr;
+                 } },
+             // Without the key handler and the key maps the keyboard settings are standard.
+             Case { "settings-keyboard",
+                 [](wincontrollers::WindowController* w) {
+                     return typeid(*w) == typeid(wincontrollers::StandardWindowController);
+                 } },
+             // Classes not built yet make standard windows.
+             Case { "save-game",
                  [](wincontrollers::WindowController* w) {
                      return typeid(*w) == typeid(wincontrollers::StandardWindowController);
                  } },

@@ -63,6 +63,11 @@ public:
     virtual void waitForNextFrame(double interval) = 0;
     // Switches the platform's text entry (and its input method) on or off.
     virtual void setTextInputActive(bool active) { (void)active; }
+    // Gives the open view a new size or full-screen state, as the settings ask; the window
+    // is fitted to its display as the first one is. False (logged) when there is no view.
+    virtual bool resizeView(int width, int height, bool fullScreen) = 0;
+    // The size of the display the view lies on, in pixels; zero when unknown (no screen).
+    virtual Size getDisplaySize() const { return Size::ZERO; }
     // The text on the platform's clipboard, as UTF-8; empty when it holds no text or the
     // backend has no clipboard.
     virtual std::string getClipboardText() const { return {}; }

@@ -18,6 +18,16 @@ bool HeadlessBackend::openView(const ViewOptions& options)
     return true;
 }
 
+bool HeadlessBackend::resizeView(int width, int height, bool fullScreen)
+{
+    if (frameSize_.width <= 0 || width <= 0 || height <= 0) {
+        logger_log(3, "HeadlessBackend: cannot resize to %dx%d: no view or no size", width, height);
+        return false;
+    }
+    resizeRequests_.push_back({ width, height, fullScreen });
+    return true;
+}
+
 void HeadlessBackend::waitForNextFrame(double interval)
 {
     // The manual clock alone sets the game's time, so sleeping changes nothing it does.

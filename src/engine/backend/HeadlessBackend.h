@@ -9,6 +9,7 @@
 #include "engine/backend/Backend.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine
 {
@@ -31,6 +32,16 @@ public:
     Size getFrameSize() const override { return frameSize_; }
     Renderer* getRenderer() override { return nullptr; }
 
+    // Only recorded: there is no window to resize.
+    bool resizeView(int width, int height, bool fullScreen) override;
+    struct ResizeRequest {
+        int width = 0;
+        int height = 0;
+        bool fullScreen = false;
+    };
+    // The resizes asked for, oldest first.
+    const std::vector<ResizeRequest>& getResizeRequests() const { return resizeRequests_; }
+
     void pollEvents(BackendHost&) override { }
     void present() override { }
     void waitForNextFrame(double interval) override;
@@ -39,6 +50,7 @@ private:
     bool realTime_;
     ManualClock clock_;
     Size frameSize_;
+    std::vector<ResizeRequest> resizeRequests_;
 };
 
 std::unique_ptr<Backend> createHeadlessBackend(bool realTime = false);

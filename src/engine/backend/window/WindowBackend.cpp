@@ -165,6 +165,42 @@ void WindowBackend::fitToDisplay()
         usable.w, usable.h);
 }
 
+bool WindowBackend::resizeView(int width, int height, bool fullScreen)
+{
+    if (!window_ || width <= 0 || height <= 0) {
+        logger_log(3, "WindowBackend: cannot resize to %dx%d: no window or no size", width, height);
+        return false;
+    }
+    // The desktop's own mode again, as at the start: the display's resolution never changes.
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logger_log(
+            3, "WindowBackend: cannot switch full screen %s: %s", fullScreen ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    if (!fullScreen) {
+        SDL_SetWindowSize(window_, width, height);
+        if (isInvisibleDriver(SDL_GetCurrentVideoDriver()))
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        else
+            fitToDisplay();
+    }
+    // The frame size follows with the window's size-changed event.
+    logger_log(
+        2, "WindowBackend: window resized to %dx%d%s", width, height, fullScreen ? ", full screen" : "");
+    return true;
+}
+
+Size WindowBackend::getDisplaySize() const
+{
+    if (!window_)
+        return Size::ZERO;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+        return Size::ZERO;
+    return Size(static_cast<float>(mode.w), static_cast<float>(mode.h));
+}
+
 void WindowBackend::closeView()
 {
     renderer_.reset();

@@ -33,6 +33,9 @@ public:
     GLRenderer* getGLRenderer() { return renderer_.get(); }
     bool isOpen() const { return window_ != nullptr; }
 
+    bool resizeView(int width, int height, bool fullScreen) override;
+    Size getDisplaySize() const override;
+
     void pollEvents(BackendHost& host) override;
     void present() override;
     void waitForNextFrame(double interval) override;
