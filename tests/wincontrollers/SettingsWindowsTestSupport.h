@@ -136,7 +136,7 @@ struct SettingsWindows {
             sample.blueprints, sample.sides, rig.localPlayers, sample.config, sample.timer,
             sample.graph.session, sample.graph.armySession, rig.artFrames, sample.graph.launcherHandler,
             sample.graph.files(), sample.weapons, sample.graph.fixedArmies, rig.helpUnitImages, {}, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, std::string(), &rig.keyHandler,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, std::string(), nullptr, &rig.keyHandler,
             &rig.keyDescriptions, &configurableKeys, &rig.app.getBackend() } };
 };
 
