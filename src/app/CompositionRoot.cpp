@@ -434,6 +434,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
             &director.getClock(), g.shaderManager.get() });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
+    g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,
+        sim.replaySystem, sim.gameLog, sim.files(), g.achievementManager.get(), g.resourceManager.get() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

@@ -50,6 +50,7 @@
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "net/LauncherHandler.h"
+#include "orders/EndTurnOrder.h"
 #include "orders/PossibleOrders.h"
 #include "orders/TurnOrderOffers.h"
 #include "replay/GameLog.h"
@@ -174,7 +175,15 @@ void InGameUI::subscribeEvents()
         c_.cameraHandler.applyViewingSideCamera();
     });
     events.subscribe(EventId::StartGame, this, [this] { updateStatusText(); });
-    events.subscribe(EventId::GameOver, this, [this] { updateStatusText(); });
+    events.subscribe(EventId::GameOver, this, [this] {
+        updateStatusText();
+        // Minimal form until the HUD's own: the objectives open 120 frames after the game ended.
+        cancelObjectivesTimer();
+        objectivesTimer_ = static_cast<int32_t>(c_.timer.addFrameCallback(120, [this] {
+            objectivesTimer_ = kNone;
+            c_.windowManager.showWindow("objectives");
+        }));
+    });
     events.subscribe(EventId::FogOfWarChange, this, [this](unsigned side) {
         if (viewingPlayer_ && side == viewingPlayer_->getPlayer())
             fogRefreshPending_ = true;
@@ -217,6 +226,16 @@ void InGameUI::registerCommands()
         "notifySide", [this](unsigned side, const std::string& text) { notifySide(side, text); }, {}, this);
     commands.addCommand(
         "selectOffMapEntity", [this] { selectOffMapEntity(); }, {}, this);
+    // Minimal form until the HUD's own: the viewing side ends its turn through the dispatcher.
+    commands.addCommand(
+        "endTurn",
+        [this] {
+            const auto& counters = c_.entityManager.getComponents(components::ComponentType::TurnCounter);
+            if (viewingPlayer_ && counters.begin() != counters.end())
+                viewingPlayer_->issueOrder(
+                    std::make_shared<orders::EndTurnOrder>(counters.begin()->first), {});
+        },
+        {}, this);
     commands.addCommand(
         "combatConfirm", [this] { combatConfirm(); }, {}, this);
     commands.addCommand(
