@@ -442,6 +442,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             &director.getClock(), g.shaderManager.get(), std::string(), &sim.blueprintHelp, g.keyHandler.get(),
             g.keyDescriptions.get(), g.configurableKeys.get(), &startup.application.getBackend() });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
+    g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,
+        sim.replaySystem, sim.gameLog, sim.files(), g.achievementManager.get(), g.resourceManager.get() });
     // The window commands, the global keys and the manager's frame update.
     g.windowManager->setWindowControllerFactory(*g.windowControllerFactory);
 

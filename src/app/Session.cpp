@@ -385,6 +385,7 @@ void Session::stateOnlyLoaded()
 
 void Session::loadCompleted()
 {
+    battleReported_ = false;
     state::StateBuilder& builder = sim_.stateBuilder;
     const std::string name = builder.getOriginalState().empty() ? scenarioPath_ : builder.getOriginalState();
     if (loadMode_ == LoadMode::StateOnly) {
@@ -722,6 +723,8 @@ void Session::unload()
     sim_.entityManager.clear();
     dropScript();
     scenarioPath_.clear();
+    battleReported_ = false;
+    unloadedCampaignUid_ = campaignUid_;
     campaignUid_.clear();
     if (presentation_.inGameUI)
         presentation_.inGameUI->unload();
@@ -784,8 +787,17 @@ Session::ClearedFiles Session::clearOldFiles(
     return cleared;
 }
 
+bool Session::claimBattleReport()
+{
+    if (!isGameLoaded() || battleReported_)
+        return false;
+    battleReported_ = true;
+    return true;
+}
+
 void Session::exit()
 {
+    shuttingDown_ = true;
     clearOldFiles();
     if (!sim_.gameLog.finish())
         return;

@@ -8,6 +8,7 @@
 
 #include "net/ScenarioStarter.h"
 #include "state/NewGameSetup.h"
+#include "wincontrollers/EndOfGameSession.h"
 
 #include <cstdint>
 #include <functional>
@@ -76,7 +77,7 @@ struct SessionPresentation {
     std::function<void()> endApplication;
 };
 
-class Session : public net::ScenarioStarter
+class Session : public net::ScenarioStarter, public wincontrollers::EndOfGameSession
 {
 public:
     // Called once with whether the load asked for succeeded: at once with false
@@ -128,7 +129,7 @@ public:
     void resumeGame();
     void restartGame();
     // Drops the running scenario.
-    void unload();
+    void unload() override;
     void closeGame();
     // Removes outgoing turn states and game logs older than a week, within a time budget.
     static ClearedFiles clearOldFiles();
@@ -146,8 +147,15 @@ public:
     bool hasDeferredCommands() const { return !deferred_.empty(); }
 
     bool isGameLoaded() const;
-    const std::string& getScenarioPath() const { return scenarioPath_; }
+    const std::string& getScenarioPath() const override { return scenarioPath_; }
     const std::string& getCampaignUid() const { return campaignUid_; }
+    const std::string& getFinishedCampaignUid() const override
+    {
+        return isGameLoaded() ? campaignUid_ : unloadedCampaignUid_;
+    }
+    // Set once "exit" ran.
+    bool isShuttingDown() const override { return shuttingDown_; }
+    bool claimBattleReport() override;
     LoadMode getLoadMode() const { return loadMode_; }
     const scripting::Script* getScript() const { return script_.get(); }
     const staticview::WorldRepresentation* getRepresentation() const { return representation_.get(); }
@@ -182,6 +190,10 @@ private:
     std::unique_ptr<staticview::WorldRepresentation> representation_;
     std::string scenarioPath_;
     std::string campaignUid_;
+    // The campaign of the game unloaded last, for the windows that follow its end.
+    std::string unloadedCampaignUid_;
+    bool shuttingDown_ = false;
+    bool battleReported_ = false;
     std::string worldFile_;
     std::string scriptFile_;
     LoadMode loadMode_ = LoadMode::None;

@@ -195,7 +195,15 @@ void InGameUI::subscribeEvents()
             endTurnButton_->setEnabled(true);
         updateStatusText();
     });
-    events.subscribe(EventId::GameOver, this, [this] { updateStatusText(); });
+    events.subscribe(EventId::GameOver, this, [this] {
+        updateStatusText();
+        // Minimal form until the HUD's own: the objectives open 120 frames after the game ended.
+        cancelObjectivesTimer();
+        objectivesTimer_ = static_cast<int32_t>(c_.timer.addFrameCallback(120, [this] {
+            objectivesTimer_ = kNone;
+            c_.windowManager.showWindow("objectives");
+        }));
+    });
     events.subscribe(EventId::FogOfWarChange, this, [this](unsigned side) {
         if (viewingPlayer_ && side == viewingPlayer_->getPlayer())
             fogRefreshPending_ = true;

@@ -15,11 +15,13 @@
 #include "platform/WHttpClient.h"
 #include "platform/WHttpRequest.h"
 #include "platform/WHttpResponse.h"
+#include "scores/BattleReport.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
+#include "staticmodel/SideSpec.h"
 #include "t2d/utils/Compression.h"
 #include "t2d/utils/DateUtils.h"
 #include "t2d/utils/Files.h"
@@ -687,6 +689,66 @@ void GameLog::logNotificationToPlayer(uint32_t side, const std::string& text)
     output_->writer.Uint(side);
     output_->writer.Key("text");
     output_->writer.String(text.c_str());
+    endRecord();
+}
+
+void GameLog::logBattleReport(const scores::BattleReport& report)
+{
+    Entry entry;
+    entry.eventType = "BattleReport";
+    entry.text = scores::gameOutcomeName(report.getLocalUserOutcome());
+    keepEntry(std::move(entry));
+    if (!beginRecord("BattleReport"))
+        return;
+    auto& w = output_->writer;
+    if (const scores::SideReport* local = report.getLocalUserSide()) {
+        w.Key("localUserSide");
+        w.Uint(local->getSideIndex());
+    }
+    w.Key("localUserOutcome");
+    w.String(scores::gameOutcomeName(report.getLocalUserOutcome()).c_str());
+    w.Key("isAIGame");
+    w.Bool(report.isAIGame());
+    w.Key("isNetworkGame");
+    w.Bool(report.isNetworkGame());
+    w.Key("sideReports");
+    w.StartArray();
+    for (int i = 0; i < report.getSideCount(); ++i) {
+        const scores::SideReport& side = *report.getSide(i);
+        const components::SideComponent& tallies = side.getSide();
+        w.StartObject();
+        w.Key("side");
+        w.Uint(side.getSideIndex());
+        w.Key("score");
+        writeReal(side.getScore());
+        w.Key("networkUsername");
+        w.String(side.getNetworkUserName().c_str());
+        if (tallies.sideSpec) {
+            w.Key("sideDisplayName");
+            w.String(tallies.sideSpec->getDisplayName().c_str());
+            w.Key("sideCode");
+            w.String(tallies.sideSpec->getCode().c_str());
+        }
+        w.Key("alliance");
+        w.String(tallies.alliance.c_str());
+        const std::pair<const char*, int32_t> counts[] = { { "initialUnitCount", tallies.initialUnitCount },
+            { "initialUnitVictoryPoints", tallies.initialUnitVictoryPoints },
+            { "lossesCount", tallies.lossesCount }, { "lossesVictoryPoints", tallies.lossesVictoryPoints },
+            { "spawnedUnitCount", tallies.spawnedUnitCount },
+            { "spawnedUnitVictoryPoints", tallies.spawnedUnitVictoryPoints },
+            { "exitedUnitVictoryPoints", tallies.exitedUnitVictoryPoints },
+            { "adHocVictoryPoints", tallies.adHocVictoryPoints } };
+        for (const auto& [key, value] : counts) {
+            w.Key(key);
+            w.Int(value);
+        }
+        w.Key("controlPointVictoryPoints");
+        w.Int(side.getControlPointVictoryPoints());
+        w.Key("scoringType");
+        w.String(scores::scoringTypeName(side.getScoringType()).c_str());
+        w.EndObject();
+    }
+    w.EndArray();
     endRecord();
 }
 

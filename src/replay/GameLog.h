@@ -50,6 +50,10 @@ namespace net
 class Client;
 class PlayerList;
 } // namespace net
+namespace scores
+{
+class BattleReport;
+}
 namespace scripting
 {
 class CommandManager;
@@ -216,6 +220,9 @@ public:
     void logOpenMenu(const std::string& windowName);
     // The army a side deployed: its specification, points limit and every group it took.
     void logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice);
+    // The finished game's report, once the objectives window built it: the local outcome and
+    // each side's score and tallies.
+    void logBattleReport(const scores::BattleReport& report);
     // A trigger's command ended the game.
     void logTriggerEndedGame(const std::string& triggerName) override;
     // A script changed an objective's state; side is the objective's Allegiance when it has one,

@@ -56,6 +56,7 @@ void ReplaySystem::resetForLoad()
     lastRangedDefender_ = kNoEntity;
     lastRangedWeaponGroup_ = 0;
     caughtUp_ = false;
+    remoteTurnReplayable_ = false;
 }
 
 int ReplaySystem::getReplayMode() const

@@ -89,6 +89,10 @@ public:
     // have been replayed to their end; otherwise 1 in a network game, 0 in any
     // other. Orders are taken only at 0.
     int getReplayMode() const;
+    // Whether the opponent's previous turn of the open challenge can be watched again: set by
+    // the replay of remote turns once it holds that turn's state; a load clears it.
+    bool canReplayRemoteTurn() const { return remoteTurnReplayable_; }
+    void setRemoteTurnReplayable(bool replayable) { remoteTurnReplayable_ = replayable; }
     // Kept by the replay of remote turns; a load clears the catching up.
     void setReplayingRemoteTurn(bool replaying) { replayingRemoteTurn_ = replaying; }
     void setCaughtUp(bool caughtUp) { caughtUp_ = caughtUp; }
@@ -212,6 +216,7 @@ private:
     float recordedFacingX_ = 1.0f;
     float recordedFacingY_ = 0.0f;
     bool replayingRemoteTurn_ = false;
+    bool remoteTurnReplayable_ = false;
     bool caughtUp_ = false;
     std::vector<orders::OrderMessage> recordedMessages_;
     std::vector<int32_t> lastPath_;

@@ -1,26 +1,100 @@
-// The controller of the window "objectives": the scenario's objectives with a way back to
-// the map. This first version keeps the root and shows the close button when the HUD
-// binds the window for a new game; the button's own script closes the window.
+// The controller of the window "objectives": the local side's objectives with their states,
+// a way back to the map during play, and at the game's end the way on: its continue command
+// builds the battle report, logs it, records a victory's survivors, unloads a single-player
+// game and opens the score screen with the report.
 #pragma once
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "wincontrollers/WindowController.h"
 
+namespace armies
+{
+class ArmySession;
+}
+namespace art
+{
+class Frames;
+}
+namespace core
+{
+class PlayerManager;
+class ResourceManager;
+} // namespace core
+namespace engine::ui
+{
+class Button;
+}
+namespace menuui
+{
+class WindowManager;
+}
+namespace replay
+{
+class GameLog;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class Mod;
+}
+namespace systems
+{
+class ReplaySystem;
+}
+
 namespace wincontrollers
 {
+
+class EndOfGameSession;
 
 class ObjectivesController : public WindowController
 {
 public:
-    explicit ObjectivesController(engine::ui::Widget* root);
+    struct Collaborators {
+        scripting::CommandManager& commands;
+        menuui::WindowManager& windows;
+        state::EntityManager& entities;
+        EndOfGameSession& session;
+        core::PlayerManager& players;
+        const art::Frames& frames;
+        armies::ArmySession& armySession;
+        // Null: nothing is freed after an unload.
+        core::ResourceManager* resources;
+        systems::ReplaySystem& replay;
+        const staticmodel::Mod& mod;
+        replay::GameLog& gameLog;
+    };
+
+    // Registers "objectivesContinue" and fills the window from the state (nothing without a
+    // turn counter).
+    ObjectivesController(engine::ui::Widget* root, const Collaborators& collaborators);
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }
-    // Shows "closeButton"; false when the layout has none.
+    // Shows "continueButton" and hides "backButton"; false when the layout lacks either.
     bool bindButtons();
+    void objectivesContinue();
+
+    // How many objective rows the window filled.
+    int getShownObjectiveCount() const { return shown_; }
 
 private:
+    void fillObjectives();
+    void hideRemainingRows(int from);
+    void setUpButtons(bool over);
+
     engine::RefPtr<engine::ui::Widget> root_;
+    Collaborators c_;
+    engine::ui::Button* viewReplayButton_ = nullptr;
+    engine::ui::Button* skipReplayButton_ = nullptr;
+    int shown_ = 0;
 };
 
 } // namespace wincontrollers

@@ -25,6 +25,7 @@
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
+#include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/SingleWindowChooseCampaignController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 #include "wincontrollers/StandardWindowController.h"
@@ -241,7 +242,19 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                 root, inGameKeyMap_, isSmallVariant, isMobileVariant, *inGameUI_);
         break;
     case Class::Objectives:
-        controller = std::make_unique<ObjectivesController>(root);
+        if (with_ && endOfGame_)
+            controller = std::make_unique<ObjectivesController>(root,
+                ObjectivesController::Collaborators { with_->commands, with_->windows, endOfGame_->entities,
+                    endOfGame_->session, endOfGame_->players, with_->frames, with_->armySession,
+                    endOfGame_->resources, endOfGame_->replay, mod_, endOfGame_->gameLog });
+        break;
+    case Class::ScoreScreen:
+        if (with_ && endOfGame_)
+            controller = std::make_unique<ScoreScreenController>(root,
+                ScoreScreenController::Collaborators { with_->commands, with_->windows, with_->localPlayers,
+                    mod_, with_->music, endOfGame_->achievements, with_->frames, endOfGame_->files,
+                    endOfGame_->session, endOfGame_->players, endOfGame_->entities, endOfGame_->resources,
+                    with_->launcher });
         break;
     case Class::ChooseDifficulty:
         if (with_)

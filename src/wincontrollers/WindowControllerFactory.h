@@ -30,6 +30,8 @@ namespace core
 {
 class Config;
 class DataPackScenarioList;
+class PlayerManager;
+class ResourceManager;
 } // namespace core
 namespace engine
 {
@@ -62,10 +64,15 @@ namespace platform
 {
 class AddressOpener;
 }
+namespace replay
+{
+class GameLog;
+}
 namespace scores
 {
+class AchievementManager;
 class LocalPlayerCollection;
-}
+} // namespace scores
 namespace scripting
 {
 class CommandManager;
@@ -74,6 +81,14 @@ class Timer;
 namespace sound
 {
 class MusicPlayer;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace systems
+{
+class ReplaySystem;
 }
 namespace staticmodel
 {
@@ -95,6 +110,8 @@ class WHttpClient;
 
 namespace wincontrollers
 {
+
+class EndOfGameSession;
 
 class WindowControllerFactory
 {
@@ -198,6 +215,21 @@ public:
         engine::Backend* backend = nullptr;
     };
 
+    // What the objectives window and the score screens work with beside the collaborators.
+    struct EndOfGame {
+        state::EntityManager& entities;
+        core::PlayerManager& players;
+        EndOfGameSession& session;
+        systems::ReplaySystem& replay;
+        replay::GameLog& gameLog;
+        // The score screens switch its missing-file warnings off while they try pictures.
+        engine::FileUtils& files;
+        // Null: no achievements are checked.
+        scores::AchievementManager* achievements = nullptr;
+        // Null: nothing is freed after a game is unloaded.
+        core::ResourceManager* resources = nullptr;
+    };
+
     // Without collaborators the windows that need them get a StandardWindowController.
     explicit WindowControllerFactory(const staticmodel::Mod& mod);
     WindowControllerFactory(const staticmodel::Mod& mod, const Collaborators& collaborators);
@@ -223,6 +255,9 @@ public:
         inGameKeyMap_ = inGameKeyMap;
     }
 
+    // Without it (and the collaborators) "objectives" and the score screens are standard.
+    void setEndOfGame(const EndOfGame& endOfGame) { endOfGame_.emplace(endOfGame); }
+
 protected:
     // The controller of the class the name is made with, before its scripts and tooltips.
     virtual std::unique_ptr<WindowController> makeController(const std::string& windowName,
@@ -231,6 +266,7 @@ protected:
 private:
     const staticmodel::Mod& mod_;
     std::optional<Collaborators> with_;
+    std::optional<EndOfGame> endOfGame_;
     gameui::InGameUI* inGameUI_ = nullptr;
     menuui::KeyMap* inGameKeyMap_ = nullptr;
 };

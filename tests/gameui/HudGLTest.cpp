@@ -43,7 +43,7 @@ TEST_F(HudGL, TheHudOverCrossroadsAndTheMenuOverTheMap)
 {
     ASSERT_TRUE(windows().isWindowOpen("map-overlay"));
     ASSERT_TRUE(windows().isWindowOpen("objectives"));
-    pushClick(centreOf("objectives", "closeButton"));
+    pushClick(centreOf("objectives", "continueButton"));
     frames(3);
     ASSERT_FALSE(windows().isWindowOpen("objectives"));
     // The pulse's phase depends on how many frames ran: the highlights are drawn at rest.

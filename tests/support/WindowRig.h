@@ -65,6 +65,8 @@ struct WindowRig {
         windowScene->addChild(overlayLayer.get());
         app.getDirector().runWithScene(windowScene.get());
         app.getDirector().startAnimation();
+        factory.setEndOfGame(
+            { sim.entityManager, sim.playerManager, sim.session, sim.replaySystem, sim.gameLog, files });
         if (gameCommands)
             windows.setWindowControllerFactory(factory);
         windows.setOverlayLayers(consoleLayer.get(), overlayLayer.get());

@@ -85,7 +85,7 @@ TEST_F(MapOverlayController, TheHudOpensWithItsControllerAndTheInGameKeyMap)
     windows().showWindow("objectives");
     frames(1);
     ASSERT_TRUE(windows().isWindowOpen("objectives"));
-    clickButton("objectives", "closeButton");
+    clickButton("objectives", "backButton");
     EXPECT_FALSE(windows().isWindowOpen("objectives"));
     EXPECT_TRUE(windows().isWindowOpen("map-overlay"));
 }

@@ -131,6 +131,31 @@ engine::Image hudIcon(int scale, int w, int h, int kind, Rgba colour)
         canvas.fillCircle(Vec2(fw / 2, fh / 2), std::min(fw, fh) / 2 - 0.5f * s, dark);
         canvas.fillCircle(Vec2(fw / 2, fh / 2), std::min(fw, fh) / 2 - 1.5f * s, colour);
         break;
+// An objective's state icon, 24 x 24: a disc of the state's colour with its mark in white
+// ("blank" an empty ring, "attained" a tick, "failed" a cross, "info" an i).
+engine::Image hudObjectiveIcon(int scale, const std::string& state)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(24 * scale, 24 * scale);
+    const Vec2 centre(12 * s, 12 * s);
+    const Rgba white { 245, 242, 232, 255 };
+    const Rgba dark { 20, 20, 22, 255 };
+    canvas.fillCircle(centre, 11.5f * s, dark);
+    if (state == "blank") {
+        canvas.fillCircle(centre, 10.0f * s, Rgba { 150, 150, 150, 255 });
+        canvas.fillCircle(centre, 7.5f * s, Rgba { 54, 54, 58, 255 });
+    } else if (state == "attained") {
+        canvas.fillCircle(centre, 10.0f * s, Rgba { 60, 160, 70, 255 });
+        canvas.drawLine(Vec2(6.5f * s, 12.5f * s), Vec2(10.5f * s, 16.5f * s), 2.6f * s, white);
+        canvas.drawLine(Vec2(10.5f * s, 16.5f * s), Vec2(17.5f * s, 7.5f * s), 2.6f * s, white);
+    } else if (state == "failed") {
+        canvas.fillCircle(centre, 10.0f * s, Rgba { 190, 50, 40, 255 });
+        canvas.drawLine(Vec2(7.5f * s, 7.5f * s), Vec2(16.5f * s, 16.5f * s), 2.6f * s, white);
+        canvas.drawLine(Vec2(16.5f * s, 7.5f * s), Vec2(7.5f * s, 16.5f * s), 2.6f * s, white);
+    } else {
+        canvas.fillCircle(centre, 10.0f * s, Rgba { 60, 100, 200, 255 });
+        canvas.fillCircle(Vec2(12 * s, 7 * s), 1.7f * s, white);
+        canvas.drawLine(Vec2(12 * s, 10.5f * s), Vec2(12 * s, 17.5f * s), 2.6f * s, white);
     }
     return canvas.toImage();
 }
@@ -194,6 +219,8 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
         hudPlate(52, 36, scale, Rgba { 250, 220, 90, 120 }, Rgba { 255, 236, 140, 230 }, 3.0f));
     add("ap.png", hudActionPoint(scale, Rgba { 230, 180, 40, 255 }, Rgba { 120, 80, 10, 255 }));
     add("ap-silver.png", hudActionPoint(scale, Rgba { 200, 204, 212, 255 }, Rgba { 90, 94, 104, 255 }));
+    for (const char* state : { "blank", "attained", "failed", "info" })
+        add(fmt::format("objective-{}.png", state), hudObjectiveIcon(scale, state));
     for (const HudSide& side : kHudSides) {
         for (int points = 0; points <= 5; ++points)
             add(fmt::format("vp-5-{}-{}.png", side.code, points), hudTrack(scale, 5, points, side.colour));

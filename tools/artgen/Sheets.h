@@ -75,8 +75,9 @@ bool writeSymbolSheets(const std::string& resolutionFolder, int scale);
 // The symbol kinds drawn: "infantry", "armour", "artillery", "transport", "aircraft".
 const std::vector<std::string>& symbolKinds();
 // The HUD's sheets: "core-ingame/core-ingame" (panels, buttons, the action-point icons "ap" and
-// "ap-silver", the victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue
-// and red), "core-ingame-la8" (the selection ring) and "core-ingame-la8-ui-ax" (the meters).
+// "ap-silver", the objective states "objective-blank", "-attained", "-failed" and "-info", the
+// victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue and red), "core-ingame-la8" (the
+// selection ring) and "core-ingame-la8-ui-ax" (the meters).
 bool writeHudSheets(const std::string& resolutionFolder, int scale);
 // The HUD buttons' pictures of "core-ingame" (names without the folder): the weapon buttons
 // "weapon-<buttonimage>[-selected].png" and "weapon-used-overlay.png", the change of formation
@@ -84,6 +85,10 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale);
 // and the off-map support "button-para.png", "button-airstrike.png", "button-off-map-ship.png",
 // "button-off-map-drone.png", "button-off-map-artillery.png".
 void addHudButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
+// The score screens' outcome pictures for blue, one sheet each:
+// "score-screen-background-<outcome>-blue/score-screen-background-<outcome>-blue" with the
+// frame "score-screen-background-<outcome>-blue/background.png", outcome victory, draw, defeat.
+bool writeScoreScreenSheets(const std::string& resolutionFolder, int scale);
 // The stats overlay's icons, the size markers and the planned-attack marker, added
 // to "core-ingame-4444".
 void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
