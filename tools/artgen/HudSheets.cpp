@@ -131,6 +131,10 @@ engine::Image hudIcon(int scale, int w, int h, int kind, Rgba colour)
         canvas.fillCircle(Vec2(fw / 2, fh / 2), std::min(fw, fh) / 2 - 0.5f * s, dark);
         canvas.fillCircle(Vec2(fw / 2, fh / 2), std::min(fw, fh) / 2 - 1.5f * s, colour);
         break;
+    }
+    return canvas.toImage();
+}
+
 // An objective's state icon, 24 x 24: a disc of the state's colour with its mark in white
 // ("blank" an empty ring, "attained" a tick, "failed" a cross, "info" an i).
 engine::Image hudObjectiveIcon(int scale, const std::string& state)
