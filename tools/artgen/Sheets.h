@@ -75,6 +75,13 @@ const std::vector<std::string>& symbolKinds();
 // "ap-silver", the victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue
 // and red), "core-ingame-la8" (the selection ring) and "core-ingame-la8-ui-ax" (the meters).
 bool writeHudSheets(const std::string& resolutionFolder, int scale);
+// The map overlays' single-channel masks (coverage in red): "core-ingame-alpha" (the hex
+// highlights, "outline00" .. "outline62" and the off-screen arrow) and
+// "core-ingame-alpha-height" ("height00" .. "height63", the ground under a hex by its
+// not-lower mask), both at the art's root.
+bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale);
+// The radar dot of "core-ingame-4444".
+engine::Image radarDot(int scale);
 // The stats overlay's icons, the size markers and the planned-attack marker, added
 // to "core-ingame-4444".
 void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);

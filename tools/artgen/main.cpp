@@ -34,7 +34,8 @@ int main(int argc, char** argv)
             || !artgen::writeSymbolSheets(folder, r.scale) || !artgen::writeBusySheet(folder, r.scale)
             || !artgen::writeStartPanelSheet(folder, r.scale) || !artgen::writePreviewSheet(folder, r.scale)
             || !artgen::writeHelpUnitSheet(folder, r.scale) || !artgen::writeHudSheets(folder, r.scale)
-            || !artgen::writeCampaignSelectionSheet(folder, r.scale)) {
+            || !artgen::writeCampaignSelectionSheet(folder, r.scale)
+            || !artgen::writeMapOverlaySheets(folder, r.scale)) {
             std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
             return 1;
         }
