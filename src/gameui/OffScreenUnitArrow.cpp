@@ -17,6 +17,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "t2d/engineutils/ShaderManager.h"
+#include "t2d/utils/logger.h"
 
 #include <algorithm>
 #include <array>
@@ -53,9 +54,12 @@ OffScreenUnitArrow::OffScreenUnitArrow(const staticmodel::Mod& mod, state::Entit
     , entityInfo_(entityInfo)
     , combatInfo_(combatInfo)
 {
-    arrow_ = mapFrames.createSprite(kArrowFrame);
-    if (!arrow_)
+    arrow_ = mapFrames.createSpriteIfExists(kArrowFrame);
+    if (!arrow_) {
+        // Headless runs read no sheets; a game in a window without the picture plays on.
+        logger_log(2, "OffScreenUnitArrow: no frame %s, no arrow is drawn", kArrowFrame);
         return;
+    }
     program_ = engine::RefPtr<engine::Program>(shaders.getProgram(t2d::utils::ShaderManager::COLOR));
     state_ = engine::ProgramState::create(program_.get());
     if (state_) {

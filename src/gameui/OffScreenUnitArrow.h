@@ -55,7 +55,7 @@ public:
     // How many of the nearest units the arrow weighs.
     static constexpr int kNearest = 50;
 
-    // Without the arrow's picture (the sprite factory warns) there is no arrow.
+    // Without the arrow's picture (logged at info: headless runs read no sheets) there is no arrow.
     OffScreenUnitArrow(const staticmodel::Mod& mod, state::EntityManager& entities, CameraHandler& camera,
         PulseValue& pulse, art::Frames& mapFrames, engine::Node& node, t2d::utils::ShaderManager& shaders,
         core::PlayerManager& players, logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo);
