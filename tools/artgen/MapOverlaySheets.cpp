@@ -161,9 +161,9 @@ bool writeOverlaySheetFile(SheetWriter& writer, const std::string& folder, const
 bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale)
 {
     SheetWriter alpha(false);
-    alpha.add("core-ingame-alpha/hex-highlight.png", highlightMask(scale, 150, 0));
-    alpha.add("core-ingame-alpha/hex-highlight-no-shoot.png", highlightMask(scale, 170, 1));
-    alpha.add("core-ingame-alpha/hex-highlight-charge.png", highlightMask(scale, 110, 2));
+    alpha.add("core-ingame-alpha/hex-highlight.png", highlightMask(scale, 90, 0));
+    alpha.add("core-ingame-alpha/hex-highlight-no-shoot.png", highlightMask(scale, 120, 1));
+    alpha.add("core-ingame-alpha/hex-highlight-charge.png", highlightMask(scale, 80, 2));
     for (uint32_t mask = 0; mask < 63; ++mask)
         alpha.add(fmt::format("core-ingame-alpha/outline{:02}.png", mask), outlineMask(scale, mask));
     alpha.add("core-ingame-alpha/off-screen-unit-arrow.png", arrowMask(scale));
