@@ -293,7 +293,7 @@ void PlanViewSystem::selectTurn(int turn)
         return;
     selectedTurn_ = turn;
     const int32_t ringHex = plan->getHexForTurn(turn);
-    ring_->showAtHex(ringHex);
+    ring_->showForHex(ringHex);
     std::set<int32_t> free;
     if (turn >= turns->gameTurn + plan->lead)
         for (int32_t index = 0; index < world_->getHexCount(); ++index) {

@@ -44,6 +44,8 @@ public:
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     size_t getSpriteFrameCount() const { return frames_.size(); }
+    // The cache the sheets' textures load through, for callers that load a whole texture.
+    TextureCache& getTextureCache() const { return textures_; }
 
 private:
     struct Sheet {

@@ -89,6 +89,8 @@ public:
     float getMinimumZoom(const engine::Size& viewport) const;
     float getZoom() const;
     engine::Vec2 pixelsToHexUnits(engine::Vec2 pixels) const;
+    // The viewport's size in hex units at the current zoom; zero before the input handler is linked.
+    engine::Vec2 getViewSize() const { return viewSize(); }
     // The viewing side's centre in hex units.
     engine::Vec2 getCentre() const;
     // The side whose view the map shows: the local player's, else the phasing side; -1 for none.

@@ -11,6 +11,7 @@
 #include "core/Config.h"
 #include "core/PlayerManager.h"
 #include "core/SettingsKeys.h"
+#include "drawing/PlanViewSystem.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -32,11 +33,14 @@
 #include "gameui/FormationButton.h"
 #include "gameui/FullWeaponsView.h"
 #include "gameui/HeightFogLayer.h"
+#include "gameui/HexHighlightLayer.h"
+#include "gameui/HexMarkers.h"
 #include "gameui/HexOutlineLayer.h"
 #include "gameui/LossesMeterCollection.h"
 #include "gameui/LossesMeterStraight.h"
 #include "gameui/NotificationView.h"
 #include "gameui/ObjectivesButton.h"
+#include "gameui/OffScreenUnitArrow.h"
 #include "gameui/PhasingPlayerFlag.h"
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
@@ -368,9 +372,44 @@ void InGameUI::scenarioLoaded(
     offMapButton_->setWorld(&world);
     offMapButton_->setPossibleOrders(viewingPlayer_);
     c_.facingView.setPossibleOrders(viewingPlayer_, &world);
+    setUpMapOverlays(world);
     radarDots_->setWorld(&world);
     radarDots_->setViewingPlayer(viewingPlayer_);
     c_.notificationView.clear();
+}
+
+void InGameUI::setUpMapOverlays(const staticmodel::World& world)
+{
+    if (!ringsA_) {
+        ringsA_ = std::make_unique<SelectionRing>(c_.mod, c_.entityManager, c_.overlayLayer, c_.markerLayer,
+            *pulse_, c_.mapFrames, c_.offMapEntitySystem);
+        ringsB_ = std::make_unique<SelectionRing>(c_.mod, c_.entityManager, c_.overlayLayer, c_.markerLayer,
+            *pulse_, c_.mapFrames, c_.offMapEntitySystem);
+    }
+    ringsA_->setGame(viewingPlayer_, &world);
+    ringsB_->setGame(viewingPlayer_, &world);
+    if (!highlightLayer_) {
+        highlightLayer_ = std::make_unique<HexHighlightLayer>(
+            *overlayNode_, c_.mod, c_.shaderManager, *pulse_, c_.mapFrames, c_.positionInfo);
+        // The plan view shows its free hexes and its turn's hex through the real overlays.
+        if (c_.planViewSystem)
+            c_.planViewSystem->setOverlays(highlightLayer_.get(), ringsB_.get());
+    }
+    if (c_.planViewSystem)
+        c_.planViewSystem->setViewingPlayer(viewingPlayer_);
+    highlightLayer_->setWorld(&world);
+    if (!hexMarkers_)
+        hexMarkers_ = std::make_unique<HexMarkers>(
+            c_.markerLayer, c_.mod, c_.mapFrames, c_.entityManager, highlightLayer_->getSharedProgramState());
+    if (!hexOutline_)
+        hexOutline_
+            = std::make_unique<HexOutlineLayer>(*overlayNode_, c_.mod, c_.shaderManager, c_.mapFrames);
+    hexOutline_->setWorld(&world);
+    if (!offScreenArrows_)
+        offScreenArrows_
+            = std::make_unique<OffScreenUnitArrow>(c_.mod, c_.entityManager, c_.cameraHandler, *pulse_,
+                c_.mapFrames, c_.fogLayer, c_.shaderManager, c_.playerManager, c_.entityInfo, c_.combatInfo);
+    offScreenArrows_->setWorld(&world);
 }
 
 const std::set<std::string>& InGameUI::highlightNames()
@@ -672,6 +711,19 @@ void InGameUI::unload()
     statusLine_->setButtons(nullptr, nullptr);
     ordersByHex_.clear();
     outlineHexes_.clear();
+    if (ringsA_) {
+        ringsA_->hide();
+        ringsB_->hide();
+        ringsA_->unload();
+    }
+    if (highlightLayer_)
+        highlightLayer_->unload();
+    if (hexMarkers_)
+        hexMarkers_->hideAll();
+    if (hexOutline_)
+        hexOutline_->unload();
+    if (offScreenArrows_)
+        offScreenArrows_->unload();
     formationButton_->setPossibleOrders(nullptr);
     offMapButton_->setWorld(nullptr);
     offMapButton_->setPossibleOrders(nullptr);
@@ -719,6 +771,12 @@ void InGameUI::update(float dt)
         && c_.entityManager.peek<components::SideComponent>(viewingPlayer_->getPlayer()))
         fogRefreshPending_ = false;
     pulse_->update(dt);
+    if (ringsA_) {
+        ringsA_->update(dt);
+        ringsB_->update(dt);
+    }
+    if (highlightLayer_)
+        highlightLayer_->update();
     c_.notificationView.update(dt);
     if (endTurnButton_)
         endTurnButton_->updatePulse();
@@ -729,6 +787,9 @@ void InGameUI::update(float dt)
     radarDots_->update(dt);
     for (const auto& sprite : pulsingSprites_)
         sprite->update();
+    // Last, once the camera has moved this frame.
+    if (offScreenArrows_)
+        offScreenArrows_->update();
 }
 
 bool InGameUI::onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta)
@@ -797,11 +858,17 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
         }
         ordersByHex_.clear();
     }
+    if (ringsA_) {
+        ringsA_->hide();
+        ringsB_->hide();
+    }
     refreshHudButtons(kNone);
     showUnitPanels(kNone);
     offMapButton_->refresh(exceptEntity);
     highlightActiveUnits(exceptEntity);
     outlineHexes_.clear();
+    if (hexOutline_)
+        hexOutline_->showOutline(outlineHexes_);
     c_.facingView.beginChoice(kNone);
     terrainView_->showHex(kNone);
     c_.facingView.refreshTurnButtons();

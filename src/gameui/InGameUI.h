@@ -129,9 +129,13 @@ class FormationButton;
 class ForceMarchButton;
 class FullWeaponsView;
 class HelpUnitImages;
+class HexHighlightLayer;
+class HexMarkers;
+class HexOutlineLayer;
 class LossesMeterCollection;
 class NotificationView;
 class ObjectivesButton;
+class OffScreenUnitArrow;
 class PhasingPlayerFlag;
 class PulseValue;
 class PulsingSprite;
@@ -140,6 +144,7 @@ class RadarDotLayer;
 class SelectOffMapButton;
 class SelectedUnitInfo;
 class SelectedUnitPanel;
+class SelectionRing;
 class SidePanels;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
@@ -293,6 +298,14 @@ public:
     PulseValue& getPulse() const { return *pulse_; }
     engine::Node* getOverlayNode() const { return overlayNode_; }
     PhasingPlayerFlag& getPhasingFlag() const { return *phasingFlag_; }
+    // The map overlays, made at the first scenario load (null before it) and kept.
+    SelectionRing* getRingsA() const { return ringsA_.get(); }
+    SelectionRing* getRingsB() const { return ringsB_.get(); }
+    HexHighlightLayer* getHighlightLayer() const { return highlightLayer_.get(); }
+    HexMarkers* getHexMarkers() const { return hexMarkers_.get(); }
+    HexOutlineLayer* getHexOutline() const { return hexOutline_.get(); }
+    OffScreenUnitArrow* getOffScreenArrows() const { return offScreenArrows_.get(); }
+    RadarDotLayer& getRadarDots() const { return *radarDots_; }
     SelectOffMapButton& getOffMapButton() const { return *offMapButton_; }
     // The HUD's widgets; null while the HUD lacks their controls or is unloaded.
     LossesMeterCollection* getLossesMeters() const { return lossesMeters_.get(); }
@@ -345,6 +358,8 @@ private:
     void resumeEndTurnNextFrame();
     void buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
     void cancelObjectivesTimer();
+    // The map overlays at a scenario load: made when absent, given the game.
+    void setUpMapOverlays(const staticmodel::World& world);
 
     Collaborators c_;
     std::unique_ptr<PulseValue> pulse_;
@@ -356,6 +371,13 @@ private:
     engine::Node* overlayNode_ = nullptr;
     std::unique_ptr<RadarDotLayer> radarDots_;
     std::unique_ptr<TerrainView> terrainView_;
+    // Made at the first scenario load, kept for the whole run.
+    std::unique_ptr<SelectionRing> ringsA_;
+    std::unique_ptr<SelectionRing> ringsB_;
+    std::unique_ptr<HexHighlightLayer> highlightLayer_;
+    std::unique_ptr<HexMarkers> hexMarkers_;
+    std::unique_ptr<HexOutlineLayer> hexOutline_;
+    std::unique_ptr<OffScreenUnitArrow> offScreenArrows_;
     // Built at each HUD set-up, destroyed when the HUD is unloaded.
     std::unique_ptr<LossesMeterCollection> lossesMeters_;
     std::unique_ptr<CombatAnalysis> combatAnalysis_;

@@ -84,14 +84,14 @@ TEST(PlanViewSystem, ATapOnTheSelectedHexCyclesItsStack)
              Case { 6, { 7, 8, 6 }, false }, Case { 8, { 6, 7, 8 }, true } }) {
         EXPECT_TRUE(s.plans.handleTap(s.centre(0)));
         EXPECT_EQ(s.plans.getSelectedTurn(), c.selected);
-        EXPECT_EQ(s.ring.getHex(), s.hexes[0]);
+        EXPECT_EQ(s.ring->getHex(), s.hexes[0]);
         for (size_t k = 0; k < c.order.size(); ++k) {
             const PlanMarker* marker = s.plans.getMarker(c.order[k]);
             ASSERT_NE(marker, nullptr);
             EXPECT_EQ(marker->getPosition(), s.expectedPlace(0, static_cast<int>(k))) << c.selected;
             EXPECT_EQ(marker->showsLabel(), k + 1 == c.order.size()) << c.selected;
         }
-        const std::set<int32_t>& free = s.highlights.getHighlighted(gameui::HexHighlightLayer::kPlanStyle);
+        const std::set<int32_t>& free = s.highlights->getHighlightedHexes();
         EXPECT_EQ(free.empty(), !c.editable) << c.selected;
         EXPECT_EQ(free.count(s.hexes[0]), 0u) << "the turn's own hex is not offered";
     }
@@ -106,12 +106,12 @@ TEST(PlanViewSystem, ATurnTooCloseShowsTheRingOnlyAndATapElsewhereIssuesNothing)
     s.plans.showPlan(true, kArtillery);
     ASSERT_TRUE(s.plans.handleTap(s.centre(0)));
     EXPECT_EQ(s.plans.getSelectedTurn(), 6);
-    EXPECT_TRUE(s.ring.isShown());
-    EXPECT_TRUE(s.highlights.getHighlighted(gameui::HexHighlightLayer::kPlanStyle).empty());
+    EXPECT_TRUE(s.ring->isShown());
+    EXPECT_TRUE(s.highlights->getHighlightedHexes().empty());
     EXPECT_TRUE(s.plans.handleTap(s.centre(2)));
     EXPECT_EQ(s.sim.entityManager.get<components::BehaviourTreeComponent>(kArtillery)->order, nullptr);
     EXPECT_EQ(s.plans.getSelectedTurn(), PlanViewSystem::kNoTurn);
-    EXPECT_FALSE(s.ring.isShown());
+    EXPECT_FALSE(s.ring->isShown());
     // A tap off the map is not the plan view's.
     EXPECT_FALSE(s.plans.handleTap(Vec2(-50.0f, -50.0f)));
 }

@@ -26,6 +26,7 @@
 #include "engine/Node.h"
 #include "engine/SpriteFrameCache.h"
 #include "gameui/HexHighlightLayer.h"
+#include "gameui/PulseValue.h"
 #include "gameui/SelectionRing.h"
 #include "gameui/StackManager.h"
 #include "orders/PossibleOrders.h"
@@ -36,6 +37,7 @@
 #include "staticmodel/World.h"
 #include "systems/SampleModVariant.h"
 #include "systems/SystemManager.h"
+#include "t2d/engineutils/ShaderManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +66,8 @@ struct SymbolScene {
     {
         for (const char* sheet :
             { "symbol-units/symbol-units.plist", "symbol-units-0-5/symbol-units-0-5.plist",
-                "symbol-units-0-25/symbol-units-0-25.plist", "core-ingame-4444/core-ingame-4444.plist" })
+                "symbol-units-0-25/symbol-units-0-25.plist", "core-ingame-4444/core-ingame-4444.plist",
+                "core-ingame-alpha.plist", "core-ingame-la8.plist" })
             EXPECT_TRUE(headless.spriteFrames().addSpriteFramesWithFile(sheet)) << sheet;
         headless.settings().setBool(core::SETTING_SYMBOL_VIEW, true);
         camera->setScale(1.0f);
@@ -84,7 +87,14 @@ struct SymbolScene {
         sim.playerManager.setLocalPlayerId(0);
         sim.limitedInformation.refresh();
         sim.systemManager.scenarioLoaded(*sim.getWorld(), nullptr);
-        plans.setOverlays(&highlights, &ring);
+        // The plan view draws through the in-game UI's real highlight layer and ring.
+        highlights = std::make_unique<gameui::HexHighlightLayer>(
+            *overlays, sim.mod, shaders, pulse, frames, sim.positionInfo);
+        highlights->setWorld(sim.getWorld());
+        ring = std::make_unique<gameui::SelectionRing>(
+            sim.mod, sim.entityManager, *overlays, *overlays, pulse, frames, sim.offMapEntities);
+        ring->setGame(sim.playerManager.getPlayer(0), sim.getWorld());
+        plans.setOverlays(highlights.get(), ring.get());
         // Fog is a case of its own; elsewhere both sides see the whole map.
         for (uint32_t side : { 0u, 1u })
             if (auto* seen = sim.entityManager.get<components::SideComponent>(side))
@@ -195,8 +205,11 @@ struct SymbolScene {
         sim.combatInfo, sim.positionInfo, *camera, sim.limitedInformation, symbols };
     engine::RefPtr<engine::Node> planLayer = engine::Node::create();
     drawing::PlanViewSystem plans { sim.entityManager, frames, *planLayer, sim.mod, sim.eventManager, fonts };
-    gameui::HexHighlightLayer highlights;
-    gameui::SelectionRing ring;
+    engine::RefPtr<engine::Node> overlays = engine::Node::create();
+    t2d::utils::ShaderManager shaders;
+    gameui::PulseValue pulse;
+    std::unique_ptr<gameui::HexHighlightLayer> highlights;
+    std::unique_ptr<gameui::SelectionRing> ring;
 };
 
 inline constexpr uint32_t kArtillery = 17;

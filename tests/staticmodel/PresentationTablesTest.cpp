@@ -31,15 +31,23 @@ TEST(BuffVisuals, NamesAreMatchedExactly)
 
 TEST(HexHighlightColours, DefaultsAndOverrides)
 {
+    testsupport::LogCapture log;
+    // Entries that are not three numbers 0-255 keep the default, each with one warning.
     rapidjson::Document doc = testsupport::parseJson(
         R"({"colours": {"HexHighlightMove": [0, 255, 0], "HexHighlightAttack": [1.5, 2, 3],
-        "hexhighlightselectable": [9, 9, 9]}})");
+        "hexhighlightselectable": [9, 9, 9], "HexHighlightSectorRear": [300, 0, 0],
+        "HexHighlightMoveStrategic": [1, 2], "HexHighlightAttackHex": [-1, 0, 0],
+        "HexHighlightSectorFlank": [1, 2, 3, 4], "HexHighlightAttackWarnOutOfArc": [250, 251, 252]}})");
     HexHighlightColours colours(doc);
     const engine::Color3B expected[] = { { 0, 0, 255 }, { 0, 0, 255 }, { 0, 0, 0 }, { 255, 0, 0 },
-        { 0, 255, 0 }, { 191, 255, 191 }, { 255, 0, 0 }, { 217, 217, 255 }, { 255, 127, 0 } };
+        { 0, 255, 0 }, { 191, 255, 191 }, { 255, 0, 0 }, { 217, 217, 255 }, { 250, 251, 252 } };
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(colours.getColour(i), expected[i]) << i;
     EXPECT_EQ(colours.getColour(9), expected[0]);
+    for (const char* name : { "HexHighlightAttack", "HexHighlightSectorRear", "HexHighlightMoveStrategic",
+             "HexHighlightAttackHex", "HexHighlightSectorFlank" })
+        EXPECT_TRUE(log.contains(std::string("colour ") + name + " of")) << name;
+    EXPECT_EQ(log.lines().size(), 5u);
 }
 
 TEST(WindowLayouts, SpacingDefaultsAndValues)

@@ -135,6 +135,22 @@ engine::Image hudIcon(int scale, int w, int h, int kind, Rgba colour)
     return canvas.toImage();
 }
 
+// The ring under a unit that covers its neighbours: three hexes wide, 192 x 168.
+engine::Image hudRingLarge(int scale)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(192 * scale, 168 * scale);
+    const Vec2 centre(96 * s, 84 * s);
+    for (int i = 0; i < 6; ++i) {
+        const float a0 = (static_cast<float>(i) * 60.0f - 90.0f) * 3.14159265f / 180.0f;
+        const float a1 = (static_cast<float>(i + 1) * 60.0f - 90.0f) * 3.14159265f / 180.0f;
+        canvas.drawLine(centre + Vec2(std::cos(a0) * 92 * s, std::sin(a0) * 80 * s),
+            centre + Vec2(std::cos(a1) * 92 * s, std::sin(a1) * 80 * s), 3.0f * s,
+            Rgba { 255, 255, 255, 220 });
+    }
+    return canvas.toImage();
+}
+
 // An objective's state icon, 24 x 24: a disc of the state's colour with its mark in white
 // ("blank" an empty ring, "attained" a tick, "failed" a cross, "info" an i).
 engine::Image hudObjectiveIcon(int scale, const std::string& state)
@@ -249,7 +265,8 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
         return false;
     // The selection ring's sheet and the straight losses meter's, both at the art's root.
     SheetWriter rings(false);
-    rings.add("core-ingame-la8/ring.png", hudRing(scale));
+    rings.add("core-ingame-la8/unit-selection-ring.png", hudRing(scale));
+    rings.add("core-ingame-la8/unit-selection-ring-large.png", hudRingLarge(scale));
     SheetWriter meters(false);
     meters.add("core-ingame-la8-ui/meter-frame.png",
         hudPlate(120, 12, scale, Rgba { 24, 24, 26, 220 }, Rgba { 180, 180, 180, 255 }, 1.0f));

@@ -423,6 +423,7 @@ bool writeOverlaySheet(const std::string& resolutionFolder, int scale)
     tiles.emplace_back(
         p + "marker-base.png", block(scale, 10, 6, Rgba { 90, 80, 60, 255 }, Rgba { 50, 44, 30, 255 }));
     tiles.emplace_back(p + "marker-flag.png", flag(scale));
+    tiles.emplace_back(p + "radar-dot.png", radarDot(scale));
     addStatsIcons(scale, tiles);
     return writeParts(resolutionFolder + sheet + "/", sheet, tiles, scale, true);
 }

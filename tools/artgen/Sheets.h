@@ -89,6 +89,13 @@ void addHudButtonPictures(int scale, std::vector<std::pair<std::string, engine::
 // "score-screen-background-<outcome>-blue/score-screen-background-<outcome>-blue" with the
 // frame "score-screen-background-<outcome>-blue/background.png", outcome victory, draw, defeat.
 bool writeScoreScreenSheets(const std::string& resolutionFolder, int scale);
+// The map overlays' single-channel masks (coverage in red): "core-ingame-alpha" (the hex
+// highlights, "outline00" .. "outline62" and the off-screen arrow) and
+// "core-ingame-alpha-height" ("height00" .. "height63", the ground under a hex by its
+// not-lower mask), both at the art's root.
+bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale);
+// The radar dot of "core-ingame-4444".
+engine::Image radarDot(int scale);
 // The stats overlay's icons, the size markers and the planned-attack marker, added
 // to "core-ingame-4444".
 void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);

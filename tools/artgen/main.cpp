@@ -36,7 +36,8 @@ int main(int argc, char** argv)
             || !artgen::writeHelpUnitSheet(folder, r.scale) || !artgen::writeHelpSheet(folder, r.scale)
             || !artgen::writeHudSheets(folder, r.scale)
             || !artgen::writeCampaignSelectionSheet(folder, r.scale)
-            || !artgen::writeScoreScreenSheets(folder, r.scale)) {
+            || !artgen::writeScoreScreenSheets(folder, r.scale)
+            || !artgen::writeMapOverlaySheets(folder, r.scale)) {
             std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
             return 1;
         }
