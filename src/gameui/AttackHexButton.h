@@ -26,6 +26,8 @@ public:
 
     void setPossibleOrders(orders::PossibleOrders*) { }
     void refresh(int32_t) { }
+    // Minimal form: the attack-hex mode is never on.
+    bool isActive() const { return false; }
 
 private:
     engine::RefPtr<engine::ui::Button> button_;

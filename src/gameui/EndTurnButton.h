@@ -31,6 +31,13 @@ public:
     void setShown(bool shown);
     void updatePulse();
 
+    // Minimal form until the button ends turns: it keeps whether it is enabled and how
+    // often a requested end of turn was resumed.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    void resumeRequestedEndTurn() { ++resumed_; }
+    int getResumeCount() const { return resumed_; }
+
     engine::ui::Button& getButton() const { return *button_; }
     engine::Sprite& getHighlight() const { return *highlight_; }
 
@@ -40,6 +47,8 @@ private:
     PulseValue& pulse_;
     orders::PossibleOrders* player_ = nullptr;
     bool highlighted_ = false;
+    bool enabled_ = false;
+    int resumed_ = 0;
 };
 
 } // namespace gameui
