@@ -709,8 +709,9 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
     (void)keepWeapon;
     if (!viewingPlayer_ || !world_ || (!combatAnalysis_ && !textAnalysis_) || !ringsA_ || !ringsB_)
         return;
+    // An id that names no entity selects nothing and keeps the selection.
     if (entity != kNone && (entity < 0 || !c_.entityManager.exists(static_cast<uint32_t>(entity))))
-        entity = kNone;
+        return;
     // 1. The weapon, leader, cargo and transport buttons join here as they are drawn; until
     // then the unit's ranged weapons all count as chosen and so does its close weapon.
     pathArrows_->clear();
@@ -1911,11 +1912,17 @@ void InGameUI::clampCameraPosition(engine::Vec2& pixels, const engine::Size& vie
 void InGameUI::cameraMoved(engine::Vec2 pixels)
 {
     c_.cameraHandler.setCentreFromPixels(pixels);
+    // The analysis panels stay beside the units they compare.
+    if (combatAnalysis_)
+        combatAnalysis_->reposition();
 }
 
-void InGameUI::pointerMoved(engine::Vec2)
+void InGameUI::pointerMoved(engine::Vec2 mapPoint)
 {
-    // Nothing on the map follows the pointer yet.
+    const engine::Vec2 spacing = c_.mod.getHexSpacing();
+    if (spacing.x == 0 || spacing.y == 0)
+        return;
+    c_.facingView.trackDrag(engine::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
 }
 
 } // namespace gameui

@@ -239,7 +239,7 @@ public:
     // The objectives open this many frames after the game is over.
     static constexpr int kObjectivesDelayFrames = 120;
 
-    // Makes the entity (-1: none; one that does not exist counts as none) the selected one:
+    // Makes the entity (-1: none; one that does not exist changes nothing) the selected one:
     // files its possible orders by the hex a tap must hit, paints them and tells the HUD
     // and the game. keepWeapon keeps the chosen weapon; hideProbabilities leaves the
     // probability meters hidden (a volley going on).

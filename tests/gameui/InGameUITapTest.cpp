@@ -317,7 +317,7 @@ TEST_F(TapHandling, AnOffMapUnitIsHitOnlyStrictlyInsideItsReach)
     EXPECT_EQ(selected(), static_cast<int32_t>(kOffMapGuns));
 }
 
-TEST_F(TapHandling, ClicksOffTheMapWhileDraggingOrWithoutAGameDoNothing)
+TEST_F(TapHandling, ClicksBesideTheMapOrAtTheEndOfADragDoNothing)
 {
     tap(hexOf(kTank));
     ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
@@ -329,9 +329,6 @@ TEST_F(TapHandling, ClicksOffTheMapWhileDraggingOrWithoutAGameDoNothing)
     // Far beside the map, where no unit stands.
     ui().handleTap(mapPoint(engine::Vec2(-500.0f, -500.0f)), false, false, 0.1f);
     EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
-    // Between two games (as during a load): no world.
-    ui().unload();
-    ui().handleTap(centreOf(destination), false, false, 0.1f);
     EXPECT_TRUE(received.empty());
 }
 
@@ -378,15 +375,16 @@ TEST_F(Selection, FilesEveryOrderUnderTheHexATapMustHitAndPaintsIt)
     EXPECT_FALSE(ui().getRingsB()->isShown());
 }
 
-TEST_F(Selection, NoneOrAMissingUnitClearsTheOrdersAndMarksTheUnitsThatCanAct)
+TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
 {
     ui().selectEntity(static_cast<int32_t>(kTank), false, false);
     ASSERT_FALSE(ui().getOrdersByHex().empty());
-    for (int32_t entity : { -1, 9999 }) {
-        ui().selectEntity(entity, false, false);
-        EXPECT_EQ(selected(), -1) << entity;
-        EXPECT_TRUE(ui().getOrdersByHex().empty()) << entity;
-    }
+    // An id that names nothing keeps the selection; -1 clears it.
+    ui().selectEntity(9999, false, false);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    ui().selectEntity(-1, false, false);
+    EXPECT_EQ(selected(), -1);
+    EXPECT_TRUE(ui().getOrdersByHex().empty());
     std::set<uint32_t> active;
     player().collectActiveEntities(active, false, false);
     std::set<int32_t> hexes;

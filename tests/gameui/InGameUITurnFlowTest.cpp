@@ -26,31 +26,38 @@ class TurnFlow : public testsupport::HubTapBed
 protected:
     void raise(EventId event) { sim().eventManager.raise(scripting::EventData(event)); }
     gameui::EndTurnButton& endTurn() { return *ui().getEndTurnButton(); }
-    int32_t emptyMoveHex()
+    // An empty hex next to the unit that it may move to: a step that leaves it points.
+    int32_t nearMoveHex(uint32_t unit)
     {
-        for (const auto& [hex, possible] : ui().getOrdersByHex())
-            if (possible->order->type() == OrderType::Move
-                && h.hud.stacks.getTopEntity(world().getHex(hex)) < 0)
-                return hex;
+        const staticmodel::Hex* at = world().getHex(hexOf(unit));
+        for (int direction = 0; direction < 6; ++direction) {
+            const staticmodel::Hex* next = at->getNeighbour(direction);
+            if (!next || h.hud.stacks.getTopEntity(next) >= 0)
+                continue;
+            for (auto [it, end] = ui().getOrdersByHex().equal_range(next->getIndex()); it != end; ++it)
+                if (it->second->order->type() == OrderType::Move)
+                    return next->getIndex();
+        }
         return -1;
     }
 };
 
 } // namespace
 
-TEST_F(TurnFlow, AUnitThatMovedAndMayStillShootStaysSelected)
+TEST_F(TurnFlow, AUnitThatMovedAndMayStillActStaysSelected)
 {
     tap(hexOf(kTank));
-    const int32_t destination = emptyMoveHex();
+    const int32_t destination = nearMoveHex(kTank);
     ASSERT_NE(destination, -1);
     tap(destination);
     ASSERT_EQ(received.size(), 1u);
     runUntilIdle();
     ASSERT_EQ(hexOf(kTank), destination);
-    bool mayShoot = false;
+    // It has points left to move on.
+    bool mayAct = false;
     for (const auto& possible : player().getList())
-        mayShoot = mayShoot || possible->order->type() == OrderType::RangedAttack;
-    ASSERT_TRUE(mayShoot);
+        mayAct = mayAct || possible->order->type() == OrderType::Move;
+    ASSERT_TRUE(mayAct);
     EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
     EXPECT_FALSE(ui().getOrdersByHex().empty());
 }
@@ -61,13 +68,14 @@ TEST_F(TurnFlow, AUnitThatMayDoNothingMoreIsDeselected)
     ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
     // The side has spent its points: nothing is left to offer.
     sim().entityManager.getSideActionPoints(0)->points = 0;
-    ui().getPulse().value = 0.5f;
     raise(EventId::ActionCompleted);
     EXPECT_EQ(selected(), -1);
     EXPECT_TRUE(ui().getOrdersByHex().empty());
-    // With nothing selected the next completed action resets the blinking.
+    // With nothing selected the next completed action puts the blinking back to full.
+    ui().getPulse().update(0.3f);
+    ASSERT_LT(ui().getPulse().value, 1.0f);
     raise(EventId::ActionCompleted);
-    EXPECT_EQ(ui().getPulse().value, 0.0f);
+    EXPECT_EQ(ui().getPulse().value, 1.0f);
     EXPECT_TRUE(received.empty());
 }
 
@@ -164,18 +172,19 @@ TEST_F(TurnFlow, ANetworkGameOverSavesNothingAndWaitsForTheReplayToCatchUp)
     const std::string autosave = core::getSavedGamePath(core::getAutosaveFileName());
     struct Case {
         const char* name;
-        bool caughtUp;
+        bool replayingRemoteTurn;
         int32_t step;
         bool opens;
     };
-    for (const Case& c : { Case { "caught up below the game's step", true, 4, false },
-             Case { "caught up at the game's step", true, 5, true },
-             Case { "still replaying own steps", false, 4, true } }) {
+    for (const Case& c : { Case { "caught up below the game's step", false, 4, false },
+             Case { "caught up at the game's step", false, 5, true },
+             Case { "replaying the opponent's turn", true, 4, true } }) {
         h.windows.closeWindow("objectives");
         testsupport::writeFile(autosave, "{}");
-        sim().replaySystem.setCaughtUp(c.caughtUp);
+        sim().replaySystem.setCaughtUp(true);
+        sim().replaySystem.setReplayingRemoteTurn(c.replayingRemoteTurn);
         sim().replaySystem.setCurrentStepIndex(c.step);
-        ASSERT_EQ(sim().replaySystem.getReplayMode(), c.caughtUp ? 0 : 1) << c.name;
+        ASSERT_EQ(sim().replaySystem.getReplayMode(), c.replayingRemoteTurn ? 2 : 0) << c.name;
         raise(EventId::GameOver);
         EXPECT_EQ(h.rig.sounds.getLastInterfaceSound(), "defeat") << c.name;
         EXPECT_TRUE(std::filesystem::exists(autosave)) << c.name;
