@@ -2,10 +2,17 @@
 // cancel). Not built yet: it keeps its two panels and never shows, so orders go at once.
 #pragma once
 
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/Layout.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace orders
+{
+struct PossibleOrder;
+}
 
 namespace gameui
 {
@@ -22,8 +29,12 @@ public:
     CombatAnalysis(const CombatAnalysis&) = delete;
     CombatAnalysis& operator=(const CombatAnalysis&) = delete;
 
-    // False: nothing is shown, the order needs no confirmation.
-    bool show(int32_t) { return false; }
+    // Minimal form until the analysis is drawn: it never shows, so an order needs no
+    // confirmation and none is under analysis.
+    bool show(const std::shared_ptr<orders::PossibleOrder>&) { return false; }
+    std::shared_ptr<orders::PossibleOrder> getOrder() const { return nullptr; }
+    bool handleTap(engine::Vec2) { return false; }
+    void reposition() { }
     void hide() { }
     float getLeftExtent() const { return 0.0f; }
     float getRightExtent() const { return 0.0f; }

@@ -6,6 +6,12 @@
 #include "engine/ui/Layout.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace orders
+{
+struct PossibleOrder;
+}
 
 namespace gameui
 {
@@ -20,7 +26,9 @@ public:
     CombatAnalysisTextPanel(const CombatAnalysisTextPanel&) = delete;
     CombatAnalysisTextPanel& operator=(const CombatAnalysisTextPanel&) = delete;
 
-    bool show(int32_t) { return false; }
+    // Minimal form until the panel is drawn: it never shows.
+    bool show(const std::shared_ptr<orders::PossibleOrder>&) { return false; }
+    std::shared_ptr<orders::PossibleOrder> getOrder() const { return nullptr; }
     void hide() { }
 
 private:

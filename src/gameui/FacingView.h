@@ -2,8 +2,11 @@
 // choice is ever open.
 #pragma once
 
+#include "engine/Math.h"
+
 #include <set>
 #include <string>
+#include <vector>
 
 #include <cstdint>
 
@@ -63,14 +66,21 @@ public:
     // Whether the player is choosing a facing now.
     bool isChoosing() const { return false; }
     // -1 closes the choice.
-    void beginChoice(int32_t) { }
+    void beginChoice(int32_t entity) { choices_.push_back(entity); }
     void refreshTurnButtons() { }
     void setPossibleOrders(orders::PossibleOrders*, const staticmodel::World*) { }
     void unload() { }
     void findHudButtons(engine::Node*) { }
 
+    // Minimal form until the choice is drawn: no tap or drag is taken, and every
+    // beginChoice is kept, oldest first.
+    bool handleTap(engine::Vec2) { return false; }
+    void trackDrag(engine::Vec2) { }
+    const std::vector<int32_t>& getChoices() const { return choices_; }
+
 private:
     InGameUI* inGameUI_ = nullptr;
+    std::vector<int32_t> choices_;
 };
 
 } // namespace gameui

@@ -2,11 +2,19 @@
 
 #include "ai/EnemyDistanceCache.h"
 #include "art/Frames.h"
+#include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/ChildLinksComponent.h"
 #include "components/ComponentType.h"
 #include "components/DeploymentComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/ParentLinkComponent.h"
+#include "components/PlanComponent.h"
 #include "components/PositionComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
+#include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
@@ -18,6 +26,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "gamerules/RangedCombat.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/AttackHexButton.h"
 #include "gameui/CameraHandler.h"
@@ -41,6 +50,7 @@
 #include "gameui/NotificationView.h"
 #include "gameui/ObjectivesButton.h"
 #include "gameui/OffScreenUnitArrow.h"
+#include "gameui/PathArrowLayer.h"
 #include "gameui/PhasingPlayerFlag.h"
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
@@ -56,20 +66,34 @@
 #include "gameui/StatusLine.h"
 #include "gameui/TerrainView.h"
 #include "gameui/UnitTab.h"
-#include "gameui/WeaponButtons.h"
 #include "gameui/UnitWeaponsPanel.h"
+#include "gameui/WeaponButtons.h"
+#include "logic/CombatInfo.h"
+#include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "net/LauncherHandler.h"
+#include "orders/AttackHexOrder.h"
+#include "orders/ChargeOrder.h"
+#include "orders/DeploymentOrder.h"
+#include "orders/MeleeOrder.h"
+#include "orders/MoveOrder.h"
+#include "orders/PossibleCloseAttacks.h"
 #include "orders/PossibleOrders.h"
+#include "orders/PossibleRangedAttacks.h"
+#include "orders/RangedAttackOrder.h"
 #include "orders/TurnOrderOffers.h"
 #include "replay/GameLog.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
+#include "sound/SoundManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
+#include "systems/OffMapEntitySystem.h"
 #include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/Translations.h"
@@ -80,6 +104,8 @@
 #include "wincontrollers/UnitInfoController.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <tuple>
 
 namespace gameui
@@ -160,54 +186,18 @@ InGameUI::~InGameUI()
         c_.facingView.setInGameUI(nullptr);
     if (overlayNode_)
         overlayNode_->removeFromParent();
+    if (c_.planViewSystem && ringsB_)
+        c_.planViewSystem->setOverlays(nullptr, nullptr);
 }
 
 void InGameUI::subscribeEvents()
 {
     scripting::EventManager& events = c_.eventManager;
     events.subscribe(EventId::ActionStarted, this, [this] { c_.facingView.hideAll(); });
-    // The handlers of completed actions, turn starts and game over join with the HUD's
-    // buttons; until then the panels are refreshed.
-    events.subscribe(EventId::ActionCompleted, this, [this] {
-        resumeEndTurnNextFrame();
-        c_.actionPointsView.refresh();
-        if (sidePanels_)
-            sidePanels_->update();
-        if (viewingPlayer_) {
-            // The attack sequence of the side shown ends with its action.
-            c_.gameLog.logAttackSequenceSummary(viewingPlayer_->getPlayer());
-            refreshPanels(kNone);
-        }
-    });
-    events.subscribe(EventId::StartTurn, this, [this] {
-        // The turn's roll gave the side new points, and the flag changes side.
-        c_.actionPointsView.refresh();
-        statusLine_->setLocalPlayer(c_.playerManager.getLocalPlayer());
-        phasingFlag_->setLocalPlayer(c_.playerManager.getLocalPlayer());
-        updateStatusText();
-        if (endTurnButton_) {
-            endTurnButton_->setPossibleOrders(viewingPlayer_);
-            if (const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager))
-                endTurnButton_->setShown(
-                    viewingPlayer_ && counter->phasingSide == viewingPlayer_->getPlayer());
-        }
-        // Each side finds its own view again at its turn.
-        c_.cameraHandler.applyViewingSideCamera();
-    });
-    events.subscribe(EventId::StartGame, this, [this] {
-        if (endTurnButton_)
-            endTurnButton_->setEnabled(true);
-        updateStatusText();
-    });
-    events.subscribe(EventId::GameOver, this, [this] {
-        updateStatusText();
-        // Minimal form until the HUD's own: the objectives open 120 frames after the game ended.
-        cancelObjectivesTimer();
-        objectivesTimer_ = static_cast<int32_t>(c_.timer.addFrameCallback(120, [this] {
-            objectivesTimer_ = kNone;
-            c_.windowManager.showWindow("objectives");
-        }));
-    });
+    events.subscribe(EventId::ActionCompleted, this, [this] { actionCompleted(); });
+    events.subscribe(EventId::StartTurn, this, [this] { startTurn(); });
+    events.subscribe(EventId::StartGame, this, [this] { startGame(); });
+    events.subscribe(EventId::GameOver, this, [this] { gameOver(); });
     events.subscribe(EventId::FogOfWarChange, this, [this](unsigned side) {
         if (viewingPlayer_ && side == viewingPlayer_->getPlayer())
             fogRefreshPending_ = true;
@@ -376,6 +366,13 @@ void InGameUI::scenarioLoaded(
     radarDots_->setWorld(&world);
     radarDots_->setViewingPlayer(viewingPlayer_);
     c_.notificationView.clear();
+    // The tap's own overlays are made at the first load and kept for every later game.
+    if (!probabilityOverlay_) {
+        probabilityOverlay_ = std::make_unique<CombatProbabilityOverlay>();
+        pathArrows_ = std::make_unique<PathArrowLayer>();
+    }
+    lastMoveEntity_ = kNone;
+    lastMoveHex_ = kNone;
 }
 
 void InGameUI::setUpMapOverlays(const staticmodel::World& world)
@@ -710,6 +707,9 @@ void InGameUI::unload()
     statusLine_->setLocalPlayer(nullptr);
     statusLine_->setButtons(nullptr, nullptr);
     ordersByHex_.clear();
+    alternateOrdersByHex_.clear();
+    secondaryOrdersByHex_.clear();
+    pendingCombatByHex_.clear();
     outlineHexes_.clear();
     if (ringsA_) {
         ringsA_->hide();
@@ -815,34 +815,927 @@ void InGameUI::onWidgetLayoutChanged(engine::Node*)
     // The HUD column is stacked again below the scenario information once that panel is drawn.
 }
 
-// ---- Selection ----
+// ---- Selection and taps ----
 
-void InGameUI::selectEntity(int32_t entity, bool, bool)
+namespace
 {
-    if (!viewingPlayer_)
+
+// A shot whose expected losses are not above this has no effect.
+constexpr float kTapNoEffect = 1.1920929e-7f;
+// A unit off the map is hit by a tap closer than this (hex units) to its position.
+constexpr float kTapOffMapReach = 0.57735026f;
+
+bool tapIsOfType(const std::shared_ptr<orders::PossibleOrder>& possible, orders::OrderType type)
+{
+    return possible && possible->order && possible->order->type() == type;
+}
+
+float tapEffectivenessOf(const orders::PossibleOrder& possible)
+{
+    // Every generator offers ranged attacks with their effectiveness.
+    return possible.order && possible.order->type() == orders::OrderType::RangedAttack
+        ? static_cast<const orders::PossibleRangedAttack&>(possible).effectiveness
+        : 0.0f;
+}
+
+uint32_t tapRangedTargetOf(const orders::PossibleOrder& possible)
+{
+    const auto* order = dynamic_cast<const orders::RangedAttackOrder*>(possible.order.get());
+    return order ? order->getTarget() : 0xFFFFFFFFu;
+}
+
+// The entity whose obstruction covers neighbouring hexes.
+bool tapHasCoveredEdges(const state::EntityManager& entities, uint32_t entity)
+{
+    const auto* obstruction = entities.peek<components::ObstructionComponent>(entity);
+    return obstruction && obstruction->occupiedNeighbours != 0;
+}
+
+void tapAddNeighbours(const staticmodel::Hex* hex, std::set<int32_t>& out)
+{
+    if (!hex)
         return;
+    for (int direction = 0; direction < 6; ++direction)
+        if (const staticmodel::Hex* next = hex->getNeighbour(direction))
+            out.insert(next->getIndex());
+}
+
+float tapSquaredDistance(const t2d::utils::Vec2& a, const t2d::utils::Vec2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilities)
+{
+    (void)keepWeapon;
+    if (!viewingPlayer_ || !world_ || (!combatAnalysis_ && !textAnalysis_) || !ringsA_ || !ringsB_)
+        return;
+    // An id that names no entity selects nothing and keeps the selection.
     if (entity != kNone && (entity < 0 || !c_.entityManager.exists(static_cast<uint32_t>(entity))))
         return;
+    // 1. The weapon, leader, cargo and transport buttons join here as they are drawn; until
+    // then the unit's ranged weapons all count as chosen and so does its close weapon.
+    pathArrows_->clear();
+    // 2.
+    if (entity != viewingPlayer_->getSelected()) {
+        if (combatAnalysis_) {
+            combatAnalysis_->hide();
+            c_.cameraHandler.setPanelExtents(
+                combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
+        } else {
+            textAnalysis_->hide();
+        }
+    }
+    // 3.
     viewingPlayer_->selectEntity(entity);
     refreshHudButtons(entity);
     showUnitPanels(entity);
+    // 5.
+    ordersByHex_.clear();
+    secondaryOrdersByHex_.clear();
+    const bool hasPlan
+        = entity != kNone && c_.entityManager.peek<components::PlanComponent>(static_cast<uint32_t>(entity));
+    if (c_.planViewSystem)
+        c_.planViewSystem->showPlan(hasPlan, static_cast<uint32_t>(entity));
+    // 8. File the possible orders under the hex a tap must hit.
+    std::set<int32_t> extraAttackHexes;
+    std::set<int32_t> rangedTargetHexes;
+    std::set<int32_t> attackHexes;
+    std::set<uint32_t> offMapTargets;
+    int rangedCount = 0;
+    int noEffectCount = 0;
+    const bool autoSelect = c_.mod.autoSelectRangedWeapon();
+    if (!hasPlan)
+        for (const auto& possible : viewingPlayer_->getList()) {
+            if (!possible || !possible->order)
+                continue;
+            const orders::Order& order = *possible->order;
+            switch (order.type()) {
+            case orders::OrderType::Move: {
+                const uint32_t kind = static_cast<const orders::PossibleMove&>(*possible).moveKind;
+                // No leader, merge or transport mode is chosen without their buttons.
+                if (kind == 0 || (kind == 1 && c_.mod.usesActionPoints()))
+                    ordersByHex_.emplace(
+                        static_cast<int32_t>(static_cast<const orders::MoveOrder&>(order).getHex()),
+                        possible);
+                break;
+            }
+            case orders::OrderType::Charge: {
+                const auto& charge = static_cast<const orders::ChargeOrder&>(order);
+                const auto chargeHex = static_cast<int32_t>(charge.getChargeHex());
+                const auto enemyHex = static_cast<int32_t>(charge.getEnemyHex());
+                ordersByHex_.emplace(chargeHex, possible);
+                if (enemyHex != chargeHex)
+                    ordersByHex_.emplace(enemyHex, possible);
+                const int32_t standing = c_.positionInfo.getHexIndex(charge.getTarget());
+                if (standing >= 0 && standing != enemyHex && standing != chargeHex)
+                    ordersByHex_.emplace(standing, possible);
+                break;
+            }
+            case orders::OrderType::Melee: {
+                const uint32_t target = static_cast<const orders::MeleeOrder&>(order).getTarget();
+                const int32_t hex = c_.positionInfo.getHexIndex(target);
+                if (hex >= 0)
+                    ordersByHex_.emplace(hex, possible);
+                if (tapHasCoveredEdges(c_.entityManager, target))
+                    tapAddNeighbours(world_->getHex(hex), extraAttackHexes);
+                break;
+            }
+            case orders::OrderType::RangedAttack: {
+                ++rangedCount;
+                const float effect = tapEffectivenessOf(*possible);
+                if (effect <= kTapNoEffect)
+                    ++noEffectCount;
+                const uint32_t target = tapRangedTargetOf(*possible);
+                const int32_t hex = c_.positionInfo.getHexIndex(target);
+                if (hex < 0) {
+                    secondaryOrdersByHex_.emplace(static_cast<int32_t>(target), possible);
+                    offMapTargets.insert(target);
+                    break;
+                }
+                // Without the weapon buttons every weapon counts as chosen, so the most
+                // effective shot at a hex is the one a tap makes, as with the automatic choice.
+                (void)autoSelect;
+                auto first = ordersByHex_.end();
+                for (auto [it, end] = ordersByHex_.equal_range(hex); it != end; ++it)
+                    if (tapIsOfType(it->second, orders::OrderType::RangedAttack)) {
+                        first = it;
+                        break;
+                    }
+                if (first != ordersByHex_.end()) {
+                    if (tapEffectivenessOf(*first->second) >= effect)
+                        break;
+                    first->second = possible;
+                } else {
+                    ordersByHex_.emplace(hex, possible);
+                }
+                rangedTargetHexes.insert(hex);
+                if (effect > kTapNoEffect && tapHasCoveredEdges(c_.entityManager, target))
+                    tapAddNeighbours(world_->getHex(hex), extraAttackHexes);
+                break;
+            }
+            case orders::OrderType::AttackHex: {
+                const auto& attack = static_cast<const orders::AttackHexOrder&>(order);
+                if (!attack.isSmoke()) {
+                    ordersByHex_.emplace(static_cast<int32_t>(attack.getHex()), possible);
+                    attackHexes.insert(static_cast<int32_t>(attack.getHex()));
+                }
+                break;
+            }
+            case orders::OrderType::Deployment:
+                ordersByHex_.emplace(
+                    static_cast<int32_t>(static_cast<const orders::DeploymentOrder&>(order).getHex()),
+                    possible);
+                break;
+            default:
+                break;
+            }
+        }
+    // 9. No move into a hex the unit is shooting at.
+    for (int32_t hex : rangedTargetHexes)
+        for (auto [it, end] = ordersByHex_.equal_range(hex); it != end;)
+            it = tapIsOfType(it->second, orders::OrderType::Move) ? ordersByHex_.erase(it) : std::next(it);
+    // 10.
+    if (attackHexButton_ && !hasPlan) {
+        if (attackHexButton_->isActive()) {
+            ordersByHex_.clear();
+            for (const auto& possible : viewingPlayer_->getList())
+                if (tapIsOfType(possible, orders::OrderType::AttackHex))
+                    ordersByHex_.emplace(
+                        static_cast<int32_t>(
+                            static_cast<const orders::AttackHexOrder&>(*possible->order).getHex()),
+                        possible);
+        } else {
+            for (int32_t hex : attackHexes) {
+                auto [it, end] = ordersByHex_.equal_range(hex);
+                if (std::distance(it, end) < 2)
+                    continue;
+                for (; it != end; ++it)
+                    if (tapIsOfType(it->second, orders::OrderType::AttackHex)) {
+                        ordersByHex_.erase(it);
+                        break;
+                    }
+            }
+        }
+    }
+    // 11.
+    outlineHexes_.clear();
+    if (static_cast<int>(ordersByHex_.size()) > noEffectCount || rangedCount > noEffectCount) {
+        highlightLayer_->highlightPossibleOrders(ordersByHex_, extraAttackHexes);
+        if (offMapTargets.empty())
+            hexMarkers_->hideAll();
+        else
+            hexMarkers_->showEntities(offMapTargets, true);
+    } else {
+        highlightActiveUnits(kNone);
+    }
+    // 12. The reach of every weapon: no single weapon is chosen without the weapon buttons.
     if (entity != kNone)
-        c_.eventManager.raise(scripting::EventArgsU(EventId::EntitySelected, static_cast<unsigned>(entity)));
+        orders::collectRangeHexes(static_cast<uint32_t>(entity), c_.entityManager, *world_, c_.combatInfo,
+            c_.positionInfo, outlineHexes_, c_.mod);
+    hexOutline_->showOutline(outlineHexes_);
+    // 13.
+    if (hideProbabilities)
+        probabilityOverlay_->hideAll();
+    else
+        probabilityOverlay_->show(ordersByHex_, secondaryOrdersByHex_);
+    // 14.
+    ringsA_->showForEntity(entity);
+    ringsB_->hide();
+    statusLine_->update();
+    formationButton_->refresh(entity);
+    offMapButton_->refresh(kNone);
+    selectedUnitInfo_->setEntity(entity);
+    // 16.
+    terrainView_->showHex(
+        entity == kNone ? kNone : c_.positionInfo.getHexIndex(static_cast<uint32_t>(entity)));
+    c_.facingView.refreshTurnButtons();
+    // 17. The panels' backdrop comes back on a device variant of the HUD.
+    if (auto* controller
+        = c_.windowManager.getWindowController<wincontrollers::MapOverlayController>("map-overlay"))
+        if (controller->isPhoneLayout())
+            if (auto* back
+                = t2d::utils::findOptionalControl<engine::ui::Layout>(controller->getRootNode(), "panelBack"))
+                back->setVisible(true);
+    // 18.
+    if (attackHexButton_)
+        attackHexButton_->refresh(entity);
+    // 19.
+    c_.eventManager.raise(scripting::EventArgsU(EventId::EntitySelected, static_cast<unsigned>(entity)));
 }
 
-void InGameUI::handleTap(engine::Vec2 mapPoint, bool moved, bool, float)
+std::shared_ptr<orders::PossibleOrder> InGameUI::shownOrder() const
 {
-    if (moved || !world_ || !viewingPlayer_)
+    if (combatAnalysis_)
+        return combatAnalysis_->getOrder();
+    return textAnalysis_ ? textAnalysis_->getOrder() : nullptr;
+}
+
+std::shared_ptr<orders::PossibleOrder> InGameUI::heldOrder(
+    const std::shared_ptr<orders::PossibleOrder>& chosen) const
+{
+    // The possible orders may have been rebuilt since the tables were filed: only what they
+    // hold now may be issued.
+    if (!viewingPlayer_ || !chosen || !chosen->order)
+        return nullptr;
+    for (const auto& possible : viewingPlayer_->getList())
+        if (possible == chosen)
+            return possible;
+    for (const auto& possible : viewingPlayer_->getList())
+        if (possible && possible->order && orders::ordersEqual(possible->order, chosen->order))
+            return possible;
+    return nullptr;
+}
+
+void InGameUI::handleTap(engine::Vec2 mapPoint, bool moved, bool rightButton, float secondsHeld)
+{
+    // 1.
+    if (moved || !world_ || (!combatAnalysis_ && !textAnalysis_) || !ringsA_)
         return;
-    // The map's art is laid out at the hex spacing.
+    // 2. The map's art is laid out at the hex spacing.
     const engine::Vec2 spacing = c_.mod.getHexSpacing();
     if (spacing.x == 0 || spacing.y == 0)
         return;
-    const staticmodel::Hex* hex
-        = world_->getHexAt(engine::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
-    const int32_t top = c_.stackManager.getTopEntity(hex);
-    if (top != kNone)
-        selectEntity(top, false, true);
+    const engine::Vec2 point(mapPoint.x / spacing.x, mapPoint.y / spacing.y);
+    if (c_.facingView.handleTap(point) || (c_.planViewSystem && c_.planViewSystem->handleTap(point)))
+        return;
+    // 3., 4.
+    const staticmodel::Hex* hex = world_->getHexAt(point);
+    const components::SideComponent* side = viewingPlayer_
+        ? c_.entityManager.peek<components::SideComponent>(viewingPlayer_->getPlayer())
+        : nullptr;
+    // 5. A tap on a shown analysis panel switches its text.
+    if (combatAnalysis_ && combatAnalysis_->handleTap(mapPoint)) {
+        c_.cameraHandler.setPanelExtents(combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
+        return;
+    }
+    // 6.
+    const OrderTable hexOrders = alternateOrdersByHex_.empty() ? ordersByHex_ : alternateOrdersByHex_;
+    // 7.
+    if (!hex) {
+        offMapTap(point);
+        return;
+    }
+    // 8. A tap on any hex of a unit that covers several goes to its own hex, unless the
+    // tapped hex holds an order of its own.
+    if (alternateOrdersByHex_.empty()) {
+        const int32_t owner = c_.positionInfo.findObstructionOwnerHex(hex);
+        if (owner >= 0 && owner != hex->getIndex()) {
+            bool keep = false;
+            const auto first = hexOrders.find(hex->getIndex());
+            if (first != hexOrders.end() && first->second && first->second->order) {
+                const orders::OrderType type = first->second->order->type();
+                keep = type == orders::OrderType::Move || type == orders::OrderType::Charge
+                    || (type == orders::OrderType::RangedAttack
+                        && !tapHasCoveredEdges(c_.entityManager, tapRangedTargetOf(*first->second)));
+            }
+            if (!keep) {
+                hex = world_->getHex(owner);
+                if (!hex) {
+                    offMapTap(point);
+                    return;
+                }
+            }
+        }
+    }
+    const int32_t index = hex->getIndex();
+    // 9. A second tap on the destination of a unit still walking there does nothing.
+    if (index == lastMoveHex_ && lastMoveEntity_ != kNone
+        && behaviours::PathMoveAction::hasPath(c_.entityManager.peek<components::BehaviourTreeComponent>(
+            static_cast<uint32_t>(lastMoveEntity_)))) {
+        lastMoveEntity_ = kNone;
+        lastMoveHex_ = kNone;
+        return;
+    }
+    // 10.
+    const std::shared_ptr<orders::PossibleOrder> shown = shownOrder();
+    // 11. Candidates in the order they were filed.
+    std::vector<std::shared_ptr<orders::PossibleOrder>> candidates;
+    const bool analysisOn = c_.config.getBool(core::SETTING_COMBAT_ANALYSIS_ENABLED);
+    for (auto [it, end] = ordersByHex_.equal_range(index); it != end; ++it) {
+        const auto& possible = it->second;
+        if (!possible || !possible->order
+            || std::find(candidates.begin(), candidates.end(), possible) != candidates.end())
+            continue;
+        if (possible->order->type() == orders::OrderType::RangedAttack
+            && tapEffectivenessOf(*possible) <= kTapNoEffect && !(analysisOn && !shown))
+            continue;
+        candidates.push_back(possible);
+    }
+    // 12.
+    std::shared_ptr<orders::PossibleOrder> chosen;
+    bool offered = false;
+    const bool allRanged = std::all_of(candidates.begin(), candidates.end(),
+        [](const auto& possible) { return possible->order->type() == orders::OrderType::RangedAttack; });
+    if (candidates.size() == 1 || (candidates.size() > 1 && allRanged)) {
+        const auto first = hexOrders.find(index);
+        if (first != hexOrders.end())
+            chosen = first->second;
+    } else if (candidates.empty()) {
+        chosen = nullptr;
+    } else if (shown && std::any_of(candidates.begin(), candidates.end(), [&shown](const auto& possible) {
+                   return possible->order == shown->order;
+               })) {
+        chosen = shown;
+    } else {
+        offered = chooseAmongCandidates(candidates, *hex, chosen);
+    }
+    // 13.
+    if (chosen) {
+        if (combatAnalysis_ && combatAnalysis_->show(chosen)) {
+            showAnalysedOrder();
+            return;
+        }
+        if (!combatAnalysis_ && textAnalysis_ && textAnalysis_->show(chosen)) {
+            showAnalysedOrder();
+            return;
+        }
+        if (shown && shown != chosen) {
+            resetAfterTap(hex, false, kNone, rightButton, secondsHeld);
+            return;
+        }
+        const std::shared_ptr<orders::PossibleOrder> held = heldOrder(chosen);
+        if (!held) {
+            resetAfterTap(hex, false, kNone, rightButton, secondsHeld);
+            return;
+        }
+        const orders::Order& order = *held->order;
+        const bool finishes = order.finishesEntity(
+            c_.entityManager, c_.combatInfo, *world_, c_.entityInfo, c_.moveInfo, c_.mod);
+        const int32_t finished = finishes ? static_cast<int32_t>(order.entity()) : kNone;
+        if (order.type() == orders::OrderType::Move) {
+            lastMoveEntity_ = static_cast<int32_t>(order.entity());
+            lastMoveHex_ = index;
+        } else {
+            lastMoveEntity_ = kNone;
+            lastMoveHex_ = kNone;
+        }
+        viewingPlayer_->issueOrder(held->order, nullptr);
+        if (combatAnalysis_)
+            combatAnalysis_->hide();
+        if (textAnalysis_)
+            textAnalysis_->hide();
+        resetAfterTap(hex, true, finished, rightButton, secondsHeld);
+        return;
+    }
+    // 14. Unit selection.
+    const auto visible = [side, index] {
+        // A bit set shorter than the world (from a save of another map) counts as unseen.
+        return side && index >= 0 && static_cast<size_t>(index) < side->visibility.size()
+            && side->visibility[static_cast<size_t>(index)];
+    };
+    if (!visible()) {
+        if (!offered)
+            resetAfterTap(hex, false, kNone, rightButton, secondsHeld);
+        return;
+    }
+    int32_t top = c_.stackManager.getTopEntity(hex);
+    if (top != kNone && top == viewingPlayer_->getSelected()) {
+        c_.stackManager.cycle(hex);
+        top = c_.stackManager.getTopEntity(hex);
+    }
+    if (top == kNone) {
+        if (!offered)
+            resetAfterTap(hex, false, kNone, rightButton, secondsHeld);
+        return;
+    }
+    if (secondsHeld >= kLongPressSeconds || rightButton) {
+        const int32_t before = viewingPlayer_->getSelected();
+        viewingPlayer_->selectEntity(top);
+        if (viewingPlayer_->canFace()) {
+            selectEntity(top, false, false);
+            c_.facingView.beginChoice(top);
+        } else {
+            viewingPlayer_->selectEntity(before);
+        }
+        return;
+    }
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    if (!counter)
+        return;
+    if (counter->stage == components::TurnCounterStage::Playing
+        || counter->stage == components::TurnCounterStage::Over) {
+        selectEntity(top, false, false);
+    } else if (counter->stage == components::TurnCounterStage::Pregame && counter->deploymentStep == 1) {
+        const auto* allegiance
+            = c_.entityManager.peek<components::AllegianceComponent>(static_cast<uint32_t>(top));
+        if (allegiance && allegiance->side == counter->phasingSide)
+            selectEntity(top, false, false);
+    }
+}
+
+bool InGameUI::chooseAmongCandidates(const std::vector<std::shared_ptr<orders::PossibleOrder>>& candidates,
+    const staticmodel::Hex& hex, std::shared_ptr<orders::PossibleOrder>& chosen)
+{
+    const int32_t index = hex.getIndex();
+    const orders::CloseAttackContext context { c_.entityManager, c_.mod, *world_, c_.combatInfo,
+        c_.entityInfo, c_.positionInfo, c_.moveInfo };
+    alternateOrdersByHex_.clear();
+    chosen = nullptr;
+    std::set<int32_t> offeredHexes;
+    std::vector<const staticmodel::Hex*> path;
+    size_t best = std::numeric_limits<int32_t>::max();
+    size_t attackHexCount = 0;
+    std::shared_ptr<orders::PossibleOrder> directAttackHex;
+    for (const auto& possible : candidates) {
+        const orders::Order& order = *possible->order;
+        switch (order.type()) {
+        case orders::OrderType::Charge: {
+            const auto& charge = static_cast<const orders::ChargeOrder&>(order);
+            if (static_cast<int32_t>(charge.getChargeHex()) == index) {
+                orders::computeChargePath(path, charge.entity(), index, context);
+                const int32_t targetHex = c_.positionInfo.getHexIndex(charge.getTarget());
+                offeredHexes.insert(targetHex);
+                alternateOrdersByHex_.emplace(targetHex, possible);
+            } else if (c_.positionInfo.hexContainsEntity(index, charge.getTarget())) {
+                std::vector<const staticmodel::Hex*> own;
+                orders::computeChargePath(
+                    own, charge.entity(), static_cast<int32_t>(charge.getChargeHex()), context);
+                // The shortest charge wins; on equal length the earlier one.
+                if (own.size() < best) {
+                    best = own.size();
+                    chosen = possible;
+                }
+                path = std::move(own);
+            }
+            break;
+        }
+        case orders::OrderType::Melee: {
+            const auto* parent = c_.entityManager.peek<components::ParentLinkComponent>(
+                static_cast<const orders::MeleeOrder&>(order).getTarget());
+            if (!parent || parent->parent == 0xFFFFFFFFu) {
+                offeredHexes.insert(index);
+                chosen = possible;
+            }
+            break;
+        }
+        case orders::OrderType::AttackHex: {
+            ++attackHexCount;
+            const auto* weapon = static_cast<const orders::AttackHexOrder&>(order).getWeapon();
+            if (!directAttackHex && weapon
+                && weapon->getIndirectFire() == staticmodel::IndirectFireType::None)
+                directAttackHex = possible;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (attackHexCount == candidates.size())
+        chosen = directAttackHex;
+    if (offeredHexes.size() > 1) {
+        pathArrows_->showPath(path, offeredHexes);
+        chosen = nullptr;
+        highlightLayer_->highlightPossibleOrders(alternateOrdersByHex_, {});
+        return true;
+    }
+    alternateOrdersByHex_.clear();
+    return false;
+}
+
+void InGameUI::resetAfterTap(
+    const staticmodel::Hex* hex, bool issued, int32_t finished, bool rightButton, float secondsHeld)
+{
+    // a.
+    ordersByHex_.clear();
+    alternateOrdersByHex_.clear();
+    secondaryOrdersByHex_.clear();
+    highlightLayer_->highlightPossibleOrders(ordersByHex_, {});
+    outlineHexes_.clear();
+    probabilityOverlay_->hideAll();
+    // b.
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    const bool started = counter && counter->stage != components::TurnCounterStage::Pregame;
+    if (!issued || (finished != kNone && started))
+        refreshPanels(finished);
+    // c.
+    if (!issued) {
+        highlightActiveUnits(kNone);
+        statusLine_->update();
+        if (hex) {
+            terrainView_->showHex(hex->getIndex());
+            if (secondsHeld >= kLongPressSeconds || rightButton) {
+                // What the hex sees, with the hex singled out by the ring.
+                std::set<int32_t> seen;
+                orders::collectSightHexes(
+                    hex->getIndex(), c_.entityManager, *world_, c_.positionInfo, seen, c_.mod);
+                hexOutline_->showOutline(seen);
+                ringsA_->showForHex(hex->getIndex());
+                return;
+            }
+        }
+    }
+    // d.
+    hexOutline_->showOutline(outlineHexes_);
+}
+
+void InGameUI::offMapTap(engine::Vec2 point)
+{
+    for (const auto& [target, possible] : secondaryOrdersByHex_) {
+        if (!tapIsOfType(possible, orders::OrderType::RangedAttack))
+            continue;
+        const auto* position
+            = c_.entityManager.peek<components::PositionComponent>(static_cast<uint32_t>(target));
+        if (!position
+            || tapSquaredDistance({ position->x, position->y }, point) >= kTapOffMapReach * kTapOffMapReach)
+            continue;
+        const std::shared_ptr<orders::PossibleOrder> held = heldOrder(possible);
+        if (!held)
+            break;
+        const bool finishes = held->order->finishesEntity(
+            c_.entityManager, c_.combatInfo, *world_, c_.entityInfo, c_.moveInfo, c_.mod);
+        const int32_t entity = static_cast<int32_t>(held->order->entity());
+        lastMoveEntity_ = kNone;
+        lastMoveHex_ = kNone;
+        viewingPlayer_->issueOrder(held->order, nullptr);
+        if (combatAnalysis_)
+            combatAnalysis_->hide();
+        if (textAnalysis_)
+            textAnalysis_->hide();
+        ordersByHex_.clear();
+        alternateOrdersByHex_.clear();
+        secondaryOrdersByHex_.clear();
+        if (finishes)
+            refreshPanels(entity);
+        return;
+    }
+    selectOffMapEntityAt(point);
+}
+
+void InGameUI::selectOffMapEntityAt(engine::Vec2 point)
+{
+    for (const auto& [id, component] :
+        c_.entityManager.getComponents(components::ComponentType::Selectable)) {
+        (void)component;
+        if (!c_.offMapEntitySystem.isOffMap(id))
+            continue;
+        const auto* position = c_.entityManager.peek<components::PositionComponent>(id);
+        if (position
+            && tapSquaredDistance({ position->x, position->y }, point) < kTapOffMapReach * kTapOffMapReach) {
+            selectEntity(static_cast<int32_t>(id), false, false);
+            return;
+        }
+    }
+}
+
+void InGameUI::showAnalysedOrder()
+{
+    pendingCombatByHex_.clear();
+    const std::shared_ptr<orders::PossibleOrder> possible = shownOrder();
+    if (!possible || !possible->order)
+        return;
+    const orders::Order& order = *possible->order;
+    uint32_t target = 0xFFFFFFFFu;
+    if (order.type() == orders::OrderType::RangedAttack) {
+        target = tapRangedTargetOf(*possible);
+        pathArrows_->clear();
+    } else if (order.type() == orders::OrderType::Charge || order.type() == orders::OrderType::Melee) {
+        int32_t destination = c_.positionInfo.getHexIndex(order.entity());
+        if (order.type() == orders::OrderType::Charge) {
+            const auto& charge = static_cast<const orders::ChargeOrder&>(order);
+            target = charge.getTarget();
+            destination = static_cast<int32_t>(charge.getChargeHex());
+        } else {
+            target = static_cast<const orders::MeleeOrder&>(order).getTarget();
+        }
+        const orders::CloseAttackContext context { c_.entityManager, c_.mod, *world_, c_.combatInfo,
+            c_.entityInfo, c_.positionInfo, c_.moveInfo };
+        std::vector<const staticmodel::Hex*> path;
+        orders::computeChargePath(path, order.entity(), destination, context);
+        pathArrows_->showPath(path, { c_.positionInfo.getHexIndex(target) });
+    }
+    const int32_t targetHex = c_.positionInfo.getHexIndex(target);
+    if (targetHex >= 0) {
+        pendingCombatByHex_.emplace(targetHex, possible);
+        highlightLayer_->highlightPossibleOrders(pendingCombatByHex_, {});
+    }
+    hexOutline_->showOutline({});
+    if (combatAnalysis_)
+        c_.cameraHandler.setPanelExtents(combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
+}
+
+void InGameUI::highlightActiveUnits(int32_t exceptEntity)
+{
+    if (!highlightLayer_ || !hexMarkers_)
+        return;
+    std::set<uint32_t> active;
+    if (viewingPlayer_)
+        viewingPlayer_->collectActiveEntities(active, false, false);
+    if (exceptEntity != kNone)
+        active.erase(static_cast<uint32_t>(exceptEntity));
+    std::set<int32_t> hexes;
+    std::set<uint32_t> withoutHex;
+    for (uint32_t entity : active) {
+        const auto* parent = c_.entityManager.peek<components::ParentLinkComponent>(entity);
+        if (parent && parent->parent != 0xFFFFFFFFu)
+            continue;
+        if (c_.positionInfo.getHexIndex(entity) >= 0)
+            c_.positionInfo.collectOccupiedHexes(entity, hexes);
+        else if (!c_.entityInfo.canMakeBombingRuns(entity))
+            withoutHex.insert(entity);
+    }
+    highlightLayer_->highlightHexes(hexes);
+    hexMarkers_->showEntities(withoutHex, false);
+}
+
+// ---- Action completion and turn flow ----
+
+void InGameUI::actionCompleted()
+{
+    if (viewingPlayer_) {
+        std::set<uint32_t> active;
+        viewingPlayer_->collectActiveEntities(active, false, false);
+        if (carryOutPlannedFire(active)) {
+            // The possible orders hold another selection, or none, after the plan's shots:
+            // the tables and panels of the previous one must not stay to be tapped.
+            refreshPanels(kNone);
+        } else {
+            const int32_t selected = viewingPlayer_->getSelected();
+            if (selected == kNone) {
+                viewingPlayer_->update();
+                highlightActiveUnits(kNone);
+                statusLine_->update();
+                pulse_->reset();
+                c_.gameLog.logAttackSequenceSummary(viewingPlayer_->getPlayer());
+            } else if (c_.entityManager.exists(static_cast<uint32_t>(selected))) {
+                if (continueVolley(selected))
+                    selectEntity(selected, false, true);
+                else if (mayStillAct(selected, active))
+                    selectEntity(selected, false, false);
+                else
+                    refreshPanels(kNone);
+            } else {
+                refreshPanels(kNone);
+                pulse_->reset();
+            }
+        }
+    }
+    c_.actionPointsView.refresh();
+    if (sidePanels_)
+        sidePanels_->update();
+    resumeEndTurnNextFrame();
+}
+
+bool InGameUI::mayStillAct(int32_t entity, const std::set<uint32_t>& active) const
+{
+    using orders::OrderType;
+    for (const auto& possible : viewingPlayer_->getList()) {
+        if (!possible || !possible->order)
+            continue;
+        switch (possible->order->type()) {
+        case OrderType::Move:
+        case OrderType::RangedAttack:
+        case OrderType::Morph:
+        case OrderType::Charge:
+        case OrderType::Unload:
+        case OrderType::Melee:
+        case OrderType::AttackHex:
+            return true;
+        default:
+            break;
+        }
+    }
+    if (viewingPlayer_->canFace() || viewingPlayer_->canPlan())
+        return true;
+    // A carrier stays selected while one of the units it carries can still act.
+    const auto* links = c_.entityManager.peek<components::ChildLinksComponent>(static_cast<uint32_t>(entity));
+    if (links && links->transporter)
+        for (const components::ChildLink& link : links->links)
+            if (!link.permanent && link.entity != 0xFFFFFFFFu && active.count(link.entity))
+                return true;
+    return false;
+}
+
+bool InGameUI::carryOutPlannedFire(const std::set<uint32_t>& active)
+{
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    if (!counter || counter->stage != components::TurnCounterStage::Playing || !viewingPlayer_)
+        return false;
+    const uint32_t side = viewingPlayer_->getPlayer();
+    bool issued = false;
+    // Copied first: the orders given below must not change the walk.
+    std::vector<uint32_t> planners;
+    for (const auto& [id, component] : c_.entityManager.getComponents(components::ComponentType::Plan)) {
+        (void)component;
+        const auto* allegiance = c_.entityManager.peek<components::AllegianceComponent>(id);
+        if (active.count(id) && allegiance && allegiance->side == side)
+            planners.push_back(id);
+    }
+    for (uint32_t entity : planners) {
+        const auto* plan = c_.entityManager.peek<components::PlanComponent>(entity);
+        if (!plan)
+            continue;
+        const std::vector<components::PlanEntry> entries = plan->entries;
+        for (const components::PlanEntry& entry : entries) {
+            if (entry.turn != counter->gameTurn)
+                continue;
+            viewingPlayer_->selectEntity(static_cast<int32_t>(entity));
+            const staticmodel::RangedWeaponSpec* weapon = nullptr;
+            std::vector<logic::RangedWeaponComponentRef> components;
+            c_.combatInfo.getOperationalRangedWeaponComponents(entity, components);
+            for (const auto& ref : components) {
+                if (!ref.component)
+                    continue;
+                for (const components::RangedWeaponLink& link : ref.component->links)
+                    if (link.weaponSpec && !link.weaponSpec->isSpawning()) {
+                        weapon = link.weaponSpec;
+                        break;
+                    }
+                if (weapon)
+                    break;
+            }
+            // A plan entry without a weapon to fire leaves the unit selected.
+            if (!weapon || entry.hex < 0)
+                continue;
+            viewingPlayer_->issueOrder(std::make_shared<orders::AttackHexOrder>(
+                                           entity, static_cast<uint32_t>(entry.hex), weapon, false),
+                nullptr);
+            viewingPlayer_->clearSelection();
+            issued = true;
+        }
+    }
+    return issued;
+}
+
+bool InGameUI::continueVolley(int32_t entity)
+{
+    viewingPlayer_->update();
+    const auto attacker = static_cast<uint32_t>(entity);
+    if (c_.replaySystem.getReplayMode() == 0
+        && c_.entityManager.peek<components::SpaceDefenceComponent>(attacker)
+        && c_.replaySystem.getLastRangedAttacker() == attacker) {
+        const uint32_t target = c_.replaySystem.getLastRangedDefender();
+        int32_t group = 0;
+        bool groupLeft = true;
+        if (c_.combatInfo.getWeaponGroupCount(attacker) >= 2) {
+            group = c_.replaySystem.getLastRangedWeaponGroup();
+            std::vector<logic::WeaponRef> weapons;
+            c_.combatInfo.getWeaponsInGroup(attacker, weapons, group);
+            groupLeft = std::any_of(weapons.begin(), weapons.end(),
+                [this](const logic::WeaponRef& weapon) { return !c_.combatInfo.hasWeaponFired(weapon); });
+        }
+        if (groupLeft)
+            for (const auto& possible : viewingPlayer_->getList()) {
+                if (!tapIsOfType(possible, orders::OrderType::RangedAttack))
+                    continue;
+                const auto& order = static_cast<const orders::RangedAttackOrder&>(*possible->order);
+                int32_t orderGroup = 0;
+                const auto* weapons
+                    = c_.entityManager.peek<components::RangedWeaponComponent>(order.entity());
+                if (!weapons)
+                    logger_log(2, "Ranged attacking entity %u lacks RangedWeaponCom", order.entity());
+                else if (order.getWeaponIndex() < weapons->links.size())
+                    orderGroup = weapons->links[order.getWeaponIndex()].group;
+                if (order.getTarget() != target || orderGroup != group)
+                    continue;
+                const auto combat = order.makeCombat(*world_, c_.entityManager, c_.mod, c_.combatInfo,
+                    c_.positionInfo, c_.entityInfo, c_.replaySystem);
+                if (combat && combat->getResult() > kTapNoEffect) {
+                    viewingPlayer_->issueOrder(possible->order, nullptr);
+                    return true;
+                }
+            }
+    }
+    c_.gameLog.logAttackSequenceSummary(viewingPlayer_->getPlayer());
+    return false;
+}
+
+void InGameUI::startGame()
+{
+    if (endTurnButton_)
+        endTurnButton_->setEnabled(true);
+    startTurn();
+}
+
+void InGameUI::startTurn()
+{
+    // 1.
+    viewingPlayer_ = c_.playerManager.getLocalPlayer();
+    if (attackHexButton_)
+        attackHexButton_->setPossibleOrders(viewingPlayer_);
+    if (c_.planViewSystem)
+        c_.planViewSystem->setViewingPlayer(viewingPlayer_);
+    statusLine_->setLocalPlayer(viewingPlayer_);
+    phasingFlag_->setLocalPlayer(viewingPlayer_);
+    // 2.
+    if (viewingPlayer_)
+        viewingPlayer_->clearSelection();
+    // 3.
+    if (c_.planViewSystem)
+        c_.planViewSystem->showPlan(false, 0xFFFFFFFFu);
+    if (ringsA_)
+        ringsA_->hide();
+    if (ringsB_)
+        ringsB_->hide();
+    // 4.
+    clearMapOverlays();
+    // 5. Each side finds its own view again at its turn.
+    c_.cameraHandler.applyViewingSideCamera();
+    // 6. The turn's roll gave the side new points.
+    c_.actionPointsView.refresh();
+    statusLine_->update();
+    formationButton_->setPossibleOrders(viewingPlayer_);
+    offMapButton_->setPossibleOrders(viewingPlayer_);
+    if (lossesMeters_)
+        lossesMeters_->setLocalPlayer(viewingPlayer_);
+    // 7. The end-turn button shows only in the viewing side's turn.
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    if (endTurnButton_ && counter) {
+        endTurnButton_->setPossibleOrders(viewingPlayer_);
+        const bool shown = viewingPlayer_ && counter->phasingSide == viewingPlayer_->getPlayer();
+        endTurnButton_->setShown(shown);
+        if (!shown)
+            refreshPanels(kNone);
+    } else {
+        if (endTurnButton_)
+            endTurnButton_->setPossibleOrders(viewingPlayer_);
+        refreshPanels(kNone);
+    }
+    // 8.
+    radarDots_->setViewingPlayer(viewingPlayer_);
+    if (textAnalysis_)
+        textAnalysis_->hide();
+}
+
+void InGameUI::gameOver()
+{
+    updateStatusText();
+    // 1.
+    clearMapOverlays();
+    // 2.
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    if (counter)
+        c_.soundManager.playSound(
+            counter->winner == c_.playerManager.getLocalPlayerId() ? "victory" : "defeat");
+    // 3. A network game saves through its turn upload; the objectives wait for the replay
+    // to reach the step that ended the game.
+    if (c_.playerManager.isNetworkGame()) {
+        if (c_.replaySystem.getReplayMode() == 0
+            && (!counter || c_.replaySystem.getCurrentStepIndex() < counter->stepIndex))
+            return;
+    } else {
+        // 4.
+        c_.commandManager.run("autosave();");
+    }
+    cancelObjectivesTimer();
+    // 5.
+    objectivesTimer_ = static_cast<int32_t>(
+        c_.timer.addFrameScript(kObjectivesDelayFrames, "showWindow(\"objectives\");"));
+}
+
+void InGameUI::clearMapOverlays()
+{
+    ordersByHex_.clear();
+    outlineHexes_.clear();
+    if (probabilityOverlay_)
+        probabilityOverlay_->hideAll();
+    if (hexOutline_)
+        hexOutline_->showOutline(outlineHexes_);
+    highlightActiveUnits(kNone);
 }
 
 void InGameUI::refreshPanels(int32_t exceptEntity)
@@ -862,8 +1755,12 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
         ringsA_->hide();
         ringsB_->hide();
     }
+    if (probabilityOverlay_)
+        probabilityOverlay_->hideAll();
     refreshHudButtons(kNone);
     showUnitPanels(kNone);
+    if (pathArrows_)
+        pathArrows_->clear();
     offMapButton_->refresh(exceptEntity);
     highlightActiveUnits(exceptEntity);
     outlineHexes_.clear();
@@ -879,12 +1776,9 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
             if (auto* back
                 = t2d::utils::findOptionalControl<engine::ui::Layout>(controller->getRootNode(), "panelBack"))
                 back->setVisible(false);
+    if (c_.planViewSystem)
+        c_.planViewSystem->showPlan(false, 0xFFFFFFFFu);
     statusLine_->update();
-}
-
-void InGameUI::highlightActiveUnits(int32_t)
-{
-    // The highlight of units that can still act comes with the hex highlight layer.
 }
 
 void InGameUI::updateStatusText()
@@ -1198,11 +2092,17 @@ void InGameUI::clampCameraPosition(engine::Vec2& pixels, const engine::Size& vie
 void InGameUI::cameraMoved(engine::Vec2 pixels)
 {
     c_.cameraHandler.setCentreFromPixels(pixels);
+    // The analysis panels stay beside the units they compare.
+    if (combatAnalysis_)
+        combatAnalysis_->reposition();
 }
 
-void InGameUI::pointerMoved(engine::Vec2)
+void InGameUI::pointerMoved(engine::Vec2 mapPoint)
 {
-    // Nothing on the map follows the pointer yet.
+    const engine::Vec2 spacing = c_.mod.getHexSpacing();
+    if (spacing.x == 0 || spacing.y == 0)
+        return;
+    c_.facingView.trackDrag(engine::Vec2(mapPoint.x / spacing.x, mapPoint.y / spacing.y));
 }
 
 } // namespace gameui

@@ -90,6 +90,7 @@ class EntityManager;
 namespace staticmodel
 {
 class BlueprintHelp;
+class Hex;
 class Mod;
 class World;
 } // namespace staticmodel
@@ -132,6 +133,9 @@ class HelpUnitImages;
 class HexHighlightLayer;
 class HexMarkers;
 class HexOutlineLayer;
+class CombatProbabilityOverlay;
+class PathArrowLayer;
+class SelectionRing;
 class LossesMeterCollection;
 class NotificationView;
 class ObjectivesButton;
@@ -239,12 +243,33 @@ public:
     // HUD set-up looks them up.
     static const std::set<std::string>& highlightNames();
 
-    // Selects the entity (-1: none) in the viewing player's possible orders and tells
-    // the game; an entity that does not exist selects nothing.
-    void selectEntity(int32_t entity, bool keepWeapon, bool fromTap);
-    // The top unit of a tapped hex's stack, when the tap did not drag; the point is in map
-    // coordinates (the map art's).
+    // A press held this long (seconds) counts as a long press.
+    static constexpr float kLongPressSeconds = 0.5f;
+    // The objectives open this many frames after the game is over.
+    static constexpr int kObjectivesDelayFrames = 120;
+
+    // Makes the entity (-1: none; one that does not exist changes nothing) the selected one:
+    // files its possible orders by the hex a tap must hit, paints them and tells the HUD
+    // and the game. keepWeapon keeps the chosen weapon; hideProbabilities leaves the
+    // probability meters hidden (a volley going on).
+    void selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilities);
+    // A released touch or a long press at the point (map coordinates, the map art's): issues
+    // the selected unit's order for the hex, offers a choice of charges, selects a unit or
+    // opens its facing choice; a drag does nothing.
     void handleTap(engine::Vec2 mapPoint, bool moved, bool rightButton, float secondsHeld);
+    // Marks the order the combat analysis shows.
+    void showAnalysedOrder();
+    // Selects the off-map unit drawn at the point (hex units).
+    void selectOffMapEntityAt(engine::Vec2 point);
+    // The game's flow: a completed action, a turn's and the game's start, its end.
+    void actionCompleted();
+    void startTurn();
+    void startGame();
+    void gameOver();
+    // Issues the viewing side's plan shots due this turn; true when any was issued.
+    bool carryOutPlannedFire(const std::set<uint32_t>& active);
+    // Fires the selected unit's next weapon of its group at the last target; true when issued.
+    bool continueVolley(int32_t entity);
     // Clears the selection's marks and offers; exceptEntity stays out of the highlight of
     // units that can still act (-1: none).
     void refreshPanels(int32_t exceptEntity);
@@ -292,6 +317,20 @@ public:
     staticview::WorldRepresentation* getWorldRepresentation() const { return worldRepresentation_; }
     orders::PossibleOrders* getViewingPlayer() const { return viewingPlayer_; }
     const OrderTable& getOrdersByHex() const { return ordersByHex_; }
+    const OrderTable& getAlternateOrdersByHex() const { return alternateOrdersByHex_; }
+    const OrderTable& getSecondaryOrdersByHex() const { return secondaryOrdersByHex_; }
+    const OrderTable& getPendingCombatByHex() const { return pendingCombatByHex_; }
+    int32_t getLastMoveEntity() const { return lastMoveEntity_; }
+    int32_t getLastMoveHex() const { return lastMoveHex_; }
+    int32_t getObjectivesTimer() const { return objectivesTimer_; }
+    // The map overlays; null until the first scenario load.
+    SelectionRing* getRingsA() const { return ringsA_.get(); }
+    SelectionRing* getRingsB() const { return ringsB_.get(); }
+    HexHighlightLayer* getHighlightLayer() const { return highlightLayer_.get(); }
+    HexMarkers* getHexMarkers() const { return hexMarkers_.get(); }
+    HexOutlineLayer* getHexOutline() const { return hexOutline_.get(); }
+    CombatProbabilityOverlay* getProbabilityOverlay() const { return probabilityOverlay_.get(); }
+    PathArrowLayer* getPathArrows() const { return pathArrows_.get(); }
     const std::set<int32_t>& getOutlineHexes() const { return outlineHexes_; }
     bool isFogRefreshPending() const { return fogRefreshPending_; }
     StatusLine& getStatusLine() const { return *statusLine_; }
@@ -360,6 +399,21 @@ private:
     void cancelObjectivesTimer();
     // The map overlays at a scenario load: made when absent, given the game.
     void setUpMapOverlays(const staticmodel::World& world);
+    // Tap handling's pieces: the order the analysis shows, the one the possible orders hold
+    // now in place of a filed one (null when gone), the choice among several different
+    // orders of a hex (true when a choice of charges was offered), the reset after a tap
+    // and a tap beside the map.
+    std::shared_ptr<orders::PossibleOrder> shownOrder() const;
+    std::shared_ptr<orders::PossibleOrder> heldOrder(
+        const std::shared_ptr<orders::PossibleOrder>& chosen) const;
+    bool chooseAmongCandidates(const std::vector<std::shared_ptr<orders::PossibleOrder>>& candidates,
+        const staticmodel::Hex& hex, std::shared_ptr<orders::PossibleOrder>& chosen);
+    void resetAfterTap(
+        const staticmodel::Hex* hex, bool issued, int32_t finished, bool rightButton, float secondsHeld);
+    void offMapTap(engine::Vec2 point);
+    // Whether the unit just done may still do something, so stays selected.
+    bool mayStillAct(int32_t entity, const std::set<uint32_t>& active) const;
+    void clearMapOverlays();
 
     Collaborators c_;
     std::unique_ptr<PulseValue> pulse_;
@@ -378,6 +432,8 @@ private:
     std::unique_ptr<HexMarkers> hexMarkers_;
     std::unique_ptr<HexOutlineLayer> hexOutline_;
     std::unique_ptr<OffScreenUnitArrow> offScreenArrows_;
+    std::unique_ptr<CombatProbabilityOverlay> probabilityOverlay_;
+    std::unique_ptr<PathArrowLayer> pathArrows_;
     // Built at each HUD set-up, destroyed when the HUD is unloaded.
     std::unique_ptr<LossesMeterCollection> lossesMeters_;
     std::unique_ptr<CombatAnalysis> combatAnalysis_;

@@ -91,6 +91,7 @@ std::string SoundManager::getSoundsDirectory() const
 
 void SoundManager::playSound(const std::string& name)
 {
+    lastInterfaceSound_ = name;
     if (interfaceSource_) {
         interfaceSource_->stop();
     } else {

@@ -55,6 +55,8 @@ public:
 
     // Plays the sound without position, cutting off the previous interface sound.
     void playSound(const std::string& name);
+    // The name last given to playSound, also without a device or with sound off.
+    const std::string& getLastInterfaceSound() const { return lastInterfaceSound_; }
     void setListenerPosition(const engine::Vec3& position);
     // The last position set, also without a device.
     const engine::Vec3& getListenerPosition() const { return listenerPosition_; }
@@ -104,6 +106,7 @@ private:
     std::set<std::string> failedSounds_;
     engine::Vec3 listenerPosition_;
     bool reportMissingSounds_ = true;
+    std::string lastInterfaceSound_;
 };
 
 } // namespace sound

@@ -107,6 +107,7 @@ bool ReplaySystem::setDieState(std::string_view text)
 void ReplaySystem::unloaded()
 {
     lastEndTurnStep_ = -1;
+    currentStepIndex_ = -1;
 }
 
 void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool replayed)

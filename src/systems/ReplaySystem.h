@@ -180,6 +180,9 @@ public:
     // turn counter's step index it was given at + 1); -1 until then and after an
     // unload. The autosave uploads the turn once the game has reached that step.
     int32_t getLastEndTurnStep() const { return lastEndTurnStep_; }
+    // The index of the network step being dispatched; -1 while none is.
+    int32_t getCurrentStepIndex() const { return currentStepIndex_; }
+    void setCurrentStepIndex(int32_t step) { currentStepIndex_ = step; }
     // The messages recorded most recently, oldest first: nothing sends them on yet,
     // so past twice kKeptMessages the older ones are dropped (the newest
     // kKeptMessages always stay), and a game that goes on for ever stays its size.
@@ -194,6 +197,7 @@ private:
     state::EntityFactory& entityFactory_;
     const core::PlayerManager* players_ = nullptr;
     int32_t lastEndTurnStep_ = -1;
+    int32_t currentStepIndex_ = -1;
     [[maybe_unused]] staticmodel::WeaponSpecManager& weapons_;
     [[maybe_unused]] logic::CombatInfo& combat_;
     [[maybe_unused]] scripting::Timer& timer_;

@@ -1,0 +1,403 @@
+// The road from a click to an order on crossroads: a tap selects a unit, cycles a stack,
+// issues the move or attack filed under the tapped hex, opens the facing choice on a long
+// press or right click, singles out a hex with what it sees, and selects off-map units; a
+// selection files the unit's orders by hex and paints them. Orders are counted as the
+// dispatcher stores them.
+#include "support/HubTapBed.h"
+
+#include "behaviours/PathMoveAction.h"
+#include "components/BehaviourTreeComponent.h"
+#include "components/SideComponent.h"
+#include "core/SettingsKeys.h"
+#include "engine/ui/Text.h"
+#include "gameui/CombatProbabilityOverlay.h"
+#include "gameui/FacingView.h"
+#include "gameui/HexHighlightLayer.h"
+#include "gameui/HexMarkers.h"
+#include "gameui/HexOutlineLayer.h"
+#include "gameui/SelectionRing.h"
+#include "gameui/StatusLine.h"
+#include "orders/MoveOrder.h"
+#include "orders/PossibleRangedAttacks.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "systems/OffMapEntitySystem.h"
+#include "t2d/engineutils/WidgetUtils.h"
+#include "wincontrollers/WindowController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using orders::OrderType;
+
+class TapHandling : public testsupport::HubTapBed
+{
+protected:
+    // A hex filed with a Move first and no other unit in it, away from the unit's own.
+    int32_t emptyMoveHex()
+    {
+        for (const auto& [hex, possible] : ui().getOrdersByHex())
+            if (possible->order->type() == OrderType::Move
+                && h.hud.stacks.getTopEntity(world().getHex(hex)) < 0)
+                return hex;
+        return -1;
+    }
+    // Puts the unit on the hex's centre.
+    void place(uint32_t unit, int32_t hex)
+    {
+        auto* position = sim().entityManager.get<components::PositionComponent>(unit);
+        ASSERT_NE(position, nullptr);
+        position->x = world().getHex(hex)->getPosition().x;
+        position->y = world().getHex(hex)->getPosition().y;
+        sim().positionInfo.invalidate();
+        ASSERT_EQ(hexOf(unit), hex);
+    }
+    // The enemy tank three hexes from ours along open ground, in its guns' reach and sight.
+    void bringEnemyTankNear()
+    {
+        const staticmodel::Hex* at = world().getHex(hexOf(kTank));
+        for (int step = 0; step < 3 && at; ++step)
+            at = at->getNeighbour(1);
+        ASSERT_NE(at, nullptr);
+        place(kEnemyTank, at->getIndex());
+    }
+    // A filed ranged attack with effect, and its target's hex.
+    std::shared_ptr<orders::PossibleOrder> filedShot(int32_t& hex)
+    {
+        for (const auto& [at, possible] : ui().getOrdersByHex())
+            if (possible->order->type() == OrderType::RangedAttack
+                && static_cast<const orders::PossibleRangedAttack&>(*possible).effectiveness
+                    > 1.1920929e-7f) {
+                hex = at;
+                return possible;
+            }
+        return nullptr;
+    }
+    // The text of the HUD's status line.
+    std::string statusText()
+    {
+        auto* window = h.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* text = t2d::utils::findOptionalControl<engine::ui::Text>(
+            window ? window->getRootNode() : nullptr, gameui::StatusLine::kControl);
+        return text ? text->getString() : "<no control>";
+    }
+    size_t count(OrderType type) const
+    {
+        return static_cast<size_t>(std::count_if(
+            received.begin(), received.end(), [type](const Received& r) { return r.type == type; }));
+    }
+};
+
+class Selection : public testsupport::HubTapBed
+{
+};
+
+} // namespace
+
+TEST_F(TapHandling, AClickOnAnOwnUnitSelectsItPaintsItsMovesAndNamesIt)
+{
+    std::vector<unsigned> raised;
+    sim().eventManager.subscribe(
+        scripting::EventId::EntitySelected, this, [&raised](unsigned entity) { raised.push_back(entity); });
+    const std::string before = statusText();
+    tap(hexOf(kTank));
+    sim().eventManager.unsubscribe(scripting::EventId::EntitySelected, this);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    EXPECT_EQ(raised, std::vector<unsigned> { kTank });
+    ASSERT_FALSE(ui().getOrdersByHex().empty());
+    std::set<int32_t> filed;
+    for (const auto& entry : ui().getOrdersByHex())
+        filed.insert(entry.first);
+    EXPECT_EQ(ui().getHighlightLayer()->getOrderHexes(), filed);
+    EXPECT_EQ(ui().getRingsA()->getEntity(), static_cast<int32_t>(kTank));
+    EXPECT_NE(emptyMoveHex(), -1);
+    // The status line speaks of the selected unit now.
+    EXPECT_NE(statusText(), before);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TapHandling, AClickOnAHighlightedHexMovesOnceAndASecondClickWhileWalkingDoesNothing)
+{
+    tap(hexOf(kTank));
+    const int32_t destination = emptyMoveHex();
+    ASSERT_NE(destination, -1);
+    tap(destination);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].type, OrderType::Move);
+    EXPECT_EQ(received[0].entity, kTank);
+    EXPECT_EQ(received[0].side, 0u);
+    EXPECT_EQ(ui().getLastMoveHex(), destination);
+    EXPECT_EQ(ui().getLastMoveEntity(), static_cast<int32_t>(kTank));
+    // The orders of the tap are gone from the map.
+    EXPECT_TRUE(ui().getOrdersByHex().empty());
+    sim().speedController.update(true);
+    ASSERT_TRUE(behaviours::PathMoveAction::hasPath(
+        sim().entityManager.peek<components::BehaviourTreeComponent>(kTank)));
+    const int32_t selection = selected();
+    tap(destination);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(selected(), selection);
+    EXPECT_EQ(ui().getLastMoveHex(), -1);
+}
+
+TEST_F(TapHandling, AClickOnAnEnemyInRangeShootsAndAShotOfNoEffectIsNeverClicked)
+{
+    h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
+    bringEnemyTankNear();
+    tap(hexOf(kTank));
+    int32_t target = -1;
+    std::shared_ptr<orders::PossibleOrder> shot = filedShot(target);
+    ASSERT_NE(shot, nullptr);
+    // No move into a hex the unit shoots at.
+    for (const auto& [hex, possible] : ui().getOrdersByHex())
+        if (possible->order->type() == OrderType::RangedAttack) {
+            const std::vector<OrderType> types = filedAt(hex);
+            EXPECT_EQ(std::count(types.begin(), types.end(), OrderType::Move), 0) << hex;
+        }
+    // The same shot of no effect: the click goes to the hex's unit instead.
+    static_cast<orders::PossibleRangedAttack&>(*shot).effectiveness = 0.0f;
+    tap(target);
+    EXPECT_EQ(count(OrderType::RangedAttack), 0u);
+    tap(hexOf(kTank));
+    shot = filedShot(target);
+    ASSERT_NE(shot, nullptr);
+    tap(target);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].type, OrderType::RangedAttack);
+    EXPECT_EQ(received[0].entity, kTank);
+}
+
+TEST_F(TapHandling, AClickIssuesOnlyWhatThePossibleOrdersHoldNow)
+{
+    tap(hexOf(kTank));
+    const int32_t destination = emptyMoveHex();
+    ASSERT_NE(destination, -1);
+    // Rebuilt behind the tables' back: equal orders, new objects. The click issues the new one.
+    player().update();
+    tap(destination);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].type, OrderType::Move);
+    EXPECT_EQ(received[0].entity, kTank);
+
+    received.clear();
+    tap(hexOf(kTruck));
+    ASSERT_EQ(selected(), static_cast<int32_t>(kTruck));
+    const int32_t truckMove = emptyMoveHex();
+    ASSERT_NE(truckMove, -1);
+    // Another unit's orders now: the truck's filed move is no longer on offer.
+    player().selectEntity(static_cast<int32_t>(kOffMapGuns));
+    tap(truckMove);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TapHandling, AClickOnAStackWhoseTopIsSelectedSelectsTheNext)
+{
+    // A stack of three: the other side's tanks and truck share one hex.
+    const int32_t hex = hexOf(20);
+    for (uint32_t unit : { 23u, 24u, 27u })
+        place(unit, hex);
+    std::vector<int32_t> chosen;
+    for (int i = 0; i < 4; ++i) {
+        tap(hex);
+        chosen.push_back(selected());
+    }
+    EXPECT_EQ(std::set<int32_t>(chosen.begin(), chosen.begin() + 3), (std::set<int32_t> { 23, 24, 27 }));
+    // Round again to the first.
+    EXPECT_EQ(chosen[3], chosen[0]);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TapHandling, ALongPressOrRightClickOpensTheFacingChoiceOfAUnitThatMayFace)
+{
+    // The unit that may face, found as the tap asks.
+    int32_t facer = -1;
+    for (uint32_t unit : { 10u, 11u, 12u, 13u, 14u })
+        if (facer < 0) {
+            player().selectEntity(static_cast<int32_t>(unit));
+            if (player().canFace())
+                facer = static_cast<int32_t>(unit);
+        }
+    player().clearSelection();
+    ASSERT_NE(facer, -1);
+    struct Case {
+        const char* name;
+        bool right;
+        float seconds;
+    };
+    // 31 frames at 60 a second is held long enough; a short press is a plain tap.
+    for (const Case& c :
+        { Case { "right click", true, 0.1f }, Case { "long press", false, 31.0f / 60.0f } }) {
+        const size_t choices = h.hud.facingView.getChoices().size();
+        tap(hexOf(static_cast<uint32_t>(facer)), c.right, c.seconds);
+        EXPECT_EQ(selected(), facer) << c.name;
+        ASSERT_EQ(h.hud.facingView.getChoices().size(), choices + 1) << c.name;
+        EXPECT_EQ(h.hud.facingView.getChoices().back(), facer) << c.name;
+        player().clearSelection();
+    }
+    // An enemy cannot be turned: the selection stays as it was.
+    place(kEnemyTank, hexOf(20));
+    tap(hexOf(kTank));
+    ASSERT_EQ(ui().getOrdersByHex().count(hexOf(kEnemyTank)), 0u);
+    const size_t choices = h.hud.facingView.getChoices().size();
+    tap(hexOf(kEnemyTank), true);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    EXPECT_EQ(h.hud.facingView.getChoices().size(), choices);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TapHandling, OnlyThePhasingSideSelectsDuringPreGameDeploymentAndNobodyBeforeTheGame)
+{
+    components::TurnCounterComponent& counter = h.turnCounter();
+    place(kEnemyTank, hexOf(20));
+    struct Case {
+        const char* name;
+        components::TurnCounterStage stage;
+        int32_t deploymentStep;
+        uint32_t unit;
+        bool selects;
+    };
+    for (const Case& c : {
+             Case { "before the game", components::TurnCounterStage::Pregame, 0, kTank, false },
+             Case { "deployment, own unit", components::TurnCounterStage::Pregame, 1, kTank, true },
+             Case { "deployment, enemy", components::TurnCounterStage::Pregame, 1, kEnemyTank, false },
+             Case { "playing, enemy", components::TurnCounterStage::Playing, 0, kEnemyTank, true },
+             Case { "over", components::TurnCounterStage::Over, 0, kTank, true },
+         }) {
+        counter.stage = c.stage;
+        counter.deploymentStep = c.deploymentStep;
+        player().clearSelection();
+        tap(hexOf(c.unit));
+        EXPECT_EQ(selected(), c.selects ? static_cast<int32_t>(c.unit) : -1) << c.name;
+    }
+}
+
+TEST_F(TapHandling, ARightClickOnAnEmptySeenHexRingsItAndOutlinesWhatItSees)
+{
+    tap(hexOf(kTank));
+    int32_t empty = -1;
+    for (int32_t hex = 0; hex < world().getHexCount() && empty < 0; ++hex)
+        if (h.hud.stacks.getTopEntity(world().getHex(hex)) < 0 && !ui().getOrdersByHex().count(hex))
+            empty = hex;
+    ASSERT_NE(empty, -1);
+    tap(empty, true);
+    EXPECT_EQ(selected(), -1);
+    EXPECT_EQ(ui().getRingsA()->getHex(), empty);
+    std::set<int32_t> seen;
+    orders::collectSightHexes(empty, sim().entityManager, world(), sim().positionInfo, seen, sim().mod);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.count(empty));
+    EXPECT_EQ(ui().getHexOutline()->getOutline(), seen);
+    // A plain tap there clears the ring's area again.
+    tap(empty);
+    EXPECT_TRUE(ui().getHexOutline()->getOutline().empty());
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TapHandling, AnOffMapUnitIsHitOnlyStrictlyInsideItsReach)
+{
+    ASSERT_TRUE(sim().offMapEntities.isOffMap(kOffMapGuns));
+    const auto* position = sim().entityManager.peek<components::PositionComponent>(kOffMapGuns);
+    ASSERT_NE(position, nullptr);
+    struct Case {
+        float distance;
+        bool selects;
+    };
+    for (const Case& c : { Case { 0.57735026f, false }, Case { 0.5773f, true }, Case { 0.0f, true } }) {
+        player().clearSelection();
+        ui().selectOffMapEntityAt(engine::Vec2(position->x + c.distance, position->y));
+        EXPECT_EQ(selected(), c.selects ? static_cast<int32_t>(kOffMapGuns) : -1) << c.distance;
+    }
+    // Through a click beside the map.
+    player().clearSelection();
+    ASSERT_EQ(world().getHexAt({ position->x, position->y + 0.25f }), nullptr);
+    ui().handleTap(mapPoint(engine::Vec2(position->x, position->y + 0.25f)), false, false, 0.1f);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kOffMapGuns));
+}
+
+TEST_F(TapHandling, ClicksBesideTheMapOrAtTheEndOfADragDoNothing)
+{
+    tap(hexOf(kTank));
+    ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
+    const int32_t destination = emptyMoveHex();
+    ASSERT_NE(destination, -1);
+    // A drag that ends on a move hex.
+    ui().handleTap(centreOf(destination), true, false, 0.1f);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    // Far beside the map, where no unit stands.
+    ui().handleTap(mapPoint(engine::Vec2(-500.0f, -500.0f)), false, false, 0.1f);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(TapHandling, AVisibilityShorterThanTheWorldCountsAsUnseen)
+{
+    auto* side = sim().entityManager.get<components::SideComponent>(0);
+    ASSERT_NE(side, nullptr);
+    const int32_t hex = hexOf(kTank);
+    ASSERT_GT(hex, 0);
+    side->visibility.assign(static_cast<size_t>(hex), true);
+    tap(hex);
+    EXPECT_EQ(selected(), -1);
+    side->visibility.assign(static_cast<size_t>(world().getHexCount()), true);
+    tap(hex);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+}
+
+TEST_F(Selection, FilesEveryOrderUnderTheHexATapMustHitAndPaintsIt)
+{
+    ui().selectEntity(static_cast<int32_t>(kTank), false, false);
+    ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
+    size_t moves = 0;
+    for (const auto& possible : player().getList())
+        if (possible->order->type() == OrderType::Move) {
+            ++moves;
+            const auto hex
+                = static_cast<int32_t>(static_cast<const orders::MoveOrder&>(*possible->order).getHex());
+            bool found = false;
+            for (auto [it, end] = ui().getOrdersByHex().equal_range(hex); it != end; ++it)
+                found = found || it->second == possible;
+            EXPECT_TRUE(found) << hex;
+        }
+    EXPECT_GT(moves, 0u);
+    // The reach of every weapon is outlined; the probabilities shown, unless asked not to.
+    std::set<int32_t> reach;
+    orders::collectRangeHexes(
+        kTank, sim().entityManager, world(), sim().combatInfo, sim().positionInfo, reach, sim().mod);
+    EXPECT_EQ(ui().getOutlineHexes(), reach);
+    EXPECT_EQ(ui().getHexOutline()->getOutline(), reach);
+    EXPECT_TRUE(ui().getProbabilityOverlay()->isShown());
+    ui().selectEntity(static_cast<int32_t>(kTank), false, true);
+    EXPECT_FALSE(ui().getProbabilityOverlay()->isShown());
+    EXPECT_EQ(ui().getRingsA()->getEntity(), static_cast<int32_t>(kTank));
+    EXPECT_FALSE(ui().getRingsB()->isShown());
+}
+
+TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
+{
+    ui().selectEntity(static_cast<int32_t>(kTank), false, false);
+    ASSERT_FALSE(ui().getOrdersByHex().empty());
+    // An id that names nothing keeps the selection; -1 clears it.
+    ui().selectEntity(9999, false, false);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    ui().selectEntity(-1, false, false);
+    EXPECT_EQ(selected(), -1);
+    EXPECT_TRUE(ui().getOrdersByHex().empty());
+    std::set<uint32_t> active;
+    player().collectActiveEntities(active, false, false);
+    std::set<int32_t> hexes;
+    std::set<uint32_t> withoutHex;
+    for (uint32_t unit : active)
+        if (hexOf(unit) >= 0)
+            sim().positionInfo.collectOccupiedHexes(unit, hexes);
+    ASSERT_FALSE(hexes.empty());
+    EXPECT_EQ(ui().getHighlightLayer()->getHighlighted(0), hexes);
+    // The one left out of the marks, and a unit without a hex on a marker.
+    ui().highlightActiveUnits(static_cast<int32_t>(kTank));
+    EXPECT_FALSE(
+        ui().getHighlightLayer()->getHighlighted(0).count(hexOf(kTank)) && hexOf(kTank) != hexOf(18));
+    for (uint32_t marked : ui().getHexMarkers()->getEntities())
+        EXPECT_LT(hexOf(marked), 0) << marked;
+}
