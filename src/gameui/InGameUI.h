@@ -337,12 +337,6 @@ public:
     PulseValue& getPulse() const { return *pulse_; }
     engine::Node* getOverlayNode() const { return overlayNode_; }
     PhasingPlayerFlag& getPhasingFlag() const { return *phasingFlag_; }
-    // The map overlays, made at the first scenario load (null before it) and kept.
-    SelectionRing* getRingsA() const { return ringsA_.get(); }
-    SelectionRing* getRingsB() const { return ringsB_.get(); }
-    HexHighlightLayer* getHighlightLayer() const { return highlightLayer_.get(); }
-    HexMarkers* getHexMarkers() const { return hexMarkers_.get(); }
-    HexOutlineLayer* getHexOutline() const { return hexOutline_.get(); }
     OffScreenUnitArrow* getOffScreenArrows() const { return offScreenArrows_.get(); }
     RadarDotLayer& getRadarDots() const { return *radarDots_; }
     SelectOffMapButton& getOffMapButton() const { return *offMapButton_; }
