@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetResources.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/AttackHexButton.h"
 #include "gameui/CameraHandler.h"
@@ -38,6 +39,7 @@
 #include "gameui/PhasingPlayerFlag.h"
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
+#include "gameui/ScenarioInfoPanel.h"
 #include "gameui/RadarDotLayer.h"
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectedUnitInfo.h"
@@ -391,7 +393,8 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
         meters = findOptionalControl<engine::ui::Layout>(&root, "lossesMetersCurved");
     // A layout with neither container runs without meters; the fault is the layout's.
     if (meters) {
-        lossesMeters_ = std::make_unique<LossesMeterCollection>(*meters);
+        lossesMeters_ = std::make_unique<LossesMeterCollection>(
+            *meters, c_.entityManager, c_.eventManager, c_.hudFrames, c_.mod, c_.entityInfo);
         lossesMeters_->setLocalPlayer(viewingPlayer_);
     } else {
         t2d::utils::logMissingControl("InGameUI", "lossesMeters");
@@ -445,6 +448,12 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     c_.deploymentView.init(findOptionalControl<engine::ui::ListView>(&root, "deploymentList"), &root);
     step("objectives");
     openObjectivesAtStart();
+    // The scenario information joins the objectives' step; the column is stacked at the end.
+    if (!scenarioInfo_)
+        scenarioInfo_ = std::make_unique<ScenarioInfoPanel>(c_.mod, c_.entityManager, &root,
+            root.getResources().getFiles(), c_.config.getString(core::SETTING_LAST_LOADED_SCENARIO),
+            c_.mod.getCampaignList());
+    scenarioInfo_->refresh();
     step("eventLog");
     c_.eventLogView.setup(&root, world_);
     c_.facingView.findHudButtons(&root);
@@ -456,6 +465,18 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
         if (auto* sprite = findOptionalControl<engine::Sprite>(&root, name))
             pulsingSprites_.push_back(
                 std::make_unique<PulsingSprite>(*sprite, *pulse_, c_.hudFrames.getScale()));
+    stackHudColumn(true);
+}
+
+void InGameUI::stackHudColumn(bool belowDeployment)
+{
+    float y = 0;
+    if (belowDeployment && c_.deploymentView.isPanelVisible())
+        y = c_.deploymentView.getPanelBottom();
+    else if (scenarioInfo_)
+        y = scenarioInfo_->getBottom();
+    c_.eventLogView.setPanelsY(y);
+    terrainView_->setPanelY(c_.eventLogView.getPanelBottom());
 }
 
 void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
@@ -520,6 +541,8 @@ void InGameUI::gameStarted()
         viewingPlayer_->clearSelection();
     if (sidePanels_)
         sidePanels_->update();
+    if (scenarioInfo_)
+        scenarioInfo_->refresh();
     statusLine_->update();
     refreshPanels(kNone);
     c_.cameraHandler.applyViewingSideCamera();
@@ -579,6 +602,9 @@ void InGameUI::unload()
     pulsingSprites_.clear();
     c_.actionPointsView.unload();
     sidePanels_.reset();
+    if (scenarioInfo_)
+        scenarioInfo_->reset();
+    scenarioInfo_.reset();
     c_.deploymentView.reset();
 }
 
@@ -612,9 +638,10 @@ void InGameUI::onWidgetResized(engine::ui::Text*, float)
     // The selected unit's panel follows its name's height once that panel is drawn.
 }
 
-void InGameUI::onWidgetLayoutChanged(engine::Node*)
+void InGameUI::onWidgetLayoutChanged(engine::Node* node)
 {
-    // The HUD column is stacked again below the scenario information once that panel is drawn.
+    if (scenarioInfo_ && scenarioInfo_->isVictoryPointsPanel(node))
+        stackHudColumn(false);
 }
 
 // ---- Selection ----
@@ -905,6 +932,9 @@ void InGameUI::endDeployment()
         selectEntity(kNone, false, false);
         c_.deploymentView.endDeployment();
     }
+    if (scenarioInfo_)
+        scenarioInfo_->refresh();
+    stackHudColumn(false);
 }
 
 void InGameUI::showMainMenu()

@@ -134,6 +134,7 @@ class PhasingPlayerFlag;
 class PulseValue;
 class PulsingSprite;
 class RadarDotLayer;
+class ScenarioInfoPanel;
 class SelectOffMapButton;
 class SelectedUnitInfo;
 class SidePanels;
@@ -296,6 +297,11 @@ public:
     AttackHexButton* getAttackHexButton() const { return attackHexButton_.get(); }
     ObjectivesButton* getObjectivesButton() const { return objectivesButton_.get(); }
     SidePanels* getSidePanels() const { return sidePanels_.get(); }
+    ScenarioInfoPanel* getScenarioInfo() const { return scenarioInfo_.get(); }
+    TerrainView& getTerrainView() const { return *terrainView_; }
+    // Places the event log below the deployment panel while it shows (when asked), else below
+    // the scenario information, and the terrain panel below the log.
+    void stackHudColumn(bool belowDeployment);
     const std::vector<std::unique_ptr<PulsingSprite>>& getPulsingSprites() const { return pulsingSprites_; }
     // Who added sprite sheets at the last collection, in order.
     const std::vector<std::string>& getSheetContributors() const { return sheetContributors_; }
@@ -341,6 +347,7 @@ private:
     std::unique_ptr<AttackHexButton> attackHexButton_;
     std::unique_ptr<ObjectivesButton> objectivesButton_;
     std::unique_ptr<SidePanels> sidePanels_;
+    std::unique_ptr<ScenarioInfoPanel> scenarioInfo_;
     std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;
     std::vector<std::string> sheetContributors_;
     std::vector<std::string> setupSteps_;
