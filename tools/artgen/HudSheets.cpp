@@ -98,6 +98,80 @@ engine::Image hudRing(int scale)
     return canvas.toImage();
 }
 
+// The time-of-day icon, 28 x 28: a sky disc with the sun (or moon) at its height.
+engine::Image hudDayNight(int scale, Rgba sky, Rgba body, float bodyHeight)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(28 * scale, 28 * scale);
+    canvas.fillCircle(Vec2(14 * s, 14 * s), 13.5f * s, Rgba { 20, 20, 24, 255 });
+    canvas.fillCircle(Vec2(14 * s, 14 * s), 12 * s, sky);
+    canvas.fillCircle(Vec2(14 * s, bodyHeight * s), 5 * s, body);
+    return canvas.toImage();
+}
+
+// An objective's state, 16 x 16: a coloured disc with a mark.
+engine::Image hudObjective(int scale, Rgba colour, int mark)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(16 * scale, 16 * scale);
+    canvas.fillCircle(Vec2(8 * s, 8 * s), 7.5f * s, Rgba { 20, 20, 20, 255 });
+    canvas.fillCircle(Vec2(8 * s, 8 * s), 6.2f * s, colour);
+    const Rgba ink { 250, 250, 240, 255 };
+    if (mark == 1) {
+        canvas.drawLine(Vec2(4.5f * s, 8 * s), Vec2(7 * s, 11 * s), 1.6f * s, ink);
+        canvas.drawLine(Vec2(7 * s, 11 * s), Vec2(11.5f * s, 5 * s), 1.6f * s, ink);
+    } else if (mark == 2) {
+        canvas.drawLine(Vec2(5 * s, 5 * s), Vec2(11 * s, 11 * s), 1.6f * s, ink);
+        canvas.drawLine(Vec2(11 * s, 5 * s), Vec2(5 * s, 11 * s), 1.6f * s, ink);
+    } else if (mark == 3) {
+        canvas.fillCircle(Vec2(8 * s, 4.8f * s), 1.2f * s, ink);
+        canvas.drawLine(Vec2(8 * s, 7 * s), Vec2(8 * s, 12 * s), 1.8f * s, ink);
+    }
+    return canvas.toImage();
+}
+
+// A six-sided die showing `value`, 16 x 16: white with black pips (the log tints it).
+engine::Image hudDie(int scale, int value)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(16 * scale, 16 * scale);
+    canvas.fillPolygon({ { 0, 0 }, { 16 * s, 0 }, { 16 * s, 16 * s }, { 0, 16 * s } }, Rgba { 40, 40, 40, 255 });
+    canvas.fillPolygon({ { s, s }, { 15 * s, s }, { 15 * s, 15 * s }, { s, 15 * s } }, Rgba { 250, 250, 250, 255 });
+    const float lo = 4.5f, mid = 8.0f, hi = 11.5f;
+    std::vector<Vec2> pips;
+    if (value % 2 == 1)
+        pips.push_back({ mid, mid });
+    if (value >= 2)
+        pips.insert(pips.end(), { { lo, lo }, { hi, hi } });
+    if (value >= 4)
+        pips.insert(pips.end(), { { hi, lo }, { lo, hi } });
+    if (value == 6)
+        pips.insert(pips.end(), { { lo, mid }, { hi, mid } });
+    for (const Vec2& pip : pips)
+        canvas.fillCircle(pip * s, 1.5f * s, Rgba { 20, 20, 20, 255 });
+    return canvas.toImage();
+}
+
+// A curved meter's texture, 128 x 128: a band round the corner the meter turns about (the
+// top right for the friendly meter, the top left for the enemy's), at 120 to 160 points.
+engine::Image hudMeterArc(int scale, bool friendly, Rgba colour)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(128 * scale, 128 * scale);
+    const Vec2 centre(friendly ? 128 * s : 0.0f, 80 * s);
+    constexpr int kSegments = 96;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = static_cast<float>(i) * 6.2831853f / kSegments;
+        const float a1 = static_cast<float>(i + 1) * 6.2831853f / kSegments;
+        const Vec2 d0(std::cos(a0), std::sin(a0));
+        const Vec2 d1(std::cos(a1), std::sin(a1));
+        canvas.fillPolygon({ centre + d0 * (60 * s), centre + d0 * (80 * s), centre + d1 * (80 * s),
+                               centre + d1 * (60 * s) },
+            colour);
+    }
+    return canvas.toImage();
+}
+
 bool writeHudSheet(SheetWriter& writer, const std::string& folder, const std::string& base)
 {
     return engine::FileUtils::createDirectory(folder) && writer.write(folder, base);
@@ -126,6 +200,17 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
             add(fmt::format("vp-5-{}-{}.png", side.code, points), hudTrack(scale, 5, points, side.colour));
         add(fmt::format("flag-{}.png", side.code), hudFlag(scale, side.colour));
     }
+    add("icon-dawn.png", hudDayNight(scale, Rgba { 220, 140, 110, 255 }, Rgba { 255, 210, 90, 255 }, 19));
+    add("icon-day.png", hudDayNight(scale, Rgba { 110, 170, 230, 255 }, Rgba { 255, 230, 90, 255 }, 9));
+    add("icon-dusk.png", hudDayNight(scale, Rgba { 150, 90, 130, 255 }, Rgba { 250, 150, 70, 255 }, 19));
+    add("icon-night.png", hudDayNight(scale, Rgba { 24, 30, 70, 255 }, Rgba { 230, 230, 210, 255 }, 10));
+    add("objective-blank.png", hudObjective(scale, Rgba { 120, 120, 120, 255 }, 0));
+    add("objective-attained.png", hudObjective(scale, Rgba { 50, 150, 60, 255 }, 1));
+    add("objective-failed.png", hudObjective(scale, Rgba { 180, 50, 40, 255 }, 2));
+    add("objective-info.png", hudObjective(scale, Rgba { 60, 100, 180, 255 }, 3));
+    // The event log's dice, named as the help pages name them.
+    for (int value = 1; value <= 6; ++value)
+        hud.add(fmt::format("help/d6r{}.png", value), hudDie(scale, value));
     if (!writeHudSheet(hud, resolutionFolder + "core-ingame/", "core-ingame"))
         return false;
     // The selection ring's sheet and the straight losses meter's, both at the art's root.
@@ -136,6 +221,22 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
         hudPlate(120, 12, scale, Rgba { 24, 24, 26, 220 }, Rgba { 180, 180, 180, 255 }, 1.0f));
     meters.add("core-ingame-la8-ui/meter-fill.png",
         hudPlate(116, 8, scale, Rgba { 200, 60, 40, 255 }, Rgba { 200, 60, 40, 255 }, 0.0f));
+    meters.add("core-ingame-la8-ui/losses-meter-bg.png",
+        hudPlate(120, 12, scale, Rgba { 235, 235, 235, 255 }, Rgba { 60, 60, 60, 255 }, 1.0f));
+    meters.add("core-ingame-la8-ui/losses-meter-fg.png",
+        hudPlate(120, 12, scale, Rgba { 30, 30, 30, 230 }, Rgba { 30, 30, 30, 230 }, 0.0f));
+    // The curved meters' textures are plain images beside the sheets.
+    const struct {
+        const char* name;
+        bool friendly;
+        Rgba colour;
+    } arcs[] = { { "losses-meter-friendly.png", true, { 70, 110, 230, 255 } },
+        { "losses-meter-friendly-highlight.png", true, { 255, 255, 255, 255 } },
+        { "losses-meter-enemy.png", false, { 210, 60, 50, 255 } },
+        { "losses-meter-enemy-highlight.png", false, { 255, 255, 255, 255 } } };
+    for (const auto& arc : arcs)
+        if (!hudMeterArc(scale, arc.friendly, arc.colour).saveToPNG(resolutionFolder + arc.name))
+            return false;
     return writeHudSheet(rings, resolutionFolder, "core-ingame-la8")
         && writeHudSheet(meters, resolutionFolder, "core-ingame-la8-ui-ax");
 }
