@@ -13,7 +13,9 @@ namespace gameui
 LossesMeterStraight::LossesMeterStraight(
     const art::Frames& frames, engine::ui::Layout& container, int index, int orientation, engine::Vec2 offset)
     : container_(&container)
-    , scale_(frames.getScale())
+    // The sheet's frames are in pixels of the art's resolution; the HUD is laid out in
+    // design points, so the bars are drawn at the inverse of the art's scale.
+    , scale_(frames.getScale() > 0 ? 1.0f / frames.getScale() : 1.0f)
     , uiScale_(frames.getGeneralScale())
     , orientation_(orientation)
     , index_(index)

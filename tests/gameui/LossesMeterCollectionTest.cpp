@@ -90,7 +90,7 @@ TEST(LossesMeters, StraightBarShowsTheLostPartAndTheLimit)
     EXPECT_NEAR(gameui::LossesMeterCollection::lossLevel(game.h->sim.entityInfo, 0), 0.3f, 1e-6f);
     meters.update();
 
-    const float s = game.h->rig.artFrames.getScale();
+    const float s = 1.0f / game.h->rig.artFrames.getScale();
     const float v = bar->getBackground()->getContentSize().width;
     EXPECT_FLOAT_EQ(bar->getForeground()->getScaleX(), s * 0.3f);
     EXPECT_FLOAT_EQ(bar->getForeground()->getPositionX(), (v - std::nearbyint(v * 0.3f * 0.5f)) * s);
