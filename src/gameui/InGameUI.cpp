@@ -17,7 +17,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/WidgetResources.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/AttackHexButton.h"
 #include "gameui/CameraHandler.h"
@@ -59,6 +58,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
+#include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "systems/ReplaySystem.h"
@@ -451,7 +451,7 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     // The scenario information joins the objectives' step; the column is stacked at the end.
     if (!scenarioInfo_)
         scenarioInfo_ = std::make_unique<ScenarioInfoPanel>(c_.mod, c_.entityManager, &root,
-            root.getResources().getFiles(), c_.config.getString(core::SETTING_LAST_LOADED_SCENARIO),
+            c_.blueprintHelp.getFiles(), c_.config.getString(core::SETTING_LAST_LOADED_SCENARIO),
             c_.mod.getCampaignList());
     scenarioInfo_->refresh();
     step("eventLog");
