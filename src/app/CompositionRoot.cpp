@@ -226,6 +226,11 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.eventLogView = std::make_unique<gameui::EventLogView>(settings, *g.spaceRangedAnalysis,
         *g.spaceCloseAnalysis, sim.entityManager, sim.mod, sim.combatInfo, sim.positionInfo, sim.entityInfo,
         sim.replaySystem, sim.eventManager);
+    // The rules tell the log of orders and rolls only where a player reads it.
+    if (watched) {
+        sim.orderDispatcher.setEventLog(g.eventLogView.get());
+        sim.behaviourTreeSystem.getContext().eventLog = g.eventLogView.get();
+    }
     g.shaderManager = std::make_unique<t2d::utils::ShaderManager>();
     // orders::AIAccelerator
     g.actionPointsView = std::make_unique<gameui::ActionPointsView>(sim.entityManager, sim.mod);

@@ -77,6 +77,8 @@ GameObjects::~GameObjects()
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);
         simulation->orderDispatcher.setCostDisplay(nullptr);
         simulation->orderDispatcher.setActionPointsDisplay(nullptr);
+        simulation->orderDispatcher.setEventLog(nullptr);
+        simulation->behaviourTreeSystem.getContext().eventLog = nullptr;
         // The computer players' thinking time and the launcher's windows go with the game.
         simulation->playerManager.setAIPlayerFactory(nullptr);
         simulation->launcherHandler.setShowWindow(nullptr);

@@ -23,6 +23,10 @@ class EntityInfo;
 class MoveInfo;
 class PositionInfo;
 } // namespace logic
+namespace orders
+{
+class EventLogSink;
+}
 namespace scripting
 {
 class EventManager;
@@ -80,6 +84,8 @@ public:
     // Set once by the composition root; null for nodes run outside the game's graph.
     systems::MoveSystem* moveSystem = nullptr;
     systems::AntiAircraftSystem* antiAircraftSystem = nullptr;
+    // The player's event log, linked late by the game that shows one; null headless.
+    orders::EventLogSink* eventLog = nullptr;
 
     RequestQueue<TurnRequest> turnRequests { "turn" };
     RequestQueue<ChildRotationRequest> childRotationRequests { "child rotation" };

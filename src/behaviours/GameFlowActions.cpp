@@ -17,6 +17,7 @@
 #include "gamerules/Die.h"
 #include "logic/PositionInfo.h"
 #include "orders/DeploymentOrder.h"
+#include "orders/EventLogSink.h"
 #include "orders/PlanOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
@@ -167,8 +168,11 @@ bool PointsDeterminationAction::rollFor(uint32_t side, BehaviourContext& context
         if (static_cast<uint32_t>(points->side) != side)
             continue;
         const int32_t roll = die_.rollD3();
-        points->points = std::max(0, points->basePoints - points->basePointsDeduction) + roll;
+        const int32_t carriedOver = std::max(0, points->basePoints - points->basePointsDeduction);
+        points->points = carriedOver + roll;
         logger_log(2, "Side %u, Rolled: %d, Available Action Points: %d", side, roll, points->points);
+        if (context.eventLog)
+            context.eventLog->logActionPointsRoll(carriedOver, roll);
         rolled = true;
     }
     return rolled;

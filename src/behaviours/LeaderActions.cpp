@@ -16,6 +16,7 @@
 #include "gamerules/Die.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
+#include "orders/EventLogSink.h"
 #include "orders/ForceMarchRollOrder.h"
 #include "orders/JoinOrder.h"
 #include "orders/OrderType.h"
@@ -273,6 +274,8 @@ NodeStatus PostForceMarchRollAction::update(
     const bool fatigued = roll >= kFatigueRoll;
     logger_log(kInfo, "PostForceMarchRoll: Entity %u, rolls: %d, entity will %sbe depleted", entity, roll,
         fatigued ? "" : "not ");
+    if (context.eventLog)
+        context.eventLog->logPostMarchFatigue(entity, roll);
     if (!fatigued)
         return NodeStatus::Idle;
     if (morale->current > 0)

@@ -61,6 +61,7 @@ public:
     // The deployment list (or none) and the HUD root; the panel is not drawn yet.
     void init(engine::ui::ListView*, engine::Node*) { }
     bool isPanelVisible() const { return false; }
+    float getPanelBottom() const { return 0; }
 
 private:
     InGameUI* inGameUI_ = nullptr;

@@ -54,6 +54,7 @@
 #include "gameui/PhasingPlayerFlag.h"
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
+#include "gameui/ScenarioInfoPanel.h"
 #include "gameui/RadarDotLayer.h"
 #include "gameui/RallyButton.h"
 #include "gameui/SelectOffMapButton.h"
@@ -89,6 +90,7 @@
 #include "scripting/Timer.h"
 #include "sound/SoundManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -461,7 +463,8 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
         meters = findOptionalControl<engine::ui::Layout>(&root, "lossesMetersCurved");
     // A layout with neither container runs without meters; the fault is the layout's.
     if (meters) {
-        lossesMeters_ = std::make_unique<LossesMeterCollection>(*meters);
+        lossesMeters_ = std::make_unique<LossesMeterCollection>(
+            *meters, c_.entityManager, c_.eventManager, c_.hudFrames, c_.mod, c_.entityInfo);
         lossesMeters_->setLocalPlayer(viewingPlayer_);
     } else {
         t2d::utils::logMissingControl("InGameUI", "lossesMeters");
@@ -494,6 +497,12 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     c_.deploymentView.init(findOptionalControl<engine::ui::ListView>(&root, "deploymentList"), &root);
     step("objectives");
     openObjectivesAtStart();
+    // The scenario information joins the objectives' step; the column is stacked at the end.
+    if (!scenarioInfo_)
+        scenarioInfo_ = std::make_unique<ScenarioInfoPanel>(c_.mod, c_.entityManager, &root,
+            c_.blueprintHelp.getFiles(), c_.config.getString(core::SETTING_LAST_LOADED_SCENARIO),
+            c_.mod.getCampaignList());
+    scenarioInfo_->refresh();
     step("eventLog");
     c_.eventLogView.setup(&root, world_);
     c_.facingView.findHudButtons(&root);
@@ -505,6 +514,18 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
         if (auto* sprite = findOptionalControl<engine::Sprite>(&root, name))
             pulsingSprites_.push_back(
                 std::make_unique<PulsingSprite>(*sprite, *pulse_, c_.hudFrames.getScale()));
+    stackHudColumn(true);
+}
+
+void InGameUI::stackHudColumn(bool belowDeployment)
+{
+    float y = 0;
+    if (belowDeployment && c_.deploymentView.isPanelVisible())
+        y = c_.deploymentView.getPanelBottom();
+    else if (scenarioInfo_)
+        y = scenarioInfo_->getBottom();
+    c_.eventLogView.setPanelsY(y);
+    terrainView_->setPanelY(c_.eventLogView.getPanelBottom());
 }
 
 void InGameUI::buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller)
@@ -666,6 +687,8 @@ void InGameUI::gameStarted()
         viewingPlayer_->clearSelection();
     if (sidePanels_)
         sidePanels_->update();
+    if (scenarioInfo_)
+        scenarioInfo_->refresh();
     statusLine_->update();
     refreshPanels(kNone);
     c_.cameraHandler.applyViewingSideCamera();
@@ -760,6 +783,9 @@ void InGameUI::unload()
     if (unitTab_)
         unitTab_->detach();
     unitTab_.reset();
+    if (scenarioInfo_)
+        scenarioInfo_->reset();
+    scenarioInfo_.reset();
     c_.deploymentView.reset();
 }
 
@@ -810,9 +836,10 @@ void InGameUI::onWidgetResized(engine::ui::Text* control, float newHeight)
         fullWeapons_->setPositionY(bottom);
 }
 
-void InGameUI::onWidgetLayoutChanged(engine::Node*)
+void InGameUI::onWidgetLayoutChanged(engine::Node* node)
 {
-    // The HUD column is stacked again below the scenario information once that panel is drawn.
+    if (scenarioInfo_ && scenarioInfo_->isVictoryPointsPanel(node))
+        stackHudColumn(false);
 }
 
 // ---- Selection and taps ----
@@ -1517,6 +1544,8 @@ void InGameUI::actionCompleted()
     c_.actionPointsView.refresh();
     if (sidePanels_)
         sidePanels_->update();
+    if (scenarioInfo_)
+        scenarioInfo_->refresh();
     resumeEndTurnNextFrame();
 }
 
@@ -1695,6 +1724,8 @@ void InGameUI::startTurn()
             endTurnButton_->setPossibleOrders(viewingPlayer_);
         refreshPanels(kNone);
     }
+    if (scenarioInfo_)
+        scenarioInfo_->refresh();
     // 8.
     radarDots_->setViewingPlayer(viewingPlayer_);
     if (textAnalysis_)
@@ -2017,6 +2048,9 @@ void InGameUI::endDeployment()
         if (endTurnButton_)
             endTurnButton_->setEnabled(true);
     }
+    if (scenarioInfo_)
+        scenarioInfo_->refresh();
+    stackHudColumn(false);
 }
 
 void InGameUI::showMainMenu()

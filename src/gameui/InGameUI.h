@@ -145,6 +145,7 @@ class PulseValue;
 class PulsingSprite;
 class RallyButton;
 class RadarDotLayer;
+class ScenarioInfoPanel;
 class SelectOffMapButton;
 class SelectedUnitInfo;
 class SelectedUnitPanel;
@@ -358,6 +359,11 @@ public:
     SelectedUnitPanel* getSelectedUnitPanel() const { return selectedUnitPanel_.get(); }
     SelectedUnitInfo& getSelectedUnitInfo() const { return *selectedUnitInfo_; }
     UnitTab* getUnitTab() const { return unitTab_.get(); }
+    ScenarioInfoPanel* getScenarioInfo() const { return scenarioInfo_.get(); }
+    TerrainView& getTerrainView() const { return *terrainView_; }
+    // Places the event log below the deployment panel while it shows (when asked), else below
+    // the scenario information, and the terrain panel below the log.
+    void stackHudColumn(bool belowDeployment);
     const std::vector<std::unique_ptr<PulsingSprite>>& getPulsingSprites() const { return pulsingSprites_; }
     // Who added sprite sheets at the last collection, in order.
     const std::vector<std::string>& getSheetContributors() const { return sheetContributors_; }
@@ -444,6 +450,7 @@ private:
     std::unique_ptr<FullWeaponsView> fullWeapons_;
     std::unique_ptr<SelectedUnitPanel> selectedUnitPanel_;
     std::unique_ptr<UnitTab> unitTab_;
+    std::unique_ptr<ScenarioInfoPanel> scenarioInfo_;
     std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;
     std::vector<std::string> sheetContributors_;
     std::vector<std::string> setupSteps_;

@@ -1,6 +1,12 @@
 // The explanatory texts of a space-era ranged attack's analysis; not built yet.
 #pragma once
 
+#include <string>
+
+namespace gamerules
+{
+class SpaceCombat;
+}
 namespace logic
 {
 class CombatInfo;
@@ -28,6 +34,9 @@ public:
     }
     SpaceRangedAnalysis(const SpaceRangedAnalysis&) = delete;
     SpaceRangedAnalysis& operator=(const SpaceRangedAnalysis&) = delete;
+
+    // The analysis as lines of text for the event log; empty until the texts are written.
+    std::string describe(const gamerules::SpaceCombat&) const { return std::string(); }
 };
 
 } // namespace gameui

@@ -31,6 +31,12 @@ public:
 
     void showHex(int32_t) { }
     void reset() { }
+    // The panel's top edge in the HUD: it sits below the event log.
+    void setPanelY(float y) { panelY_ = y; }
+    float getPanelY() const { return panelY_; }
+
+private:
+    float panelY_ = 0;
 };
 
 } // namespace gameui

@@ -1,5 +1,7 @@
 #include "orders/OrderDispatcher.h"
 
+#include "orders/EventLogSink.h"
+
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -11,6 +13,7 @@
 #include "orders/AIAccelerator.h"
 #include "orders/ActionPointsDisplay.h"
 #include "orders/CameraControl.h"
+#include "orders/EventLogSink.h"
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderHexes.h"
 #include "state/EntityManager.h"
@@ -268,6 +271,9 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
 
     replay_.recordOrder(*order, side, isReplay != 0);
     accelerator_.orderDispatched(*order, side);
+    // The roll's own action tells the log what came of it.
+    if (eventLog_ && order->type() != OrderType::ForceMarchRoll)
+        eventLog_->logOrder(*order);
     if (pointsDisplay_)
         pointsDisplay_->refresh();
     if (costDisplay_)

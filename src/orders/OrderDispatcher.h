@@ -56,6 +56,7 @@ namespace orders
 class AIAccelerator;
 class ActionPointsDisplay;
 class CameraControl;
+class EventLogSink;
 class OrderCostDisplay;
 
 class OrderDispatcher
@@ -93,6 +94,8 @@ public:
     void setCostDisplay(OrderCostDisplay* display) { costDisplay_ = display; }
     // Shows the side's points again after each dispatched order; null for none.
     void setActionPointsDisplay(ActionPointsDisplay* display) { pointsDisplay_ = display; }
+    // Tells the player's event log of every dispatched order but force-march rolls; null for none.
+    void setEventLog(EventLogSink* log) { eventLog_ = log; }
     // A new scenario or none: the waiting orders are dropped (their callbacks told so).
     void scenarioLoaded(const staticmodel::World& world);
     void unloaded();
@@ -139,6 +142,7 @@ private:
     const core::PlayerManager* players_ = nullptr;
     OrderCostDisplay* costDisplay_ = nullptr;
     ActionPointsDisplay* pointsDisplay_ = nullptr;
+    EventLogSink* eventLog_ = nullptr;
     const staticmodel::World* world_ = nullptr;
     std::function<bool()> isTurnSent_;
 

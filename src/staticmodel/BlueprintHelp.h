@@ -41,6 +41,8 @@ public:
     // a missing or broken file is not tried again.
     void load();
     bool isLoaded() const { return loaded_; }
+    // The mod's file look-up, which the HUD also reads the scenario's details through.
+    engine::FileUtils& getFiles() const { return files_; }
 
 private:
     engine::FileUtils& files_;

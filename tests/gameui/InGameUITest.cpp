@@ -113,6 +113,8 @@ TEST_F(InGameUITest, NotificationsReachTheViewsAndTheGameLog)
         size_t logLines;
         std::vector<std::string> gameLog;
     };
+    // The game's start already queued its turn line.
+    const size_t before = log.getPendingLines().size();
     for (const Case& c : {
              Case { "notify(\"Hold the bridge\")", 1, 1, { "NotificationToAllPlayers Hold the bridge" } },
              // Another side's: only the game log hears of it.
@@ -136,11 +138,13 @@ TEST_F(InGameUITest, NotificationsReachTheViewsAndTheGameLog)
          }) {
         ASSERT_TRUE(run(c.command)) << c.command;
         EXPECT_EQ(view.getQueued().size(), c.queued) << c.command;
-        EXPECT_EQ(log.getLines().size(), c.logLines) << c.command;
+        // No HUD here: the log queues its lines until one is drawn.
+        EXPECT_EQ(log.getPendingLines().size(), before + c.logLines) << c.command;
         EXPECT_EQ(notifications(), c.gameLog) << c.command;
     }
-    EXPECT_EQ(
-        log.getLines(), (std::vector<std::string> { "Hold the bridge", "For us", "Two lines", "here" }));
+    EXPECT_EQ(std::vector<std::string>(log.getPendingLines().begin() + static_cast<long>(before),
+                  log.getPendingLines().end()),
+        (std::vector<std::string> { "Hold the bridge", "For us", "Two lines", "here" }));
     EXPECT_EQ(view.getQueued()[0].message, "Hold the bridge");
     EXPECT_NEAR(view.getQueued()[2].seconds, 3.0f, 1e-6f);
 }
@@ -151,6 +155,7 @@ TEST_F(InGameUITest, BadArgumentsChangeNothing)
     ASSERT_FALSE(units.empty());
     ASSERT_TRUE(run("selectEntity(" + std::to_string(units[0]) + ")"));
     ASSERT_EQ(selected(), static_cast<int32_t>(units[0]));
+    const size_t logged = h.hud.eventLog.getPendingLines().size();
     testsupport::LogCapture capture;
     // Too few arguments: the command manager's warning, and the hub is not called.
     for (const char* command : { "selectWeapon()", "selectNextEntitySequential()", "selectEntity()",
@@ -166,7 +171,7 @@ TEST_F(InGameUITest, BadArgumentsChangeNothing)
         EXPECT_EQ(selected(), static_cast<int32_t>(units[0])) << command;
     }
     EXPECT_TRUE(h.hud.notifications.getQueued().empty());
-    EXPECT_TRUE(h.hud.eventLog.getLines().empty());
+    EXPECT_EQ(h.hud.eventLog.getPendingLines().size(), logged);
 }
 
 TEST_F(InGameUITest, SelectNextEntityGoesNearestToASeenEnemyFirstAndWraps)

@@ -300,7 +300,7 @@ TEST(ModTables, SampleModBuildsEveryTable)
     rapidjson::Document doc;
     ASSERT_TRUE(t2d::utils::loadJsonFile(files, doc, "data/mod.json", "Mod"));
     SideSpecList sides(files);
-    ASSERT_EQ(sides.size(), 6u);
+    ASSERT_EQ(sides.size(), 7u);
     EXPECT_EQ(sides.get("blue")->getDisplayName(), "Blue Army");
     EXPECT_EQ(sides.findByDisplayName("Red Army"), sides.get("red"));
 

@@ -61,9 +61,9 @@ TEST(SideSpecList, SampleSides)
 {
     engine::FileUtils files(testsupport::sourceDir().string());
     SideSpecList sides(files);
-    ASSERT_EQ(sides.size(), 6u);
+    ASSERT_EQ(sides.size(), 7u);
     std::set<std::string> names;
-    for (const char* code : { "blue", "red", "green", "yellow", "grey", "purple" }) {
+    for (const char* code : { "blue", "red", "green", "yellow", "grey", "purple", "french" }) {
         const SideSpec* side = sides.get(code);
         ASSERT_NE(side, nullptr) << code;
         EXPECT_EQ(side->getCode(), code);
@@ -76,5 +76,5 @@ TEST(SideSpecList, SampleSides)
         EXPECT_NE(side->getFallbackCode(), code);
         EXPECT_NE(sides.get(side->getFallbackCode()), nullptr) << code;
     }
-    EXPECT_EQ(sides.size(), 6u);
+    EXPECT_EQ(sides.size(), 7u);
 }

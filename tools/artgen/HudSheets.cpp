@@ -135,6 +135,37 @@ engine::Image hudIcon(int scale, int w, int h, int kind, Rgba colour)
     return canvas.toImage();
 }
 
+// The time-of-day icon, 28 x 28: a sky disc with the sun (or moon) at its height.
+engine::Image hudDayNight(int scale, Rgba sky, Rgba body, float bodyHeight)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(28 * scale, 28 * scale);
+    canvas.fillCircle(Vec2(14 * s, 14 * s), 13.5f * s, Rgba { 20, 20, 24, 255 });
+    canvas.fillCircle(Vec2(14 * s, 14 * s), 12 * s, sky);
+    canvas.fillCircle(Vec2(14 * s, bodyHeight * s), 5 * s, body);
+    return canvas.toImage();
+}
+
+// A curved meter's texture, 128 x 128: a band round the corner the meter turns about (the
+// top right for the friendly meter, the top left for the enemy's), at 120 to 160 points.
+engine::Image hudMeterArc(int scale, bool friendly, Rgba colour)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(128 * scale, 128 * scale);
+    const Vec2 centre(friendly ? 128 * s : 0.0f, 80 * s);
+    constexpr int kSegments = 96;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = static_cast<float>(i) * 6.2831853f / kSegments;
+        const float a1 = static_cast<float>(i + 1) * 6.2831853f / kSegments;
+        const Vec2 d0(std::cos(a0), std::sin(a0));
+        const Vec2 d1(std::cos(a1), std::sin(a1));
+        canvas.fillPolygon({ centre + d0 * (60 * s), centre + d0 * (80 * s), centre + d1 * (80 * s),
+                               centre + d1 * (60 * s) },
+            colour);
+    }
+    return canvas.toImage();
+}
+
 // The ring under a unit that covers its neighbours: three hexes wide, 192 x 168.
 engine::Image hudRingLarge(int scale)
 {
@@ -261,6 +292,10 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     add("disclosure-close.png", hudIcon(scale, 20, 20, 2, Rgba { 240, 220, 150, 255 }));
     add("out-of-ammo-no-padding.png", hudIcon(scale, 16, 16, 0, Rgba { 200, 40, 30, 255 }));
     add("low-ammo-no-padding.png", hudIcon(scale, 16, 16, 0, Rgba { 230, 200, 40, 255 }));
+    add("icon-dawn.png", hudDayNight(scale, Rgba { 220, 140, 110, 255 }, Rgba { 255, 210, 90, 255 }, 19));
+    add("icon-day.png", hudDayNight(scale, Rgba { 110, 170, 230, 255 }, Rgba { 255, 230, 90, 255 }, 9));
+    add("icon-dusk.png", hudDayNight(scale, Rgba { 150, 90, 130, 255 }, Rgba { 250, 150, 70, 255 }, 19));
+    add("icon-night.png", hudDayNight(scale, Rgba { 24, 30, 70, 255 }, Rgba { 230, 230, 210, 255 }, 10));
     if (!writeHudSheet(hud, resolutionFolder + "core-ingame/", "core-ingame"))
         return false;
     // The selection ring's sheet and the straight losses meter's, both at the art's root.
@@ -272,6 +307,22 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
         hudPlate(120, 12, scale, Rgba { 24, 24, 26, 220 }, Rgba { 180, 180, 180, 255 }, 1.0f));
     meters.add("core-ingame-la8-ui/meter-fill.png",
         hudPlate(116, 8, scale, Rgba { 200, 60, 40, 255 }, Rgba { 200, 60, 40, 255 }, 0.0f));
+    meters.add("core-ingame-la8-ui/losses-meter-bg.png",
+        hudPlate(120, 12, scale, Rgba { 235, 235, 235, 255 }, Rgba { 60, 60, 60, 255 }, 1.0f));
+    meters.add("core-ingame-la8-ui/losses-meter-fg.png",
+        hudPlate(120, 12, scale, Rgba { 30, 30, 30, 230 }, Rgba { 30, 30, 30, 230 }, 0.0f));
+    // The curved meters' textures are plain images beside the sheets.
+    const struct {
+        const char* name;
+        bool friendly;
+        Rgba colour;
+    } arcs[] = { { "losses-meter-friendly.png", true, { 70, 110, 230, 255 } },
+        { "losses-meter-friendly-highlight.png", true, { 255, 255, 255, 255 } },
+        { "losses-meter-enemy.png", false, { 210, 60, 50, 255 } },
+        { "losses-meter-enemy-highlight.png", false, { 255, 255, 255, 255 } } };
+    for (const auto& arc : arcs)
+        if (!hudMeterArc(scale, arc.friendly, arc.colour).saveToPNG(resolutionFolder + arc.name))
+            return false;
     return writeHudSheet(rings, resolutionFolder, "core-ingame-la8")
         && writeHudSheet(meters, resolutionFolder, "core-ingame-la8-ui-ax");
 }
