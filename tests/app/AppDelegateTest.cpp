@@ -160,7 +160,7 @@ TEST_F(AppDelegateTest, StartsTheGameAndRunsTheAskedFrames)
     EXPECT_NE(game->stackManager, nullptr);
     // The map screen's hub holds its commands from the start.
     ASSERT_NE(game->inGameUI, nullptr);
-    EXPECT_EQ(game->simulation->commandManager.getCommandNamesOf(game->inGameUI.get()).size(), 30u);
+    EXPECT_EQ(game->simulation->commandManager.getCommandNamesOf(game->inGameUI.get()).size(), 29u);
     // The effects step just before the sound, the floating texts after the remnants.
     ASSERT_NE(game->emitterSystem, nullptr);
     ASSERT_NE(game->floatingItemSystem, nullptr);

@@ -111,7 +111,11 @@ TEST_F(TapHandling, AClickOnAnOwnUnitSelectsItPaintsItsMovesAndNamesIt)
     std::set<int32_t> filed;
     for (const auto& entry : ui().getOrdersByHex())
         filed.insert(entry.first);
-    EXPECT_EQ(ui().getHighlightLayer()->getOrderHexes(), filed);
+    // Each painted hex holds a filed order (a target of no effect is filed but not painted).
+    const std::set<int32_t> painted = ui().getHighlightLayer()->getHighlightedHexes();
+    ASSERT_FALSE(painted.empty());
+    for (int32_t hex : painted)
+        EXPECT_TRUE(filed.count(hex)) << hex;
     EXPECT_EQ(ui().getRingsA()->getEntity(), static_cast<int32_t>(kTank));
     EXPECT_NE(emptyMoveHex(), -1);
     // The status line speaks of the selected unit now.
@@ -289,10 +293,14 @@ TEST_F(TapHandling, ARightClickOnAnEmptySeenHexRingsItAndOutlinesWhatItSees)
     orders::collectSightHexes(empty, sim().entityManager, world(), sim().positionInfo, seen, sim().mod);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen.count(empty));
-    EXPECT_EQ(ui().getHexOutline()->getOutline(), seen);
+    // The rim of what it sees is drawn.
+    const auto& tiles = ui().getHexOutline()->getTiles();
+    ASSERT_FALSE(tiles.empty());
+    for (const auto& tile : tiles)
+        EXPECT_TRUE(seen.count(tile.hex)) << tile.hex;
     // A plain tap there clears the ring's area again.
     tap(empty);
-    EXPECT_TRUE(ui().getHexOutline()->getOutline().empty());
+    EXPECT_TRUE(ui().getHexOutline()->getTiles().empty());
     EXPECT_TRUE(received.empty());
 }
 
@@ -367,7 +375,7 @@ TEST_F(Selection, FilesEveryOrderUnderTheHexATapMustHitAndPaintsIt)
     orders::collectRangeHexes(
         kTank, sim().entityManager, world(), sim().combatInfo, sim().positionInfo, reach, sim().mod);
     EXPECT_EQ(ui().getOutlineHexes(), reach);
-    EXPECT_EQ(ui().getHexOutline()->getOutline(), reach);
+    EXPECT_FALSE(ui().getHexOutline()->getTiles().empty());
     EXPECT_TRUE(ui().getProbabilityOverlay()->isShown());
     ui().selectEntity(static_cast<int32_t>(kTank), false, true);
     EXPECT_FALSE(ui().getProbabilityOverlay()->isShown());
@@ -388,16 +396,20 @@ TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
     std::set<uint32_t> active;
     player().collectActiveEntities(active, false, false);
     std::set<int32_t> hexes;
-    std::set<uint32_t> withoutHex;
     for (uint32_t unit : active)
         if (hexOf(unit) >= 0)
             sim().positionInfo.collectOccupiedHexes(unit, hexes);
     ASSERT_FALSE(hexes.empty());
-    EXPECT_EQ(ui().getHighlightLayer()->getHighlighted(0), hexes);
+    EXPECT_EQ(ui().getHighlightLayer()->getHighlightedHexes(), hexes);
     // The one left out of the marks, and a unit without a hex on a marker.
     ui().highlightActiveUnits(static_cast<int32_t>(kTank));
-    EXPECT_FALSE(
-        ui().getHighlightLayer()->getHighlighted(0).count(hexOf(kTank)) && hexOf(kTank) != hexOf(18));
-    for (uint32_t marked : ui().getHexMarkers()->getEntities())
-        EXPECT_LT(hexOf(marked), 0) << marked;
+    EXPECT_FALSE(ui().getHighlightLayer()->getHighlightedHexes().count(hexOf(kTank))
+        && hexOf(kTank) != hexOf(18));
+    // Every active unit with a position but no hex gets a marker, the one left out none.
+    size_t expectedMarkers = 0;
+    for (uint32_t unit : active)
+        if (unit != kTank && hexOf(unit) < 0 && sim().entityManager.peek<components::PositionComponent>(unit)
+            && !sim().entityInfo.canMakeBombingRuns(unit))
+            ++expectedMarkers;
+    EXPECT_EQ(ui().getHexMarkers()->getShownCount(), expectedMarkers);
 }

@@ -74,7 +74,7 @@ protected:
 TEST_F(InGameUITest, RegistersItsCommandsAndSubscriptionsInOrder)
 {
     const std::vector<std::string> commands = { "notify", "notifyTimed", "notifyMobile", "notifyDesktop",
-        "notifyNoLog", "notifySide", "selectOffMapEntity", "endTurn", "combatConfirm", "combatCancel", "cancel",
+        "notifyNoLog", "notifySide", "selectOffMapEntity", "combatConfirm", "combatCancel", "cancel",
         "selectNextEntity", "selectNextEntitySequential", "selectWeapon", "mergeLeader", "selectLeader",
         "loadIntoTransport", "showFriendlyForces", "showEnemyForces", "selectEntity", "joinUnit", "unitTab",
         "rallyUnit", "forceMarch", "endDeployment", "addReinforcement", "showFullWeaponsView",

@@ -112,13 +112,14 @@ TEST_F(TurnFlow, EachTurnStartsAtTheSidesViewWithTheEndTurnButtonOnlyInItsOwnTur
     ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
     counter.phasingSide = 1;
     raise(EventId::StartTurn);
-    EXPECT_FALSE(endTurn().getButton().isVisible());
+    // Out of the viewing side's turn the button stands off screen.
+    EXPECT_EQ(endTurn().getButton().getPositionX(), endTurn().getHomeX() - 5000.0f);
     EXPECT_EQ(selected(), -1);
     EXPECT_TRUE(ui().getOrdersByHex().empty());
     counter.phasingSide = 0;
     raise(EventId::StartGame);
-    EXPECT_TRUE(endTurn().getButton().isVisible());
-    EXPECT_TRUE(endTurn().isEnabled());
+    EXPECT_EQ(endTurn().getButton().getPositionX(), endTurn().getHomeX());
+    EXPECT_TRUE(endTurn().getButton().isEnabled());
     // The view is the viewing side's own.
     const auto* camera = [&]() -> const components::PositionComponent* {
         for (const auto& [id, c] : sim().entityManager.getComponents(components::ComponentType::Camera)) {

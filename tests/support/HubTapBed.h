@@ -39,6 +39,10 @@ protected:
 
     void SetUp() override
     {
+        // The overlays draw (and so record) only what their frames allow.
+        for (const char* sheet : { "core-ingame-alpha.plist", "core-ingame-alpha-height.plist",
+                 "core-ingame-la8.plist", "core-ingame-4444/core-ingame-4444.plist" })
+            ASSERT_TRUE(h.rig.spriteFrames.addSpriteFramesWithFile(sheet)) << sheet;
         h.sim.playerManager.setLocalPlayerId(0);
         ASSERT_TRUE(h.start(sessiontest::kCrossroads));
         for (int i = 0; i < 10 && h.turnCounter().stage != components::TurnCounterStage::Playing; ++i)

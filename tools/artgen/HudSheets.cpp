@@ -296,6 +296,9 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     add("icon-day.png", hudDayNight(scale, Rgba { 110, 170, 230, 255 }, Rgba { 255, 230, 90, 255 }, 9));
     add("icon-dusk.png", hudDayNight(scale, Rgba { 150, 90, 130, 255 }, Rgba { 250, 150, 70, 255 }, 19));
     add("icon-night.png", hudDayNight(scale, Rgba { 24, 30, 70, 255 }, Rgba { 230, 230, 210, 255 }, 10));
+    // The event log's dice, named as the help pages name them.
+    for (int pips = 1; pips <= 6; ++pips)
+        hud.add(fmt::format("help/d6r{}.png", pips), helpDieFace(scale, pips));
     if (!writeHudSheet(hud, resolutionFolder + "core-ingame/", "core-ingame"))
         return false;
     // The selection ring's sheet and the straight losses meter's, both at the art's root.
@@ -344,8 +347,6 @@ bool writeHelpSheet(const std::string& resolutionFolder, int scale)
              HelpWeapon { "help-mortar", 16, 4.0f, Rgba { 130, 150, 160, 255 } } })
         help.add(std::string("help/weapon-") + weapon.icon + ".png",
             helpWeaponIcon(scale, weapon.length, weapon.calibre, weapon.tint));
-    for (int pips = 1; pips <= 6; ++pips)
-        help.add(fmt::format("help/d6r{}.png", pips), helpDieFace(scale, pips));
     return writeHudSheet(help, resolutionFolder + "help/", "help");
 }
 

@@ -51,7 +51,8 @@ bool writePreviewSheet(const std::string& resolutionFolder, int scale);
 // one per blueprint name ("help2-unit-images/rifle-squad.png", ...).
 bool writeHelpUnitSheet(const std::string& resolutionFolder, int scale);
 // "help/help": the weapons' help icons, 40 x 20, "help/weapon-" + each sample weapon's help
-// icon ("help/weapon-help-rifle.png", ...), and the die faces "help/d6r1.png" .. "d6r6.png".
+// icon ("help/weapon-help-rifle.png", ...). The die faces "help/d6r1.png" .. "d6r6.png" lie in
+// "core-ingame", beside the event log that shows them.
 bool writeHelpSheet(const std::string& resolutionFolder, int scale);
 // "campaign-selection-alpha": the campaign map "map.png" and an overlay per region id
 // ("east", "west"), and in the hd folder the regions' hit masks "map-<id>.dat".
