@@ -301,20 +301,25 @@ void addPossibleRangedAttacks(
             const int32_t blast
                 = era == Era::Modern ? staticmodel::RangedWeaponSpec::blastRadius(spec->getBlast()) : 0;
 
+            // The side of each target is read along one walk of its table, and the
+            // side's own units, never a target, are passed over before any other look-up.
+            state::ComponentTable::Cursor allegiances(entities.getComponents(ComponentType::Allegiance));
             for (const auto& [target, hitPoints] : targets) {
                 (void)hitPoints;
+                const auto* targetAllegiance
+                    = static_cast<const components::AllegianceComponent*>(allegiances.seek(target));
+                if (targetAllegiance && targetAllegiance->side == side)
+                    continue;
                 const auto* targetSpace = entities.get<components::SpaceDefenceComponent>(target);
                 if (targetSpace && targetSpace->oaa
                     && (spec->getAntiAircraftEffectiveness() < 1 || spec->antiAircraftNonPhasingOnly()))
                     continue;
                 uint32_t targetLevel = 0;
                 const staticmodel::Hex* targetHex = c.positions.getHexAndLevel(target, targetLevel);
-                const auto* targetAllegiance = entities.get<components::AllegianceComponent>(target);
                 if (!targetHex) {
                     // Off the map: only fire over everything, at an enemy the side is shown.
                     if (spec->getIndirectFire() == IndirectFireType::OverEverything
-                        && c.offMap.isVisibleOffMapEntity(target, side)
-                        && !(targetAllegiance && targetAllegiance->side == side)) {
+                        && c.offMap.isVisibleOffMapEntity(target, side)) {
                         float noLoss = 1.0f;
                         const float value = c.combatFactory.evaluateRangedAttack(entity, ref.entity, target,
                             c.world, *spec, static_cast<uint32_t>(i), noLoss, &c.replay);
@@ -335,8 +340,6 @@ void addPossibleRangedAttacks(
                 if (restriction.target != kNoAttacker && target != restriction.target)
                     continue;
                 if (spec->targetsAirOnly() && !c.positions.isAirborne(target))
-                    continue;
-                if (targetAllegiance && targetAllegiance->side == side)
                     continue;
                 bool outsideArc = false;
                 if (shooterHex) {
