@@ -43,7 +43,7 @@ protected:
             frames(1);
         ASSERT_TRUE(started);
         frames(5);
-        pushClick(centreOf("objectives", "closeButton"));
+        pushClick(centreOf("objectives", "continueButton"));
         frames(3);
         ASSERT_FALSE(windows().isWindowOpen("objectives"));
     }
@@ -107,7 +107,7 @@ TEST_F(HudButtonsGL, EnterAsksFirstAndOkEndsTheTurn)
     restPulse();
     expectPicture("confirm-end-turn");
 
-    pushClick(centreOf("confirm-end-turn", "okButton"));
+    pushClick(centreOf("confirm-end-turn", "btnOk"));
     frames(3);
     EXPECT_FALSE(windows().isWindowOpen("confirm-end-turn"));
     EXPECT_TRUE(windows().isWindowOpen("map-overlay")) << "the HUD under the question stays";
@@ -122,7 +122,7 @@ TEST_F(HudButtonsGL, ACancelledQuestionLeavesTheTurnAndAClickOnTheButtonAsksAgai
     pushClick(centreOf("map-overlay", "endTurnButton"));
     frames(3);
     ASSERT_TRUE(windows().isWindowOpen("confirm-end-turn"));
-    pushClick(centreOf("confirm-end-turn", "cancelButton"));
+    pushClick(centreOf("confirm-end-turn", "btnCancel"));
     frames(3);
     EXPECT_FALSE(windows().isWindowOpen("confirm-end-turn"));
     EXPECT_TRUE(windows().isWindowOpen("map-overlay"));

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(started);
         frames(5);
         if (windows().isWindowOpen("objectives")) {
-            pushClick(centreOf("objectives", "closeButton"));
+            pushClick(centreOf("objectives", "continueButton"));
             frames(3);
         }
     }
