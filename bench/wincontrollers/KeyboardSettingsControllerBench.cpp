@@ -30,7 +30,7 @@ struct KeyboardSettingsBench {
             rig.sim().blueprintManager, rig.sim().sideSpecs, rig.localPlayers, rig.simulation.settings(),
             rig.sim().timer, rig.sim().session, rig.sim().armySession, rig.frames, rig.sim().launcherHandler,
             rig.sim().files(), rig.sim().weaponSpecs, rig.sim().fixedArmies, rig.helpUnitImages, {}, nullptr,
-            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, std::string(), &rig.keys, &rig.keyNames,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, std::string(), nullptr, &rig.keys, &rig.keyNames,
             &keys, &rig.app.getBackend() } };
 
     KeyboardSettingsBench()
