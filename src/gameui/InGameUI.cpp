@@ -361,9 +361,7 @@ void InGameUI::scenarioLoaded(
     formationButton_->setPossibleOrders(viewingPlayer_);
     selectedUnitInfo_->setLocalPlayer(viewingPlayer_);
     phasingFlag_->setLocalPlayer(viewingPlayer_);
-    // The new player first: the world's refresh reads it, and the old one was freed by the load.
-    offMapButton_->setPossibleOrders(viewingPlayer_);
-    offMapButton_->setWorld(&world);
+    offMapButton_->setGame(viewingPlayer_, &world);
     c_.facingView.setPossibleOrders(viewingPlayer_, &world);
     setUpMapOverlays(world);
     radarDots_->setWorld(&world);

@@ -65,6 +65,13 @@ void SelectOffMapButton::setPossibleOrders(orders::PossibleOrders* player)
     refresh(kNone);
 }
 
+void SelectOffMapButton::setGame(orders::PossibleOrders* player, const staticmodel::World* world)
+{
+    player_ = player;
+    world_ = world;
+    refresh(kNone);
+}
+
 void SelectOffMapButton::setWorld(const staticmodel::World* world)
 {
     world_ = world;

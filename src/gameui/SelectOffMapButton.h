@@ -67,6 +67,9 @@ public:
     void setControls(
         engine::ui::Button* button, engine::Sprite* highlight, wincontrollers::TooltipCollection* tooltips);
     void setPossibleOrders(orders::PossibleOrders* player);
+    // Both at once, as a load hands them over: each alone would refresh through the other's
+    // freed predecessor.
+    void setGame(orders::PossibleOrders* player, const staticmodel::World* world);
     void setWorld(const staticmodel::World* world);
     void unload();
     // Shows the button for the first ready unit other than leftOut (-1: none).
