@@ -55,7 +55,7 @@ protected:
         EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
     }
 
-    engine::Application application { engine::createWindowBackend() };
+    engine::Application application { engine::createWindowBackend(engine::FrameTime::Stepped) };
 };
 
 } // namespace

@@ -147,7 +147,7 @@ protected:
         EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
     }
 
-    engine::Application application { engine::createWindowBackend() };
+    engine::Application application { engine::createWindowBackend(engine::FrameTime::Stepped) };
     // Destroyed before the application, as a program's delegate is.
     std::unique_ptr<app::AppDelegate> delegate;
 

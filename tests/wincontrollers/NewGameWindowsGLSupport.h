@@ -128,7 +128,7 @@ protected:
         EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
     }
 
-    engine::Application application { engine::createWindowBackend() };
+    engine::Application application { engine::createWindowBackend(engine::FrameTime::Stepped) };
     app::AppDelegate delegate { options({ "--windowed", "--screen-res", "1280x800" }) };
 };
 

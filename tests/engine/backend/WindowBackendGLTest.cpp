@@ -2,6 +2,7 @@
 #include "engine/backend/window/WindowBackend.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -93,4 +94,27 @@ TEST(WindowBackend, OpensDrawsTakesInputAndClosesAnOffscreenWindow)
 
     backend.closeView();
     EXPECT_FALSE(backend.isOpen());
+}
+
+TEST(WindowBackend, SteppedTimeMovesOneFrameIntervalPerFrameWhateverTheWait)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto owned = std::make_unique<WindowBackend>(FrameTime::Stepped);
+    WindowBackend& backend = *owned;
+    Application app(std::move(owned));
+    Launch launch;
+    ASSERT_TRUE(launch.applicationDidFinishLaunching(app));
+    app.getDirector().startAnimation();
+    const int64_t interval = std::llround(app.getDirector().getAnimationInterval() * 1e9);
+    const int64_t start = backend.getClock().nowNanoseconds();
+    for (int i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(app.runFrame());
+        // A slow frame: real time runs on, the game's time does not.
+        SDL_Delay(30);
+    }
+    EXPECT_EQ(backend.getClock().nowNanoseconds() - start, 5 * interval);
+    // Every frame after the first saw exactly one interval.
+    EXPECT_FLOAT_EQ(app.getDirector().getDeltaTime(), static_cast<float>(interval * 1e-9));
+    backend.closeView();
 }

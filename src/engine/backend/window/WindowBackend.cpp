@@ -366,6 +366,7 @@ void WindowBackend::waitForNextFrame(double interval)
     const int64_t wait = nextFrameDueNs_ - now;
     if (wait > 0)
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    steppedClock_.advanceNanoseconds(step);
 }
 
 void WindowBackend::setTextInputActive(bool active)
@@ -389,9 +390,9 @@ std::string WindowBackend::getClipboardText() const
     return result;
 }
 
-std::unique_ptr<Backend> createWindowBackend()
+std::unique_ptr<Backend> createWindowBackend(FrameTime frameTime)
 {
-    return std::make_unique<WindowBackend>();
+    return std::make_unique<WindowBackend>(frameTime);
 }
 
 } // namespace engine

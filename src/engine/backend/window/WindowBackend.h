@@ -17,14 +17,29 @@ union SDL_Event;
 namespace engine
 {
 
+// What the game's clock reads in a window: real time, or exactly one frame interval more
+// at every frame while frames are still paced in real time. Window tests step, so what
+// they draw does not depend on how fast the machine or the build is.
+enum class FrameTime
+{
+    Real,
+    Stepped,
+};
+
 class WindowBackend : public Backend
 {
 public:
-    WindowBackend() = default;
+    explicit WindowBackend(FrameTime frameTime = FrameTime::Real)
+        : frameTime_(frameTime)
+    {
+    }
     ~WindowBackend() override;
 
     const char* getName() const override { return "window"; }
-    SteadyClock& getClock() override { return clock_; }
+    SteadyClock& getClock() override
+    {
+        return frameTime_ == FrameTime::Stepped ? static_cast<SteadyClock&>(steppedClock_) : clock_;
+    }
 
     bool openView(const ViewOptions& options) override;
     void closeView() override;
@@ -52,7 +67,9 @@ private:
     // Window coordinates (points) to frame pixels.
     Vec2 toFramePixel(float x, float y) const;
 
+    FrameTime frameTime_;
     SystemSteadyClock clock_;
+    ManualClock steppedClock_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
@@ -64,6 +81,6 @@ private:
     std::map<int64_t, Vec2> fingers_;
 };
 
-std::unique_ptr<Backend> createWindowBackend();
+std::unique_ptr<Backend> createWindowBackend(FrameTime frameTime = FrameTime::Real);
 
 } // namespace engine
