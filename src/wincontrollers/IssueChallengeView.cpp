@@ -53,6 +53,11 @@ IssueChallengeView::IssueChallengeView(engine::ui::ImageView* panel,
 
 IssueChallengeView::~IssueChallengeView()
 {
+    // The rows' touch listeners call this view: out of the panel they can be touched no more.
+    if (scenarioList_)
+        scenarioList_->clear();
+    if (sideList_)
+        sideList_->clear();
     scenarioList_.reset();
     sideList_.reset();
     commands_.removeCommands(this);

@@ -325,7 +325,8 @@ void LogInController::putFrameAround(BorderFrame* frame, engine::ui::Widget* fie
     frame->addTo(field->getParent());
     const engine::Size size = field->getContentSize();
     const engine::Vec2 anchor = field->getAnchorPoint();
-    frame->place(field->getPosition() - engine::Vec2(anchor.x * size.width, anchor.y * size.height), size);
+    // Just outside the field, so that the frame hides none of its text.
+    frame->fitAround(field->getPosition() - engine::Vec2(anchor.x * size.width, anchor.y * size.height), size);
     frame->setVisible(true);
 }
 

@@ -108,7 +108,7 @@ struct LogInWindows {
         return shown;
     }
 
-    // The field of the frame's parent whose rectangle the frame's bottom-left corner sits on.
+    // The field of the frame's parent that the frame surrounds (by its bottom-left corner).
     static std::string framedField(const wincontrollers::BorderFrame& frame)
     {
         engine::ui::ImageView* corner = frame.getPiece(5);
@@ -123,7 +123,10 @@ struct LogInWindows {
             const engine::Vec2 origin = field->getPosition()
                 - engine::Vec2(
                     field->getAnchorPoint().x * size.width, field->getAnchorPoint().y * size.height);
-            const engine::Vec2 gap = origin - corner->getPosition();
+            // The frame lies just outside the field.
+            const engine::Vec2 gap = origin
+                - engine::Vec2(frame.getPiece(3)->getContentSize().width, frame.getPiece(6)->getContentSize().height)
+                - corner->getPosition();
             if (std::abs(gap.x) < 0.01f && std::abs(gap.y) < 0.01f)
                 return field->getName();
         }
