@@ -1,6 +1,7 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "art/Frames.h"
+#include "engine/backend/Backend.h"
 #include "gameui/HelpUnitImages.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
@@ -18,6 +19,7 @@
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
+#include "wincontrollers/LogInController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/MouseSettingsController.h"
@@ -390,6 +392,17 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
             controller
                 = std::make_unique<KeyboardSettingsController>(root, with_->commands, mod_, with_->config,
                     *with_->keyHandler, *with_->keyDescriptions, *inGameKeyMap_, *with_->configurableKeys);
+        break;
+    case Class::LogIn:
+        if (with_ && with_->client && with_->netSession && with_->passwords && with_->scriptMethods
+            && with_->frameAnimations && with_->keyDescriptions) {
+            const engine::Backend* backend = with_->backend;
+            controller = std::make_unique<LogInController>(root, with_->commands, with_->windows, *with_->client,
+                with_->config, *with_->scriptMethods, *with_->keyDescriptions, *with_->frameAnimations,
+                *with_->passwords, *with_->netSession, with_->launcher, [backend] {
+                    return backend ? backend->getClipboardText() : std::string();
+                });
+        }
         break;
     default:
         break;

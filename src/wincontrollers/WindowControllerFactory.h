@@ -20,8 +20,9 @@ class FixedArmies;
 } // namespace armies
 namespace art
 {
+class FrameAnimationManager;
 class Frames;
-}
+} // namespace art
 namespace components
 {
 class BlueprintManager;
@@ -57,7 +58,9 @@ class WindowManager;
 } // namespace menuui
 namespace net
 {
+class Client;
 class LauncherHandler;
+class NetSession;
 class ScenarioStarter;
 } // namespace net
 namespace platform
@@ -76,6 +79,7 @@ class LocalPlayerCollection;
 namespace scripting
 {
 class CommandManager;
+class ScriptMethodFactory;
 class Timer;
 } // namespace scripting
 namespace sound
@@ -101,6 +105,7 @@ class WeaponSpecManager;
 namespace t2d::utils
 {
 class KeyDescriptions;
+class PasswordStore;
 class ShaderManager;
 } // namespace t2d::utils
 namespace wrappers
@@ -213,6 +218,14 @@ public:
         const menuui::ConfigurableKeys* configurableKeys = nullptr;
         // Applies a confirmed screen size; without it the size is only stored.
         engine::Backend* backend = nullptr;
+        // The log-in forms' server client, session, password store, key-map parser and
+        // spinner animations; without them those windows are standard. The backend above
+        // gives them the clipboard.
+        net::Client* client = nullptr;
+        net::NetSession* netSession = nullptr;
+        t2d::utils::PasswordStore* passwords = nullptr;
+        scripting::ScriptMethodFactory* scriptMethods = nullptr;
+        art::FrameAnimationManager* frameAnimations = nullptr;
     };
 
     // What the objectives window and the score screens work with beside the collaborators.
