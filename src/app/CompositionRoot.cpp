@@ -353,6 +353,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.netSessionWindows = std::make_unique<NetSessionWindows>(*g.windowManager);
     g.netSession = std::make_unique<net::NetSession>(sim.client, settings, *g.passwordStore, sim.mod,
         *g.contentInfo, sim.playerList, sim.commandManager, *g.netSessionWindows);
+    sim.replayHost.setPresentation(g.inGameUI.get(), g.netSessionWindows.get());
     // The player's folder follows the logged-in user.
     sim.playerContent.setNetSession(*g.netSession);
     g.testCommands

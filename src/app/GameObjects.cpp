@@ -72,6 +72,7 @@ GameObjects::~GameObjects()
     if (simulation) {
         simulation->session.unload();
         simulation->session.setPresentation({});
+        simulation->replayHost.setPresentation(nullptr, nullptr);
         // The drawing and the camera go before the rules and orders that ask them.
         simulation->projectileSystem.setView(nullptr);
         simulation->orderDispatcher.setPlayerManager(nullptr, &simulation->playerManager);

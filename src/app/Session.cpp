@@ -210,6 +210,11 @@ void Session::startGame(const std::string& path, const std::string& campaignUid,
     load(t2d::utils::readTextFile(full), path);
 }
 
+void Session::loadGameLater(const std::string& name)
+{
+    defer([this, name] { loadGame(name); });
+}
+
 void Session::loadGame(const std::string& name)
 {
     std::string fileName = name;
@@ -349,7 +354,7 @@ bool Session::load(const std::string& text, const std::string& displayName)
     worldFile_ = builder.getWorldFile();
     scriptFile_ = builder.getScriptFile();
     if (loadMode_ == LoadMode::StartScenario)
-        sim_.die.seedFromClock();
+        sim_.replaySystem.seedDieFromClock();
 
     const std::string name = builder.getOriginalState().empty() ? scenarioPath_ : builder.getOriginalState();
     std::set<std::string> sheets;

@@ -113,6 +113,9 @@ public:
     void loadSavedGame(const std::string& fileName, Completion completion);
     // The command "loadGame": ".json" is added to a name with neither ".json" nor ".bin".
     void loadGame(const std::string& name);
+    // The same once the frame is over, as the command does: for callers inside a
+    // step, a timer or a server reply.
+    void loadGameLater(const std::string& name);
 
     // Writes the running game to the saved-games folder (packed for a network game);
     // false when nothing was written.

@@ -143,6 +143,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
           client, recentArmySaves, playerContent })
     , launcherHandler(commandManager, mod, files_, armySession, fixedArmies)
     , session(*this, armySession, launcherHandler)
+    , replayHost(session)
 {
     systemManager.setEntityManager(entityManager);
     launcherHandler.setSession(session);
@@ -167,6 +168,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     behaviourTrees.setPlayerManager(&playerManager);
     aiAccelerator.setPlayerManager(&playerManager);
     replaySystem.setPlayerManager(&playerManager);
+    replaySystem.setCollaborators(&entityInfo, &orderDispatcher, &replayHost);
     gameLog.setPlayerManager(entityInfo, playerManager);
     // The game's camera joins when the map is built.
     orderDispatcher.setPlayerManager(nullptr, &playerManager);

@@ -23,6 +23,7 @@
 #include "armies/RecentArmySaves.h"
 #include "art/catalogue/ArtInfo.h"
 #include "app/SearchPathTreeFiles.h"
+#include "app/GameReplayHost.h"
 #include "app/Session.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
@@ -277,6 +278,8 @@ public:
     net::LauncherHandler launcherHandler;
     // Built last: it drives loads and unloads over everything above.
     app::Session session;
+    // What the replay of remote turns asks of the session and the windows.
+    app::GameReplayHost replayHost;
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.

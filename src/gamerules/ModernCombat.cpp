@@ -247,8 +247,9 @@ void ModernCombat::build(const ModernRules& rules, const staticmodel::Hex* attac
     if (attacker_ == firer_ && attackerHex && targetHex && attackerHex != targetHex) {
         t2d::utils::Vec2 facing { 1.0f, 0.0f };
         bool known = false;
-        if (rules.replay && rules.replay->getLoaEntity() == attacker_) {
-            facing = { rules.replay->getRecordedFacingX(), rules.replay->getRecordedFacingY() };
+        if (rules.replay && rules.replay->getPreOrderFacingEntity() == attacker_) {
+            const auto [x, y] = rules.replay->getPreOrderFacing();
+            facing = { x, y };
             known = true;
         } else if (const auto* own = entities.peek<components::FacingComponent>(attacker_)) {
             facing = { own->x, own->y };

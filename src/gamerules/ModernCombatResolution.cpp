@@ -110,8 +110,8 @@ void applyDamage(const ModernCombat& combat, const ModernRules& rules, const Mod
     }
     if (!combat.isTargetArmoured())
         damage.destroyed = std::min(damage.destroyed, strength);
-    const int32_t targetHex = rules.positions.getHexIndex(target);
-    const bool recorded = rules.replay && rules.replay->containsRecordedIndex(attacker, targetHex);
+    // The loss is not taken twice from the attacker whose suppression this turn is already on the target.
+    const bool recorded = rules.replay && rules.replay->containsRecordedIndex(attacker, target);
     if (damage.suppressed > 0 && damage.destroyed == 0
         && modernLookups::hasBuff(rules.entities, target, BuffType::Suppressed) && !recorded) {
         damage.destroyed = 1;
@@ -141,7 +141,8 @@ void ModernCombat::suppress(
         const auto index = static_cast<int32_t>(type);
         if (!buffs->hasBuff(index)) {
             buffs->addBuff(index, 0);
-            events.raise(scripting::EventArgsUUI(EventId::BuffAdded, attacker, target, index));
+            // The event names the buffed entity first, then its attacker.
+            events.raise(scripting::EventArgsUUI(EventId::BuffAdded, target, attacker, index));
         }
     }
 }

@@ -1745,7 +1745,7 @@ void InGameUI::gameOver()
     // to reach the step that ended the game.
     if (c_.playerManager.isNetworkGame()) {
         if (c_.replaySystem.getReplayMode() == 0
-            && (!counter || c_.replaySystem.getCurrentStepIndex() < counter->stepIndex))
+            && (!counter || c_.replaySystem.getLastPolledStep() < counter->stepIndex))
             return;
     } else {
         // 4.

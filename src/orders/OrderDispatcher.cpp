@@ -248,6 +248,9 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
     const bool fromOutside = isReplay != 0 || (players_ && players_->isRemotePlayer(side));
     if (fromOutside && !passesGate(*order, side))
         return false;
+    // The step's hash is of the state before the order spends anything: the other device
+    // checks it before it gives the same order.
+    replay_.orderStarting(isReplay != 0);
 
     if (const auto* allegiance = entities_.get<components::AllegianceComponent>(entity)) {
         if (allegiance->side != side) {

@@ -536,8 +536,13 @@ TEST(Session, TheDeviceThatEndedItsTurnSendsItWhenTheGameReachesThatStep)
     replay.recordOrder(orders::EndTurnOrder(holder), 1, false);
     replay.recordOrder(orders::EndTurnOrder(holder), 0, true);
     EXPECT_EQ(replay.getLastEndTurnStep(), -1);
+    // Her end of turn goes out as step 12; the turn waits until the server took it.
+    h.sample.headless.httpTransport().queueReply({ 200, R"({"result":0})", "" });
     replay.recordOrder(orders::EndTurnOrder(holder), 0, false);
     EXPECT_EQ(replay.getLastEndTurnStep(), 12);
+    EXPECT_TRUE(h.sim.client.hasUnsentSteps());
+    h.sample.headless.scheduler().update(0.0f);
+    EXPECT_FALSE(h.sim.client.hasUnsentSteps());
     h.session.autosave();
     EXPECT_TRUE(sessionTurnUploads(h).empty());
 

@@ -170,6 +170,8 @@ const std::vector<Exception>& exceptions()
         { "systems/ProjectileSystem", "art/ModelResource",
             "a projectile's model variant is drawn from the die, so the simulation hands the drawing its "
             "model" },
+        { "systems/ReplaySystem", "replay/RemoteStepQueue.h",
+            "the replay system takes the opponent's steps from the queue the server client's polls fill" },
         { "drawing/PlanViewSystem", "gameui/",
             "the plan markers are drawn on the map's hex highlight layer and selection ring" },
         { "drawing/SymbolDrawSystem", "gameui/StackManager.h",

@@ -226,7 +226,7 @@ TEST_F(ModernResolveTest, SuppressingAnAlreadySuppressedTargetCostsOnePoint)
         { "suppressed again, nothing destroyed", true, false, 5, 6, 1, true },
         { "suppressed again and destroyed once", true, false, 5, 1, 1, false },
         { "fresh target only suppressed", false, false, 5, 6, 0, false },
-        { "the attacker's own advance record", true, true, 5, 6, 0, false },
+        { "suppressed by this attacker this turn", true, true, 5, 6, 0, false },
         { "two destroyed", true, false, 1, 2, 2, false },
     };
     for (const Case& c : cases) {
@@ -236,9 +236,14 @@ TEST_F(ModernResolveTest, SuppressingAnAlreadySuppressedTargetCostsOnePoint)
         f.infantry(kTarget, 1, f.hex(6, 6), 4, nullptr, 2);
         if (c.alreadySuppressed)
             suppressed(kTarget);
-        f.graph.replaySystem.setLoaEntity(c.recorded ? kShooter : 99);
-        f.graph.replaySystem.setLoaHexes({ f.hex(6, 6) });
+        // Who suppressed the target this turn, as the replay system heard it.
+        f.graph.eventManager.raise(scripting::EventArgsUUI(
+            scripting::EventId::BuffAdded, kTarget, c.recorded ? kShooter : 99, 4));
         resolve({ { 10, 1 }, { 10, 1 }, { 6, 6 }, { 6, 6 }, { 6, c.first }, { 6, c.second } });
+        if (!c.alreadySuppressed) {
+            EXPECT_TRUE(f.graph.replaySystem.containsRecordedIndex(kShooter, kTarget))
+                << "the rule's own suppression names the target, then its attacker";
+        }
         EXPECT_EQ(4 - strength(kTarget), c.lost);
         EXPECT_EQ(hasLine("Suffering 1 strength loss: suppressed when already suppressed."), c.sufferingLine);
         EXPECT_TRUE(has(kTarget, components::BuffType::Suppressed));

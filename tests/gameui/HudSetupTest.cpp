@@ -22,6 +22,7 @@
 #include "gameui/PulsingSprite.h"
 #include "gameui/SidePanels.h"
 #include "gameui/StatusLine.h"
+#include "support/NetworkReplay.h"
 #include "support/LogCapture.h"
 #include "support/ModernMod.h"
 #include "t2d/engineutils/WidgetUtils.h"
@@ -346,17 +347,17 @@ TEST(HudSetup, ObjectivesOpenOnlyOutsideDeploymentAndReplayAndAfterTheGame)
     for (const Case& c : {
              Case { "a pre-game deployment", [&] { h.turnCounter().deploymentStep = 1; }, false },
              Case {
-                 "a remote turn replayed", [&] { h.sim.replaySystem.setReplayingRemoteTurn(true); }, false },
+                 "a remote turn replayed", [&] { testsupport::setReplaying(h.sim, true); }, false },
              Case { "a local game at play", [] {}, true },
          }) {
         h.windows.closeWindow("objectives");
         h.turnCounter().deploymentStep = 0;
-        h.sim.replaySystem.setReplayingRemoteTurn(false);
+        testsupport::setReplaying(h.sim, false);
         c.arrange();
         game.ui().setupHud();
         EXPECT_EQ(h.windows.isWindowOpen("objectives"), c.opens) << c.what;
     }
-    h.sim.replaySystem.setReplayingRemoteTurn(false);
+    testsupport::setReplaying(h.sim, false);
 
     // The game is over on the server: the objectives open, whatever was on top.
     h.windows.closeWindow("objectives");

@@ -1,6 +1,7 @@
 // The hub's answers to the game's flow on crossroads: whether a unit stays selected after
 // its action, planned fire issued without a click, the view at each turn's start, and the
 // sound, save and objectives of the game's end, local and over the network.
+#include "support/NetworkReplay.h"
 #include "support/HubTapBed.h"
 
 #include "components/ActionPointsComponent.h"
@@ -182,10 +183,10 @@ TEST_F(TurnFlow, ANetworkGameOverSavesNothingAndWaitsForTheReplayToCatchUp)
              Case { "replaying the opponent's turn", true, 4, true } }) {
         h.windows.closeWindow("objectives");
         testsupport::writeFile(autosave, "{}");
-        sim().replaySystem.setCaughtUp(true);
-        sim().replaySystem.setReplayingRemoteTurn(c.replayingRemoteTurn);
-        sim().replaySystem.setCurrentStepIndex(c.step);
-        ASSERT_EQ(sim().replaySystem.getReplayMode(), c.replayingRemoteTurn ? 2 : 0) << c.name;
+        sim().client.setCurrentChallenge(c.replayingRemoteTurn ? testsupport::crossroadsChallenge(sim()) : nullptr);
+        sim().replaySystem.setCaughtUp(!c.replayingRemoteTurn);
+        sim().replaySystem.setLastPolledStep(c.step);
+        ASSERT_EQ(sim().replaySystem.getReplayMode(), c.replayingRemoteTurn ? 1 : 0) << c.name;
         raise(EventId::GameOver);
         EXPECT_EQ(h.rig.sounds.getLastInterfaceSound(), "defeat") << c.name;
         EXPECT_TRUE(std::filesystem::exists(autosave)) << c.name;

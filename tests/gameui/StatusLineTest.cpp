@@ -10,6 +10,7 @@
 #include "gameui/EndTurnButton.h"
 #include "gameui/InGameUI.h"
 #include "orders/PossibleOrders.h"
+#include "support/NetworkReplay.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/WindowController.h"
 
@@ -79,11 +80,11 @@ TEST_F(StatusLineTest, SaysWhoseTurnItIsAndWhatToDo)
              Case { "the end", [&] { counter.stage = components::TurnCounterStage::Over; },
                  "The game is over.", false },
              Case { "a remote turn replayed on the own turn",
-                 [&] { h->sim.replaySystem.setReplayingRemoteTurn(true); }, "Replay in progress...", false },
+                 [&] { testsupport::setReplaying(h->sim, true); }, "Replay in progress...", false },
          }) {
         counter.phasingSide = 0;
         counter.stage = components::TurnCounterStage::Playing;
-        h->sim.replaySystem.setReplayingRemoteTurn(false);
+        testsupport::setReplaying(h->sim, false);
         points(0).points = 4;
         c.arrange();
         EXPECT_EQ(shown(), c.text) << c.what;
@@ -93,7 +94,7 @@ TEST_F(StatusLineTest, SaysWhoseTurnItIsAndWhatToDo)
     }
     counter.phasingSide = 0;
     counter.stage = components::TurnCounterStage::Playing;
-    h->sim.replaySystem.setReplayingRemoteTurn(false);
+    testsupport::setReplaying(h->sim, false);
     points(0).points = 4;
 
     // A selected unit is named by side and unit; the name stays while an action blocks orders.

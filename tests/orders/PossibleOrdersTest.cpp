@@ -19,6 +19,7 @@
 #include "orders/EndTurnOrder.h"
 #include "orders/FakeOrder.h"
 #include "orders/OrderFixture.h"
+#include "support/NetworkReplay.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "systems/ReplaySystem.h"
@@ -380,7 +381,7 @@ TEST_F(PossibleOrdersTest, TheDoorHandsOnOnlyWhatTheGameCanTakeNow)
         counter().activeEntities.clear();
         if (c.active)
             counter().activeEntities.insert(kEnemyPossibleOrders);
-        graph.replaySystem.setReplayingRemoteTurn(c.replayingRemoteTurn);
+        testsupport::setReplaying(graph, c.replayingRemoteTurn);
         tree(kUnitPossibleOrders).order.reset();
         tree(kEnemyPossibleOrders).order.reset();
         told.clear();
@@ -389,7 +390,7 @@ TEST_F(PossibleOrdersTest, TheDoorHandsOnOnlyWhatTheGameCanTakeNow)
         EXPECT_EQ(told, c.told) << c.name;
         EXPECT_EQ(tree(c.entity).order == order, c.told == yes) << c.name;
     }
-    graph.replaySystem.setReplayingRemoteTurn(false);
+    testsupport::setReplaying(graph, false);
     EXPECT_FALSE(a.issueOrder(nullptr, callback()));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "support/NetworkReplay.h"
 #include "support/LogCapture.h"
 #include "wincontrollers/EndOfGameTestSupport.h"
 #include "wincontrollers/ScoreScreenController.h"
@@ -104,10 +105,14 @@ TEST(ObjectivesController, BackDuringPlayContinueAtTheEndAndReplayButtonsInConti
         ASSERT_TRUE(e.startOutpost());
         if (c.over)
             e.endGame(0);
-        e.w.h.sim.replaySystem.setRemoteTurnReplayable(c.replayable);
-        e.w.h.sim.replaySystem.setReplayingRemoteTurn(c.replaying);
+        // Watching needs the challenge's old state; a replay under way is a challenge not caught up.
+        e.w.h.sim.client.setCurrentChallenge(
+            c.replayable ? testsupport::crossroadsChallenge(e.w.h.sim, ",\"oldGameStateId\":3") : nullptr);
+        e.w.h.sim.replaySystem.setCaughtUp(!c.replaying);
+        ASSERT_EQ(e.w.h.sim.replaySystem.canReplayRemoteTurn(), c.replayable);
+        ASSERT_EQ(e.w.h.sim.replaySystem.getReplayMode(), c.replaying ? 1 : 0);
         e.reopenObjectives();
-        e.w.h.sim.replaySystem.setReplayingRemoteTurn(false);
+        e.w.h.sim.replaySystem.setCaughtUp(true);
         auto* continueButton = e.w.node<engine::ui::Button>("objectives", "continueButton");
         auto* viewReplay = e.w.node<engine::ui::Button>("objectives", "viewReplayButton");
         auto* skipReplay = e.w.node<engine::ui::Button>("objectives", "skipReplayButton");
