@@ -2,101 +2,41 @@
 // (headless): the panels' share of a selection (the weapon table and list rebuilt, the
 // unit's panel filled; goal under 0.3 ms, with the help sheets loaded once and never read
 // again), and a whole selection with the panels drawn (goal under 1 ms).
-#include "app/AppDelegate.h"
-#include "app/GameObjects.h"
-#include "app/Session.h"
-#include "app/SimulationObjects.h"
-#include "components/AllegianceComponent.h"
-#include "components/Blueprint.h"
-#include "components/ComponentType.h"
-#include "core/LaunchOptionsParser.h"
-#include "engine/Application.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "gameui/FullWeaponsView.h"
-#include "gameui/InGameUI.h"
 #include "gameui/SelectedUnitPanel.h"
-#include "orders/PossibleOrders.h"
 
-#include "BenchSupport.h"
+#include "HudGameBenchRig.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 
-std::string unitPanelsScratch()
-{
-    return (std::filesystem::temp_directory_path()
-               / ("tessel-unit-panels-bench-home-" + std::to_string(getpid())))
-               .string()
-        + "/";
-}
-
+// The game with its HUD on crossroads, built once: the benchmark library calls each
+// function again for every estimate.
 struct UnitPanelsGame {
+    benchsupport::HudBenchGame bench { benchsupport::HudBenchGame::Map::Crossroads, false };
+    int32_t tank = -1;
+    std::string failure;
+
     UnitPanelsGame()
     {
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const char* args[] = { "tessel", "--headless" };
-        parser.parse(2, args);
-        delegate = std::make_unique<app::AppDelegate>(parser.options());
-    }
-    ~UnitPanelsGame()
-    {
-        if (app::GameObjects* game = delegate->getGame())
-            game->simulation->session.unload();
-        delegate.reset();
-        std::filesystem::remove_all(home);
-    }
-
-    std::string start()
-    {
-        if (!delegate->applicationDidFinishLaunching(application))
-            return "the game did not start";
-        application.getDirector().startAnimation();
-        benchsupport::QuietLogger quiet;
-        app::GameObjects& game = *delegate->getGame();
-        app::SimulationObjects& sim = *game.simulation;
-        sim.playerManager.setLocalPlayerId(0);
-        int loaded = -1;
-        sim.session.startGame("data/scenarios/crossroads/state.json", "", state::NewGameSetup {},
-            [&loaded](bool ok) { loaded = ok ? 1 : 0; });
-        for (int i = 0; i < 600 && loaded < 0; ++i)
-            application.runFrame();
-        if (loaded != 1)
-            return "the scenario did not load";
-        for (const auto& [id, component] :
-            sim.entityManager.getComponents(components::ComponentType::Allegiance)) {
-            const components::Blueprint* blueprint = sim.entityManager.getBlueprint(id);
-            if (blueprint && blueprint->getName() == "medium-tank"
-                && static_cast<const components::AllegianceComponent&>(*component).side == 0)
-                tank = static_cast<int32_t>(id);
-        }
+        failure = bench.failure;
+        if (!bench.ok())
+            return;
+        tank = bench.findUnit("medium-tank");
         if (tank < 0)
-            return "crossroads has no blue tank";
-        if (!game.inGameUI->getFullWeaponsView() || !game.inGameUI->getSelectedUnitPanel())
-            return "the HUD has no unit panels";
-        return {};
+            failure = "crossroads has no blue tank";
+        else if (!bench.ui().getFullWeaponsView() || !bench.ui().getSelectedUnitPanel())
+            failure = "the HUD has no unit panels";
     }
-
-    std::string home = unitPanelsScratch();
-    core::LaunchOptionsParser parser;
-    engine::Application application { engine::createHeadlessBackend() };
-    std::unique_ptr<app::AppDelegate> delegate;
-    int32_t tank = -1;
 };
 
 UnitPanelsGame& unitPanelsGame(std::string& failure)
 {
     static UnitPanelsGame game;
-    static const std::string started = game.start();
-    failure = started;
+    failure = game.failure;
     return game;
 }
 
@@ -108,7 +48,7 @@ void BM_UnitPanelsOfATank(benchmark::State& state)
         state.SkipWithError(failure.c_str());
         return;
     }
-    gameui::InGameUI& ui = *bench.delegate->getGame()->inGameUI;
+    gameui::InGameUI& ui = bench.bench.ui();
     gameui::FullWeaponsView& table = *ui.getFullWeaponsView();
     gameui::SelectedUnitPanel& panel = *ui.getSelectedUnitPanel();
     for (auto _ : state) {
@@ -128,10 +68,10 @@ void BM_SelectTankAndDrawItsPanels(benchmark::State& state)
         state.SkipWithError(failure.c_str());
         return;
     }
-    gameui::InGameUI& ui = *bench.delegate->getGame()->inGameUI;
+    gameui::InGameUI& ui = bench.bench.ui();
     for (auto _ : state) {
         ui.selectEntity(bench.tank, false, true);
-        bench.application.runFrame();
+        bench.bench.application.runFrame();
         if (ui.getViewingPlayer() && ui.getViewingPlayer()->getSelected() != bench.tank) {
             state.SkipWithError("the tank was not selected");
             break;

@@ -1179,10 +1179,12 @@ void InGameUI::handleTap(engine::Vec2 mapPoint, bool moved, bool rightButton, fl
     }
     // 10.
     const std::shared_ptr<orders::PossibleOrder> shown = shownOrder();
-    // 11. Candidates in the order they were filed.
+    // 11. Candidates in the order they were filed. While a choice of charges is on offer they
+    // come from the offer: the target tapped then gets the charge whose end was chosen, not
+    // another charge at it.
     std::vector<std::shared_ptr<orders::PossibleOrder>> candidates;
     const bool analysisOn = c_.config.getBool(core::SETTING_COMBAT_ANALYSIS_ENABLED);
-    for (auto [it, end] = ordersByHex_.equal_range(index); it != end; ++it) {
+    for (auto [it, end] = hexOrders.equal_range(index); it != end; ++it) {
         const auto& possible = it->second;
         if (!possible || !possible->order
             || std::find(candidates.begin(), candidates.end(), possible) != candidates.end())

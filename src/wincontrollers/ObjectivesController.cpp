@@ -80,7 +80,8 @@ void ObjectivesController::fillObjectives()
             continue;
         const auto& objective = static_cast<const components::ObjectiveComponent&>(*component);
         const std::string number = std::to_string(n);
-        if (auto* text = findOptionalControl<engine::ui::Text>(root_.get(), "objective" + number)) {
+        auto* text = findOptionalControl<engine::ui::Text>(root_.get(), "objective" + number);
+        if (text) {
             text->setString(objective.text);
             text->setVisible(true);
         }
@@ -92,6 +93,8 @@ void ObjectivesController::fillObjectives()
                 image->setSpriteFrame(frame);
                 image->setVisible(true);
                 c_.frames.multiplyScale(*image);
+                if (text)
+                    keepTextBesideIcon(*image, *text);
             } else {
                 logger_log(3, "Missing frame '%s'", frameName.c_str());
             }
@@ -100,6 +103,18 @@ void ObjectivesController::fillObjectives()
     }
     shown_ = n;
     hideRemainingRows(n);
+}
+
+void ObjectivesController::keepTextBesideIcon(const engine::Node& icon, engine::Node& text)
+{
+    // The icon's size follows the art scale, which the layout cannot know: the text starts
+    // after the icon's right edge, a small gap away, wherever the layout put it.
+    constexpr float kGap = 8.0f;
+    const float iconRight = icon.getPositionX()
+        + icon.getContentSize().width * icon.getScaleX() * (1.0f - icon.getAnchorPoint().x);
+    const float textLeft = text.getPositionX() - text.getContentSize().width * text.getScaleX() * text.getAnchorPoint().x;
+    if (textLeft < iconRight + kGap)
+        text.setPositionX(text.getPositionX() + iconRight + kGap - textLeft);
 }
 
 void ObjectivesController::hideRemainingRows(int from)

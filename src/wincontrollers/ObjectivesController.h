@@ -88,6 +88,8 @@ public:
 private:
     void fillObjectives();
     void hideRemainingRows(int from);
+    // Moves the row's text right of its icon when the icon reaches into it.
+    static void keepTextBesideIcon(const engine::Node& icon, engine::Node& text);
     void setUpButtons(bool over);
 
     engine::RefPtr<engine::ui::Widget> root_;

@@ -2,11 +2,15 @@
 // issues the move or attack filed under the tapped hex, opens the facing choice on a long
 // press or right click, singles out a hex with what it sees, and selects off-map units; a
 // selection files the unit's orders by hex and paints them. Orders are counted as the
-// dispatcher stores them.
+// dispatcher stores them. In the Napoleonic test mod, a click on the hex where two charges
+// end offers their targets.
 #include "support/HubTapBed.h"
+
+#include "support/EraHubBed.h"
 
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/ObstructionComponent.h"
 #include "components/SideComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Text.h"
@@ -15,10 +19,13 @@
 #include "gameui/HexHighlightLayer.h"
 #include "gameui/HexMarkers.h"
 #include "gameui/HexOutlineLayer.h"
+#include "gameui/PathArrowLayer.h"
 #include "gameui/SelectionRing.h"
 #include "gameui/StatusLine.h"
+#include "orders/ChargeOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleRangedAttacks.h"
+#include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "systems/OffMapEntitySystem.h"
@@ -93,6 +100,18 @@ protected:
 
 class Selection : public testsupport::HubTapBed
 {
+};
+
+class NapoleonicTaps : public testsupport::EraHubBed
+{
+protected:
+    NapoleonicTaps()
+        : testsupport::EraHubBed("napoleonic", "two-villages")
+    {
+    }
+    static constexpr uint32_t kHussars = 14;
+    static constexpr uint32_t kEnemyLine = 20;
+    static constexpr uint32_t kEnemyLine2 = 21;
 };
 
 } // namespace
@@ -354,6 +373,52 @@ TEST_F(TapHandling, AVisibilityShorterThanTheWorldCountsAsUnseen)
     EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
 }
 
+TEST_F(TapHandling, AClickOnAHexAUnitCoversGoesToTheUnitsOwnHex)
+{
+    h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
+    bringEnemyTankNear();
+    // The enemy tank covers its six neighbours.
+    auto* obstruction = sim().entityManager.get<components::ObstructionComponent>(kEnemyTank);
+    if (!obstruction) {
+        sim().entityManager.addComponent(std::make_unique<components::ObstructionComponent>(), kEnemyTank);
+        obstruction = sim().entityManager.get<components::ObstructionComponent>(kEnemyTank);
+    }
+    ASSERT_NE(obstruction, nullptr);
+    obstruction->occupiedNeighbours = components::ObstructionComponent::kAllNeighbours;
+    sim().positionInfo.invalidate();
+    sim().entityManager.get<components::SideComponent>(0)->visibility.assign(
+        static_cast<size_t>(world().getHexCount()), true);
+    const int32_t owner = hexOf(kEnemyTank);
+    std::vector<int32_t> covered;
+    for (int d = 0; d < 6; ++d)
+        if (const staticmodel::Hex* next = world().getHex(owner)->getNeighbour(d))
+            if (const int32_t top = h.hud.stacks.getTopEntity(next);
+                top < 0 || top == static_cast<int32_t>(kEnemyTank))
+                covered.push_back(next->getIndex());
+    ASSERT_FALSE(covered.empty());
+
+    // Nothing selected: a click beside it selects the unit that covers the hex.
+    tap(covered[0]);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kEnemyTank));
+
+    // Our tank selected: a covered hex without an order of its own goes to the covering
+    // unit's hex, and its shot there is made.
+    std::vector<uint32_t> targets;
+    sim().orderDispatcher.addListener(&targets, [&targets](const orders::Order& order, uint32_t, int) {
+        if (order.type() == OrderType::RangedAttack)
+            targets.push_back(static_cast<const orders::RangedAttackOrder&>(order).getTarget());
+    });
+    tap(hexOf(kTank));
+    ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
+    int32_t shotHex = -1;
+    ASSERT_NE(filedShot(shotHex), nullptr);
+    ASSERT_EQ(shotHex, owner);
+    ASSERT_TRUE(filedAt(covered[0]).empty());
+    tap(covered[0]);
+    EXPECT_EQ(targets, std::vector<uint32_t> { kEnemyTank });
+    sim().orderDispatcher.removeListener(&targets);
+}
+
 TEST_F(Selection, FilesEveryOrderUnderTheHexATapMustHitAndPaintsIt)
 {
     ui().selectEntity(static_cast<int32_t>(kTank), false, false);
@@ -412,4 +477,80 @@ TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
             && !sim().entityInfo.canMakeBombingRuns(unit))
             ++expectedMarkers;
     EXPECT_EQ(ui().getHexMarkers()->getShownCount(), expectedMarkers);
+}
+
+TEST_F(NapoleonicTaps, TwoChargesEndingOnOneHexOfferTheirTargetsAndAClickOnOneIssuesIt)
+{
+    // The hussars two hexes west of an empty hex whose north-east and south-east neighbours
+    // hold two enemy lines, away from every other unit.
+    const int32_t end = hexAt(9, 10);
+    const staticmodel::Hex* endHex = world().getHex(end);
+    ASSERT_NE(endHex, nullptr);
+    // Its neighbours by where they lie: the one due west, and the two east of it.
+    const staticmodel::Hex* west = nullptr;
+    std::vector<int32_t> east;
+    for (int d = 0; d < 6; ++d) {
+        const staticmodel::Hex* next = endHex->getNeighbour(d);
+        ASSERT_NE(next, nullptr) << d;
+        const engine::Vec2 by = next->getPosition() - endHex->getPosition();
+        if (by.x < 0 && std::fabs(by.y) < 1e-3f)
+            west = next;
+        else if (by.x > 0 && std::fabs(by.y) > 1e-3f)
+            east.push_back(next->getIndex());
+    }
+    ASSERT_NE(west, nullptr);
+    ASSERT_EQ(east.size(), 2u);
+    const staticmodel::Hex* start = nullptr;
+    for (int d = 0; d < 6; ++d) {
+        const staticmodel::Hex* next = west->getNeighbour(d);
+        if (next && next->getPosition().x < west->getPosition().x - 0.5f
+            && std::fabs(next->getPosition().y - west->getPosition().y) < 1e-3f)
+            start = next;
+    }
+    ASSERT_NE(start, nullptr);
+    place(kHussars, start->getIndex());
+    const int32_t firstTarget = east[0];
+    const int32_t secondTarget = east[1];
+    place(kEnemyLine, firstTarget);
+    place(kEnemyLine2, secondTarget);
+    seeEverything();
+    tap(hexOf(kHussars));
+    ASSERT_EQ(player().getSelected(), static_cast<int32_t>(kHussars));
+    // Both charges are offered and end on the empty hex.
+    int endingThere = 0;
+    for (const auto& possible : player().getList())
+        if (possible->order->type() == OrderType::Charge) {
+            const auto& charge = static_cast<const orders::ChargeOrder&>(*possible->order);
+            if (static_cast<int32_t>(charge.getChargeHex()) == end
+                && (charge.getTarget() == kEnemyLine || charge.getTarget() == kEnemyLine2))
+                ++endingThere;
+        }
+    ASSERT_EQ(endingThere, 2);
+
+    // A click on the shared end hex: both targets offered with the path, nothing issued.
+    tap(end);
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(player().getSelected(), static_cast<int32_t>(kHussars));
+    std::set<int32_t> offered;
+    for (const auto& [hex, possible] : ui().getAlternateOrdersByHex()) {
+        offered.insert(hex);
+        EXPECT_EQ(possible->order->type(), OrderType::Charge);
+        EXPECT_EQ(static_cast<int32_t>(static_cast<const orders::ChargeOrder&>(*possible->order).getChargeHex()),
+            end);
+    }
+    EXPECT_EQ(offered, (std::set<int32_t> { firstTarget, secondTarget }));
+    EXPECT_EQ(ui().getPathArrows()->getTargets(), offered);
+    ASSERT_FALSE(ui().getPathArrows()->getPath().empty());
+    EXPECT_EQ(ui().getPathArrows()->getPath().back(), end);
+    EXPECT_EQ(ui().getHighlightLayer()->getHighlightedHexes(), offered);
+
+    // A click on one target issues the charge that ends on the chosen hex, against it.
+    tap(secondTarget);
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_EQ(received[0]->type(), OrderType::Charge);
+    const auto& issued = static_cast<const orders::ChargeOrder&>(*received[0]);
+    EXPECT_EQ(issued.entity(), kHussars);
+    EXPECT_EQ(issued.getTarget(), kEnemyLine2);
+    EXPECT_EQ(static_cast<int32_t>(issued.getChargeHex()), end);
+    EXPECT_TRUE(ui().getAlternateOrdersByHex().empty());
 }

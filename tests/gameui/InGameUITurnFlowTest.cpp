@@ -1,18 +1,27 @@
 // The hub's answers to the game's flow on crossroads: whether a unit stays selected after
 // its action, planned fire issued without a click, the view at each turn's start, and the
-// sound, save and objectives of the game's end, local and over the network.
+// sound, save and objectives of the game's end, local and over the network; and a volley of
+// the space-era test mod that goes on without a click.
 #include "support/NetworkReplay.h"
 #include "support/HubTapBed.h"
 
+#include "support/EraHubBed.h"
+
 #include "components/ActionPointsComponent.h"
 #include "components/PlanComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "core/SavedGamePaths.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/EndTurnButton.h"
+#include "orders/PossibleRangedAttacks.h"
+#include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "sound/SoundManager.h"
+#include "staticmodel/Hex.h"
+#include "systems/ReplaySystem.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -40,6 +49,19 @@ protected:
                     return next->getIndex();
         }
         return -1;
+    }
+};
+
+class SpaceVolley : public testsupport::EraHubBed
+{
+protected:
+    SpaceVolley()
+        : testsupport::EraHubBed("space", "outpost")
+    {
+    }
+    void raiseActionCompleted()
+    {
+        h.sim.eventManager.raise(scripting::EventData(scripting::EventId::ActionCompleted));
     }
 };
 
@@ -193,5 +215,81 @@ TEST_F(TurnFlow, ANetworkGameOverSavesNothingAndWaitsForTheReplayToCatchUp)
         for (int frame = 0; frame < gameui::InGameUI::kObjectivesDelayFrames; ++frame)
             sim().timer.tickFrame();
         EXPECT_EQ(h.windows.isWindowOpen("objectives"), c.opens) << c.name;
+    }
+}
+
+TEST_F(SpaceVolley, AVolleyGoesOnAtItsLastTargetWhileTheGroupsShotsHaveEffect)
+{
+    constexpr uint32_t kTroopers = 10;
+    constexpr uint32_t kRaiders = 20;
+    constexpr uint32_t kOtherTroopers = 11;
+    // The raiders three hexes east of the troopers, in their guns' reach.
+    const staticmodel::Hex* at = world().getHex(hexOf(kTroopers));
+    for (int step = 0; step < 3; ++step) {
+        const staticmodel::Hex* next = nullptr;
+        for (int d = 0; d < 6; ++d) {
+            const staticmodel::Hex* n = at->getNeighbour(d);
+            if (n && n->getPosition().x > at->getPosition().x + 0.5f
+                && std::fabs(n->getPosition().y - at->getPosition().y) < 1e-3f)
+                next = n;
+        }
+        ASSERT_NE(next, nullptr) << step;
+        at = next;
+    }
+    place(kRaiders, at->getIndex());
+    seeEverything();
+    ui().selectEntity(static_cast<int32_t>(kTroopers), false, false);
+    ASSERT_EQ(player().getSelected(), static_cast<int32_t>(kTroopers));
+    // The group of a shot of effect at the raiders: the volley's group.
+    int32_t group = -1;
+    for (const auto& possible : player().getList())
+        if (possible->order->type() == OrderType::RangedAttack && group < 0
+            && static_cast<const orders::PossibleRangedAttack&>(*possible).effectiveness > 1.1920929e-7f) {
+            const auto& shot = static_cast<const orders::RangedAttackOrder&>(*possible->order);
+            if (shot.getTarget() != kRaiders)
+                continue;
+            const auto* weapons = h.sim.entityManager.peek<components::RangedWeaponComponent>(kTroopers);
+            ASSERT_NE(weapons, nullptr);
+            ASSERT_LT(shot.getWeaponIndex(), weapons->links.size());
+            group = weapons->links[shot.getWeaponIndex()].group;
+        }
+    ASSERT_GE(group, 0) << "the troopers have no shot of effect at the raiders";
+
+    systems::ReplaySystem& replay = h.sim.replaySystem;
+    struct Case {
+        const char* name;
+        uint32_t attacker;
+        uint32_t defender;
+        bool remoteReplay;
+        bool continues;
+    };
+    for (const Case& c : {
+             Case { "another unit fired last", kOtherTroopers, kRaiders, false, false },
+             Case { "its last target is none it can shoot", kTroopers, kOtherTroopers, false, false },
+             Case { "during the replay of a remote turn", kTroopers, kRaiders, true, false },
+             // Last: the shot handed on keeps the unit busy.
+             Case { "the last attacker at its last target", kTroopers, kRaiders, false, true },
+         }) {
+        received.clear();
+        ui().selectEntity(static_cast<int32_t>(kTroopers), false, false);
+        replay.setLastRangedAttacker(c.attacker);
+        replay.setLastRangedDefender(c.defender);
+        replay.setLastRangedWeaponGroup(group);
+        replay.setReplayingRemoteTurn(c.remoteReplay);
+        raiseActionCompleted();
+        replay.setReplayingRemoteTurn(false);
+        if (c.continues) {
+            ASSERT_EQ(received.size(), 1u) << c.name;
+            ASSERT_EQ(received[0]->type(), OrderType::RangedAttack) << c.name;
+            const auto& shot = static_cast<const orders::RangedAttackOrder&>(*received[0]);
+            EXPECT_EQ(shot.entity(), kTroopers) << c.name;
+            EXPECT_EQ(shot.getTarget(), kRaiders) << c.name;
+            const auto* weapons = h.sim.entityManager.peek<components::RangedWeaponComponent>(kTroopers);
+            EXPECT_EQ(weapons->links[shot.getWeaponIndex()].group, group) << c.name;
+            // The volley's unit stays selected.
+            EXPECT_EQ(player().getSelected(), static_cast<int32_t>(kTroopers)) << c.name;
+        } else {
+            EXPECT_TRUE(received.empty()) << c.name;
+        }
     }
 }

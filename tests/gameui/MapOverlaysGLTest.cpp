@@ -127,6 +127,8 @@ TEST_F(MapOverlaysGL, ATanksOptionsReachAndRingOnCrossroads)
     ASSERT_GE(tank, 0);
     player->selectEntity(tank);
     player->update();
+    // The overlays are driven directly, past the hub's selection: the status line is told.
+    ui->updateStatusText();
     gameui::HexHighlightLayer::OrderTable table;
     for (const auto& possible : player->getList()) {
         if (!possible || !possible->order || possible->order->entity() != static_cast<uint32_t>(tank))

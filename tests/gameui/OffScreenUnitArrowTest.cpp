@@ -4,12 +4,14 @@
 #include "gameui/OffScreenUnitArrow.h"
 
 #include "components/BehaviourTreeComponent.h"
+#include "components/ComponentType.h"
 #include "components/SelectableComponent.h"
 #include "gameui/InGameUI.h"
 #include "menuui/WindowManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "state/EntityManager.h"
 #include "support/GameInputBed.h"
 
 #include <algorithm>
@@ -171,4 +173,52 @@ TEST_F(OffScreenUnitArrowTest, SeveralUnitsPullTheArrowTowardsTheirDistanceWeigh
     EXPECT_NEAR(arrow->getTarget().x, expected.x, 1e-4f);
     EXPECT_NEAR(arrow->getTarget().y, expected.y, 1e-4f);
     EXPECT_NEAR(arrow->getAngle(), std::atan2(expected.y - centre.y, expected.x - centre.x), 1e-5f);
+}
+
+TEST_F(OffScreenUnitArrowTest, OnlyTheFiftyNearestUnitsPullTheArrow)
+{
+    keepIdle(1);
+    lookWest();
+    const engine::Vec2 centre = camera().getCentre();
+    const float x = eastX();
+    const float rowStep
+        = world->getHex(world->getColumns())->getPosition().y - world->getHex(0)->getPosition().y;
+    // One unit nearest, 49 a little farther, ten farther still: the fifty nearest end on the
+    // 49, which weigh nothing, so the arrow points at the nearest alone. Were the ten counted,
+    // the 49 would weigh something and pull it away.
+    const engine::Vec2 nearest(x, centre.y);
+    const engine::Vec2 middle(x, centre.y + 4 * rowStep);
+    const engine::Vec2 far(x, centre.y - 6 * rowStep);
+    const auto distance = [&centre](engine::Vec2 p) { return std::hypot(p.x - centre.x, p.y - centre.y); };
+    ASSERT_LT(distance(nearest), distance(middle));
+    ASSERT_LT(distance(middle), distance(far));
+    for (const engine::Vec2& p : { nearest, middle, far }) {
+        ASSERT_NE(world->getHexAt(p), nullptr);
+        ASSERT_FALSE(camera().isOnScreen(p));
+    }
+    placeUnit(own[0], nearest);
+    // Copies of the idle unit, component by component.
+    std::vector<uint32_t> copies;
+    for (int i = 0; i < 59; ++i) {
+        const uint32_t id = entities().allocateEntityId(false);
+        ASSERT_NE(id, state::kNoEntity);
+        for (size_t t = 0; t < components::kComponentTypeCount; ++t) {
+            const auto& table = entities().getComponents(static_cast<components::ComponentType>(t));
+            const auto found = table.find(own[0]);
+            if (found != table.end())
+                entities().addComponent(found->second->clone(), id);
+        }
+        entities().setBlueprint(id, entities().getBlueprint(own[0]));
+        placeUnit(id, i < 49 ? middle : far);
+        copies.push_back(id);
+    }
+    arrow->update();
+    ASSERT_TRUE(arrow->isShown());
+    EXPECT_FLOAT_EQ(arrow->getTarget().x, nearest.x);
+    EXPECT_FLOAT_EQ(arrow->getTarget().y, nearest.y);
+    // One of the 49 done: the fiftieth nearest is one of the ten, and the 48 weigh something.
+    entities().get<components::BehaviourTreeComponent>(copies[0])->ordersDisabled = true;
+    arrow->update();
+    ASSERT_TRUE(arrow->isShown());
+    EXPECT_GT(std::fabs(arrow->getTarget().y - nearest.y), 1e-3f) << "the middle units pull the arrow now";
 }

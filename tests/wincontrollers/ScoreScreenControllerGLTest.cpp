@@ -6,6 +6,8 @@
 #include "components/TurnCounterComponent.h"
 #include "state/NewGameSetup.h"
 #include "support/WindowPictureTest.h"
+#include "t2d/engineutils/WidgetUtils.h"
+#include "wincontrollers/WindowController.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -65,6 +67,15 @@ TEST_F(ScoreScreenControllerWindow, TheObjectivesAndEachOutcomesScoreScreen)
     ASSERT_TRUE(startOutpost());
     windows().showWindow("objectives");
     frames(2);
+    // The icon, at the art's scale, ends before its text begins.
+    auto* objectives = windows().getWindowController<wincontrollers::WindowController>("objectives");
+    ASSERT_NE(objectives, nullptr);
+    engine::Node* icon = t2d::utils::findNodeByName(objectives->getRootNode(), "objective_image0");
+    engine::Node* text = t2d::utils::findNodeByName(objectives->getRootNode(), "objective0");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(icon->isVisible());
+    EXPECT_LE(icon->getBoundingBox().getMaxX(), text->getBoundingBox().getMinX());
     expectPicture("objectives-play");
     windows().closeWindow("objectives");
     frames(1);

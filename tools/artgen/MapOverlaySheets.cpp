@@ -4,6 +4,7 @@
 #include "engine/FileUtils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
@@ -119,6 +120,77 @@ engine::Image arrowMask(int scale)
     return toMask(canvas);
 }
 
+// The movement path's pieces are drawn on a regular hex (64 wide), so that turning them by
+// sixths of a circle before the map's flattening keeps them on the hex; side k is the side of
+// neighbour direction k (0 north-east, then clockwise), a piece at rotation 0 enters by side 0.
+constexpr int kPathTileWidth = 64;
+constexpr int kPathTileHeight = 74;
+
+Vec2 pathSideMidpoint(int side, float w, float h)
+{
+    return (overlayCorner(side, w, h) + overlayCorner(side + 1, w, h)) * 0.5f;
+}
+
+// One piece of the path: a band from side `from` through the centre to side `to` (-1: it
+// ends at the centre with a round cap), with an arrow head on side `to` when `head` is set.
+// `outline` draws the wider black piece that lies under the white one.
+engine::Image pathPiece(int scale, int from, int to, bool head, bool outline)
+{
+    const float s = static_cast<float>(scale);
+    const float w = static_cast<float>(kPathTileWidth * scale), h = static_cast<float>(kPathTileHeight * scale);
+    Canvas canvas(kPathTileWidth * scale, kPathTileHeight * scale);
+    const Vec2 centre(w * 0.5f, h * 0.5f);
+    const float band = (outline ? 12.0f : 7.0f) * s;
+    const Vec2 start = pathSideMidpoint(from, w, h);
+    Vec2 end = to < 0 ? centre : pathSideMidpoint(to, w, h);
+    Vec2 towards = end - centre;
+    const float reach = std::sqrt(towards.x * towards.x + towards.y * towards.y);
+    if (head && reach > 0.0f) {
+        // The band stops short of the side, where the head's base lies.
+        towards = towards * (1.0f / reach);
+        end = end - towards * (12.0f * s);
+    }
+    // A quadratic curve through the centre's pull: straight when the sides face each other.
+    Vec2 last = start;
+    for (int i = 1; i <= 24; ++i) {
+        const float t = static_cast<float>(i) / 24.0f;
+        const float u = 1.0f - t;
+        const Vec2 p = start * (u * u) + centre * (2.0f * u * t) + end * (t * t);
+        canvas.drawLine(last, p, band, kFull);
+        canvas.fillCircle(p, band * 0.5f, kFull);
+        last = p;
+    }
+    if (to < 0)
+        canvas.fillCircle(centre, band * (outline ? 0.9f : 0.85f), kFull);
+    if (head && reach > 0.0f) {
+        const Vec2 across(-towards.y, towards.x);
+        const float half = (outline ? 13.0f : 10.0f) * s;
+        const Vec2 tip = pathSideMidpoint(to, w, h) + towards * ((outline ? 1.0f : -1.5f) * s);
+        const Vec2 base = end - towards * ((outline ? 2.0f : 0.0f) * s);
+        canvas.fillPolygon({ base + across * half, tip, base - across * half }, kFull);
+    }
+    return toMask(canvas);
+}
+
+// The pieces named by the path layer: "0" straight, "1" gentle turn, "2" sharp turn, "3"
+// start, "4" straight head, "5" turning head and "5-f" its mirror, each with its black "t".
+void addPathArrowPieces(SheetWriter& sheet, int scale)
+{
+    struct Piece {
+        const char* white;
+        const char* black;
+        int from;
+        int to;
+        bool head;
+    };
+    for (const Piece& p : { Piece { "0", "0t", 0, 3, false }, Piece { "1", "1t", 0, 2, false },
+             Piece { "2", "2t", 0, 1, false }, Piece { "3", "3t", 0, -1, false }, Piece { "4", "4t", 0, 3, true },
+             Piece { "5", "5t", 2, 0, true }, Piece { "5-f", "5t-f", 3, 5, true } }) {
+        sheet.add(fmt::format("core-ingame-alpha/arrow{}.png", p.white), pathPiece(scale, p.from, p.to, p.head, false));
+        sheet.add(fmt::format("core-ingame-alpha/arrow{}.png", p.black), pathPiece(scale, p.from, p.to, p.head, true));
+    }
+}
+
 // The height of the ground under a hex's mask for a not-lower mask: full on the hex's own
 // level, falling to nothing towards each lower neighbour's side over the outer half.
 engine::Image heightMask(int scale, uint32_t notLower)
@@ -167,6 +239,7 @@ bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale)
     for (uint32_t mask = 0; mask < 63; ++mask)
         alpha.add(fmt::format("core-ingame-alpha/outline{:02}.png", mask), outlineMask(scale, mask));
     alpha.add("core-ingame-alpha/off-screen-unit-arrow.png", arrowMask(scale));
+    addPathArrowPieces(alpha, scale);
     SheetWriter heights(false);
     for (uint32_t mask = 0; mask < 64; ++mask)
         heights.add(fmt::format("core-ingame-alpha-height/height{:02}.png", mask), heightMask(scale, mask));

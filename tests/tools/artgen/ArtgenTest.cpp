@@ -182,6 +182,13 @@ TEST(Artgen, SheetsHoldTheTilesTheModReadsInBothResolutions)
 
         // Widget pictures and the default button images, twice as large in HD.
         const float scale = c.tileWidth / 64;
+        // The path arrow's pieces, white and black, on a regular hex that turns onto itself.
+        ASSERT_TRUE(frames.addSpriteFramesWithFile("core-ingame-alpha.plist"));
+        for (const char* piece : { "0", "0t", "1", "1t", "2", "2t", "3", "3t", "4", "4t", "5", "5t", "5-f", "5t-f" }) {
+            SpriteFrame* f = frames.getSpriteFrameByName(std::string("core-ingame-alpha/arrow") + piece + ".png");
+            ASSERT_NE(f, nullptr) << c.folder << piece;
+            EXPECT_EQ(f->getOriginalSizeInPixels(), Size(64 * scale, 74 * scale)) << piece;
+        }
         ASSERT_TRUE(frames.addSpriteFramesWithFile("ui-sample/ui-sample.plist"));
         for (const auto& [name, w, h] : { std::tuple { "button-normal.png", 64.0f, 24.0f },
                  std::tuple { "panel.png", 24.0f, 24.0f }, std::tuple { "slider-ball.png", 16.0f, 16.0f } }) {

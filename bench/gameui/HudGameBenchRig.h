@@ -1,0 +1,157 @@
+// The whole game with its HUD, as the program builds it, for the in-game interface's
+// benchmarks: crossroads or the generated 100 x 100 scenario at 1280 x 800, side 1 played by
+// the computer, the first turn's opening steps run and the objectives closed. Headless, or
+// in a window on SDL's offscreen driver (the software renderer) when the frame drawn is
+// what is measured. The Library is a scratch folder of its own.
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/GameObjects.h"
+#include "app/Session.h"
+#include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
+#include "components/ComponentType.h"
+#include "core/LaunchOptionsParser.h"
+#include "engine/Application.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/window/WindowBackend.h"
+#include "gameui/InGameUI.h"
+#include "gameui/PulseValue.h"
+#include "menuui/WindowManager.h"
+#include "orders/PossibleOrders.h"
+#include "state/EntityManager.h"
+#include "state/NewGameSetup.h"
+#include "t2d/utils/Files.h"
+
+#include "BenchSupport.h"
+#include "core/LargeScenario.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace benchsupport
+{
+
+struct HudBenchGame {
+    enum class Map { Crossroads, Large, Hill112 };
+
+    // window: draw in a window on the offscreen driver (the draw is then part of a frame).
+    HudBenchGame(Map map, bool window)
+        : home(scratch("home"))
+        , tree(scratch("tree"))
+        , application(window ? makeWindowBackend() : engine::createHeadlessBackend())
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        const std::string sample = t2d::utils::getExecutableDirectory();
+        std::string resources = sample;
+        if (map == Map::Large) {
+            resources = writeLargeScenarioTree(sample, tree);
+            if (fs::exists(sample + "cs") && !fs::exists(tree + "cs"))
+                fs::create_directory_symlink(fs::canonical(sample + "cs"), tree + "cs");
+        }
+        const char* args[] = { "tessel", window ? "--windowed" : "--headless", "--screen-res", "1280x800",
+            "--ai-sides", "1" };
+        if (parser.parse(6, args) != core::LaunchOptionsParser::Outcome::Run)
+            return;
+        failure.clear();
+        delegate = std::make_unique<app::AppDelegate>(parser.options(), resources);
+        if (!delegate->applicationDidFinishLaunching(application)) {
+            failure = "the game did not start";
+            return;
+        }
+        application.getDirector().startAnimation();
+        game = delegate->getGame();
+        game->simulation->playerManager.setLocalPlayerId(0);
+        const char* path = map == Map::Large ? "data/scenarios/large/state.json"
+            : map == Map::Hill112             ? "data/scenarios/hill-112/state.json"
+                                              : "data/scenarios/crossroads/state.json";
+        // Hill-112 opens with the other side's turn; what is measured there is only drawn.
+        const bool ownTurn = map != Map::Hill112;
+        int loaded = -1;
+        game->simulation->session.startGame(
+            path, "", state::NewGameSetup {}, [&loaded](bool ok) { loaded = ok ? 1 : 0; });
+        for (int i = 0; i < 2000 && (loaded < 0 || (ownTurn && !playing())); ++i)
+            application.runFrame();
+        if (loaded != 1) {
+            failure = "the scenario did not load";
+            return;
+        }
+        // The first turn's opening steps, then the map without the objectives over it.
+        for (int i = 0; i < 30; ++i)
+            application.runFrame();
+        game->windowManager->closeWindow("objectives");
+        application.runFrame();
+        if (ownTurn && !playing())
+            failure = "the local side's turn did not begin";
+        else if (!game->inGameUI->getRingsA())
+            failure = "the game has no HUD";
+    }
+    ~HudBenchGame()
+    {
+        if (game)
+            game->simulation->session.unload();
+        delegate.reset();
+        std::filesystem::remove_all(home);
+        std::filesystem::remove_all(tree);
+    }
+    HudBenchGame(const HudBenchGame&) = delete;
+    HudBenchGame& operator=(const HudBenchGame&) = delete;
+
+    bool ok() const { return game && failure.empty(); }
+    gameui::InGameUI& ui() { return *game->inGameUI; }
+
+    bool playing()
+    {
+        const orders::PossibleOrders* local = game->simulation->playerManager.getLocalPlayer();
+        std::set<uint32_t> active;
+        if (local)
+            local->collectActiveEntities(active, false, true);
+        return !active.empty();
+    }
+
+    // The first unit of side 0 made from the blueprint; -1 when there is none.
+    int32_t findUnit(const std::string& blueprint)
+    {
+        state::EntityManager& entities = game->simulation->entityManager;
+        for (const auto& [id, component] : entities.getComponents(components::ComponentType::Allegiance)) {
+            const components::Blueprint* made = entities.getBlueprint(id);
+            if (made && made->getName() == blueprint
+                && static_cast<const components::AllegianceComponent&>(*component).side == 0)
+                return static_cast<int32_t>(id);
+        }
+        return -1;
+    }
+
+    // The blinking at rest, so that a drawn frame does not depend on how fast frames ran.
+    void settlePulse() { ui().getPulse().reset(); }
+
+    static std::string scratch(const char* name)
+    {
+        return (std::filesystem::temp_directory_path()
+                   / (std::string("tessel-hud-bench-") + name + "-" + std::to_string(getpid())))
+                   .string()
+            + "/";
+    }
+    static std::unique_ptr<engine::Backend> makeWindowBackend()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        return engine::createWindowBackend();
+    }
+
+    QuietLogger quiet;
+    std::string home;
+    std::string tree;
+    core::LaunchOptionsParser parser;
+    engine::Application application;
+    std::unique_ptr<app::AppDelegate> delegate;
+    app::GameObjects* game = nullptr;
+    std::string failure = "the launch options were refused";
+};
+
+} // namespace benchsupport

@@ -1,0 +1,108 @@
+// A scenario of a test mod of another era started through the session with the game's own
+// HUD, side 0 local in its first turn: taps at hex centres, units put on hexes, every hex
+// seen, and the orders the dispatcher stores kept as they come. The hub's tests of other
+// eras run on it.
+#pragma once
+
+#include "app/SessionTestSupport.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/SettingsKeys.h"
+#include "gameui/InGameUI.h"
+#include "orders/Order.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/PossibleOrders.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+
+// A test mod copied into a fresh folder beside the sample's art, as a game folder.
+struct EraModFolder {
+    explicit EraModFolder(const std::string& mod)
+    {
+        namespace fs = std::filesystem;
+        fs::copy(fixturePath("mods/" + mod), folder.path(), fs::copy_options::recursive);
+        fs::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
+    }
+    std::string root() const { return folder.str() + "/"; }
+
+    TempDir folder;
+};
+
+// The scenario of a test mod started with side 0 local, in its first turn, every hex seen.
+class EraHubBed : public testing::Test
+{
+protected:
+    EraHubBed(const std::string& mod, const std::string& scenario)
+        : folder(mod)
+        , h(folder.root(), { (binaryDir() / "cs").string() + "/" })
+        , scenario_(scenario)
+    {
+    }
+
+    void SetUp() override
+    {
+        for (const char* sheet : { "core-ingame-alpha.plist", "core-ingame-alpha-height.plist",
+                 "core-ingame-la8.plist", "core-ingame-4444/core-ingame-4444.plist" })
+            ASSERT_TRUE(h.rig.spriteFrames.addSpriteFramesWithFile(sheet)) << sheet;
+        h.sim.playerManager.setLocalPlayerId(0);
+        ASSERT_TRUE(h.start("data/scenarios/" + scenario_ + "/state.json"));
+        for (int i = 0; i < 10 && h.turnCounter().stage != components::TurnCounterStage::Playing; ++i)
+            h.sim.speedController.update(true);
+        ASSERT_EQ(h.turnCounter().stage, components::TurnCounterStage::Playing);
+        ASSERT_EQ(h.turnCounter().phasingSide, 0u);
+        ASSERT_NE(ui().getViewingPlayer(), nullptr);
+        // The orders go out at once: no analysis waits for a second click.
+        h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
+        h.sim.orderDispatcher.addListener(
+            this, [this](const orders::Order& order, uint32_t, int) { received.push_back(order.clone()); });
+    }
+    void TearDown() override { h.sim.orderDispatcher.removeListener(this); }
+
+    gameui::InGameUI& ui() { return h.ui; }
+    orders::PossibleOrders& player() { return *ui().getViewingPlayer(); }
+    const staticmodel::World& world() { return *ui().getWorld(); }
+    int32_t hexOf(uint32_t entity) { return h.sim.positionInfo.getHexIndex(entity); }
+    int32_t hexAt(int column, int row) { return row * world().getColumns() + column; }
+    void place(uint32_t unit, int32_t hex)
+    {
+        auto* position = h.sim.entityManager.get<components::PositionComponent>(unit);
+        ASSERT_NE(position, nullptr);
+        position->x = world().getHex(hex)->getPosition().x;
+        position->y = world().getHex(hex)->getPosition().y;
+        h.sim.entityManager.notifyEntityChanged(unit);
+        h.sim.positionInfo.invalidate();
+        ASSERT_EQ(hexOf(unit), hex);
+    }
+    void seeEverything()
+    {
+        auto* side = h.sim.entityManager.get<components::SideComponent>(0);
+        ASSERT_NE(side, nullptr);
+        side->visibility.assign(static_cast<size_t>(world().getHexCount()), true);
+    }
+    void tap(int32_t hex)
+    {
+        const engine::Vec2 spacing = h.sim.mod.getHexSpacing();
+        const engine::Vec2 at = world().getHex(hex)->getPosition();
+        ui().handleTap(engine::Vec2(at.x * spacing.x, at.y * spacing.y), false, false, 0.1f);
+    }
+
+    EraModFolder folder;
+    sessiontest::SessionHarness h;
+    std::vector<std::shared_ptr<orders::Order>> received;
+
+private:
+    std::string scenario_;
+};
+
+} // namespace testsupport
