@@ -41,12 +41,13 @@ engine::Image spaceValueBar(int scale, int segments, Rgba colour)
     return canvas.toImage();
 }
 
-// A 24 x 24 icon: a disc in the colour with a mark of the kind (0 a ring, 1 a cross, 2 a
-// diamond, 3 a bar), dimmed when fired, with a light rim when chosen.
-engine::Image spaceIcon(int scale, Rgba colour, int mark, bool shot, bool selected)
+// A size x size icon (drawn on a 24-point grid): a disc in the colour with a mark of the
+// kind (0 a ring, 1 a cross, 2 a diamond, 3 a bar), dimmed when fired, with a light rim
+// when chosen.
+engine::Image spaceIcon(int scale, Rgba colour, int mark, bool shot, bool selected, int size = 24)
 {
-    const float s = static_cast<float>(scale);
-    Canvas canvas(24 * scale, 24 * scale);
+    const float s = static_cast<float>(scale * size) / 24.0f;
+    Canvas canvas(size * scale, size * scale);
     const Vec2 c(12 * s, 12 * s);
     if (selected)
         canvas.fillCircle(c, 11.5f * s, Rgba { 250, 240, 200, 255 });
@@ -108,7 +109,7 @@ bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale)
             for (const bool selected : { false, true })
                 add(fmt::format(
                         "icon-{}{}{}.png", icon.kind, shot ? "-shot" : "", selected ? "-selected" : ""),
-                    spaceIcon(scale, icon.colour, icon.mark, shot, selected));
+                    spaceIcon(scale, icon.colour, icon.mark, shot, selected, 12));
     add("panel-weapon.png", spacePlate(32, 32, scale, dark, rim, 2.0f));
     add("panel-weapon-selected.png", spacePlate(32, 32, scale, chosen, Rgba { 250, 240, 200, 255 }, 2.0f));
     add("panel-weapon-off.png", spacePlate(32, 32, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
