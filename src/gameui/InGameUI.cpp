@@ -54,15 +54,16 @@
 #include "gameui/PhasingPlayerFlag.h"
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
-#include "gameui/ScenarioInfoPanel.h"
 #include "gameui/RadarDotLayer.h"
 #include "gameui/RallyButton.h"
+#include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectedUnitInfo.h"
 #include "gameui/SelectedUnitPanel.h"
 #include "gameui/SelectionRing.h"
 #include "gameui/SideBlueprintList.h"
 #include "gameui/SidePanels.h"
+#include "gameui/SpaceStatViews.h"
 #include "gameui/StackManager.h"
 #include "gameui/StatusLine.h"
 #include "gameui/TerrainView.h"
@@ -484,6 +485,14 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
 
     step("unitPanels");
     buildUnitPanels(root);
+    // The old panel goes first: its commands would shadow the new one's.
+    spaceStatViews_.reset();
+    if (c_.mod.getEra() == staticmodel::Era::Space && tooltips) {
+        step("spaceStatViews");
+        spaceStatViews_ = std::make_unique<SpaceStatViews>(c_.mod, root, c_.entityManager, c_.hudFrames,
+            c_.combatInfo, c_.commandManager, *this, *tooltips, controller.isPhoneLayout(),
+            controller.isTabletLayout(), c_.helpUnitImages);
+    }
     // The weapon, leader, cargo, join, rally, scenario-information and force-march
     // widgets join here as they are drawn.
     step("sidePanels");
@@ -762,6 +771,7 @@ void InGameUI::unload()
     weaponButtons_.reset();
     rallyButton_.reset();
     forceMarchButton_.reset();
+    spaceStatViews_.reset();
     if (endTurnTimer_ != kNone) {
         c_.timer.remove(static_cast<uint32_t>(endTurnTimer_));
         endTurnTimer_ = kNone;
@@ -1076,6 +1086,8 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
     formationButton_->refresh(entity);
     offMapButton_->refresh(kNone);
     selectedUnitInfo_->setEntity(entity);
+    // 15.
+    showSpaceStats(entity);
     // 16.
     terrainView_->showHex(
         entity == kNone ? kNone : c_.positionInfo.getHexIndex(static_cast<uint32_t>(entity)));
@@ -1799,6 +1811,8 @@ void InGameUI::refreshPanels(int32_t exceptEntity)
     if (hexOutline_)
         hexOutline_->showOutline(outlineHexes_);
     c_.facingView.beginChoice(kNone);
+    if (spaceStatViews_)
+        spaceStatViews_->show(kNone, 0, nullptr, false);
     terrainView_->showHex(kNone);
     c_.facingView.refreshTurnButtons();
     // A device variant of the HUD has no room for the panels' backdrop.
@@ -1992,6 +2006,42 @@ void InGameUI::selectWeapon(int32_t index)
     weaponButtons_->selectWeapon(index);
     // The offers follow the weapon now chosen.
     selectEntity(viewingPlayer_->getSelected(), true, false);
+}
+
+void InGameUI::selectRangedWeapon(uint32_t owner, const staticmodel::RangedWeaponSpec* weapon)
+{
+    if (weaponButtons_)
+        selectWeapon(weaponButtons_->findWeapon(owner, weapon));
+}
+
+void InGameUI::selectCloseWeapon()
+{
+    if (!weaponButtons_)
+        return;
+    const int32_t index = weaponButtons_->findCloseWeapon();
+    if (index >= 0)
+        selectWeapon(index);
+}
+
+void InGameUI::showSpaceStats(int32_t entity)
+{
+    if (!spaceStatViews_ || !weaponButtons_)
+        return;
+    // The melee card reads out of range while the unit it is chosen for has no close order.
+    bool outOfRange = false;
+    if (entity != kNone && spaceStatViews_->isMeleeChosen()) {
+        const auto* allegiance
+            = c_.entityManager.peek<components::AllegianceComponent>(static_cast<uint32_t>(entity));
+        const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+        bool closeOrder = false;
+        if (viewingPlayer_)
+            for (const auto& possible : viewingPlayer_->getList())
+                closeOrder = closeOrder || tapIsOfType(possible, orders::OrderType::Melee)
+                    || tapIsOfType(possible, orders::OrderType::Charge);
+        outOfRange = allegiance && counter && allegiance->side == counter->phasingSide && !closeOrder;
+    }
+    spaceStatViews_->show(entity, weaponButtons_->getSelectedWeaponGroup(),
+        weaponButtons_->getSelectedRangedWeapon(), outOfRange);
 }
 
 void InGameUI::showForces(bool own)

@@ -92,6 +92,7 @@ namespace staticmodel
 class BlueprintHelp;
 class Hex;
 class Mod;
+class RangedWeaponSpec;
 class World;
 } // namespace staticmodel
 namespace staticview
@@ -153,6 +154,7 @@ class SelectionRing;
 class SidePanels;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
+class SpaceStatViews;
 class StackManager;
 class StatusLine;
 class TerrainView;
@@ -290,6 +292,9 @@ public:
     void selectNextEntity();
     void selectNextEntitySequential(uint32_t direction);
     void selectWeapon(int32_t index);
+    // The Space panels' weapon cards: the weapon of that owner and spec, the close weapon.
+    void selectRangedWeapon(uint32_t owner, const staticmodel::RangedWeaponSpec* weapon);
+    void selectCloseWeapon();
     void showForces(bool own);
     void rallyUnit();
     void forceMarch();
@@ -357,6 +362,7 @@ public:
     UnitWeaponsPanel* getUnitWeaponsPanel() const { return unitWeapons_.get(); }
     FullWeaponsView* getFullWeaponsView() const { return fullWeapons_.get(); }
     SelectedUnitPanel* getSelectedUnitPanel() const { return selectedUnitPanel_.get(); }
+    SpaceStatViews* getSpaceStatViews() const { return spaceStatViews_.get(); }
     SelectedUnitInfo& getSelectedUnitInfo() const { return *selectedUnitInfo_; }
     UnitTab* getUnitTab() const { return unitTab_.get(); }
     ScenarioInfoPanel* getScenarioInfo() const { return scenarioInfo_.get(); }
@@ -390,6 +396,8 @@ private:
     void buildUnitPanels(engine::ui::Widget& root);
     // The selected unit's panels, weapon lists and info button for a selection (-1: none).
     void showUnitPanels(int32_t entity);
+    // The Space panel follows a selection (-1: none).
+    void showSpaceStats(int32_t entity);
     void openObjectivesAtStart();
     // The HUD's action and weapon buttons follow the selected entity (-1: none).
     void refreshHudButtons(int32_t entity);
@@ -449,6 +457,7 @@ private:
     std::unique_ptr<UnitWeaponsPanel> unitWeapons_;
     std::unique_ptr<FullWeaponsView> fullWeapons_;
     std::unique_ptr<SelectedUnitPanel> selectedUnitPanel_;
+    std::unique_ptr<SpaceStatViews> spaceStatViews_;
     std::unique_ptr<UnitTab> unitTab_;
     std::unique_ptr<ScenarioInfoPanel> scenarioInfo_;
     std::vector<std::unique_ptr<PulsingSprite>> pulsingSprites_;

@@ -242,7 +242,13 @@ void Mod::readSettingKeys(const rapidjson::Value& document)
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (!member.value.IsNumber())
                 failModData(memberPath("statMaxima", name.c_str()), "must be a number");
-            presentation_.statMaxima[name] = static_cast<float>(member.value.GetDouble());
+            const auto maximum = static_cast<float>(member.value.GetDouble());
+            // Stats are divided by their maximum: one of 0 or below would give endless bars.
+            if (!(maximum > 0)) {
+                logger_log(3, "Mod: stat maximum '%s' must be above 0, using 5", name.c_str());
+                continue;
+            }
+            presentation_.statMaxima[name] = maximum;
         }
     }
     presentation_.fogOfWarAnimations = readNameList(document, "fogOfWarAnimations");

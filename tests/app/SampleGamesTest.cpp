@@ -361,9 +361,12 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         std::unique_ptr<ModFolderSampleGames> mod;
         if (!scenario.modRoot.empty())
             mod = std::make_unique<ModFolderSampleGames>(scenario.modRoot);
-        // The HUD the game ships, so that the games run under it as a player's would.
-        SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/",
-            { (testsupport::binaryDir() / "cs").string() + "/" });
+        // The HUD the game ships, so that the games run under it as a player's would; a mod
+        // with windows of its own shows those first, as the game does.
+        std::vector<std::string> layouts { (testsupport::binaryDir() / "cs").string() + "/" };
+        if (mod && fs::exists(fs::path(mod->root()) / "cs"))
+            layouts.insert(layouts.begin(), mod->root() + "cs/");
+        SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/", layouts);
         ActionCounterSampleGames actions(h.sim);
         // The scripts' window commands, wired beside the graph as the game wires them.
         drawing::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);

@@ -95,6 +95,9 @@ bool writeScoreScreenSheets(const std::string& resolutionFolder, int scale);
 // "core-ingame-alpha-height" ("height00" .. "height63", the ground under a hex by its
 // not-lower mask), both at the art's root.
 bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale);
+// "core-ingame/space-panels": the Space unit panel's weapon tabs, tab icons, cards, value bars,
+// action buttons, faction and quality icons.
+bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale);
 // The radar dot of "core-ingame-4444".
 engine::Image radarDot(int scale);
 // The stats overlay's icons, the size markers and the planned-attack marker, added
