@@ -30,6 +30,7 @@
 #include "gameui/ActionPointsView.h"
 #include "gameui/AttackHexButton.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/CargoButtons.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/CombatAnalysisToggle.h"
@@ -45,6 +46,9 @@
 #include "gameui/HexHighlightLayer.h"
 #include "gameui/HexMarkers.h"
 #include "gameui/HexOutlineLayer.h"
+#include "gameui/JoinButtons.h"
+#include "gameui/LeaderButtons.h"
+#include "gameui/LoadIntoTransportButton.h"
 #include "gameui/LossesMeterCollection.h"
 #include "gameui/LossesMeterStraight.h"
 #include "gameui/NotificationView.h"
@@ -256,13 +260,12 @@ void InGameUI::registerCommands()
         {}, this);
     commands.addCommand(
         "selectWeapon", [this](unsigned index) { selectWeapon(static_cast<int32_t>(index)); }, {}, this);
-    // The leader, transport and join buttons are not built yet: without them these do nothing.
     commands.addCommand(
-        "mergeLeader", [] {}, {}, this);
+        "mergeLeader", [this] { mergeLeader(); }, {}, this);
     commands.addCommand(
-        "selectLeader", [] {}, {}, this);
+        "selectLeader", [this] { selectLeader(); }, {}, this);
     commands.addCommand(
-        "loadIntoTransport", [] {}, {}, this);
+        "loadIntoTransport", [this] { loadIntoTransport(); }, {}, this);
     commands.addCommand(
         "showFriendlyForces", [this] { showForces(true); }, {}, this);
     commands.addCommand(
@@ -271,7 +274,7 @@ void InGameUI::registerCommands()
         "selectEntity", [this](unsigned entity) { selectEntity(static_cast<int32_t>(entity), false, false); },
         {}, this);
     commands.addCommand(
-        "joinUnit", [](unsigned) {}, {}, this);
+        "joinUnit", [this](unsigned kind) { joinUnit(kind); }, {}, this);
     commands.addCommand(
         "unitTab",
         [this](unsigned index) {
@@ -363,6 +366,9 @@ void InGameUI::scenarioLoaded(
     selectedUnitInfo_->setLocalPlayer(viewingPlayer_);
     phasingFlag_->setLocalPlayer(viewingPlayer_);
     offMapButton_->setGame(viewingPlayer_, &world);
+    setStackButtonsPlayer();
+    if (cargoButtons_)
+        cargoButtons_->setWorld(&world);
     c_.facingView.setPossibleOrders(viewingPlayer_, &world);
     setUpMapOverlays(world);
     radarDots_->setWorld(&world);
@@ -577,12 +583,95 @@ void InGameUI::buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOver
     rallyButton_->refresh(kNone);
     forceMarchButton_ = std::make_unique<ForceMarchButton>(c_.mod, c_.entityManager, &root);
     forceMarchButton_->refresh(kNone);
+    buildStackButtons(root, controller);
+}
+
+void InGameUI::buildStackButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller)
+{
+    leaderButtons_
+        = std::make_unique<LeaderButtons>(c_.mod, c_.entityManager, &root, c_.positionInfo, c_.entityInfo);
+    // The old buttons' commands go before the new ones take the names.
+    cargoButtons_.reset();
+    cargoButtons_ = std::make_unique<CargoButtons>(c_.mod, c_.entityManager, root, c_.hudFrames,
+        c_.commandManager, c_.positionInfo, *this, c_.helpUnitImages);
+    cargoButtons_->setWorld(world_);
+    loadButton_ = std::make_unique<LoadIntoTransportButton>(c_.entityManager, c_.commandManager, &root);
+    joinButtons_ = std::make_unique<JoinButtons>(
+        c_.mod, c_.entityManager, &root, c_.positionInfo, controller.tooltips.get());
+    setStackButtonsPlayer();
+    joinButtons_->hideAll();
+}
+
+void InGameUI::setStackButtonsPlayer()
+{
+    if (leaderButtons_)
+        leaderButtons_->setPossibleOrders(viewingPlayer_);
+    if (cargoButtons_)
+        cargoButtons_->setPossibleOrders(viewingPlayer_);
+    if (loadButton_)
+        loadButton_->setPossibleOrders(viewingPlayer_);
+    if (joinButtons_)
+        joinButtons_->setPossibleOrders(viewingPlayer_);
+}
+
+bool InGameUI::moveKindOffered(uint32_t kind) const
+{
+    const int32_t merge = leaderButtons_ ? leaderButtons_->getMergeMode() : LeaderButtons::kNoMerge;
+    if (kind == LeaderButtons::kLeaderMerge
+        && (merge == LeaderButtons::kLeaderMerge || c_.mod.usesActionPoints()))
+        return true;
+    if (merge != LeaderButtons::kNoMerge)
+        return static_cast<int32_t>(kind) == merge;
+    const bool boarding = loadButton_ && loadButton_->isActive();
+    return kind == (boarding ? LoadIntoTransportButton::kBoardingMove : 0u);
+}
+
+void InGameUI::mergeLeader()
+{
+    if (!viewingPlayer_ || !leaderButtons_ || viewingPlayer_->getSelected() == kNone)
+        return;
+    leaderButtons_->toggleMergeMode();
+    selectEntity(viewingPlayer_->getSelected(), false, false);
+}
+
+void InGameUI::selectLeader()
+{
+    if (!viewingPlayer_ || !leaderButtons_ || viewingPlayer_->getSelected() == kNone)
+        return;
+    leaderButtons_->selectNext();
+    selectEntity(viewingPlayer_->getSelected(), false, false);
+}
+
+void InGameUI::loadIntoTransport()
+{
+    if (!viewingPlayer_ || !loadButton_ || viewingPlayer_->getSelected() == kNone)
+        return;
+    loadButton_->toggle();
+    selectEntity(viewingPlayer_->getSelected(), false, false);
+}
+
+void InGameUI::joinUnit(uint32_t kind)
+{
+    if (!viewingPlayer_ || !joinButtons_ || viewingPlayer_->getSelected() == kNone)
+        return;
+    if (joinButtons_->getMode() == JoinButtons::kJoinMode)
+        joinButtons_->join(static_cast<int32_t>(kind));
+    else if (joinButtons_->getMode() == JoinButtons::kUnjoinMode)
+        joinButtons_->unjoin();
 }
 
 void InGameUI::refreshHudButtons(int32_t entity)
 {
     if (weaponButtons_)
         weaponButtons_->setEntity(entity);
+    if (leaderButtons_)
+        leaderButtons_->refresh(entity);
+    if (cargoButtons_)
+        cargoButtons_->setEntity(entity);
+    if (loadButton_)
+        loadButton_->setEntity(entity);
+    if (joinButtons_)
+        joinButtons_->refresh(entity);
     formationButton_->refresh(entity);
     if (attackHexButton_)
         attackHexButton_->refresh(entity);
@@ -711,6 +800,7 @@ void InGameUI::gameStarted()
         rallyButton_->setPossibleOrders(viewingPlayer_);
     if (attackHexButton_)
         attackHexButton_->setPossibleOrders(viewingPlayer_);
+    setStackButtonsPlayer();
 }
 
 void InGameUI::turnSent(bool gameOver)
@@ -772,6 +862,12 @@ void InGameUI::unload()
     rallyButton_.reset();
     forceMarchButton_.reset();
     spaceStatViews_.reset();
+    leaderButtons_.reset();
+    cargoButtons_.reset();
+    loadButton_.reset();
+    if (joinButtons_)
+        joinButtons_->unload();
+    joinButtons_.reset();
     if (endTurnTimer_ != kNone) {
         c_.timer.remove(static_cast<uint32_t>(endTurnTimer_));
         endTurnTimer_ = kNone;
@@ -953,8 +1049,7 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
             switch (order.type()) {
             case orders::OrderType::Move: {
                 const uint32_t kind = static_cast<const orders::PossibleMove&>(*possible).moveKind;
-                // No leader, merge or transport mode is chosen without their buttons.
-                if (kind == 0 || (kind == 1 && c_.mod.usesActionPoints()))
+                if (moveKindOffered(kind))
                     ordersByHex_.emplace(
                         static_cast<int32_t>(static_cast<const orders::MoveOrder&>(order).getHex()),
                         possible);
@@ -1722,6 +1817,7 @@ void InGameUI::startTurn()
     statusLine_->update();
     formationButton_->setPossibleOrders(viewingPlayer_);
     offMapButton_->setPossibleOrders(viewingPlayer_);
+    setStackButtonsPlayer();
     if (lossesMeters_)
         lossesMeters_->setLocalPlayer(viewingPlayer_);
     // 7. The end-turn button shows only in the viewing side's turn.

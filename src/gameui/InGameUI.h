@@ -120,6 +120,7 @@ namespace gameui
 class ActionPointsView;
 class AttackHexButton;
 class CameraHandler;
+class CargoButtons;
 class CombatAnalysis;
 class CombatAnalysisTextPanel;
 class CombatAnalysisToggle;
@@ -134,6 +135,9 @@ class HelpUnitImages;
 class HexHighlightLayer;
 class HexMarkers;
 class HexOutlineLayer;
+class JoinButtons;
+class LeaderButtons;
+class LoadIntoTransportButton;
 class CombatProbabilityOverlay;
 class PathArrowLayer;
 class SelectionRing;
@@ -367,6 +371,10 @@ public:
     UnitTab* getUnitTab() const { return unitTab_.get(); }
     ScenarioInfoPanel* getScenarioInfo() const { return scenarioInfo_.get(); }
     TerrainView& getTerrainView() const { return *terrainView_; }
+    LeaderButtons* getLeaderButtons() const { return leaderButtons_.get(); }
+    JoinButtons* getJoinButtons() const { return joinButtons_.get(); }
+    CargoButtons* getCargoButtons() const { return cargoButtons_.get(); }
+    LoadIntoTransportButton* getLoadButton() const { return loadButton_.get(); }
     // Places the event log below the deployment panel while it shows (when asked), else below
     // the scenario information, and the terrain panel below the log.
     void stackHudColumn(bool belowDeployment);
@@ -404,6 +412,16 @@ private:
     // One frame after an action the end of turn waiting for aircraft is tried again.
     void resumeEndTurnNextFrame();
     void buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
+    void buildStackButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller);
+    // The stack buttons take the viewing player's offers.
+    void setStackButtonsPlayer();
+    // Whether a move of the kind is offered in the modes the HUD's buttons chose.
+    bool moveKindOffered(uint32_t kind) const;
+    // The commands of the stack buttons: a change of mode or of selected unit, shown anew.
+    void mergeLeader();
+    void selectLeader();
+    void loadIntoTransport();
+    void joinUnit(uint32_t kind);
     void cancelObjectivesTimer();
     // The map overlays at a scenario load: made when absent, given the game.
     void setUpMapOverlays(const staticmodel::World& world);
@@ -453,6 +471,10 @@ private:
     std::unique_ptr<WeaponButtons> weaponButtons_;
     std::unique_ptr<RallyButton> rallyButton_;
     std::unique_ptr<ForceMarchButton> forceMarchButton_;
+    std::unique_ptr<LeaderButtons> leaderButtons_;
+    std::unique_ptr<CargoButtons> cargoButtons_;
+    std::unique_ptr<LoadIntoTransportButton> loadButton_;
+    std::unique_ptr<JoinButtons> joinButtons_;
     std::unique_ptr<SidePanels> sidePanels_;
     std::unique_ptr<UnitWeaponsPanel> unitWeapons_;
     std::unique_ptr<FullWeaponsView> fullWeapons_;

@@ -156,6 +156,15 @@ const ControlRow kHudControls[] = {
     { "armourPiercingValue0", "Text", false },
     { "strengthVsSoftValue0", "Text", false },
     { "weaponFrame0", "ImageView", false },
+    { "selectTransportButton", "Button", false },
+    { "selectCargoButton0", "Button", false },
+    { "selectCargoButton3", "Button", false },
+    { "loadUnloadButton", "Button", false },
+    { "loadIntoTransportButton", "Button", false },
+    { "leaderMergeButton", "Button", false },
+    { "leaderSelectButton", "Button", false },
+    { "unitJoinButton0", "Button", false },
+    { "unitJoinButton1", "Button", false },
 };
 
 bool isOfKind(engine::Node* node, const std::string& kind)
@@ -202,7 +211,8 @@ TEST(HudSetup, EveryShippedOverlayHasTheControlsOfTheTableInTheirClasses)
             "selectedEntityNameBackground", "sp0", "sp1", "phasingPlayerIcon", "actionPoints", "ap0", "ap6",
             "weaponButton3", "nextWeaponButton", "weaponInfoLabel", "formationButton", "attackHexButton",
             "rallyButton", "forceMarchButton", "selectOffMapButton", "selectOffMapButtonHighlight",
-            "panelUnitModern", "panelMiniWeaponsView", "panelFullWeaponsView", "selectedUnitInfoButton" })
+            "panelUnitModern", "panelMiniWeaponsView", "panelFullWeaponsView", "selectedUnitInfoButton",
+            "selectTransportButton", "selectCargoButton3", "loadUnloadButton", "loadIntoTransportButton" })
         EXPECT_NE(t2d::utils::findNodeByName(root, name), nullptr) << name;
     EXPECT_NE(root->getChildByName("textNotify"), nullptr) << "a direct child of the root";
 }

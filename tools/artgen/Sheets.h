@@ -86,6 +86,11 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale);
 // and the off-map support "button-para.png", "button-airstrike.png", "button-off-map-ship.png",
 // "button-off-map-drone.png", "button-off-map-artillery.png".
 void addHudButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
+// The stack buttons of "core-ingame": "button-stack[-selected].png", "button-container[-selected][-pressed].png",
+// "button-formation-merge-<general|artillery|cavalry|infantry>.png",
+// "button-formation-select-<general|artillery|unit>.png" and "button-join[-art][-pressed].png",
+// "button-unjoin[-pressed].png".
+void addStackButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
 // The score screens' outcome pictures for blue, one sheet each:
 // "score-screen-background-<outcome>-blue/score-screen-background-<outcome>-blue" with the
 // frame "score-screen-background-<outcome>-blue/background.png", outcome victory, draw, defeat.
