@@ -1,49 +1,118 @@
-// The full combat analysis of the HUD (modifier panels of both sides, arrows, confirm and
-// cancel). Not built yet: it keeps its two panels and never shows, so orders go at once.
+// The combat analysis with two modifier panels: before a ranged attack goes out, a
+// panel beside the shooter and one beside the target tell its odds, each with an arrow
+// at its unit, and confirm and cancel take the place of end turn and menu until the
+// player confirms (a second tap, the confirm button or key) or cancels.
 #pragma once
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "engine/ui/Layout.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
 
-#include <cstdint>
 #include <memory>
 
+namespace core
+{
+class Config;
+}
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+class PositionInfo;
+} // namespace logic
 namespace orders
 {
 struct PossibleOrder;
+}
+namespace state
+{
+class EntityManager;
+}
+namespace staticmodel
+{
+class Mod;
+class World;
+} // namespace staticmodel
+namespace systems
+{
+class ReplaySystem;
 }
 
 namespace gameui
 {
 
+class CameraHandler;
+class EndTurnButton;
+class ShootingModifierView;
+
 class CombatAnalysis
 {
 public:
-    CombatAnalysis(engine::ui::Layout& attacker, engine::ui::Layout& defender, bool closeCombatViews)
-        : attacker_(&attacker)
-        , defender_(&defender)
-        , closeCombatViews_(closeCombatViews)
-    {
-    }
+    // screenMargin: panels keep this far from the top and the bottom of the visible area.
+    // The off-map button may be null.
+    CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerView,
+        std::unique_ptr<ShootingModifierView> defenderView, core::Config& config,
+        logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
+        const staticmodel::Mod& mod, state::EntityManager& entityManager, CameraHandler& camera,
+        engine::Sprite& leftArrow, engine::Sprite& rightArrow, float screenMargin,
+        engine::ui::Button* offMapButton, engine::ui::Button& confirmButton, engine::ui::Button& cancelButton,
+        EndTurnButton& endTurnButton, engine::ui::Button& mainMenuButton, const staticmodel::World& world,
+        systems::ReplaySystem& replaySystem);
+    ~CombatAnalysis();
     CombatAnalysis(const CombatAnalysis&) = delete;
     CombatAnalysis& operator=(const CombatAnalysis&) = delete;
 
-    // Minimal form until the analysis is drawn: it never shows, so an order needs no
-    // confirmation and none is under analysis.
-    bool show(const std::shared_ptr<orders::PossibleOrder>&) { return false; }
-    std::shared_ptr<orders::PossibleOrder> getOrder() const { return nullptr; }
-    bool handleTap(engine::Vec2) { return false; }
-    void reposition() { }
-    void hide() { }
-    float getLeftExtent() const { return 0.0f; }
-    float getRightExtent() const { return 0.0f; }
-    bool hasCloseCombatViews() const { return closeCombatViews_; }
+    // True when the order now waits for confirmation; false when it should go at once
+    // (analysis off, nothing to analyse, or the order shown is tapped again).
+    bool show(const std::shared_ptr<orders::PossibleOrder>& order);
+    void hide();
+    // Places the panels beside their units again (after a camera move).
+    void reposition();
+    // A tap (map coordinates) inside a shown panel switches the explanatory texts; true
+    // when it was taken.
+    bool handleTap(engine::Vec2 mapPoint);
+    std::shared_ptr<orders::PossibleOrder> getOrder() const { return order_; }
+    // Hex-unit x of the outer edges of the texts left and right; 0 when hidden.
+    float getLeftExtent() const { return leftExtent_; }
+    float getRightExtent() const { return rightExtent_; }
+    // Close combats are not analysed with panels: charges and melees go at once.
+    bool hasCloseCombatViews() const { return false; }
+
+    ShootingModifierView& getAttackerView() const { return *attackerView_; }
+    ShootingModifierView& getDefenderView() const { return *defenderView_; }
+    bool isAttackerPanelLeft() const { return attackerPanelLeft_; }
+    bool isDefenderPanelLeft() const { return defenderPanelLeft_; }
 
 private:
-    engine::RefPtr<engine::ui::Layout> attacker_;
-    engine::RefPtr<engine::ui::Layout> defender_;
-    bool closeCombatViews_;
+    void setControlsVisible(bool visible);
+    void onShowTextChanged();
+    void place(ShootingModifierView& view, uint32_t entity, bool left);
+
+    std::unique_ptr<ShootingModifierView> attackerView_;
+    std::unique_ptr<ShootingModifierView> defenderView_;
+    core::Config& config_;
+    logic::PositionInfo& positionInfo_;
+    logic::CombatInfo& combatInfo_;
+    logic::EntityInfo& entityInfo_;
+    const staticmodel::Mod& mod_;
+    state::EntityManager& entityManager_;
+    CameraHandler& camera_;
+    engine::RefPtr<engine::Sprite> leftArrow_;
+    engine::RefPtr<engine::Sprite> rightArrow_;
+    const staticmodel::World& world_;
+    EndTurnButton& endTurnButton_;
+    systems::ReplaySystem& replaySystem_;
+    float screenMargin_;
+    std::shared_ptr<orders::PossibleOrder> order_;
+    bool attackerPanelLeft_ = false;
+    bool defenderPanelLeft_ = false;
+    float leftExtent_ = 0;
+    float rightExtent_ = 0;
+    engine::RefPtr<engine::ui::Button> offMapButton_;
+    engine::RefPtr<engine::ui::Button> confirmButton_;
+    engine::RefPtr<engine::ui::Button> cancelButton_;
+    engine::RefPtr<engine::ui::Button> mainMenuButton_;
 };
 
 } // namespace gameui

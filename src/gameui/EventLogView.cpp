@@ -367,7 +367,7 @@ void EventLogView::logOrder(const orders::Order& order)
 {
     std::string text;
     if (std::unique_ptr<gamerules::RangedCombat> ranged = rangedCombatToDescribe(order))
-        text = rangedAnalysis_.describe(static_cast<const gamerules::SpaceCombat&>(*ranged));
+        text = rangedAnalysis_.describe(static_cast<const gamerules::SpaceCombat&>(*ranged), *world_);
     else if (std::unique_ptr<gamerules::CloseCombat> close = closeCombatToDescribe(order))
         text = closeAnalysis_.describe(static_cast<const gamerules::SpaceCloseCombat&>(*close));
     if (text.empty())

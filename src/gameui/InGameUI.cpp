@@ -34,6 +34,8 @@
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/CombatAnalysisToggle.h"
+#include "gameui/ShootingModifierView.h"
+#include "gameui/ShootingModifierViewMaker.h"
 #include "gameui/CombatProbabilityOverlay.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EndTurnButton.h"
@@ -486,7 +488,7 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     if (c_.mod.getEra() != staticmodel::Era::Modern) {
         step("combatAnalysisToggle");
         if (auto* toggle = findControl<engine::ui::Button>(&root, "combatAnalysisToggleButton", "InGameUI"))
-            combatAnalysisToggle_ = std::make_unique<CombatAnalysisToggle>(*toggle);
+            combatAnalysisToggle_ = std::make_unique<CombatAnalysisToggle>(c_.config, *toggle, c_.notificationView);
     }
 
     step("unitPanels");
@@ -701,6 +703,8 @@ void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
     auto* attackerClose = findOptionalControl<engine::ui::Layout>(&root, "panelAttackerClose");
     auto* defender = findOptionalControl<engine::ui::Layout>(&root, "panelDefender");
     auto* defenderClose = findOptionalControl<engine::ui::Layout>(&root, "panelDefenderClose");
+    (void)attackerClose;
+    (void)defenderClose;
     auto* leftArrow = findOptionalControl<engine::Sprite>(&root, "spriteCombatAnalysisLeftArrow");
     auto* rightArrow = findOptionalControl<engine::Sprite>(&root, "spriteCombatAnalysisRightArrow");
     auto* confirm = findControl<engine::ui::Button>(&root, "combatConfirmButton", "InGameUI");
@@ -709,13 +713,25 @@ void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
     auto* textPanel = findOptionalControl<engine::ui::Layout>(&root, "combatAnalysisPanel");
     combatAnalysis_.reset();
     textAnalysis_.reset();
+    if (!world_)
+        return;
     if (attacker && defender && leftArrow && rightArrow && endTurnButton_ && confirm && cancel && mainMenu) {
         t2d::utils::setMinimalCapInsets(attacker);
         t2d::utils::setMinimalCapInsets(defender);
-        combatAnalysis_
-            = std::make_unique<CombatAnalysis>(*attacker, *defender, attackerClose && defenderClose);
+        auto attackerView = ShootingModifierViewMaker::create(
+            *attacker, c_.hudFrames, true, c_.entityInfo, c_.entityManager, c_.mod);
+        auto defenderView = ShootingModifierViewMaker::create(
+            *defender, c_.hudFrames, false, c_.entityInfo, c_.entityManager, c_.mod);
+        auto* endTurnControl = findOptionalControl<engine::ui::Button>(&root, "endTurnButton");
+        const float margin = endTurnControl ? endTurnControl->getContentSize().height : 0.0f;
+        combatAnalysis_ = std::make_unique<CombatAnalysis>(std::move(attackerView), std::move(defenderView),
+            c_.config, c_.positionInfo, c_.combatInfo, c_.entityInfo, c_.mod, c_.entityManager, c_.cameraHandler,
+            *leftArrow, *rightArrow, margin, findOptionalControl<engine::ui::Button>(&root, "selectOffMapButton"),
+            *confirm, *cancel, *endTurnButton_, *mainMenu, *world_, c_.replaySystem);
     } else if (textPanel) {
-        textAnalysis_ = std::make_unique<CombatAnalysisTextPanel>(*textPanel);
+        textAnalysis_ = std::make_unique<CombatAnalysisTextPanel>(*textPanel, c_.config, *world_, c_.entityManager,
+            c_.mod, c_.combatInfo, c_.positionInfo, c_.entityInfo, statusLine_.get(), c_.spaceRangedAnalysis,
+            c_.spaceCloseAnalysis, c_.replaySystem);
     }
 }
 
@@ -1984,14 +2000,40 @@ void InGameUI::selectOffMapEntity()
 
 void InGameUI::combatConfirm()
 {
-    if (!c_.config.getBool(core::SETTING_COMBAT_ANALYSIS_ENABLED))
+    if (!c_.config.getBool(core::SETTING_COMBAT_ANALYSIS_ENABLED) || !viewingPlayer_)
         return;
-    // No combat analysis is built yet, so no order waits for confirmation.
+    const std::shared_ptr<orders::PossibleOrder> shown = shownOrder();
+    if (!shown || !shown->order)
+        return;
+    // Only an order the unit still has may go; a stale one is dropped with the analysis.
+    const std::shared_ptr<orders::PossibleOrder> held = heldOrder(shown);
+    if (!held) {
+        combatCancel();
+        return;
+    }
+    const int32_t entity = static_cast<int32_t>(held->order->entity());
+    viewingPlayer_->issueOrder(held->order, nullptr);
+    refreshPanels(entity);
 }
 
 void InGameUI::combatCancel()
 {
-    // Without a combat analysis there is no order under analysis to drop.
+    if (pathArrows_)
+        pathArrows_->clear();
+    if (combatAnalysis_) {
+        if (!combatAnalysis_->getOrder())
+            return;
+        combatAnalysis_->hide();
+        c_.cameraHandler.setPanelExtents(combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
+    } else if (textAnalysis_) {
+        if (!textAnalysis_->getOrder())
+            return;
+        textAnalysis_->hide();
+    } else {
+        return;
+    }
+    if (viewingPlayer_)
+        selectEntity(viewingPlayer_->getSelected(), false, false);
 }
 
 void InGameUI::cancel()

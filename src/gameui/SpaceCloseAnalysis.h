@@ -1,6 +1,8 @@
-// The explanatory texts of a space-era close attack's analysis; not built yet.
+// The plain-text analysis of a space-era close assault: the weapons of both sides and
+// the likely damage each deals. Shared by the event log and the text analysis panel.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace gamerules
@@ -22,12 +24,19 @@ namespace gameui
 class SpaceCloseAnalysis
 {
 public:
-    SpaceCloseAnalysis(state::EntityManager&, logic::EntityInfo&) { }
+    SpaceCloseAnalysis(state::EntityManager& entityManager, logic::EntityInfo& entityInfo);
     SpaceCloseAnalysis(const SpaceCloseAnalysis&) = delete;
     SpaceCloseAnalysis& operator=(const SpaceCloseAnalysis&) = delete;
 
-    // The analysis as lines of text for the event log; empty until the texts are written.
-    std::string describe(const gamerules::SpaceCloseCombat&) const { return std::string(); }
+    // Lines joined by "\n"; empty when either side is not selectable.
+    std::string describe(const gamerules::SpaceCloseCombat& combat) const;
+
+    // "Target 35% Damaged" for 3.5 of 10 hit points, "Target Destroyed" at or past them.
+    static std::string outcomeLine(const char* who, float damage, int32_t hitPoints, int32_t maximum);
+
+private:
+    state::EntityManager& entityManager_;
+    logic::EntityInfo& entityInfo_;
 };
 
 } // namespace gameui

@@ -1,4 +1,6 @@
-// The explanatory texts of a space-era ranged attack's analysis; not built yet.
+// The plain-text analysis of a space-era shot: who fires which weapons of a group at
+// whom, from which side and whether the target is in cover, and the likely outcome.
+// The event log and the text analysis panel share it; nothing is translated.
 #pragma once
 
 #include <string>
@@ -20,7 +22,8 @@ class EntityManager;
 namespace staticmodel
 {
 class Mod;
-}
+class World;
+} // namespace staticmodel
 
 namespace gameui
 {
@@ -28,15 +31,20 @@ namespace gameui
 class SpaceRangedAnalysis
 {
 public:
-    SpaceRangedAnalysis(state::EntityManager&, logic::EntityInfo&, logic::CombatInfo&, logic::PositionInfo&,
-        const staticmodel::Mod&)
-    {
-    }
+    SpaceRangedAnalysis(state::EntityManager& entityManager, logic::EntityInfo& entityInfo,
+        logic::CombatInfo& combatInfo, logic::PositionInfo& positionInfo, const staticmodel::Mod& mod);
     SpaceRangedAnalysis(const SpaceRangedAnalysis&) = delete;
     SpaceRangedAnalysis& operator=(const SpaceRangedAnalysis&) = delete;
 
-    // The analysis as lines of text for the event log; empty until the texts are written.
-    std::string describe(const gamerules::SpaceCombat&) const { return std::string(); }
+    // Lines joined by "\n"; empty when the attacker or the target is not selectable.
+    std::string describe(const gamerules::SpaceCombat& combat, const staticmodel::World& world) const;
+
+private:
+    const staticmodel::Mod& mod_;
+    logic::EntityInfo& entityInfo_;
+    logic::CombatInfo& combatInfo_;
+    logic::PositionInfo& positionInfo_;
+    state::EntityManager& entityManager_;
 };
 
 } // namespace gameui

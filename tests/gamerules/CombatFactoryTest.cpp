@@ -216,7 +216,6 @@ TEST(CombatFactoryTest, EraChoosesTheFactory)
         const gamerules::EraFactory& made = *factory;
         EXPECT_EQ(typeid(made), c.factory);
         EXPECT_EQ(log.contains("Unsupported era Medieval"), c.warns);
-        EXPECT_EQ(factory->createShootingModifierView(), nullptr);
     }
 }
 

@@ -280,6 +280,7 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     std::vector<std::pair<std::string, engine::Image>> buttons;
     addHudButtonPictures(scale, buttons);
     addStackButtonPictures(scale, buttons);
+    addCombatAnalysisHudPictures(scale, buttons);
     for (auto& [name, picture] : buttons)
         add(name, std::move(picture));
     // The selected unit's panel and the weapon lists.

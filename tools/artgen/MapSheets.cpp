@@ -425,6 +425,7 @@ bool writeOverlaySheet(const std::string& resolutionFolder, int scale)
     tiles.emplace_back(p + "marker-flag.png", flag(scale));
     tiles.emplace_back(p + "radar-dot.png", radarDot(scale));
     addStatsIcons(scale, tiles);
+    addCombatAnalysisIcons(scale, tiles);
     return writeParts(resolutionFolder + sheet + "/", sheet, tiles, scale, true);
 }
 

@@ -108,5 +108,13 @@ engine::Image radarDot(int scale);
 // The stats overlay's icons, the size markers and the planned-attack marker, added
 // to "core-ingame-4444".
 void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
+// The combat analysis's status icons, added to "core-ingame-4444":
+// "core-ingame-4444-hdonly/status-ranged-<name>.png" for every modifier type, the weapons,
+// the armour, strength and penalty rows, and "core-ingame-4444-ui/status-ranged-die-roll.png",
+// "...-indirect-fire.png"; and its HUD pictures of "core-ingame" (names without the folder):
+// "attacks-tally.png", "chance-bar[-background].png", "combat-analysis-arrow-left/right.png",
+// "combatinfo-icon[-on].png".
+void addCombatAnalysisIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
+void addCombatAnalysisHudPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
 
 } // namespace artgen

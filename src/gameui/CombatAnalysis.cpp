@@ -1,0 +1,226 @@
+#include "gameui/CombatAnalysis.h"
+
+#include "core/Config.h"
+#include "core/SettingsKeys.h"
+#include "gamerules/RangedCombat.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/EndTurnButton.h"
+#include "gameui/ShootingModifierView.h"
+#include "logic/PositionInfo.h"
+#include "orders/PossibleOrder.h"
+#include "orders/RangedAttackOrder.h"
+#include "staticmodel/Era.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "t2d/utils/logger.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gameui
+{
+
+CombatAnalysis::CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerView,
+    std::unique_ptr<ShootingModifierView> defenderView, core::Config& config, logic::PositionInfo& positionInfo,
+    logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod,
+    state::EntityManager& entityManager, CameraHandler& camera, engine::Sprite& leftArrow,
+    engine::Sprite& rightArrow, float screenMargin, engine::ui::Button* offMapButton,
+    engine::ui::Button& confirmButton, engine::ui::Button& cancelButton, EndTurnButton& endTurnButton,
+    engine::ui::Button& mainMenuButton, const staticmodel::World& world, systems::ReplaySystem& replaySystem)
+    : attackerView_(std::move(attackerView))
+    , defenderView_(std::move(defenderView))
+    , config_(config)
+    , positionInfo_(positionInfo)
+    , combatInfo_(combatInfo)
+    , entityInfo_(entityInfo)
+    , mod_(mod)
+    , entityManager_(entityManager)
+    , camera_(camera)
+    , leftArrow_(&leftArrow)
+    , rightArrow_(&rightArrow)
+    , world_(world)
+    , endTurnButton_(endTurnButton)
+    , replaySystem_(replaySystem)
+    , screenMargin_(screenMargin)
+    , offMapButton_(offMapButton)
+    , confirmButton_(&confirmButton)
+    , cancelButton_(&cancelButton)
+    , mainMenuButton_(&mainMenuButton)
+{
+    setControlsVisible(false);
+    config_.addListener(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT, { this, [this](std::string_view) { onShowTextChanged(); } });
+}
+
+CombatAnalysis::~CombatAnalysis()
+{
+    config_.removeListener(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT, this);
+}
+
+bool CombatAnalysis::show(const std::shared_ptr<orders::PossibleOrder>& possible)
+{
+    if (!config_.getBool(core::SETTING_COMBAT_ANALYSIS_ENABLED) || !possible || !possible->order)
+        return false;
+    const orders::OrderType type = possible->order->type();
+    if (type != orders::OrderType::RangedAttack && type != orders::OrderType::Charge
+        && type != orders::OrderType::Melee)
+        return false;
+    const staticmodel::Era era = mod_.getEra();
+    if (type == orders::OrderType::RangedAttack
+        && (era == staticmodel::Era::Ancient || era == staticmodel::Era::Renaissance))
+        return false;
+    if (order_ && orders::ordersEqual(order_->order, possible->order))
+        return false;
+    // Charges and melees have no panels of their own here: they go at once.
+    if (type != orders::OrderType::RangedAttack)
+        return false;
+
+    const auto& ranged = static_cast<const orders::RangedAttackOrder&>(*possible->order);
+    std::unique_ptr<gamerules::RangedCombat> combat = ranged.makeCombat(
+        world_, entityManager_, mod_, combatInfo_, positionInfo_, entityInfo_, replaySystem_);
+    if (!combat) {
+        logger_log(3, "CombatAnalysis: Did not create a ranged combat.");
+        return false;
+    }
+    const t2d::utils::Vec3 attacker = positionInfo_.getPosition(ranged.entity());
+    const t2d::utils::Vec3 target = positionInfo_.getPosition(ranged.getTarget());
+    bool attackerLeft = attacker.x <= target.x;
+    bool defenderLeft = target.x < attacker.x;
+    if (offMapButton_ && !world_.getHexAt({ attacker.x, attacker.y })) {
+        attackerLeft = offMapButton_->getPositionX() > 200.0f;
+        defenderLeft = attackerLeft;
+    }
+    const bool showText = config_.getBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT);
+    // A combat the panels cannot read (another family's) is not analysed.
+    if (!attackerView_->show(possible->order, *combat, world_, attackerLeft)
+        || !defenderView_->show(possible->order, *combat, world_, defenderLeft)) {
+        attackerView_->hide();
+        defenderView_->hide();
+        order_ = possible;
+        hide();
+        return false;
+    }
+    attackerView_->setShowText(showText);
+    defenderView_->setShowText(showText);
+    attackerPanelLeft_ = attackerLeft;
+    defenderPanelLeft_ = defenderLeft;
+    order_ = possible;
+    reposition();
+    setControlsVisible(true);
+    return true;
+}
+
+void CombatAnalysis::hide()
+{
+    if (!order_)
+        return;
+    order_.reset();
+    attackerView_->hide();
+    defenderView_->hide();
+    leftExtent_ = 0;
+    rightExtent_ = 0;
+    setControlsVisible(false);
+}
+
+void CombatAnalysis::reposition()
+{
+    if (!order_ || !order_->order || order_->order->type() != orders::OrderType::RangedAttack)
+        return;
+    const auto& ranged = static_cast<const orders::RangedAttackOrder&>(*order_->order);
+    place(*attackerView_, ranged.entity(), attackerPanelLeft_);
+    place(*defenderView_, ranged.getTarget(), defenderPanelLeft_);
+}
+
+void CombatAnalysis::place(ShootingModifierView& view, uint32_t entity, bool left)
+{
+    engine::ui::Layout* panel = view.getPanel();
+    if (!panel)
+        return;
+    const t2d::utils::Vec3 p = positionInfo_.getPosition(entity);
+    const t2d::utils::Vec2 g = mod_.getHexSpacing();
+    engine::Vec2 c(p.x * g.x, p.y * g.y);
+    camera_.mapToScreen(c);
+    engine::Vec2 tile = mod_.getTileSize();
+    camera_.mapLengthToScreen(tile);
+    // The left arrow's width serves both sides.
+    const float d = tile.x * 0.5f + leftArrow_->getContentSize().width;
+    const engine::Size size = panel->getContentSize();
+    engine::Vec2 position;
+    engine::Sprite* arrow = nullptr;
+    engine::Vec2 arrowAt;
+    if (left) {
+        position.x = c.x - std::rint(size.width + d);
+        arrow = rightArrow_.get();
+        arrowAt = engine::Vec2(c.x - d, c.y);
+    } else {
+        position.x = c.x + std::rint(d);
+        arrow = leftArrow_.get();
+        arrowAt = engine::Vec2(c.x + d, c.y);
+    }
+    position.y = c.y;
+    if (!world_.getHexAt({ p.x, p.y }) && view.isAttacker() && offMapButton_)
+        position = engine::Vec2(offMapButton_->getPositionX() + offMapButton_->getContentSize().width,
+            offMapButton_->getPositionY());
+    arrow->setPosition(arrowAt);
+    const float ha = std::ceil(arrow->getContentSize().height * 0.5f);
+    position.y -= std::rint(size.height * 0.5f);
+    const engine::Node* parent = panel->getParent();
+    const float visibleHeight = parent ? parent->getContentSize().height : 0.0f;
+    const float m = screenMargin_;
+    // Inside the margins, but never apart from its arrow.
+    if (position.y < m)
+        position.y = std::min(arrowAt.y - ha, m);
+    else if (position.y + size.height > visibleHeight - m)
+        position.y = std::max(visibleHeight - m - size.height, arrowAt.y + ha - size.height);
+    panel->setPosition(position);
+
+    const float textWidth = view.getTextWidth();
+    if (g.x == 0)
+        return;
+    if (left) {
+        engine::Vec2 edge(position.x - textWidth, 0);
+        camera_.screenToMap(edge);
+        leftExtent_ = edge.x / g.x;
+    } else {
+        engine::Vec2 edge(position.x + size.width + textWidth, 0);
+        camera_.screenToMap(edge);
+        rightExtent_ = edge.x / g.x;
+    }
+}
+
+bool CombatAnalysis::handleTap(engine::Vec2 mapPoint)
+{
+    if (!order_)
+        return false;
+    engine::Vec2 c = mapPoint;
+    camera_.mapToScreen(c);
+    const auto inside = [&c](engine::ui::Layout* panel) {
+        if (!panel || !panel->isVisible())
+            return false;
+        const engine::Vec2 at = panel->getPosition();
+        const engine::Size size = panel->getContentSize();
+        return c.x >= at.x && c.x <= at.x + size.width && c.y >= at.y && c.y <= at.y + size.height;
+    };
+    if (!inside(attackerView_->getPanel()) && !inside(defenderView_->getPanel()))
+        return false;
+    config_.setBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT, !config_.getBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT));
+    return true;
+}
+
+void CombatAnalysis::setControlsVisible(bool visible)
+{
+    leftArrow_->setVisible(visible);
+    rightArrow_->setVisible(visible);
+    confirmButton_->setVisible(visible);
+    cancelButton_->setVisible(visible);
+    endTurnButton_.setShown(!visible);
+    mainMenuButton_->setVisible(!visible);
+}
+
+void CombatAnalysis::onShowTextChanged()
+{
+    const bool show = config_.getBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT);
+    attackerView_->setShowText(show);
+    defenderView_->setShowText(show);
+}
+
+} // namespace gameui

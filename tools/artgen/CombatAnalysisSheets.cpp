@@ -1,0 +1,127 @@
+// The combat analysis's pictures: the status icons of the modifier rows and the
+// weapon and penalty rows (in "core-ingame-4444", which the HUD always has loaded),
+// and the tally mark, the chance bar, the arrows and the toggle's icon (in "core-ingame").
+#include "Canvas.h"
+#include "Sheets.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace artgen
+{
+
+namespace
+{
+
+using engine::Vec2;
+
+// A square status icon of 32 points: a coloured plate with a dark rim and a mark
+// (0 disc, 1 bar, 2 chevron up, 3 chevron down, 4 cross, 5 die).
+engine::Image analysisIcon(int scale, Rgba plate, int mark)
+{
+    const float s = static_cast<float>(scale);
+    const float w = 32 * s;
+    Canvas canvas(32 * scale, 32 * scale);
+    canvas.fillPolygon({ { 0, 0 }, { w, 0 }, { w, w }, { 0, w } }, Rgba { 30, 28, 24, 255 });
+    canvas.fillPolygon({ { 2 * s, 2 * s }, { w - 2 * s, 2 * s }, { w - 2 * s, w - 2 * s }, { 2 * s, w - 2 * s } },
+        plate);
+    const Rgba ink { 245, 240, 225, 255 };
+    switch (mark % 6) {
+    case 0:
+        canvas.fillCircle(Vec2(16 * s, 16 * s), 7 * s, ink);
+        break;
+    case 1:
+        canvas.fillPolygon({ { 8 * s, 13 * s }, { 24 * s, 13 * s }, { 24 * s, 19 * s }, { 8 * s, 19 * s } }, ink);
+        break;
+    case 2:
+        canvas.drawLine(Vec2(8 * s, 21 * s), Vec2(16 * s, 11 * s), 3 * s, ink);
+        canvas.drawLine(Vec2(16 * s, 11 * s), Vec2(24 * s, 21 * s), 3 * s, ink);
+        break;
+    case 3:
+        canvas.drawLine(Vec2(8 * s, 11 * s), Vec2(16 * s, 21 * s), 3 * s, ink);
+        canvas.drawLine(Vec2(16 * s, 21 * s), Vec2(24 * s, 11 * s), 3 * s, ink);
+        break;
+    case 4:
+        canvas.drawLine(Vec2(9 * s, 9 * s), Vec2(23 * s, 23 * s), 3 * s, ink);
+        canvas.drawLine(Vec2(23 * s, 9 * s), Vec2(9 * s, 23 * s), 3 * s, ink);
+        break;
+    default:
+        canvas.fillPolygon({ { 8 * s, 8 * s }, { 24 * s, 8 * s }, { 24 * s, 24 * s }, { 8 * s, 24 * s } }, ink);
+        for (const Vec2 pip : { Vec2(12, 12), Vec2(16, 16), Vec2(20, 20) })
+            canvas.fillCircle(pip * s, 1.8f * s, Rgba { 30, 28, 24, 255 });
+        break;
+    }
+    return canvas.toImage();
+}
+
+// A plain box w x h points.
+engine::Image analysisBox(int scale, int w, int h, Rgba fill, Rgba rim)
+{
+    const float s = static_cast<float>(scale);
+    const float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
+    Canvas canvas(w * scale, h * scale);
+    canvas.fillPolygon({ { 0, 0 }, { fw, 0 }, { fw, fh }, { 0, fh } }, rim);
+    canvas.fillPolygon({ { s, s }, { fw - s, s }, { fw - s, fh - s }, { s, fh - s } }, fill);
+    return canvas.toImage();
+}
+
+// An arrow 16 x 24 points pointing left (or right).
+engine::Image analysisArrow(int scale, bool right)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(16 * scale, 24 * scale);
+    const Rgba fill { 250, 220, 90, 255 };
+    if (right)
+        canvas.fillPolygon({ { 0, 0 }, { 16 * s, 12 * s }, { 0, 24 * s } }, fill);
+    else
+        canvas.fillPolygon({ { 16 * s, 0 }, { 0, 12 * s }, { 16 * s, 24 * s } }, fill);
+    return canvas.toImage();
+}
+
+} // namespace
+
+void addCombatAnalysisIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles)
+{
+    const std::string p = "core-ingame-4444-hdonly/status-ranged-";
+    // The modifier types of both families, hyphenated as the rows look them up.
+    const std::array<const char*, 21> modifiers = { "partial-cover", "full-cover", "levy", "raw", "veteran",
+        "elite", "cover-from-hills", "attacking-flank", "defender-column", "defender-open-order",
+        "defensive-hex-edge-terrain", "farm-wall-or-fence", "low-ammo", "low-visibility", "in-ford-or-waterway",
+        "in-woods", "uphill", "in-building", "behind-fence", "behind-entrenchment", "flank" };
+    for (size_t i = 0; i < modifiers.size(); ++i)
+        tiles.emplace_back(p + modifiers[i] + ".png",
+            analysisIcon(scale,
+                Rgba { static_cast<uint8_t>(70 + 7 * i), static_cast<uint8_t>(110 - 2 * i),
+                    static_cast<uint8_t>(150 - 4 * i), 255 },
+                static_cast<int>(i)));
+    tiles.emplace_back(p + "modified-attack-effectiveness.png", analysisIcon(scale, Rgba { 170, 60, 40, 255 }, 2));
+    tiles.emplace_back(p + "modified-defence.png", analysisIcon(scale, Rgba { 60, 90, 170, 255 }, 2));
+    tiles.emplace_back(p + "armour.png", analysisIcon(scale, Rgba { 110, 120, 130, 255 }, 1));
+    tiles.emplace_back(p + "strength.png", analysisIcon(scale, Rgba { 190, 110, 50, 255 }, 0));
+    tiles.emplace_back(p + "move-and-shoot.png", analysisIcon(scale, Rgba { 120, 150, 60, 255 }, 3));
+    tiles.emplace_back(p + "shoot-after-moving.png", analysisIcon(scale, Rgba { 150, 120, 60, 255 }, 3));
+    for (const char* help : { "help-rifle", "help-tank-gun", "help-mortar", "help-bayonet", "help-musket",
+             "help-cannon" })
+        tiles.emplace_back(p + "weapon-" + help + ".png", analysisIcon(scale, Rgba { 90, 90, 96, 255 }, 4));
+    for (const char* weapon : { "musket", "rifle", "cannon" })
+        tiles.emplace_back(p + weapon + ".png", analysisIcon(scale, Rgba { 96, 84, 70, 255 }, 4));
+    tiles.emplace_back("core-ingame-4444-ui/status-ranged-die-roll.png", analysisIcon(scale, Rgba { 200, 200, 190, 255 }, 5));
+    tiles.emplace_back(
+        "core-ingame-4444-ui/status-ranged-indirect-fire.png", analysisIcon(scale, Rgba { 140, 70, 140, 255 }, 3));
+}
+
+void addCombatAnalysisHudPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures)
+{
+    pictures.emplace_back("attacks-tally.png", analysisBox(scale, 6, 20, Rgba { 240, 230, 200, 255 }, Rgba { 40, 36, 30, 255 }));
+    pictures.emplace_back("chance-bar.png", analysisBox(scale, 12, 96, Rgba { 90, 200, 80, 255 }, Rgba { 30, 80, 30, 255 }));
+    pictures.emplace_back(
+        "chance-bar-background.png", analysisBox(scale, 12, 96, Rgba { 50, 46, 42, 255 }, Rgba { 20, 18, 16, 255 }));
+    pictures.emplace_back("combat-analysis-arrow-left.png", analysisArrow(scale, false));
+    pictures.emplace_back("combat-analysis-arrow-right.png", analysisArrow(scale, true));
+    pictures.emplace_back("combatinfo-icon.png", analysisIcon(scale, Rgba { 90, 90, 90, 255 }, 4));
+    pictures.emplace_back("combatinfo-icon-on.png", analysisIcon(scale, Rgba { 60, 150, 70, 255 }, 2));
+}
+
+} // namespace artgen
