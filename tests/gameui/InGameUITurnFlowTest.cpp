@@ -275,9 +275,12 @@ TEST_F(SpaceVolley, AVolleyGoesOnAtItsLastTargetWhileTheGroupsShotsHaveEffect)
         replay.setLastRangedAttacker(c.attacker);
         replay.setLastRangedDefender(c.defender);
         replay.setLastRangedWeaponGroup(group);
-        replay.setReplayingRemoteTurn(c.remoteReplay);
+        // An open challenge marks the network game that replays the opponent's turn.
+        h.sim.client.setCurrentChallenge(c.remoteReplay ? std::make_shared<net::Challenge>() : nullptr);
+        h.sim.replaySystem.setCaughtUp(false);
+        ASSERT_EQ(h.sim.replaySystem.getReplayMode(), c.remoteReplay ? 1 : 0) << c.name;
         raiseActionCompleted();
-        replay.setReplayingRemoteTurn(false);
+        h.sim.client.setCurrentChallenge(nullptr);
         if (c.continues) {
             ASSERT_EQ(received.size(), 1u) << c.name;
             ASSERT_EQ(received[0]->type(), OrderType::RangedAttack) << c.name;

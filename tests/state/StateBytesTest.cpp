@@ -54,7 +54,7 @@ const std::vector<Recorded> kRecorded = {
     { "corpus/no-script.json", true, 833, 0x5f2c0a5f6c979267ull, 0x9fd8bb76202812bdull, 0x9fd8bb76202812bdull },
     { "corpus/no-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
     { "corpus/saved-game.json", true, 1242, 0xaf9118623c62a17aull, 0x8ca6901c2b43c450ull, 0x8ca6901c2b43c450ull },
-    { "corpus/scenario-start.json", true, 950, 0xce9fdbdc9b714d99ull, 0xd6f8a6102f279e66ull, 0xd6f8a6102f279e66ull },
+    { "corpus/scenario-start.json", true, 924, 0x3b6c0de2fa9bfe68ull, 0xd6f8a6102f279e66ull, 0xd6f8a6102f279e66ull },
     { "corpus/stale-world.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },
     { "corpus/template-before-its-base.json", true, 1022, 0xf9421e853c1ec06dull, 0x1492132bda518567ull, 0x1492132bda518567ull },
     { "corpus/two-counters.json", false, 0, 0x0000000000000000ull, 0x0000000000000000ull, 0x0000000000000000ull },

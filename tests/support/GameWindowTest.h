@@ -39,10 +39,12 @@ protected:
     }
 
     // Starts the game in a window of the size ("1280x800") and runs its first frame;
-    // null when it did not start.
+    // null when it did not start. The die has a fixed seed: the sides' action points,
+    // rolled at each turn's start, are in the event log of every picture of a game.
     app::GameObjects* startGame(const char* size = "1280x800")
     {
-        delegate = std::make_unique<app::AppDelegate>(options({ "--windowed", "--screen-res", size }));
+        delegate = std::make_unique<app::AppDelegate>(
+            options({ "--windowed", "--screen-res", size, "--seed", "7" }));
         if (!delegate->applicationDidFinishLaunching(application))
             return nullptr;
         application.getDirector().startAnimation();

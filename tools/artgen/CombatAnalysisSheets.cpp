@@ -120,8 +120,6 @@ void addCombatAnalysisHudPictures(int scale, std::vector<std::pair<std::string, 
         "chance-bar-background.png", analysisBox(scale, 12, 96, Rgba { 50, 46, 42, 255 }, Rgba { 20, 18, 16, 255 }));
     pictures.emplace_back("combat-analysis-arrow-left.png", analysisArrow(scale, false));
     pictures.emplace_back("combat-analysis-arrow-right.png", analysisArrow(scale, true));
-    pictures.emplace_back("combatinfo-icon.png", analysisIcon(scale, Rgba { 90, 90, 90, 255 }, 4));
-    pictures.emplace_back("combatinfo-icon-on.png", analysisIcon(scale, Rgba { 60, 150, 70, 255 }, 2));
 }
 
 } // namespace artgen

@@ -265,6 +265,9 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     add("panel-dark.png", hudPlate(24, 24, scale, Rgba { 16, 16, 18, 170 }, Rgba { 16, 16, 18, 170 }, 0.0f));
     add("button.png", hudPlate(48, 32, scale, Rgba { 70, 86, 60, 255 }, rim, 2.0f));
     add("button-pressed.png", hudPlate(48, 32, scale, Rgba { 110, 130, 84, 255 }, rim, 2.0f));
+    // The combat analysis toggle is a button under its caption: plain when off, lit when on.
+    add("combatinfo-icon.png", hudPlate(48, 32, scale, Rgba { 70, 86, 60, 255 }, rim, 2.0f));
+    add("combatinfo-icon-on.png", hudPlate(48, 32, scale, Rgba { 46, 128, 62, 255 }, rim, 2.0f));
     add("button-end-turn.png", hudPlate(48, 32, scale, Rgba { 150, 60, 40, 255 }, rim, 2.0f));
     add("button-highlight.png",
         hudPlate(52, 36, scale, Rgba { 250, 220, 90, 120 }, Rgba { 255, 236, 140, 230 }, 3.0f));

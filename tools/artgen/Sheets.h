@@ -112,8 +112,8 @@ void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>
 // "core-ingame-4444-hdonly/status-ranged-<name>.png" for every modifier type, the weapons,
 // the armour, strength and penalty rows, and "core-ingame-4444-ui/status-ranged-die-roll.png",
 // "...-indirect-fire.png"; and its HUD pictures of "core-ingame" (names without the folder):
-// "attacks-tally.png", "chance-bar[-background].png", "combat-analysis-arrow-left/right.png",
-// "combatinfo-icon[-on].png".
+// "attacks-tally.png", "chance-bar[-background].png", "combat-analysis-arrow-left/right.png"
+// (the toggle's "combatinfo-icon[-on].png" are HUD buttons, made with them).
 void addCombatAnalysisIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
 void addCombatAnalysisHudPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
 
