@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace wincontrollers
 {
@@ -274,14 +273,32 @@ void LogInController::registered(
 std::string LogInController::validateEmail(std::string_view text)
 {
     const std::string_view trimmed = trimLogInBlanks(text);
-    // The pattern's matcher recurses once per character: a long pasted text would use up
-    // the stack, and no address is that long.
     if (trimmed.size() > kLogInMaxEmailBytes)
         return {};
-    static const std::regex pattern(
-        "[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,6}", std::regex::ECMAScript);
-    if (!std::regex_match(trimmed.begin(), trimmed.end(), pattern))
+    // name@domain.tld: the name of letters, digits and "._%+-", the domain of letters,
+    // digits, "." and "-", the top level of 2 to 6 letters after the domain's last dot.
+    // Checked by hand, not by a pattern matcher that recurses once per character.
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const size_t at = trimmed.find('@');
+    if (at == std::string_view::npos || at == 0)
         return {};
+    for (char c : trimmed.substr(0, at))
+        if (!isLetter(c) && !isDigit(c) && std::string_view("._%+-").find(c) == std::string_view::npos)
+            return {};
+    const std::string_view domain = trimmed.substr(at + 1);
+    const size_t dot = domain.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    for (char c : domain.substr(0, dot))
+        if (!isLetter(c) && !isDigit(c) && c != '.' && c != '-')
+            return {};
+    const std::string_view topLevel = domain.substr(dot + 1);
+    if (topLevel.size() < 2 || topLevel.size() > 6)
+        return {};
+    for (char c : topLevel)
+        if (!isLetter(c))
+            return {};
     return std::string(trimmed);
 }
 
