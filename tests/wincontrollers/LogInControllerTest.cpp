@@ -218,7 +218,7 @@ TEST(LogInController, TabMovesTheFocusAroundAndPasteReplacesTheFocusedText)
     EXPECT_EQ(name->getString(), "ann");
 
     struct Paste {
-        std::initializer_list<engine::KeyCode> held;
+        std::vector<engine::KeyCode> held;
         std::string clipboard;
         std::string after;
     };

@@ -26,7 +26,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <initializer_list>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -155,7 +155,7 @@ struct LogInWindows {
         frame();
     }
     // A key with modifiers held: each modifier goes down first and up last.
-    void key(engine::KeyCode code, std::initializer_list<engine::KeyCode> held = {})
+    void key(engine::KeyCode code, const std::vector<engine::KeyCode>& held = {})
     {
         engine::PlatformInput& input = rig.app.getInput();
         for (engine::KeyCode modifier : held)
