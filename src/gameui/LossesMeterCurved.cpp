@@ -23,7 +23,7 @@ constexpr float kTwoPi = static_cast<float>(2 * kCurvedPi);
 } // namespace
 
 // The arcs are placed by their textures; index, orientation and offset serve the straight bars.
-LossesMeterCurved::LossesMeterCurved(const art::Frames& frames, engine::ui::Layout& container, int, int,
+LossesMeterCurved::LossesMeterCurved(const art::Frames&, engine::ui::Layout& container, int, int,
     bool friendly, const staticmodel::Mod& mod, engine::Vec2)
     : container_(&container)
     , friendly_(friendly)
@@ -34,7 +34,8 @@ LossesMeterCurved::LossesMeterCurved(const art::Frames& frames, engine::ui::Layo
     radius_ = 2 * arc->getRadius();
     startAngle_ = static_cast<float>(arc->getStartAngle() / 180.0 * kCurvedPi);
     endAngle_ = static_cast<float>(arc->getEndAngle() / 180.0 * kCurvedPi);
-    const float dot = std::cos(startAngle_) * std::cos(endAngle_) + std::sin(startAngle_) * std::sin(endAngle_);
+    const float dot
+        = std::cos(startAngle_) * std::cos(endAngle_) + std::sin(startAngle_) * std::sin(endAngle_);
     span_ = std::acos(std::clamp(dot, -1.0f, 1.0f));
 
     const std::string baseName = friendly ? "losses-meter-friendly.png" : "losses-meter-enemy.png";
@@ -53,9 +54,11 @@ LossesMeterCurved::LossesMeterCurved(const art::Frames& frames, engine::ui::Layo
     markerMesh_.reserve(kMaxVertices);
     setMesh(*baseSprite_, baseMesh_, 0, 1, engine::Color4B(255, 255, 255, 255));
     setMesh(*markerSprite_, markerMesh_, 0, 1, engine::Color4B(255, 150, 0, 255));
+    // Both fans turn about one point: the friendly texture's right edge, which is the enemy
+    // texture's left edge. A plain texture's content size here is its pixel size at every art
+    // scale (no division by the content scale), so the enemy's sprite stands one width on.
     const engine::Size size = baseSprite_->getContentSize();
-    const engine::Vec2 position(
-        friendly ? size.width * 0.5f : size.width * (frames.getScale() + 0.5f), size.height * 0.5f);
+    const engine::Vec2 position(friendly ? size.width * 0.5f : size.width * 1.5f, size.height * 0.5f);
     for (engine::Sprite* sprite : { baseSprite_.get(), markerSprite_.get() }) {
         sprite->setPosition(position);
         container.addChild(sprite);
@@ -103,8 +106,8 @@ void LossesMeterCurved::fillMesh(std::vector<engine::Vertex>& mesh, const engine
     }
 }
 
-void LossesMeterCurved::setMesh(
-    engine::Sprite& sprite, std::vector<engine::Vertex>& mesh, float a, float b, const engine::Color4B& colour)
+void LossesMeterCurved::setMesh(engine::Sprite& sprite, std::vector<engine::Vertex>& mesh, float a, float b,
+    const engine::Color4B& colour)
 {
     engine::Texture2D* texture = sprite.getTexture();
     const engine::Size size = texture ? texture->getContentSizeInPixels() : engine::Size();
@@ -125,7 +128,8 @@ void LossesMeterCurved::setLevels(float level, float limit)
         markerSprite_->setVisible(false);
         return;
     }
-    setMesh(*markerSprite_, markerMesh_, 1 - limit - 0.015f, 1 - limit + 0.015f, engine::Color4B(255, 150, 0, 255));
+    setMesh(*markerSprite_, markerMesh_, 1 - limit - 0.015f, 1 - limit + 0.015f,
+        engine::Color4B(255, 150, 0, 255));
     markerSprite_->setVisible(true);
 }
 

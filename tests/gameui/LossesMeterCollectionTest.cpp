@@ -25,7 +25,8 @@ namespace
 // Crossroads with side 0 at this device and the shipped HUD; optionally over a mod patch.
 struct MeterGame {
     explicit MeterGame(const char* modPatch = nullptr)
-        : patched(modPatch ? std::optional<sessiontest::PatchedSampleRoot>(std::in_place, modPatch) : std::nullopt)
+        : patched(
+            modPatch ? std::optional<sessiontest::PatchedSampleRoot>(std::in_place, modPatch) : std::nullopt)
         , h(std::make_unique<sessiontest::SessionHarness>(
               patched ? patched->root() : testsupport::binaryDir().string() + "/",
               std::vector<std::string> { (testsupport::binaryDir() / "cs").string() + "/" }))
@@ -42,10 +43,14 @@ struct MeterGame {
             h->sim.speedController.update(true);
         return h->ui.getLossesMeters() != nullptr;
     }
-    components::SideComponent& side(uint32_t id) { return *h->sim.entityManager.get<components::SideComponent>(id); }
+    components::SideComponent& side(uint32_t id)
+    {
+        return *h->sim.entityManager.get<components::SideComponent>(id);
+    }
     engine::ui::Widget& root()
     {
-        return *h->windows.getWindowController<wincontrollers::MapOverlayController>("map-overlay")->getRootNode();
+        return *h->windows.getWindowController<wincontrollers::MapOverlayController>("map-overlay")
+                    ->getRootNode();
     }
     // A container of its own, named as the layout would name it.
     engine::RefPtr<engine::ui::Layout> container(const char* name, const std::string& custom = {})
@@ -60,8 +65,8 @@ struct MeterGame {
     }
     std::unique_ptr<gameui::LossesMeterCollection> collection(engine::ui::Layout& layout)
     {
-        return std::make_unique<gameui::LossesMeterCollection>(
-            layout, h->sim.entityManager, h->sim.eventManager, h->rig.artFrames, h->sim.mod, h->sim.entityInfo);
+        return std::make_unique<gameui::LossesMeterCollection>(layout, h->sim.entityManager,
+            h->sim.eventManager, h->rig.artFrames, h->sim.mod, h->sim.entityInfo);
     }
 
     std::optional<sessiontest::PatchedSampleRoot> patched;
@@ -86,7 +91,9 @@ TEST(LossesMeters, StraightBarShowsTheLostPartAndTheLimit)
     game.side(0).initialUnitCount += 10 - (info.getSideInitialUnitCount(0) + info.getSideSpawnedUnitCount(0));
     game.side(0).lossesCount = 3;
     game.side(0).lossesLimitLine = 0.5f;
-    ASSERT_EQ(game.h->sim.entityInfo.getSideInitialUnitCount(0) + game.h->sim.entityInfo.getSideSpawnedUnitCount(0), 10);
+    ASSERT_EQ(
+        game.h->sim.entityInfo.getSideInitialUnitCount(0) + game.h->sim.entityInfo.getSideSpawnedUnitCount(0),
+        10);
     EXPECT_NEAR(gameui::LossesMeterCollection::lossLevel(game.h->sim.entityInfo, 0), 0.3f, 1e-6f);
     meters.update();
 
@@ -105,7 +112,8 @@ TEST(LossesMeters, StraightBarShowsTheLostPartAndTheLimit)
     game.side(0).initialUnitCount = 0;
     meters.update();
     EXPECT_FALSE(mark->isVisible());
-    if (game.h->sim.entityInfo.getSideInitialUnitCount(0) + game.h->sim.entityInfo.getSideSpawnedUnitCount(0) == 0) {
+    if (game.h->sim.entityInfo.getSideInitialUnitCount(0) + game.h->sim.entityInfo.getSideSpawnedUnitCount(0)
+        == 0) {
         EXPECT_FLOAT_EQ(bar->getForeground()->getScaleX(), s);
     }
 }
@@ -180,6 +188,7 @@ TEST(LossesMeters, CurvedArcsAreFansOfEightDegreeSteps)
     std::unique_ptr<gameui::LossesMeterCollection> meters = game.collection(*layout);
     ASSERT_TRUE(meters->isCurved());
     ASSERT_EQ(meters->getMeters().size(), 2u);
+    std::vector<engine::Vec2> pivots; // each fan's centre in the container
     for (size_t i = 0; i < 2; ++i) {
         auto* arc = dynamic_cast<gameui::LossesMeterCurved*>(meters->getMeters()[i].get());
         ASSERT_NE(arc, nullptr);
@@ -187,6 +196,10 @@ TEST(LossesMeters, CurvedArcsAreFansOfEightDegreeSteps)
         arc->setLevels(0.25f, 0.5f);
         const std::vector<engine::Vertex>& mesh = arc->getBaseMesh();
         ASSERT_FALSE(mesh.empty());
+        const engine::Sprite& sprite = *arc->getBaseSprite();
+        pivots.push_back(sprite.getPosition()
+            - engine::Vec2(sprite.getContentSize().width, sprite.getContentSize().height) * 0.5f
+            + engine::Vec2(mesh[0].position.x, mesh[0].position.y));
         EXPECT_EQ(mesh.size() % 3, 0u);
         EXPECT_LE(mesh.size() / 3, gameui::LossesMeterCurved::kMaxTriangles);
         EXPECT_LE(mesh.size(), gameui::LossesMeterCurved::kMaxVertices);
@@ -214,4 +227,7 @@ TEST(LossesMeters, CurvedArcsAreFansOfEightDegreeSteps)
         EXPECT_FALSE(arc->getBaseSprite()->isVisible());
         EXPECT_FALSE(arc->getMarkerSprite()->isVisible());
     }
+    // The two arcs are halves of one gauge: they turn about the same point.
+    EXPECT_NEAR(pivots[0].x, pivots[1].x, 1e-3f);
+    EXPECT_NEAR(pivots[0].y, pivots[1].y, 1e-3f);
 }

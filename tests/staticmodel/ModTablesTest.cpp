@@ -345,7 +345,7 @@ TEST(ModTables, SampleModBuildsEveryTable)
         achievements.getUnitsDestroyedAchievements().at(0).getAchievementName(25), "TANKS_DESTROYED_25");
     EXPECT_EQ(statTypes.getUnitStatTypes().at(2).positionStat, StatType::ArmourRear);
     ASSERT_EQ(meters.size(), 2u);
-    EXPECT_EQ(meters[1].getStartAngle(), 160.0f);
+    EXPECT_EQ(meters[1].getStartAngle(), 340.0f);
     EXPECT_EQ(stats.getDesignationFontSize(), 24);
     EXPECT_EQ(stats.getDesignationFont(), "fonts/DejaVuSans.ttf");
     EXPECT_EQ(layouts.getEditArmyGroupEndVSpacing(), 0.9f);

@@ -146,22 +146,25 @@ engine::Image hudDayNight(int scale, Rgba sky, Rgba body, float bodyHeight)
     return canvas.toImage();
 }
 
-// A curved meter's texture, 128 x 128: a band round the corner the meter turns about (the
-// top right for the friendly meter, the top left for the enemy's), at 120 to 160 points.
-engine::Image hudMeterArc(int scale, bool friendly, Rgba colour)
+// A curved meter's texture, 112 x 112 pixels: a band round the point the meter turns about
+// (on the right edge for the friendly meter, on the left for the enemy's).
+engine::Image hudMeterArc(bool friendly, Rgba colour)
 {
-    const float s = static_cast<float>(scale);
-    Canvas canvas(128 * scale, 128 * scale);
-    const Vec2 centre(friendly ? 128 * s : 0.0f, 80 * s);
+    // The meter's fan is cut in texture pixels around a centre on the texture's inner edge,
+    // the mod's radius (2 x 40) below its top, whatever the art's scale: the ring lies
+    // inside that radius at every scale.
+    constexpr int kSize = 112;
+    constexpr float kFanRadius = 80.0f;
+    Canvas canvas(kSize, kSize);
+    const Vec2 centre(friendly ? static_cast<float>(kSize) : 0.0f, kFanRadius);
     constexpr int kSegments = 96;
     for (int i = 0; i < kSegments; ++i) {
         const float a0 = static_cast<float>(i) * 6.2831853f / kSegments;
         const float a1 = static_cast<float>(i + 1) * 6.2831853f / kSegments;
         const Vec2 d0(std::cos(a0), std::sin(a0));
         const Vec2 d1(std::cos(a1), std::sin(a1));
-        canvas.fillPolygon({ centre + d0 * (60 * s), centre + d0 * (80 * s), centre + d1 * (80 * s),
-                               centre + d1 * (60 * s) },
-            colour);
+        canvas.fillPolygon(
+            { centre + d0 * 58.0f, centre + d0 * 78.0f, centre + d1 * 78.0f, centre + d1 * 58.0f }, colour);
     }
     return canvas.toImage();
 }
@@ -329,7 +332,7 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
         { "losses-meter-enemy.png", false, { 210, 60, 50, 255 } },
         { "losses-meter-enemy-highlight.png", false, { 255, 255, 255, 255 } } };
     for (const auto& arc : arcs)
-        if (!hudMeterArc(scale, arc.friendly, arc.colour).saveToPNG(resolutionFolder + arc.name))
+        if (!hudMeterArc(arc.friendly, arc.colour).saveToPNG(resolutionFolder + arc.name))
             return false;
     return writeHudSheet(rings, resolutionFolder, "core-ingame-la8")
         && writeHudSheet(meters, resolutionFolder, "core-ingame-la8-ui-ax");
