@@ -234,8 +234,7 @@ TEST_F(CombatAnalysisGL, TheTankDuelOnCrossroadsWithBackspaceAndE)
 
 TEST_F(CombatAnalysisGL, ALineOfMusketsAtAnotherInTheNapoleonicTestMod)
 {
-    // The game's own HUD: the mod's has no rows in its panels.
-    ASSERT_TRUE(startMod("napoleonic", testsupport::binaryDir() / "cs"));
+    ASSERT_TRUE(startMod("napoleonic", {}));
     ASSERT_NO_FATAL_FAILURE(play("data/scenarios/two-villages/state.json"));
     constexpr uint32_t kLine = 10;
     constexpr uint32_t kEnemyLine = 20;
