@@ -3,6 +3,7 @@
 #include "OrderMessage_generated.h"
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
+#include "gamerules/NapoleonicCombat.h"
 #include "gamerules/RangedCombat.h"
 #include "gamerules/SpaceCombat.h"
 #include "gamerules/TankCombat.h"
@@ -63,11 +64,14 @@ std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::makeCombat(const sta
     case gamerules::RangedRules::Tank:
         return std::make_unique<gamerules::TankCombat>(
             entity_, target_, *weapon_, mod, world, entities, mod.getTankModifiers(), combatInfo, positions);
+    case gamerules::RangedRules::Napoleonic:
+        return std::make_unique<gamerules::NapoleonicCombat>(
+            entity_, target_, *weapon_, world, entities, mod, combatInfo, positions);
     case gamerules::RangedRules::Space:
         return std::make_unique<gamerules::SpaceCombat>(entity_, innerEntity_, target_,
             static_cast<int32_t>(weaponIndex_), world, entities, combatInfo, positions, mod);
     default:
-        // The other eras' rules are not in the game yet.
+        // No single combat for a target no rules judge, nor for the fire teams.
         return nullptr;
     }
 }

@@ -5,12 +5,14 @@
 #include "gameui/CombatAnalysis.h"
 
 #include "components/HitPointsComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "gamerules/NapoleonicCombat.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/SpaceCombat.h"
 #include "gamerules/TankCombat.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysisToggle.h"
@@ -293,6 +295,12 @@ TEST_F(CombatAnalysis, AViewShowsNothingForACombatOfAnotherFamily)
     gameui::ShootingModifierView& view = analysis().getAttackerView();
     EXPECT_FALSE(view.show(shot->order, napoleonic, world(), true));
     EXPECT_FALSE(view.getPanel()->isVisible());
+    // Nor a space shot between the same tanks.
+    const gamerules::SpaceCombat space(kTank, kTank, kEnemyTank, 0, world(), sim().entityManager,
+        sim().combatInfo, sim().positionInfo, sim().mod);
+    EXPECT_FALSE(view.show(shot->order, space, world(), true));
+    EXPECT_FALSE(analysis().getDefenderView().show(shot->order, space, world(), false));
+    EXPECT_FALSE(view.getPanel()->isVisible());
     // Its own family it shows.
     auto combat = combatOf(*shot);
     ASSERT_NE(combat, nullptr);
@@ -406,4 +414,38 @@ TEST_F(CombatAnalysis, TheToggleShowsAndAnnouncesTheSwitch)
         EXPECT_EQ(notifications.getLines().front().message, c.message);
         EXPECT_EQ(button->getRendererNormal().getName(), c.image);
     }
+}
+
+TEST_F(CombatAnalysis, AnOffMapShooterPutsBothPanelsOnTheSideAwayFromTheOffMapButton)
+{
+    ASSERT_TRUE(bringEnemyTankNear());
+    auto* button = t2d::utils::findOptionalControl<engine::ui::Button>(hud(), "selectOffMapButton");
+    ASSERT_NE(button, nullptr);
+    const t2d::utils::Vec3 guns = sim().positionInfo.getPosition(kOffMapGuns);
+    ASSERT_EQ(world().getHexAt({ guns.x, guns.y }), nullptr) << "the guns stand off the map";
+    // The guns' direct shot at the tank, as an off-map ship's would be filed.
+    const auto* weapons = sim().entityManager.get<components::RangedWeaponComponent>(kOffMapGuns);
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_FALSE(weapons->links.empty());
+    const auto shot = std::make_shared<orders::PossibleOrder>(std::make_shared<orders::RangedAttackOrder>(
+        kOffMapGuns, kOffMapGuns, kEnemyTank, 0, weapons->links[0].weaponSpec));
+    struct Case {
+        float buttonX;
+        bool left;
+    };
+    // The button at x 150: both panels right of their units; at 250: both left.
+    for (const Case& c : { Case { 150, false }, Case { 250, true } }) {
+        SCOPED_TRACE(c.buttonX);
+        button->setPositionX(c.buttonX);
+        ASSERT_TRUE(analysis().show(shot));
+        EXPECT_EQ(analysis().isAttackerPanelLeft(), c.left);
+        EXPECT_EQ(analysis().isDefenderPanelLeft(), c.left);
+        // The shooter's panel stands beside the button, the texts on the side the panels took.
+        const engine::ui::Layout* shooter = analysis().getAttackerView().getPanel();
+        EXPECT_FLOAT_EQ(shooter->getPositionX(), c.buttonX + button->getContentSize().width);
+        EXPECT_EQ(analysis().getAttackerView().getDetailsLeft(), c.left);
+        EXPECT_EQ(analysis().getDefenderView().getDetailsLeft(), c.left);
+        analysis().hide();
+    }
+    EXPECT_TRUE(received.empty());
 }

@@ -13,6 +13,7 @@
 #include "core/SavedGamePaths.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/EndTurnButton.h"
+#include "gameui/PulseValue.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"

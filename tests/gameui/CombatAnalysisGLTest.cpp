@@ -1,0 +1,286 @@
+// The combat analysis in a real window on the offscreen driver at 1280 x 800, the player's
+// clicks and keys pushed as SDL events: on crossroads a click on the tank and one on the
+// enemy tank show both panels (Backspace drops them, "e" fires); in the Napoleonic test mod
+// a line's volley at another line; in the Space test mod with a HUD without modifier
+// panels, the shot told in the text box. Each shown analysis is compared with its picture.
+#include "app/GameObjects.h"
+#include "app/Session.h"
+#include "components/ComponentType.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "core/PlayerManager.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/CombatAnalysis.h"
+#include "gameui/CombatAnalysisTextPanel.h"
+#include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
+#include "gameui/NapoleonicShootingModifierView.h"
+#include "gameui/PulseValue.h"
+#include "gameui/ShootingModifierView.h"
+#include "gameui/TankShootingModifierView.h"
+#include "logic/PositionInfo.h"
+#include "orders/Order.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/PossibleOrder.h"
+#include "orders/PossibleOrders.h"
+#include "state/EntityManager.h"
+#include "state/NewGameSetup.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "support/TestSupport.h"
+#include "support/WindowPictureTest.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+
+class CombatAnalysisGL : public testsupport::WindowPictureTest
+{
+protected:
+    void TearDown() override
+    {
+        if (game)
+            game->simulation->orderDispatcher.removeListener(this);
+    }
+
+    // The game started on its start menu from the build folder.
+    bool startSample() { return start(); }
+
+    // The game started from a copy of a test mod beside the program's art, fonts and
+    // windows; hudFolder, when given, holds the "map-overlay" that replaces the mod's.
+    bool startMod(const std::string& mod, const std::filesystem::path& hudFolder)
+    {
+        namespace fs = std::filesystem;
+        folder.emplace();
+        const fs::path root = folder->path();
+        fs::copy(testsupport::fixturePath("mods/" + mod), root, fs::copy_options::recursive);
+        for (const char* linked : { "art", "fonts" })
+            fs::create_directory_symlink(testsupport::binaryDir() / linked, root / linked);
+        fs::create_directories(root / "cs");
+        if (!hudFolder.empty()) {
+            fs::remove(root / "cs" / "map-overlay.layout.json");
+            fs::copy_file(hudFolder / "map-overlay.layout.json",
+                root / "cs" / "map-overlay.layout.json");
+        }
+        for (const auto& entry : fs::directory_iterator(testsupport::binaryDir() / "cs"))
+            if (!fs::exists(root / "cs" / entry.path().filename()))
+                fs::create_symlink(entry.path(), root / "cs" / entry.path().filename());
+        // The die's seed fixed: the action points the sides roll are in the event log.
+        delegate = std::make_unique<app::AppDelegate>(
+            options({ "--windowed", "--screen-res", "1280x800", "--seed", "7" }), folder->str() + "/");
+        if (!delegate->applicationDidFinishLaunching(application))
+            return false;
+        application.getDirector().startAnimation();
+        return application.runFrame();
+    }
+
+    // The scenario started with side 1 played by the computer, the objectives closed, every
+    // hex seen by side 0; the orders handed to the dispatcher kept as they come.
+    void play(const std::string& scenario)
+    {
+        game = delegate->getGame();
+        ASSERT_NE(game, nullptr);
+        game->simulation->playerManager.setLocalPlayerId(0);
+        bool started = false;
+        state::NewGameSetup setup;
+        setup.aiSides = { 1 };
+        game->simulation->session.startGame(scenario, "", setup, [&started](bool ok) { started = ok; });
+        for (int i = 0; i < 300 && !started; ++i)
+            frames(1);
+        ASSERT_TRUE(started);
+        frames(5);
+        if (windows().isWindowOpen("objectives")) {
+            pushClick(centreOf("objectives", "continueButton"));
+            frames(3);
+        }
+        ASSERT_FALSE(windows().isWindowOpen("objectives"));
+        auto* side = game->simulation->entityManager.get<components::SideComponent>(0);
+        ASSERT_NE(side, nullptr);
+        side->visibility.assign(static_cast<size_t>(world().getHexCount()), true);
+        game->simulation->orderDispatcher.addListener(
+            this, [this](const orders::Order& order, uint32_t, int) { received.push_back(order.type()); });
+    }
+
+    gameui::InGameUI& ui() { return *game->inGameUI; }
+    const staticmodel::World& world() { return *game->simulation->getWorld(); }
+    int32_t hexOf(uint32_t entity) { return game->simulation->positionInfo.getHexIndex(entity); }
+    int32_t selected() { return ui().getViewingPlayer()->getSelected(); }
+
+    void place(uint32_t entity, const staticmodel::Hex& hex)
+    {
+        auto* position = game->simulation->entityManager.get<components::PositionComponent>(entity);
+        ASSERT_NE(position, nullptr);
+        position->x = hex.getPosition().x;
+        position->y = hex.getPosition().y;
+        game->simulation->entityManager.notifyEntityChanged(entity);
+        game->simulation->positionInfo.invalidate();
+        ASSERT_EQ(hexOf(entity), hex.getIndex());
+    }
+    // The hex steps hexes east (west when negative) of another.
+    const staticmodel::Hex* eastOf(const staticmodel::Hex* from, int steps)
+    {
+        for (int step = 0; step < std::abs(steps) && from; ++step)
+            from = from->getNeighbour(steps > 0 ? 1 : 4);
+        return from;
+    }
+    // The shooter moved to a hex (its close weapon taken, so that it shoots rather than
+    // charges), the target steps hexes east of it, and the view moved to put the shooter
+    // a little left of the middle when the map lets it.
+    void faceOff(uint32_t shooter, uint32_t target, int steps, const staticmodel::Hex* shooterHex)
+    {
+        ASSERT_NE(shooterHex, nullptr);
+        game->simulation->entityManager.removeComponent(shooter, components::ComponentType::CloseWeapon);
+        place(shooter, *shooterHex);
+        const staticmodel::Hex* at = eastOf(shooterHex, steps);
+        ASSERT_NE(at, nullptr);
+        place(target, *at);
+        const engine::Vec2 from = shooterHex->getPosition();
+        game->cameraHandler->moveCamera(0, from + (at->getPosition() - from) * 0.1f);
+        frames(60);
+    }
+    // The hex in the middle of side 0's view.
+    const staticmodel::Hex* nearCentre()
+    {
+        const engine::Vec2 centre = game->cameraHandler->getCentre();
+        return world().getHexAt({ centre.x, centre.y });
+    }
+    // A hex's centre on the screen, in design points.
+    engine::Vec2 onScreen(int32_t hex)
+    {
+        const engine::Vec2 spacing = game->simulation->mod.getHexSpacing();
+        const engine::Vec2 at = world().getHex(hex)->getPosition();
+        engine::Vec2 point(at.x * spacing.x, at.y * spacing.y);
+        game->inputHandler->mapToScreen(point);
+        return point;
+    }
+    void clickOn(uint32_t entity)
+    {
+        pushClick(onScreen(hexOf(entity)));
+        frames(2);
+    }
+    // The test mods bring no map art, so their map takes no clicks in a window: the tap
+    // goes to the hub at the unit's hex as a click's would.
+    void tapOn(uint32_t entity)
+    {
+        const engine::Vec2 spacing = game->simulation->mod.getHexSpacing();
+        const engine::Vec2 at = world().getHex(hexOf(entity))->getPosition();
+        ui().handleTap(engine::Vec2(at.x * spacing.x, at.y * spacing.y), false, false, 0.1f);
+        frames(2);
+    }
+    // The blinking at rest for the picture.
+    void restPulse()
+    {
+        ui().getPulse().reset();
+        frames(1);
+    }
+
+    std::optional<testsupport::TempDir> folder;
+    app::GameObjects* game = nullptr;
+    std::vector<orders::OrderType> received;
+};
+
+} // namespace
+
+TEST_F(CombatAnalysisGL, TheTankDuelOnCrossroadsWithBackspaceAndE)
+{
+    ASSERT_TRUE(startSample());
+    ASSERT_NO_FATAL_FAILURE(play("data/scenarios/crossroads/state.json"));
+    constexpr uint32_t kTank = 14;
+    constexpr uint32_t kEnemyTank = 23;
+    // Three hexes east of where it starts, clear of the HUD's left column.
+    ASSERT_NO_FATAL_FAILURE(faceOff(kTank, kEnemyTank, 3, eastOf(world().getHex(hexOf(kTank)), 3)));
+    gameui::CombatAnalysis* analysis = ui().getCombatAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    const gameui::ShootingModifierView& shooter = analysis->getAttackerView();
+    ASSERT_EQ(typeid(shooter), typeid(gameui::TankShootingModifierView));
+
+    clickOn(kTank);
+    ASSERT_EQ(selected(), static_cast<int32_t>(kTank));
+    clickOn(kEnemyTank);
+    ASSERT_NE(analysis->getOrder(), nullptr);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(shooter.getPanel()->isVisible());
+    EXPECT_TRUE(analysis->getDefenderView().getPanel()->isVisible());
+    EXPECT_TRUE(analysis->isAttackerPanelLeft());
+    EXPECT_FALSE(analysis->isDefenderPanelLeft());
+    restPulse();
+    expectPicture("analysis-tank-duel");
+
+    // Backspace drops the analysis and keeps the tank selected.
+    pushKeyPress(SDLK_BACKSPACE);
+    frames(2);
+    EXPECT_EQ(analysis->getOrder(), nullptr);
+    EXPECT_FALSE(shooter.getPanel()->isVisible());
+    EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
+    EXPECT_TRUE(received.empty());
+    // Shown again, "e" lets the shot go.
+    clickOn(kEnemyTank);
+    ASSERT_NE(analysis->getOrder(), nullptr);
+    pushKeyPress(SDLK_e);
+    frames(2);
+    EXPECT_EQ(received, std::vector<orders::OrderType> { orders::OrderType::RangedAttack });
+    EXPECT_EQ(analysis->getOrder(), nullptr);
+}
+
+TEST_F(CombatAnalysisGL, ALineOfMusketsAtAnotherInTheNapoleonicTestMod)
+{
+    ASSERT_TRUE(startMod("napoleonic", {}));
+    ASSERT_NO_FATAL_FAILURE(play("data/scenarios/two-villages/state.json"));
+    constexpr uint32_t kLine = 10;
+    constexpr uint32_t kEnemyLine = 20;
+    // Near the middle of the view, with room for both panels.
+    ASSERT_NO_FATAL_FAILURE(faceOff(kLine, kEnemyLine, 3, eastOf(nearCentre(), -1)));
+    gameui::CombatAnalysis* analysis = ui().getCombatAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    const gameui::ShootingModifierView& shooter = analysis->getAttackerView();
+    ASSERT_EQ(typeid(shooter), typeid(gameui::NapoleonicShootingModifierView));
+
+    tapOn(kLine);
+    ASSERT_EQ(selected(), static_cast<int32_t>(kLine));
+    tapOn(kEnemyLine);
+    ASSERT_NE(analysis->getOrder(), nullptr);
+    EXPECT_TRUE(shooter.getPanel()->isVisible());
+    ASSERT_NE(shooter.getSummary(), nullptr);
+    EXPECT_NE(shooter.getSummary()->getString().find("chance of success"), std::string::npos);
+    restPulse();
+    expectPicture("analysis-musket");
+    // The second click fires.
+    tapOn(kEnemyLine);
+    EXPECT_EQ(received, std::vector<orders::OrderType> { orders::OrderType::RangedAttack });
+}
+
+TEST_F(CombatAnalysisGL, AShotToldInTheTextBoxOfTheSpaceTestMod)
+{
+    ASSERT_TRUE(startMod("space", testsupport::fixturePath("hud/space-text-analysis")));
+    ASSERT_NO_FATAL_FAILURE(play("data/scenarios/outpost/state.json"));
+    constexpr uint32_t kTroopers = 11;
+    constexpr uint32_t kRaiders = 21;
+    ASSERT_NO_FATAL_FAILURE(faceOff(kTroopers, kRaiders, 3, eastOf(nearCentre(), -2)));
+    EXPECT_EQ(ui().getCombatAnalysis(), nullptr);
+    gameui::CombatAnalysisTextPanel* box = ui().getTextAnalysis();
+    ASSERT_NE(box, nullptr);
+
+    tapOn(kTroopers);
+    ASSERT_EQ(selected(), static_cast<int32_t>(kTroopers));
+    tapOn(kRaiders);
+    ASSERT_NE(box->getOrder(), nullptr);
+    EXPECT_TRUE(box->getPanel()->isVisible());
+    ASSERT_NE(box->getText(), nullptr);
+    EXPECT_NE(box->getText()->getString().find("\nShooting with "), std::string::npos)
+        << box->getText()->getString();
+    restPulse();
+    expectPicture("analysis-space-text");
+    pushKeyPress(SDLK_e);
+    frames(2);
+    EXPECT_EQ(received, std::vector<orders::OrderType> { orders::OrderType::RangedAttack });
+}
