@@ -486,3 +486,30 @@ TEST_F(MultiplayerControllerLoopback, RepliesAfterTheWindowClosedChangeNothing)
     }
     EXPECT_EQ(bed().parts.session.getAuthenticationListenerCount(), 0u);
 }
+
+TEST_F(MultiplayerControllerLoopback, TheSpinnerShowsWhileACallIsInFlightAndFadesInAfterASecond)
+{
+    MultiplayerController* window = openAsAnn();
+    ASSERT_NE(window, nullptr);
+    auto* spinner = multiplayerNode<engine::Sprite>(window, "spriteSpinner");
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+    // A listing in flight: the spinner is there but clear for a second, then fades in.
+    ASSERT_TRUE(bed().run("showCurrentGames();"));
+    window->refresh();
+    ASSERT_TRUE(bed().client.isBusy());
+    EXPECT_EQ(window->getSpinnerTime(), 0.0f);
+    struct Step {
+        float dt;
+        int opacity;
+    };
+    for (const Step& step : { Step { 0.6f, 0 }, Step { 0.35f, 0 }, Step { 0.3f, 128 }, Step { 0.5f, 255 } }) {
+        window->update(step.dt);
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_EQ(spinner->getOpacity(), step.opacity) << window->getSpinnerTime();
+    }
+    ASSERT_TRUE(settle());
+    window->update(0.1f);
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_EQ(window->getSpinnerTime(), 0.0f);
+}
