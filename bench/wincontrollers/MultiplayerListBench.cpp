@@ -45,8 +45,9 @@ std::string multiplayerListGames()
     std::string games;
     for (int i = 0; i < kMultiplayerBenchGames; ++i) {
         const char* scenario = i % 2 ? "hill-112" : "crossroads";
-        games += std::string(i ? "," : "") + R"({"id":"game-)" + std::to_string(i) + R"(","scenarioPath":"scenarios/)"
-            + scenario + R"(/state.json","sideCount":2,"stage":1,"challengerSideIndex":0,"phasingSideIndex":0,)"
+        games += std::string(i ? "," : "") + R"({"id":"game-)" + std::to_string(i)
+            + R"(","scenarioPath":"scenarios/)" + scenario
+            + R"(/state.json","sideCount":2,"stage":1,"challengerSideIndex":0,"phasingSideIndex":0,)"
             + R"("turnNumber":3,"lastUpdate":"2026-03-05T14:07:09Z","participants":[{"sideIndex":0,"userName":"ann"},)"
             + R"({"sideIndex":1,"userName":"player-)" + std::to_string(i) + R"("}]})";
     }
@@ -105,8 +106,8 @@ struct MultiplayerListRig {
         auto window = std::make_unique<wincontrollers::MultiplayerController>(
             dynamic_cast<engine::ui::Widget*>(node.get()),
             wincontrollers::MultiplayerController::Collaborators { g.commandManager, windows(), *client,
-                simulation.settings(), g.mod, g.playerList, g.sideSpecs, g.timer, g.frameAnimations, parts->session,
-                g.launcherHandler, g.files(), ui.spriteFrames, root });
+                simulation.settings(), g.mod, g.playerList, g.sideSpecs, g.timer, g.frameAnimations,
+                parts->session, g.launcherHandler, g.files(), ui.spriteFrames, root });
         window->getStatusList()->setSelection(wincontrollers::MultiplayerController::MyTurn);
         return window;
     }

@@ -22,6 +22,7 @@
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/DateUtils.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/AnimatedSprite.h"
 #include "wincontrollers/IssueChallengeView.h"
@@ -121,7 +122,8 @@ MultiplayerController::MultiplayerController(engine::ui::Widget* root, const Col
     bound_ = true;
 
     with_.session.setStartNewGameCallback([this](const net::Challenge& challenge) { startGame(challenge); });
-    with_.session.setContinueGameCallback([this](const net::Challenge& challenge) { continueGame(challenge); });
+    with_.session.setContinueGameCallback(
+        [this](const net::Challenge& challenge) { continueGame(challenge); });
 
     statusList_ = std::make_unique<t2d::utils::SelectableList>(
         root, "listChallengeStatus", "panelChallengeStatus", "selectedBackgroundStatus");
@@ -158,7 +160,8 @@ MultiplayerController::MultiplayerController(engine::ui::Widget* root, const Col
         engine::ui::Widget* entry = statusList_->getItem(i);
         if (!entry)
             break;
-        setMultiplayerText(entry, "textChallengeStatus", kMultiplayerStatuses[i].entry, true);
+        setMultiplayerText(
+            entry, "textChallengeStatus", t2d::utils::translate(kMultiplayerStatuses[i].entry), true);
         if (i % 2 == 0)
             shadeMultiplayerRow(entry, i);
         entry->setTouchEnabled(true);
@@ -188,9 +191,9 @@ MultiplayerController::MultiplayerController(engine::ui::Widget* root, const Col
         issueBackground_->setPosition(listsBackground_->getPosition());
         listsBackground_->setVisible(true);
         issueBackground_->setVisible(false);
-        issueView_ = std::make_unique<IssueChallengeView>(issueBackground_, with_.mod.getCampaignList(),
-            with_.mod.getScenarioPackList(), with_.sideSpecs, with_.files, with_.commands, with_.client,
-            [this] { challengeIssued(); }, with_.dataRoot);
+        issueView_ = std::make_unique<IssueChallengeView>(
+            issueBackground_, with_.mod.getCampaignList(), with_.mod.getScenarioPackList(), with_.sideSpecs,
+            with_.files, with_.commands, with_.client, [this] { challengeIssued(); }, with_.dataRoot);
     }
 
     statusSelectionChanged(false);
@@ -200,10 +203,8 @@ MultiplayerController::MultiplayerController(engine::ui::Widget* root, const Col
     setDetailsEnabled(false);
     spinner_ = std::make_unique<AnimatedSprite>(root, "spriteSpinner", with_.animations);
     spinner_->setVisible(false);
-    with_.session.addAuthenticationListener(
-        [this](bool success, const std::string& message, int32_t result) {
-            authenticated(success, message, result);
-        },
+    with_.session.addAuthenticationListener([this](bool success, const std::string& message,
+                                                int32_t result) { authenticated(success, message, result); },
         this);
 
     const std::string& userName = with_.client.getUserName();
@@ -330,9 +331,9 @@ void MultiplayerController::statusSelectionChanged(bool refetch)
         listStage(status);
     // A caption of its own in the layout wins over the button's built-in title.
     if (playCaption_)
-        playCaption_->setString(kMultiplayerStatuses[status].button);
+        playCaption_->setString(t2d::utils::translate(kMultiplayerStatuses[status].button));
     else
-        playButton_->setTitleText(kMultiplayerStatuses[status].button);
+        playButton_->setTitleText(t2d::utils::translate(kMultiplayerStatuses[status].button));
 }
 
 void MultiplayerController::statusTouched(engine::Ref* sender, bool ended)
@@ -345,7 +346,8 @@ void MultiplayerController::statusTouched(engine::Ref* sender, bool ended)
     if (n == selected || n < 0 || n >= kStatusCount)
         return;
     // Both turn lists come from one listing of the games in progress.
-    const bool turnSwitch = (n == MyTurn && selected == OpponentsTurn) || (n == OpponentsTurn && selected == MyTurn);
+    const bool turnSwitch
+        = (n == MyTurn && selected == OpponentsTurn) || (n == OpponentsTurn && selected == MyTurn);
     statusList_->setSelection(n);
     statusSelectionChanged(!turnSwitch);
 }
@@ -359,8 +361,9 @@ void MultiplayerController::listStage(int status)
                 return;
             // A reply for a list the player has left changes nothing; the turn lists share theirs.
             const int selected = getSelectedStatus();
-            const bool sameList
-                = selected == status || (status >= MyTurn && status <= OpponentsTurn && selected >= MyTurn && selected <= OpponentsTurn);
+            const bool sameList = selected == status
+                || (status >= MyTurn && status <= OpponentsTurn && selected >= MyTurn
+                    && selected <= OpponentsTurn);
             if (sameList)
                 fill(selected);
         },
@@ -397,7 +400,8 @@ void MultiplayerController::fill(int status)
 {
     const bool results = status == Results;
     t2d::utils::SelectableList* list = results ? resultList_.get() : challengeList_.get();
-    if (!list || !list->isValid() || !scenarioHeading_ || !opponentHeading_ || (!results && !lastUpdateHeading_)) {
+    if (!list || !list->isValid() || !scenarioHeading_ || !opponentHeading_
+        || (!results && !lastUpdateHeading_)) {
         logger_log(3, "%s", kMultiplayerMissingWidgets);
         return;
     }
@@ -426,13 +430,15 @@ void MultiplayerController::fill(int status)
             found = titles.end() - 1;
         }
         fillRow(status, i, *challenge);
-        setMultiplayerText(row, results ? "textResultScenario" : "textChallengeScenario", found->second, true);
+        setMultiplayerText(
+            row, results ? "textResultScenario" : "textChallengeScenario", found->second, true);
         shadeMultiplayerRow(row, i);
         row->setTouchEnabled(true);
         row->setTag(i);
-        row->addTouchEventListener([this, results](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-            challengeTouched(sender, type == engine::ui::Widget::TouchEventType::ENDED, results);
-        });
+        row->addTouchEventListener(
+            [this, results](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                challengeTouched(sender, type == engine::ui::Widget::TouchEventType::ENDED, results);
+            });
         if (shownList_ == status && shownChallenge_ && challenge == shownChallenge_ && shownRow < 0)
             shownRow = i;
     }
@@ -457,23 +463,28 @@ void MultiplayerController::fill(int status)
 
 void MultiplayerController::fillRow(int status, int index, const net::Challenge& challenge)
 {
-    engine::ui::Widget* row = status == Results ? resultList_->getItem(index) : challengeList_->getItem(index);
+    engine::ui::Widget* row
+        = status == Results ? resultList_->getItem(index) : challengeList_->getItem(index);
     const std::string& me = with_.client.getUserName();
     const std::string opponent = with_.players.getDisplayName(challenge.getOpponentUserName(me));
     if (status == Results) {
         setMultiplayerText(row, "textResultOpponent", opponent, true);
-        const char* outcome = challenge.isDraw() ? "Draw" : challenge.getWinnerUserName() == me ? "Victory" : "Defeat";
-        setMultiplayerText(row, "textResult", outcome, true);
+        const char* outcome = challenge.isDraw()  ? "Draw"
+            : challenge.getWinnerUserName() == me ? "Victory"
+                                                  : "Defeat";
+        setMultiplayerText(row, "textResult", t2d::utils::translate(outcome), true);
         return;
     }
     const bool turnList = status == MyTurn || status == OpponentsTurn;
     setMultiplayerText(row, "textChallengeOpponent", status == SentChallenges ? std::string() : opponent,
         status != SentChallenges);
     setMultiplayerText(row, "textLastUpdate",
-        turnList ? lastUpdateLabel(challenge.getLastUpdate(), static_cast<int64_t>(std::time(nullptr))) : std::string(),
+        turnList ? lastUpdateLabel(challenge.getLastUpdate(), static_cast<int64_t>(std::time(nullptr)))
+                 : std::string(),
         turnList);
     // The rows are shared by the four lists: only "My Turn" offers to delete.
-    showMultiplayerNode(t2d::utils::findOptionalControl<engine::ui::Widget>(row, "btnDelete"), status == MyTurn);
+    showMultiplayerNode(
+        t2d::utils::findOptionalControl<engine::ui::Widget>(row, "btnDelete"), status == MyTurn);
 }
 
 std::string MultiplayerController::lastUpdateLabel(int64_t lastUpdate, int64_t now)
@@ -486,7 +497,8 @@ void MultiplayerController::setDetailsEnabled(bool enabled)
     if (playButton_) {
         playButton_->setEnabled(enabled);
     }
-    for (engine::Node* node : std::initializer_list<engine::Node*> { sideYouText_, sideOpponentText_, sideYouImage_, sideOpponentImage_ })
+    for (engine::Node* node : std::initializer_list<engine::Node*> {
+             sideYouText_, sideOpponentText_, sideYouImage_, sideOpponentImage_ })
         showMultiplayerNode(node, enabled);
     if (!enabled) {
         showMultiplayerNode(turnLabel_, false);
@@ -658,17 +670,20 @@ void MultiplayerController::cancel()
 
 void MultiplayerController::playGame(int status)
 {
-    logger_log(2, "MultiplayerController: playing from '%s' is not available yet", kMultiplayerStatuses[status].entry);
+    logger_log(2, "MultiplayerController: playing from '%s' is not available yet",
+        kMultiplayerStatuses[status].entry);
 }
 
 void MultiplayerController::startGame(const net::Challenge& challenge)
 {
-    logger_log(2, "MultiplayerController: starting challenge '%s' is not available yet", challenge.id().c_str());
+    logger_log(
+        2, "MultiplayerController: starting challenge '%s' is not available yet", challenge.id().c_str());
 }
 
 void MultiplayerController::continueGame(const net::Challenge& challenge)
 {
-    logger_log(2, "MultiplayerController: continuing challenge '%s' is not available yet", challenge.id().c_str());
+    logger_log(
+        2, "MultiplayerController: continuing challenge '%s' is not available yet", challenge.id().c_str());
 }
 
 void MultiplayerController::challengeIssued()
@@ -689,9 +704,7 @@ void MultiplayerController::logOut()
     with_.windows.showWindowClosingOthers("start-menu");
 }
 
-void MultiplayerController::deleteChallenge(uint32_t)
-{
-}
+void MultiplayerController::deleteChallenge(uint32_t) { }
 
 void MultiplayerController::authenticated(bool success, const std::string& message, int32_t result)
 {
@@ -721,7 +734,8 @@ bool MultiplayerController::onMouseScroll(const engine::Vec2& position, const en
 {
     if (issueView_ && issueView_->onMouseScroll(position, delta))
         return true;
-    t2d::utils::SelectableList* list = getSelectedStatus() == Results ? resultList_.get() : challengeList_.get();
+    t2d::utils::SelectableList* list
+        = getSelectedStatus() == Results ? resultList_.get() : challengeList_.get();
     return list && list->handleScroll(position, delta);
 }
 

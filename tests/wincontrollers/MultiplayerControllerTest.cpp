@@ -35,9 +35,9 @@ using wincontrollers::MultiplayerController;
 
 MultiplayerController::Collaborators multiplayerCollaborators(LogInWindows& bed)
 {
-    return MultiplayerController::Collaborators { bed.sample.commands, bed.rig.windows, bed.client, bed.sample.config,
-        bed.sample.mod, bed.sample.players, bed.sample.sides, bed.sample.timer, bed.sample.animations,
-        bed.parts.session, bed.sample.graph.launcherHandler, bed.sample.graph.files(),
+    return MultiplayerController::Collaborators { bed.sample.commands, bed.rig.windows, bed.client,
+        bed.sample.config, bed.sample.mod, bed.sample.players, bed.sample.sides, bed.sample.timer,
+        bed.sample.animations, bed.parts.session, bed.sample.graph.launcherHandler, bed.sample.graph.files(),
         bed.rig.artFrames.getSpriteFrameCache(), testsupport::binaryDir().string() + "/" };
 }
 
@@ -56,7 +56,8 @@ void setMultiplayerLaunch(LogInWindows& bed, std::vector<const char*> argv)
 {
     argv.insert(argv.begin(), "tessel");
     core::LaunchOptionsParser parser;
-    ASSERT_EQ(parser.parse(static_cast<int>(argv.size()), argv.data()), core::LaunchOptionsParser::Outcome::Run);
+    ASSERT_EQ(
+        parser.parse(static_cast<int>(argv.size()), argv.data()), core::LaunchOptionsParser::Outcome::Run);
     bed.sample.graph.launcherHandler.setLaunchOptions(parser.options());
     bed.parts.session.setLaunchOptions(parser.options());
 }
@@ -85,8 +86,7 @@ TEST(MultiplayerController, RowDatesShowTheTimeTodayTheDayThisYearAndTheMonthBef
         const char* label;
     };
     for (const Case& c : { Case { now - 3 * 3600 - 53 * 60, "14:07" }, Case { now - 62 * 86400, "Jan 2" },
-             Case { now - 60 * 86400, "Jan 4" },
-             Case { now - 200 * 86400, "Aug 2025" } })
+             Case { now - 60 * 86400, "Jan 4" }, Case { now - 200 * 86400, "Aug 2025" } })
         EXPECT_EQ(MultiplayerController::lastUpdateLabel(c.time, now), c.label) << c.time;
     unsetenv("TZ");
     tzset();
@@ -141,11 +141,13 @@ TEST(MultiplayerController, MissingPartsLeaveItInertOrWarnWithoutFilling)
     engine::RefPtr<engine::Node> root = bed.rig.layouts.loadWindow("multiplayer");
     t2d::utils::findNodeByName(root.get(), "textOpponent")->removeFromParent();
     testsupport::LogCapture log;
-    MultiplayerController window(dynamic_cast<engine::ui::Widget*>(root.get()), multiplayerCollaborators(bed));
+    MultiplayerController window(
+        dynamic_cast<engine::ui::Widget*>(root.get()), multiplayerCollaborators(bed));
     EXPECT_TRUE(log.contains("MultiplayerController: missing UI elements"));
     EXPECT_EQ(window.getChallengeList()->getUsedCount(), 0);
     EXPECT_EQ(bed.sample.commands.getCommandNamesOf(&window),
-        (std::vector<std::string> { "play", "showCurrentGames", "showIssueChallengeUI", "logOut", "deleteChallenge" }));
+        (std::vector<std::string> {
+            "play", "showCurrentGames", "showIssueChallengeUI", "logOut", "deleteChallenge" }));
     window.onClose();
 }
 
@@ -179,7 +181,8 @@ protected:
             engine::ui::Widget* row = list->getItem(i);
             if (results) {
                 out.push_back(multiplayerRowText(row, "textResultScenario") + "|"
-                    + multiplayerRowText(row, "textResultOpponent") + "|" + multiplayerRowText(row, "textResult"));
+                    + multiplayerRowText(row, "textResultOpponent") + "|"
+                    + multiplayerRowText(row, "textResult"));
                 continue;
             }
             auto* remove = t2d::utils::findOptionalControl<engine::ui::Widget>(row, "btnDelete");
@@ -214,8 +217,8 @@ protected:
 TEST_F(MultiplayerControllerLoopback, TheFiveListsShowTheirRowsAndOnlyTheTurnListsShareAFetch)
 {
     seed(serverChallenge("open1", 0, "bob", "") + "," + serverChallenge("sent1", 0, "ann", "") + ","
-        + serverChallenge("mine1", 1, "ann", "bob", 0) + "," + serverChallenge("mine2", 1, "bob", "ann", 1) + ","
-        + serverChallenge("theirs1", 1, "ann", "bob", 1) + ","
+        + serverChallenge("mine1", 1, "ann", "bob", 0) + "," + serverChallenge("mine2", 1, "bob", "ann", 1)
+        + "," + serverChallenge("theirs1", 1, "ann", "bob", 1) + ","
         + serverChallenge("won", 2, "ann", "bob", 0, R"(,"winnerSideIndex":0)") + ","
         + serverChallenge("drawn", 2, "ann", "bob", 0, R"(,"winnerSideIndex":-1,"draw":true)") + ","
         + serverChallenge("lost", 2, "bob", "ann", 0, R"(,"winnerSideIndex":0)"));
@@ -226,7 +229,8 @@ TEST_F(MultiplayerControllerLoopback, TheFiveListsShowTheirRowsAndOnlyTheTurnLis
     for (int i = 0; i < MultiplayerController::kStatusCount; ++i)
         entries.push_back(multiplayerRowText(window->getStatusList()->getItem(i), "textChallengeStatus"));
     EXPECT_EQ(entries,
-        (std::vector<std::string> { "Open Challenges", "Sent Challenges", "My Turn", "Opponent's Turn", "Results" }));
+        (std::vector<std::string> {
+            "Open Challenges", "Sent Challenges", "My Turn", "Opponent's Turn", "Results" }));
     EXPECT_EQ(multiplayerNode<engine::ui::Text>(window, "textDisplayName")->getString(), "Ann Example");
     EXPECT_TRUE(multiplayerNode<engine::ui::Text>(window, "textDisplayName")->isVisible());
     EXPECT_TRUE(multiplayerNode<engine::ui::Widget>(window, "btnLogOut")->isVisible());
@@ -244,11 +248,14 @@ TEST_F(MultiplayerControllerLoopback, TheFiveListsShowTheirRowsAndOnlyTheTurnLis
     const std::vector<Case> cases = {
         { 0, 0, "Accept", { title + "|Bob Example||" }, true, false, false },
         { 1, 1, "Cancel", { title + "|||" }, true, false, false },
-        { 2, 1, "Play", { title + "|Bob Example|date|delete", title + "|Bob Example|date|delete" }, true, true, true },
+        { 2, 1, "Play", { title + "|Bob Example|date|delete", title + "|Bob Example|date|delete" }, true,
+            true, true },
         { 3, 0, "View", { title + "|Bob Example|date|" }, true, true, true },
-        { 2, 0, "Play", { title + "|Bob Example|date|delete", title + "|Bob Example|date|delete" }, true, true, true },
+        { 2, 0, "Play", { title + "|Bob Example|date|delete", title + "|Bob Example|date|delete" }, true,
+            true, true },
         // Results: no row chosen, so no details until one is touched.
-        { 4, 1, "View", { title + "|Bob Example|Victory", title + "|Bob Example|Draw", title + "|Bob Example|Defeat" },
+        { 4, 1, "View",
+            { title + "|Bob Example|Victory", title + "|Bob Example|Draw", title + "|Bob Example|Defeat" },
             false, false, true },
         { 0, 1, "Accept", { title + "|Bob Example||" }, true, false, false },
     };
@@ -263,10 +270,13 @@ TEST_F(MultiplayerControllerLoopback, TheFiveListsShowTheirRowsAndOnlyTheTurnLis
         EXPECT_EQ(rows(), c.rows) << c.status;
         EXPECT_EQ(detailsShown(), c.details) << c.status;
         EXPECT_EQ(turnShown(), c.turn) << c.status;
-        EXPECT_EQ(multiplayerNode<engine::ui::Text>(window, "textLastUpdateHeading")->isVisible(), c.lastUpdateHeading)
+        EXPECT_EQ(multiplayerNode<engine::ui::Text>(window, "textLastUpdateHeading")->isVisible(),
+            c.lastUpdateHeading)
             << c.status;
-        EXPECT_EQ(multiplayerNode<engine::ui::Widget>(window, "panelResultListBackground")->isVisible(), c.status == 4);
-        EXPECT_EQ(multiplayerNode<engine::ui::Widget>(window, "panelChallengeListBackground")->isVisible(), c.status != 4);
+        EXPECT_EQ(multiplayerNode<engine::ui::Widget>(window, "panelResultListBackground")->isVisible(),
+            c.status == 4);
+        EXPECT_EQ(multiplayerNode<engine::ui::Widget>(window, "panelChallengeListBackground")->isVisible(),
+            c.status != 4);
     }
 
     // A result row touched: its details, with the turn.
@@ -281,7 +291,8 @@ TEST_F(MultiplayerControllerLoopback, TheFiveListsShowTheirRowsAndOnlyTheTurnLis
 
     // "deleteChallenge" with any argument changes nothing.
     const int before = listings();
-    for (const char* script : { "deleteChallenge(0);", "deleteChallenge(2);", "deleteChallenge(4000000000);" })
+    for (const char* script :
+        { "deleteChallenge(0);", "deleteChallenge(2);", "deleteChallenge(4000000000);" })
         EXPECT_TRUE(bed().run(script)) << script;
     bed().frame();
     EXPECT_EQ(listings(), before);
@@ -392,8 +403,11 @@ TEST_F(MultiplayerControllerLoopback, TheShownListIsFetchedEvery300FramesUntilSo
     EXPECT_TRUE(window->isRefreshScheduled());
 
     // A listing that fails leaves the rows and the choice as they were, and the timer armed.
-    ASSERT_TRUE(server().control("/_test/callfault",
-        R"({"prefix":"/api/GameChallenge/list/","count":1,"status":500,"body":"down"})").first == 200);
+    ASSERT_TRUE(server()
+                    .control("/_test/callfault",
+                        R"({"prefix":"/api/GameChallenge/list/","count":1,"status":500,"body":"down"})")
+                    .first
+        == 200);
     ASSERT_TRUE(bed().run("showCurrentGames();"));
     for (int i = 0; i <= MultiplayerController::kRefreshFrames; ++i)
         bed().frame();

@@ -28,9 +28,9 @@ namespace multiplayertest
 inline std::string serverChallenge(const std::string& id, int stage, const std::string& challenger,
     const std::string& other, int phasingSlot = 0, const std::string& extra = "")
 {
-    return R"({"id":")" + id
-        + R"(","scenarioPath":"scenarios/crossroads/state.json","sideCount":2,"stage":)"
-        + std::to_string(stage) + R"(,"challengerSideIndex":0,"phasingSideIndex":)" + std::to_string(phasingSlot)
+    return R"({"id":")" + id + R"(","scenarioPath":"scenarios/crossroads/state.json","sideCount":2,"stage":)"
+        + std::to_string(stage) + R"(,"challengerSideIndex":0,"phasingSideIndex":)"
+        + std::to_string(phasingSlot)
         + R"(,"turnNumber":7,"lastUpdate":"2026-03-05T14:07:09Z","participants":[{"sideIndex":0,"userName":")"
         + challenger + R"("},{"sideIndex":1,"userName":")" + other + R"("}])" + extra + "}";
 }
@@ -88,7 +88,8 @@ protected:
     bool answerNextLogInAs(const std::string& user, const std::string& password)
     {
         const auto reply = server().control("/api/GameSession/login",
-            R"({"UserName":")" + user + R"(","Password":")" + password + R"(","Version":")" + version() + R"("})");
+            R"({"UserName":")" + user + R"(","Password":")" + password + R"(","Version":")" + version()
+                + R"("})");
         if (reply.first != 200 || reply.second.find("sessionID") == std::string::npos)
             return false;
         rapidjson::Document fault(rapidjson::kObjectType);

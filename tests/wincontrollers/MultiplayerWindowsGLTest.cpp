@@ -202,7 +202,8 @@ TEST_F(MultiplayerWindowsGLTest, ARefusedRegistrationThenALogIn)
     // refuses it and the multiplayer window hands the refusal back to the log-in form.
     ASSERT_TRUE(runUntil(
         [&] { return server_->counters().find("\"/api/GameSession/login\"") != std::string::npos; }));
-    ASSERT_TRUE(runUntil([&] { return form("multiplayer-login") && !windows().isWindowOpen("multiplayer"); }));
+    ASSERT_TRUE(
+        runUntil([&] { return form("multiplayer-login") && !windows().isWindowOpen("multiplayer"); }));
 }
 
 TEST_F(MultiplayerWindowsGLTest, EachListOfALoggedInPlayerThenAChallengeAccepted)
@@ -218,21 +219,21 @@ TEST_F(MultiplayerWindowsGLTest, EachListOfALoggedInPlayerThenAChallengeAccepted
     };
     ASSERT_TRUE(startOnline());
     const std::string version = delegate->getGame()->simulation->mod.getMultiplayerVersion().toString();
-    ASSERT_EQ(server_
-                  ->control("/_test/game",
-                      R"({"users":[{"userName":"bob","password":"pw2","displayName":"Bob Example"},)"
-                      R"({"userName":"cleo","password":"pw3","displayName":"Cleo Example"}],"versions":[")"
-                          + version + R"("],"challenges":[)"
-                          + challenge("o1", 0, "bob", "", 0, "crossroads", "") + ","
-                          + challenge("o2", 0, "cleo", "", 0, "hill-112", "") + ","
-                          + challenge("s1", 0, "ann", "", 0, "crossroads", "") + ","
-                          + challenge("m1", 1, "ann", "bob", 0, "crossroads", "") + ","
-                          + challenge("m2", 1, "cleo", "ann", 1, "hill-112", "") + ","
-                          + challenge("t1", 1, "ann", "cleo", 1, "crossroads", "") + ","
-                          + challenge("r1", 2, "ann", "bob", 0, "crossroads", R"(,"winnerSideIndex":0)") + ","
-                          + challenge("r2", 2, "ann", "cleo", 0, "hill-112", R"(,"draw":true)") + ","
-                          + challenge("r3", 2, "bob", "ann", 0, "crossroads", R"(,"winnerSideIndex":0)") + "]}")
-                  .first,
+    ASSERT_EQ(
+        server_
+            ->control("/_test/game",
+                R"({"users":[{"userName":"bob","password":"pw2","displayName":"Bob Example"},)"
+                R"({"userName":"cleo","password":"pw3","displayName":"Cleo Example"}],"versions":[")"
+                    + version + R"("],"challenges":[)" + challenge("o1", 0, "bob", "", 0, "crossroads", "")
+                    + "," + challenge("o2", 0, "cleo", "", 0, "hill-112", "") + ","
+                    + challenge("s1", 0, "ann", "", 0, "crossroads", "") + ","
+                    + challenge("m1", 1, "ann", "bob", 0, "crossroads", "") + ","
+                    + challenge("m2", 1, "cleo", "ann", 1, "hill-112", "") + ","
+                    + challenge("t1", 1, "ann", "cleo", 1, "crossroads", "") + ","
+                    + challenge("r1", 2, "ann", "bob", 0, "crossroads", R"(,"winnerSideIndex":0)") + ","
+                    + challenge("r2", 2, "ann", "cleo", 0, "hill-112", R"(,"draw":true)") + ","
+                    + challenge("r3", 2, "bob", "ann", 0, "crossroads", R"(,"winnerSideIndex":0)") + "]}")
+            .first,
         200);
     ASSERT_TRUE(logIn("ann", "pw"));
     windows().showWindowClosingOthers("multiplayer");
@@ -247,7 +248,8 @@ TEST_F(MultiplayerWindowsGLTest, EachListOfALoggedInPlayerThenAChallengeAccepted
     for (int status = 0; status < wincontrollers::MultiplayerController::kStatusCount; ++status) {
         clickOverview(overview()->getStatusList()->getItem(status));
         EXPECT_EQ(overview()->getSelectedStatus(), status);
-        t2d::utils::SelectableList* list = status == 4 ? overview()->getResultList() : overview()->getChallengeList();
+        t2d::utils::SelectableList* list
+            = status == 4 ? overview()->getResultList() : overview()->getChallengeList();
         EXPECT_EQ(list->getUsedCount(), rowCounts[status]) << status;
         if (status == 4)
             clickOverview(list->getItem(0));
