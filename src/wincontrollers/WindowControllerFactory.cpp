@@ -20,6 +20,7 @@
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/LogInController.h"
+#include "wincontrollers/MultiplayerController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/MouseSettingsController.h"
@@ -403,6 +404,14 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                     return backend ? backend->getClipboardText() : std::string();
                 });
         }
+        break;
+    case Class::Multiplayer:
+        if (with_ && with_->client && with_->netSession && with_->frameAnimations && with_->players)
+            controller = std::make_unique<MultiplayerController>(root,
+                MultiplayerController::Collaborators { with_->commands, with_->windows, *with_->client,
+                    with_->config, mod_, *with_->players, with_->sideSpecs, with_->timer,
+                    *with_->frameAnimations, *with_->netSession, with_->launcher, with_->files,
+                    with_->frames.getSpriteFrameCache(), with_->dataRoot });
         break;
     default:
         break;

@@ -61,6 +61,7 @@ namespace net
 class Client;
 class LauncherHandler;
 class NetSession;
+class PlayerList;
 class ScenarioStarter;
 } // namespace net
 namespace platform
@@ -226,6 +227,9 @@ public:
         t2d::utils::PasswordStore* passwords = nullptr;
         scripting::ScriptMethodFactory* scriptMethods = nullptr;
         art::FrameAnimationManager* frameAnimations = nullptr;
+        // The players' display names; without them (or the log-in collaborators above) the
+        // multiplayer window is standard.
+        net::PlayerList* players = nullptr;
     };
 
     // What the objectives window and the score screens work with beside the collaborators.

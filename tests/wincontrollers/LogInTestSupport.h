@@ -185,7 +185,7 @@ struct LogInWindows {
             sample.graph.files(), sample.weapons, sample.graph.fixedArmies, rig.helpUnitImages, {}, nullptr,
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, std::string(), nullptr, &rig.keyHandler,
             &rig.keyDescriptions, nullptr, &clipboard, &client, &parts.session, &parts.passwords,
-            &sample.scriptMethods, &sample.animations } };
+            &sample.scriptMethods, &sample.animations, &sample.players } };
     int exits = 0;
 
     ~LogInWindows()

@@ -1,6 +1,7 @@
-// The log-in forms as the player meets them, in the offscreen window against the loopback test
-// server: the registration filled by clicks, typing and Tab and refused by the server, then the
-// log-in form filled and sent. Each form is pictured with its warning.
+// The multiplayer windows as the player meets them, in the offscreen window against the loopback
+// test server: the registration filled by clicks, typing and Tab and refused by the server, then
+// the log-in form filled and sent, each form pictured with its warning; and the multiplayer
+// window of a logged-in player, each list pictured, switched and a challenge accepted by clicks.
 #include "app/GameObjects.h"
 #include "core/Config.h"
 #include "engine/ui/Text.h"
@@ -8,11 +9,15 @@
 #include "gameui/InGameUI.h"
 #include "gameui/PulseValue.h"
 #include "menuui/WindowManager.h"
+#include "net/Challenge.h"
+#include "net/Client.h"
 #include "support/LoopbackServer.h"
 #include "support/ScopedEnv.h"
 #include "support/WindowPictureTest.h"
+#include "t2d/engineutils/SelectableList.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/LogInController.h"
+#include "wincontrollers/MultiplayerController.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -114,6 +119,34 @@ protected:
         expectPicture(name);
     }
 
+    wincontrollers::MultiplayerController* overview()
+    {
+        return windows().getWindowController<wincontrollers::MultiplayerController>("multiplayer");
+    }
+    net::Client& client() { return delegate->getGame()->simulation->client; }
+    // The game's client logged in as the user, without a window.
+    bool logIn(const std::string& user, const std::string& password)
+    {
+        bool done = false;
+        bool ok = false;
+        client().clearLoggedOut();
+        client().logIn(user, password, "", delegate->getGame()->simulation->mod.getMultiplayerVersion(), "",
+            [&](bool success, bool, const std::string&, int32_t) {
+                done = true;
+                ok = success;
+            });
+        return runUntil([&] { return done; }) && ok;
+    }
+    // Clicks the control of the multiplayer window and waits for its calls.
+    void clickOverview(engine::Node* target)
+    {
+        ASSERT_NE(target, nullptr);
+        pushClick(GameWindowTest::centreOf(*target));
+        frames(2);
+        ASSERT_TRUE(runUntil([&] { return !client().isBusy(); }));
+        frames(1);
+    }
+
     static testsupport::LoopbackServer* server_;
     // No keyring of the machine answers.
     testsupport::TempDir runtime;
@@ -165,11 +198,71 @@ TEST_F(MultiplayerWindowsGLTest, ARefusedRegistrationThenALogIn)
 
     click("multiplayer-login", "btnLogIn");
     EXPECT_EQ(delegate->getGame()->settings.getString("username"), "ann");
-    // The multiplayer window takes over once its layout exists.
-    if (windows().windowExists("multiplayer")) {
-        EXPECT_TRUE(windows().isWindowOpen("multiplayer"));
-    }
-    // The session's log-in reaches the server.
+    // The session's log-in reaches the server. No keyring gives it the password, so the server
+    // refuses it and the multiplayer window hands the refusal back to the log-in form.
     ASSERT_TRUE(runUntil(
         [&] { return server_->counters().find("\"/api/GameSession/login\"") != std::string::npos; }));
+    ASSERT_TRUE(
+        runUntil([&] { return form("multiplayer-login") && !windows().isWindowOpen("multiplayer"); }));
+}
+
+TEST_F(MultiplayerWindowsGLTest, EachListOfALoggedInPlayerThenAChallengeAccepted)
+{
+    const auto challenge = [](const std::string& id, int stage, const std::string& challenger,
+                               const std::string& other, int phasingSlot, const char* scenario,
+                               const std::string& extra) {
+        return R"({"id":")" + id + R"(","scenarioPath":"scenarios/)" + scenario
+            + R"(/state.json","sideCount":2,"stage":)" + std::to_string(stage)
+            + R"(,"challengerSideIndex":0,"phasingSideIndex":)" + std::to_string(phasingSlot)
+            + R"(,"turnNumber":4,"lastUpdate":"2025-11-20T09:30:00Z","participants":[{"sideIndex":0,"userName":")"
+            + challenger + R"("},{"sideIndex":1,"userName":")" + other + R"("}])" + extra + "}";
+    };
+    ASSERT_TRUE(startOnline());
+    const std::string version = delegate->getGame()->simulation->mod.getMultiplayerVersion().toString();
+    ASSERT_EQ(
+        server_
+            ->control("/_test/game",
+                R"({"users":[{"userName":"bob","password":"pw2","displayName":"Bob Example"},)"
+                R"({"userName":"cleo","password":"pw3","displayName":"Cleo Example"}],"versions":[")"
+                    + version + R"("],"challenges":[)" + challenge("o1", 0, "bob", "", 0, "crossroads", "")
+                    + "," + challenge("o2", 0, "cleo", "", 0, "hill-112", "") + ","
+                    + challenge("s1", 0, "ann", "", 0, "crossroads", "") + ","
+                    + challenge("m1", 1, "ann", "bob", 0, "crossroads", "") + ","
+                    + challenge("m2", 1, "cleo", "ann", 1, "hill-112", "") + ","
+                    + challenge("t1", 1, "ann", "cleo", 1, "crossroads", "") + ","
+                    + challenge("r1", 2, "ann", "bob", 0, "crossroads", R"(,"winnerSideIndex":0)") + ","
+                    + challenge("r2", 2, "ann", "cleo", 0, "hill-112", R"(,"draw":true)") + ","
+                    + challenge("r3", 2, "bob", "ann", 0, "crossroads", R"(,"winnerSideIndex":0)") + "]}")
+            .first,
+        200);
+    ASSERT_TRUE(logIn("ann", "pw"));
+    windows().showWindowClosingOthers("multiplayer");
+    frames(2);
+    ASSERT_NE(overview(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return !client().isBusy(); }));
+    frames(1);
+
+    const char* const pictures[] = { "multiplayer-open", "multiplayer-sent", "multiplayer-my-turn",
+        "multiplayer-opponents-turn", "multiplayer-results" };
+    const int rowCounts[] = { 2, 1, 2, 1, 3 };
+    for (int status = 0; status < wincontrollers::MultiplayerController::kStatusCount; ++status) {
+        clickOverview(overview()->getStatusList()->getItem(status));
+        EXPECT_EQ(overview()->getSelectedStatus(), status);
+        t2d::utils::SelectableList* list
+            = status == 4 ? overview()->getResultList() : overview()->getChallengeList();
+        EXPECT_EQ(list->getUsedCount(), rowCounts[status]) << status;
+        if (status == 4)
+            clickOverview(list->getItem(0));
+        picture(pictures[status]);
+    }
+
+    // Back to the open challenges: the second one chosen and accepted.
+    clickOverview(overview()->getStatusList()->getItem(0));
+    clickOverview(overview()->getChallengeList()->getItem(1));
+    EXPECT_EQ(overview()->getShownChallenge()->id(), "o2");
+    clickOverview(t2d::utils::findNodeByName(overview()->getRootNode(), "btnPlay"));
+    EXPECT_EQ(overview()->getChallengeList()->getUsedCount(), 1);
+    clickOverview(overview()->getStatusList()->getItem(2));
+    EXPECT_EQ(overview()->getChallengeList()->getUsedCount() + client().getPlayingChallengeCount(false), 4);
+    client().logOut();
 }

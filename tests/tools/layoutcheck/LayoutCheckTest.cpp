@@ -60,7 +60,12 @@ TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
     // And the window layouts it ships beside the data.
     std::string windows;
     EXPECT_EQ(runLayoutCheck((testsupport::binaryDir() / "cs").string(), windows), 0) << windows;
-    EXPECT_EQ(windows, "layoutcheck: 42 layouts, 0 problems\n");
+    // Every file there is checked: the count follows the folder as windows are added.
+    size_t shipped = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::binaryDir() / "cs"))
+        if (entry.path().filename().string().ends_with(".layout.json"))
+            ++shipped;
+    EXPECT_EQ(windows, "layoutcheck: " + std::to_string(shipped) + " layouts, 0 problems\n");
     // And those of the combined new-game test mod.
     windows.clear();
     EXPECT_EQ(
