@@ -1,32 +1,18 @@
 // The combat analysis in the game built as the program builds it on the headless backend at
 // 1280 x 800 over crossroads: a click on an enemy tank in reach up to both panels shown
 // (goal: under 2 ms), and the HUD's frame while an analysis is shown.
-#include "app/AppDelegate.h"
-#include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/PositionComponent.h"
-#include "core/LaunchOptionsParser.h"
-#include "engine/Application.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/InGameUI.h"
 #include "logic/PositionInfo.h"
-#include "menuui/WindowManager.h"
-#include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
-#include "t2d/utils/Files.h"
-#include "BenchSupport.h"
+
+#include "HudGameBenchRig.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -34,38 +20,15 @@ namespace
 constexpr uint32_t kBenchTank = 14;
 constexpr uint32_t kBenchEnemyTank = 23;
 
-std::string combatAnalysisScratch()
-{
-    return (std::filesystem::temp_directory_path() / ("tessel-combat-analysis-bench-" + std::to_string(getpid())))
-               .string()
-        + "/";
-}
-
+// Crossroads with its HUD, the enemy tank moved in reach of ours and ours selected.
 struct CombatAnalysisGame {
     CombatAnalysisGame()
     {
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const char* args[] = { "tessel", "--headless", "--screen-res", "1280x800", "--ai-sides", "1" };
-        if (parser.parse(6, args) != core::LaunchOptionsParser::Outcome::Run)
+        if (!bench.ok())
             return;
-        delegate = std::make_unique<app::AppDelegate>(parser.options(), t2d::utils::getExecutableDirectory());
-        if (!delegate->applicationDidFinishLaunching(application))
-            return;
-        application.getDirector().startAnimation();
-        game = delegate->getGame();
-        benchsupport::QuietLogger quiet;
-        bool started = false;
-        game->simulation->session.startGame("data/scenarios/crossroads/state.json", "",
-            state::NewGameSetup {}, [&started](bool done) { started = done; });
-        for (int i = 0; i < 2000 && !started; ++i)
-            application.runFrame();
-        for (int i = 0; i < 30; ++i)
-            application.runFrame();
-        game->windowManager->closeWindow("objectives");
-        application.runFrame();
+        game = bench.game;
         gameui::InGameUI& ui = *game->inGameUI;
-        if (!started || !ui.getCombatAnalysis() || !ui.getWorld())
+        if (!ui.getCombatAnalysis() || !ui.getWorld())
             return;
         // The enemy tank three hexes from ours, in reach and sight.
         const staticmodel::World& world = *ui.getWorld();
@@ -83,18 +46,9 @@ struct CombatAnalysisGame {
         ui.selectEntity(static_cast<int32_t>(kBenchTank), false, false);
         ok = true;
     }
-    ~CombatAnalysisGame()
-    {
-        if (game)
-            game->simulation->session.unload();
-        delegate.reset();
-        std::filesystem::remove_all(home);
-    }
 
-    std::string home = combatAnalysisScratch();
-    core::LaunchOptionsParser parser;
-    engine::Application application { engine::createHeadlessBackend() };
-    std::unique_ptr<app::AppDelegate> delegate;
+    benchsupport::HudBenchGame bench { benchsupport::HudBenchGame::Map::Crossroads, false };
+    engine::Application& application = bench.application;
     app::GameObjects* game = nullptr;
     engine::Vec2 target;
     bool ok = false;

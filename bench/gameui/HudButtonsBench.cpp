@@ -5,87 +5,49 @@
 // highlights that blink (end turn, objectives, off-map support) shown.
 // Goals: input to order under 0.5 ms; the HUD frame within 5 % of the frame without the
 // buttons' pulses.
-#include "app/AppDelegate.h"
-#include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/BehaviourTreeComponent.h"
 #include "core/Config.h"
-#include "core/LaunchOptionsParser.h"
 #include "core/SettingsKeys.h"
-#include "engine/Application.h"
 #include "engine/PlatformInput.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Button.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/InGameUI.h"
 #include "gameui/ObjectivesButton.h"
 #include "gameui/SelectOffMapButton.h"
-#include "menuui/WindowManager.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
-#include "t2d/utils/Files.h"
 
-#include "BenchSupport.h"
+#include "HudGameBenchRig.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
 
-std::string hudButtonsScratch()
-{
-    return (std::filesystem::temp_directory_path() / ("tessel-hud-buttons-bench-" + std::to_string(getpid())))
-               .string()
-        + "/";
-}
-
+// Crossroads with its HUD, the question before an end of turn switched off and the ends of
+// turn that reach the dispatcher counted.
 struct HudButtonsGame {
     HudButtonsGame()
     {
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const char* args[] = { "tessel", "--headless", "--screen-res", "1280x800", "--ai-sides", "1" };
-        if (parser.parse(6, args) != core::LaunchOptionsParser::Outcome::Run)
+        if (!bench.ok())
             return;
-        delegate = std::make_unique<app::AppDelegate>(parser.options(), t2d::utils::getExecutableDirectory());
-        if (!delegate->applicationDidFinishLaunching(application))
-            return;
-        application.getDirector().startAnimation();
-        game = delegate->getGame();
-        benchsupport::QuietLogger quiet;
-        bool started = false;
-        game->simulation->session.startGame("data/scenarios/crossroads/state.json", "",
-            state::NewGameSetup {}, [&started](bool done) { started = done; });
-        for (int i = 0; i < 2000 && !started; ++i)
-            application.runFrame();
-        for (int i = 0; i < 30; ++i)
-            application.runFrame();
-        game->windowManager->closeWindow("objectives");
-        application.runFrame();
+        game = bench.game;
         game->settings.setBool(core::SETTING_CONFIRM_END_TURN_ENABLED, false);
         game->simulation->orderDispatcher.addListener(
             this, [this](const orders::Order& order, uint32_t, int) {
                 if (order.type() == orders::OrderType::EndTurn)
                     ++endTurns;
             });
-        ok = started && game->inGameUI->getEndTurnButton();
+        ok = game->inGameUI->getEndTurnButton() != nullptr;
     }
     ~HudButtonsGame()
     {
-        if (game) {
+        if (game)
             game->simulation->orderDispatcher.removeListener(this);
-            game->simulation->session.unload();
-        }
-        delegate.reset();
-        std::filesystem::remove_all(home);
     }
+    HudButtonsGame(const HudButtonsGame&) = delete;
+    HudButtonsGame& operator=(const HudButtonsGame&) = delete;
 
     // Takes the handed-on end of turn back, untimed, so the next press finds a fresh offer.
     void takeBack()
@@ -100,10 +62,8 @@ struct HudButtonsGame {
         game->inGameUI->getViewingPlayer()->update();
     }
 
-    std::string home = hudButtonsScratch();
-    core::LaunchOptionsParser parser;
-    engine::Application application { engine::createHeadlessBackend() };
-    std::unique_ptr<app::AppDelegate> delegate;
+    benchsupport::HudBenchGame bench { benchsupport::HudBenchGame::Map::Crossroads, false };
+    engine::Application& application = bench.application;
     app::GameObjects* game = nullptr;
     int endTurns = 0;
     bool ok = false;

@@ -1,8 +1,9 @@
 // The whole game with its HUD, as the program builds it, for the in-game interface's
-// benchmarks: crossroads or the generated 100 x 100 scenario at 1280 x 800, side 1 played by
-// the computer, the first turn's opening steps run and the objectives closed. Headless, or
-// in a window on SDL's offscreen driver (the software renderer) when the frame drawn is
-// what is measured. The Library is a scratch folder of its own.
+// benchmarks: crossroads, hill-112, the generated 100 x 100 scenario or the Space test mod's
+// outpost (with its own HUD) at 1280 x 800, side 1 played by the computer, the first turn's
+// opening steps run and the objectives closed. Headless, or in a window on SDL's offscreen
+// driver (the software renderer) when the frame drawn is what is measured. The Library and
+// any scenario tree are scratch folders of each game's own.
 #pragma once
 
 #include "app/AppDelegate.h"
@@ -37,7 +38,7 @@ namespace benchsupport
 {
 
 struct HudBenchGame {
-    enum class Map { Crossroads, Large, Hill112 };
+    enum class Map { Crossroads, Large, Hill112, Outpost };
 
     // window: draw in a window on the offscreen driver (the draw is then part of a frame).
     HudBenchGame(Map map, bool window)
@@ -54,6 +55,8 @@ struct HudBenchGame {
             resources = writeLargeScenarioTree(sample, tree);
             if (fs::exists(sample + "cs") && !fs::exists(tree + "cs"))
                 fs::create_directory_symlink(fs::canonical(sample + "cs"), tree + "cs");
+        } else if (map == Map::Outpost) {
+            resources = writeSpaceModTree(sample, tree);
         }
         const char* args[] = { "tessel", window ? "--windowed" : "--headless", "--screen-res", "1280x800",
             "--ai-sides", "1" };
@@ -69,8 +72,9 @@ struct HudBenchGame {
         game = delegate->getGame();
         game->simulation->playerManager.setLocalPlayerId(0);
         const char* path = map == Map::Large ? "data/scenarios/large/state.json"
-            : map == Map::Hill112             ? "data/scenarios/hill-112/state.json"
-                                              : "data/scenarios/crossroads/state.json";
+            : map == Map::Hill112            ? "data/scenarios/hill-112/state.json"
+            : map == Map::Outpost            ? "data/scenarios/outpost/state.json"
+                                             : "data/scenarios/crossroads/state.json";
         // Hill-112 opens with the other side's turn; what is measured there is only drawn.
         const bool ownTurn = map != Map::Hill112;
         int loaded = -1;
@@ -131,12 +135,30 @@ struct HudBenchGame {
     // The blinking at rest, so that a drawn frame does not depend on how fast frames ran.
     void settlePulse() { ui().getPulse().reset(); }
 
+    // Numbered per game: games kept alive side by side must not share their folders.
     static std::string scratch(const char* name)
     {
+        static int made = 0;
         return (std::filesystem::temp_directory_path()
-                   / (std::string("tessel-hud-bench-") + name + "-" + std::to_string(getpid())))
+                   / (std::string("tessel-hud-bench-") + name + "-" + std::to_string(getpid()) + "-"
+                       + std::to_string(made++)))
                    .string()
             + "/";
+    }
+    // The Space test mod beside the program's art, fonts and windows, its own HUD in front.
+    static std::string writeSpaceModTree(const std::string& sample, const std::string& root)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::remove_all(root, error);
+        fs::create_directories(root, error);
+        fs::copy(fixtureModRoot("space"), root, fs::copy_options::recursive, error);
+        for (const char* linked : { "art", "fonts" })
+            fs::create_directory_symlink(fs::path(sample) / linked, fs::path(root) / linked, error);
+        for (const auto& entry : fs::directory_iterator(fs::path(sample) / "cs", error))
+            if (!fs::exists(fs::path(root) / "cs" / entry.path().filename()))
+                fs::create_symlink(entry.path(), fs::path(root) / "cs" / entry.path().filename(), error);
+        return root;
     }
     static std::unique_ptr<engine::Backend> makeWindowBackend()
     {

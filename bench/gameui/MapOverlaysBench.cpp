@@ -3,15 +3,9 @@
 // OffScreenUnitArrow::update in the game over the generated 400-unit scenario with every
 // unit of the local side off screen, so the search weighs them all (goal under 0.2 ms, a
 // step of every frame).
-#include "app/AppDelegate.h"
-#include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
 #include "components/PositionComponent.h"
-#include "core/LaunchOptionsParser.h"
-#include "engine/Application.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "gameui/HexHighlightLayer.h"
 #include "gameui/InGameUI.h"
 #include "gameui/OffScreenUnitArrow.h"
@@ -19,19 +13,13 @@
 #include "orders/PossibleOrder.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
 #include "staticmodel/World.h"
 
 #include "GameUIBenchRig.h"
-#include "core/LargeScenario.h"
+#include "HudGameBenchRig.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <set>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -66,74 +54,15 @@ void BM_HighlightPossibleOrdersOf200Hexes(benchmark::State& state)
 }
 BENCHMARK(BM_HighlightPossibleOrdersOf200Hexes)->Unit(benchmark::kMicrosecond);
 
-std::string overlayScratch(const char* name)
-{
-    return (std::filesystem::temp_directory_path()
-               / (std::string("tessel-overlay-bench-") + name + "-" + std::to_string(getpid())))
-               .string()
-        + "/";
-}
-
-// The whole game over the large scenario's folder, its Library in a scratch folder.
-struct ArrowGame {
-    ArrowGame()
-    {
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const char* args[] = { "tessel", "--headless" };
-        parser.parse(2, args);
-        delegate = std::make_unique<app::AppDelegate>(parser.options(), root);
-    }
-    ~ArrowGame()
-    {
-        if (app::GameObjects* game = delegate->getGame())
-            game->simulation->session.unload();
-        delegate.reset();
-        std::filesystem::remove_all(root);
-        std::filesystem::remove_all(home);
-    }
-    std::string start()
-    {
-        if (!delegate->applicationDidFinishLaunching(application))
-            return "the game did not start";
-        application.getDirector().startAnimation();
-        benchsupport::QuietLogger quiet;
-        app::SimulationObjects& sim = *delegate->getGame()->simulation;
-        int loaded = -1;
-        sim.session.startGame("data/scenarios/large/state.json", "", state::NewGameSetup {},
-            [&loaded](bool ok) { loaded = ok ? 1 : 0; });
-        for (int i = 0; i < 600 && (loaded < 0 || !playing(sim)); ++i)
-            application.runFrame();
-        if (loaded != 1)
-            return "the scenario did not load";
-        return playing(sim) ? std::string() : "the local side's turn did not begin";
-    }
-    static bool playing(app::SimulationObjects& sim)
-    {
-        const orders::PossibleOrders* local = sim.playerManager.getLocalPlayer();
-        std::set<uint32_t> active;
-        if (local)
-            local->collectActiveEntities(active, false, true);
-        return !active.empty();
-    }
-
-    std::string home = overlayScratch("home");
-    std::string root
-        = benchsupport::writeLargeScenarioTree(t2d::utils::getExecutableDirectory(), overlayScratch("tree"));
-    core::LaunchOptionsParser parser;
-    engine::Application application { engine::createHeadlessBackend() };
-    std::unique_ptr<app::AppDelegate> delegate;
-};
-
 void BM_OffScreenUnitArrowOf400Units(benchmark::State& state)
 {
-    static ArrowGame bench;
-    static const std::string failure = bench.start();
-    if (!failure.empty()) {
-        state.SkipWithError(failure.c_str());
+    // Built once: the benchmark library calls the function again for each estimate.
+    static benchsupport::HudBenchGame bench(benchsupport::HudBenchGame::Map::Large, false);
+    if (!bench.ok()) {
+        state.SkipWithError(bench.failure.c_str());
         return;
     }
-    app::GameObjects& game = *bench.delegate->getGame();
+    app::GameObjects& game = *bench.game;
     state::EntityManager& entities = game.simulation->entityManager;
     gameui::OffScreenUnitArrow* arrow = game.inGameUI->getOffScreenArrows();
     const orders::PossibleOrders* local = game.inGameUI->getViewingPlayer();

@@ -3,103 +3,53 @@
 // to the squad shown as the new selection; and the leader and join buttons' refresh for a
 // leader in a hex of six own units of the Napoleonic kind.
 // Goals: click to selection under 1 ms; each refresh under 20 us.
-#include "app/AppDelegate.h"
-#include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/ChildLinksComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/QualityComponent.h"
-#include "core/LaunchOptionsParser.h"
-#include "engine/Application.h"
+#include "components/SelectableComponent.h"
 #include "engine/PlatformInput.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/Button.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/InGameUI.h"
 #include "gameui/JoinButtons.h"
 #include "gameui/LeaderButtons.h"
-#include "menuui/WindowManager.h"
+#include "logic/PositionInfo.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
-#include "t2d/utils/Files.h"
 
-#include "BenchSupport.h"
+#include "HudGameBenchRig.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
+#include <iterator>
 #include <memory>
-#include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace
 {
 
-std::string stackButtonsScratch()
-{
-    return (std::filesystem::temp_directory_path()
-               / ("tessel-stack-buttons-bench-" + std::to_string(getpid())))
-               .string()
-        + "/";
-}
+using benchsupport::HudBenchGame;
 
 constexpr int32_t kBenchTruck = 16;
 constexpr int32_t kBenchSquad = 18;
 
-struct StackButtonsGame {
-    StackButtonsGame()
-    {
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        const char* args[] = { "tessel", "--headless", "--screen-res", "1280x800", "--ai-sides", "1" };
-        if (parser.parse(6, args) != core::LaunchOptionsParser::Outcome::Run)
-            return;
-        delegate = std::make_unique<app::AppDelegate>(parser.options(), t2d::utils::getExecutableDirectory());
-        if (!delegate->applicationDidFinishLaunching(application))
-            return;
-        application.getDirector().startAnimation();
-        game = delegate->getGame();
-        benchsupport::QuietLogger quiet;
-        bool started = false;
-        game->simulation->session.startGame("data/scenarios/crossroads/state.json", "",
-            state::NewGameSetup {}, [&started](bool done) { started = done; });
-        for (int i = 0; i < 2000 && !started; ++i)
-            application.runFrame();
-        for (int i = 0; i < 30; ++i)
-            application.runFrame();
-        game->windowManager->closeWindow("objectives");
-        application.runFrame();
-        ok = started && game->inGameUI->getCargoButtons() && game->inGameUI->getEndTurnButton();
-    }
-    ~StackButtonsGame()
-    {
-        if (game)
-            game->simulation->session.unload();
-        delegate.reset();
-        std::filesystem::remove_all(home);
-    }
-
-    std::string home = stackButtonsScratch();
-    core::LaunchOptionsParser parser;
-    engine::Application application { engine::createHeadlessBackend() };
-    std::unique_ptr<app::AppDelegate> delegate;
-    app::GameObjects* game = nullptr;
-    bool ok = false;
-};
-
-StackButtonsGame& stackButtonsGame()
+// Built once: the benchmark library calls each function again for every estimate.
+HudBenchGame& stackButtonsGame()
 {
-    static StackButtonsGame game;
+    static HudBenchGame game(HudBenchGame::Map::Crossroads, false);
     return game;
+}
+
+bool stackButtonsReady(HudBenchGame& bench)
+{
+    return bench.ok() && bench.ui().getCargoButtons() && bench.ui().getEndTurnButton();
 }
 
 void BM_CargoButtonClickToSelection(benchmark::State& state)
 {
-    StackButtonsGame& bench = stackButtonsGame();
-    if (!bench.ok) {
+    HudBenchGame& bench = stackButtonsGame();
+    if (!stackButtonsReady(bench)) {
         state.SkipWithError("crossroads did not start with its HUD");
         return;
     }
@@ -134,7 +84,7 @@ BENCHMARK(BM_CargoButtonClickToSelection)->Unit(benchmark::kMicrosecond);
 // A leader (10) with five own units of the Napoleonic kind in its hex, one of them artillery,
 // and the two buttons each refresh finds.
 struct SixStack {
-    explicit SixStack(StackButtonsGame& bench)
+    explicit SixStack(HudBenchGame& bench)
     {
         app::SimulationObjects& sim = *bench.game->simulation;
         state::EntityManager& entities = sim.entityManager;
@@ -152,15 +102,26 @@ struct SixStack {
             auto* position = entities.get<components::PositionComponent>(unit);
             position->x = x;
             position->y = y;
+            // Crossroads' squads are not selectable on their own; a unit of a stack is.
+            if (!entities.get<components::SelectableComponent>(unit))
+                entities.addComponent(std::make_unique<components::SelectableComponent>(), unit);
             if (!entities.get<components::NapoleonicDefenceComponent>(unit))
                 entities.addComponent(std::make_unique<components::NapoleonicDefenceComponent>(), unit);
             if (!entities.get<components::ChildLinksComponent>(unit))
                 entities.addComponent(std::make_unique<components::ChildLinksComponent>(), unit);
         }
+        // The hexes are looked up again after the units moved.
+        sim.positionInfo.invalidate();
         entities.get<components::QualityComponent>(units[0])->leader = true;
         auto* gun = entities.get<components::NapoleonicDefenceComponent>(units[3]);
         gun->troopType = staticmodel::NapoleonicTroopType::Artillery;
         gun->formation = components::NapoleonicFormation::Artillery;
+        std::vector<uint32_t> gathered;
+        sim.positionInfo.getEntitiesInHexIndex(sim.positionInfo.getHexIndex(units[0]),
+            components::componentMask(
+                components::ComponentType::Allegiance, components::ComponentType::Selectable),
+            gathered);
+        found = gathered.size();
         leader = std::make_unique<gameui::LeaderButtons>(
             sim.mod, entities, root.get(), sim.positionInfo, sim.entityInfo);
         join
@@ -174,17 +135,23 @@ struct SixStack {
     engine::RefPtr<engine::Node> root = engine::Node::create();
     std::unique_ptr<gameui::LeaderButtons> leader;
     std::unique_ptr<gameui::JoinButtons> join;
+    // The units the buttons see in the leader's hex.
+    size_t found = 0;
 };
 
 // Arg 0: the leader buttons; arg 1: the join buttons.
 void BM_StackOfSixRefresh(benchmark::State& state)
 {
-    StackButtonsGame& bench = stackButtonsGame();
-    if (!bench.ok) {
+    HudBenchGame& bench = stackButtonsGame();
+    if (!stackButtonsReady(bench)) {
         state.SkipWithError("crossroads did not start with its HUD");
         return;
     }
     static SixStack stack(bench);
+    if (stack.found != std::size(stack.units)) {
+        state.SkipWithError("the six units are not all in the leader's hex");
+        return;
+    }
     const bool leader = state.range(0) == 0;
     for (auto _ : state) {
         if (leader)

@@ -1,16 +1,19 @@
 // A whole recorded network game replayed: a seeded computer-vs-computer game of the
 // crossroads is played headless while its start state (with the die), every order's step
 // (message and hash) and the state hash at every StartTurn are recorded; then a fresh graph
-// loads the start state as a network game that a third user watches, the server's polls
-// answer with the recorded steps from memory, and the replay loop carries out every step.
-// The log must hold no "Out of sync" line, "turn_hash_mismatches" must stay 0 and "finished"
-// 1; "ms_per_step" and "replay_ms" are the replay's time, "game_ms" the original game's (the
-// goal: replay under half of it).
+// loads the start state, through its session as a saved game, as a network game that a third
+// user watches, the server's polls answer with the recorded steps from memory, and the replay
+// loop carries out every step. Every StartTurn's state hash must equal the recording's
+// ("turn_hash_mismatches" 0 of "turns_checked") and "finished" be 1; "ms_per_step" and
+// "replay_ms" are the replay's time, "game_ms" the original game's (the goal: replay under
+// half of it).
 #include "BenchSupport.h"
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
 #include "app/HeadlessSimulation.h"
+#include "app/Session.h"
 #include "components/TurnCounterComponent.h"
+#include "core/SavedGamePaths.h"
 #include "net/Challenge.h"
 #include "net/Client.h"
 #include "orders/Order.h"
@@ -33,8 +36,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -94,8 +100,11 @@ RecordedGame recordGame(uint64_t seed, int mostFrames)
         "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
     for (int frame = 0; frame < mostFrames && !report.isGameOver(); ++frame) {
         if (sim.session.getLoadMode() == app::LoadMode::None) {
+            // Under the names the session loaded the scenario with: the headless graph's own
+            // names are those of its loadText, which this game did not go through.
             if (started && game.startState.empty())
-                game.startState = headless.writeText();
+                game.startState = sim.stateWriter.writeText(sim.session.getScenarioPath(),
+                    sim.stateBuilder.getWorldFile(), sim.stateBuilder.getScriptFile());
             sim.speedController.update(true);
         }
         sim.session.runDeferredCommands();
@@ -148,10 +157,41 @@ std::string pollReply(const RecordedGame& game, int32_t firstStep)
     return body + "]";
 }
 
+constexpr const char* kReplayBenchFile = "replay-bench.json";
+
+// The Library in a scratch folder while it lives, so that the saved game the replay loads
+// stays out of the user's; the earlier one back afterwards.
+struct ReplayBenchLibrary {
+    ReplayBenchLibrary()
+    {
+        if (const char* value = std::getenv("XDG_DATA_HOME"))
+            kept = value;
+        std::filesystem::create_directories(folder);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~ReplayBenchLibrary()
+    {
+        if (kept)
+            setenv("XDG_DATA_HOME", kept->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    ReplayBenchLibrary(const ReplayBenchLibrary&) = delete;
+    ReplayBenchLibrary& operator=(const ReplayBenchLibrary&) = delete;
+
+    std::string folder
+        = (std::filesystem::temp_directory_path() / ("tessel-replay-bench-" + std::to_string(getpid())))
+              .string();
+    std::optional<std::string> kept;
+};
+
 struct ReplayRun {
     double milliseconds = 0;
     int32_t replayedSteps = 0;
     int turnHashMismatches = 0;
+    int turnsChecked = 0;
     bool finished = false;
 };
 
@@ -189,28 +229,42 @@ ReplayRun replayGame(const RecordedGame& game, int mostFrames)
                 ++run.turnHashMismatches;
         }
     });
-    const ReplayClock::time_point start = ReplayClock::now();
-    if (!headless.loadText(asNetworkGame(game.startState), "replay-bench.json",
-            "data/scenarios/crossroads/state.json",
-            t2d::utils::getExecutableDirectory() + "data/scenarios/crossroads/", false))
+    std::error_code made;
+    std::filesystem::create_directories(core::getSavedGamesDirectory(), made);
+    // The start state as the observer's saved game, loaded as the program loads one: the
+    // session tells the systems and the players of the load, which starts the replay loop.
+    if (!t2d::utils::writeFileAtomically(
+            core::getSavedGamePath(kReplayBenchFile), asNetworkGame(game.startState)))
         return run;
-    for (int frame = 0; frame < mostFrames && replayBenchStepIndex(sim) < game.lastStep
+    int loaded = -1;
+    const ReplayClock::time_point start = ReplayClock::now();
+    sim.session.loadSavedGame(kReplayBenchFile, [&loaded](bool ok) { loaded = ok ? 1 : 0; });
+    for (int frame = 0; frame < mostFrames && loaded != 0 && replayBenchStepIndex(sim) < game.lastStep
          && !sim.replaySystem.isResyncPending();
          ++frame) {
-        sim.orderDispatcher.update();
-        sim.speedController.update(true);
+        if (sim.session.getLoadMode() == app::LoadMode::None) {
+            sim.orderDispatcher.update();
+            sim.speedController.update(true);
+        }
         sim.session.runDeferredCommands();
+        // The server's replies arrive on the main loop's update.
+        headless.scheduler().update(0.0f);
     }
     run.milliseconds = std::chrono::duration<double, std::milli>(ReplayClock::now() - start).count();
     run.replayedSteps = replayBenchStepIndex(sim);
-    run.finished = run.replayedSteps >= game.lastStep;
+    run.finished = loaded == 1 && run.replayedSteps >= game.lastStep;
+    run.turnsChecked = static_cast<int>(nextTurn);
     sim.eventManager.unsubscribe(scripting::EventId::StartTurn, &owner);
+    sim.session.unload();
     sim.client.setCurrentChallenge(nullptr);
     return run;
 }
 
 void BM_ReplayRecordedCrossroadsGame(benchmark::State& state)
 {
+    // Only errors: what the games log is not what is timed.
+    benchsupport::QuietLogger quiet;
+    ReplayBenchLibrary library;
     const RecordedGame game = recordGame(7, 200000);
     if (game.startState.empty() || game.steps.empty()) {
         state.SkipWithError("the crossroads game could not be recorded");
@@ -223,6 +277,7 @@ void BM_ReplayRecordedCrossroadsGame(benchmark::State& state)
     state.counters["replayed_to_step"] = run.replayedSteps;
     state.counters["finished"] = run.finished ? 1 : 0;
     state.counters["turn_hash_mismatches"] = run.turnHashMismatches;
+    state.counters["turns_checked"] = run.turnsChecked;
     state.counters["game_ms"] = game.milliseconds;
     state.counters["replay_ms"] = run.milliseconds;
     state.counters["ms_per_step"] = game.lastStep > 0 ? run.milliseconds / game.lastStep : 0;

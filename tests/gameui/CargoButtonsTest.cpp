@@ -5,6 +5,7 @@
 #include "gameui/CargoButtons.h"
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "gameui/InGameUI.h"
 #include "gameui/LoadIntoTransportButton.h"
@@ -160,6 +161,24 @@ TEST_F(CargoButtons, MoreUnitsThanButtonsAndBadIndexes)
         EXPECT_EQ(selected(), kCargoNone) << command;
         EXPECT_TRUE(received.empty()) << command;
     }
+}
+
+TEST_F(CargoButtons, AUnitWithoutAHelpPictureShowsNoOtherUnitsPicture)
+{
+    ui().selectEntity(kTruck, false, false);
+    ASSERT_TRUE(cargo().getCargoButtons()[0]->isVisible());
+    EXPECT_TRUE(cargo().getCargoPicture(0)->isVisible()) << "the squad's picture";
+    EXPECT_TRUE(cargo().getTransportPicture()->isVisible()) << "the truck's picture";
+    // The squad's place holds a minefield (50) instead, whose kind has no help picture: its
+    // button stays, without the squad's picture it showed before.
+    truckLinks().links[0].entity = 50;
+    ui().selectEntity(kTruck, false, false);
+    ASSERT_EQ(cargo().getCargo().front(), 50u);
+    EXPECT_TRUE(cargo().getCargoButtons()[0]->isVisible());
+    EXPECT_FALSE(cargo().getCargoPicture(0)->isVisible());
+    truckLinks().links[0].entity = kCargoSquad;
+    ui().selectEntity(kTruck, false, false);
+    EXPECT_TRUE(cargo().getCargoPicture(0)->isVisible()) << "a unit with a picture shows it again";
 }
 
 TEST_F(CargoButtons, LoadUnloadUnloadsTheTruckAndSelectsItsSquad)

@@ -3,7 +3,6 @@
 // second button, the end-turn highlight once every unit has acted, and Enter asking before
 // the turn ends, with OK in the question ending it.
 #include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/ActionPointsComponent.h"
 #include "components/ComponentType.h"
 #include "components/TurnCounterComponent.h"
@@ -17,7 +16,6 @@
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
 #include "support/WindowPictureTest.h"
 
 #include <SDL.h>
@@ -33,19 +31,8 @@ protected:
     {
         ASSERT_TRUE(start());
         game = delegate->getGame();
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
-        pushClick(centreOf("objectives", "continueButton"));
-        frames(3);
-        ASSERT_FALSE(windows().isWindowOpen("objectives"));
+        ASSERT_TRUE(playScenario());
+        ASSERT_TRUE(clickPastObjectives());
     }
     gameui::InGameUI& ui() { return *game->inGameUI; }
     const components::TurnCounterComponent& counter()

@@ -3,7 +3,6 @@
 // wheel that scrolls the log over it and zooms the map elsewhere, and the click that folds
 // the log.
 #include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
@@ -15,7 +14,6 @@
 #include "gameui/PulseValue.h"
 #include "menuui/WindowManager.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
 #include "support/WindowPictureTest.h"
 
 #include <SDL.h>
@@ -31,20 +29,8 @@ protected:
     {
         ASSERT_TRUE(start());
         game = delegate->getGame();
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
-        if (windows().isWindowOpen("objectives")) {
-            pushClick(centreOf("objectives", "continueButton"));
-            frames(3);
-        }
+        ASSERT_TRUE(playScenario());
+        ASSERT_TRUE(clickPastObjectives());
     }
     gameui::EventLogView& log() { return *game->eventLogView; }
     const components::TurnCounterComponent& counter()

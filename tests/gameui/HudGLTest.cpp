@@ -2,11 +2,9 @@
 // player's clicks and keys pushed as SDL events: the objectives closed from their button, the
 // HUD over the map, and the menu that Escape opens and its Continue closes.
 #include "app/GameObjects.h"
-#include "app/Session.h"
 #include "gameui/InGameUI.h"
 #include "gameui/PulseValue.h"
 #include "menuui/WindowManager.h"
-#include "state/NewGameSetup.h"
 #include "support/WindowPictureTest.h"
 
 #include <SDL.h>
@@ -22,16 +20,7 @@ protected:
     {
         ASSERT_TRUE(start());
         game = delegate->getGame();
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
+        ASSERT_TRUE(playScenario());
     }
 
     app::GameObjects* game = nullptr;

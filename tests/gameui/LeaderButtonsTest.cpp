@@ -1,14 +1,21 @@
 // The leader's merge and select buttons on crossroads with the Napoleonic test mod's HUD: what
 // a leader, a plain unit and artillery are offered in their hex, the unit "selectLeader" moves
-// the selection to, the merge mode and when it falls back, and an enemy's depleted artillery.
+// the selection to, the merge mode, the moves it offers and when it falls back, and an enemy's
+// depleted artillery.
 #include "gameui/LeaderButtons.h"
 #include "engine/ui/Button.h"
 #include "logic/PositionInfo.h"
+#include "orders/MoveOrder.h"
+#include "orders/PossibleOrder.h"
+#include "staticmodel/Mod.h"
 #include "support/LogCapture.h"
 #include "support/NapoleonicStackBed.h"
+#include "support/ScriptedOrders.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 namespace
 {
@@ -177,4 +184,61 @@ TEST_F(LeaderButtons, OnlyOwnDepletedArtilleryIsOfferedThePermanentMerge)
     defence(kUnitD).troopType = staticmodel::NapoleonicTroopType::Lancers;
     select(kUnitD);
     EXPECT_EQ(leaderNormal(&merge()), "core-ingame/button-formation-merge-cavalry.png");
+}
+
+TEST_F(LeaderButtons, TheMergeModeOffersOnlyItsOwnMoves)
+{
+    constexpr uint32_t kinds[] = { 0, gameui::LeaderButtons::kLeaderMerge,
+        gameui::LeaderButtons::kArtilleryMerge, gameui::LeaderButtons::kPermanentMerge };
+    const auto kindsFiled = [this] {
+        std::set<uint32_t> filed;
+        for (const auto& [hex, possible] : ui().getOrdersByHex())
+            if (possible->order->type() == orders::OrderType::Move)
+                filed.insert(static_cast<const orders::PossibleMove&>(*possible).moveKind);
+        return filed;
+    };
+    // The leader merge of the action-point variant is offered whatever the mode.
+    const bool actionPoints = h->sim.mod.usesActionPoints();
+    const auto withAlways = [actionPoints](std::set<uint32_t> filed) {
+        if (actionPoints)
+            filed.insert(gameui::LeaderButtons::kLeaderMerge);
+        return filed;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        uint32_t selection;
+        uint32_t mode;
+    };
+    const Case cases[] = {
+        { "a leader's merge", [this] { leader(kUnitA); }, kUnitA, gameui::LeaderButtons::kLeaderMerge },
+        { "depleted artillery's permanent merge",
+            [this] {
+                artillery(kUnitA);
+                entities().get<components::HitPointsComponent>(kUnitA)->current = 1;
+            },
+            kUnitA, gameui::LeaderButtons::kPermanentMerge },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        // Moves of every kind offered to the selection, each to a hex of its own.
+        const int32_t from = h->sim.positionInfo.getHexIndex(kUnitA);
+        ASSERT_GE(from, 0) << c.what;
+        testsupport::ExtraOffers offered(h->sim.possibleOrderHooks, orders::GeneratorSlot::Moves,
+            [from, &kinds](uint32_t entity, orders::PossibleOrderList& out) {
+                for (uint32_t i = 0; i < std::size(kinds); ++i)
+                    out.push_back(std::make_shared<orders::PossibleMove>(
+                        std::make_shared<orders::MoveOrder>(entity, static_cast<uint32_t>(from) + 1 + i),
+                        false, false, kinds[i]));
+            });
+        c.arrange();
+        select(c.selection);
+        EXPECT_EQ(kindsFiled(), withAlways({ 0 })) << c.what;
+        ASSERT_TRUE(run("mergeLeader();")) << c.what;
+        ASSERT_EQ(buttons().getMergeMode(), static_cast<int32_t>(c.mode)) << c.what;
+        EXPECT_EQ(kindsFiled(), withAlways({ c.mode })) << c.what;
+        ASSERT_TRUE(run("mergeLeader();")) << c.what;
+        EXPECT_EQ(kindsFiled(), withAlways({ 0 })) << c.what << ", the mode off again";
+        TearDown();
+    }
 }

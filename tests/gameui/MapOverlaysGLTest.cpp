@@ -3,7 +3,6 @@
 // outline over the hill of hill-112. The overlays are driven directly; the camera is moved
 // with pushed wheel and drag events.
 #include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
 #include "components/PositionComponent.h"
@@ -20,7 +19,6 @@
 #include "orders/PossibleOrder.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "support/WindowPictureTest.h"
@@ -38,16 +36,7 @@ protected:
     {
         ASSERT_TRUE(start());
         game = delegate->getGame();
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/" + name + "/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
+        ASSERT_TRUE(playScenario("data/scenarios/" + name + "/state.json"));
         windows().closeWindow("objectives");
         frames(2);
         ui = game->inGameUI.get();

@@ -1,23 +1,30 @@
-// The transport and cargo buttons over crossroads in a real window on the offscreen driver at
-// 1280 x 800, the player's clicks pushed as SDL events: the truck selected with the button of
-// its squad, a click on that button selecting the squad and a click on the truck's button
-// selecting the truck again; then the unload button (offered where the truck stands), which selects the
-// squad.
+// The stack buttons over crossroads in a real window on the offscreen driver at 1280 x 800, the
+// player's clicks pushed as SDL events. The transport and cargo buttons: the truck selected with
+// the button of its squad, a click on that button selecting the squad and a click on the truck's
+// button selecting the truck again; then the unload button (offered where the truck stands),
+// which selects the squad. The leader and join buttons of the Napoleonic test mod's HUD: a
+// leader's stack with infantry and artillery, the select button going round the stack and the
+// merge button switching the merge on.
 #include "app/GameObjects.h"
-#include "app/Session.h"
 #include "engine/ui/Button.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/InGameUI.h"
+#include "gameui/JoinButtons.h"
+#include "gameui/LeaderButtons.h"
 #include "gameui/PulseValue.h"
+#include "logic/PositionInfo.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrders.h"
 #include "orders/UnloadOrder.h"
-#include "state/NewGameSetup.h"
+#include "support/NapoleonicUnits.h"
 #include "support/ScriptedOrders.h"
+#include "support/TestSupport.h"
 #include "support/WindowPictureTest.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -32,20 +39,16 @@ protected:
     {
         ASSERT_TRUE(start());
         game = delegate->getGame();
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
-        pushClick(centreOf("objectives", "continueButton"));
-        frames(3);
-        ASSERT_FALSE(windows().isWindowOpen("objectives"));
+        if (const std::string folder = hudFolder(); !folder.empty()) {
+            std::vector<std::string> paths = delegate->getFiles().getSearchPaths();
+            paths.insert(paths.begin(), folder);
+            delegate->getFiles().setSearchPaths(paths);
+        }
+        ASSERT_TRUE(playScenario());
+        ASSERT_TRUE(clickPastObjectives());
     }
+    // A folder of windows looked up before the program's own, ending in "/"; none by default.
+    virtual std::string hudFolder() const { return {}; }
     gameui::InGameUI& ui() { return *game->inGameUI; }
     int32_t selected() { return ui().getViewingPlayer()->getSelected(); }
     void restPulse()
@@ -55,6 +58,16 @@ protected:
     }
 
     app::GameObjects* game = nullptr;
+};
+
+// The HUD of the Napoleonic test mod, with the leader and join buttons.
+class StackButtonsGLNapoleonic : public StackButtonsGL
+{
+protected:
+    std::string hudFolder() const override
+    {
+        return testsupport::fixturePath("mods/napoleonic/cs").string() + "/";
+    }
 };
 
 } // namespace
@@ -98,4 +111,43 @@ TEST_F(StackButtonsGL, TheTruckItsSquadAndTheClicksBetweenThem)
     game->simulation->orderDispatcher.removeListener(this);
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(selected(), kStackSquad);
+}
+
+TEST_F(StackButtonsGLNapoleonic, ALeadersStackAndTheClicksRoundIt)
+{
+    // Crossroads' squads of side 0: a leader, infantry and artillery in the leader's hex.
+    constexpr uint32_t kLeader = 10, kInfantry = 11, kGuns = 12;
+    testsupport::NapoleonicUnits units(game->simulation->entityManager);
+    units.leader(kLeader);
+    units.infantry(kInfantry);
+    units.artillery(kGuns);
+    units.gather({ kLeader, kInfantry, kGuns });
+    game->simulation->positionInfo.invalidate();
+    ui().selectEntity(static_cast<int32_t>(kLeader), false, false);
+    frames(2);
+    gameui::LeaderButtons* leader = ui().getLeaderButtons();
+    gameui::JoinButtons* join = ui().getJoinButtons();
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(join, nullptr);
+    ASSERT_TRUE(leader->getMergeButton()->isVisible());
+    ASSERT_TRUE(leader->getSelectButton()->isVisible());
+    EXPECT_EQ(leader->getSelectButton()->getRendererNormal().getName(),
+        "core-ingame/button-formation-select-general.png");
+    for (int kind : { 0, 1 }) {
+        EXPECT_TRUE(join->getButton(kind)->isVisible()) << kind;
+        EXPECT_TRUE(join->getButton(kind)->isEnabled()) << kind;
+    }
+    restPulse();
+    expectPicture("leader-stack");
+
+    // The select button goes from the leader to its guns, on to the infantry and back.
+    for (uint32_t next : { kGuns, kInfantry, kLeader }) {
+        pushClick(centreOf("map-overlay", "leaderSelectButton"));
+        frames(3);
+        EXPECT_EQ(selected(), static_cast<int32_t>(next));
+    }
+    pushClick(centreOf("map-overlay", "leaderMergeButton"));
+    frames(3);
+    EXPECT_EQ(leader->getMergeMode(), gameui::LeaderButtons::kLeaderMerge);
+    EXPECT_EQ(selected(), static_cast<int32_t>(kLeader));
 }

@@ -3,7 +3,6 @@
 // disclosure triangle, and the unit window that "i" opens over the map; the ground tile
 // under the unit, the fallback tile off the map, and none when the mod turns it off.
 #include "app/GameObjects.h"
-#include "app/Session.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/ComponentType.h"
@@ -16,7 +15,6 @@
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "state/EntityManager.h"
-#include "state/NewGameSetup.h"
 #include "staticview/WorldRepresentation.h"
 #include "support/LoadedMod.h"
 #include "support/WindowPictureTest.h"
@@ -37,16 +35,7 @@ protected:
     {
         ASSERT_TRUE(start());
         game = delegate->getGame();
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
+        ASSERT_TRUE(playScenario());
         windows().closeWindow("objectives");
         frames(2);
     }

@@ -1,22 +1,17 @@
 // Crossroads with the Napoleonic test mod's HUD (its leader and join buttons) and merge limits,
 // side 0 playing its first turn, for the leader and join buttons: units are made leaders,
-// infantry or artillery of the Napoleonic kind component by component and gathered in one
-// hex. Orders handed to the dispatcher are counted as they come.
+// infantry or artillery of the Napoleonic kind (NapoleonicUnits) and gathered in one hex.
+// Orders handed to the dispatcher are counted as they come.
 #pragma once
 
 #include "app/SessionTestSupport.h"
 #include "components/AllegianceComponent.h"
-#include "components/ChildLinksComponent.h"
 #include "components/HitPointsComponent.h"
-#include "components/NapoleonicDefenceComponent.h"
-#include "components/ParentLinkComponent.h"
-#include "components/PositionComponent.h"
-#include "components/QualityComponent.h"
-#include "components/SelectableComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
+#include "support/NapoleonicUnits.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,55 +64,14 @@ protected:
     int32_t selected() { return ui().getViewingPlayer()->getSelected(); }
     void select(uint32_t entity) { ui().selectEntity(static_cast<int32_t>(entity), false, false); }
 
-    // Crossroads' squads are not selectable on their own; a unit of a stack is.
-    components::NapoleonicDefenceComponent& defence(uint32_t unit)
-    {
-        if (!entities().get<components::SelectableComponent>(unit))
-            entities().addComponent(std::make_unique<components::SelectableComponent>(), unit);
-        if (!entities().get<components::NapoleonicDefenceComponent>(unit))
-            entities().addComponent(std::make_unique<components::NapoleonicDefenceComponent>(), unit);
-        return *entities().get<components::NapoleonicDefenceComponent>(unit);
-    }
-    components::ChildLinksComponent& links(uint32_t unit)
-    {
-        if (!entities().get<components::ChildLinksComponent>(unit))
-            entities().addComponent(std::make_unique<components::ChildLinksComponent>(), unit);
-        return *entities().get<components::ChildLinksComponent>(unit);
-    }
-    // A leader of the Napoleonic kind, not joined to any unit.
-    void leader(uint32_t unit)
-    {
-        entities().get<components::QualityComponent>(unit)->leader = true;
-        defence(unit);
-    }
-    void infantry(uint32_t unit)
-    {
-        defence(unit).troopType = staticmodel::NapoleonicTroopType::Infantry;
-        links(unit);
-    }
-    void artillery(uint32_t unit)
-    {
-        defence(unit).troopType = staticmodel::NapoleonicTroopType::Artillery;
-        defence(unit).formation = components::NapoleonicFormation::Artillery;
-        links(unit);
-    }
-    void setParent(uint32_t child, uint32_t parent)
-    {
-        if (!entities().get<components::ParentLinkComponent>(child))
-            entities().addComponent(std::make_unique<components::ParentLinkComponent>(), child);
-        entities().get<components::ParentLinkComponent>(child)->parent = parent;
-    }
-    // The units join the first one's hex.
-    void gather(const std::vector<uint32_t>& units)
-    {
-        const auto* first = entities().get<components::PositionComponent>(units.front());
-        const float x = first->x, y = first->y;
-        for (uint32_t unit : units) {
-            auto* position = entities().get<components::PositionComponent>(unit);
-            position->x = x;
-            position->y = y;
-        }
-    }
+    NapoleonicUnits units() { return NapoleonicUnits(entities()); }
+    components::NapoleonicDefenceComponent& defence(uint32_t unit) { return units().defence(unit); }
+    components::ChildLinksComponent& links(uint32_t unit) { return units().links(unit); }
+    void leader(uint32_t unit) { units().leader(unit); }
+    void infantry(uint32_t unit) { units().infantry(unit); }
+    void artillery(uint32_t unit) { units().artillery(unit); }
+    void setParent(uint32_t child, uint32_t parent) { units().setParent(child, parent); }
+    void gather(const std::vector<uint32_t>& stack) { units().gather(stack); }
 
     std::optional<sessiontest::PatchedSampleRoot> root;
     std::optional<sessiontest::SessionHarness> h;

@@ -2,8 +2,11 @@
 // by name: the game window test bed with the open windows at hand.
 #pragma once
 
+#include "app/Session.h"
+#include "app/SimulationObjects.h"
 #include "engine/ui/Widget.h"
 #include "menuui/WindowManager.h"
+#include "state/NewGameSetup.h"
 #include "support/GameWindowTest.h"
 #include "t2d/engineutils/WidgetUtils.h"
 
@@ -25,6 +28,41 @@ protected:
         return false;
     }
     menuui::WindowManager& windows() { return *delegate->getGame()->windowManager; }
+
+    // The player on side 0 and the computer on side 1: starts the scenario (a path from
+    // "data/" on) and runs frames until it has loaded, then five more. False (with a
+    // failure) when it did not load.
+    bool playScenario(const std::string& path = "data/scenarios/crossroads/state.json")
+    {
+        app::SimulationObjects& sim = *delegate->getGame()->simulation;
+        sim.playerManager.setLocalPlayerId(0);
+        bool started = false;
+        state::NewGameSetup setup;
+        setup.aiSides = { 1 };
+        sim.session.startGame(path, "", setup, [&started](bool ok) { started = ok; });
+        for (int i = 0; i < 300 && !started; ++i)
+            frames(1);
+        if (!started) {
+            ADD_FAILURE() << path << " did not start";
+            return false;
+        }
+        frames(5);
+        return true;
+    }
+
+    // The player closes the objectives the game opens at the start with their button; false
+    // (with a failure) when they stay open.
+    bool clickPastObjectives()
+    {
+        if (windows().isWindowOpen("objectives")) {
+            pushClick(centreOf("objectives", "continueButton"));
+            frames(3);
+        }
+        if (!windows().isWindowOpen("objectives"))
+            return true;
+        ADD_FAILURE() << "the objectives stayed open";
+        return false;
+    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)
