@@ -1,15 +1,11 @@
 // The curved losses meters in a real window on the offscreen driver at 1280 x 800: crossroads
 // with the shipped HUD whose meter container is the arcs' one, so both arcs stand where the
 // straight bars would, each filled to a level under its limit line.
-#include "app/AppDelegate.h"
 #include "app/GameObjects.h"
-#include "app/Session.h"
-#include "core/PlayerManager.h"
 #include "gameui/InGameUI.h"
 #include "gameui/LossesMeterCollection.h"
 #include "gameui/PulseValue.h"
 #include "menuui/WindowManager.h"
-#include "state/NewGameSetup.h"
 #include "support/TestSupport.h"
 #include "support/WindowPictureTest.h"
 
@@ -45,27 +41,10 @@ protected:
         layout.replace(at, straight.size(), "\"name\": \"lossesMetersCurved\"");
         std::ofstream(root / "cs" / "map-overlay.layout.json") << layout;
 
-        delegate = std::make_unique<app::AppDelegate>(
-            options({ "--windowed", "--screen-res", "1280x800", "--seed", "7" }), folder.str() + "/");
-        ASSERT_TRUE(delegate->applicationDidFinishLaunching(application));
-        application.getDirector().startAnimation();
-        ASSERT_TRUE(application.runFrame());
-        game = delegate->getGame();
+        game = startGame("1280x800", folder.str() + "/");
         ASSERT_NE(game, nullptr);
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/crossroads/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
-        if (windows().isWindowOpen("objectives")) {
-            pushClick(centreOf("objectives", "continueButton"));
-            frames(3);
-        }
+        ASSERT_TRUE(playScenario());
+        ASSERT_TRUE(clickPastObjectives());
     }
 
     testsupport::TempDir folder;

@@ -42,27 +42,10 @@ protected:
         for (const auto& entry : fs::directory_iterator(testsupport::binaryDir() / "cs"))
             if (!fs::exists(root / "cs" / entry.path().filename()))
                 fs::create_symlink(entry.path(), root / "cs" / entry.path().filename());
-        delegate = std::make_unique<app::AppDelegate>(
-            options({ "--windowed", "--screen-res", "1280x800" }), folder.str() + "/");
-        ASSERT_TRUE(delegate->applicationDidFinishLaunching(application));
-        application.getDirector().startAnimation();
-        ASSERT_TRUE(application.runFrame());
-        game = delegate->getGame();
+        game = startGame("1280x800", folder.str() + "/");
         ASSERT_NE(game, nullptr);
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(
-            "data/scenarios/outpost/state.json", "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
-        if (windows().isWindowOpen("objectives")) {
-            pushClick(centreOf("objectives", "continueButton"));
-            frames(3);
-        }
+        ASSERT_TRUE(playScenario("data/scenarios/outpost/state.json"));
+        ASSERT_TRUE(clickPastObjectives());
     }
     gameui::InGameUI& ui() { return *game->inGameUI; }
 

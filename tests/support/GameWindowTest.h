@@ -41,10 +41,12 @@ protected:
     // Starts the game in a window of the size ("1280x800") and runs its first frame;
     // null when it did not start. The die has a fixed seed: the sides' action points,
     // rolled at each turn's start, are in the event log of every picture of a game.
-    app::GameObjects* startGame(const char* size = "1280x800")
+    // `root` ("<folder>/") holds data/, cs/, art/ and fonts/ in place of the build folder's.
+    app::GameObjects* startGame(const char* size = "1280x800", const std::string& root = std::string())
     {
-        delegate = std::make_unique<app::AppDelegate>(
-            options({ "--windowed", "--screen-res", size, "--seed", "7" }));
+        const core::LaunchOptions& args = options({ "--windowed", "--screen-res", size, "--seed", "7" });
+        delegate = root.empty() ? std::make_unique<app::AppDelegate>(args)
+                                : std::make_unique<app::AppDelegate>(args, root);
         if (!delegate->applicationDidFinishLaunching(application))
             return nullptr;
         application.getDirector().startAnimation();
