@@ -447,7 +447,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
             &director.getClock(), g.shaderManager.get(), std::string(), &sim.blueprintHelp, g.keyHandler.get(),
             g.keyDescriptions.get(), g.configurableKeys.get(), &startup.application.getBackend(), &sim.client,
-            g.netSession.get(), g.passwordStore.get(), &sim.scriptMethodFactory, &sim.frameAnimations });
+            g.netSession.get(), g.passwordStore.get(), &sim.scriptMethodFactory, &sim.frameAnimations,
+            [&sim](const std::string& name) { return sim.session.save(name); }, &sim.combatInfo, &sim.entityInfo });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
     g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,
         sim.replaySystem, sim.gameLog, sim.files(), g.achievementManager.get(), g.resourceManager.get() });

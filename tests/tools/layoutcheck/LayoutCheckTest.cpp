@@ -60,7 +60,7 @@ TEST(LayoutCheck, PassesCleanLayoutsAndTheSampleModAndRefusesBadUse)
     // And the window layouts it ships beside the data.
     std::string windows;
     EXPECT_EQ(runLayoutCheck((testsupport::binaryDir() / "cs").string(), windows), 0) << windows;
-    EXPECT_EQ(windows, "layoutcheck: 42 layouts, 0 problems\n");
+    EXPECT_EQ(windows, "layoutcheck: 43 layouts, 0 problems\n");
     // And those of the combined new-game test mod.
     windows.clear();
     EXPECT_EQ(
