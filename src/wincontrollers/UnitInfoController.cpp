@@ -114,9 +114,6 @@ void UnitInfoController::showUnit(
         }
         if (const components::Blueprint* variant = entityInfo_.getDefaultVariantBlueprint(*blueprint))
             blueprint = variant;
-        for (const char* name : { "previousButton", "nextButton" })
-            if (auto* button = t2d::utils::findOptionalControl<engine::ui::Button>(root, name))
-                button->setVisible(false);
     } else {
         allegiance = entities_.peek<components::AllegianceComponent>(entity);
         if (!allegiance) {
@@ -141,6 +138,12 @@ void UnitInfoController::showUnit(
         return;
     }
 
+    // A bare blueprint has no kinds on the map to page through; hidden only once it is
+    // shown, so that a refused one leaves the window as it was.
+    if (entity == kNone)
+        for (const char* name : { "previousButton", "nextButton" })
+            if (auto* button = t2d::utils::findOptionalControl<engine::ui::Button>(root, name))
+                button->setVisible(false);
     removeAddedRows();
     hasWeaponRows_ = true;
     shownEntity_ = entity;
