@@ -40,7 +40,9 @@ struct SavedGameWindowsGame {
             table += ", " + std::to_string(0.9 - r * 0.025);
         rapidjson::Document document;
         document.Parse((R"({"displayname": "Long gun", "helpicon": "help-tank-gun", "projectile": "shell",
-            "attacks": [{"byrange": )" + table + "], \"byrangevsarmoured\": " + table + "]}]}").c_str());
+            "attacks": [{"byrange": )"
+            + table + "], \"byrangevsarmoured\": " + table + "]}]}")
+                           .c_str());
         longGun = std::make_unique<staticmodel::RangedWeaponSpec>(document, "long-gun", true);
         const int32_t tank = bench.findUnit("medium-tank");
         if (tank < 0) {

@@ -9,14 +9,14 @@ namespace wincontrollers
 {
 
 LoadGameController::LoadGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
-    menuui::WindowManager& windows, staticmodel::SideSpecList& sides, const staticmodel::CampaignList& campaigns,
-    const engine::FileUtils& files, LoadSavedGame loadSavedGame)
+    menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, LoadSavedGame loadSavedGame)
     : root_(root)
     , windows_(windows)
     , loadSavedGame_(std::move(loadSavedGame))
 {
     commands.addCommand(
-        "loadGameCloud", [](unsigned) { }, {}, this);
+        "loadGameCloud", [](unsigned) {}, {}, this);
     commands.addCommand(
         "loadGameLocal", [this](unsigned slot) { loadGameLocal(slot); }, {}, this);
     panels_ = SaveSlotPanel::showSlots(root, SaveSlotPanel::Mode::Load, sides, files, campaigns);

@@ -35,7 +35,8 @@ public:
     // Reads the four slots once, now: the window does not follow later saves.
     LoadGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
         menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
-        const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, LoadSavedGame loadSavedGame);
+        const staticmodel::CampaignList& campaigns, const engine::FileUtils& files,
+        LoadSavedGame loadSavedGame);
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }
     void onClose() override { }

@@ -11,15 +11,16 @@ namespace wincontrollers
 {
 
 SaveGameController::SaveGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
-    menuui::WindowManager& windows, staticmodel::SideSpecList& sides, const staticmodel::CampaignList& campaigns,
-    const engine::FileUtils& files, SaveGame saveGame, const staticmodel::Mod& mod)
+    menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, SaveGame saveGame,
+    const staticmodel::Mod& mod)
     : root_(root)
     , windows_(windows)
     , saveGame_(std::move(saveGame))
     , mod_(mod)
 {
     commands.addCommand(
-        "saveGameCloud", [](unsigned) { }, {}, this);
+        "saveGameCloud", [](unsigned) {}, {}, this);
     commands.addCommand(
         "saveGameLocal", [this](unsigned slot) { saveGameLocal(slot); }, {}, this);
     panels_ = SaveSlotPanel::showSlots(root, SaveSlotPanel::Mode::Save, sides, files, campaigns);

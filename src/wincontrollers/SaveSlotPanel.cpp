@@ -33,13 +33,13 @@ void hideSlotControl(engine::Node* root, const std::string& name)
 
 } // namespace
 
-SaveSlotPanel::SaveSlotPanel(
-    engine::Node* root, Mode mode, unsigned slot, staticmodel::SideSpecList& sides)
+SaveSlotPanel::SaveSlotPanel(engine::Node* root, Mode mode, unsigned slot, staticmodel::SideSpecList& sides)
     : mode_(mode)
     , sides_(sides)
 {
     using t2d::utils::findOptionalControl;
-    panel_ = findOptionalControl<engine::ui::ImageView>(root, fmt::format("panel{}{}", slotModeName(mode), slot));
+    panel_ = findOptionalControl<engine::ui::ImageView>(
+        root, fmt::format("panel{}{}", slotModeName(mode), slot));
     title_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textScenarioTitle{}", slot));
     campaign_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textCampaign{}", slot));
     side_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textSide{}", slot));
@@ -60,8 +60,8 @@ void SaveSlotPanel::fill(const staticmodel::ScenarioDetails& details)
     if (campaign_)
         campaign_->setString(details.getCampaign() ? t2d::utils::translate("Campaign") : "");
     if (turn_)
-        turn_->setString(
-            t2d::utils::formatPrintf(t2d::utils::translateFormat("Turn %i"), static_cast<int>(details.getGameTurn())));
+        turn_->setString(t2d::utils::formatPrintf(
+            t2d::utils::translateFormat("Turn %i"), static_cast<int>(details.getGameTurn())));
     if (side_) {
         const std::string& code = details.getPhasingSideCode();
         const staticmodel::SideSpec* spec = code.empty() ? nullptr : sides_.get(code);
@@ -112,8 +112,8 @@ bool SaveSlotPanel::isReadableOriginalState(const std::string& path)
         && path.find("//") == std::string::npos && path.back() != '/';
 }
 
-staticmodel::ScenarioDetails SaveSlotPanel::readSlot(const std::string& fileName, const engine::FileUtils& files,
-    const staticmodel::CampaignList& campaigns, std::string& title)
+staticmodel::ScenarioDetails SaveSlotPanel::readSlot(const std::string& fileName,
+    const engine::FileUtils& files, const staticmodel::CampaignList& campaigns, std::string& title)
 {
     title.clear();
     // The saved game is read through a look-up rooted at the saved-games folder: the mod's
@@ -124,8 +124,9 @@ staticmodel::ScenarioDetails SaveSlotPanel::readSlot(const std::string& fileName
     if (original.empty())
         return details;
     if (!isReadableOriginalState(original)) {
-        logger_log(3, "SaveSlotPanel: '%s' names the original state '%s', which is not a plain path below "
-                      "data/: it is not read",
+        logger_log(3,
+            "SaveSlotPanel: '%s' names the original state '%s', which is not a plain path below "
+            "data/: it is not read",
             fileName.c_str(), original.c_str());
         return details;
     }
@@ -137,7 +138,8 @@ staticmodel::ScenarioDetails SaveSlotPanel::readSlot(const std::string& fileName
 }
 
 std::vector<std::unique_ptr<SaveSlotPanel>> SaveSlotPanel::showSlots(engine::Node* root, Mode mode,
-    staticmodel::SideSpecList& sides, const engine::FileUtils& files, const staticmodel::CampaignList& campaigns)
+    staticmodel::SideSpecList& sides, const engine::FileUtils& files,
+    const staticmodel::CampaignList& campaigns)
 {
     for (unsigned n = 1; n <= kSlotCount; ++n) {
         hideSlotControl(root, fmt::format("buttonCloud{}", n));

@@ -72,8 +72,8 @@ std::string unitInfoEffectiveness(const staticmodel::RangedWeaponAttack* attack,
 
 UnitInfoController::UnitInfoController(const art::Frames& frames, engine::ui::Widget* root,
     state::EntityManager& entities, const logic::CombatInfo& combatInfo, const logic::EntityInfo& entityInfo,
-    scripting::CommandManager& commands, const staticmodel::Mod& mod, staticmodel::BlueprintHelp* blueprintHelp,
-    gameui::HelpUnitImages& helpImages)
+    scripting::CommandManager& commands, const staticmodel::Mod& mod,
+    staticmodel::BlueprintHelp* blueprintHelp, gameui::HelpUnitImages& helpImages)
     : frames_(frames)
     , root_(root)
     , entities_(entities)
@@ -97,7 +97,8 @@ void UnitInfoController::showEntity(int32_t entity)
     showUnit(static_cast<uint32_t>(entity), nullptr, nullptr);
 }
 
-void UnitInfoController::showBlueprint(const components::Blueprint* blueprint, const staticmodel::SideSpec* side)
+void UnitInfoController::showBlueprint(
+    const components::Blueprint* blueprint, const staticmodel::SideSpec* side)
 {
     showUnit(kNone, blueprint, side);
 }
@@ -192,12 +193,11 @@ void UnitInfoController::showUnit(
         bottom = flank->getPositionY();
         const std::string armourHeading = std::string(t2d::utils::translate("Armour")) + ": ";
         if (const auto* tank = unitInfoPart<components::TankDefenceComponent>(*named)) {
-            armour->setString(
-                armourHeading + t2d::utils::translate(tank->armoured ? "Armoured" : "Soft"));
-            front->setString(t2d::utils::formatPrintf(
-                t2d::utils::translateFormat("Defence (front): %.0f"), static_cast<double>(tank->frontArmour)));
-            flank->setString(t2d::utils::formatPrintf(
-                t2d::utils::translateFormat("Defence (flank): %.0f"), static_cast<double>(tank->flankArmour)));
+            armour->setString(armourHeading + t2d::utils::translate(tank->armoured ? "Armoured" : "Soft"));
+            front->setString(t2d::utils::formatPrintf(t2d::utils::translateFormat("Defence (front): %.0f"),
+                static_cast<double>(tank->frontArmour)));
+            flank->setString(t2d::utils::formatPrintf(t2d::utils::translateFormat("Defence (flank): %.0f"),
+                static_cast<double>(tank->flankArmour)));
         } else if (const auto* ancient = unitInfoPart<components::AncientDefenceComponent>(*named)) {
             armour->setString(armourHeading + unitInfoArmourKind(ancient->armour));
         } else {
@@ -234,7 +234,8 @@ void UnitInfoController::showUnit(
     fitScrollView(bottom);
 }
 
-void UnitInfoController::showWeapons(uint32_t entity, float& bottom, const components::MobilityComponent* mobility)
+void UnitInfoController::showWeapons(
+    uint32_t entity, float& bottom, const components::MobilityComponent* mobility)
 {
     std::vector<logic::RangedWeaponComponentRef> entries;
     if (entity != kNone)
@@ -269,7 +270,8 @@ void UnitInfoController::showWeapons(uint32_t entity, float& bottom, const compo
         const components::RangedWeaponLink& link = entry.component->links.front();
         const staticmodel::RangedWeaponSpec& spec = *link.weaponSpec;
         name->setString(t2d::utils::translate(spec.getDisplayName().c_str()));
-        engine::SpriteFrame* frame = sheets.getSpriteFrameByName("help/weapon-" + spec.getHelpIcon() + ".png");
+        engine::SpriteFrame* frame
+            = sheets.getSpriteFrameByName("help/weapon-" + spec.getHelpIcon() + ".png");
         picture->setVisible(frame != nullptr);
         if (frame) {
             picture->setSpriteFrame(frame);
@@ -317,9 +319,9 @@ void UnitInfoController::showWeapons(uint32_t entity, float& bottom, const compo
             if (link.masm < kUnitInfoEpsilon)
                 afterMoving->setString(t2d::utils::translate("Cannot shoot after moving"));
             else
-                afterMoving->setString(
-                    t2d::utils::formatPrintf(t2d::utils::translateFormat("Can shoot after moving, with %.0f%% effectiveness"),
-                        static_cast<double>(link.masm) * 100.0));
+                afterMoving->setString(t2d::utils::formatPrintf(
+                    t2d::utils::translateFormat("Can shoot after moving, with %.0f%% effectiveness"),
+                    static_cast<double>(link.masm) * 100.0));
             afterMoving->setPositionY(bottom);
             bottom = afterMoving->getPositionY() - afterMoving->getContentSize().height;
         }
@@ -335,7 +337,8 @@ void UnitInfoController::removeAddedRows()
 
 void UnitInfoController::fitScrollView(float bottom)
 {
-    scrollView_ = t2d::utils::findControl<engine::ui::ScrollView>(root_.get(), "mainScrollView", kUnitInfoOwner);
+    scrollView_
+        = t2d::utils::findControl<engine::ui::ScrollView>(root_.get(), "mainScrollView", kUnitInfoOwner);
     if (!scrollView_)
         return;
     engine::ui::Layout* inner = scrollView_->getInnerContainer();

@@ -65,8 +65,8 @@ public:
     // The help texts may be absent: the units' own help then serves.
     UnitInfoController(const art::Frames& frames, engine::ui::Widget* root, state::EntityManager& entities,
         const logic::CombatInfo& combatInfo, const logic::EntityInfo& entityInfo,
-        scripting::CommandManager& commands, const staticmodel::Mod& mod, staticmodel::BlueprintHelp* blueprintHelp,
-        gameui::HelpUnitImages& helpImages);
+        scripting::CommandManager& commands, const staticmodel::Mod& mod,
+        staticmodel::BlueprintHelp* blueprintHelp, gameui::HelpUnitImages& helpImages);
     ~UnitInfoController() override;
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }

@@ -86,7 +86,8 @@ protected:
         auto* button = control<engine::ui::Button>(window, name);
         ASSERT_NE(button, nullptr) << window << " / " << name;
         const engine::Size size = button->getContentSize();
-        const engine::Vec2 centre = button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const engine::Vec2 centre
+            = button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
         press(centre);
         frames(1);
         release(centre);

@@ -36,7 +36,8 @@ TEST(SaveSlotPanel, EmptySlotsAreHiddenAndOnlyTheLoadWindowDisablesTheirButtons)
         const char* panelPrefix;
         bool buttonsEnabled;
     };
-    for (const Case& c : { Case { "load-game", "panelLoad", false }, Case { "save-game", "panelSave", true } }) {
+    for (const Case& c :
+        { Case { "load-game", "panelLoad", false }, Case { "save-game", "panelSave", true } }) {
         SCOPED_TRACE(c.window);
         bed.h.windows.showWindow(c.window);
         for (unsigned n = 1; n <= wincontrollers::SaveSlotPanel::kSlotCount; ++n) {
@@ -128,8 +129,8 @@ TEST(SaveSlotPanel, DifficultyNamesAreShownUntranslatedByIndex)
         int32_t difficulty;
         const char* name;
     };
-    for (const Case& c : { Case { 0, "Casual" }, Case { 1, "Standard" }, Case { 2, "Hard" }, Case { 3, "COUNT" },
-             Case { 4, "[Unknown AIDifficulty]" }, Case { 99, "[Unknown AIDifficulty]" },
+    for (const Case& c : { Case { 0, "Casual" }, Case { 1, "Standard" }, Case { 2, "Hard" },
+             Case { 3, "COUNT" }, Case { 4, "[Unknown AIDifficulty]" }, Case { 99, "[Unknown AIDifficulty]" },
              Case { -1, "[Unknown AIDifficulty]" } })
         EXPECT_STREQ(wincontrollers::SaveSlotPanel::difficultyName(c.difficulty), c.name) << c.difficulty;
 }
@@ -144,9 +145,9 @@ TEST(SaveSlotPanel, AnOriginalStateOutsideTheDataFolderIsNotRead)
         bool readable;
     };
     for (const Case& c : { Case { "data/scenarios/crossroads/state.json", true }, Case { "../../x", false },
-             Case { "data/../../x", false }, Case { "data/scenarios/../../../x", false }, Case { "/etc/passwd", false },
-             Case { "scenarios/crossroads/state.json", false }, Case { "data/", false },
-             Case { "data\\..\\x", false } })
+             Case { "data/../../x", false }, Case { "data/scenarios/../../../x", false },
+             Case { "/etc/passwd", false }, Case { "scenarios/crossroads/state.json", false },
+             Case { "data/", false }, Case { "data\\..\\x", false } })
         EXPECT_EQ(wincontrollers::SaveSlotPanel::isReadableOriginalState(c.path), c.readable) << c.path;
 
     const std::string outside = (bed.home.path() / "x").string();

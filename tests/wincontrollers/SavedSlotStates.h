@@ -17,8 +17,9 @@ inline std::string slotState(const std::string& title, const std::string& origin
         text += "\"title\": \"" + title + "\", ";
     if (!originalState.empty())
         text += "\"originalstate\": \"" + originalState + "\", ";
-    text += "\"aiSides\": [1], \"entities\": [0, {\"Side\": {\"code\": \"" + sideCode + "\"}}, 1, {\"Side\": "
-            "{\"code\": \"red\", \"aid\": \""
+    text += "\"aiSides\": [1], \"entities\": [0, {\"Side\": {\"code\": \"" + sideCode
+        + "\"}}, 1, {\"Side\": "
+          "{\"code\": \"red\", \"aid\": \""
         + difficulty + "\"}}, {\"TurnCounter\": {\"gt\": " + std::to_string(turn) + ", \"ps\": 0}}]}";
     return text;
 }

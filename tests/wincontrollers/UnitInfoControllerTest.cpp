@@ -86,7 +86,8 @@ protected:
         std::vector<std::pair<float, std::string>> cells;
         for (const engine::RefPtr<engine::Node>& child : first->getParent()->getChildren())
             if (child->getName() == column)
-                cells.emplace_back(-child->getPositionY(), static_cast<engine::ui::Text&>(*child).getString());
+                cells.emplace_back(
+                    -child->getPositionY(), static_cast<engine::ui::Text&>(*child).getString());
         std::sort(cells.begin(), cells.end());
         for (const auto& cell : cells)
             texts.push_back(cell.second);
@@ -198,7 +199,8 @@ TEST_F(UnitInfoControllerTest, TheTankShowsItsMovementDefenceWeaponTableAndHelp)
     EXPECT_EQ(text("weaponNameLabel"), "75 mm gun");
     EXPECT_TRUE(visible("weaponSprite"));
     EXPECT_TRUE(visible("weaponColHeader1") && visible("weaponColHeader2") && visible("weaponColHeader3"));
-    EXPECT_EQ(rowTexts("weaponRow1Col1"), (std::vector<std::string> { "1", "2", "3", "4", "5", "6", "7", "8" }));
+    EXPECT_EQ(
+        rowTexts("weaponRow1Col1"), (std::vector<std::string> { "1", "2", "3", "4", "5", "6", "7", "8" }));
     EXPECT_EQ(rowTexts("weaponRow1Col2"),
         (std::vector<std::string> { "0.5", "0.5", "0.45", "0.4", "0.3", "0.2", "0.1", "0" }));
     EXPECT_EQ(rowTexts("weaponRow1Col3"),
@@ -213,7 +215,8 @@ TEST_F(UnitInfoControllerTest, TheTankShowsItsMovementDefenceWeaponTableAndHelp)
     // The help text lies below the after-moving line, which lies below the last row.
     auto* afterMoving = control("weaponAfterMovingLabel");
     auto* help = control("mainHelpLabel");
-    EXPECT_LT(help->getPositionY(), afterMoving->getPositionY() - afterMoving->getContentSize().height + 0.01f);
+    EXPECT_LT(
+        help->getPositionY(), afterMoving->getPositionY() - afterMoving->getContentSize().height + 0.01f);
 }
 
 TEST_F(UnitInfoControllerTest, MovementIsAirWithAnAirBombAndNoneWithout)
@@ -261,7 +264,8 @@ TEST_F(UnitInfoControllerTest, ClonedRowsGoWithTheNextUnitAndAUnitWithoutWeapons
     EXPECT_EQ(info()->getAddedRowCount(), 0u);
     EXPECT_EQ(rowTexts("weaponRow1Col1"), std::vector<std::string> { "" }) << "the clones are gone";
     EXPECT_FALSE(visible("weaponColHeader1") || visible("weaponColHeader2") || visible("weaponColHeader3"));
-    for (const char* name : { "weaponNameLabel", "weaponAfterMovingLabel", "weaponRow1Col2", "weaponRow1Col3" })
+    for (const char* name :
+        { "weaponNameLabel", "weaponAfterMovingLabel", "weaponRow1Col2", "weaponRow1Col3" })
         EXPECT_EQ(text(name), "") << name;
     EXPECT_FALSE(visible("weaponSprite"));
     EXPECT_TRUE(visible("unitSprite")) << "the truck's own picture";
@@ -344,13 +348,16 @@ TEST_F(UnitInfoControllerTest, AHugeRangeIsCutAtAHundredRowsAndTheWheelScrollsOn
     std::string table = "[0.5";
     for (int i = 1; i < 1000000; ++i)
         table += ",0.5";
-    addWeapon("endless", R"({"displayname": "Endless", "helpicon": "help-rifle", "projectile": "shell",
-        "attacks": [{"byrange": )" + table + "]}]}");
+    addWeapon("endless",
+        R"({"displayname": "Endless", "helpicon": "help-rifle", "projectile": "shell",
+        "attacks": [{"byrange": )"
+            + table + "]}]}");
     ASSERT_EQ(bed.weapon("endless")->getMaxRange(), 1000000);
     const uint32_t far = bed.makeUnit(0, { "endless" }, nullptr, blueprint("medium-tank"));
     testsupport::LogCapture log;
     info()->showEntity(static_cast<int32_t>(far));
-    EXPECT_TRUE(log.contains("UnitInfo: weapon 'endless' covers ranges 1 to 1000000; only 100 rows are shown"))
+    EXPECT_TRUE(
+        log.contains("UnitInfo: weapon 'endless' covers ranges 1 to 1000000; only 100 rows are shown"))
         << testing::PrintToString(log.lines());
     EXPECT_EQ(info()->getAddedRowCount(), 99u * 3u);
     EXPECT_EQ(rowTexts("weaponRow1Col1").back(), "100");
