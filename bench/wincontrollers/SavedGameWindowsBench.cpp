@@ -1,7 +1,8 @@
 // The load window over four saves of the generated 100 x 100 scenario (each slot's save and
 // the scenario it was started from read as the window opens), and the unit window showing a
-// unit whose weapon covers 30 ranges (29 rows of three cloned cells, the scroll view fitted):
-// in the game as the program builds it (headless); the goal of each is one frame (16.7 ms).
+// tank whose own weapon covers 30 ranges (29 further rows of three cloned cells, beside the
+// 7 of its turret's gun; the scroll view fitted): in the game as the program builds it
+// (headless); the goal of each is one frame (16.7 ms).
 #include "components/AllegianceComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "gameui/HudGameBenchRig.h"
