@@ -180,8 +180,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.httpClient = std::make_unique<wrappers::WHttpClient>(
         director.getScheduler(), std::make_unique<wrappers::CurlTransport>());
     g.httpClient->setCaBundlePath(options.serverCa());
-    const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, *g.httpClient, startup.hdMode,
-        contentScale, startup.generalScale, &options };
+    const SimulationContext context { files, *g.textures, *g.spriteFrames, settings, *g.httpClient,
+        startup.hdMode, contentScale, startup.generalScale, &options };
     std::unique_ptr<ModObjects> mod = SimulationObjects::loadMod(context);
     if (!mod) {
         logger_log(4, "Could not build mod.\nResources: %s", files.getResourceRoot().c_str());
@@ -368,9 +368,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         = std::make_unique<drawing::ScriptUISystem>(sim.entityManager, *g.windowManager, sim.commandManager);
     g.scriptUIRegistration
         = SystemRegistration(sim.systemManager, *g.scriptUISystem, systems::SystemSlot::ScriptUI);
-    g.loadScreen = std::make_unique<menuui::LoadScreen>(director.getScheduler(), director.getClock(),
-        *g.windowScene, sim.mod, g.resourceManager.get(),
-        [&director] { return director.getVisibleSize().width; });
+    g.loadScreen
+        = std::make_unique<menuui::LoadScreen>(director.getScheduler(), director.getClock(), *g.windowScene,
+            sim.mod, g.resourceManager.get(), [&director] { return director.getVisibleSize().width; });
     sim.session.setPresentation({ g.windowManager.get(), g.loadScreen.get(), g.inGameUI.get(),
         g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
     g.sessionCommands = std::make_unique<ScheduledUpdate>(
@@ -439,16 +439,18 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.windowControllerFactory = std::make_unique<wincontrollers::WindowControllerFactory>(sim.mod,
         wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, *g.windowManager,
             sim.blueprintManager, sim.sideSpecs, *g.localPlayers, settings, sim.timer, sim.session,
-            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
-            *g.helpUnitImages,
+            sim.armySession, *g.windowFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs,
+            sim.fixedArmies, *g.helpUnitImages,
             [&sim](const std::string& name, std::function<void(bool)> done) {
                 sim.session.loadSavedGame(name, std::move(done));
             },
-            g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios, &sim.dataPackScenarios,
-            &director.getClock(), g.shaderManager.get(), std::string(), &sim.blueprintHelp, g.keyHandler.get(),
-            g.keyDescriptions.get(), g.configurableKeys.get(), &startup.application.getBackend(), &sim.client,
-            g.netSession.get(), g.passwordStore.get(), &sim.scriptMethodFactory, &sim.frameAnimations,
-            &sim.playerList });
+            g.musicPlayer.get(), g.httpClient.get(), g.addressOpener.get(), &sim.armyBuilderScenarios,
+            &sim.dataPackScenarios, &director.getClock(), g.shaderManager.get(), std::string(),
+            &sim.blueprintHelp, g.keyHandler.get(), g.keyDescriptions.get(), g.configurableKeys.get(),
+            &startup.application.getBackend(), &sim.client, g.netSession.get(), g.passwordStore.get(),
+            &sim.scriptMethodFactory, &sim.frameAnimations, &sim.playerList,
+            [&sim](const std::string& name) { return sim.session.save(name); }, &sim.combatInfo,
+            &sim.entityInfo });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
     g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,
         sim.replaySystem, sim.gameLog, sim.files(), g.achievementManager.get(), g.resourceManager.get() });

@@ -803,8 +803,6 @@ void InGameUI::gameStarted()
     if (scenarioInfo_)
         scenarioInfo_->refresh();
     statusLine_->update();
-    refreshPanels(kNone);
-    c_.cameraHandler.applyViewingSideCamera();
     if (endTurnButton_ && viewingPlayer_) {
         endTurnButton_->setPossibleOrders(viewingPlayer_);
         if (const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager))
@@ -817,6 +815,19 @@ void InGameUI::gameStarted()
     if (attackHexButton_)
         attackHexButton_->setPossibleOrders(viewingPlayer_);
     setStackButtonsPlayer();
+    formationButton_->setPossibleOrders(viewingPlayer_);
+    offMapButton_->setPossibleOrders(viewingPlayer_);
+    selectedUnitInfo_->setLocalPlayer(viewingPlayer_);
+    radarDots_->setViewingPlayer(viewingPlayer_);
+    if (unitTab_)
+        unitTab_->setPossibleOrders(viewingPlayer_);
+    if (c_.planViewSystem)
+        c_.planViewSystem->setViewingPlayer(viewingPlayer_);
+    if (world_)
+        c_.facingView.setPossibleOrders(viewingPlayer_, world_);
+    // Only once every view holds the new players: the refresh reads their orders.
+    refreshPanels(kNone);
+    c_.cameraHandler.applyViewingSideCamera();
 }
 
 void InGameUI::turnSent(bool gameOver)

@@ -19,12 +19,14 @@
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
+#include "wincontrollers/LoadGameController.h"
 #include "wincontrollers/LogInController.h"
 #include "wincontrollers/MultiplayerController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/SaveGameController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
@@ -366,9 +368,20 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                 with_->timer);
         break;
     case Class::UnitInfo:
-        if (with_)
-            controller = std::make_unique<UnitInfoController>(
-                root, with_->helpUnitImages.getEntityManager(), with_->helpUnitImages, with_->blueprintHelp);
+        if (with_ && with_->combatInfo && with_->entityInfo)
+            controller = std::make_unique<UnitInfoController>(with_->frames, root,
+                with_->helpUnitImages.getEntityManager(), *with_->combatInfo, *with_->entityInfo, with_->commands,
+                mod_, with_->blueprintHelp, with_->helpUnitImages);
+        break;
+    case Class::LoadGame:
+        if (with_ && with_->loadSavedGame)
+            controller = std::make_unique<LoadGameController>(root, with_->commands, with_->windows,
+                with_->sideSpecs, mod_.getCampaignList(), with_->files, with_->loadSavedGame);
+        break;
+    case Class::SaveGame:
+        if (with_ && with_->saveGame)
+            controller = std::make_unique<SaveGameController>(root, with_->commands, with_->windows,
+                with_->sideSpecs, mod_.getCampaignList(), with_->files, with_->saveGame, mod_);
         break;
     case Class::About:
         if (with_)

@@ -49,6 +49,11 @@ namespace gameui
 class HelpUnitImages;
 class InGameUI;
 } // namespace gameui
+namespace logic
+{
+class CombatInfo;
+class EntityInfo;
+} // namespace logic
 namespace menuui
 {
 class ConfigurableKeys;
@@ -230,6 +235,12 @@ public:
         // The players' display names; without them (or the log-in collaborators above) the
         // multiplayer window is standard.
         net::PlayerList* players = nullptr;
+        // The save window's save through the session (false: nothing was written); the load
+        // window loads with loadSavedGame above. Without them those windows are standard.
+        std::function<bool(const std::string&)> saveGame = {};
+        // The unit window's rule queries; without them that window is standard.
+        const logic::CombatInfo* combatInfo = nullptr;
+        const logic::EntityInfo* entityInfo = nullptr;
     };
 
     // What the objectives window and the score screens work with beside the collaborators.

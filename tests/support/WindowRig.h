@@ -100,6 +100,17 @@ struct WindowRig {
         app.getInput().handleKeyUp(code);
     }
 
+    wincontrollers::WindowControllerFactory::Collaborators rigCollaborators()
+    {
+        wincontrollers::WindowControllerFactory::Collaborators with { sim.commandManager, windows,
+            sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session, sim.armySession,
+            artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies, helpUnitImages };
+        with.combatInfo = &sim.combatInfo;
+        with.entityInfo = &sim.entityInfo;
+        with.blueprintHelp = &sim.blueprintHelp;
+        return with;
+    }
+
     app::SimulationObjects& sim;
     core::Config& config;
     engine::Application app { engine::createHeadlessBackend() };
@@ -126,11 +137,7 @@ struct WindowRig {
         sim.playerManager, sim.eventManager, sim.files(), "window-rig" };
     gameui::HelpUnitImages helpUnitImages { sim.entityManager, spriteFrames, files };
     // The window manager below is only kept by the factory while it is made.
-    wincontrollers::WindowControllerFactory factory { sim.mod,
-        wincontrollers::WindowControllerFactory::Collaborators { sim.commandManager, windows,
-            sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session,
-            sim.armySession, artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
-            helpUnitImages } };
+    wincontrollers::WindowControllerFactory factory { sim.mod, rigCollaborators() };
     menuui::WindowManager windows;
 };
 

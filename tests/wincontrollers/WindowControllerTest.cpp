@@ -237,7 +237,7 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
                  [](wincontrollers::WindowController* w) {
                      return typeid(*w) == typeid(wincontrollers::StandardWindowController);
                  } },
-             // Classes not built yet make standard windows.
+             // Without the session's save the save window is standard.
              Case { "save-game",
                  [](wincontrollers::WindowController* w) {
                      return typeid(*w) == typeid(wincontrollers::StandardWindowController);

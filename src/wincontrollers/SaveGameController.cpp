@@ -1,0 +1,44 @@
+#include "wincontrollers/SaveGameController.h"
+
+#include "menuui/WindowManager.h"
+#include "scripting/CommandManager.h"
+#include "staticmodel/Mod.h"
+#include "t2d/utils/Translations.h"
+#include "t2d/utils/logger.h"
+#include "wincontrollers/MessageController.h"
+
+namespace wincontrollers
+{
+
+SaveGameController::SaveGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
+    menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, SaveGame saveGame,
+    const staticmodel::Mod& mod)
+    : root_(root)
+    , windows_(windows)
+    , saveGame_(std::move(saveGame))
+    , mod_(mod)
+{
+    commands.addCommand(
+        "saveGameCloud", [](unsigned) {}, {}, this);
+    commands.addCommand(
+        "saveGameLocal", [this](unsigned slot) { saveGameLocal(slot); }, {}, this);
+    panels_ = SaveSlotPanel::showSlots(root, SaveSlotPanel::Mode::Save, sides, files, campaigns);
+}
+
+void SaveGameController::saveGameLocal(unsigned slot)
+{
+    const std::string name = SaveSlotPanel::fileName(slot);
+    if (!saveGame_(name)) {
+        // Closing the windows now would look like a save, and the game would be lost.
+        logger_log(3, "Save: '%s' was not written", name.c_str());
+        windows_.showWindow("message");
+        if (auto* message = windows_.getWindowController<MessageController>("message"))
+            message->setTitle(t2d::utils::translate("The game could not be saved."));
+        return;
+    }
+    windows_.closeWindow("save-game");
+    windows_.closeWindow(mod_.getMainMenuWindow());
+}
+
+} // namespace wincontrollers
