@@ -60,6 +60,14 @@ std::string benchsupport::fixtureModRoot(const std::string& name)
     return (data.parent_path() / "tests" / "fixtures" / "mods" / name).string() + "/";
 }
 
+std::string benchsupport::loopbackServerScript()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path data = fs::canonical(fs::path(t2d::utils::getExecutableDirectory()) / "data", error);
+    return (data.parent_path() / "tests" / "net" / "server" / "server.py").string();
+}
+
 bool benchsupport::runGame(
     const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)
 {
@@ -67,7 +75,8 @@ bool benchsupport::runGame(
 }
 
 int benchsupport::runGameStatus(const std::vector<std::string>& args,
-    const std::vector<std::string>& extraEnvironment, const std::string& outputFile, const std::string& program)
+    const std::vector<std::string>& extraEnvironment, const std::string& outputFile,
+    const std::string& program)
 {
     std::vector<std::string> env(extraEnvironment);
     for (char** e = environ; *e; ++e)

@@ -57,6 +57,9 @@ inline uint32_t nextSeed(uint32_t& seed)
 // build folder holds beside the executable; a root that loads nothing when the
 // link is missing.
 std::string fixtureModRoot(const std::string& name);
+// The project's loopback test server script in the source tree, found the same way: the
+// network benchmarks each start their own server on it.
+std::string loopbackServerScript();
 
 struct QuietLogger {
     QuietLogger()

@@ -1,6 +1,7 @@
 // Synced armies: a 200 KB army file prepared for upload (read, checksum, compress) and received
 // (inflate, checksum, atomic write, time), goal under 5 ms; and a sync pass over 50 unchanged
 // armies against the loopback test server, which lists and transfers nothing.
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
@@ -70,13 +71,7 @@ BENCHMARK(BM_SyncedFilePrepareAndReceive)->Unit(benchmark::kMillisecond);
 
 testsupport::LoopbackServer& syncedBenchServer()
 {
-    // The build folder links "data" into the source tree, beside the benchmark program.
-    static testsupport::LoopbackServer server = [] {
-        std::error_code error;
-        const std::filesystem::path data = std::filesystem::canonical(
-            std::filesystem::canonical("/proc/self/exe").parent_path() / "data", error);
-        return testsupport::LoopbackServer(data.parent_path() / "tests" / "net" / "server" / "server.py");
-    }();
+    static testsupport::LoopbackServer server(benchsupport::loopbackServerScript());
     return server;
 }
 

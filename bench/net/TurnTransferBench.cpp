@@ -1,6 +1,7 @@
 // A turn's round trip on the loopback test server: ann's client uploads crossroads' outgoing turn
 // state, bob's client downloads it into a Library of its own. Also with a state near the 4 MiB
 // limit of saved games. Goal: under 50 ms for crossroads. Prints the sizes and the round trip.
+#include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "core/SavedGamePaths.h"
 #include "engine/Scheduler.h"
@@ -28,12 +29,7 @@ namespace
 
 testsupport::LoopbackServer& turnTransferServer()
 {
-    static testsupport::LoopbackServer server = [] {
-        std::error_code error;
-        const std::filesystem::path data = std::filesystem::canonical(
-            std::filesystem::canonical("/proc/self/exe").parent_path() / "data", error);
-        return testsupport::LoopbackServer(data.parent_path() / "tests" / "net" / "server" / "server.py");
-    }();
+    static testsupport::LoopbackServer server(benchsupport::loopbackServerScript());
     return server;
 }
 

@@ -1,5 +1,6 @@
 // 100 small JSON requests to the loopback test server on the shared transfer's kept connection,
 // against 100 on fresh handles, each of which opens its own connection and TLS session.
+#include "BenchSupport.h"
 #include "engine/Scheduler.h"
 #include "platform/CurlTransport.h"
 #include "platform/WHttpClient.h"
@@ -18,13 +19,7 @@ constexpr int kHttpBenchRequests = 100;
 
 testsupport::LoopbackServer& httpBenchServer()
 {
-    // The build folder links "data" into the source tree, beside the benchmark program.
-    static testsupport::LoopbackServer server = [] {
-        std::error_code error;
-        const std::filesystem::path data = std::filesystem::canonical(
-            std::filesystem::canonical("/proc/self/exe").parent_path() / "data", error);
-        return testsupport::LoopbackServer(data.parent_path() / "tests" / "net" / "server" / "server.py");
-    }();
+    static testsupport::LoopbackServer server(benchsupport::loopbackServerScript());
     return server;
 }
 

@@ -1,6 +1,7 @@
 // The multiplayer window's "My Turn" list filled with 200 games of the loopback test server:
 // refilled in place, as every refresh does, and filled into a window just opened. Each fill
 // reads the scenario titles and shows the chosen game's sides. Goal: within one frame (16.7 ms).
+#include "BenchSupport.h"
 #include "WindowBenchRig.h"
 #include "app/HeadlessSimulation.h"
 #include "app/SimulationObjects.h"
@@ -30,12 +31,7 @@ constexpr int kMultiplayerBenchGames = 200;
 
 testsupport::LoopbackServer& multiplayerListServer()
 {
-    static testsupport::LoopbackServer server = [] {
-        std::error_code error;
-        const std::filesystem::path data = std::filesystem::canonical(
-            std::filesystem::canonical("/proc/self/exe").parent_path() / "data", error);
-        return testsupport::LoopbackServer(data.parent_path() / "tests" / "net" / "server" / "server.py");
-    }();
+    static testsupport::LoopbackServer server(benchsupport::loopbackServerScript());
     return server;
 }
 

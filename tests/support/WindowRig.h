@@ -52,11 +52,7 @@ struct WindowRig {
               sim.speedController, sounds, artFrames, sim.mod, settings, keyDescriptions, sim.timer,
               sim.gameLog })
     {
-        std::vector<std::string> paths = extraLayoutFolders;
-        paths.push_back(fixturePath("windows").string() + "/");
-        paths.push_back("art/sd/");
-        paths.push_back("art/");
-        files.setSearchPaths(paths);
+        searchLayouts(extraLayoutFolders);
         app.createView(engine::ViewOptions { "test", kWidth, kHeight });
         app.getView()->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::ShowAll);
         mapScene->addChild(hudLayer.get());
@@ -103,8 +99,9 @@ struct WindowRig {
     wincontrollers::WindowControllerFactory::Collaborators rigCollaborators()
     {
         wincontrollers::WindowControllerFactory::Collaborators with { sim.commandManager, windows,
-            sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session, sim.armySession,
-            artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies, helpUnitImages };
+            sim.blueprintManager, sim.sideSpecs, localPlayers, config, sim.timer, sim.session,
+            sim.armySession, artFrames, sim.launcherHandler, sim.files(), sim.weaponSpecs, sim.fixedArmies,
+            helpUnitImages };
         with.combatInfo = &sim.combatInfo;
         with.entityInfo = &sim.entityInfo;
         with.blueprintHelp = &sim.blueprintHelp;
@@ -114,6 +111,22 @@ struct WindowRig {
     app::SimulationObjects& sim;
     core::Config& config;
     engine::Application app { engine::createHeadlessBackend() };
+    // The layout folders searched: the given ones, the test windows, then the art.
+    void searchLayouts(const std::vector<std::string>& layoutFolders)
+    {
+        std::vector<std::string> paths = layoutFolders;
+        for (const std::string& path :
+            { fixturePath("windows").string() + "/", std::string("art/sd/"), std::string("art/") })
+            paths.push_back(path);
+        files.setSearchPaths(paths);
+    }
+    // The shipped windows after the extra folders, ahead of the test windows.
+    void searchShippedLayouts(std::vector<std::string> extraLayoutFolders)
+    {
+        extraLayoutFolders.push_back((binaryDir() / "cs").string() + "/");
+        searchLayouts(extraLayoutFolders);
+    }
+
     engine::FileUtils files { binaryDir().string() };
     engine::TextureCache textures { files };
     engine::SpriteFrameCache spriteFrames { files, textures };

@@ -25,12 +25,7 @@ struct SavedSlotsBed {
     explicit SavedSlotsBed(const std::vector<std::string>& extraLayoutFolders = {})
     {
         std::filesystem::create_directories(home.path() / "tessel");
-        std::vector<std::string> paths = extraLayoutFolders;
-        for (const std::string& path : { (testsupport::binaryDir() / "cs").string() + "/",
-                 testsupport::fixturePath("windows").string() + "/", std::string("art/sd/"),
-                 std::string("art/") })
-            paths.push_back(path);
-        h.rig.files.setSearchPaths(paths);
+        h.rig.searchShippedLayouts(extraLayoutFolders);
         h.windows.setWindowControllerFactory(factory);
     }
     ~SavedSlotsBed() { h.windows.closeAllWindows(); }
