@@ -23,18 +23,6 @@ struct HudSide {
 };
 constexpr HudSide kHudSides[] = { { "blue", { 60, 90, 200, 255 } }, { "red", { 190, 50, 40, 255 } } };
 
-// A filled rectangle with a rim, w x h points, in image coordinates.
-engine::Image hudPlate(int w, int h, int scale, Rgba fill, Rgba rim, float rimWidth)
-{
-    const float s = static_cast<float>(scale);
-    const float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
-    Canvas canvas(w * scale, h * scale);
-    canvas.fillPolygon({ { 0, 0 }, { fw, 0 }, { fw, fh }, { 0, fh } }, rim);
-    const float r = rimWidth * s;
-    canvas.fillPolygon({ { r, r }, { fw - r, r }, { fw - r, fh - r }, { r, fh - r } }, fill);
-    return canvas.toImage();
-}
-
 // An action-point icon, 20 x 20: a coin of the metal's colour with a darker rim and a star.
 engine::Image hudActionPoint(int scale, Rgba metal, Rgba rim)
 {
@@ -256,6 +244,17 @@ bool writeHudSheet(SheetWriter& writer, const std::string& folder, const std::st
 }
 
 } // namespace
+
+engine::Image hudPlate(int w, int h, int scale, Rgba fill, Rgba rim, float rimWidth)
+{
+    const float s = static_cast<float>(scale);
+    const float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
+    Canvas canvas(w * scale, h * scale);
+    canvas.fillPolygon({ { 0, 0 }, { fw, 0 }, { fw, fh }, { 0, fh } }, rim);
+    const float r = rimWidth * s;
+    canvas.fillPolygon({ { r, r }, { fw - r, r }, { fw - r, fh - r }, { r, fh - r } }, fill);
+    return canvas.toImage();
+}
 
 bool writeHudSheets(const std::string& resolutionFolder, int scale)
 {

@@ -3,6 +3,7 @@
 // when a file cannot be written. New sheets get a function here and a line in main.
 #pragma once
 
+#include "Canvas.h"
 #include "engine/Image.h"
 
 #include <string>
@@ -86,7 +87,8 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale);
 // and the off-map support "button-para.png", "button-airstrike.png", "button-off-map-ship.png",
 // "button-off-map-drone.png", "button-off-map-artillery.png".
 void addHudButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
-// The stack buttons of "core-ingame": "button-stack[-selected].png", "button-container[-selected][-pressed].png",
+// The stack buttons of "core-ingame": "button-stack[-selected].png",
+// "button-container[-selected][-pressed].png",
 // "button-formation-merge-<general|artillery|cavalry|infantry>.png",
 // "button-formation-select-<general|artillery|unit>.png" and "button-join[-art][-pressed].png",
 // "button-unjoin[-pressed].png".
@@ -103,6 +105,8 @@ bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale);
 // "core-ingame/space-panels": the Space unit panel's weapon tabs, tab icons, cards, value bars,
 // action buttons, faction and quality icons.
 bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale);
+// A filled w x h plate with a rim rimWidth wide (points), in image coordinates.
+engine::Image hudPlate(int w, int h, int scale, Rgba fill, Rgba rim, float rimWidth);
 // The radar dot of "core-ingame-4444".
 engine::Image radarDot(int scale);
 // The stats overlay's icons, the size markers and the planned-attack marker, added

@@ -15,18 +15,6 @@ namespace
 
 using engine::Vec2;
 
-// A w x h plate with a rim, in image coordinates.
-engine::Image spacePlate(int w, int h, int scale, Rgba fill, Rgba rim, float rimWidth)
-{
-    const float s = static_cast<float>(scale);
-    const float fw = static_cast<float>(w) * s, fh = static_cast<float>(h) * s;
-    Canvas canvas(w * scale, h * scale);
-    canvas.fillPolygon({ { 0, 0 }, { fw, 0 }, { fw, fh }, { 0, fh } }, rim);
-    const float r = rimWidth * s;
-    canvas.fillPolygon({ { r, r }, { fw - r, r }, { fw - r, fh - r }, { r, fh - r } }, fill);
-    return canvas.toImage();
-}
-
 // A value bar, 100 x 12: `segments` cells with gaps, in the colour.
 engine::Image spaceValueBar(int scale, int segments, Rgba colour)
 {
@@ -94,9 +82,9 @@ bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale)
     const Rgba off { 30, 30, 32, 160 };
     for (int n = 1; n <= 3; ++n) {
         const int width = 180 / n;
-        add(fmt::format("tab-{}.png", n), spacePlate(width, 30, scale, dark, rim, 1.0f));
+        add(fmt::format("tab-{}.png", n), hudPlate(width, 30, scale, dark, rim, 1.0f));
         add(fmt::format("tab-{}-selected.png", n),
-            spacePlate(width, 30, scale, chosen, Rgba { 250, 240, 200, 255 }, 2.0f));
+            hudPlate(width, 30, scale, chosen, Rgba { 250, 240, 200, 255 }, 2.0f));
     }
     const struct {
         const char* kind;
@@ -110,16 +98,16 @@ bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale)
                 add(fmt::format(
                         "icon-{}{}{}.png", icon.kind, shot ? "-shot" : "", selected ? "-selected" : ""),
                     spaceIcon(scale, icon.colour, icon.mark, shot, selected, 12));
-    add("panel-weapon.png", spacePlate(32, 32, scale, dark, rim, 2.0f));
-    add("panel-weapon-selected.png", spacePlate(32, 32, scale, chosen, Rgba { 250, 240, 200, 255 }, 2.0f));
-    add("panel-weapon-off.png", spacePlate(32, 32, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
-    add("panel-unitinfo.png", spacePlate(32, 32, scale, dark, rim, 2.0f));
-    add("panel-unitinfo-off.png", spacePlate(32, 32, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
-    add("panel-faction.png", spacePlate(50, 34, scale, Rgba { 36, 46, 60, 230 }, rim, 2.0f));
-    add("panel-faction-off.png", spacePlate(50, 34, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
-    add("button-action.png", spacePlate(32, 28, scale, Rgba { 50, 70, 90, 255 }, rim, 2.0f));
-    add("button-action-pressed.png", spacePlate(32, 28, scale, Rgba { 90, 130, 170, 255 }, rim, 2.0f));
-    add("button-action-disabled.png", spacePlate(32, 28, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
+    add("panel-weapon.png", hudPlate(32, 32, scale, dark, rim, 2.0f));
+    add("panel-weapon-selected.png", hudPlate(32, 32, scale, chosen, Rgba { 250, 240, 200, 255 }, 2.0f));
+    add("panel-weapon-off.png", hudPlate(32, 32, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
+    add("panel-unitinfo.png", hudPlate(32, 32, scale, dark, rim, 2.0f));
+    add("panel-unitinfo-off.png", hudPlate(32, 32, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
+    add("panel-faction.png", hudPlate(50, 34, scale, Rgba { 36, 46, 60, 230 }, rim, 2.0f));
+    add("panel-faction-off.png", hudPlate(50, 34, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
+    add("button-action.png", hudPlate(32, 28, scale, Rgba { 50, 70, 90, 255 }, rim, 2.0f));
+    add("button-action-pressed.png", hudPlate(32, 28, scale, Rgba { 90, 130, 170, 255 }, rim, 2.0f));
+    add("button-action-disabled.png", hudPlate(32, 28, scale, off, Rgba { 70, 70, 74, 200 }, 2.0f));
     for (const int segments : { 5, 8 }) {
         add(fmt::format("valuebar_{}_{}.png", segments, segments),
             spaceValueBar(scale, segments, Rgba { 110, 200, 240, 255 }));
