@@ -28,7 +28,7 @@
 namespace
 {
 
-constexpr uint32_t kBenchTank = 14;
+constexpr uint32_t kOverlayTank = 14;
 
 // Crossroads with its HUD: 50 shots of our tank at the other side's units, two of them
 // sure to do nothing (the cannot-damage icon), the rest with meters.
@@ -39,7 +39,7 @@ struct OverlayGame {
             return;
         app::GameObjects* game = bench.game;
         state::EntityManager& entities = game->simulation->entityManager;
-        const auto* weapons = entities.get<components::RangedWeaponComponent>(kBenchTank);
+        const auto* weapons = entities.get<components::RangedWeaponComponent>(kOverlayTank);
         if (!weapons || weapons->links.empty() || !game->inGameUI->getWorld())
             return;
         std::vector<uint32_t> enemies;
@@ -56,7 +56,7 @@ struct OverlayGame {
             table.emplace(game->simulation->positionInfo.getHexIndex(target),
                 std::make_shared<orders::PossibleRangedAttack>(
                     std::make_shared<orders::RangedAttackOrder>(
-                        kBenchTank, kBenchTank, target, 0, weapons->links[0].weaponSpec),
+                        kOverlayTank, kOverlayTank, target, 0, weapons->links[0].weaponSpec),
                     i % 25 == 0 ? 0.0f : static_cast<float>(i % 10), 0.5f, false));
         }
         ok = true;

@@ -107,8 +107,7 @@ void CombatProbabilityOverlay::show(const OrdersByHex& ordersByHex, const Orders
     for (size_t kind = 0; kind < icons_.size(); ++kind)
         for (size_t i = iconCounts_[kind]; i < icons_[kind].size(); ++i)
             icons_[kind][i]->setVisible(false);
-    shown_ = meterCount_ > 0 || iconCounts_[0] > 0 || iconCounts_[1] > 0 || iconCounts_[2] > 0
-        || !shownLabels_.empty();
+    shown_ = true;
 }
 
 void CombatProbabilityOverlay::hideAll()

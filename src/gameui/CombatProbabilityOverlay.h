@@ -85,6 +85,7 @@ public:
     // Replaces what is shown with the items of every entry of both tables, in order.
     void show(const OrdersByHex& ordersByHex, const OrdersByHex& secondaryOrdersByHex);
     void hideAll();
+    // Between a show and the next hideAll, whatever the tables held.
     bool isShown() const { return shown_; }
 
     // The meter's length for expected losses: 0 to 10, and 0 for a value that is not a number.
