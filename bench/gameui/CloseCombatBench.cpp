@@ -28,9 +28,10 @@
 namespace
 {
 
-constexpr uint32_t kOverlayTank = 14;
+// Crossroads' off-map guns carry their weapons themselves.
+constexpr uint32_t kOverlayGuns = 17;
 
-// Crossroads with its HUD: 50 shots of our tank at the other side's units, two of them
+// Crossroads with its HUD: 50 shots of our guns at the other side's units, two of them
 // sure to do nothing (the cannot-damage icon), the rest with meters.
 struct OverlayGame {
     OverlayGame()
@@ -39,7 +40,7 @@ struct OverlayGame {
             return;
         app::GameObjects* game = bench.game;
         state::EntityManager& entities = game->simulation->entityManager;
-        const auto* weapons = entities.get<components::RangedWeaponComponent>(kOverlayTank);
+        const auto* weapons = entities.get<components::RangedWeaponComponent>(kOverlayGuns);
         if (!weapons || weapons->links.empty() || !game->inGameUI->getWorld())
             return;
         std::vector<uint32_t> enemies;
@@ -56,7 +57,7 @@ struct OverlayGame {
             table.emplace(game->simulation->positionInfo.getHexIndex(target),
                 std::make_shared<orders::PossibleRangedAttack>(
                     std::make_shared<orders::RangedAttackOrder>(
-                        kOverlayTank, kOverlayTank, target, 0, weapons->links[0].weaponSpec),
+                        kOverlayGuns, kOverlayGuns, target, 0, weapons->links[0].weaponSpec),
                     i % 25 == 0 ? 0.0f : static_cast<float>(i % 10), 0.5f, false));
         }
         ok = true;
@@ -71,7 +72,7 @@ void BM_ProbabilityOverlayShow50Targets(benchmark::State& state)
 {
     static OverlayGame game;
     if (!game.ok) {
-        state.SkipWithError("crossroads did not start with its tank and targets");
+        state.SkipWithError("crossroads did not start with its guns and targets");
         return;
     }
     gameui::CombatProbabilityOverlay* overlay = game.bench.game->inGameUI->getProbabilityOverlay();
