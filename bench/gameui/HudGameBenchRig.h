@@ -38,7 +38,7 @@ namespace benchsupport
 {
 
 struct HudBenchGame {
-    enum class Map { Crossroads, Large, Hill112, Outpost };
+    enum class Map { Crossroads, Large, Hill112, Outpost, TwoVillages };
 
     // window: draw in a window on the offscreen driver (the draw is then part of a frame).
     HudBenchGame(Map map, bool window)
@@ -56,7 +56,9 @@ struct HudBenchGame {
             if (fs::exists(sample + "cs") && !fs::exists(tree + "cs"))
                 fs::create_directory_symlink(fs::canonical(sample + "cs"), tree + "cs");
         } else if (map == Map::Outpost) {
-            resources = writeSpaceModTree(sample, tree);
+            resources = writeFixtureModTree("space", sample, tree);
+        } else if (map == Map::TwoVillages) {
+            resources = writeFixtureModTree("napoleonic", sample, tree);
         }
         const char* args[] = { "tessel", window ? "--windowed" : "--headless", "--screen-res", "1280x800",
             "--ai-sides", "1" };
@@ -74,6 +76,7 @@ struct HudBenchGame {
         const char* path = map == Map::Large ? "data/scenarios/large/state.json"
             : map == Map::Hill112            ? "data/scenarios/hill-112/state.json"
             : map == Map::Outpost            ? "data/scenarios/outpost/state.json"
+            : map == Map::TwoVillages        ? "data/scenarios/two-villages/state.json"
                                              : "data/scenarios/crossroads/state.json";
         // Hill-112 opens with the other side's turn; what is measured there is only drawn.
         const bool ownTurn = map != Map::Hill112;
@@ -146,13 +149,14 @@ struct HudBenchGame {
             + "/";
     }
     // The Space test mod beside the program's art, fonts and windows, its own HUD in front.
-    static std::string writeSpaceModTree(const std::string& sample, const std::string& root)
+    // A test mod's tree beside the program's art, fonts and windows (its own windows first).
+    static std::string writeFixtureModTree(const char* mod, const std::string& sample, const std::string& root)
     {
         namespace fs = std::filesystem;
         std::error_code error;
         fs::remove_all(root, error);
         fs::create_directories(root, error);
-        fs::copy(fixtureModRoot("space"), root, fs::copy_options::recursive, error);
+        fs::copy(fixtureModRoot(mod), root, fs::copy_options::recursive, error);
         for (const char* linked : { "art", "fonts" })
             fs::create_directory_symlink(fs::path(sample) / linked, fs::path(root) / linked, error);
         for (const auto& entry : fs::directory_iterator(fs::path(sample) / "cs", error))

@@ -3,10 +3,14 @@
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/CloseCombat.h"
 #include "gameui/CameraHandler.h"
+#include "gameui/CloseCombatModifierView.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/ShootingModifierView.h"
 #include "logic/PositionInfo.h"
+#include "orders/ChargeOrder.h"
+#include "orders/MeleeOrder.h"
 #include "orders/PossibleOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/Era.h"
@@ -21,7 +25,8 @@ namespace gameui
 {
 
 CombatAnalysis::CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerView,
-    std::unique_ptr<ShootingModifierView> defenderView, core::Config& config, logic::PositionInfo& positionInfo,
+    std::unique_ptr<ShootingModifierView> defenderView, std::unique_ptr<CloseCombatModifierView> attackerCloseView,
+    std::unique_ptr<CloseCombatModifierView> defenderCloseView, core::Config& config, logic::PositionInfo& positionInfo,
     logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo, const staticmodel::Mod& mod,
     state::EntityManager& entityManager, CameraHandler& camera, engine::Sprite& leftArrow,
     engine::Sprite& rightArrow, float screenMargin, engine::ui::Button* offMapButton,
@@ -29,6 +34,8 @@ CombatAnalysis::CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerVie
     engine::ui::Button& mainMenuButton, const staticmodel::World& world, systems::ReplaySystem& replaySystem)
     : attackerView_(std::move(attackerView))
     , defenderView_(std::move(defenderView))
+    , attackerCloseView_(std::move(attackerCloseView))
+    , defenderCloseView_(std::move(defenderCloseView))
     , config_(config)
     , positionInfo_(positionInfo)
     , combatInfo_(combatInfo)
@@ -70,19 +77,32 @@ bool CombatAnalysis::show(const std::shared_ptr<orders::PossibleOrder>& possible
         return false;
     if (order_ && orders::ordersEqual(order_->order, possible->order))
         return false;
-    // Charges and melees have no panels of their own here: they go at once.
-    if (type != orders::OrderType::RangedAttack)
+    const bool ranged = type == orders::OrderType::RangedAttack;
+    if (!ranged && !hasCloseCombatViews())
         return false;
 
-    const auto& ranged = static_cast<const orders::RangedAttackOrder&>(*possible->order);
-    std::unique_ptr<gamerules::RangedCombat> combat = ranged.makeCombat(
-        world_, entityManager_, mod_, combatInfo_, positionInfo_, entityInfo_, replaySystem_);
-    if (!combat) {
-        logger_log(3, "CombatAnalysis: Did not create a ranged combat.");
-        return false;
+    std::unique_ptr<gamerules::RangedCombat> rangedCombat;
+    std::unique_ptr<gamerules::CloseCombat> closeCombat;
+    if (ranged) {
+        rangedCombat = static_cast<const orders::RangedAttackOrder&>(*possible->order)
+                           .makeCombat(world_, entityManager_, mod_, combatInfo_, positionInfo_, entityInfo_,
+                               replaySystem_);
+        if (!rangedCombat) {
+            logger_log(3, "CombatAnalysis: Did not create a ranged combat.");
+            return false;
+        }
+    } else {
+        if (type == orders::OrderType::Charge)
+            closeCombat = static_cast<const orders::ChargeOrder&>(*possible->order)
+                              .makeCombat(world_, entityManager_, mod_, combatInfo_, positionInfo_, entityInfo_);
+        else
+            closeCombat = static_cast<const orders::MeleeOrder&>(*possible->order)
+                              .makeCombat(world_, entityManager_, mod_, combatInfo_, positionInfo_, entityInfo_);
+        if (!closeCombat)
+            return false;
     }
-    const t2d::utils::Vec3 attacker = positionInfo_.getPosition(ranged.entity());
-    const t2d::utils::Vec3 target = positionInfo_.getPosition(ranged.getTarget());
+    const t2d::utils::Vec3 attacker = positionInfo_.getPosition(possible->order->entity());
+    const t2d::utils::Vec3 target = positionInfo_.getPosition(targetOf(*possible->order));
     bool attackerLeft = attacker.x <= target.x;
     bool defenderLeft = target.x < attacker.x;
     if (offMapButton_ && !world_.getHexAt({ attacker.x, attacker.y })) {
@@ -90,17 +110,34 @@ bool CombatAnalysis::show(const std::shared_ptr<orders::PossibleOrder>& possible
         defenderLeft = attackerLeft;
     }
     const bool showText = config_.getBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT);
-    // A combat the panels cannot read (another family's) is not analysed.
-    if (!attackerView_->show(possible->order, *combat, world_, attackerLeft)
-        || !defenderView_->show(possible->order, *combat, world_, defenderLeft)) {
-        attackerView_->hide();
-        defenderView_->hide();
+    // A combat the panels cannot read (another family's, or a HUD short of controls) is
+    // not analysed.
+    bool shown = false;
+    if (ranged)
+        shown = attackerView_->show(possible->order, *rangedCombat, world_, attackerLeft)
+            && defenderView_->show(possible->order, *rangedCombat, world_, defenderLeft);
+    else
+        shown = attackerCloseView_->show(possible->order, *closeCombat, world_, attackerLeft)
+            && defenderCloseView_->show(possible->order, *closeCombat, world_, defenderLeft);
+    if (!shown) {
         order_ = possible;
         hide();
         return false;
     }
-    attackerView_->setShowText(showText);
-    defenderView_->setShowText(showText);
+    // The panels of the other kind give way.
+    if (ranged) {
+        attackerView_->setShowText(showText);
+        defenderView_->setShowText(showText);
+        if (hasCloseCombatViews()) {
+            attackerCloseView_->hide();
+            defenderCloseView_->hide();
+        }
+    } else {
+        attackerCloseView_->setShowText(showText);
+        defenderCloseView_->setShowText(showText);
+        attackerView_->hide();
+        defenderView_->hide();
+    }
     attackerPanelLeft_ = attackerLeft;
     defenderPanelLeft_ = defenderLeft;
     order_ = possible;
@@ -109,13 +146,36 @@ bool CombatAnalysis::show(const std::shared_ptr<orders::PossibleOrder>& possible
     return true;
 }
 
+uint32_t CombatAnalysis::targetOf(const orders::Order& order)
+{
+    switch (order.type()) {
+    case orders::OrderType::RangedAttack:
+        return static_cast<const orders::RangedAttackOrder&>(order).getTarget();
+    case orders::OrderType::Charge:
+        return static_cast<const orders::ChargeOrder&>(order).getTarget();
+    case orders::OrderType::Melee:
+        return static_cast<const orders::MeleeOrder&>(order).getTarget();
+    default:
+        return order.entity();
+    }
+}
+
+void CombatAnalysis::hideViews()
+{
+    attackerView_->hide();
+    defenderView_->hide();
+    if (hasCloseCombatViews()) {
+        attackerCloseView_->hide();
+        defenderCloseView_->hide();
+    }
+}
+
 void CombatAnalysis::hide()
 {
     if (!order_)
         return;
     order_.reset();
-    attackerView_->hide();
-    defenderView_->hide();
+    hideViews();
     leftExtent_ = 0;
     rightExtent_ = 0;
     setControlsVisible(false);
@@ -123,14 +183,19 @@ void CombatAnalysis::hide()
 
 void CombatAnalysis::reposition()
 {
-    if (!order_ || !order_->order || order_->order->type() != orders::OrderType::RangedAttack)
+    if (!order_ || !order_->order)
         return;
-    const auto& ranged = static_cast<const orders::RangedAttackOrder&>(*order_->order);
-    place(*attackerView_, ranged.entity(), attackerPanelLeft_);
-    place(*defenderView_, ranged.getTarget(), defenderPanelLeft_);
+    const orders::Order& order = *order_->order;
+    if (order.type() == orders::OrderType::RangedAttack) {
+        place(*attackerView_, order.entity(), attackerPanelLeft_);
+        place(*defenderView_, targetOf(order), defenderPanelLeft_);
+    } else if (hasCloseCombatViews()) {
+        place(*attackerCloseView_, order.entity(), attackerPanelLeft_);
+        place(*defenderCloseView_, targetOf(order), defenderPanelLeft_);
+    }
 }
 
-void CombatAnalysis::place(ShootingModifierView& view, uint32_t entity, bool left)
+void CombatAnalysis::place(ModifierView& view, uint32_t entity, bool left)
 {
     engine::ui::Layout* panel = view.getPanel();
     if (!panel)
@@ -200,7 +265,14 @@ bool CombatAnalysis::handleTap(engine::Vec2 mapPoint)
         const engine::Size size = panel->getContentSize();
         return c.x >= at.x && c.x <= at.x + size.width && c.y >= at.y && c.y <= at.y + size.height;
     };
-    if (!inside(attackerView_->getPanel()) && !inside(defenderView_->getPanel()))
+    const auto shownPanel = [](ShootingModifierView& shooting, CloseCombatModifierView* close) {
+        engine::ui::Layout* panel = shooting.getPanel();
+        if ((!panel || !panel->isVisible()) && close)
+            panel = close->getPanel();
+        return panel;
+    };
+    if (!inside(shownPanel(*attackerView_, attackerCloseView_.get()))
+        && !inside(shownPanel(*defenderView_, defenderCloseView_.get())))
         return false;
     config_.setBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT, !config_.getBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT));
     return true;
@@ -221,6 +293,10 @@ void CombatAnalysis::onShowTextChanged()
     const bool show = config_.getBool(core::SETTING_COMBAT_ANALYSIS_SHOW_TEXT);
     attackerView_->setShowText(show);
     defenderView_->setShowText(show);
+    if (hasCloseCombatViews()) {
+        attackerCloseView_->setShowText(show);
+        defenderCloseView_->setShowText(show);
+    }
 }
 
 } // namespace gameui

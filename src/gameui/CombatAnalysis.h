@@ -1,5 +1,5 @@
-// The combat analysis with two modifier panels: before a ranged attack goes out, a
-// panel beside the shooter and one beside the target tell its odds, each with an arrow
+// The combat analysis with two modifier panels: before a ranged attack, a charge or a
+// melee goes out, a panel beside the attacker and one beside the target tell its odds, each with an arrow
 // at its unit, and confirm and cancel take the place of end turn and menu until the
 // player confirms (a second tap, the confirm button or key) or cancels.
 #pragma once
@@ -23,8 +23,9 @@ class PositionInfo;
 } // namespace logic
 namespace orders
 {
+class Order;
 struct PossibleOrder;
-}
+} // namespace orders
 namespace state
 {
 class EntityManager;
@@ -43,16 +44,20 @@ namespace gameui
 {
 
 class CameraHandler;
+class CloseCombatModifierView;
 class EndTurnButton;
+class ModifierView;
 class ShootingModifierView;
 
 class CombatAnalysis
 {
 public:
     // screenMargin: panels keep this far from the top and the bottom of the visible area.
-    // The off-map button may be null.
+    // The off-map button may be null; so may the close views (charges and melees then go
+    // at once), but only both together are used.
     CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerView,
-        std::unique_ptr<ShootingModifierView> defenderView, core::Config& config,
+        std::unique_ptr<ShootingModifierView> defenderView, std::unique_ptr<CloseCombatModifierView> attackerCloseView,
+        std::unique_ptr<CloseCombatModifierView> defenderCloseView, core::Config& config,
         logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
         const staticmodel::Mod& mod, state::EntityManager& entityManager, CameraHandler& camera,
         engine::Sprite& leftArrow, engine::Sprite& rightArrow, float screenMargin,
@@ -76,21 +81,28 @@ public:
     // Hex-unit x of the outer edges of the texts left and right; 0 when hidden.
     float getLeftExtent() const { return leftExtent_; }
     float getRightExtent() const { return rightExtent_; }
-    // Close combats are not analysed with panels: charges and melees go at once.
-    bool hasCloseCombatViews() const { return false; }
+    // Charges and melees are analysed only with both close views.
+    bool hasCloseCombatViews() const { return attackerCloseView_ && defenderCloseView_; }
 
     ShootingModifierView& getAttackerView() const { return *attackerView_; }
     ShootingModifierView& getDefenderView() const { return *defenderView_; }
+    CloseCombatModifierView* getAttackerCloseView() const { return attackerCloseView_.get(); }
+    CloseCombatModifierView* getDefenderCloseView() const { return defenderCloseView_.get(); }
     bool isAttackerPanelLeft() const { return attackerPanelLeft_; }
     bool isDefenderPanelLeft() const { return defenderPanelLeft_; }
 
 private:
     void setControlsVisible(bool visible);
     void onShowTextChanged();
-    void place(ShootingModifierView& view, uint32_t entity, bool left);
+    void place(ModifierView& view, uint32_t entity, bool left);
+    // The target of a ranged attack, charge or melee.
+    static uint32_t targetOf(const orders::Order& order);
+    void hideViews();
 
     std::unique_ptr<ShootingModifierView> attackerView_;
     std::unique_ptr<ShootingModifierView> defenderView_;
+    std::unique_ptr<CloseCombatModifierView> attackerCloseView_;
+    std::unique_ptr<CloseCombatModifierView> defenderCloseView_;
     core::Config& config_;
     logic::PositionInfo& positionInfo_;
     logic::CombatInfo& combatInfo_;

@@ -331,9 +331,13 @@ void InGameUI::scenarioLoaded(
     c_.notificationView.clear();
     // The tap's own overlays are made at the first load and kept for every later game.
     if (!probabilityOverlay_) {
-        probabilityOverlay_ = std::make_unique<CombatProbabilityOverlay>();
-        pathArrows_ = std::make_unique<PathArrowLayer>();
+        probabilityOverlay_ = std::make_unique<CombatProbabilityOverlay>(c_.mod, c_.entityManager,
+            c_.probabilityLayer, c_.mapFrames, c_.combatInfo, c_.positionInfo, c_.entityInfo, c_.replaySystem);
+        pathArrows_ = std::make_unique<PathArrowLayer>(
+            c_.mod, c_.pathLayer, c_.pathTopLayer, c_.mapFrames, c_.shaderManager);
     }
+    probabilityOverlay_->setWorld(&world);
+    pathArrows_->setWorld(&world);
     lastMoveEntity_ = kNone;
     lastMoveHex_ = kNone;
 }
@@ -458,6 +462,14 @@ void InGameUI::unload()
     record("InGameUI::unload");
     world_ = nullptr;
     c_.cameraHandler.setWorld(nullptr);
+    if (probabilityOverlay_) {
+        probabilityOverlay_->hideAll();
+        probabilityOverlay_->setWorld(nullptr);
+    }
+    if (pathArrows_) {
+        pathArrows_->clear();
+        pathArrows_->setWorld(nullptr);
+    }
     viewingPlayer_ = nullptr;
     statusLine_->setLocalPlayer(nullptr);
     statusLine_->setButtons(nullptr, nullptr);

@@ -9,10 +9,13 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WidgetResources.h"
 #include "gameui/ActionPointsView.h"
 #include "gameui/AttackHexButton.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CargoButtons.h"
+#include "gameui/CloseCombatModifierView.h"
+#include "gameui/CombatProbabilityOverlay.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/CombatAnalysisToggle.h"
@@ -54,8 +57,10 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
+#include "staticmodel/AncientTroopList.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/NapoleonicTroopList.h"
 #include "staticmodel/World.h"
 #include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
@@ -129,6 +134,9 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
 
     step("combatAnalysis");
     buildCombatAnalysis(root);
+    // The percentages over targets are drawn with the HUD's fonts.
+    if (probabilityOverlay_)
+        probabilityOverlay_->setFonts(&root.getResources().getFonts());
     combatAnalysisToggle_.reset();
     // The Modern era has no analysis to switch.
     if (c_.mod.getEra() != staticmodel::Era::Modern) {
@@ -349,8 +357,6 @@ void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
     auto* attackerClose = findOptionalControl<engine::ui::Layout>(&root, "panelAttackerClose");
     auto* defender = findOptionalControl<engine::ui::Layout>(&root, "panelDefender");
     auto* defenderClose = findOptionalControl<engine::ui::Layout>(&root, "panelDefenderClose");
-    (void)attackerClose;
-    (void)defenderClose;
     auto* leftArrow = findOptionalControl<engine::Sprite>(&root, "spriteCombatAnalysisLeftArrow");
     auto* rightArrow = findOptionalControl<engine::Sprite>(&root, "spriteCombatAnalysisRightArrow");
     auto* confirm = findControl<engine::ui::Button>(&root, "combatConfirmButton", "InGameUI");
@@ -368,10 +374,27 @@ void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
             *attacker, c_.hudFrames, true, c_.entityInfo, c_.entityManager, c_.mod);
         auto defenderView = ShootingModifierViewMaker::create(
             *defender, c_.hudFrames, false, c_.entityInfo, c_.entityManager, c_.mod);
+        // Charges and melees get panels of their own when the HUD has both.
+        std::unique_ptr<CloseCombatModifierView> attackerCloseView;
+        std::unique_ptr<CloseCombatModifierView> defenderCloseView;
+        if (attackerClose && defenderClose) {
+            const staticmodel::Era era = c_.mod.getEra();
+            const bool ancient = era == staticmodel::Era::Ancient || era == staticmodel::Era::Medieval
+                || era == staticmodel::Era::Renaissance;
+            const staticmodel::TroopList& troops = ancient
+                ? static_cast<const staticmodel::TroopList&>(c_.mod.getAncientTroopList())
+                : static_cast<const staticmodel::TroopList&>(c_.mod.getNapoleonicTroopList());
+            t2d::utils::setMinimalCapInsets(attackerClose);
+            t2d::utils::setMinimalCapInsets(defenderClose);
+            attackerCloseView
+                = std::make_unique<CloseCombatModifierView>(*attackerClose, c_.hudFrames, true, troops, c_.mod);
+            defenderCloseView
+                = std::make_unique<CloseCombatModifierView>(*defenderClose, c_.hudFrames, false, troops, c_.mod);
+        }
         auto* endTurnControl = findOptionalControl<engine::ui::Button>(&root, "endTurnButton");
         const float margin = endTurnControl ? endTurnControl->getContentSize().height : 0.0f;
         combatAnalysis_ = std::make_unique<CombatAnalysis>(std::move(attackerView), std::move(defenderView),
-            c_.config, c_.positionInfo, c_.combatInfo, c_.entityInfo, c_.mod, c_.entityManager, c_.cameraHandler,
+            std::move(attackerCloseView), std::move(defenderCloseView), c_.config, c_.positionInfo, c_.combatInfo, c_.entityInfo, c_.mod, c_.entityManager, c_.cameraHandler,
             *leftArrow, *rightArrow, margin, findOptionalControl<engine::ui::Button>(&root, "selectOffMapButton"),
             *confirm, *cancel, *endTurnButton_, *mainMenu, *world_, c_.replaySystem);
     } else if (textPanel) {

@@ -12,18 +12,19 @@
 namespace gameui
 {
 
-ModifierRows::ModifierRows(
-    engine::ui::Layout& panel, art::Frames& frames, bool isAttacker, const char* referenceFrame)
+ModifierRows::ModifierRows(engine::ui::Layout& panel, art::Frames& frames, bool isAttacker,
+    const char* referenceFrame, const char* controlPrefix)
     : panel_(&panel)
     , frames_(frames)
     , isAttacker_(isAttacker)
 {
     if (engine::SpriteFrame* reference = frames_.getSpriteFrameCache().getSpriteFrameByName(referenceFrame)) {
         const engine::Size size = reference->getOriginalSize();
-        iconWidth_ = size.width;
-        iconHeight_ = size.height;
+        const float scale = frames_.getScale() > 0.0f ? frames_.getScale() : 1.0f;
+        iconWidth_ = size.width / scale;
+        iconHeight_ = size.height / scale;
     }
-    const std::string sideName = side();
+    const std::string sideName = std::string(controlPrefix) + side();
     engine::Sprite* icon0 = findSprite("sprite" + sideName + "ModifierIcon0");
     if (icon0) {
         margin_ = icon0->getPositionX();
@@ -31,7 +32,7 @@ ModifierRows::ModifierRows(
             rowGap_ = (icon0->getPositionY() - modified->getPositionY()) - iconHeight_;
         if (engine::ui::Text* amount0 = findText("text" + sideName + "ModifierAmount0"))
             textOffset_ = amount0->getPositionY() - icon0->getPositionY();
-        frames_.applyScale(*icon0);
+        toPoints(icon0);
     }
     engine::ui::Text* amount = findText("text" + sideName + "ModifierAmount0");
     engine::ui::Text* details = findText("text" + sideName + "ModifierDetails0");
@@ -53,12 +54,19 @@ engine::Sprite* ModifierRows::findSprite(const std::string& name) const
     return t2d::utils::findOptionalControl<engine::Sprite>(panel_.get(), name);
 }
 
-engine::Sprite* ModifierRows::findScaledSprite(const std::string& name) const
+engine::Sprite* ModifierRows::findPointSprite(const std::string& name) const
 {
     engine::Sprite* sprite = findSprite(name);
-    if (sprite)
-        frames_.applyScale(*sprite);
+    toPoints(sprite);
     return sprite;
+}
+
+void ModifierRows::toPoints(engine::Sprite* sprite) const
+{
+    if (!sprite || !(frames_.getScale() > 0.0f))
+        return;
+    sprite->setScaleX(sprite->getScaleX() / frames_.getScale());
+    sprite->setScaleY(sprite->getScaleY() / frames_.getScale());
 }
 
 bool ModifierRows::hasFrame(const std::string& name) const
@@ -85,13 +93,15 @@ void ModifierRows::templateRow(
         engine::ui::Text* lastAmount = amountTexts_.back().get();
         engine::ui::Text* lastDetails = detailsTexts_.back().get();
         engine::Sprite* lastIcon = iconSprites_.back().get();
-        engine::RefPtr<engine::ui::Text> newAmount(dynamic_cast<engine::ui::Text*>(lastAmount->clone().get()));
+        engine::RefPtr<engine::ui::Text> newAmount(
+            dynamic_cast<engine::ui::Text*>(lastAmount->clone().get()));
         engine::RefPtr<engine::ui::Text> newDetails(
             dynamic_cast<engine::ui::Text*>(lastDetails->clone().get()));
         engine::RefPtr<engine::Sprite> newIcon = engine::Sprite::create();
         if (!newAmount || !newDetails || !newIcon)
             break;
-        frames_.applyScale(*newIcon);
+        newIcon->setScaleX(lastIcon->getScaleX());
+        newIcon->setScaleY(lastIcon->getScaleY());
         newIcon->setAnchorPoint(lastIcon->getAnchorPoint());
         newAmount->setPosition(lastAmount->getPosition() - engine::Vec2(0, step));
         newDetails->setPosition(lastDetails->getPosition() - engine::Vec2(0, step));

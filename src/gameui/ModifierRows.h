@@ -27,9 +27,14 @@ namespace gameui
 class ModifierRows
 {
 public:
+    // The sheet's frames are sized in texture pixels, the layout in points: the icons are
+    // brought to points once, here, and the measures taken in points.
     // referenceFrame: the sheet frame whose size is the icon size. Side names the
     // template controls ("Attacker" or "Defender").
-    ModifierRows(engine::ui::Layout& panel, art::Frames& frames, bool isAttacker, const char* referenceFrame);
+    // controlPrefix goes between the kind and the side in the template names ("Close" for
+    // the close-combat panels: "textCloseAttackerModifierAmount0").
+    ModifierRows(engine::ui::Layout& panel, art::Frames& frames, bool isAttacker, const char* referenceFrame,
+        const char* controlPrefix = "");
     ModifierRows(const ModifierRows&) = delete;
     ModifierRows& operator=(const ModifierRows&) = delete;
 
@@ -52,18 +57,33 @@ public:
     const std::vector<engine::Sprite*>& getActiveIcons() const { return activeIcons_; }
     const std::vector<engine::ui::Text*>& getActiveAmounts() const { return activeAmounts_; }
     const std::vector<engine::ui::Text*>& getActiveDetails() const { return activeDetails_; }
-    engine::ui::Text* getTemplateAmount(size_t i) const { return i < amountTexts_.size() ? amountTexts_[i].get() : nullptr; }
-    engine::ui::Text* getTemplateDetails(size_t i) const { return i < detailsTexts_.size() ? detailsTexts_[i].get() : nullptr; }
-    engine::Sprite* getTemplateIcon(size_t i) const { return i < iconSprites_.size() ? iconSprites_[i].get() : nullptr; }
+    engine::ui::Text* getTemplateAmount(size_t i) const
+    {
+        return i < amountTexts_.size() ? amountTexts_[i].get() : nullptr;
+    }
+    engine::ui::Text* getTemplateDetails(size_t i) const
+    {
+        return i < detailsTexts_.size() ? detailsTexts_[i].get() : nullptr;
+    }
+    engine::Sprite* getTemplateIcon(size_t i) const
+    {
+        return i < iconSprites_.size() ? iconSprites_[i].get() : nullptr;
+    }
 
 protected:
     const char* side() const { return isAttacker_ ? "Attacker" : "Defender"; }
     const char* strengthWord() const { return isAttacker_ ? "Attack" : "Defence"; }
     engine::ui::Text* findText(const std::string& name) const;
     engine::Sprite* findSprite(const std::string& name) const;
-    // The sprite with the frames scale applied, or null.
-    engine::Sprite* findScaledSprite(const std::string& name) const;
-    bool hasTemplates() const { return !amountTexts_.empty() && !iconSprites_.empty() && !detailsTexts_.empty(); }
+    // The sprite of that name brought to points (see toPoints), or null.
+    engine::Sprite* findPointSprite(const std::string& name) const;
+    // Scales a layout sprite showing a sheet frame so that it stands in points: by the
+    // inverse of the art's scale (the content scale). Called once per sprite.
+    void toPoints(engine::Sprite* sprite) const;
+    bool hasTemplates() const
+    {
+        return !amountTexts_.empty() && !iconSprites_.empty() && !detailsTexts_.empty();
+    }
     // Template row i, cloning the last one a row lower when there are fewer.
     void templateRow(size_t i, engine::Sprite*& icon, engine::ui::Text*& amount, engine::ui::Text*& details);
     void hideTemplatesFrom(size_t first);

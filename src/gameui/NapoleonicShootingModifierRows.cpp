@@ -6,9 +6,9 @@
 #include "components/RangedWeaponComponent.h"
 #include "gamerules/NapoleonicCombat.h"
 #include "logic/EntityInfo.h"
+#include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
-#include "state/EntityManager.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
@@ -38,25 +38,31 @@ NapoleonicShootingModifierRows::NapoleonicShootingModifierRows(engine::ui::Layou
 {
     strengthDetails_ = findText(std::string("text") + strengthWord() + "StrengthDetails");
     if (isAttacker) {
-        baseStrengthIcon_
-            = t2d::utils::findControl<engine::Sprite>(panel_.get(), "spriteAttackerBaseStrengthIcon", kNapoleonicColumn);
-        if (baseStrengthIcon_)
-            frames_.applyScale(*baseStrengthIcon_);
+        baseStrengthIcon_ = t2d::utils::findControl<engine::Sprite>(
+            panel_.get(), "spriteAttackerBaseStrengthIcon", kNapoleonicColumn);
+        toPoints(baseStrengthIcon_);
         baseStrength_ = findText("textAttackerBaseStrength");
         baseStrengthDetails_ = findText("textAttackBaseStrengthDetails");
-        weaponIcon_ = t2d::utils::findControl<engine::Sprite>(panel_.get(), "spriteAttackerWeaponIcon", kNapoleonicColumn);
-        if (weaponIcon_)
-            frames_.applyScale(*weaponIcon_);
+        weaponIcon_ = t2d::utils::findControl<engine::Sprite>(
+            panel_.get(), "spriteAttackerWeaponIcon", kNapoleonicColumn);
+        toPoints(weaponIcon_);
         attackStrength_ = findText("textAttackStrength");
-        moveAndShootIcon_ = findScaledSprite("spriteMoveAndShoot");
+        moveAndShootIcon_ = findPointSprite("spriteMoveAndShoot");
         moveAndShoot_ = findText("textMoveAndShoot");
         moveAndShootDetails_ = findText("textMoveAndShootDetails");
-    } else if (engine::ui::Text* amount0 = getTemplateAmount(0)) {
-        noneX_ = amount0->getPositionX();
+    } else {
+        if (engine::ui::Text* amount0 = getTemplateAmount(0))
+            noneX_ = amount0->getPositionX();
+        // A HUD shared with the tank family has an armour row this family never fills.
+        for (const char* unused :
+            { "spriteDefenderArmourIcon", "textDefenceStrength", "textDefenceStrengthDetails" })
+            if (engine::Node* node = t2d::utils::findNodeByName(panel_.get(), unused))
+                node->setVisible(false);
     }
 }
 
-std::string NapoleonicShootingModifierRows::formationDependence(const gamerules::NapoleonicCombat& combat) const
+std::string NapoleonicShootingModifierRows::formationDependence(
+    const gamerules::NapoleonicCombat& combat) const
 {
     bool found = false;
     float reference = 0;

@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "gameui/ModifierView.h"
+#include "gameui/OddsStrip.h"
 
 #include <memory>
 #include <string>
@@ -55,9 +56,9 @@ public:
     // The chance as the bar and the summary show it: one that is not a number shows as none.
     static float displayChance(float chance);
 
-    const std::vector<engine::Sprite*>& getTallies() const { return tallies_; }
-    engine::ui::Text* getSummary() const { return summary_; }
-    engine::Sprite* getChanceToHitBar() const { return chanceToHitBar_; }
+    const std::vector<engine::Sprite*>& getTallies() const { return odds_.getTallies(); }
+    engine::ui::Text* getSummary() const { return odds_.getSummary(); }
+    engine::Sprite* getChanceToHitBar() const { return odds_.getChanceToHitBar(); }
     engine::DrawNode* getBackground() const { return background_.get(); }
     bool getDetailsLeft() const { return detailsLeft_; }
 
@@ -84,14 +85,9 @@ protected:
     bool isAttacker_;
     bool detailsLeft_ = false;
     engine::RefPtr<engine::ui::Layout> panel_;
-    std::vector<engine::Sprite*> tallies_;
-    engine::Sprite* chanceToHitBarBackground_ = nullptr;
-    engine::Sprite* chanceToHitBar_ = nullptr;
-    engine::ui::Text* summary_ = nullptr;
+    OddsStrip odds_;
     engine::RefPtr<engine::DrawNode> background_;
     bool textShown_ = true;
-    // Created tally marks, kept alive with the view.
-    std::vector<engine::RefPtr<engine::Sprite>> createdTallies_;
 };
 
 } // namespace gameui

@@ -3,6 +3,7 @@
 #include "gamerules/TankCombat.h"
 #include "gamerules/tables/TankModifiers.h"
 #include "staticmodel/RangedWeaponSpec.h"
+#include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
@@ -36,14 +37,19 @@ TankShootingModifierRows::TankShootingModifierRows(engine::ui::Layout& panel, ar
     modifiedStrength_ = findText("textModified" + word + "Strength");
     strengthDetails_ = findText("text" + word + "StrengthDetails");
     modifiedStrengthDetails_ = findText("textModified" + word + "StrengthDetails");
-    strengthIcon_ = findScaledSprite(isAttacker ? "spriteAttackerWeaponIcon" : "spriteDefenderArmourIcon");
+    strengthIcon_ = findPointSprite(isAttacker ? "spriteAttackerWeaponIcon" : "spriteDefenderArmourIcon");
     strength_ = findText(isAttacker ? "textAttackStrength" : "textDefenceStrength");
     modifiedStrengthIcon_
-        = findScaledSprite(isAttacker ? "spriteAttackerModifiedStrength" : "spriteDefenderModifiedStrength");
+        = findPointSprite(isAttacker ? "spriteAttackerModifiedStrength" : "spriteDefenderModifiedStrength");
     if (isAttacker) {
-        penaltyIcon_ = findScaledSprite("spriteAttacksPenalty");
+        penaltyIcon_ = findPointSprite("spriteAttacksPenalty");
         penalty_ = findText("textAttacksPenalty");
         penaltyDetails_ = findText("textAttacksPenaltyDetails");
+        // A HUD shared with the Napoleonic family has rows this family never fills.
+        for (const char* unused : { "spriteAttackerBaseStrengthIcon", "textAttackerBaseStrength",
+                 "textAttackBaseStrengthDetails", "spriteMoveAndShoot", "textMoveAndShoot", "textMoveAndShootDetails" })
+            if (engine::Node* node = t2d::utils::findNodeByName(panel_.get(), unused))
+                node->setVisible(false);
     }
 }
 

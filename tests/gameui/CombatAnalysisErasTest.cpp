@@ -10,6 +10,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SettingsKeys.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "gameui/InGameUI.h"
 #include "gameui/NapoleonicShootingModifierRows.h"
@@ -26,6 +27,7 @@
 #include "staticmodel/World.h"
 #include "support/EraHubBed.h"
 #include "support/TestSupport.h"
+#include "t2d/engineutils/WidgetUtils.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -226,6 +228,14 @@ TEST(CombatAnalysisEras, TheNapoleonicRowsOfAVolleyInAGame)
     ASSERT_FALSE(target.getActiveAmounts().empty());
     if (target.getModifierCount() == 0) {
         EXPECT_EQ(target.getActiveAmounts()[0]->getString(), "None");
+        // 1.5 icon heights left of the amounts, still inside the panel and clear of its arrow.
+        EXPECT_GE(target.getActiveAmounts()[0]->getPositionX(), 0.0f);
+    }
+    // The shared HUD's armour row is the tank family's: out of sight.
+    for (const char* other : { "spriteDefenderArmourIcon", "textDefenceStrengthDetails" }) {
+        const engine::Node* node = t2d::utils::findNodeByName(targetView.getPanel(), other);
+        ASSERT_NE(node, nullptr) << other;
+        EXPECT_FALSE(node->isVisible()) << other;
     }
     ASSERT_NE(shooterView.getSummary(), nullptr);
     EXPECT_NE(shooterView.getSummary()->getString().find("chance of success"), std::string::npos)

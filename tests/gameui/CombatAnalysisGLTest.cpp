@@ -16,9 +16,12 @@
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
+#include "gameui/ModifierRows.h"
+#include "gameui/NapoleonicShootingModifierRows.h"
 #include "gameui/NapoleonicShootingModifierView.h"
 #include "gameui/PulseValue.h"
 #include "gameui/ShootingModifierView.h"
+#include "gameui/TankShootingModifierRows.h"
 #include "gameui/TankShootingModifierView.h"
 #include "logic/PositionInfo.h"
 #include "orders/Order.h"
@@ -33,6 +36,7 @@
 #include "support/TestSupport.h"
 #include "support/WindowPictureTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -136,7 +140,7 @@ protected:
     // The shooter moved to a hex (its close weapon taken, so that it shoots rather than
     // charges), the target steps hexes east of it, and the view moved to put the shooter
     // a little left of the middle when the map lets it.
-    void faceOff(uint32_t shooter, uint32_t target, int steps, const staticmodel::Hex* shooterHex)
+    void faceOff(uint32_t shooter, uint32_t target, int steps, const staticmodel::Hex* shooterHex, float lead = 0.1f)
     {
         ASSERT_NE(shooterHex, nullptr);
         game->simulation->entityManager.removeComponent(shooter, components::ComponentType::CloseWeapon);
@@ -145,7 +149,7 @@ protected:
         ASSERT_NE(at, nullptr);
         place(target, *at);
         const engine::Vec2 from = shooterHex->getPosition();
-        game->cameraHandler->moveCamera(0, from + (at->getPosition() - from) * 0.1f);
+        game->cameraHandler->moveCamera(0, from + (at->getPosition() - from) * lead);
         frames(60);
     }
     // The hex in the middle of side 0's view.
@@ -177,6 +181,32 @@ protected:
         ui().handleTap(engine::Vec2(at.x * spacing.x, at.y * spacing.y), false, false, 0.1f);
         frames(2);
     }
+    // The texts of a shown panel (active details and summary), in window points.
+    static std::vector<engine::Rect> textsOf(const gameui::ShootingModifierView& view, const gameui::ModifierRows& rows)
+    {
+        std::vector<engine::Rect> out;
+        std::vector<const engine::ui::Text*> texts(rows.getActiveDetails().begin(), rows.getActiveDetails().end());
+        texts.push_back(view.getSummary());
+        for (const engine::ui::Text* text : texts) {
+            if (!text || !text->isVisible() || text->getString().empty())
+                continue;
+            const engine::Vec2 low = text->convertToWorldSpace(engine::Vec2(0, 0));
+            const engine::Vec2 high
+                = text->convertToWorldSpace(engine::Vec2(text->getContentSize().width, text->getContentSize().height));
+            out.push_back(engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y));
+        }
+        return out;
+    }
+    // Every explanation readable: inside the window.
+    static void expectInWindow(const std::vector<engine::Rect>& texts)
+    {
+        EXPECT_FALSE(texts.empty());
+        for (const engine::Rect& r : texts) {
+            EXPECT_GE(r.origin.x, 0.0f);
+            EXPECT_LE(r.origin.x + r.size.width, 1280.0f);
+        }
+    }
+
     // The blinking at rest for the picture.
     void restPulse()
     {
@@ -197,8 +227,11 @@ TEST_F(CombatAnalysisGL, TheTankDuelOnCrossroadsWithBackspaceAndE)
     ASSERT_NO_FATAL_FAILURE(play("data/scenarios/crossroads/state.json"));
     constexpr uint32_t kTank = 14;
     constexpr uint32_t kEnemyTank = 23;
-    // Three hexes east of where it starts, clear of the HUD's left column.
-    ASSERT_NO_FATAL_FAILURE(faceOff(kTank, kEnemyTank, 3, eastOf(world().getHex(hexOf(kTank)), 3)));
+    // Six hexes east of where it starts, clear of the map.s edge and the HUD.s left column.
+    // A little farther out, the shooter right of the middle, so that both panels and their
+    // texts fit beside the two tanks.
+    game->cameraHandler->setZoom(0.7f);
+    ASSERT_NO_FATAL_FAILURE(faceOff(kTank, kEnemyTank, 3, eastOf(world().getHex(hexOf(kTank)), 6), -0.2f));
     gameui::CombatAnalysis* analysis = ui().getCombatAnalysis();
     ASSERT_NE(analysis, nullptr);
     const gameui::ShootingModifierView& shooter = analysis->getAttackerView();
@@ -213,6 +246,15 @@ TEST_F(CombatAnalysisGL, TheTankDuelOnCrossroadsWithBackspaceAndE)
     EXPECT_TRUE(analysis->getDefenderView().getPanel()->isVisible());
     EXPECT_TRUE(analysis->isAttackerPanelLeft());
     EXPECT_FALSE(analysis->isDefenderPanelLeft());
+    const auto texts = [&] {
+        auto all = textsOf(shooter, static_cast<const gameui::TankShootingModifierView&>(shooter).getRows());
+        const auto& target = analysis->getDefenderView();
+        for (const engine::Rect& r :
+            textsOf(target, static_cast<const gameui::TankShootingModifierView&>(target).getRows()))
+            all.push_back(r);
+        return all;
+    };
+    expectInWindow(texts());
     restPulse();
     expectPicture("analysis-tank-duel");
 
@@ -239,7 +281,8 @@ TEST_F(CombatAnalysisGL, ALineOfMusketsAtAnotherInTheNapoleonicTestMod)
     constexpr uint32_t kLine = 10;
     constexpr uint32_t kEnemyLine = 20;
     // Near the middle of the view, with room for both panels.
-    ASSERT_NO_FATAL_FAILURE(faceOff(kLine, kEnemyLine, 3, eastOf(nearCentre(), -1)));
+    game->cameraHandler->setZoom(0.6f);
+    ASSERT_NO_FATAL_FAILURE(faceOff(kLine, kEnemyLine, 3, eastOf(nearCentre(), -1), -0.2f));
     gameui::CombatAnalysis* analysis = ui().getCombatAnalysis();
     ASSERT_NE(analysis, nullptr);
     const gameui::ShootingModifierView& shooter = analysis->getAttackerView();
@@ -252,6 +295,22 @@ TEST_F(CombatAnalysisGL, ALineOfMusketsAtAnotherInTheNapoleonicTestMod)
     EXPECT_TRUE(shooter.getPanel()->isVisible());
     ASSERT_NE(shooter.getSummary(), nullptr);
     EXPECT_NE(shooter.getSummary()->getString().find("chance of success"), std::string::npos);
+    const auto texts = [&] {
+        auto all = textsOf(shooter, static_cast<const gameui::NapoleonicShootingModifierView&>(shooter).getRows());
+        const auto& target = analysis->getDefenderView();
+        for (const engine::Rect& r :
+            textsOf(target, static_cast<const gameui::NapoleonicShootingModifierView&>(target).getRows()))
+            all.push_back(r);
+        return all;
+    };
+    expectInWindow(texts());
+    // The target has no modifiers here: its "None" stands inside its panel, clear of the arrow.
+    const auto& targetRows
+        = static_cast<const gameui::NapoleonicShootingModifierView&>(analysis->getDefenderView()).getRows();
+    if (targetRows.getModifierCount() == 0) {
+        ASSERT_FALSE(targetRows.getActiveAmounts().empty());
+        EXPECT_GE(targetRows.getActiveAmounts()[0]->getPositionX(), 0.0f);
+    }
     restPulse();
     expectPicture("analysis-musket");
     // The second click fires.

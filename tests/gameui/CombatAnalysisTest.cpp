@@ -4,9 +4,12 @@
 // bar and texts stand where and as the odds say.
 #include "gameui/CombatAnalysis.h"
 
+#include "art/Frames.h"
 #include "components/HitPointsComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "core/SettingsKeys.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -20,6 +23,7 @@
 #include "gameui/NapoleonicShootingModifierView.h"
 #include "gameui/ShootingModifierView.h"
 #include "gameui/ShootingModifierViewMaker.h"
+#include "gameui/TankShootingModifierRows.h"
 #include "gameui/TankShootingModifierView.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
@@ -269,10 +273,14 @@ TEST_F(CombatAnalysis, TalliesBarAndSummaryFollowTheOdds)
         const float gap = std::ceil(w * 1.1f) + (i == 4 ? std::ceil(w * 0.7f) : 0.0f);
         EXPECT_FLOAT_EQ(view.getTallies()[i]->getPositionX() - view.getTallies()[i - 1]->getPositionX(), gap);
     }
-    const float scale = h.rig.artFrames.getScale();
+    // The bar's frame brought to points, then the chance of its height.
     ASSERT_NE(view.getChanceToHitBar(), nullptr);
-    EXPECT_FLOAT_EQ(view.getChanceToHitBar()->getScaleY(), scale * tank->getChancePerAttack());
+    EXPECT_FLOAT_EQ(
+        view.getChanceToHitBar()->getScaleY(), tank->getChancePerAttack() / h.rig.artFrames.getScale());
     EXPECT_EQ(view.getSummary()->getString(), gameui::TankShootingModifierView::summaryText(7, tank->getChancePerAttack()));
+    // The shared HUD's rows of the other family stay out of sight.
+    for (const char* other : { "spriteAttackerBaseStrengthIcon", "textAttackBaseStrengthDetails" })
+        EXPECT_FALSE(visible(other)) << other;
 
     analysis().hide();
     points->current = 2;
@@ -281,6 +289,49 @@ TEST_F(CombatAnalysis, TalliesBarAndSummaryFollowTheOdds)
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(view.getTallies()[i]->isVisible(), i < 2) << i;
     EXPECT_EQ(view.getSummary()->getString().substr(0, 2), "2 ");
+}
+
+TEST_F(CombatAnalysis, ArtOfTwiceTheDensityIsBroughtToPointsOnce)
+{
+    const auto shot = aimAtEnemy();
+    ASSERT_NE(shot, nullptr);
+    auto* panel = t2d::utils::findOptionalControl<engine::ui::Layout>(hud(), "panelAttacker");
+    ASSERT_NE(panel, nullptr);
+    // The frames of a high-density run: the sheet's pictures have two texture pixels to a
+    // point of the layout.
+    art::Frames dense(h.rig.spriteFrames, 2.0f, 1.0f);
+    gameui::TankShootingModifierView view(*panel, dense, true);
+    auto* points = sim().entityManager.get<components::HitPointsComponent>(kTank);
+    ASSERT_NE(points, nullptr);
+    points->current = 6;
+    const auto combat = combatOf(*shot);
+    const auto* tank = dynamic_cast<const gamerules::TankCombat*>(combat.get());
+    ASSERT_NE(tank, nullptr);
+    const engine::SpriteFrame* reference
+        = h.rig.spriteFrames.getSpriteFrameByName(gameui::TankShootingModifierRows::kReferenceIcon);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_FLOAT_EQ(view.getRows().getIconHeight(), reference->getOriginalSize().height / 2);
+    auto* background = t2d::utils::findOptionalControl<engine::Sprite>(panel, "chanceToHitBarBackground");
+    ASSERT_NE(background, nullptr);
+    // Shown twice: the second show scales nothing again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(view.show(shot->order, *combat, world(), true));
+        for (const engine::Sprite* icon : view.getRows().getActiveIcons()) {
+            ASSERT_NE(icon, nullptr);
+            EXPECT_FLOAT_EQ(icon->getScaleX(), 0.5f);
+            EXPECT_FLOAT_EQ(icon->getScaleY(), 0.5f);
+        }
+        ASSERT_EQ(view.getTallies().size(), 6u);
+        for (const engine::Sprite* mark : view.getTallies())
+            EXPECT_FLOAT_EQ(mark->getScaleX(), 0.5f);
+        EXPECT_FLOAT_EQ(background->getScaleY(), 0.5f);
+        EXPECT_FLOAT_EQ(view.getChanceToHitBar()->getScaleY(), 0.5f * tank->getChancePerAttack());
+        // The panel holds the rows and one tally's height, in points.
+        const float tally = view.getTallies()[0]->getContentSize().height * 0.5f;
+        EXPECT_FLOAT_EQ(
+            panel->getContentSize().height, view.getRows().getHeight() + view.getRows().getRowGap() + tally);
+    }
 }
 
 TEST_F(CombatAnalysis, AViewShowsNothingForACombatOfAnotherFamily)
@@ -448,4 +499,60 @@ TEST_F(CombatAnalysis, AnOffMapShooterPutsBothPanelsOnTheSideAwayFromTheOffMapBu
         analysis().hide();
     }
     EXPECT_TRUE(received.empty());
+}
+
+TEST_F(CombatAnalysis, NearTheBottomAPanelRisesToTheMarginButKeepsItsArrow)
+{
+    ASSERT_NE(aimAtEnemy(), nullptr);
+    tap(hexOf(kEnemyTank));
+    ASSERT_NE(analysis().getOrder(), nullptr);
+    const engine::ui::Layout* panel = analysis().getAttackerView().getPanel();
+    const auto* arrow = t2d::utils::findOptionalControl<engine::Sprite>(hud(), "spriteCombatAnalysisRightArrow");
+    const auto* endTurn = t2d::utils::findOptionalControl<engine::ui::Button>(hud(), "endTurnButton");
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(endTurn, nullptr);
+    const float margin = endTurn->getContentSize().height;
+    const float ha = std::ceil(arrow->getContentSize().height * 0.5f);
+    const float ph = panel->getContentSize().height;
+    ASSERT_GT(ph, 2 * ha + 2);
+    ASSERT_TRUE(sim().commandManager.run("combatCancel();"));
+    // The tank brought low on the screen, its target three hexes east on the same row: a
+    // little above the margin the panel rises to it; below the margin the panel stops at
+    // its arrow's foot.
+    struct Case {
+        const char* name;
+        bool belowMargin;
+    };
+    for (const Case& c : { Case { "above the margin", false }, Case { "below the margin", true } }) {
+        SCOPED_TRACE(c.name);
+        int32_t chosen = -1;
+        for (int32_t i = 0; i < world().getHexCount() && chosen < 0; ++i) {
+            const staticmodel::Hex* hex = world().getHex(i);
+            const staticmodel::Hex* east = hex;
+            for (int step = 0; step < 3 && east; ++step)
+                east = east->getNeighbour(1);
+            if (!east)
+                continue;
+            const float y = centreOf(i).y;
+            const bool centredBelow = std::rint(y - ph * 0.5f) < margin;
+            if (centredBelow && (y - ha < margin) == c.belowMargin && y - ha > 0)
+                chosen = i;
+        }
+        ASSERT_GE(chosen, 0) << "a hex that low";
+        place(kTank, chosen);
+        ASSERT_TRUE(bringEnemyTankNear());
+        tap(hexOf(kTank));
+        tap(hexOf(kEnemyTank));
+        ASSERT_NE(analysis().getOrder(), nullptr);
+        ASSERT_TRUE(analysis().isAttackerPanelLeft());
+        const float y = screenOf(kTank).y;
+        EXPECT_FLOAT_EQ(arrow->getPositionY(), y);
+        EXPECT_FLOAT_EQ(panel->getPositionY(), std::min(y - ha, margin));
+        // Inside the margin where it can be, and the arrow within the panel's height.
+        EXPECT_LE(panel->getPositionY(), margin);
+        EXPECT_LE(panel->getPositionY(), arrow->getPositionY() - ha);
+        EXPECT_GE(panel->getPositionY() + ph, arrow->getPositionY() + ha);
+        ASSERT_TRUE(sim().commandManager.run("combatCancel();"));
+        ui().selectEntity(-1, false, false);
+    }
 }

@@ -127,6 +127,12 @@ TEST_F(CombatAnalysisTextPanel, AFirstClickDescribesTheShotAndASecondIssuesIt)
         panel().getText()->getContentSize().width + bed.h->sim.mod.getCombatAnalysisPadding().x);
     EXPECT_FLOAT_EQ(panel().getPanel()->getContentSize().height,
         panel().getText()->getContentSize().height + bed.h->sim.mod.getCombatAnalysisPadding().y);
+    // The Space mod pads its box: the text keeps clear of every edge.
+    const engine::Vec2 at = panel().getText()->getPosition();
+    EXPECT_GT(at.x, 0);
+    EXPECT_GT(at.y, 0);
+    EXPECT_LT(at.x + panel().getText()->getContentSize().width, panel().getPanel()->getContentSize().width);
+    EXPECT_LT(at.y + panel().getText()->getContentSize().height, panel().getPanel()->getContentSize().height);
 
     tap(hexOf(kTextRaider));
     EXPECT_EQ(received, std::vector<OrderType> { OrderType::RangedAttack });

@@ -1,8 +1,12 @@
 // The combat analysis's pictures: the status icons of the modifier rows and the
-// weapon and penalty rows (in "core-ingame-4444", which the HUD always has loaded),
-// and the tally mark, the chance bar, the arrows and the toggle's icon (in "core-ingame").
+// weapon and penalty rows, the close-combat rows' icons and the meters and icons over
+// possible targets (in "core-ingame-4444", which the HUD always has loaded), and the
+// tally mark, the chance bar, the arrows and the toggle's icon (in "core-ingame").
 #include "Canvas.h"
 #include "Sheets.h"
+#include "gamerules/tables/AncientCloseModifier.h"
+#include "gamerules/tables/NapoleonicCloseModifier.h"
+#include "t2d/utils/TextUtils.h"
 
 #include <array>
 #include <string>
@@ -80,7 +84,66 @@ engine::Image analysisArrow(int scale, bool right)
     return canvas.toImage();
 }
 
+// A meter 40 x 6 points: a bright bar in a dark rim (10 expected losses fill it).
+engine::Image lossMeter(int scale, Rgba fill)
+{
+    return analysisBox(scale, 40, 6, fill, Rgba { 20, 18, 16, 255 });
+}
+
+// A round badge 20 points wide: 0 a struck-through circle (no damage), 1 an arrow
+// leaving (the charged unit gives way).
+engine::Image targetBadge(int scale, int kind)
+{
+    const float s = static_cast<float>(scale);
+    Canvas canvas(20 * scale, 20 * scale);
+    const Vec2 centre(10 * s, 10 * s);
+    canvas.fillCircle(centre, 9.5f * s, Rgba { 20, 18, 16, 255 });
+    canvas.fillCircle(centre, 8 * s, kind == 0 ? Rgba { 150, 150, 150, 255 } : Rgba { 230, 200, 60, 255 });
+    const Rgba ink { 30, 28, 24, 255 };
+    if (kind == 0) {
+        canvas.drawLine(Vec2(5 * s, 5 * s), Vec2(15 * s, 15 * s), 2.5f * s, Rgba { 200, 40, 30, 255 });
+    } else {
+        canvas.drawLine(Vec2(5 * s, 10 * s), Vec2(14 * s, 10 * s), 2.5f * s, ink);
+        canvas.fillPolygon({ Vec2(12 * s, 5 * s), Vec2(17 * s, 10 * s), Vec2(12 * s, 15 * s) }, ink);
+    }
+    return canvas.toImage();
+}
+
 } // namespace
+
+void addCloseCombatIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles)
+{
+    const std::string p = "core-ingame-4444-hdonly/modifier-";
+    // Every close modifier type of both close-combat families, hyphenated as the rows
+    // look them up first; names both families share are made once.
+    std::vector<std::string> names;
+    for (const char* type : gamerules::kNapoleonicCloseModifierTypeNames)
+        names.push_back(t2d::utils::camelCaseToHyphenated(type));
+    for (const char* type : gamerules::kAncientCloseModifierTypeNames) {
+        const std::string name = t2d::utils::camelCaseToHyphenated(type);
+        bool known = false;
+        for (const std::string& n : names)
+            known = known || n == name;
+        if (!known)
+            names.push_back(name);
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        tiles.emplace_back(p + names[i] + ".png",
+            analysisIcon(scale,
+                Rgba { static_cast<uint8_t>(150 - 2 * (i % 40)), static_cast<uint8_t>(80 + 3 * (i % 40)),
+                    static_cast<uint8_t>(60 + 2 * (i % 40)), 255 },
+                static_cast<int>(i)));
+    tiles.emplace_back(p + "total.png", analysisIcon(scale, Rgba { 170, 60, 40, 255 }, 2));
+    tiles.emplace_back(p + "troop-type.png", analysisBox(scale, 32, 32, Rgba { 70, 64, 54, 255 }, Rgba { 30, 28, 24, 255 }));
+    tiles.emplace_back(p + "attack-symbol.png", analysisArrow(scale, true));
+    tiles.emplace_back(p + "strength.png", analysisIcon(scale, Rgba { 190, 110, 50, 255 }, 0));
+    tiles.emplace_back(p + "minimum-roll.png", analysisIcon(scale, Rgba { 200, 200, 190, 255 }, 5));
+    tiles.emplace_back("core-ingame-4444-ui/modifier-close.png", analysisIcon(scale, Rgba { 120, 60, 50, 255 }, 4));
+    tiles.emplace_back("core-ingame-4444/loss-expectation.png", lossMeter(scale, Rgba { 220, 60, 40, 255 }));
+    tiles.emplace_back("core-ingame-4444/loss-expectation-attacker.png", lossMeter(scale, Rgba { 60, 120, 230, 255 }));
+    tiles.emplace_back("core-ingame-4444/icon-cannot-damage.png", targetBadge(scale, 0));
+    tiles.emplace_back("core-ingame-4444/will-evade.png", targetBadge(scale, 1));
+}
 
 void addCombatAnalysisIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles)
 {

@@ -426,6 +426,7 @@ bool writeOverlaySheet(const std::string& resolutionFolder, int scale)
     tiles.emplace_back(p + "radar-dot.png", radarDot(scale));
     addStatsIcons(scale, tiles);
     addCombatAnalysisIcons(scale, tiles);
+    addCloseCombatIcons(scale, tiles);
     return writeParts(resolutionFolder + sheet + "/", sheet, tiles, scale, true);
 }
 

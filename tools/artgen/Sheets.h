@@ -119,6 +119,8 @@ void addStatsIcons(int scale, std::vector<std::pair<std::string, engine::Image>>
 // "attacks-tally.png", "chance-bar[-background].png", "combat-analysis-arrow-left/right.png"
 // (the toggle's "combatinfo-icon[-on].png" are HUD buttons, made with them).
 void addCombatAnalysisIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
+// The close-combat rows' icons, the loss meters and the icons over possible targets.
+void addCloseCombatIcons(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
 void addCombatAnalysisHudPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
 
 } // namespace artgen

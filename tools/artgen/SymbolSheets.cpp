@@ -7,6 +7,7 @@
 #include "Sheets.h"
 #include "engine/FileUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -73,6 +74,16 @@ engine::Image background(int scale, Rgba colour)
     Canvas canvas(40 * scale, 36 * scale);
     rect(canvas, 0, 0, 40 * s, 36 * s, Rgba { 30, 30, 30, 255 });
     rect(canvas, s, s, 39 * s, 35 * s, colour);
+    return canvas.toImage();
+}
+
+// The dark card behind a hit chance in per cent, 44 x 20 points at the sheet's size.
+engine::Image percentageBackground(int scale, int divisor)
+{
+    const float s = static_cast<float>(scale) / static_cast<float>(divisor);
+    Canvas canvas(std::max(1, 44 * scale / divisor), std::max(1, 20 * scale / divisor));
+    rect(canvas, 0, 0, 44 * s, 20 * s, Rgba { 230, 220, 180, 255 });
+    rect(canvas, s, s, 43 * s, 19 * s, Rgba { 30, 30, 34, 220 });
     return canvas.toImage();
 }
 
@@ -181,6 +192,7 @@ bool writeSymbolSheets(const std::string& resolutionFolder, int scale)
         SheetWriter writer(true);
         for (const std::string& kind : symbolKinds())
             writer.add(sheet + "/" + kind + ".png", symbol(kind, 32 * scale / r.divisor));
+        writer.add(sheet + "/combat-probability-background.png", percentageBackground(scale, r.divisor));
         if (r.divisor == 1) {
             const std::array<std::pair<const char*, Rgba>, 2> alliances
                 = { { { "allies", Rgba { 120, 160, 230, 255 } }, { "axis", Rgba { 230, 120, 110, 255 } } } };

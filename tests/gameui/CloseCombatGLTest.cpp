@@ -1,0 +1,201 @@
+// Close combat on the map in a real window on the offscreen driver at 1280 x 800: in the
+// Napoleonic test mod a hussar regiment's charge at a line shows its arrow over the hexes
+// and both close panels, and the second tap lets it go; on crossroads the tank selected
+// shows the meters of the losses it could cause over its targets.
+#include "app/GameObjects.h"
+#include "app/Session.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "core/PlayerManager.h"
+#include "engine/ui/Layout.h"
+#include "gameui/CameraHandler.h"
+#include "gameui/CloseCombatModifierView.h"
+#include "gameui/CombatAnalysis.h"
+#include "gameui/CombatProbabilityOverlay.h"
+#include "gameui/InGameUI.h"
+#include "gameui/InputHandler.h"
+#include "gameui/PathArrowLayer.h"
+#include "gameui/PulseValue.h"
+#include "gameui/ShootingModifierView.h"
+#include "logic/PositionInfo.h"
+#include "orders/Order.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/PossibleOrders.h"
+#include "state/EntityManager.h"
+#include "state/NewGameSetup.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
+#include "staticmodel/World.h"
+#include "support/TestSupport.h"
+#include "support/WindowPictureTest.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class CloseCombatGL : public testsupport::WindowPictureTest
+{
+protected:
+    void TearDown() override
+    {
+        if (game)
+            game->simulation->orderDispatcher.removeListener(this);
+    }
+
+    // The game started from a copy of a test mod beside the program's art, fonts and windows.
+    bool startMod(const std::string& mod)
+    {
+        namespace fs = std::filesystem;
+        folder.emplace();
+        const fs::path root = folder->path();
+        fs::copy(testsupport::fixturePath("mods/" + mod), root, fs::copy_options::recursive);
+        for (const char* linked : { "art", "fonts" })
+            fs::create_directory_symlink(testsupport::binaryDir() / linked, root / linked);
+        fs::create_directories(root / "cs");
+        for (const auto& entry : fs::directory_iterator(testsupport::binaryDir() / "cs"))
+            if (!fs::exists(root / "cs" / entry.path().filename()))
+                fs::create_symlink(entry.path(), root / "cs" / entry.path().filename());
+        delegate = std::make_unique<app::AppDelegate>(
+            options({ "--windowed", "--screen-res", "1280x800", "--seed", "7" }), folder->str() + "/");
+        if (!delegate->applicationDidFinishLaunching(application))
+            return false;
+        application.getDirector().startAnimation();
+        return application.runFrame();
+    }
+    // Side 1 played by the computer, the objectives closed, every hex seen by side 0.
+    void play(const std::string& scenario)
+    {
+        game = delegate->getGame();
+        ASSERT_NE(game, nullptr);
+        game->simulation->playerManager.setLocalPlayerId(0);
+        bool started = false;
+        state::NewGameSetup setup;
+        setup.aiSides = { 1 };
+        game->simulation->session.startGame(scenario, "", setup, [&started](bool ok) { started = ok; });
+        for (int i = 0; i < 300 && !started; ++i)
+            frames(1);
+        ASSERT_TRUE(started);
+        frames(5);
+        if (windows().isWindowOpen("objectives")) {
+            pushClick(centreOf("objectives", "continueButton"));
+            frames(3);
+        }
+        auto* side = game->simulation->entityManager.get<components::SideComponent>(0);
+        ASSERT_NE(side, nullptr);
+        side->visibility.assign(static_cast<size_t>(world().getHexCount()), true);
+        game->simulation->orderDispatcher.addListener(
+            this, [this](const orders::Order& order, uint32_t, int) { received.push_back(order.type()); });
+    }
+    gameui::InGameUI& ui() { return *game->inGameUI; }
+    const staticmodel::World& world() { return *game->simulation->getWorld(); }
+    int32_t hexOf(uint32_t entity) { return game->simulation->positionInfo.getHexIndex(entity); }
+    void place(uint32_t entity, const staticmodel::Hex& hex)
+    {
+        auto* position = game->simulation->entityManager.get<components::PositionComponent>(entity);
+        ASSERT_NE(position, nullptr);
+        position->x = hex.getPosition().x;
+        position->y = hex.getPosition().y;
+        game->simulation->entityManager.notifyEntityChanged(entity);
+        game->simulation->positionInfo.invalidate();
+    }
+    const staticmodel::Hex* eastOf(const staticmodel::Hex* from, int steps)
+    {
+        for (int step = 0; step < std::abs(steps) && from; ++step)
+            from = from->getNeighbour(steps > 0 ? 1 : 4);
+        return from;
+    }
+    // The test mods bring no map art, so their map takes no clicks in a window: the tap
+    // goes to the hub at the unit's hex as a click's would.
+    void tapOn(uint32_t entity)
+    {
+        const engine::Vec2 spacing = game->simulation->mod.getHexSpacing();
+        const engine::Vec2 at = world().getHex(hexOf(entity))->getPosition();
+        ui().handleTap(engine::Vec2(at.x * spacing.x, at.y * spacing.y), false, false, 0.1f);
+        frames(2);
+    }
+    void restPulse()
+    {
+        ui().getPulse().reset();
+        frames(1);
+    }
+
+    std::optional<testsupport::TempDir> folder;
+    app::GameObjects* game = nullptr;
+    std::vector<orders::OrderType> received;
+};
+
+} // namespace
+
+TEST_F(CloseCombatGL, AHussarChargeShowsItsArrowAndBothClosePanels)
+{
+    ASSERT_TRUE(startMod("napoleonic"));
+    ASSERT_NO_FATAL_FAILURE(play("data/scenarios/two-villages/state.json"));
+    constexpr uint32_t kHussars = 14;
+    constexpr uint32_t kEnemyLine = 20;
+    const staticmodel::Hex* from = world().getHexAt({ 4.0f, 5.0f });
+    ASSERT_NE(from, nullptr);
+    const staticmodel::Hex* at = eastOf(from, 2);
+    ASSERT_NE(at, nullptr);
+    ASSERT_NO_FATAL_FAILURE(place(kHussars, *from));
+    ASSERT_NO_FATAL_FAILURE(place(kEnemyLine, *at));
+    game->cameraHandler->setZoom(0.6f);
+    game->cameraHandler->moveCamera(
+        0, from->getPosition() + (at->getPosition() - from->getPosition()) * 0.5f);
+    frames(60);
+    gameui::CombatAnalysis* analysis = ui().getCombatAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(analysis->hasCloseCombatViews());
+
+    tapOn(kHussars);
+    ASSERT_EQ(ui().getViewingPlayer()->getSelected(), static_cast<int32_t>(kHussars));
+    tapOn(kEnemyLine);
+    ASSERT_NE(analysis->getOrder(), nullptr);
+    ASSERT_EQ(analysis->getOrder()->order->type(), orders::OrderType::Charge);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(analysis->getAttackerCloseView()->getPanel()->isVisible());
+    EXPECT_TRUE(analysis->getDefenderCloseView()->getPanel()->isVisible());
+    EXPECT_FALSE(analysis->getAttackerView().getPanel()->isVisible());
+    const gameui::PathArrowLayer* arrows = ui().getPathArrows();
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_GE(arrows->getPieces().size(), 2u);
+    restPulse();
+    expectPicture("charge-arrow");
+
+    tapOn(kEnemyLine);
+    EXPECT_EQ(received, std::vector<orders::OrderType> { orders::OrderType::Charge });
+}
+
+TEST_F(CloseCombatGL, TheTanksTargetsOnCrossroadsShowTheirMeters)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NO_FATAL_FAILURE(play("data/scenarios/crossroads/state.json"));
+    constexpr uint32_t kTank = 14;
+    constexpr uint32_t kEnemyTank = 23;
+    const staticmodel::Hex* from = eastOf(world().getHex(hexOf(kTank)), 3);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NO_FATAL_FAILURE(place(kTank, *from));
+    const staticmodel::Hex* at = eastOf(from, 3);
+    ASSERT_NE(at, nullptr);
+    ASSERT_NO_FATAL_FAILURE(place(kEnemyTank, *at));
+    auto* side = game->simulation->entityManager.get<components::SideComponent>(0);
+    ASSERT_NE(side, nullptr);
+    side->visibility.assign(static_cast<size_t>(world().getHexCount()), true);
+    game->cameraHandler->moveCamera(
+        0, from->getPosition() + (at->getPosition() - from->getPosition()) * 0.5f);
+    frames(60);
+    tapOn(kTank);
+    ASSERT_EQ(ui().getViewingPlayer()->getSelected(), static_cast<int32_t>(kTank));
+    const gameui::CombatProbabilityOverlay* overlay = ui().getProbabilityOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isShown());
+    EXPECT_GE(
+        overlay->getShownMeters() + overlay->getShownIcons(gameui::CombatProbabilityOverlay::CannotDamage),
+        1u);
+    restPulse();
+    expectPicture("probabilities-crossroads");
+}
