@@ -246,7 +246,8 @@ bool TerrainView::showPicture(engine::ui::ImageView* image, const std::string& f
     engine::SpriteFrame* frame = frames_.getSpriteFrameCache().getSpriteFrameByName(frameName);
     if (!frame)
         return false;
-    image->setSpriteFrame(frame);
+    if (!image->loadTexture(frameName, engine::ui::TextureResType::PLIST))
+        return false;
     const engine::Size size = frame->getOriginalSize();
     image->setContentSize(engine::Size(size.width * scale_, size.height * scale_));
     image->setVisible(true);

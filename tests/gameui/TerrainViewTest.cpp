@@ -242,8 +242,11 @@ TEST(TerrainView, EdgePiecesTakeTheLetterOfTheirSideAndJunctionsTheirCorner)
         for (engine::ui::ImageView* image : bed.view.getEdgeImages())
             if (image->isVisible())
                 pieces.push_back(image->getRenderer().getName());
-        // 64 + 8 (side 0) + 16 (side 5).
-        EXPECT_EQ(pieces, std::vector<std::string> { "core-ingame-4444-green/defensivewall088.png" });
+        // Its top corner: 64 + 8 (side 0) + 16 (side 5); the north-east neighbour's bottom
+        // corner, where side 0 ends: 16; the north-west neighbour's, where side 5 ends: 2.
+        EXPECT_EQ(pieces,
+            (std::vector<std::string> { "core-ingame-4444-green/defensivewall088.png",
+                "core-ingame-4444-green/defensivewall016.png", "core-ingame-4444-green/defensivewall002.png" }));
     }
 }
 
