@@ -3,6 +3,14 @@
 // over its slopes, and the terrain panel of a stream hex and of a wall hex on a copy of
 // crossroads whose ground is generated with a stream and a wall.
 #include "app/GameObjects.h"
+#include "app/SimulationObjects.h"
+#include "components/AllegianceComponent.h"
+#include "components/PositionComponent.h"
+#include "components/SideComponent.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "staticmodel/Hex.h"
+#include "staticmodel/World.h"
 #include "gameui/InGameUI.h"
 #include "gameui/PulseValue.h"
 #include "gameui/TerrainView.h"
@@ -46,6 +54,29 @@ protected:
         ASSERT_TRUE(playScenario(scenario));
         ASSERT_TRUE(clickPastObjectives());
     }
+    // The sample mod plays with action points, under which every side sees the whole map:
+    // side 0 is given the sight of hexes up to four steps from its units instead, as a
+    // mod without action points would give it, and told so as the fog system tells it.
+    void limitSight()
+    {
+        app::SimulationObjects& sim = *game->simulation;
+        const staticmodel::World& world = *sim.getWorld();
+        auto* sideZero = sim.entityManager.get<components::SideComponent>(0);
+        ASSERT_NE(sideZero, nullptr);
+        std::vector<bool> bits(static_cast<size_t>(world.getHexCount()), false);
+        for (const auto& [id, component] : sim.entityManager.getComponents(components::ComponentType::Allegiance)) {
+            const auto* position = sim.entityManager.get<components::PositionComponent>(id);
+            if (static_cast<const components::AllegianceComponent&>(*component).side != 0 || !position)
+                continue;
+            const staticmodel::Hex* at = world.getHexAt({ position->x, position->y });
+            for (int32_t i = 0; at && i < world.getHexCount(); ++i)
+                if (at->distanceTo(world.getHex(i)) <= 4)
+                    bits[static_cast<size_t>(i)] = true;
+        }
+        sideZero->visibility = bits;
+        sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::FogOfWarChange, 0));
+        frames(1);
+    }
     // The frame at rest: the highlights' pulse and the fog's drift at their start.
     void still()
     {
@@ -61,6 +92,7 @@ protected:
 TEST_F(TerrainFogGL, CrossroadsIsFoggedWhereSideZeroCannotSee)
 {
     play("data/scenarios/crossroads/state.json");
+    limitSight();
     still();
     expectPicture("fog-crossroads");
 }
@@ -68,6 +100,7 @@ TEST_F(TerrainFogGL, CrossroadsIsFoggedWhereSideZeroCannotSee)
 TEST_F(TerrainFogGL, HillFogFollowsTheSlopes)
 {
     play("data/scenarios/hill-112/state.json");
+    limitSight();
     still();
     expectPicture("fog-hill-112");
 }
