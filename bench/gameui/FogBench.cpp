@@ -1,7 +1,9 @@
 // The fog of war's rebuild, as the frame after a change of the viewing side's sight runs
 // it: static fog on flat and hilly maps and animated fog on water maps, 50 x 50 and
 // 100 x 100, with the east half of the map unseen and warm pools (goal under 2 ms for a
-// 100 x 100 flat rebuild). The counters give the sprites a rebuild shows.
+// 100 x 100 flat rebuild). The counters give the sprites a rebuild shows. The sample mod
+// has hills, so its flat maps are fogged hex by hex too (blocks merge only in mods
+// without them); the hilly maps add the slopes' shading.
 #include "app/SimulationObjects.h"
 #include "art/Frames.h"
 #include "engine/SpriteFrameCache.h"

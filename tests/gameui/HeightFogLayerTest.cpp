@@ -140,7 +140,9 @@ TEST(HeightFogLayer, UnseenFlatMapsMergeIntoBlocksOfSixteenAndFour)
     };
     for (const Case& c : { Case { 4, 1, 0, 0 }, Case { 5, 1, 0, 9 }, Case { 6, 1, 5, 0 }, Case { 3, 0, 1, 5 },
              Case { 8, 4, 0, 0 } }) {
-        FogScene s(testsupport::flatWorldJson(c.side, c.side));
+        // A mod without hills: on a mod with them every tile follows its own slope.
+        FogScene s(testsupport::flatWorldJson(c.side, c.side), "overlays/flat-hills.json");
+        ASSERT_FALSE(s.layer->isHeightEnabled());
         s.layer->showFog(s.bits(false));
         std::map<int, size_t> counts;
         for (const auto& [hex, code] : s.hexTiles())
@@ -169,6 +171,14 @@ TEST(HeightFogLayer, UnseenFlatMapsMergeIntoBlocksOfSixteenAndFour)
 
 TEST(HeightFogLayer, OnHillsEveryUnseenHexHasItsOwnTileBentOverItsSlope)
 {
+    // The sample mod has hills: even its flat maps are fogged hex by hex.
+    {
+        FogScene flat(testsupport::flatWorldJson(4, 4));
+        flat.layer->showFog(flat.bits(false));
+        EXPECT_EQ(flat.hexTiles().size(), 16u);
+        for (const auto& [hex, code] : flat.hexTiles())
+            EXPECT_EQ(code, 63) << hex;
+    }
     FogScene s("", "", "hill-112");
     ASSERT_TRUE(s.layer->isHeightEnabled());
     ASSERT_TRUE(s.layer->hasHeightTexture());

@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         h.sim.playerManager.setLocalPlayerId(0);
+        // The game preloads the fog's sheet with the scenario; the harness loads it here.
+        ASSERT_TRUE(h.rig.spriteFrames.addSpriteFramesWithFile("core-ingame-alpha-fow.plist"));
         ASSERT_TRUE(h.start(sessiontest::kCrossroads));
         for (int i = 0; i < 10 && h.turnCounter().stage != components::TurnCounterStage::Playing; ++i)
             h.sim.speedController.update(true);
