@@ -150,8 +150,7 @@ TEST(HeightFogLayer, UnseenFlatMapsMergeIntoBlocksOfSixteenAndFour)
         EXPECT_EQ(counts[HeightFogLayer::kBlock16], c.blocks16) << c.side;
         EXPECT_EQ(counts[HeightFogLayer::kBlock4], c.blocks4) << c.side;
         EXPECT_EQ(counts[63], c.singles) << c.side;
-        EXPECT_EQ(counts.size(), static_cast<size_t>((c.blocks16 > 0) + (c.blocks4 > 0) + (c.singles > 0)))
-            << c.side;
+        EXPECT_EQ(s.hexTiles().size(), c.blocks16 + c.blocks4 + c.singles) << c.side << ": no other tile";
         // A block lies on the mean of its hexes.
         for (const auto& t : s.layer->getTiles()) {
             if (t.hex < 0 || t.code == 63)
