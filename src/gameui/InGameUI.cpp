@@ -122,9 +122,8 @@ InGameUI::InGameUI(const Collaborators& collaborators)
     // 7.
     radarDots_ = std::make_unique<RadarDotLayer>(
         c_.entityManager, c_.mapFrames, c_.markerLayer, c_.mod, c_.frameAnimationManager);
-    // The mod's two terrain-panel switches are read once the terrain panel is drawn.
-    terrainView_
-        = std::make_unique<TerrainView>(false, c_.config, false, c_.mod, c_.blueprintHelp, c_.mapFrames);
+    terrainView_ = std::make_unique<TerrainView>(c_.mod.blockCapitalUnitStats(), c_.config,
+        c_.mod.showNormalTerrainValues(), c_.mod, c_.blueprintHelp, c_.mapFrames);
     // 8. The Modern era has no combat analysis. The switch holds for this run only, so the
     // player's own choice stays in the settings file for every other mod.
     if (c_.mod.getEra() == staticmodel::Era::Modern)
@@ -326,6 +325,7 @@ void InGameUI::scenarioLoaded(
         cargoButtons_->setWorld(&world);
     c_.facingView.setPossibleOrders(viewingPlayer_, &world);
     setUpMapOverlays(world);
+    showViewingSideFog();
     radarDots_->setWorld(&world);
     radarDots_->setViewingPlayer(viewingPlayer_);
     c_.notificationView.clear();
@@ -342,8 +342,23 @@ void InGameUI::scenarioLoaded(
     lastMoveHex_ = kNone;
 }
 
+bool InGameUI::showViewingSideFog()
+{
+    if (!fogView_ || !viewingPlayer_)
+        return false;
+    const auto* side = c_.entityManager.peek<components::SideComponent>(viewingPlayer_->getPlayer());
+    if (!side)
+        return false;
+    fogView_->showFog(side->visibility);
+    return true;
+}
+
 void InGameUI::setUpMapOverlays(const staticmodel::World& world)
 {
+    if (!fogView_)
+        fogView_ = std::make_unique<HeightFogLayer>(
+            c_.fogLayer, c_.mod, c_.shaderManager, c_.mapFrames, c_.frameAnimationManager);
+    fogView_->setWorld(&world);
     if (!ringsA_) {
         ringsA_ = std::make_unique<SelectionRing>(c_.mod, c_.entityManager, c_.overlayLayer, c_.markerLayer,
             *pulse_, c_.mapFrames, c_.offMapEntitySystem);
@@ -520,6 +535,8 @@ void InGameUI::unload()
     }
     c_.notificationView.setTextControl(nullptr);
     c_.facingView.unload();
+    if (fogView_)
+        fogView_->unload();
     radarDots_->unload();
     worldRepresentation_ = nullptr;
     terrainView_->reset();
@@ -542,10 +559,8 @@ void InGameUI::unload()
 
 void InGameUI::update(float dt)
 {
-    // The fog layer shows the viewing side's fog once the side exists; it is drawn
-    // with the fog layer, which is not built yet.
-    if (fogRefreshPending_ && viewingPlayer_
-        && c_.entityManager.peek<components::SideComponent>(viewingPlayer_->getPlayer()))
+    // Once per frame however many changes came: the flag stays set until the viewing side exists.
+    if (fogRefreshPending_ && showViewingSideFog())
         fogRefreshPending_ = false;
     pulse_->update(dt);
     if (ringsA_) {
@@ -562,6 +577,8 @@ void InGameUI::update(float dt)
         objectivesButton_->updatePulse();
     c_.cameraHandler.update(dt);
     radarDots_->update(dt);
+    if (fogView_)
+        fogView_->update(dt);
     for (const auto& sprite : pulsingSprites_)
         sprite->update();
     // Last, once the camera has moved this frame.

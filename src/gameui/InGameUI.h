@@ -135,6 +135,7 @@ class HelpUnitImages;
 class HexHighlightLayer;
 class HexMarkers;
 class HexOutlineLayer;
+class HeightFogLayer;
 class JoinButtons;
 class LeaderButtons;
 class LoadIntoTransportButton;
@@ -339,6 +340,8 @@ public:
     HexHighlightLayer* getHighlightLayer() const { return highlightLayer_.get(); }
     HexMarkers* getHexMarkers() const { return hexMarkers_.get(); }
     HexOutlineLayer* getHexOutline() const { return hexOutline_.get(); }
+    // Null until the first scenario load.
+    HeightFogLayer* getFogView() const { return fogView_.get(); }
     CombatProbabilityOverlay* getProbabilityOverlay() const { return probabilityOverlay_.get(); }
     PathArrowLayer* getPathArrows() const { return pathArrows_.get(); }
     const std::set<int32_t>& getOutlineHexes() const { return outlineHexes_; }
@@ -425,6 +428,8 @@ private:
     void cancelObjectivesTimer();
     // The map overlays at a scenario load: made when absent, given the game.
     void setUpMapOverlays(const staticmodel::World& world);
+    // The viewing side's sight into the fog layer; false while that side has no Side component.
+    bool showViewingSideFog();
     // Tap handling's pieces: the order the analysis shows, the one the possible orders hold
     // now in place of a filed one (null when gone), the choice among several different
     // orders of a hex (true when a choice of charges was offered), the reset after a tap
@@ -457,6 +462,7 @@ private:
     std::unique_ptr<HexHighlightLayer> highlightLayer_;
     std::unique_ptr<HexMarkers> hexMarkers_;
     std::unique_ptr<HexOutlineLayer> hexOutline_;
+    std::unique_ptr<HeightFogLayer> fogView_;
     std::unique_ptr<OffScreenUnitArrow> offScreenArrows_;
     std::unique_ptr<CombatProbabilityOverlay> probabilityOverlay_;
     std::unique_ptr<PathArrowLayer> pathArrows_;

@@ -175,6 +175,9 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     scenarioInfo_->refresh();
     step("eventLog");
     c_.eventLogView.setup(&root, world_);
+    step("terrainView");
+    if (tooltips)
+        terrainView_->init(world_, worldRepresentation_, &root, &c_.entityManager, &c_.positionInfo, tooltips);
     c_.facingView.findHudButtons(&root);
     step("actionPoints");
     c_.actionPointsView.setup(&root);

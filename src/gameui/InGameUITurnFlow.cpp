@@ -249,6 +249,7 @@ void InGameUI::startTurn()
     // 2.
     if (viewingPlayer_)
         viewingPlayer_->clearSelection();
+    showViewingSideFog();
     // 3.
     if (c_.planViewSystem)
         c_.planViewSystem->showPlan(false, 0xFFFFFFFFu);

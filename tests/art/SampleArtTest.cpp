@@ -59,7 +59,7 @@ TEST(SampleArt, EveryCataloguedAnimationHasItsFramesInBothResolutions)
         hd.animations.freeAnimation(name);
         ++checked;
     }
-    EXPECT_EQ(checked, 261);
+    EXPECT_EQ(checked, 263);
     EXPECT_EQ(sd.textures.getTextureCount(), 0u);
     EXPECT_TRUE(log.empty());
 

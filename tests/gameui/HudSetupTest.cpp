@@ -235,7 +235,7 @@ TEST(HudSetup, CrossroadsBuildsTheHudInOrderWithoutWarnings)
         (std::vector<std::string> { "notificationText", "formationButton", "offMapButton", "phasingFlag",
             "selectedUnitInfo", "lossesMeters", "buttons", "combatAnalysis", "combatAnalysisToggle",
             "unitPanels", "sidePanels", "statusLine", "deploymentView", "objectives", "eventLog",
-            "actionPoints", "pulsingSprites" }));
+            "terrainView", "actionPoints", "pulsingSprites" }));
     // The WW2 sample uses action points and deployment; it has no radar.
     EXPECT_EQ(ui.getSheetContributors(),
         (std::vector<std::string> { "PhasingPlayerFlag", "SelectionRing", "CombatProbabilityOverlay",

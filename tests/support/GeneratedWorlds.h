@@ -1,9 +1,14 @@
-// Generated world files for the tests and benchmarks of the rules.
+// Generated world files for the tests and benchmarks of the rules and the map overlays.
 #pragma once
 
+#include "t2d/utils/Base64.h"
+
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testsupport
 {
@@ -23,6 +28,36 @@ inline std::string flatWorldJson(int columns, int rows, const std::map<int, std:
         json += "}";
     }
     return json + "]}}";
+}
+
+// columns x rows hexes of open ground on a base terrain ("water" animates the fog of
+// the sample mod), with every one of the fourteen hex-side terrain types codable in "s"
+// (sideTerrainMember); extras as above.
+inline std::string terrainWorldJson(
+    int columns, int rows, const std::map<int, std::string>& extras = {}, const std::string& baseTerrain = "green")
+{
+    std::string json = R"({"map": {"baseterrain": ")" + baseTerrain + R"(", "hsttc": 14, "cols": )"
+        + std::to_string(columns) + R"(, "rows": )" + std::to_string(rows) + R"(, "hexes": [)";
+    for (int i = 0; i < columns * rows; ++i) {
+        const auto extra = extras.find(i);
+        json += i ? ", {" : "{";
+        if (extra != extras.end())
+            json += extra->second;
+        json += "}";
+    }
+    return json + "]}}";
+}
+
+// The "s" member of a hex of terrainWorldJson: (side 0-5, side terrain type 0-13) pairs.
+inline std::string sideTerrainMember(const std::vector<std::pair<int, int>>& sides)
+{
+    constexpr int kTypes = 14;
+    std::array<uint8_t, (6 * kTypes + 7) / 8> bits {};
+    for (const auto& [side, type] : sides) {
+        const int bit = side * kTypes + type;
+        bits[static_cast<size_t>(bit / 8)] |= static_cast<uint8_t>(1u << (bit % 8));
+    }
+    return "\"s\": \"" + t2d::utils::encodeBase64(bits.data(), bits.size()) + "\"";
 }
 
 // side x side hexes of rolling hills of levels 0 to 3 with woods and dense woods

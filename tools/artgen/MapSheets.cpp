@@ -375,6 +375,11 @@ bool writeGreenOverlaySheet(const std::string& resolutionFolder, int scale)
         { 1, 2, 4, 6, 8, 9, 16, 18, 24, 32, 33, 36, 65, 66, 68, 70, 72, 73, 80, 82, 88, 96, 97, 100 })
         tiles.emplace_back(
             fmt::format("{}/defensivewall{:03}.png", sheet, code), wallCorner(scale, code, code >= 64));
+    // The wall's straight pieces along one side, by the side's letter (a: sides 0 and 3,
+    // b: 1 and 4, c: 2 and 5), as the terrain panel draws them.
+    for (int side = 0; side < 3; ++side)
+        tiles.emplace_back(fmt::format("{}/defensivewall-{}-0.png", sheet, static_cast<char>('a' + side)),
+            sidePiece(scale, side, 4.0f, Rgba { 150, 145, 135, 255 }, false, 0, 0));
     return writeParts(resolutionFolder + sheet + "/", sheet, tiles, scale, true);
 }
 

@@ -61,7 +61,8 @@ bool writeCampaignSelectionSheet(const std::string& resolutionFolder, int scale)
 // The green ground tiles of "core-ingame-5551-green" for every join mask: open, water,
 // hills (a band where the neighbour is lower), fields a and b; added to that sheet.
 void addGreenGroundTiles(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
-// "core-ingame-4444-green": fence variations and defensive-wall corners.
+// "core-ingame-4444-green": fence variations, the defensive wall's 24 corner pieces
+// ("defensivewall001" .. "defensivewall100") and its side pieces "defensivewall-{a,b,c}-0".
 bool writeGreenOverlaySheet(const std::string& resolutionFolder, int scale);
 // "core-ingame-4444": road and railway overlays, hedges, stream pieces, trees a to d,
 // the statics' levels, the minefield and the deployment marker.
@@ -102,6 +103,11 @@ bool writeScoreScreenSheets(const std::string& resolutionFolder, int scale);
 // "core-ingame-alpha-height" ("height00" .. "height63", the ground under a hex by its
 // not-lower mask), both at the art's root.
 bool writeMapOverlaySheets(const std::string& resolutionFolder, int scale);
+// The fog of war: "core-ingame-alpha-fow" at the art's root ("fow00" .. "fow63", the blocks
+// "fow63-04" and "fow63-16") and the drifting fog animations "fog-drift/" and
+// "fog-drift-far/" (FOG_DRIFT_FRAMES frames each, as data/artinfo.json lists them).
+constexpr int FOG_DRIFT_FRAMES = 12;
+bool writeFogSheets(const std::string& resolutionFolder, int scale);
 // "core-ingame/space-panels": the Space unit panel's weapon tabs, tab icons, cards, value bars,
 // action buttons, faction and quality icons.
 bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale);

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
             || !artgen::writeHudSheets(folder, r.scale)
             || !artgen::writeCampaignSelectionSheet(folder, r.scale)
             || !artgen::writeScoreScreenSheets(folder, r.scale)
-            || !artgen::writeMapOverlaySheets(folder, r.scale)
+            || !artgen::writeMapOverlaySheets(folder, r.scale) || !artgen::writeFogSheets(folder, r.scale)
             || !artgen::writeSpacePanelSheet(folder, r.scale)) {
             std::fprintf(stderr, "artgen: cannot write the art into %s\n", folder.c_str());
             return 1;

@@ -53,7 +53,7 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             || folder == "smoke-puff" || folder == "dust-puff" || folder == "remnants" || folder == "windmill"
             || folder == "house" || folder == "flagpole" || folder == "flagpole-blue"
             || folder == "flagpole-red" || folder == "landing-craft" || folder == "rocket-truck"
-            || folder == "busy";
+            || folder == "busy" || folder == "fog-drift" || folder == "fog-drift-far";
         if (!catalogued)
             names.push_back(name);
     }
@@ -69,7 +69,7 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             "hd/core-ingame-5551-green/core-ingame-5551-green0.plist",
             "hd/core-ingame-5551-green/core-ingame-5551-green0.png",
             "hd/core-ingame-5551-green/core-ingame-5551-green1.plist",
-            "hd/core-ingame-5551-green/core-ingame-5551-green1.png", "hd/core-ingame-alpha-height.plist",
+            "hd/core-ingame-5551-green/core-ingame-5551-green1.png", "hd/core-ingame-alpha-fow.plist", "hd/core-ingame-alpha-fow.png", "hd/core-ingame-alpha-height.plist",
             "hd/core-ingame-alpha-height.png", "hd/core-ingame-alpha.plist", "hd/core-ingame-alpha.png",
             "hd/core-ingame-la8-ui-ax.plist", "hd/core-ingame-la8-ui-ax.png", "hd/core-ingame-la8.plist",
             "hd/core-ingame-la8.png", "hd/core-ingame/core-ingame.plist", "hd/core-ingame/core-ingame.png",
@@ -103,7 +103,7 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             "sd/core-ingame-4444-green/core-ingame-4444-green.png",
             "sd/core-ingame-4444/core-ingame-4444.plist", "sd/core-ingame-4444/core-ingame-4444.png",
             "sd/core-ingame-5551-green/core-ingame-5551-green.plist",
-            "sd/core-ingame-5551-green/core-ingame-5551-green.png", "sd/core-ingame-alpha-height.plist",
+            "sd/core-ingame-5551-green/core-ingame-5551-green.png", "sd/core-ingame-alpha-fow.plist", "sd/core-ingame-alpha-fow.png", "sd/core-ingame-alpha-height.plist",
             "sd/core-ingame-alpha-height.png", "sd/core-ingame-alpha.plist", "sd/core-ingame-alpha.png",
             "sd/core-ingame-la8-ui-ax.plist", "sd/core-ingame-la8-ui-ax.png", "sd/core-ingame-la8.plist",
             "sd/core-ingame-la8.png", "sd/core-ingame/core-ingame.plist", "sd/core-ingame/core-ingame.png",
