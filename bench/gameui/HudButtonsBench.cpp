@@ -108,7 +108,9 @@ void BM_EndTurnInputToOrder(benchmark::State& state)
     }
     bench.takeBack();
 }
-BENCHMARK(BM_EndTurnInputToOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// A fixed count: the untimed take-back after each end of turn costs far more than the
+// input, and a count chosen by the timed part alone ran for a minute and a half.
+BENCHMARK(BM_EndTurnInputToOrder)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // The hub's frame update; arg 1: the three blinking highlights shown, arg 0: all hidden.
 void BM_HudFrameWithThreePulses(benchmark::State& state)

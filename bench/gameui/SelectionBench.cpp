@@ -110,7 +110,8 @@ void BM_ClickOnAHighlightedHexToTheOrder(benchmark::State& state)
     }
     sim.orderDispatcher.removeListener(&moves);
 }
-BENCHMARK(BM_ClickOnAHighlightedHexToTheOrder)->Unit(benchmark::kMicrosecond);
+// A fixed count, as the untimed take-back of each move would otherwise fill two minutes.
+BENCHMARK(BM_ClickOnAHighlightedHexToTheOrder)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectATankOn100x100(benchmark::State& state)
 {

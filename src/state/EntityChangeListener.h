@@ -2,6 +2,7 @@
 // (an entity was made, removed or changed), so the per-hex lists must be rebuilt,
 // or that one entity's Position was handed out to be written.
 // Declared here so the store needs nothing of the rule layer above it.
+// Beside it, what a system that steps only the entities something changed is told.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,18 @@ public:
     virtual void invalidate() = 0;
     // The entity's Position was handed out writable, so it may have moved.
     virtual void positionTouched(uint32_t) {}
+};
+
+// Told of every component of one type that the store hands out writable or
+// receives, so its holder may have changed it: a system that passes over
+// entities whose last step did nothing wakes them again from this.
+class ComponentWriteWatch
+{
+public:
+    virtual ~ComponentWriteWatch() = default;
+    virtual void componentTouched(uint32_t id) = 0;
+    // The entity received a component of the type.
+    virtual void componentAdded(uint32_t id) { componentTouched(id); }
 };
 
 } // namespace state

@@ -140,9 +140,12 @@ Component* EntityManager::getComponent(uint32_t id, ComponentType type) const
     if (t >= components_.size())
         return nullptr;
     Component* component = components_[t].get(id);
+    if (!component)
+        return nullptr;
     // Whoever takes a Position writable may move the entity: the index hears of it.
-    if (type == ComponentType::Position && component && positions_)
+    if (type == ComponentType::Position && positions_)
         positions_->positionTouched(id);
+    touchWatched(id, t);
     return component;
 }
 
@@ -285,9 +288,12 @@ void EntityManager::addComponent(std::unique_ptr<Component> component, uint32_t 
         logger_log(3, "Entity %u can't take a %s", id, components::componentTypeName(type).c_str());
         return;
     }
-    if (!components_[t].insert(id, component))
+    const bool inserted = components_[t].insert(id, component);
+    if (!inserted)
         logger_log(3, "Entity %u already has a %s", id, components::componentTypeName(type).c_str());
     createRecord(id).componentMask |= components::componentMask(type);
+    if (inserted)
+        tellAdded(id, t);
     if (type == ComponentType::Position)
         invalidatePositions();
 }
@@ -318,6 +324,8 @@ void EntityManager::addComponents(components::DraftEntity& draft, uint32_t id)
         if (!components_[t].insert(id, slot)) {
             logger_log(3, "Entity %u already has a %s", id, components::componentTypeName(type).c_str());
             slot.reset();
+        } else {
+            tellAdded(id, t);
         }
         if (!record)
             record = &createRecord(id);
@@ -339,8 +347,10 @@ void EntityManager::inheritComponents(uint32_t id, const components::Blueprint& 
     uint64_t added = 0;
     for (const components::Blueprint::Held& held : blueprint.getHeldComponents()) {
         const uint64_t bit = components::componentMask(static_cast<ComponentType>(held.typeIndex));
-        if ((missing & bit) && components_[held.typeIndex].share(id, *held.component))
+        if ((missing & bit) && components_[held.typeIndex].share(id, *held.component)) {
             added |= bit;
+            tellAdded(id, held.typeIndex);
+        }
     }
     record.componentMask |= added;
     if (added & components::componentMask(ComponentType::Position))
@@ -586,6 +596,23 @@ void EntityManager::unmarkBeingDestroyed(uint32_t id)
     auto found = std::find(beingDestroyed_.begin(), beingDestroyed_.end(), id);
     if (found != beingDestroyed_.end())
         beingDestroyed_.erase(found);
+}
+
+void EntityManager::addWriteWatch(ComponentType type, ComponentWriteWatch& watch)
+{
+    const size_t t = components::typeIndex(type);
+    if (writeWatches_.size() <= t)
+        writeWatches_.resize(t + 1);
+    writeWatches_[t].push_back(&watch);
+}
+
+void EntityManager::removeWriteWatch(ComponentType type, const ComponentWriteWatch& watch)
+{
+    const size_t t = components::typeIndex(type);
+    if (t >= writeWatches_.size())
+        return;
+    auto& watches = writeWatches_[t];
+    watches.erase(std::remove(watches.begin(), watches.end(), &watch), watches.end());
 }
 
 void EntityManager::invalidatePositions()

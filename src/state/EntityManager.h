@@ -74,6 +74,10 @@ public:
 
     // The position index, told whenever positions may have changed.
     void setPositionInfo(EntityChangeListener& positions);
+    // The watch hears of every component of the type handed out writable or
+    // added, until it is removed (before it goes).
+    void addWriteWatch(components::ComponentType type, ComponentWriteWatch& watch);
+    void removeWriteWatch(components::ComponentType type, const ComponentWriteWatch& watch);
 
     bool exists(uint32_t id) const;
     // The entity exists and has every type of the mask (a mask of 0 asks only for existence).
@@ -187,6 +191,19 @@ private:
     uint32_t loadedNormalId() const;
     uint32_t loadedTransientId() const;
     void invalidatePositions();
+    // Tells the type's watch, if it has one, that the entity's component may change.
+    void touchWatched(uint32_t id, size_t typeIndex) const
+    {
+        if (typeIndex < writeWatches_.size())
+            for (ComponentWriteWatch* watch : writeWatches_[typeIndex])
+                watch->componentTouched(id);
+    }
+    void tellAdded(uint32_t id, size_t typeIndex) const
+    {
+        if (typeIndex < writeWatches_.size())
+            for (ComponentWriteWatch* watch : writeWatches_[typeIndex])
+                watch->componentAdded(id);
+    }
     void shrinkCounters(uint32_t removedId);
 
     struct DropPool {
@@ -198,6 +215,8 @@ private:
     // Before the tables, so it goes after every component they hold.
     std::unique_ptr<components::ComponentPool, DropPool> pool_;
     EntityChangeListener* positions_ = nullptr;
+    // By type index; empty until a watch is added.
+    std::vector<std::vector<ComponentWriteWatch*>> writeWatches_;
     const staticmodel::World* world_ = nullptr;
 
     // Sorted by id.

@@ -18,6 +18,8 @@
 #include "staticmodel/Mod.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace systems
@@ -36,6 +38,12 @@ bool isArrival(uint32_t spawnType)
     return spawnType == static_cast<uint32_t>(SpawnType::ScriptSpawn)
         || spawnType == static_cast<uint32_t>(SpawnType::ScriptSpawnUncounted)
         || spawnType == static_cast<uint32_t>(SpawnType::ScriptSpawnAtEntity);
+}
+
+// Whether the short list names the id.
+bool holds(const std::vector<uint32_t>& ids, uint32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 } // namespace
@@ -58,10 +66,12 @@ BehaviourTreeSystem::BehaviourTreeSystem(state::EntityManager& entities, scripti
         "removeByAir", [this](unsigned entity) { context_.scriptFlags["removeByAir"].insert(entity); }, {},
         this);
     events_.addListener([this](const scripting::EventData& event) { onEvent(event); }, this);
+    entities_.addWriteWatch(components::ComponentType::BehaviourTree, *this);
 }
 
 BehaviourTreeSystem::~BehaviourTreeSystem()
 {
+    entities_.removeWriteWatch(components::ComponentType::BehaviourTree, *this);
     events_.removeListener(this);
     commands_.removeCommands(this);
 }
@@ -88,8 +98,10 @@ void BehaviourTreeSystem::onEvent(const scripting::EventData& event)
             auto& tree = static_cast<BehaviourTreeComponent&>(*component);
             if (tree.tree) {
                 // What the tree does with an event may put a branch under way.
-                if (tree.waiting && tree.tree->getEventTypes().count(static_cast<int32_t>(event.type)))
+                if (tree.tree->getEventTypes().count(static_cast<int32_t>(event.type))) {
                     tree.waiting = false;
+                    componentTouched(id);
+                }
                 tree.tree->onEvent(event, tree, context_, id);
             }
         }
@@ -117,17 +129,49 @@ void BehaviourTreeSystem::update(bool, float dt)
             return;
     }
 
-    // The table walks in ascending id; the snapshot keeps units added by the trees for the next step.
-    std::vector<uint32_t> ids;
+    // The units are visited in ascending id. A unit whose last step waited for an
+    // order that has not come, and that nothing has touched since, would fail again
+    // and change nothing: it is not visited at all. The others are the awake units,
+    // the active ones and the arrivals, and any unit woken above the one being
+    // visited (by an event, an order or a write to its tree) during the step, as a
+    // walk of every unit would reach it later in the same step. Units given a tree
+    // during the step wait for the next one, as they did.
     const auto& trees = entities_.getComponents(components::ComponentType::BehaviourTree);
-    ids.reserve(trees.size());
-    trees.visit([&ids](uint32_t id, const components::Component&) { ids.push_back(id); });
     const std::set<uint32_t>& arrivals = arrivals_[readArrivals_];
-    // The snapshot is in ascending id order: the components are found by one walk
-    // along the table rather than a search per unit.
+    collectStepIds(counter->activeEntities, arrivals);
+    nextAwake_.clear();
+    lateWoken_.clear();
+    addedInStep_.clear();
+    stepping_ = true;
+    stepStarted_ = false;
+    // A step cut short leaves the next one to visit every unit.
+    rescanTrees_ = true;
     state::ComponentTable::Cursor walk(trees);
+    size_t nextListed = 0;
 
-    for (uint32_t id : ids) {
+    while (true) {
+        uint64_t pick = UINT64_MAX;
+        if (nextListed < stepIds_.size())
+            pick = stepIds_[nextListed];
+        if (!lateWoken_.empty())
+            pick = std::min<uint64_t>(pick, *lateWoken_.begin());
+        {
+            const std::set<uint32_t>& active = counter->activeEntities;
+            auto entry = stepStarted_ ? active.upper_bound(stepAt_) : active.begin();
+            while (entry != active.end() && holds(addedInStep_, *entry))
+                ++entry;
+            if (entry != active.end())
+                pick = std::min<uint64_t>(pick, *entry);
+        }
+        if (pick == UINT64_MAX)
+            break;
+        const auto id = static_cast<uint32_t>(pick);
+        while (nextListed < stepIds_.size() && stepIds_[nextListed] <= id)
+            ++nextListed;
+        lateWoken_.erase(lateWoken_.begin(), lateWoken_.upper_bound(id));
+        stepAt_ = id;
+        stepStarted_ = true;
+
         auto* component = static_cast<BehaviourTreeComponent*>(walk.seekOwned(id));
         if (!component || !component->tree)
             continue;
@@ -141,13 +185,16 @@ void BehaviourTreeSystem::update(bool, float dt)
             && !counter->activeEntities.count(id))
             // Its step would fail and change nothing, as the last one did.
             continue;
+        nextAwake_.push_back(id);
         const behaviours::BehaviourTree* ran = component->tree;
         const NodeStatus status = ran->getRoot()->update(*component, context_, id, dt);
         if (context_.holds(id, *component))
             component->waiting = status == NodeStatus::Failed && component->tree == ran
                 && ran->waitsForOrders() && !component->order;
-        if (!(counter = findTurnCounter()))
+        if (!(counter = findTurnCounter())) {
+            stepping_ = false;
             return;
+        }
 
         std::set<uint32_t>& active = counter->activeEntities;
         const bool wasEmpty = active.empty();
@@ -164,11 +211,16 @@ void BehaviourTreeSystem::update(bool, float dt)
         if (wasEmpty && !active.empty()) {
             ++counter->stepIndex;
             events_.raise(scripting::EventData(EventId::ActionStarted));
-            if (!(counter = findTurnCounter()))
+            if (!(counter = findTurnCounter())) {
+                stepping_ = false;
                 return;
+            }
         } else if (!wasEmpty && active.empty())
             counter->completionCountdown = 1;
     }
+    stepping_ = false;
+    awake_.swap(nextAwake_);
+    rescanTrees_ = false;
 
     if (!counter->activeEntities.empty()) {
         counter->actionTime += dt;
@@ -193,6 +245,7 @@ void BehaviourTreeSystem::update(bool, float dt)
     if (!wasEmpty && active.empty())
         counter->completionCountdown = 1;
     counter->entitiesToDeactivate.clear();
+    treeCount_ = entities_.getComponents(components::ComponentType::BehaviourTree).size();
 }
 
 void BehaviourTreeSystem::cutOffActions(components::TurnCounterComponent& counter, double limit)
@@ -254,6 +307,9 @@ void BehaviourTreeSystem::raisePending()
 
 void BehaviourTreeSystem::entitiesCleared()
 {
+    rescanTrees_ = true;
+    awake_.clear();
+    woken_.clear();
     pendingTrees_.clear();
     pendingDestructions_.clear();
     pendingEvents_.clear();
@@ -270,13 +326,59 @@ void BehaviourTreeSystem::entityRemoved(uint32_t id)
         counter->completionCountdown = 1;
 }
 
+void BehaviourTreeSystem::entityMorphed(uint32_t id)
+{
+    componentTouched(id);
+}
+
+void BehaviourTreeSystem::componentTouched(uint32_t id)
+{
+    woken_.push_back(id);
+    if (stepping_ && (!stepStarted_ || id > stepAt_) && !holds(addedInStep_, id))
+        lateWoken_.insert(id);
+}
+
+void BehaviourTreeSystem::componentAdded(uint32_t id)
+{
+    woken_.push_back(id);
+    if (stepping_)
+        addedInStep_.push_back(id);
+}
+
+void BehaviourTreeSystem::collectStepIds(const std::set<uint32_t>& active, const std::set<uint32_t>& arrivals)
+{
+    const auto& trees = entities_.getComponents(components::ComponentType::BehaviourTree);
+    stepIds_.clear();
+    if (rescanTrees_ || trees.size() != treeCount_) {
+        stepIds_.reserve(trees.size());
+        trees.visit([this](uint32_t id, const components::Component&) { stepIds_.push_back(id); });
+        woken_.clear();
+        return;
+    }
+    std::sort(woken_.begin(), woken_.end());
+    woken_.erase(std::unique(woken_.begin(), woken_.end()), woken_.end());
+    stepIds_.reserve(awake_.size() + woken_.size() + active.size() + arrivals.size());
+    std::set_union(awake_.begin(), awake_.end(), woken_.begin(), woken_.end(), std::back_inserter(stepIds_));
+    woken_.clear();
+    for (const std::set<uint32_t>* extra : { &active, &arrivals }) {
+        if (extra->empty())
+            continue;
+        nextAwake_.clear();
+        std::set_union(
+            stepIds_.begin(), stepIds_.end(), extra->begin(), extra->end(), std::back_inserter(nextAwake_));
+        stepIds_.swap(nextAwake_);
+    }
+}
+
 void BehaviourTreeSystem::scenarioLoaded(const staticmodel::World& world)
 {
+    rescanTrees_ = true;
     context_.world = &world;
 }
 
 void BehaviourTreeSystem::stateOnlyLoaded()
 {
+    rescanTrees_ = true;
     context_.clearActionQueues();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "behaviours/BehaviourContext.h"
+#include "state/EntityChangeListener.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ class AntiAircraftSystem;
 class MoveSystem;
 class ReplaySystem;
 
-class BehaviourTreeSystem : public System
+class BehaviourTreeSystem : public System, private state::ComponentWriteWatch
 {
 public:
     BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
@@ -68,6 +69,8 @@ public:
     // A unit that goes while active leaves the set; the last one starts the countdown.
     void entityRemoved(uint32_t id) override;
     void scenarioLoaded(const staticmodel::World& world) override;
+    // A morphed unit's tree is stepped again.
+    void entityMorphed(uint32_t id) override;
     // The first five queues are emptied; drift and vertical speed are left.
     void stateOnlyLoaded() override;
     void unloaded() override;
@@ -127,6 +130,11 @@ private:
     void replacePendingTrees(const std::set<uint32_t>& active);
     void destroyPending();
     void raisePending();
+    // A tree handed out writable or added (an order given, a tree replaced): stepped again.
+    void componentTouched(uint32_t id) override;
+    void componentAdded(uint32_t id) override;
+    // The ids the step visits, ascending: the awake units, the active ones and the arrivals.
+    void collectStepIds(const std::set<uint32_t>& active, const std::set<uint32_t>& arrivals);
 
     state::EntityManager& entities_;
     scripting::EventManager& events_;
@@ -144,6 +152,23 @@ private:
     std::map<uint32_t, std::unique_ptr<components::BehaviourTreeComponent>> pendingTrees_;
     std::map<uint32_t, uint32_t> pendingDestructions_;
     std::vector<std::shared_ptr<const scripting::EventData>> pendingEvents_;
+    // Units whose tree may do something in the next step, ascending: all but those
+    // whose last step waited for an order that has not come, and that nothing has
+    // touched or woken since. After a load or a change of the table, every unit.
+    std::vector<uint32_t> awake_;
+    std::vector<uint32_t> woken_;
+    std::vector<uint32_t> stepIds_;
+    std::vector<uint32_t> nextAwake_;
+    bool rescanTrees_ = true;
+    size_t treeCount_ = 0;
+    // While a step walks its units: the last id visited, the units woken above
+    // it (still visited in this step, as a walk of every unit would), and the
+    // units given a tree during the step (visited from the next one on).
+    bool stepping_ = false;
+    bool stepStarted_ = false;
+    uint32_t stepAt_ = 0;
+    std::set<uint32_t> lateWoken_;
+    std::vector<uint32_t> addedInStep_;
 };
 
 } // namespace systems

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace systems
 {
@@ -105,10 +106,12 @@ MoveSystem::MoveSystem(state::EntityManager& entities, const staticmodel::Mod& m
     arrivals_.reserve(FixedQueue<uint32_t>::kCapacity);
     events_.subscribe(
         EventId::EntitySpawned, this, [this](unsigned entity, unsigned) { onEntitySpawned(entity); });
+    entities_.addWriteWatch(components::ComponentType::Move, *this);
 }
 
 MoveSystem::~MoveSystem()
 {
+    entities_.removeWriteWatch(components::ComponentType::Move, *this);
     events_.unsubscribe(EventId::EntitySpawned, this);
 }
 
@@ -145,6 +148,7 @@ void MoveSystem::entityRemoved(uint32_t id)
 
 void MoveSystem::scenarioLoaded(const staticmodel::World& world)
 {
+    rescanMoves_ = true;
     world_ = &world;
     heights_ = &world.getHeightHelper();
     largeMap_ = world.getHexCount() > kLargeMapHexes;
@@ -155,6 +159,9 @@ void MoveSystem::scenarioLoaded(const staticmodel::World& world)
 
 void MoveSystem::unloaded()
 {
+    rescanMoves_ = true;
+    stirred_.clear();
+    touchedMoves_.clear();
     formationTurns_.clear();
     startedMoving_.clear();
     stoppedMoving_.clear();
@@ -394,10 +401,15 @@ void MoveSystem::integrate(float dt, bool fast)
     state::ComponentTable::Cursor positions(entities_.getComponents(components::ComponentType::Position));
     state::ComponentTable::Cursor mobilities(entities_.getComponents(components::ComponentType::Mobility));
     bool anyPlaced = false;
-    state::ComponentTable::IdWalk walk(entities_.getComponents(components::ComponentType::Move));
-    uint32_t id = 0;
-    const components::Component* seen = nullptr;
-    while (walk.next(id, seen)) {
+    const auto& moveTable = entities_.getComponents(components::ComponentType::Move);
+    // Only the units that moved in the last step or were touched since can change:
+    // the others were at rest, unpushed and not hovering, and nothing wrote to them.
+    state::ComponentTable::Cursor moves(moveTable);
+    nextStirred_.clear();
+    for (const uint32_t id : movesToStep()) {
+        const components::Component* seen = moves.seek(id);
+        if (!seen)
+            continue;
         const auto& resting = static_cast<const components::MoveComponent&>(*seen);
         const auto* mobility = static_cast<const components::MobilityComponent*>(mobilities.seek(id));
         // A unit at rest that nothing pushes, has no arrival to reach and does
@@ -408,6 +420,7 @@ void MoveSystem::integrate(float dt, bool fast)
             anyPlaced = anyPlaced || positions.seek(id) != nullptr;
             continue;
         }
+        nextStirred_.push_back(id);
         auto& move = *entities_.get<components::MoveComponent>(id);
         auto* position = static_cast<components::PositionComponent*>(positions.seekOwned(id));
         if (!position)
@@ -495,8 +508,42 @@ void MoveSystem::integrate(float dt, bool fast)
             }
         }
     }
+    stirred_.swap(nextStirred_);
+    moveCount_ = moveTable.size();
+    // As when every move was walked: the index is refreshed whenever any unit with a move is placed.
+    if (!anyPlaced) {
+        state::ComponentTable::Cursor placed(entities_.getComponents(components::ComponentType::Position));
+        state::ComponentTable::IdWalk walk(moveTable);
+        uint32_t id = 0;
+        const components::Component* seen = nullptr;
+        while (!anyPlaced && walk.next(id, seen))
+            anyPlaced = placed.seek(id) != nullptr;
+    }
     if (anyPlaced)
         positionInfo_.refreshMoved();
+}
+
+const std::vector<uint32_t>& MoveSystem::movesToStep()
+{
+    const auto& moves = entities_.getComponents(components::ComponentType::Move);
+    stepIds_.clear();
+    if (rescanMoves_ || moves.size() != moveCount_) {
+        rescanMoves_ = false;
+        touchedMoves_.clear();
+        stepIds_.reserve(moves.size());
+        moves.visit([this](uint32_t id, const components::Component&) { stepIds_.push_back(id); });
+        return stepIds_;
+    }
+    // The arrivals of this step reach their units through the requests, which touch
+    // their moves; they are added all the same, as a stop on the point needs no push.
+    for (const StepRecord& arrival : arrivals_)
+        touchedMoves_.push_back(arrival.entity);
+    std::sort(touchedMoves_.begin(), touchedMoves_.end());
+    touchedMoves_.erase(std::unique(touchedMoves_.begin(), touchedMoves_.end()), touchedMoves_.end());
+    std::set_union(stirred_.begin(), stirred_.end(), touchedMoves_.begin(), touchedMoves_.end(),
+        std::back_inserter(stepIds_));
+    touchedMoves_.clear();
+    return stepIds_;
 }
 
 } // namespace systems

@@ -7,6 +7,7 @@
 // sound, and in the formation-turn queue which formations turn round.
 #pragma once
 
+#include "state/EntityChangeListener.h"
 #include "systems/System.h"
 
 #include <array>
@@ -80,7 +81,7 @@ struct FormationTurn {
     float y = 0;
 };
 
-class MoveSystem : public System
+class MoveSystem : public System, private state::ComponentWriteWatch
 {
 public:
     // Maps of more hexes than this are large: units there move faster.
@@ -94,8 +95,11 @@ public:
     MoveSystem& operator=(const MoveSystem&) = delete;
 
     void update(bool moreStepsFollow, float dt) override;
-    void entitiesCleared() override { }
+    // Every unit's move is looked at again in the next step.
+    void entitiesCleared() override { rescanMoves_ = true; }
     void entityRemoved(uint32_t id) override;
+    void entityMorphed(uint32_t id) override { touchedMoves_.push_back(id); }
+    void stateOnlyLoaded() override { rescanMoves_ = true; }
     void scenarioLoaded(const staticmodel::World& world) override;
     // Answers whether the load under way resumes a saved game: its ground units then
     // keep the heights they were saved at (a unit riding or easing onto a hex is not
@@ -144,6 +148,11 @@ private:
     void integrate(float dt, bool fast);
     float terrainHeight(float x, float y) const;
     const StepRecord* findRecord(const std::vector<StepRecord>& records, uint32_t entity) const;
+    // A Move handed out writable or added: the unit may have been pushed.
+    void componentTouched(uint32_t id) override { touchedMoves_.push_back(id); }
+    // The ids whose move the step looks at: those that moved, hovered or were
+    // touched since, ascending; every move after a load or a change of the table.
+    const std::vector<uint32_t>& movesToStep();
 
     state::EntityManager& entities_;
     const staticmodel::Mod& mod_;
@@ -172,6 +181,14 @@ private:
     // Of this update only; kept to reuse their storage.
     std::vector<StepRecord> speedFactors_;
     std::vector<StepRecord> arrivals_;
+    // Units whose last step changed them (moving, hovering); the rest are at rest
+    // and nothing has touched their move since, so a step would leave them as they are.
+    std::vector<uint32_t> stirred_;
+    std::vector<uint32_t> touchedMoves_;
+    std::vector<uint32_t> stepIds_;
+    std::vector<uint32_t> nextStirred_;
+    bool rescanMoves_ = true;
+    size_t moveCount_ = 0;
 };
 
 } // namespace systems

@@ -520,3 +520,68 @@ TEST_F(BehaviourTreeSystemTest, AUnitWaitingForOrdersIsPassedByUntilAnOrderOrAHe
     step();
     EXPECT_FALSE(component(kWaiting).waiting);
 }
+
+namespace
+{
+
+constexpr uint32_t kBelowGiver = 0x80000010u;
+constexpr uint32_t kGiver = 0x80000012u;
+constexpr uint32_t kAboveGiver = 0x80000014u;
+
+// Logs each run; the giver's run hands a Plan order to the units below and above
+// it, writing their trees through the store, as the order dispatcher does.
+class GivingNode : public behaviours::BehaviourNode
+{
+public:
+    GivingNode(int32_t id, std::vector<uint32_t>& log)
+        : BehaviourNode(id)
+        , log_(log)
+    {
+    }
+    NodeType nodeType() const override { return NodeType::Plan; }
+    NodeStatus update(components::BehaviourTreeComponent& component, behaviours::BehaviourContext& context,
+        uint32_t entity, float) const override
+    {
+        log_.push_back(entity);
+        if (entity == kGiver)
+            for (uint32_t other : { kBelowGiver, kAboveGiver })
+                context.entities.get<components::BehaviourTreeComponent>(other)->order
+                    = FakeOrder::make(OrderType::Plan, other);
+        component.order.reset();
+        return NodeStatus::Succeeded;
+    }
+
+private:
+    std::vector<uint32_t>& log_;
+};
+
+} // namespace
+
+// Units passed by while they wait are not visited at all; one woken in the middle
+// of a step is still run in that step when its id lies above the unit that woke
+// it, as a walk of every unit would reach it later, and in the next step otherwise.
+TEST_F(BehaviourTreeSystemTest, AWaitingUnitWokenDuringAStepRunsWhereAWalkOfEveryUnitWouldReachIt)
+{
+    library.setNodeBuilder(
+        NodeType::Plan, [this](int32_t id, const behaviours::BehaviourTreeLibrary::NodeOptions&) {
+            return std::make_unique<GivingNode>(id, runs);
+        });
+    const behaviours::BehaviourTree* waits = library.getTree("waits-for-orders");
+    ASSERT_NE(waits, nullptr);
+    addTurnCounter();
+    for (uint32_t id : { kBelowGiver, kGiver, kAboveGiver })
+        unit(id).tree = waits;
+    step(2);
+    for (uint32_t id : { kBelowGiver, kGiver, kAboveGiver })
+        EXPECT_TRUE(graph.entityManager.peek<components::BehaviourTreeComponent>(id)->waiting) << id;
+    EXPECT_TRUE(runs.empty());
+
+    order(kGiver, OrderType::Plan);
+    step();
+    EXPECT_EQ(runs, (std::vector<uint32_t> { kGiver, kAboveGiver }));
+    step();
+    EXPECT_EQ(runs, (std::vector<uint32_t> { kGiver, kAboveGiver, kBelowGiver }));
+    step(2);
+    EXPECT_EQ(runs.size(), 3u) << "all wait again";
+    EXPECT_TRUE(counter().activeEntities.empty());
+}

@@ -370,3 +370,32 @@ TEST_F(MoveSystemTest, UnitsAtRestStayAsTheyAreWhileTheirNeighboursMove)
 }
 
 } // namespace
+
+namespace
+{
+
+// A step looks again only at units that moved or whose move was written through
+// the store since: a unit left at rest for several steps moves in the step after
+// a write gives it a speed, and a unit given a moving move joins in its first step.
+TEST_F(MoveSystemTest, AUnitAtRestMovesInTheStepAfterItsMoveIsWrittenThroughTheStore)
+{
+    vehicle(0x21, hex(2, 2), 1.0f);
+    vehicle(0x23, hex(2, 6), 1.0f);
+    for (int step = 0; step < 3; ++step)
+        moveSystem.update(false, kStepMoveSystem);
+    const Vec2 resting = position(0x21);
+    entities.get<components::MoveComponent>(0x21)->velocity = engine::Vec3(0.5f, 0.0f, 0.0f);
+    moveSystem.update(false, kStepMoveSystem);
+    EXPECT_NEAR(position(0x21).x - resting.x, 0.5f * kStepMoveSystem, 1e-4f);
+    EXPECT_EQ(moveSystem.getStartedMovingQueue().count(), 0u) << "it was already moving when the step came";
+
+    // A unit whose move arrives with a speed, after the others have been passed by for steps.
+    vehicle(0x22, hex(4, 4), 1.0f).velocity = engine::Vec3(0.0f, 0.25f, 0.0f);
+    const Vec2 arrived = position(0x22);
+    const Vec2 other = position(0x23);
+    moveSystem.update(false, kStepMoveSystem);
+    EXPECT_NEAR(position(0x22).y - arrived.y, 0.25f * kStepMoveSystem, 1e-4f);
+    EXPECT_EQ(position(0x23), other);
+}
+
+} // namespace
