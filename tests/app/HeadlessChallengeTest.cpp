@@ -15,7 +15,9 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -239,8 +241,9 @@ protected:
         return found;
     }
 
-    // Checks what every finished game must show.
-    void expectAFinishedGame(const Game& game)
+    // Checks what every finished game must show; ann may miss as many turn starts as she
+    // skipped through resynchronisations.
+    void expectAFinishedGame(const Game& game, size_t skippedTurnStarts = 0)
     {
         for (const Client* side : { &game.ann, &game.bob }) {
             const std::string who = side == &game.ann ? "ann" : "bob";
@@ -251,14 +254,28 @@ protected:
         EXPECT_EQ(withPrefix(game.ann, "result: "), withPrefix(game.bob, "result: "));
         // Every turn start after the first is printed by both with the same state hash (the
         // digest of the written state also holds what each device records for itself).
+        // A resynchronisation loads a state past a turn start, which that device then never sees.
         std::vector<std::string> annTurns = turnHashes(game.ann);
         std::vector<std::string> bobTurns = turnHashes(game.bob);
         ASSERT_FALSE(annTurns.empty());
         ASSERT_FALSE(bobTurns.empty());
         annTurns.erase(annTurns.begin());
         bobTurns.erase(bobTurns.begin());
-        EXPECT_EQ(annTurns, bobTurns);
-        EXPECT_GE(annTurns.size(), static_cast<size_t>(2 * (kShortTurnLimit - 1) - 1));
+        if (skippedTurnStarts == 0) {
+            EXPECT_EQ(annTurns, bobTurns);
+        } else {
+            std::sort(annTurns.begin(), annTurns.end());
+            std::sort(bobTurns.begin(), bobTurns.end());
+            std::vector<std::string> missing;
+            std::set_difference(bobTurns.begin(), bobTurns.end(), annTurns.begin(), annTurns.end(),
+                std::back_inserter(missing));
+            EXPECT_LE(missing.size(), skippedTurnStarts);
+            std::vector<std::string> common;
+            std::set_intersection(annTurns.begin(), annTurns.end(), bobTurns.begin(), bobTurns.end(),
+                std::back_inserter(common));
+            EXPECT_EQ(common.size(), annTurns.size()) << "ann printed a turn start that bob did not";
+        }
+        EXPECT_GE(bobTurns.size(), static_cast<size_t>(2 * (kShortTurnLimit - 1) - 1));
         // A state loaded from the server is the one its sender sent at that step.
         std::map<int, std::string> sent = hashesByStep(game.ann, "sent");
         for (const auto& [step, hash] : hashesByStep(game.bob, "sent"))
@@ -308,6 +325,34 @@ TEST_F(HeadlessChallenge, TwoClientsFinishACrossroadsGameWithEqualStatesEveryTur
     // The server refused nothing: no result other than 0 was shown to either player.
     for (const Client* side : { &game.ann, &game.bob })
         EXPECT_EQ(side->log.find("Headless challenge run:"), std::string::npos) << side->log;
+}
+
+TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
+{
+    const std::string id = issueAndJoin();
+    ASSERT_FALSE(id.empty());
+    // Every third step batch refused, every check reply doubled and backwards, one turn upload
+    // held 3 s, one poll's connection dropped; and one step's hash corrupted once in a check
+    // reply, in bob's second turn, which ann watches live once she has caught up.
+    for (const std::string& fault : {
+             std::string(R"({"path":"/api/GameMessage/send","every":3,"status":500})"),
+             std::string(R"({"path":"/api/GameChallenge/upload","count":1,"delay":3})"),
+             std::string(R"({"path":"/api/GameMessage/check/","prefix":true,"count":1,"drop":true})") })
+        ASSERT_TRUE(server().fault(fault)) << fault;
+    ASSERT_EQ(server().control("/_test/checkshape", R"({"doubled":true,"reversed":true,"corruptStep":33})").first, 200);
+    const Game game = play(id);
+    rapidjson::Document state;
+    state.Parse(server().control("/_test/stepstate", R"({"challenge":")" + id + "\"}").second.c_str());
+    ASSERT_TRUE(state.IsObject());
+    for (const auto& session : state["sessions"].GetArray())
+        sessionsSeen.push_back(session.GetString());
+    expectAFinishedGame(game, 1);
+    size_t outOfSync = 0;
+    for (const Client* side : { &game.ann, &game.bob })
+        for (size_t at = side->log.find("Out of sync"); at != std::string::npos; at = side->log.find("Out of sync", at + 1))
+            ++outOfSync;
+    EXPECT_EQ(outOfSync, 1u);
+    EXPECT_NE(game.ann.log.find("Resync request succeeded"), std::string::npos);
 }
 
 } // namespace

@@ -21,7 +21,8 @@ challenge is one seeded with /_test/game (1 when unknown, 5 when its stage is 2)
   POST /api/GameChallenge/uploadresync  multipart "File", "SessionID", "ChallengeID", "StepIndex":
                                     the state is held for that step
   GET  /api/GameChallenge/downloadresync/<session>/<challenge>/<step>
-                                    the held state; else 25 with the current state's step when the
+                                    the held state (the current state for its own step); else 25
+                                    with the current state's step when the
                                     other participant uploaded a current state, else 24 (and the
                                     other participant's next send is asked for the step)
 
@@ -257,6 +258,9 @@ def _download_resync(state, method, rest, body):
     if step in game["resync"]:
         return 200, game["resync"][step]
     current = game["current"]
+    # The current state is the one held for its own step.
+    if current is not None and current["step"] == step:
+        return 200, current["data"]
     if current is not None and current.get("by") != _user(state, session):
         return 200, {"result": 25, "suggestedStepIndex": current["step"]}
     game["resyncAsk"] = step
