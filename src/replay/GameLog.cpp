@@ -15,6 +15,7 @@
 #include "platform/WHttpClient.h"
 #include "platform/WHttpRequest.h"
 #include "platform/WHttpResponse.h"
+#include "replay/GameLogOutput.h"
 #include "scores/BattleReport.h"
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
@@ -46,24 +47,6 @@
 
 namespace replay
 {
-
-struct GameLog::Output {
-    explicit Output(FILE* opened)
-        : file(opened)
-        , stream(opened, buffer.data(), buffer.size())
-        , writer(stream)
-    {
-        // The 64 KiB buffer above is the only one: a flush of it reaches the file.
-        std::setvbuf(opened, nullptr, _IONBF, 0);
-        writer.SetIndent(' ', 4);
-        writer.SetMaxDecimalPlaces(6);
-    }
-
-    FILE* file;
-    std::vector<char> buffer = std::vector<char>(kBufferBytes);
-    rapidjson::FileWriteStream stream;
-    rapidjson::PrettyWriter<rapidjson::FileWriteStream> writer;
-};
 
 namespace
 {
