@@ -175,17 +175,22 @@ protected:
     }
 
     // Both clients, each in a Library of its own, with their passwords in one private Secret Service.
-    Game play(const std::string& challenge)
+    Game play(const std::string& challenge, const std::vector<std::string>& users = { "ann", "bob" },
+        int frames = kClientFrames)
     {
         const std::string t = work.str();
         fs::create_directories(work.path() / "run");
         fs::permissions(work.path() / "run", fs::perms::owner_all);
-        const std::string clients = "for user in ann bob; do XDG_DATA_HOME=\"$0/$user\" \"$1\" --headless --challenge \"$2\" "
-                                    "--server-url \"$3\" --server-ca \"$4\" --user-name \"$user\" --seed 7 --frames "
-            + std::to_string(kClientFrames)
+        std::string names;
+        for (const std::string& user : users)
+            names += " " + user;
+        const std::string clients = "for user in" + names
+            + "; do XDG_DATA_HOME=\"$0/$user\" \"$1\" --headless --challenge \"$2\" "
+              "--server-url \"$3\" --server-ca \"$4\" --user-name \"$user\" --seed 7 --frames "
+            + std::to_string(frames)
             + " >\"$0/$user.out\" 2>\"$0/$user.log\" & echo $! >\"$0/$user.pid\"; done; "
-              "wait $(cat \"$0/ann.pid\"); echo $? >\"$0/ann.status\"; "
-              "wait $(cat \"$0/bob.pid\"); echo $? >\"$0/bob.status\"";
+              "for user in"
+            + names + "; do wait $(cat \"$0/$user.pid\"); echo $? >\"$0/$user.status\"; done";
         const std::string command = "cd '" + t + "' && env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY HOME='" + t
             + "' XDG_RUNTIME_DIR='" + t + "/run' XDG_DATA_HOME='" + t + "/keyring' ANN_PASSWORD='" + annPassword
             + "' BOB_PASSWORD='" + bobPassword
@@ -353,6 +358,22 @@ TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
             ++outOfSync;
     EXPECT_EQ(outOfSync, 1u);
     EXPECT_NE(game.ann.log.find("Resync request succeeded"), std::string::npos);
+}
+
+TEST_F(HeadlessChallenge, ARefusedUploadEndsTheRunWithItsMessageAndAWaitEndsAtTheFrameLimit)
+{
+    const std::string id = issueAndJoin();
+    ASSERT_FALSE(id.empty());
+    // ann's first upload is refused for good: her run ends at once with the reason, status 1.
+    ASSERT_TRUE(server().fault(R"({"path":"/api/GameChallenge/upload","count":1,"status":200,"body":"{\"result\":8}"})"));
+    Game refused = play(id, { "ann" });
+    EXPECT_EQ(refused.ann.status, 1) << refused.ann.log;
+    EXPECT_NE(refused.ann.log.find("Your turn could not be sent to the server (8 FileTooLarge)."), std::string::npos);
+    EXPECT_TRUE(withPrefix(refused.ann, "sent ").empty());
+    // bob alone: his opponent never moves, and the frame limit ends the wait with status 3.
+    Game waiting = play(id, { "bob" }, 900);
+    EXPECT_EQ(waiting.bob.status, 3) << waiting.bob.log;
+    EXPECT_NE(waiting.bob.log.find("Waiting for the opponent"), std::string::npos) << waiting.bob.log;
 }
 
 } // namespace

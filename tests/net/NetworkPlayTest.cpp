@@ -235,8 +235,9 @@ TEST_F(NetworkPlay, PlayAndViewLeadThroughTheContentCheckToTheStartOrTheStateDow
         int relists = 0;
         bed.game->play(c.view, challenge, [&] { ++relists; });
         // Without a state "Results" asks the server nothing at all.
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             ASSERT_TRUE(pumpUntil([&] { return bed.settled(); }));
+        }
         EXPECT_EQ(bed.everything(), c.expected);
         EXPECT_EQ(requestsUnder("/api/GameVersion/download/"), c.contentChecks);
         EXPECT_EQ(requestsUnder("/api/GameChallenge/download/") > 0, c.expected.size() == 1 && c.expected[0].rfind("briefing", 0) != 0);
@@ -306,11 +307,12 @@ TEST_F(NetworkPlay, AForceBuilderStartNeedsTheSettingsTheLocalTurnAndBothForces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world({ playChallenge("c-1", local, false, c.phasing, 1, true) });
-        if (!c.settings.empty())
+        if (!c.settings.empty()) {
             ASSERT_EQ(server()
                           .control("/_test/forcebuilder", R"({"challengeId":"c-1","settings":)" + c.settings + "}")
                           .first,
                 200);
+        }
         Bed bed(*this);
         const std::shared_ptr<net::Challenge> challenge = bed.client->findChallenge("c-1");
         ASSERT_NE(challenge, nullptr);
