@@ -44,8 +44,8 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-// The program beside a data folder whose crossroads ends after kShortTurnLimit - 1 turns; every
-// other file is the build's own, linked.
+// The program beside a copy of the data whose crossroads ends as turn kShortTurnLimit starts; the
+// fonts and the art are the build's own, linked.
 class ShortCrossroadsRoot
 {
 public:
@@ -59,16 +59,10 @@ public:
         for (const char* folder : { "fonts", "art" })
             if (fs::exists(built / folder))
                 fs::create_directory_symlink(fs::canonical(built / folder), root_.path() / folder);
+        // The data is copied: a file behind a link that leads out of the data folder is refused.
         const fs::path data = root_.path() / "data";
-        fs::create_directories(data / "scenarios");
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::canonical(built / "data")))
-            if (entry.path().filename() != "scenarios")
-                link(entry.path(), data / entry.path().filename());
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::canonical(built / "data" / "scenarios")))
-            if (entry.path().filename() != "crossroads")
-                link(entry.path(), data / "scenarios" / entry.path().filename());
+        fs::copy(fs::canonical(built / "data"), data, fs::copy_options::recursive);
         const fs::path crossroads = data / "scenarios" / "crossroads";
-        fs::copy(fs::canonical(built / "data" / "scenarios" / "crossroads"), crossroads, fs::copy_options::recursive);
         std::string script = testsupport::readFile(crossroads / "main.script");
         const std::string limit = "gameTurn() >= 10";
         const size_t at = script.find(limit);
@@ -84,14 +78,6 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    static void link(const fs::path& from, const fs::path& to)
-    {
-        if (fs::is_directory(from))
-            fs::create_directory_symlink(from, to);
-        else
-            fs::create_symlink(from, to);
-    }
-
     testsupport::TempDir root_;
     std::string failure_;
 };
