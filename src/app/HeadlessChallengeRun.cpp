@@ -96,7 +96,7 @@ void HeadlessChallengeRun::fail(const std::string& text)
         return;
     }
     failure_ = text.empty() ? std::string("the challenge run failed") : text;
-    logger_log(4, "Headless challenge run: %s", failure_.c_str());
+    logger_log(4, "Headless challenge run failed: %s", failure_.c_str());
     exitRun();
 }
 

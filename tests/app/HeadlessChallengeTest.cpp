@@ -250,8 +250,11 @@ protected:
         std::vector<std::string> bobTurns = turnHashes(game.bob);
         ASSERT_FALSE(annTurns.empty());
         ASSERT_FALSE(bobTurns.empty());
+        // The game's start is printed by the device that started it; bob joins from a download.
+        const std::string start = annTurns.front();
         annTurns.erase(annTurns.begin());
-        bobTurns.erase(bobTurns.begin());
+        if (bobTurns.front() == start)
+            bobTurns.erase(bobTurns.begin());
         if (skippedTurnStarts == 0) {
             EXPECT_EQ(annTurns, bobTurns);
         } else {
@@ -315,7 +318,7 @@ TEST_F(HeadlessChallenge, TwoClientsFinishACrossroadsGameWithEqualStatesEveryTur
         static_cast<int>(withPrefix(game.ann, "sent ").size() + withPrefix(game.bob, "sent ").size()));
     // The server refused nothing: no result other than 0 was shown to either player.
     for (const Client* side : { &game.ann, &game.bob })
-        EXPECT_EQ(side->log.find("Headless challenge run:"), std::string::npos) << side->log;
+        EXPECT_EQ(side->log.find("Headless challenge run failed"), std::string::npos) << side->log;
 }
 
 TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
