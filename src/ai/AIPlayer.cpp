@@ -28,6 +28,7 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
+#include "systems/ReplaySystem.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -296,6 +297,12 @@ void AIPlayer::giveOrder()
     const Turn turn = readTurn();
     if (!turn.exists || !turn.phasing)
         return;
+    // While a network game catches up with the server every order is refused: deciding now
+    // would count those refusals as fruitless and give the turn away. Look again later.
+    if (services_.replay.getReplayMode() != 0) {
+        queueDecision(kRetrySteps);
+        return;
+    }
 
     EnemyDistanceCache enemyDistances(services_.entities, services_.world, player_, true);
     if (unitQueue_.refresh())

@@ -2,6 +2,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/DesignRatio.h"
+#include "app/HeadlessChallengeRun.h"
 #include "app/SimulationObjects.h"
 #include "app/StartupChoices.h"
 #include "core/Config.h"
@@ -68,6 +69,8 @@ AppDelegate::~AppDelegate()
 
 std::string AppDelegate::getLaunchFailure() const
 {
+    if (game_ && game_->challengeRun && !game_->challengeRun->getFailure().empty())
+        return game_->challengeRun->getFailure();
     return game_ && game_->simulation ? game_->simulation->launcherHandler.getStartFailure() : std::string();
 }
 

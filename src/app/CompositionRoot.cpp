@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AIPlayerFactory.h"
+#include "app/HeadlessChallengeRun.h"
 #include "app/HeadlessGameReport.h"
 #include "app/NetSessionWindows.h"
 #include "art/Frames.h"
@@ -155,7 +156,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // A scenario started at once without a window is a computer-against-computer
     // run whose standard output carries its report alone: the console log goes to
     // the error stream.
-    const bool reportRun = headless && !options.startLocal().empty();
+    // So is a network challenge played without a window.
+    const bool challengeRun = headless && !options.challenge().empty() && !options.infoUpdate();
+    const bool reportRun = headless && (!options.startLocal().empty() || challengeRun);
     if (reportRun)
         logger_initConsoleLogger(stderr);
     // Nobody watches that run: it builds no map picture and no drawing, sound or
@@ -476,9 +479,14 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             .get());
 
     // The computer-against-computer run prints its turns and its result and ends with the game.
+    // A challenge run ends once its last turn is on the server, not at the game's end.
     if (reportRun)
         g.headlessReport = std::make_unique<HeadlessGameReport>(
-            sim, startup.reportOutput ? startup.reportOutput : HeadlessGameReport::Output(printLine), true);
+            sim, startup.reportOutput ? startup.reportOutput : HeadlessGameReport::Output(printLine), !challengeRun);
+    if (challengeRun)
+        g.challengeRun = std::make_unique<HeadlessChallengeRun>(sim, *g.netSession,
+            static_cast<NetSessionWindows&>(*g.netSessionWindows),
+            startup.reportOutput ? startup.reportOutput : HeadlessChallengeRun::Output(printLine));
 
     assembleSceneGraph(g);
     return game;

@@ -1,5 +1,6 @@
 #include "app/GameObjects.h"
 
+#include "app/HeadlessChallengeRun.h"
 #include "app/HeadlessGameReport.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
@@ -69,6 +70,8 @@ GameObjects::GameObjects(core::Config& settings_)
 // running game goes first, while the windows, the map and the load screen it uses live.
 GameObjects::~GameObjects()
 {
+    // Its listeners sit in the session, the server client and the multiplayer session.
+    challengeRun.reset();
     if (simulation) {
         simulation->session.unload();
         simulation->session.setPresentation({});

@@ -128,6 +128,7 @@ class WindowControllerFactory;
 namespace app
 {
 
+class HeadlessChallengeRun;
 class HeadlessGameReport;
 
 // The map's thirteen layers, bottom to top as the drawing code numbers them, each
@@ -358,6 +359,8 @@ struct GameObjects {
     std::unique_ptr<ScheduledUpdate> sessionCommands;
     // A scenario started at once without a window reports its turns and result.
     std::unique_ptr<HeadlessGameReport> headlessReport;
+    // The network challenge played without a window; destroyed before the report.
+    std::unique_ptr<HeadlessChallengeRun> challengeRun;
 };
 
 } // namespace app

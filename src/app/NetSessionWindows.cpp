@@ -14,11 +14,19 @@ NetSessionWindows::NetSessionWindows(menuui::WindowManager& windows)
 
 void NetSessionWindows::showMessage(const std::string& text)
 {
+    if (failure_) {
+        failure_(text);
+        return;
+    }
     wincontrollers::MessageController::showMessage(text);
 }
 
 void NetSessionWindows::showMessageAndRun(const std::string& text, const std::string& command)
 {
+    if (failure_) {
+        failure_(text);
+        return;
+    }
     wincontrollers::MessageController::showMessageAndRun(text, command);
 }
 

@@ -83,6 +83,18 @@ Session::Session(
     , armies_(armies)
     , launcher_(launcher)
 {
+    // A network game keeps the state of every completed action (a resynchronisation asks for
+    // it) and sends the turn once the local side has ended it: the autosave does both. It runs
+    // after the script's triggers, which may end the game (and then autosave by themselves).
+    sim_.eventManager.addListener(
+        [this](const scripting::EventData& event) {
+            if (event.type != scripting::EventId::ActionCompleted || !sim_.playerManager.isNetworkGame())
+                return;
+            const components::TurnCounterComponent* counter = turnCounter();
+            if (counter && counter->stage != components::TurnCounterStage::Over)
+                autosave();
+        },
+        this);
     scripting::CommandManager& commands = sim_.commandManager;
     commands.addCommand(
         "startGame", [this](const std::string& path) { defer([this, path] { startGameCommand(path); }); }, {},
@@ -103,6 +115,7 @@ Session::Session(
 
 Session::~Session()
 {
+    sim_.eventManager.removeListener(this);
     sim_.commandManager.removeCommands(this);
     *alive_ = false;
     unload();
@@ -637,12 +650,18 @@ void Session::autosave()
         sim_.gameLog.logSendingTurn(
             phasingIndex, counter->gameTurn, winnerIndex, draw, counter->stepIndex, scores, resigned);
         std::weak_ptr<bool> alive = alive_;
+        if (turnSending_)
+            turnSending_();
         client.sendTurn(t2d::utils::getBaseName(outgoing) + ".bin", instance, phasingIndex, counter->gameTurn,
             winnerIndex, draw, counter->stepIndex, scores, resigned,
             [this, alive](int32_t result, const std::string& id) {
+                if (alive.expired() || !*alive.lock())
+                    return;
                 // A refusal was shown to the player by the client; the turn counts as not sent.
-                if (result == 0 && !alive.expired() && *alive.lock())
+                if (result == 0)
                     onTurnSent(id);
+                if (turnAnswered_)
+                    turnAnswered_(result);
             });
     }
     armies_.saveHistoryIfDirty();
@@ -651,6 +670,12 @@ void Session::autosave()
 void Session::onTurnSent(const std::string& challengeId)
 {
     if (!sim_.playerManager.isNetworkGame() || challengeId != sim_.playerManager.getNetInstanceID())
+        return;
+    // The first action of a game without a state on the server sends the state while the local
+    // side still phases: that gives the server its state, it does not end the local turn.
+    const components::TurnCounterComponent* phasing = turnCounter();
+    if (phasing && phasing->stage != components::TurnCounterStage::Over
+        && phasing->phasingSide == sim_.playerManager.getLocalPlayerId())
         return;
     turnSent_ = true;
     if (const components::TurnCounterComponent* counter = turnCounter())

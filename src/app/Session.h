@@ -129,6 +129,13 @@ public:
     void onTurnSent(const std::string& challengeId);
     // Orders are refused from then until the game is closed or another is loaded.
     bool isTurnSent() const { return turnSent_; }
+    // Told just before a turn goes to the server (the state is the one sent) and then the
+    // server's result for it (0: taken); the headless challenge run reports both.
+    void setTurnUploadListeners(std::function<void()> sending, std::function<void(int32_t result)> answered)
+    {
+        turnSending_ = std::move(sending);
+        turnAnswered_ = std::move(answered);
+    }
     void resumeGame();
     void restartGame();
     // Drops the running scenario.
@@ -202,6 +209,8 @@ private:
     LoadMode loadMode_ = LoadMode::None;
     Completion completion_;
     bool turnSent_ = false;
+    std::function<void()> turnSending_;
+    std::function<void(int32_t)> turnAnswered_;
     int failedSaves_ = 0;
     // The running state's text during a state-only load.
     std::string keptState_;

@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     }
     // A game started at once without a window ends through "exit();" when it is
     // over; a frame limit reached first says the game did not end.
-    if (status == 0 && options.headless() && !options.startLocal().empty()
+    if (status == 0 && options.headless() && (!options.startLocal().empty() || !options.challenge().empty())
         && !application.getDirector().isEnded() && options.frames() > 0
         && application.getFrameCount() >= static_cast<uint64_t>(options.frames()))
         status = 3;

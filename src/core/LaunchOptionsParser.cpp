@@ -24,7 +24,7 @@ struct OptionInfo {
 };
 
 const OptionInfo OPTIONS[] = {
-    { "--challenge", "ID", "open this multiplayer challenge" },
+    { "--challenge", "ID", "open this multiplayer challenge (with --headless: the computer plays it)" },
     { "--startlocal", "SCENARIO", "start a scenario folder under data/ at once, e.g. scenarios/<name>" },
     { "--forcebuilder", nullptr, "choose a force for multiplayer" },
     { "--info-update", nullptr, "send the content description to the server and exit" },

@@ -111,7 +111,9 @@ bool LauncherHandler::handleLaunchOptions()
                 2, "--forcebuilder passed alongside --challenge - expecting force builder multiplayer.");
         if (!startLocal.empty())
             logger_log(3, "Ignoring --startlocal command line parameter, as --challenge was also specified.");
-        showWindow("multiplayer");
+        // A run without a window plays the challenge by itself (the headless challenge run).
+        if (!options_.headless())
+            showWindow("multiplayer");
         return true;
     }
     if (!options_.forceBuilder()) {

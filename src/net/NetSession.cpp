@@ -203,6 +203,11 @@ void NetSession::initialisedChallenge(int32_t result)
     }
     if (result == static_cast<int32_t>(ResultCode::NoSlotAvailable)
         || result == static_cast<int32_t>(ResultCode::AnotherPlayerIsPhasing)) {
+        if (opponentWait_) {
+            logger_log(2, "Waiting for the opponent to start challenge '%s'.", id.c_str());
+            opponentWait_(*challenge);
+            return;
+        }
         logger_log(2, "Exiting challenge '%s' as another player needs to build their force before playing.",
             id.c_str());
         reportAndExit("Exiting challenge as another player needs to build their force before playing.");

@@ -84,6 +84,9 @@ public:
     // Set by the multiplayer window; either may be empty.
     void setStartNewGameCallback(ChallengeCallback callback) { startNewGame_ = std::move(callback); }
     void setContinueGameCallback(ChallengeCallback callback) { continueGame_ = std::move(callback); }
+    // Set by the headless challenge run: a launch challenge whose opponent must move first
+    // (initialise answered 4 or 6) is handed here to wait for, instead of ending the run.
+    void setOpponentWait(ChallengeCallback callback) { opponentWait_ = std::move(callback); }
 
     // What the force for a handed-over force-builder challenge is bound to.
     const armies::ForceBuilderRestrictions& getForceBuilderRestrictions() const { return restrictions_; }
@@ -137,6 +140,7 @@ private:
     std::vector<Entry> listeners_;
     ChallengeCallback startNewGame_;
     ChallengeCallback continueGame_;
+    ChallengeCallback opponentWait_;
     armies::ForceBuilderRestrictions restrictions_;
     // Replies that arrive after the session is gone change nothing.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

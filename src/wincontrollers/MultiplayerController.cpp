@@ -12,6 +12,8 @@
 #include "net/Client.h"
 #include "net/LauncherHandler.h"
 #include "net/NetSession.h"
+#include "net/NetworkGameStarter.h"
+#include "net/SessionWindows.h"
 #include "net/PlayerList.h"
 #include "net/ServerChallengeStage.h"
 #include "scripting/CommandManager.h"
@@ -28,6 +30,7 @@
 #include "wincontrollers/IssueChallengeView.h"
 #include "wincontrollers/LogInController.h"
 #include "wincontrollers/MessageController.h"
+#include "wincontrollers/ScenarioBriefingController.h"
 
 #include <fmt/format.h>
 
@@ -40,6 +43,26 @@ namespace wincontrollers
 
 namespace
 {
+
+// The messages of the shared game starter go to the message window; the armies list is not its.
+class MultiplayerSessionWindows : public net::SessionWindows
+{
+public:
+    explicit MultiplayerSessionWindows(menuui::WindowManager& windows)
+        : windows_(windows)
+    {
+    }
+    void showMessage(const std::string& text) override { MessageController::showMessage(text); }
+    void showMessageAndRun(const std::string& text, const std::string& command) override
+    {
+        MessageController::showMessageAndRun(text, command);
+    }
+    void showWindow(const std::string& name) override { windows_.showWindow(name); }
+    bool setArmiesListUpload(bool) override { return false; }
+
+private:
+    menuui::WindowManager& windows_;
+};
 
 // Every other row is shaded.
 constexpr uint8_t kMultiplayerRowShade = 43;
@@ -121,6 +144,21 @@ MultiplayerController::MultiplayerController(engine::ui::Widget* root, const Col
         return;
     bound_ = true;
 
+    if (with_.starter && with_.armySession && with_.loadSavedGame) {
+        sessionWindows_ = std::make_unique<MultiplayerSessionWindows>(with_.windows);
+        menuui::WindowManager& windows = with_.windows;
+        net::Client& client = with_.client;
+        gameStarter_ = std::make_unique<net::NetworkGameStarter>(net::NetworkGameStarter::Collaborators {
+            with_.client, with_.session, *with_.armySession, *with_.starter, *sessionWindows_,
+            with_.loadSavedGame, [&windows, &client](const std::shared_ptr<net::Challenge>& challenge) {
+                // The briefing opens over the others; its play action starts the game.
+                windows.showWindow("scenario-briefing");
+                if (auto* briefing = windows.getWindowController<ScenarioBriefingController>("scenario-briefing")) {
+                    briefing->setChallenge(&client);
+                    briefing->showScenario(challenge->scenarioPath(), nullptr, 1, false);
+                }
+            } });
+    }
     with_.session.setStartNewGameCallback([this](const net::Challenge& challenge) { startGame(challenge); });
     with_.session.setContinueGameCallback(
         [this](const net::Challenge& challenge) { continueGame(challenge); });
@@ -256,6 +294,8 @@ void MultiplayerController::onClose()
         with_.session.setStartNewGameCallback({});
         with_.session.setContinueGameCallback({});
     }
+    if (gameStarter_)
+        gameStarter_->clearPendingView();
     cancelRefresh();
     alive_.reset();
     if (commandsAdded_)
@@ -320,7 +360,8 @@ void MultiplayerController::statusSelectionChanged(bool refetch)
 {
     if (!playButton_ || !challengeList_ || !challengeList_->isValid())
         return;
-    pendingView_.reset();
+    if (gameStarter_)
+        gameStarter_->clearPendingView();
     const int status = getSelectedStatus();
     if (status < 0 || status >= kStatusCount)
         return;
@@ -456,8 +497,11 @@ void MultiplayerController::fill(int status)
         showChallengeDetails(selected);
     }
     shownList_ = status;
-    if (status == MyTurn || status == OpponentsTurn)
-        pendingView_.reset();
+    // A view that waited for this re-list goes on, or the player is told why not.
+    if (gameStarter_ && status == OpponentsTurn)
+        gameStarter_->viewPending();
+    else if (gameStarter_ && status == MyTurn)
+        gameStarter_->clearPendingView();
     scheduleRefresh();
 }
 
@@ -605,7 +649,8 @@ void MultiplayerController::refresh()
 {
     if (!playButton_ || !challengeList_ || !challengeList_->isValid())
         return;
-    pendingView_.reset();
+    if (gameStarter_)
+        gameStarter_->clearPendingView();
     const int status = getSelectedStatus();
     if (status >= 0 && status < kStatusCount)
         listStage(status);
@@ -614,7 +659,8 @@ void MultiplayerController::refresh()
 void MultiplayerController::play()
 {
     cancelRefresh();
-    pendingView_.reset();
+    if (gameStarter_)
+        gameStarter_->clearPendingView();
     switch (getSelectedStatus()) {
     case OpenChallenges:
         accept();
@@ -670,20 +716,37 @@ void MultiplayerController::cancel()
 
 void MultiplayerController::playGame(int status)
 {
-    logger_log(2, "MultiplayerController: playing from '%s' is not available yet",
-        kMultiplayerStatuses[status].entry);
+    if (!gameStarter_) {
+        logger_log(2, "MultiplayerController: no game starter to play from '%s'", kMultiplayerStatuses[status].entry);
+        return;
+    }
+    t2d::utils::SelectableList* list = status == Results ? resultList_.get() : challengeList_.get();
+    const std::shared_ptr<net::Challenge> challenge
+        = list && list->isValid() ? challengeAt(status, list->getSelection()) : nullptr;
+    const net::NetworkGameStarter::View view = status == MyTurn ? net::NetworkGameStarter::View::MyTurn
+        : status == OpponentsTurn                                ? net::NetworkGameStarter::View::OpponentsTurn
+                                                                 : net::NetworkGameStarter::View::Results;
+    std::weak_ptr<int> alive = alive_;
+    gameStarter_->play(view, challenge, [this, alive] {
+        if (alive.lock())
+            listStage(OpponentsTurn);
+    });
 }
 
 void MultiplayerController::startGame(const net::Challenge& challenge)
 {
-    logger_log(
-        2, "MultiplayerController: starting challenge '%s' is not available yet", challenge.id().c_str());
+    if (gameStarter_)
+        gameStarter_->startGame(challenge);
+    else
+        logger_log(2, "MultiplayerController: no game starter for challenge '%s'", challenge.id().c_str());
 }
 
 void MultiplayerController::continueGame(const net::Challenge& challenge)
 {
-    logger_log(
-        2, "MultiplayerController: continuing challenge '%s' is not available yet", challenge.id().c_str());
+    if (gameStarter_)
+        gameStarter_->continueGame(challenge);
+    else
+        logger_log(2, "MultiplayerController: no game starter for challenge '%s'", challenge.id().c_str());
 }
 
 void MultiplayerController::challengeIssued()

@@ -10,6 +10,7 @@
 #include "wincontrollers/WindowController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,13 +37,20 @@ namespace menuui
 {
 class WindowManager;
 }
+namespace armies
+{
+class ArmySession;
+}
 namespace net
 {
 class Challenge;
 class Client;
 class LauncherHandler;
 class NetSession;
+class NetworkGameStarter;
 class PlayerList;
+class ScenarioStarter;
+class SessionWindows;
 } // namespace net
 namespace scripting
 {
@@ -94,6 +102,10 @@ public:
         const engine::SpriteFrameCache& spriteFrames;
         // The folder that holds "data/", with a closing slash; empty: the executable's folder.
         std::string dataRoot = {};
+        // What starts and continues the games; without all three the play action only logs.
+        net::ScenarioStarter* starter = nullptr;
+        armies::ArmySession* armySession = nullptr;
+        std::function<void(const std::string&, std::function<void(bool)>)> loadSavedGame = {};
     };
 
     MultiplayerController(engine::ui::Widget* root, const Collaborators& with);
@@ -130,9 +142,11 @@ public:
     // The multiplayer session's verdict on a log-in.
     void authenticated(bool success, const std::string& message, int32_t result);
 
-    // Starting and viewing network games; these only log until network play is built.
+    // The multiplayer session's start and continue callbacks (through the shared starter).
     void startGame(const net::Challenge& challenge);
     void continueGame(const net::Challenge& challenge);
+    // Null when the window was built without a scenario starter.
+    net::NetworkGameStarter* getGameStarter() const { return gameStarter_.get(); }
 
     // The label under a challenge row's date: "%H:%M" today, "%b %-d" within the year, else "%b %Y".
     static std::string lastUpdateLabel(int64_t lastUpdate, int64_t now);
@@ -196,7 +210,6 @@ private:
     int shownList_ = OpenChallenges;
     // Shared records of the challenge cache: log-out empties the cache, and these stay whole.
     std::shared_ptr<net::Challenge> shownChallenge_;
-    std::shared_ptr<net::Challenge> pendingView_;
     uint32_t refreshTimerId_;
     float spinnerTime_ = 0;
 
@@ -205,6 +218,8 @@ private:
     std::unique_ptr<t2d::utils::SelectableList> resultList_;
     std::unique_ptr<IssueChallengeView> issueView_;
     std::unique_ptr<AnimatedSprite> spinner_;
+    std::unique_ptr<net::SessionWindows> sessionWindows_;
+    std::unique_ptr<net::NetworkGameStarter> gameStarter_;
     // Replies and timers that come after the window is gone find it expired.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -424,7 +424,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                 MultiplayerController::Collaborators { with_->commands, with_->windows, *with_->client,
                     with_->config, mod_, *with_->players, with_->sideSpecs, with_->timer,
                     *with_->frameAnimations, *with_->netSession, with_->launcher, with_->files,
-                    with_->frames.getSpriteFrameCache(), with_->dataRoot });
+                    with_->frames.getSpriteFrameCache(), with_->dataRoot, &with_->session, &with_->armySession,
+                    with_->loadSavedGame });
         break;
     default:
         break;

@@ -11,10 +11,13 @@
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/Math.h"
+#include "net/Challenge.h"
+#include "net/Client.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "staticmodel/HexGeometry.h"
 #include "support/LogCapture.h"
+#include "systems/ReplaySystem.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,28 @@ TEST_F(AIPlayerTurnTest, NothingOfferedWhileAnActionRunsIsTriedAgainLater)
     counter().activeEntities.clear();
     steps(32);
     EXPECT_EQ(typeOf(kCounter), OrderType::EndTurn);
+}
+
+TEST_F(AIPlayerTurnTest, WhileANetworkGameCatchesUpTheSideDecidesNothingAndKeepsItsTurn)
+{
+    // Replay mode 1 refuses every order: the side waits instead of counting refusals
+    // and giving its turn away, and plays once the game has caught up.
+    gameClock = 5000;
+    ai::AIPlayer& player = makeAI();
+    player.scenarioLoaded();
+    gameClock = 7000;
+    graph.client.setCurrentChallenge(std::make_shared<net::Challenge>());
+    graph.replaySystem.setCaughtUp(false);
+    ASSERT_EQ(graph.replaySystem.getReplayMode(), 1);
+    testsupport::LogCapture log;
+    steps(1 + 32 * 6);
+    EXPECT_EQ(orderOf(kCounter), nullptr);
+    EXPECT_FALSE(log.contains("no order accepted"));
+    EXPECT_NE(player.getPendingTimer(), scripting::Timer::kNoTimer);
+    graph.replaySystem.setCaughtUp(true);
+    steps(32);
+    EXPECT_EQ(typeOf(kCounter), OrderType::EndTurn);
+    graph.client.setCurrentChallenge(nullptr);
 }
 
 TEST_F(AIPlayerTurnTest, AfterTheGameNothingIsTriedAgain)

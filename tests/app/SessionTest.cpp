@@ -451,15 +451,26 @@ TEST(Session, ANetworkTurnIsWrittenPackedAndSentUnderItsName)
         std::string text;
         EXPECT_TRUE(state::readSavedGame(savedGamePath("out-abc-12.bin"), text)) << c.name;
 
-        // Only the server's acceptance for this game sets the flag.
+        // Only the server's acceptance for this game sets the flag; an upload while the local
+        // side still phases (the first state of a game the server had none of) ends no turn.
         EXPECT_FALSE(h.session.isTurnSent());
         h.session.onTurnSent("another");
         EXPECT_FALSE(h.session.isTurnSent()) << c.name;
         h.sample.headless.scheduler().update(0.0f);
-        EXPECT_TRUE(h.session.isTurnSent()) << c.name;
-        EXPECT_EQ(h.ui.getCalls().back(),
-            c.stage == components::TurnCounterStage::Over ? "InGameUI::turnSent 1" : "InGameUI::turnSent 0")
-            << c.name;
+        const bool over = c.stage == components::TurnCounterStage::Over;
+        EXPECT_EQ(h.session.isTurnSent(), over) << c.name;
+        if (over) {
+            EXPECT_EQ(h.ui.getCalls().back(), "InGameUI::turnSent 1") << c.name;
+        } else {
+            EXPECT_NE(h.ui.getCalls().back(), "InGameUI::turnSent 0") << c.name;
+        }
+        if (!over) {
+            // Once the turn has passed to the opponent, the same acceptance ends the local turn.
+            h.turnCounter().phasingSide = 1;
+            h.session.onTurnSent("abc");
+            EXPECT_TRUE(h.session.isTurnSent()) << c.name;
+            EXPECT_EQ(h.ui.getCalls().back(), "InGameUI::turnSent 0") << c.name;
+        }
         h.session.closeGame();
         EXPECT_FALSE(h.session.isTurnSent()) << c.name;
         EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "multiplayer" }) << c.name;

@@ -8,7 +8,7 @@ JSON POST calls (every challenge call answers 13 for an unknown "SessionID"):
                                   challenge, 4: no open slot)
   /api/GameChallenge/initialise   23 for a force-builder challenge until both forces are in, 6 for
                                   a caller who is not the phasing participant while there is no
-                                  state, else 0 (the challenge then has a state)
+                                  state, else 0 (the game state comes with the first turn upload)
   /api/GameChallenge/cancel       removes the challenge (1: no such challenge)
   /api/GameChallenge/updateversion  20 when the challenge is on that version already, else the
                                   challenge takes the version and forgets its old state
@@ -130,7 +130,7 @@ def initialise(state, request, user):
             return {"result": 23}
     if challenge.get("gameStateId", -1) == -1 and _slot_of(challenge, user) != challenge.get("phasingSideIndex"):
         return {"result": 6}
-    challenge["gameStateId"] = 1
+    challenge["initialised"] = True
     return {"result": 0}
 
 

@@ -14,13 +14,15 @@ challenge is one seeded with /_test/game (1 when unknown, 5 when its stage is 2)
                                     by /_test/steps) is newer than the caller's
   POST /api/GameChallenge/upload    multipart "File" and the turn fields: the current state becomes
                                     the old one; step, phasing slot, turn, winner, draw and stage
-                                    (2 with a winner or a draw, else 1) come from the fields
+                                    (2 with a winner or a draw, else 1) come from the fields, and
+                                    the challenge gets a new "gameStateId" (and "oldGameStateId")
   GET  /api/GameChallenge/download/<session>/<challenge>/<step>/<old step>
                                     the current state, or the old one for step -1; 404 without one
   POST /api/GameChallenge/uploadresync  multipart "File", "SessionID", "ChallengeID", "StepIndex":
                                     the state is held for that step
   GET  /api/GameChallenge/downloadresync/<session>/<challenge>/<step>
-                                    the held state; else 25 with the current state's step when the
+                                    the held state (the current state for its own step); else 25
+                                    with the current state's step when the
                                     other participant uploaded a current state, else 24 (and the
                                     other participant's next send is asked for the step)
 
@@ -29,6 +31,9 @@ Control:
                    so it may be no Base64), "version": "x.y.z", "resyncStep": n (asked with the
                    next send reply), "resyncStates": {"step": Base64}, "current": {"step", "data"
                    (Base64), "by"}}; answers {"result": 0}
+  /_test/checkshape {"doubled": bool, "reversed": bool, "corruptStep": n}: every later check reply
+                   holds each step twice and/or runs backwards; the step corruptStep's hash (the
+                   first 8 bytes of its message) is corrupted in the next reply that holds it, once
   /_test/stepstate {"challenge": id}: {"steps": {"index": Base64}, "turn": the last upload's fields,
                    "current": {"step", "size", "sha256"}, "old": {...}, "resync": {"step": size},
                    "sessions": [ids]}
@@ -45,6 +50,8 @@ def reset(state):
     # challenge id -> {"steps": {index: Base64 text}, "version": tuple or None, "resyncAsk": step or
     # None, "resync": {step: bytes}, "current": {...} or None, "old": {...} or None, "turn": {...}}
     state.step_games = {}
+    state.check_shape = {"doubled": False, "reversed": False, "corruptStep": None}
+    state.next_state_id = 1
 
 
 def _game(state, challenge):
@@ -149,8 +156,22 @@ def _check(state, method, rest, body):
         first = int(first)
     except ValueError:
         return 200, {"result": 19}
-    return 200, [{"stepIndex": index, "content": text}
-                 for index, text in sorted(game["steps"].items()) if index >= first]
+    reply = [{"stepIndex": index, "content": text}
+             for index, text in sorted(game["steps"].items()) if index >= first]
+    shape = state.check_shape
+    corrupt = shape.get("corruptStep")
+    for entry in reply:
+        if entry["stepIndex"] == corrupt:
+            message = bytearray(base64.b64decode(entry["content"]))
+            if len(message) >= 8:
+                message[0] ^= 0xFF
+            entry["content"] = base64.b64encode(bytes(message)).decode()
+            shape["corruptStep"] = None
+    if shape.get("doubled"):
+        reply = [entry for entry in reply for _ in (0, 1)]
+    if shape.get("reversed"):
+        reply.reverse()
+    return 200, reply
 
 
 def _upload(state, method, rest, body):
@@ -180,6 +201,11 @@ def _upload(state, method, rest, body):
     challenge["draw"] = draw
     challenge["stage"] = 2 if winner >= 0 or draw else 1
     challenge["gameStateStepIndex"] = step
+    if "gameStateId" in challenge and challenge["gameStateId"] != -1:
+        challenge["oldGameStateId"] = challenge["gameStateId"]
+    challenge["gameStateId"] = state.next_state_id
+    state.next_state_id += 1
+    game["uploads"] = game.get("uploads", 0) + 1
     if game["old"] is not None:
         challenge["oldGameStateStepIndex"] = game["old"]["step"]
     return 200, {"result": 0}
@@ -232,6 +258,9 @@ def _download_resync(state, method, rest, body):
     if step in game["resync"]:
         return 200, game["resync"][step]
     current = game["current"]
+    # The current state is the one held for its own step.
+    if current is not None and current["step"] == step:
+        return 200, current["data"]
     if current is not None and current.get("by") != _user(state, session):
         return 200, {"result": 25, "suggestedStepIndex": current["step"]}
     game["resyncAsk"] = step
@@ -256,6 +285,15 @@ def _control_steps(state, request):
     return {"result": 0}
 
 
+def _control_check_shape(state, request):
+    for key in ("doubled", "reversed"):
+        if key in request:
+            state.check_shape[key] = bool(request[key])
+    if "corruptStep" in request:
+        state.check_shape["corruptStep"] = int(request["corruptStep"])
+    return {"result": 0}
+
+
 def _summary(data):
     return {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
 
@@ -264,7 +302,7 @@ def _control_state(state, request):
     game = _game(state, str(request.get("challenge", "")))
     reply = {"result": 0, "steps": {str(k): v for k, v in sorted(game["steps"].items())},
              "turn": game["turn"], "resync": {str(k): len(v) for k, v in sorted(game["resync"].items())},
-             "sessions": sorted(state.sessions)}
+             "sessions": sorted(state.sessions), "uploads": game.get("uploads", 0)}
     for key in ("current", "old"):
         held = game[key]
         reply[key] = None if held is None else dict(_summary(held["data"]), step=held["step"])
@@ -282,4 +320,5 @@ PATH_CALLS = [
 CONTROL = {
     "/_test/steps": _control_steps,
     "/_test/stepstate": _control_state,
+    "/_test/checkshape": _control_check_shape,
 }

@@ -28,7 +28,8 @@ The control path "_test/" (POST a JSON object, GET for counters):
   /_test/fault     {"path": "/p", "count": n, and any of: "status": s, "body": "empty" |
                    "garbage" | text, "delay": seconds, "drop": true, "redirect": "url",
                    "headerBytes": n (a filler header of n bytes)}: the next n requests
-                   of the path get the fault
+                   of the path get the fault; with "prefix": true every path under "/p" counts,
+                   with "every": n every n-th request gets it until the next reset
 
 More calls live in the modules "calls_*.py" beside this file, each documenting its own paths;
 every such module is loaded at start and may define:
@@ -175,12 +176,22 @@ class State:
 
     def take_fault(self, path):
         with self.lock:
-            fault = self.faults.get(path)
+            key = path if path in self.faults else None
+            if key is None:
+                for target, fault in sorted(self.faults.items()):
+                    if fault.get("prefix") and path.startswith(target):
+                        key = target
+                        break
+            fault = self.faults.get(key) if key is not None else None
             if not fault:
                 return None
+            every = int(fault.get("every", 0))
+            if every > 0:
+                fault["seen"] = fault.get("seen", 0) + 1
+                return fault if fault["seen"] % every == 0 else None
             fault["count"] -= 1
             if fault["count"] <= 0:
-                del self.faults[path]
+                del self.faults[key]
             return fault
 
 
