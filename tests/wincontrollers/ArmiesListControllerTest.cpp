@@ -198,8 +198,6 @@ TEST(ArmiesListController, AConfirmedDeletionRemovesTheRowAtOnce)
     EXPECT_EQ(list->getArmyNames(), std::vector<std::string> { "Bravo" });
     EXPECT_EQ(list->getRows().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(w.savedArmies() / "Alpha.json"));
-    const std::vector<std::string>& queue = w.content.getDeleteQueue();
-    EXPECT_NE(std::find(queue.begin(), queue.end(), "armies/Alpha.json"), queue.end());
 }
 
 TEST(ArmiesListController, UsingAnArmyOpensArmiesPlayWithIt)

@@ -51,14 +51,15 @@ struct ArmyWindows {
         , content(catalogue ? *catalogue->playerContent : sample.graph.playerContent)
     {
         std::filesystem::create_directories(home.path() / "tessel");
-        if (!catalogue)
-            sample.graph.playerContent.setUserName("tester");
+        // The player's folder in this test's home.
+        content.setUserName("tester");
         rig.app.getView()->setDesignResolutionSize(1280, 800, engine::ResolutionPolicy::ShowAll);
         wincontrollers::WindowControllerFactory::Collaborators with = rig.rigCollaborators();
         with.client = &client;
         with.netSession = &parts.session;
         with.armySpecs = &specs;
         with.playerContent = &content;
+        with.armyBuilderScenarios = &sample.graph.armyBuilderScenarios;
         factory = std::make_unique<wincontrollers::WindowControllerFactory>(sample.mod, with);
         rig.windows.setWindowControllerFactory(*factory);
         wincontrollers::MessageController::setWindowManager(rig.windows);
