@@ -79,8 +79,8 @@ bool writeSymbolSheets(const std::string& resolutionFolder, int scale);
 const std::vector<std::string>& symbolKinds();
 // The HUD's sheets: "core-ingame/core-ingame" (panels, buttons, the action-point icons "ap" and
 // "ap-silver", the objective states "objective-blank", "-attained", "-failed" and "-info", the
-// victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue and red, and for green, grey,
-// purple and yellow the army windows show), "core-ingame-la8" (the
+// victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue and red, and for grey, purple
+// and yellow the army windows show), "core-ingame-la8" (the
 // selection ring) and "core-ingame-la8-ui-ax" (the meters).
 bool writeHudSheets(const std::string& resolutionFolder, int scale);
 // The HUD buttons' pictures of "core-ingame" (names without the folder): the weapon buttons
