@@ -453,7 +453,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             &startup.application.getBackend(), &sim.client, g.netSession.get(), g.passwordStore.get(),
             &sim.scriptMethodFactory, &sim.frameAnimations, &sim.playerList,
             [&sim](const std::string& name) { return sim.session.save(name); }, &sim.combatInfo,
-            &sim.entityInfo });
+            &sim.entityInfo, &sim.armySpecList, &sim.playerContent });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
     g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,
         sim.replaySystem, sim.gameLog, sim.files(), g.achievementManager.get(), g.resourceManager.get() });

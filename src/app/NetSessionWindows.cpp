@@ -2,6 +2,7 @@
 
 #include "menuui/WindowManager.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/ArmiesListController.h"
 #include "wincontrollers/MessageController.h"
 
 namespace app
@@ -37,10 +38,13 @@ void NetSessionWindows::showWindow(const std::string& name)
 
 bool NetSessionWindows::setArmiesListUpload(bool upload)
 {
-    // The armies list has no controller of its own yet that could take the flag.
-    logger_log(
-        3, "NetSessionWindows: the armies list cannot take the upload flag (%s)", upload ? "on" : "off");
-    return false;
+    auto* list = windows_.getWindowController<wincontrollers::ArmiesListController>("armies-list");
+    if (!list) {
+        logger_log(3, "NetSessionWindows: no armies list to take the upload flag (%s)", upload ? "on" : "off");
+        return false;
+    }
+    list->setUploadToChallenge(upload);
+    return true;
 }
 
 } // namespace app

@@ -348,6 +348,11 @@ void Mod::readArmyKeys(const rapidjson::Value& document)
         rules_.maxArmySize = rules_.minArmySize;
     }
     rules_.armySizeIncrement = getJsonInt(document, "armySizeIncrement", rules_.armySizeIncrement);
+    // The army windows step from the smallest size to the largest by it and divide by it.
+    if (rules_.armySizeIncrement < 1) {
+        logger_log(3, "armySizeIncrement = %d is not positive; using 1", rules_.armySizeIncrement);
+        rules_.armySizeIncrement = 1;
+    }
     rules_.defaultArmySize = getJsonInt(document, "defaultArmySize", rules_.defaultArmySize);
     rules_.maxMergeHPInfantry = getJsonInt(document, "maxMergeHPInfantry", 0);
     rules_.maxMergeHPCavalry = getJsonInt(document, "maxMergeHPCavalry", 0);

@@ -1,14 +1,18 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "art/Frames.h"
+#include "net/NetSession.h"
 #include "engine/backend/Backend.h"
 #include "gameui/HelpUnitImages.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayController.h"
 #include "wincontrollers/CampaignMenuController.h"
 #include "wincontrollers/CampaignSelectionMapController.h"
 #include "wincontrollers/CampaignVictoryController.h"
 #include "wincontrollers/ChangeLogController.h"
+#include "wincontrollers/ChooseAIArmyController.h"
 #include "wincontrollers/ChooseArmyBuilderScenarioController.h"
 #include "wincontrollers/ChooseCampaignController.h"
 #include "wincontrollers/ChooseDifficultyController.h"
@@ -17,6 +21,7 @@
 #include "wincontrollers/ChooseScenarioController.h"
 #include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/DocumentationController.h"
+#include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/HowToController.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/LoadGameController.h"
@@ -25,6 +30,7 @@
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/NewArmyController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/SaveGameController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
@@ -426,6 +432,41 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
                     *with_->frameAnimations, *with_->netSession, with_->launcher, with_->files,
                     with_->frames.getSpriteFrameCache(), with_->dataRoot, &with_->session, &with_->armySession,
                     with_->loadSavedGame });
+        break;
+    case Class::NewArmy:
+        if (with_ && with_->armySpecs) {
+            const net::NetSession* session = with_->netSession;
+            controller = std::make_unique<NewArmyController>(root, with_->commands, *with_->armySpecs,
+                with_->windows, mod_, [session] {
+                    return session ? session->getForceBuilderRestrictions() : armies::ForceBuilderRestrictions {};
+                });
+        }
+        break;
+    case Class::EditArmy:
+        if (with_ && with_->armySpecs && with_->playerContent)
+            controller = std::make_unique<EditArmyController>(root, with_->commands, with_->blueprints,
+                with_->frames, *with_->armySpecs, with_->windows, *with_->playerContent, mod_);
+        break;
+    case Class::ArmiesList:
+        if (with_ && with_->armySpecs && with_->playerContent && with_->client && with_->netSession)
+            controller = std::make_unique<ArmiesListController>(root,
+                ArmiesListController::Collaborators { with_->commands, with_->windows, *with_->armySpecs, mod_,
+                    *with_->playerContent, *with_->client, *with_->netSession, with_->launcher,
+                    with_->frames.getSpriteFrameCache() },
+                with_->netSession->getForceBuilderRestrictions());
+        break;
+    case Class::ArmiesPlay:
+        if (with_ && with_->armySpecs && with_->playerContent && with_->client && with_->netSession)
+            controller = std::make_unique<ArmiesPlayController>(root,
+                ArmiesPlayController::Collaborators { with_->commands, with_->windows, *with_->armySpecs, mod_,
+                    *with_->playerContent, *with_->netSession, with_->launcher,
+                    with_->frames.getSpriteFrameCache() },
+                *with_->client);
+        break;
+    case Class::ChooseAIArmy:
+        if (with_ && with_->armySpecs)
+            controller = std::make_unique<ChooseAIArmyController>(
+                root, *with_->armySpecs, with_->windows, mod_, with_->commands, with_->launcher);
         break;
     default:
         break;

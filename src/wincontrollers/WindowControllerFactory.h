@@ -16,6 +16,7 @@ namespace armies
 {
 class ArmyBuilderScenarioList;
 class ArmySession;
+class ArmySpecList;
 class FixedArmies;
 } // namespace armies
 namespace art
@@ -66,6 +67,7 @@ namespace net
 class Client;
 class LauncherHandler;
 class NetSession;
+class PlayerContent;
 class PlayerList;
 class ScenarioStarter;
 } // namespace net
@@ -241,6 +243,11 @@ public:
         // The unit window's rule queries; without them that window is standard.
         const logic::CombatInfo* combatInfo = nullptr;
         const logic::EntityInfo* entityInfo = nullptr;
+        // The force builder's army specifications and the player's folder of saved armies;
+        // without them the army windows are standard. The armies list and play windows
+        // also need the server client and the multiplayer session above.
+        armies::ArmySpecList* armySpecs = nullptr;
+        net::PlayerContent* playerContent = nullptr;
     };
 
     // What the objectives window and the score screens work with beside the collaborators.

@@ -22,6 +22,8 @@ struct HudSide {
     Rgba colour;
 };
 constexpr HudSide kHudSides[] = { { "blue", { 60, 90, 200, 255 } }, { "red", { 190, 50, 40, 255 } } };
+constexpr HudSide kArmyOnlySides[]
+    = { { "grey", { 120, 120, 124, 255 } }, { "purple", { 120, 60, 150, 255 } }, { "yellow", { 210, 180, 40, 255 } } };
 
 // An action-point icon, 20 x 20: a coin of the metal's colour with a darker rim and a star.
 engine::Image hudActionPoint(int scale, Rgba metal, Rgba rim)
@@ -282,6 +284,10 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
             add(fmt::format("vp-5-{}-{}.png", side.code, points), hudTrack(scale, 5, points, side.colour));
         add(fmt::format("flag-{}.png", side.code), hudFlag(scale, side.colour));
     }
+    // The other sample sides' flags, for the army windows; "green" and "french" keep none
+    // and show their fallback side's.
+    for (const HudSide& side : kArmyOnlySides)
+        add(fmt::format("flag-{}.png", side.code), hudFlag(scale, side.colour));
     std::vector<std::pair<std::string, engine::Image>> buttons;
     addHudButtonPictures(scale, buttons);
     addStackButtonPictures(scale, buttons);

@@ -265,7 +265,15 @@ bool writeWidgetSheet(const std::string& resolutionFolder, int scale)
     for (int i = 0; i < 8; ++i)
         add(fmt::format("frame{}.png", i).c_str(),
             framePiece(scale, pieces[i].top, pieces[i].bottom, pieces[i].left, pieces[i].right));
-    return writer.write(folder, sheet);
+    // The army editor's separator lines are image files of their own: a line is stretched
+    // by its texture rectangle, which a sheet frame cannot be.
+    const auto line = [&](Rgba colour) {
+        Canvas canvas(4 * scale, 2 * scale);
+        canvas.fillPolygon({ { 0, 0 }, { 4 * s, 0 }, { 4 * s, 2 * s }, { 0, 2 * s } }, colour);
+        return canvas.toImage();
+    };
+    return writer.write(folder, sheet) && line(Rgba { 200, 170, 110, 255 }).saveToPNG(folder + "army-line.png")
+        && line(Rgba { 130, 150, 180, 255 }).saveToPNG(folder + "army-line-secondary.png");
 }
 
 bool writeBusySheet(const std::string& resolutionFolder, int scale)

@@ -34,7 +34,8 @@ bool writeEffectSheets(const std::string& resolutionFolder, int scale);
 bool writeDefaultButtons(const std::string& resolutionFolder, int scale);
 // "ui-sample/ui-sample": the pictures of the sample windows and the widget tests:
 // button states, a panel, a row highlight, check box and slider parts, and the eight
-// pieces of a frame ("frame0.png" .. "frame7.png", corners 8 x 8).
+// pieces of a frame ("frame0.png" .. "frame7.png", corners 8 x 8); beside the sheet the
+// army editor's line files "ui-sample/army-line.png" and "army-line-secondary.png".
 bool writeWidgetSheet(const std::string& resolutionFolder, int scale);
 // "busy/busy": the four frames of the busy spinner, the animation "busy/".
 bool writeBusySheet(const std::string& resolutionFolder, int scale);
@@ -79,7 +80,8 @@ bool writeSymbolSheets(const std::string& resolutionFolder, int scale);
 const std::vector<std::string>& symbolKinds();
 // The HUD's sheets: "core-ingame/core-ingame" (panels, buttons, the action-point icons "ap" and
 // "ap-silver", the objective states "objective-blank", "-attained", "-failed" and "-info", the
-// victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue and red), "core-ingame-la8" (the
+// victory-point tracks "vp-5-<side>-<0..5>" and flags "flag-<side>" for blue and red, and for grey, purple
+// and yellow the army windows show), "core-ingame-la8" (the
 // selection ring) and "core-ingame-la8-ui-ax" (the meters).
 bool writeHudSheets(const std::string& resolutionFolder, int scale);
 // The HUD buttons' pictures of "core-ingame" (names without the folder): the weapon buttons

@@ -95,6 +95,7 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             "hd/symbol-units-0-25/symbol-units-0-25.png", "hd/symbol-units-0-5/symbol-units-0-5.plist",
             "hd/symbol-units-0-5/symbol-units-0-5.png", "hd/symbol-units/symbol-units.plist",
             "hd/symbol-units/symbol-units.png", "hd/tank/tank_move-0.plist", "hd/tank/tank_move-0.png",
+            "hd/ui-sample/army-line-secondary.png", "hd/ui-sample/army-line.png",
             "hd/ui-sample/ui-sample.plist", "hd/ui-sample/ui-sample.png", "sd/Default/Button_Disable.png",
             "sd/Default/Button_Normal.png", "sd/Default/Button_Press.png",
             "sd/campaign-selection-alpha/campaign-selection-alpha.plist",
@@ -129,6 +130,7 @@ TEST(Artgen, WritesTheSameSheetsEveryRun)
             "sd/symbol-units-0-25/symbol-units-0-25.png", "sd/symbol-units-0-5/symbol-units-0-5.plist",
             "sd/symbol-units-0-5/symbol-units-0-5.png", "sd/symbol-units/symbol-units.plist",
             "sd/symbol-units/symbol-units.png", "sd/tank/tank_move-0.plist", "sd/tank/tank_move-0.png",
+            "sd/ui-sample/army-line-secondary.png", "sd/ui-sample/army-line.png",
             "sd/ui-sample/ui-sample.plist", "sd/ui-sample/ui-sample.png" }));
     EXPECT_TRUE(first == second) << "byte for byte";
     EXPECT_NE(runArtgen(""), 0) << "no folder given";

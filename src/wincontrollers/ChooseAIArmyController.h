@@ -1,0 +1,137 @@
+// The "choose-ai-army" window: the army specification a computer side fields in a
+// force-builder game, picked by era, nation of that era, points size and specification.
+// Opened from the armies play window with the player's army, one pick completes the pair
+// and opens the scenario choice; opened empty (a game between two computer sides), it
+// asks for a first and then a second computer army at the first one's points. Made by
+// the window controller factory, which fills it empty until it is given choices.
+#pragma once
+
+#include "armies/ForceBuilderRestrictions.h"
+#include "armies/PlayerChoice.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "wincontrollers/WindowController.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace armies
+{
+class ArmySpec;
+class ArmySpecList;
+} // namespace armies
+namespace engine::ui
+{
+class Button;
+class ImageView;
+class ScrollView;
+class Text;
+} // namespace engine::ui
+namespace menuui
+{
+class WindowManager;
+}
+namespace net
+{
+class LauncherHandler;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace staticmodel
+{
+class Mod;
+class SideSpec;
+} // namespace staticmodel
+namespace t2d::utils
+{
+class SelectableList;
+}
+
+namespace wincontrollers
+{
+
+class ChooseAIArmyController : public WindowController
+{
+public:
+    ChooseAIArmyController(engine::ui::Widget* root, armies::ArmySpecList& specs, menuui::WindowManager& windows,
+        const staticmodel::Mod& mod, scripting::CommandManager& commands, net::LauncherHandler& launcher);
+    ~ChooseAIArmyController() override;
+
+    engine::ui::Widget* getRootNode() override { return root_.get(); }
+    void onClose() override { }
+    bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta) override;
+
+    // Fills the window for the choices made so far; restrictions: its era (empty: all)
+    // and maxPoints (below 1: the mod's sizes) are used.
+    void setPlayerChoices(
+        const std::vector<armies::PlayerChoice>& choices, const armies::ForceBuilderRestrictions& restrictions);
+    void updateNationList();
+    void updateSpecsList();
+    void backFromChooseAIArmy();
+
+    // Touch-end handlers of the entries, also what the tests drive.
+    void selectPoints(int index);
+    void selectEra(int index);
+    void selectNation(int index);
+    void pickSpec(int index);
+
+    const std::vector<armies::PlayerChoice>& getPlayerChoices() const { return playerChoices_; }
+    const std::vector<int>& getPointsValues() const { return pointsValues_; }
+    int getSelectedPoints() const { return selectedPoints_; }
+    const std::vector<std::string>& getEras() const { return eras_; }
+    int getSelectedEra() const { return selectedEra_; }
+    const std::vector<const staticmodel::SideSpec*>& getNations() const { return nations_; }
+    const staticmodel::SideSpec* getSelectedSide() const { return selectedSide_; }
+    const std::vector<const armies::ArmySpec*>& getSpecs() const { return specs_; }
+    std::vector<engine::ui::Widget*> getPointsEntries() const { return pointsEntries_; }
+    std::vector<engine::ui::Widget*> getEraEntries() const { return eraEntries_; }
+    std::vector<engine::ui::Button*> getSpecButtons() const;
+    bool isSecondForce() const { return secondForce_; }
+
+private:
+    std::vector<std::string> listedEras();
+
+    engine::RefPtr<engine::ui::Widget> root_;
+    armies::ArmySpecList& specList_;
+    menuui::WindowManager& windows_;
+    const staticmodel::Mod& mod_;
+    scripting::CommandManager& commands_;
+    net::LauncherHandler& launcher_;
+
+    std::map<std::string, std::vector<const staticmodel::SideSpec*>> sidesByEra_;
+    std::vector<armies::PlayerChoice> playerChoices_;
+    armies::ForceBuilderRestrictions restrictions_;
+    std::unique_ptr<t2d::utils::SelectableList> nationList_;
+    engine::ui::ScrollView* mainScrollView_ = nullptr;
+    engine::ui::ImageView* eraSelectedImage_ = nullptr;
+    engine::ui::ImageView* maxPointsSelectedImage_ = nullptr;
+    engine::ui::Text* titleLabel_ = nullptr;
+    engine::ui::ScrollView* pointsScrollView_ = nullptr;
+    engine::ui::ScrollView* eraScrollView_ = nullptr;
+    engine::ui::Text* maxPointsLabel_ = nullptr;
+    engine::ui::Text* eraLabel_ = nullptr;
+
+    std::vector<int> pointsValues_;
+    std::vector<engine::ui::Widget*> pointsEntries_;
+    std::vector<engine::RefPtr<engine::ui::Widget>> pointsClones_;
+    int selectedPoints_ = 0;
+    std::vector<std::string> eras_;
+    std::vector<engine::ui::Widget*> eraEntries_;
+    std::vector<engine::RefPtr<engine::ui::Widget>> eraClones_;
+    int selectedEra_ = 0;
+    std::vector<const staticmodel::SideSpec*> nations_;
+    const staticmodel::SideSpec* selectedSide_ = nullptr;
+    std::vector<const armies::ArmySpec*> specs_;
+    std::vector<engine::RefPtr<engine::ui::Button>> specButtons_;
+    bool buttonsStarted_ = false;
+    bool secondForce_ = false;
+    // The points the next pick takes once the first army fixed them.
+    int keptPoints_ = 0;
+    std::string savedTitle_;
+};
+
+} // namespace wincontrollers

@@ -1,0 +1,145 @@
+// The "new-army" window: the player picks an era, a nation of that era and a points
+// size, then one of the army specifications the era lists for that nation; the pick
+// opens "edit-army" on a new army of that specification under those points. The
+// armies list opens it and hands it the restrictions a force-builder challenge fixes.
+// Made by the window controller factory; set up once, right after it is shown.
+#pragma once
+
+#include "armies/ForceBuilderRestrictions.h"
+#include "engine/Ref.h"
+#include "engine/ui/Widget.h"
+#include "wincontrollers/WindowController.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace armies
+{
+class ArmySpec;
+class ArmySpecList;
+} // namespace armies
+namespace engine::ui
+{
+class Button;
+class ImageView;
+class ScrollView;
+class Text;
+} // namespace engine::ui
+namespace menuui
+{
+class WindowManager;
+}
+namespace scripting
+{
+class CommandManager;
+}
+namespace staticmodel
+{
+class Mod;
+class SideSpec;
+} // namespace staticmodel
+namespace t2d::utils
+{
+class SelectableList;
+}
+
+namespace wincontrollers
+{
+
+// The points sizes a window offers: maxPoints alone when it is 1 or more, else the mod's
+// sizes from the smallest to the largest in its steps. selected: the index of maxPoints,
+// else of the mod's default size, else 0.
+std::vector<int> armySizeChoices(const staticmodel::Mod& mod, int maxPoints, int& selected);
+
+// Entries of a vertical scroll view stacked one height apart from the top: the template
+// first, then clones of it added to the same view, each showing its text. The view's
+// inner height becomes at least the entries' height. Returns the entries in order.
+std::vector<engine::ui::Widget*> stackEntries(engine::ui::ScrollView* view, engine::ui::Widget* entryTemplate,
+    std::vector<engine::RefPtr<engine::ui::Widget>>& clones, const std::vector<std::string>& texts);
+// A touch end on the widget (made touchable) calls the handler.
+void callOnTouchEnd(engine::ui::Widget* widget, std::function<void()> handler);
+// The y that puts the node's box with its bottom at `bottom`.
+float yForBoxBottom(const engine::Node& node, float bottom);
+// Puts the highlight over the entry (in the entry's parent, behind it); hides it for none.
+void placeHighlight(engine::ui::Widget* highlight, engine::ui::Widget* entry);
+
+class NewArmyController : public WindowController
+{
+public:
+    // The multiplayer session's restrictions, taken when set-up gets none of its own.
+    using SessionRestrictions = std::function<armies::ForceBuilderRestrictions()>;
+
+    NewArmyController(engine::ui::Widget* root, scripting::CommandManager& commands, armies::ArmySpecList& specs,
+        menuui::WindowManager& windows, const staticmodel::Mod& mod, SessionRestrictions sessionRestrictions);
+    ~NewArmyController() override;
+
+    engine::ui::Widget* getRootNode() override { return root_.get(); }
+    void onClose() override { }
+    // The wheel goes to the first list under the pointer: the specifications, the sizes
+    // (while there is more than one), the eras, else the nations.
+    bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta) override;
+
+    // Fills the window once; a second call is reported and changes nothing.
+    void setup(const armies::ForceBuilderRestrictions& restrictions);
+    void updateNationList();
+    void updateSpecsList();
+
+    // Touch-end handlers of the entries, also what the tests drive.
+    void selectPoints(int index);
+    void selectEra(int index);
+    void selectNation(int index);
+    void pickSpec(int index);
+
+    const armies::ForceBuilderRestrictions& getRestrictions() const { return restrictions_; }
+    const std::vector<int>& getPointsValues() const { return pointsValues_; }
+    int getSelectedPoints() const { return selectedPoints_; }
+    const std::vector<std::string>& getEras() const { return eras_; }
+    int getSelectedEra() const { return selectedEra_; }
+    const std::vector<const staticmodel::SideSpec*>& getNations() const { return nations_; }
+    const staticmodel::SideSpec* getSelectedNation() const { return selectedNation_; }
+    const std::vector<const armies::ArmySpec*>& getSpecs() const { return specs_; }
+    // The specification buttons in use (the pool may hold more, hidden).
+    std::vector<engine::ui::Button*> getSpecButtons() const;
+    std::vector<engine::ui::Widget*> getPointsEntries() const { return pointsEntries_; }
+    std::vector<engine::ui::Widget*> getEraEntries() const { return eraEntries_; }
+    t2d::utils::SelectableList* getNationList() const { return nationList_.get(); }
+
+private:
+    engine::RefPtr<engine::ui::Widget> root_;
+    armies::ArmySpecList& specList_;
+    menuui::WindowManager& windows_;
+    const staticmodel::Mod& mod_;
+    SessionRestrictions sessionRestrictions_;
+
+    armies::ForceBuilderRestrictions restrictions_;
+    std::unique_ptr<t2d::utils::SelectableList> nationList_;
+    engine::ui::ImageView* eraSelectedImage_ = nullptr;
+    engine::ui::ImageView* maxPointsSelectedImage_ = nullptr;
+    engine::ui::ScrollView* mainScrollView_ = nullptr;
+    engine::ui::ScrollView* pointsScrollView_ = nullptr;
+    engine::ui::ScrollView* eraScrollView_ = nullptr;
+    engine::ui::Button* selectArmyButton_ = nullptr;
+    engine::ui::Text* maxPointsLabel_ = nullptr;
+    engine::ui::Text* eraLabel_ = nullptr;
+
+    std::map<std::string, std::vector<const staticmodel::SideSpec*>> sidesByEra_;
+    std::vector<int> pointsValues_;
+    std::vector<engine::ui::Widget*> pointsEntries_;
+    std::vector<engine::RefPtr<engine::ui::Widget>> pointsClones_;
+    int selectedPoints_ = -1;
+    std::vector<std::string> eras_;
+    std::vector<engine::ui::Widget*> eraEntries_;
+    std::vector<engine::RefPtr<engine::ui::Widget>> eraClones_;
+    int selectedEra_ = 0;
+    std::vector<const staticmodel::SideSpec*> nations_;
+    const staticmodel::SideSpec* selectedNation_ = nullptr;
+    std::vector<const armies::ArmySpec*> specs_;
+    // The template first; the ones beyond specs_ are hidden.
+    std::vector<engine::RefPtr<engine::ui::Button>> specButtons_;
+    bool firstButtonWired_ = false;
+};
+
+} // namespace wincontrollers
