@@ -20,7 +20,6 @@
 #include <iterator>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,15 +219,25 @@ protected:
         return found;
     }
 
-    // "<verb> turn <gt> side <ps> step <si> hash <h>" by step.
+    // "<verb> turn <gt> side <ps> step <si> hash <h>" by step; a line of another shape is skipped.
+    // Read word by word: g++ 12 warns inside <regex> under the sanitizers.
     static std::map<int, std::string> hashesByStep(const Client& client, const std::string& verb)
     {
-        const std::regex pattern("^" + verb + " turn \\d+ side \\d+ step (\\d+) hash ([0-9a-f]{16})$");
+        const auto isNumber = [](const std::string& word) {
+            return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+        };
         std::map<int, std::string> found;
-        std::smatch match;
-        for (const std::string& line : client.lines)
-            if (std::regex_match(line, match, pattern))
-                found[std::stoi(match[1])] = match[2];
+        for (const std::string& line : client.lines) {
+            std::istringstream words(line);
+            std::string v, turn, gt, side, ps, step, si, hash, h, extra;
+            if (!(words >> v >> turn >> gt >> side >> ps >> step >> si >> hash >> h) || (words >> extra))
+                continue;
+            if (v != verb || turn != "turn" || side != "side" || step != "step" || hash != "hash"
+                || !isNumber(gt) || !isNumber(ps) || !isNumber(si) || h.size() != 16
+                || h.find_first_not_of("0123456789abcdef") != std::string::npos)
+                continue;
+            found[std::stoi(si)] = h;
+        }
         return found;
     }
 
