@@ -17,6 +17,7 @@
 #include "state/SavedGameContainer.h"
 #include "support/JsonPatch.h"
 #include "support/LoopbackServer.h"
+#include "TwoClientRig.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +35,6 @@ namespace
 
 // Steps of one side's turn in crossroads (orders to its units, the end of the turn last).
 constexpr int kStepsPerTurn = 24;
-constexpr auto kFrame = std::chrono::microseconds(16667);
 
 testsupport::LoopbackServer& networkGameServer()
 {
@@ -68,46 +68,21 @@ bool crossroadsTurn(std::string& text, std::vector<uint8_t>& packed)
     return state::packSavedGame(text, packed);
 }
 
-class NetworkGameRig
+class NetworkGameRig : public benchsupport::TwoClientRig
 {
 public:
     explicit NetworkGameRig(testsupport::LoopbackServer& server)
-        : server_(server)
+        : TwoClientRig(server, networkGameSample(), Pacing::RealTime)
     {
-        http_.setCaBundlePath(server.caPath());
-        app::SimulationObjects& g = networkGameSample().objects();
-        for (auto* client : { &ann_, &bob_ })
-            *client = std::make_unique<net::Client>(g.commandManager, networkGameSample().settings(),
-                g.challengeCache, g.blueprintManager, g.mod.getCampaignList(), g.mod.getMultiplayerProduct(),
-                g.mod.getMultiplayerVersion(), g.timer, g.playerList, http_, server.url("/api/"));
-        version_ = g.mod.getMultiplayerVersion().toString();
-    }
-    ~NetworkGameRig()
-    {
-        ann_->logOut();
-        bob_->logOut();
     }
 
+    // Both clients on challenge "c1": bob downloads what ann hands over.
     bool ready()
     {
-        server_.reset();
-        if (server_
-                .control("/_test/game",
-                    R"({"users":[{"userName":"ann","password":"a"},{"userName":"bob","password":"b"}],)"
-                    R"("versions":[")"
-                        + version_
-                        + R"("],"challenges":[{"id":"c1",)"
-                          R"("scenarioPath":"scenarios/crossroads/state.json","sideCount":2,"stage":1,)"
-                          R"("challengerSideIndex":0,"phasingSideIndex":0,)"
-                          R"("participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":"bob"}]}]})")
-                .first
-            != 200)
+        if (!TwoClientRig::ready())
             return false;
-        if (!logIn(*ann_, "ann", "a") || !logIn(*bob_, "bob", "b"))
-            return false;
-        ann_->setCurrentChallenge(ann_->findChallenge("c1"));
         bob_->setCurrentChallenge(bob_->findChallenge("c1"));
-        return ann_->getCurrentChallenge() && bob_->getCurrentChallenge();
+        return bob_->getCurrentChallenge() != nullptr;
     }
 
     // One handed-over turn from step first on; false when any part failed.
@@ -120,7 +95,7 @@ public:
         int32_t sent = -1;
         ann_->sendTurn("out-c1-turn.bin", "c1", 1, 2, -1, false, first + kStepsPerTurn - 1, { 0.0f, 0.0f },
             { false, false }, [&](int32_t result, const std::string&) { sent = result; });
-        if (!frames([&] { return sent != -1; }) || sent != 0)
+        if (!pump([&] { return sent != -1; }) || sent != 0)
             return false;
         // bob's replay polls for the steps and, with the turn on the server, takes its state.
         setenv("XDG_DATA_HOME", libraryB.c_str(), 1);
@@ -139,7 +114,7 @@ public:
                 arrived = true;
             },
             0);
-        if (!frames([&] { return polled && arrived; }) || name.empty()
+        if (!pump([&] { return polled && arrived; }) || name.empty()
             || steps.size() != static_cast<size_t>(kStepsPerTurn))
             return false;
         app::HeadlessSimulation& sample = networkGameSample();
@@ -154,41 +129,6 @@ public:
         sample.unload();
         return true;
     }
-
-private:
-    bool logIn(net::Client& client, const std::string& user, const std::string& password)
-    {
-        bool done = false;
-        bool ok = false;
-        client.logIn(user, password, "", t2d::utils::VersionNumber(version_), "",
-            [&](bool success, bool, const std::string&, int32_t) {
-                done = true;
-                ok = success;
-            });
-        return frames([&] { return done; }) && ok;
-    }
-    // Frames at 60 a second until done: replies are delivered and the clients' frame timers run.
-    bool frames(const std::function<bool()>& done)
-    {
-        auto next = std::chrono::steady_clock::now();
-        const auto deadline = next + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            scheduler_.update(0.0f);
-            networkGameSample().objects().timer.tickFrame();
-            next += kFrame;
-            std::this_thread::sleep_until(next);
-        }
-        return true;
-    }
-
-    testsupport::LoopbackServer& server_;
-    engine::Scheduler scheduler_;
-    wrappers::WHttpClient http_ { scheduler_, std::make_unique<wrappers::CurlTransport>() };
-    std::unique_ptr<net::Client> ann_;
-    std::unique_ptr<net::Client> bob_;
-    std::string version_;
 };
 
 void NetworkGameTurn(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "state/SavedGameContainer.h"
 #include "support/JsonPatch.h"
 #include "support/LoopbackServer.h"
+#include "TwoClientRig.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -79,45 +80,12 @@ std::vector<uint8_t> turnTransferState(bool nearLimit, size_t& textSize)
     return packed;
 }
 
-class TurnTransferRig
+class TurnTransferRig : public benchsupport::TwoClientRig
 {
 public:
     explicit TurnTransferRig(testsupport::LoopbackServer& server)
-        : server_(server)
+        : TwoClientRig(server, turnTransferSample(), Pacing::Spin)
     {
-        http_.setCaBundlePath(server.caPath());
-        app::SimulationObjects& g = turnTransferSample().objects();
-        for (auto* client : { &ann_, &bob_ })
-            *client = std::make_unique<net::Client>(g.commandManager, turnTransferSample().settings(),
-                g.challengeCache, g.blueprintManager, g.mod.getCampaignList(), g.mod.getMultiplayerProduct(),
-                g.mod.getMultiplayerVersion(), g.timer, g.playerList, http_, server.url("/api/"));
-        version_ = g.mod.getMultiplayerVersion().toString();
-    }
-    ~TurnTransferRig()
-    {
-        ann_->logOut();
-        bob_->logOut();
-    }
-
-    bool ready()
-    {
-        server_.reset();
-        if (server_
-                .control("/_test/game",
-                    R"({"users":[{"userName":"ann","password":"a"},{"userName":"bob","password":"b"}],)"
-                    R"("versions":[")"
-                        + version_
-                        + R"("],"challenges":[{"id":"c1",)"
-                          R"("scenarioPath":"scenarios/crossroads/state.json","sideCount":2,"stage":1,)"
-                          R"("challengerSideIndex":0,"phasingSideIndex":0,)"
-                          R"("participants":[{"sideIndex":0,"userName":"ann"},{"sideIndex":1,"userName":"bob"}]}]})")
-                .first
-            != 200)
-            return false;
-        if (!logIn(*ann_, "ann", "a") || !logIn(*bob_, "bob", "b"))
-            return false;
-        ann_->setCurrentChallenge(ann_->findChallenge("c1"));
-        return ann_->getCurrentChallenge() != nullptr;
     }
 
     // Upload from library A, download into library B; false when either failed.
@@ -148,37 +116,6 @@ public:
         downloaded = static_cast<size_t>(t2d::utils::getFileSize(core::getSavedGamePath(name)));
         return true;
     }
-
-private:
-    bool logIn(net::Client& client, const std::string& user, const std::string& password)
-    {
-        bool done = false;
-        bool ok = false;
-        client.logIn(user, password, "", t2d::utils::VersionNumber(version_), "",
-            [&](bool success, bool, const std::string&, int32_t) {
-                done = true;
-                ok = success;
-            });
-        return pump([&] { return done; }) && ok;
-    }
-    bool pump(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            scheduler_.update(0.0f);
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        return true;
-    }
-
-    testsupport::LoopbackServer& server_;
-    engine::Scheduler scheduler_;
-    wrappers::WHttpClient http_ { scheduler_, std::make_unique<wrappers::CurlTransport>() };
-    std::unique_ptr<net::Client> ann_;
-    std::unique_ptr<net::Client> bob_;
-    std::string version_;
 };
 
 void runTurnTransfer(benchmark::State& state, bool nearLimit)
