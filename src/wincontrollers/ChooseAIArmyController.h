@@ -10,6 +10,7 @@
 #include "armies/PlayerChoice.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "wincontrollers/ArmyPicker.h"
 #include "wincontrollers/WindowController.h"
 
 #include <map>
@@ -80,16 +81,16 @@ public:
     void pickSpec(int index);
 
     const std::vector<armies::PlayerChoice>& getPlayerChoices() const { return playerChoices_; }
-    const std::vector<int>& getPointsValues() const { return pointsValues_; }
-    int getSelectedPoints() const { return selectedPoints_; }
-    const std::vector<std::string>& getEras() const { return eras_; }
-    int getSelectedEra() const { return selectedEra_; }
-    const std::vector<const staticmodel::SideSpec*>& getNations() const { return nations_; }
-    const staticmodel::SideSpec* getSelectedSide() const { return selectedSide_; }
-    const std::vector<const armies::ArmySpec*>& getSpecs() const { return specs_; }
-    std::vector<engine::ui::Widget*> getPointsEntries() const { return pointsEntries_; }
-    std::vector<engine::ui::Widget*> getEraEntries() const { return eraEntries_; }
-    std::vector<engine::ui::Button*> getSpecButtons() const;
+    const std::vector<int>& getPointsValues() const { return picker_.pointsValues; }
+    int getSelectedPoints() const { return picker_.selectedPoints; }
+    const std::vector<std::string>& getEras() const { return picker_.eras; }
+    int getSelectedEra() const { return picker_.selectedEra; }
+    const std::vector<const staticmodel::SideSpec*>& getNations() const { return picker_.nations; }
+    const staticmodel::SideSpec* getSelectedSide() const { return picker_.selectedNation; }
+    const std::vector<const armies::ArmySpec*>& getSpecs() const { return picker_.specs; }
+    std::vector<engine::ui::Widget*> getPointsEntries() const { return picker_.pointsEntries; }
+    std::vector<engine::ui::Widget*> getEraEntries() const { return picker_.eraEntries; }
+    std::vector<engine::ui::Button*> getSpecButtons() const { return picker_.usedSpecButtons(); }
     bool isSecondForce() const { return secondForce_; }
 
 private:
@@ -102,31 +103,10 @@ private:
     scripting::CommandManager& commands_;
     net::LauncherHandler& launcher_;
 
-    std::map<std::string, std::vector<const staticmodel::SideSpec*>> sidesByEra_;
     std::vector<armies::PlayerChoice> playerChoices_;
     armies::ForceBuilderRestrictions restrictions_;
-    std::unique_ptr<t2d::utils::SelectableList> nationList_;
-    engine::ui::ScrollView* mainScrollView_ = nullptr;
-    engine::ui::ImageView* eraSelectedImage_ = nullptr;
-    engine::ui::ImageView* maxPointsSelectedImage_ = nullptr;
+    ArmyPicker picker_;
     engine::ui::Text* titleLabel_ = nullptr;
-    engine::ui::ScrollView* pointsScrollView_ = nullptr;
-    engine::ui::ScrollView* eraScrollView_ = nullptr;
-    engine::ui::Text* maxPointsLabel_ = nullptr;
-    engine::ui::Text* eraLabel_ = nullptr;
-
-    std::vector<int> pointsValues_;
-    std::vector<engine::ui::Widget*> pointsEntries_;
-    std::vector<engine::RefPtr<engine::ui::Widget>> pointsClones_;
-    int selectedPoints_ = 0;
-    std::vector<std::string> eras_;
-    std::vector<engine::ui::Widget*> eraEntries_;
-    std::vector<engine::RefPtr<engine::ui::Widget>> eraClones_;
-    int selectedEra_ = 0;
-    std::vector<const staticmodel::SideSpec*> nations_;
-    const staticmodel::SideSpec* selectedSide_ = nullptr;
-    std::vector<const armies::ArmySpec*> specs_;
-    std::vector<engine::RefPtr<engine::ui::Button>> specButtons_;
     bool buttonsStarted_ = false;
     bool secondForce_ = false;
     // The points the next pick takes once the first army fixed them.

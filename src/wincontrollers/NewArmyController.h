@@ -8,6 +8,7 @@
 #include "armies/ForceBuilderRestrictions.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "wincontrollers/ArmyPicker.h"
 #include "wincontrollers/WindowController.h"
 
 #include <functional>
@@ -94,18 +95,18 @@ public:
     void pickSpec(int index);
 
     const armies::ForceBuilderRestrictions& getRestrictions() const { return restrictions_; }
-    const std::vector<int>& getPointsValues() const { return pointsValues_; }
-    int getSelectedPoints() const { return selectedPoints_; }
-    const std::vector<std::string>& getEras() const { return eras_; }
-    int getSelectedEra() const { return selectedEra_; }
-    const std::vector<const staticmodel::SideSpec*>& getNations() const { return nations_; }
-    const staticmodel::SideSpec* getSelectedNation() const { return selectedNation_; }
-    const std::vector<const armies::ArmySpec*>& getSpecs() const { return specs_; }
+    const std::vector<int>& getPointsValues() const { return picker_.pointsValues; }
+    int getSelectedPoints() const { return picker_.selectedPoints; }
+    const std::vector<std::string>& getEras() const { return picker_.eras; }
+    int getSelectedEra() const { return picker_.selectedEra; }
+    const std::vector<const staticmodel::SideSpec*>& getNations() const { return picker_.nations; }
+    const staticmodel::SideSpec* getSelectedNation() const { return picker_.selectedNation; }
+    const std::vector<const armies::ArmySpec*>& getSpecs() const { return picker_.specs; }
     // The specification buttons in use (the pool may hold more, hidden).
-    std::vector<engine::ui::Button*> getSpecButtons() const;
-    std::vector<engine::ui::Widget*> getPointsEntries() const { return pointsEntries_; }
-    std::vector<engine::ui::Widget*> getEraEntries() const { return eraEntries_; }
-    t2d::utils::SelectableList* getNationList() const { return nationList_.get(); }
+    std::vector<engine::ui::Button*> getSpecButtons() const { return picker_.usedSpecButtons(); }
+    std::vector<engine::ui::Widget*> getPointsEntries() const { return picker_.pointsEntries; }
+    std::vector<engine::ui::Widget*> getEraEntries() const { return picker_.eraEntries; }
+    t2d::utils::SelectableList* getNationList() const { return picker_.nationList.get(); }
 
 private:
     engine::RefPtr<engine::ui::Widget> root_;
@@ -115,31 +116,8 @@ private:
     SessionRestrictions sessionRestrictions_;
 
     armies::ForceBuilderRestrictions restrictions_;
-    std::unique_ptr<t2d::utils::SelectableList> nationList_;
-    engine::ui::ImageView* eraSelectedImage_ = nullptr;
-    engine::ui::ImageView* maxPointsSelectedImage_ = nullptr;
-    engine::ui::ScrollView* mainScrollView_ = nullptr;
-    engine::ui::ScrollView* pointsScrollView_ = nullptr;
-    engine::ui::ScrollView* eraScrollView_ = nullptr;
-    engine::ui::Button* selectArmyButton_ = nullptr;
-    engine::ui::Text* maxPointsLabel_ = nullptr;
-    engine::ui::Text* eraLabel_ = nullptr;
-
-    std::map<std::string, std::vector<const staticmodel::SideSpec*>> sidesByEra_;
-    std::vector<int> pointsValues_;
-    std::vector<engine::ui::Widget*> pointsEntries_;
-    std::vector<engine::RefPtr<engine::ui::Widget>> pointsClones_;
-    int selectedPoints_ = -1;
-    std::vector<std::string> eras_;
-    std::vector<engine::ui::Widget*> eraEntries_;
-    std::vector<engine::RefPtr<engine::ui::Widget>> eraClones_;
-    int selectedEra_ = 0;
-    std::vector<const staticmodel::SideSpec*> nations_;
-    const staticmodel::SideSpec* selectedNation_ = nullptr;
-    std::vector<const armies::ArmySpec*> specs_;
-    // The template first; the ones beyond specs_ are hidden.
-    std::vector<engine::RefPtr<engine::ui::Button>> specButtons_;
-    bool firstButtonWired_ = false;
+    ArmyPicker picker_;
+    bool setUp_ = false;
 };
 
 } // namespace wincontrollers
