@@ -13,23 +13,9 @@
 #include "wincontrollers/ArmyPicker.h"
 #include "wincontrollers/WindowController.h"
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace armies
-{
-class ArmySpec;
-class ArmySpecList;
-} // namespace armies
-namespace engine::ui
-{
-class Button;
-class ImageView;
-class ScrollView;
-class Text;
-} // namespace engine::ui
 namespace menuui
 {
 class WindowManager;
@@ -41,15 +27,6 @@ class LauncherHandler;
 namespace scripting
 {
 class CommandManager;
-}
-namespace staticmodel
-{
-class Mod;
-class SideSpec;
-} // namespace staticmodel
-namespace t2d::utils
-{
-class SelectableList;
 }
 
 namespace wincontrollers

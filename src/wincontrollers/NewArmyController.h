@@ -12,23 +12,9 @@
 #include "wincontrollers/WindowController.h"
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace armies
-{
-class ArmySpec;
-class ArmySpecList;
-} // namespace armies
-namespace engine::ui
-{
-class Button;
-class ImageView;
-class ScrollView;
-class Text;
-} // namespace engine::ui
 namespace menuui
 {
 class WindowManager;
@@ -36,15 +22,6 @@ class WindowManager;
 namespace scripting
 {
 class CommandManager;
-}
-namespace staticmodel
-{
-class Mod;
-class SideSpec;
-} // namespace staticmodel
-namespace t2d::utils
-{
-class SelectableList;
 }
 
 namespace wincontrollers
