@@ -218,6 +218,10 @@ void ArmiesListController::refreshList()
     // Without every widget of the template row no row can be built.
     if (std::find(model.begin(), model.end(), nullptr) != model.end())
         return;
+    if (cache_.empty()) {
+        templateNameY_ = template_.name->getPosition().y;
+        templateFlagY_ = template_.flag->getPosition().y;
+    }
 
     const size_t n = armyNames_.size();
     const float h = template_.name->getContentSize().height;
@@ -225,8 +229,8 @@ void ArmiesListController::refreshList()
     const float body = std::max(h * (static_cast<float>(n) - 1), H - 2 * h);
     if (mainScrollView_)
         mainScrollView_->setInnerContainerSize(engine::Size(mainScrollView_->getContentSize().width, 2 * h + body));
-    const float nameY = template_.name->getPosition().y;
-    const float flagOffset = template_.flag->getPosition().y - nameY;
+    const float nameY = templateNameY_;
+    const float flagOffset = templateFlagY_ - nameY;
     const float y0 = nameY + body;
     for (size_t j = 0; j < n; ++j) {
         if (j >= cache_.size()) {

@@ -141,6 +141,10 @@ private:
     engine::ui::Text* totalLabel_ = nullptr;
     bool templateFound_ = false;
     RowWidgets template_;
+    // Where the layout put the template row's name and flag: the template itself becomes
+    // the first row and moves with it.
+    float templateNameY_ = 0;
+    float templateFlagY_ = 0;
     // Clones of the template row, kept for later refreshes (row 0 is the template).
     std::vector<std::array<engine::RefPtr<engine::ui::Widget>, 7>> cache_;
     size_t rowsShown_ = 0;

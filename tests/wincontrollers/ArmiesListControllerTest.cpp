@@ -182,6 +182,8 @@ TEST(ArmiesListController, AConfirmedDeletionRemovesTheRowAtOnce)
     w.open("armies-list");
     auto* list = w.controller<ArmiesListController>("armies-list");
     ASSERT_NE(list, nullptr);
+    const float topY = list->getRows()[0].use->getPosition().y;
+    const float topFlagY = list->getRows()[0].flag->getPosition().y;
     w.tap(*list->getRows()[0].remove);
     EXPECT_EQ(list->getPendingDeleteName(), "Alpha");
     EXPECT_EQ(w.text("armies-list", "confirmDeleteText"), "Delete 'Alpha'?");
@@ -196,8 +198,12 @@ TEST(ArmiesListController, AConfirmedDeletionRemovesTheRowAtOnce)
     ASSERT_TRUE(w.run("confirmDelete();"));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(list->getArmyNames(), std::vector<std::string> { "Bravo" });
-    EXPECT_EQ(list->getRows().size(), 1u);
+    ASSERT_EQ(list->getRows().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(w.savedArmies() / "Alpha.json"));
+    // The list built again from the layout's template row, not from where the template
+    // stood as the first row: the one left takes the top row's place.
+    EXPECT_FLOAT_EQ(list->getRows()[0].use->getPosition().y, topY);
+    EXPECT_FLOAT_EQ(list->getRows()[0].flag->getPosition().y, topFlagY);
 }
 
 TEST(ArmiesListController, UsingAnArmyOpensArmiesPlayWithIt)

@@ -134,10 +134,8 @@ TEST_F(ArmyWindowsGLTest, TheListDeletesOneAndUsesOneAgainstTheComputer)
     EXPECT_EQ(list->getArmyNames(), (std::vector<std::string> { "Alpha", "Bravo" }));
     EXPECT_FALSE(std::filesystem::exists(savedArmies() / "Charlie.json"));
 
-    // Used through the row's handler: the row's button sits under the list's own scroll
-    // view, which the click above reached already for the deletion.
-    list->useArmy(1);
-    frames(2);
+    // The list refreshed after the deletion: its rows are where the first showing put them.
+    click(list->getRows()[1].use);
     auto* play = windows().getWindowController<wincontrollers::ArmiesPlayController>("armies-play");
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(play->getPlayerChoices().size(), 1u);
