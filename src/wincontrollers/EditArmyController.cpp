@@ -214,10 +214,35 @@ void EditArmyController::placeLine(bool primary, float y)
     line.setVisible(true);
 }
 
+void EditArmyController::clearShownRows()
+{
+    const std::initializer_list<engine::Node*> templates { groupTitleText_, unitCountText_, unitNameText_,
+        unitCostText_, unitQualityIcon_, unitStatusButton_, unitInfoButton_ };
+    for (const Row& row : rows_)
+        for (engine::Node* node : std::initializer_list<engine::Node*> {
+                 row.heading, row.qualityIcon, row.name, row.count, row.cost, row.status, row.info })
+            if (node && std::find(templates.begin(), templates.end(), node) == templates.end())
+                node->removeFromParent();
+    for (engine::Node* node : templates)
+        hideNode(node);
+    rows_.clear();
+    headingCount_ = 0;
+    unitRowCount_ = 0;
+    for (auto* frames : { &primaryFrames_, &secondaryFrames_ })
+        for (auto& frame : *frames)
+            frame->setVisible(false);
+    for (auto* lines : { &primaryLines_, &secondaryLines_ })
+        for (auto& line : *lines)
+            line->setVisible(false);
+    primaryFramesUsed_ = secondaryFramesUsed_ = primaryLinesUsed_ = secondaryLinesUsed_ = 0;
+}
+
 void EditArmyController::showChoice()
 {
     if (!choice_)
         return;
+    // A window shows one army: another one shown in it replaces the rows.
+    clearShownRows();
     const armies::ArmySpec& spec = choice_->getSpec();
     if (titleText_)
         titleText_->setString(spec.getTitle());

@@ -112,6 +112,8 @@ private:
     template <typename T> T* takeWidget(T* templateWidget, bool first);
     void placeFrame(bool primary, float top, float bottom);
     void placeLine(bool primary, float y);
+    // Takes down the rows, frames and lines of the army shown before.
+    void clearShownRows();
     void showUnitInfo(const std::string& blueprint);
 
     engine::RefPtr<engine::ui::Widget> root_;

@@ -152,6 +152,36 @@ TEST(EditArmyController, PartsAreFramedAndChainMembersParted)
     EXPECT_GT(bottomOf(hqFrame), topOf(*edit->getPrimaryFrames()[1]));
 }
 
+TEST(EditArmyController, AnotherArmyShownInTheWindowReplacesTheRows)
+{
+    EditBed bed;
+    EditArmyController* edit = bed.openOn("test/force", 400);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->getRows().front().heading, nullptr);
+    engine::Node* content = edit->getRows().front().heading->getParent();
+    ASSERT_NE(content, nullptr);
+    const size_t children = content->getChildren().size();
+    const size_t rows = edit->getRows().size();
+
+    edit->newArmy(*bed.catalogue.list->getSpec("test/single"), 400);
+    // One heading and one unit row; the force's frames and lines are gone.
+    ASSERT_EQ(edit->getRows().size(), 2u);
+    EXPECT_EQ(edit->getRows()[0].heading->getString(), "Truck");
+    EXPECT_EQ(edit->getPrimaryFrameCount() + edit->getSecondaryFrameCount(), 1u);
+    EXPECT_EQ(edit->getSecondaryLineCount(), 0u);
+    size_t shownFrames = 0;
+    for (const auto* frames : { &edit->getPrimaryFrames(), &edit->getSecondaryFrames() })
+        for (const auto& frame : *frames)
+            shownFrames += frame->getPiece(0)->isVisible() ? 1 : 0;
+    EXPECT_EQ(shownFrames, 1u);
+
+    // Shown again, the force takes as many rows and widgets as the first time.
+    edit->newArmy(*bed.catalogue.list->getSpec("test/force"), 400);
+    EXPECT_EQ(edit->getRows().size(), rows);
+    EXPECT_EQ(content->getChildren().size(), children);
+    EXPECT_EQ(statusTitle(*edit, 0), "Selected");
+}
+
 TEST(EditArmyController, QualityIconsWithoutTheAverageOne)
 {
     EditBed bed;
