@@ -5,6 +5,8 @@
 #include "engine/Texture2D.h"
 #include "t2d/engineutils/WidgetUtils.h"
 
+#include <cmath>
+
 namespace wincontrollers
 {
 
@@ -30,7 +32,9 @@ void HorizontalLine::place(const engine::Vec2& position, const engine::Size& siz
     float height = 0.0f;
     if (const engine::Texture2D* texture = sprite_->getTexture())
         height = static_cast<float>(texture->getPixelsHigh()) / (contentScale_ > 0.0f ? contentScale_ : 1.0f);
-    const engine::Rect rect(0.0f, 0.0f, size.width, height);
+    // The sprite is scaled to the art's density: the rect is in the sprite's own units.
+    const float scaleX = std::abs(sprite_->getScaleX());
+    const engine::Rect rect(0.0f, 0.0f, scaleX > 0.0f ? size.width / scaleX : size.width, height);
     sprite_->setTextureRect(rect, false, rect.size);
 }
 
@@ -40,7 +44,10 @@ std::unique_ptr<HorizontalLine> HorizontalLine::clone() const
         return std::unique_ptr<HorizontalLine>(new HorizontalLine(nullptr, contentScale_));
     engine::RefPtr<engine::Sprite> copy = engine::Sprite::createWithTexture(sprite_->getTexture());
     copy->setScale(sprite_->getScaleX(), sprite_->getScaleY());
-    sprite_->getParent()->addChild(copy.get());
+    copy->setAnchorPoint(sprite_->getAnchorPoint());
+    copy->setColor(sprite_->getColor());
+    copy->setOpacity(sprite_->getOpacity());
+    sprite_->getParent()->addChild(copy.get(), sprite_->getLocalZOrder());
     return std::unique_ptr<HorizontalLine>(new HorizontalLine(copy.get(), contentScale_));
 }
 

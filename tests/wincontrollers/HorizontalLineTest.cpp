@@ -67,7 +67,9 @@ TEST(HorizontalLine, PlacesStretchesAndKeepsTheFramesScale)
     const engine::Rect& rect = window.line->getTextureRect();
     EXPECT_EQ(rect.origin.x, 0.0f);
     EXPECT_EQ(rect.origin.y, 0.0f);
-    EXPECT_EQ(rect.size.width, 300.0f);
+    // Drawn 300 wide in its parent: the rect is in the sprite's units, before its scale.
+    EXPECT_EQ(rect.size.width, 150.0f);
+    EXPECT_EQ(window.line->getBoundingBox().size.width, 300.0f);
     EXPECT_EQ(rect.size.height, 8.0f) << "16 pixels at content scale 2";
     EXPECT_EQ(window.line->getPosition().y, 40.0f);
     EXPECT_EQ(window.line->getScaleX(), 2.0f);
@@ -81,6 +83,8 @@ TEST(HorizontalLine, AClonePutsAFurtherLineBesideTheFirst)
     LineWindow window;
     wincontrollers::HorizontalLine line(window.root.get(), "line", window.frames);
     window.line->setScale(1.5f, 0.5f);
+    window.line->setAnchorPoint(engine::Vec2(0, 0.5f));
+    window.line->setColor(engine::Color3B(140, 165, 200));
     line.place(engine::Vec2(0, 40), engine::Size(300, 0));
 
     std::unique_ptr<wincontrollers::HorizontalLine> copy = line.clone();
@@ -90,9 +94,14 @@ TEST(HorizontalLine, AClonePutsAFurtherLineBesideTheFirst)
     EXPECT_EQ(copy->getSprite()->getTexture(), window.texture.get());
     EXPECT_EQ(copy->getSprite()->getScaleX(), 1.5f);
     EXPECT_EQ(copy->getSprite()->getScaleY(), 0.5f);
+    // Drawn like the first: from the same anchor, in the same colour and layer.
+    EXPECT_EQ(copy->getSprite()->getAnchorPoint(), engine::Vec2(0, 0.5f));
+    EXPECT_EQ(copy->getSprite()->getColor(), engine::Color3B(140, 165, 200));
+    EXPECT_EQ(copy->getSprite()->getLocalZOrder(), 3);
 
     copy->place(engine::Vec2(0, 80), engine::Size(120, 0));
-    EXPECT_EQ(copy->getSprite()->getTextureRect().size.width, 120.0f);
+    EXPECT_FLOAT_EQ(copy->getSprite()->getBoundingBox().size.width, 120.0f);
+    EXPECT_FLOAT_EQ(copy->getSprite()->getBoundingBox().origin.x, 0.0f);
     EXPECT_EQ(window.line->getPosition().y, 40.0f) << "the first line stays where it was";
-    EXPECT_EQ(window.line->getTextureRect().size.width, 300.0f);
+    EXPECT_FLOAT_EQ(window.line->getBoundingBox().size.width, 300.0f);
 }
