@@ -27,7 +27,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "support/TestSupport.h"
-#include "support/WindowPictureTest.h"
+#include "support/MapScreenGLTest.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -38,96 +38,7 @@
 namespace
 {
 
-class CloseCombatGL : public testsupport::WindowPictureTest
-{
-protected:
-    void TearDown() override
-    {
-        if (game)
-            game->simulation->orderDispatcher.removeListener(this);
-    }
-
-    // The game started from a copy of a test mod beside the program's art, fonts and windows.
-    bool startMod(const std::string& mod)
-    {
-        namespace fs = std::filesystem;
-        folder.emplace();
-        const fs::path root = folder->path();
-        fs::copy(testsupport::fixturePath("mods/" + mod), root, fs::copy_options::recursive);
-        for (const char* linked : { "art", "fonts" })
-            fs::create_directory_symlink(testsupport::binaryDir() / linked, root / linked);
-        fs::create_directories(root / "cs");
-        for (const auto& entry : fs::directory_iterator(testsupport::binaryDir() / "cs"))
-            if (!fs::exists(root / "cs" / entry.path().filename()))
-                fs::create_symlink(entry.path(), root / "cs" / entry.path().filename());
-        delegate = std::make_unique<app::AppDelegate>(
-            options({ "--windowed", "--screen-res", "1280x800", "--seed", "7" }), folder->str() + "/");
-        if (!delegate->applicationDidFinishLaunching(application))
-            return false;
-        application.getDirector().startAnimation();
-        return application.runFrame();
-    }
-    // Side 1 played by the computer, the objectives closed, every hex seen by side 0.
-    void play(const std::string& scenario)
-    {
-        game = delegate->getGame();
-        ASSERT_NE(game, nullptr);
-        game->simulation->playerManager.setLocalPlayerId(0);
-        bool started = false;
-        state::NewGameSetup setup;
-        setup.aiSides = { 1 };
-        game->simulation->session.startGame(scenario, "", setup, [&started](bool ok) { started = ok; });
-        for (int i = 0; i < 300 && !started; ++i)
-            frames(1);
-        ASSERT_TRUE(started);
-        frames(5);
-        if (windows().isWindowOpen("objectives")) {
-            pushClick(centreOf("objectives", "continueButton"));
-            frames(3);
-        }
-        auto* side = game->simulation->entityManager.get<components::SideComponent>(0);
-        ASSERT_NE(side, nullptr);
-        side->visibility.assign(static_cast<size_t>(world().getHexCount()), true);
-        game->simulation->orderDispatcher.addListener(
-            this, [this](const orders::Order& order, uint32_t, int) { received.push_back(order.type()); });
-    }
-    gameui::InGameUI& ui() { return *game->inGameUI; }
-    const staticmodel::World& world() { return *game->simulation->getWorld(); }
-    int32_t hexOf(uint32_t entity) { return game->simulation->positionInfo.getHexIndex(entity); }
-    void place(uint32_t entity, const staticmodel::Hex& hex)
-    {
-        auto* position = game->simulation->entityManager.get<components::PositionComponent>(entity);
-        ASSERT_NE(position, nullptr);
-        position->x = hex.getPosition().x;
-        position->y = hex.getPosition().y;
-        game->simulation->entityManager.notifyEntityChanged(entity);
-        game->simulation->positionInfo.invalidate();
-    }
-    const staticmodel::Hex* eastOf(const staticmodel::Hex* from, int steps)
-    {
-        for (int step = 0; step < std::abs(steps) && from; ++step)
-            from = from->getNeighbour(steps > 0 ? 1 : 4);
-        return from;
-    }
-    // The test mods bring no map art, so their map takes no clicks in a window: the tap
-    // goes to the hub at the unit's hex as a click's would.
-    void tapOn(uint32_t entity)
-    {
-        const engine::Vec2 spacing = game->simulation->mod.getHexSpacing();
-        const engine::Vec2 at = world().getHex(hexOf(entity))->getPosition();
-        ui().handleTap(engine::Vec2(at.x * spacing.x, at.y * spacing.y), false, false, 0.1f);
-        frames(2);
-    }
-    void restPulse()
-    {
-        ui().getPulse().reset();
-        frames(1);
-    }
-
-    std::optional<testsupport::TempDir> folder;
-    app::GameObjects* game = nullptr;
-    std::vector<orders::OrderType> received;
-};
+using CloseCombatGL = testsupport::MapScreenGLTest;
 
 } // namespace
 
