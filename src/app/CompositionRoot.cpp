@@ -356,7 +356,12 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.netSessionWindows = std::make_unique<NetSessionWindows>(*g.windowManager);
     g.netSession = std::make_unique<net::NetSession>(sim.client, settings, *g.passwordStore, sim.mod,
         *g.contentInfo, sim.playerList, sim.commandManager, *g.netSessionWindows);
-    sim.replayHost.setPresentation(g.inGameUI.get(), g.netSessionWindows.get());
+    // A run nobody watches loads no HUD: the in-game UI is never handed a game nor
+    // follows one.
+    gameui::InGameUI* shownUI = watched ? g.inGameUI.get() : nullptr;
+    if (!watched)
+        g.inGameUI->ignoreGameEvents();
+    sim.replayHost.setPresentation(shownUI, g.netSessionWindows.get());
     // The player's folder follows the logged-in user.
     sim.playerContent.setNetSession(*g.netSession);
     g.testCommands
@@ -374,7 +379,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.loadScreen
         = std::make_unique<menuui::LoadScreen>(director.getScheduler(), director.getClock(), *g.windowScene,
             sim.mod, g.resourceManager.get(), [&director] { return director.getVisibleSize().width; });
-    sim.session.setPresentation({ g.windowManager.get(), g.loadScreen.get(), g.inGameUI.get(),
+    sim.session.setPresentation({ g.windowManager.get(), g.loadScreen.get(), shownUI,
         g.worldRepresentationBuilder.get(), g.resourceManager.get(), [&director] { director.end(); } });
     g.sessionCommands = std::make_unique<ScheduledUpdate>(
         director.getScheduler(), &sim.session, INT_MAX, [&sim](float) { sim.session.runDeferredCommands(); });

@@ -151,6 +151,12 @@ InGameUI::~InGameUI()
         c_.planViewSystem->setOverlays(nullptr, nullptr);
 }
 
+void InGameUI::ignoreGameEvents()
+{
+    for (EventId event : kHubEvents)
+        c_.eventManager.unsubscribe(event, this);
+}
+
 void InGameUI::subscribeEvents()
 {
     scripting::EventManager& events = c_.eventManager;

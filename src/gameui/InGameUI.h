@@ -239,6 +239,9 @@ public:
     void gameStarted();
     void turnSent(bool gameOver);
     void unload();
+    // For a run nobody watches: the hub follows none of the games' events, so it never
+    // holds a player or a selection of a game it was not handed.
+    void ignoreGameEvents();
     void update(float dt);
 
     // The HUD window's hooks: the wheel (true when the event log scrolled), a text control

@@ -73,8 +73,8 @@ TEST_F(GameSystemsTest, TheManagerHoldsTheTwentyTwoSystemsInSlotOrder)
 }
 
 // A scenario the computer plays without a window from the start has nobody
-// watching: the game builds no map picture and no drawing, sound or overlay
-// systems, and steps only the rules' own, in their slot order.
+// watching: the game builds no map picture, no drawing, sound or overlay systems
+// and no HUD, and steps only the rules' own, in their slot order.
 TEST(UnwatchedGameSystems, AGameNobodyWatchesBuildsNoView)
 {
     testsupport::ExecutableGame run(
@@ -94,6 +94,12 @@ TEST(UnwatchedGameSystems, AGameNobodyWatchesBuildsNoView)
             game.soundSystem.get(), game.floatingItemSystem.get(), game.planViewSystem.get() })
         EXPECT_EQ(view, nullptr);
     EXPECT_EQ(game.projectileDrawSystem, nullptr);
+    // Nor is the in-game UI handed the game: no HUD, no overlays, no status text.
+    EXPECT_EQ(game.inGameUI->getWorld(), nullptr);
+    EXPECT_EQ(game.inGameUI->getViewingPlayer(), nullptr);
+    EXPECT_EQ(game.inGameUI->getEndTurnButton(), nullptr);
+    EXPECT_EQ(game.inGameUI->getHighlightLayer(), nullptr);
+    EXPECT_TRUE(run.sim().eventManager.getSubscriptionsOf(game.inGameUI.get()).empty());
     app::SimulationObjects& sim = *game.simulation;
     const std::vector<const systems::System*> expected = { &sim.moveSystem, &sim.entityLinkSystem,
         &sim.fogOfWarSystem, &sim.behaviourTreeSystem, &sim.rangedWeaponSystem, &sim.closeWeaponSystem,
