@@ -164,6 +164,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // Nobody watches that run: it builds no map picture and no drawing, sound or
     // overlay systems, so its frames cost the rules alone.
     const bool watched = !reportRun;
+    director.setDrawing(watched);
 
     auto game = std::make_unique<GameObjects>(settings);
     GameObjects& g = *game;

@@ -157,6 +157,10 @@ void Director::drawScene()
     // Sizes may have changed (a resized window); keep the running scene over the visible area.
     if (runningScene_)
         fitScene(*runningScene_);
+    if (!drawing_) {
+        ++totalFrames_;
+        return;
+    }
 
     Renderer& renderer = *renderer_;
     renderer.beginFrame(view_);

@@ -67,6 +67,10 @@ public:
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return animating_; }
+    // With drawing off a frame still runs the scheduler and switches scenes, but visits and
+    // draws nothing: for a run nobody watches.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+    bool isDrawing() const { return drawing_; }
     // Runs one frame when animating and not ended.
     void mainLoop();
     // The time of the last frame in seconds.
@@ -113,6 +117,7 @@ private:
 
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = false;
+    bool drawing_ = true;
     bool nextDeltaTimeZero_ = true;
     int64_t lastFrameNs_ = 0;
     float deltaTime_ = 0.0f;

@@ -169,6 +169,31 @@ TEST(Director, ReplacesTheSceneBetweenUpdatesAndDrawing)
     EXPECT_FALSE(first->isRunning());
 }
 
+TEST(Director, WithDrawingOffAFrameUpdatesButDrawsNothing)
+{
+    ManualClock clock;
+    Director director(clock);
+    std::vector<std::string> log;
+    PassRecorder recorder(log);
+    director.setRenderer(&recorder);
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(RecordingNode::create("unit", log));
+    int owner = 0;
+    director.getScheduler().scheduleUpdate(&owner, 0, [&](float) { log.push_back("update"); });
+    director.runWithScene(scene);
+    director.startAnimation();
+
+    director.setDrawing(false);
+    director.mainLoop();
+    director.mainLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "update", "update" }));
+    EXPECT_EQ(director.getTotalFrames(), 2u);
+
+    director.setDrawing(true);
+    director.mainLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "update", "update", "update", "pass 1", "unit" }));
+}
+
 TEST(Director, ShowAllDesignResolutionAndSizes)
 {
     ManualClock clock;
