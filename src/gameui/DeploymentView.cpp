@@ -269,6 +269,12 @@ bool DeploymentView::endDeployment()
         logger_log(2, "Cannot end Deployment Phase");
         return false;
     }
+    // Without an open deployment the command would end the turn instead.
+    const components::TurnCounterComponent* counter = turnCounter();
+    if (!counter || counter->deploymentStep != 1) {
+        logger_log(2, "No deployment is open to end");
+        return false;
+    }
     if (localPlayer_) {
         std::shared_ptr<orders::Order> endPhase;
         std::shared_ptr<orders::Order> endTurn;
