@@ -4,6 +4,8 @@
 // (refused while a unit that must deploy is off the map, and when the order is refused).
 #include "gameui/DeploymentView.h"
 
+#include "DeploymentRoot.h"
+
 #include "app/SessionTestSupport.h"
 #include "components/DeploymentComponent.h"
 #include "components/PositionComponent.h"
@@ -38,39 +40,7 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
-// The sample's data through links, with the test's blueprints and its pre-game scenario
-// (on crossroads' map) added beside the sample's own.
-class DeploymentRoot
-{
-public:
-    DeploymentRoot()
-    {
-        const fs::path sample = testsupport::binaryDir() / "data";
-        const fs::path fixture = testsupport::fixturePath("deployment-view/data");
-        const fs::path data = folder_.path() / "data";
-        fs::create_directories(data);
-        // The files the game reads from here are copied: a link would lead out of the data folder.
-        for (const auto& entry : fs::directory_iterator(sample)) {
-            const fs::path name = entry.path().filename();
-            if (name == "blueprints")
-                fs::copy(entry.path(), data / name, fs::copy_options::recursive);
-            else if (name != "scenarios")
-                fs::create_symlink(entry.path(), data / name);
-        }
-        fs::copy(fixture / "blueprints", data / "blueprints", fs::copy_options::recursive);
-        const fs::path scenario = data / "scenarios" / "pregame";
-        fs::create_directories(scenario);
-        fs::copy_file(fixture / "scenarios" / "pregame" / "state.json", scenario / "state.json");
-        fs::copy_file(sample / "scenarios" / "crossroads" / "world.json", scenario / "world.json");
-        fs::create_directory_symlink(testsupport::binaryDir() / "art", folder_.path() / "art");
-    }
-    std::string root() const { return folder_.str() + "/"; }
-
-private:
-    testsupport::TempDir folder_;
-};
+using testsupport::DeploymentRoot;
 
 constexpr uint32_t kGunA = 100;
 constexpr uint32_t kGunPlaced = 101;
