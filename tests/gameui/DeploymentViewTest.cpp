@@ -373,3 +373,62 @@ TEST_F(DeploymentViewTest, DeselectingHidesThePanelAndAResetForgetsTheControls)
 }
 
 } // namespace
+
+TEST_F(DeploymentViewTest, InPlayTheReinforcementButtonTogglesThePanelWhileADeploymentIsOpen)
+{
+    startPlay(1);
+    view().setPanelVisible(false);
+    engine::ui::Button* button = t2d::utils::findOptionalControl<engine::ui::Button>(
+        list().getParent() ? list().getParent()->getParent() : nullptr, "addReinforcementButton");
+    ASSERT_NE(button, nullptr);
+    // Only the phasing side's deployment shows the button, whatever side the event names.
+    h.sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::EnterDeployment, 1));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(view().isReinforcementShown());
+    EXPECT_FALSE(view().isPanelVisible());
+
+    struct Step {
+        bool panel;
+        const char* image;
+    };
+    for (const Step step : { Step { true, "core-ingame/button-reinforcement-pressed.png" },
+             Step { false, "core-ingame/button-reinforcement.png" } }) {
+        ASSERT_TRUE(run("addReinforcement()"));
+        EXPECT_EQ(view().isPanelVisible(), step.panel) << step.image;
+        EXPECT_EQ(button->getRendererNormal().getName(), step.image);
+    }
+    // The end button belongs to the deployment before the game only.
+    ASSERT_TRUE(run("addReinforcement()"));
+    auto* end = t2d::utils::findOptionalControl<engine::ui::Button>(list().getParent(), "endDeploymentButton");
+    ASSERT_NE(end, nullptr);
+    EXPECT_FALSE(end->isVisible());
+
+    // Without an open deployment the command changes nothing.
+    ASSERT_TRUE(run("addReinforcement()"));
+    ASSERT_FALSE(view().isPanelVisible());
+    counter().deploymentStep = 0;
+    ASSERT_TRUE(run("addReinforcement()"));
+    EXPECT_FALSE(view().isPanelVisible());
+    // A side of none closes it all.
+    h.sim.eventManager.raise(scripting::EventArgsU(scripting::EventId::EnterDeployment, 0xFFFFFFFFu));
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(view().isReinforcementShown());
+}
+
+TEST_F(DeploymentViewTest, ATurnStartRebuildsTheListAndAnEmptyListHidesThePanel)
+{
+    // Every unit of the side leaves the list once placed and deployed in play.
+    counter().stage = components::TurnCounterStage::Playing;
+    int32_t hex = 40;
+    for (uint32_t unit : { kGunA, kGunPlaced, kGunB, kMustDeployTruck, kLeader, kLost }) {
+        deploymentOf(unit).deployed = true;
+        place(unit, hex++);
+    }
+    view().setPanelVisible(true);
+    h.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+    EXPECT_TRUE(view().getRowUnits().empty());
+    EXPECT_FALSE(view().isPanelVisible());
+    EXPECT_TRUE(rows().empty());
+    // The list keeps its model row for the next deployment.
+    EXPECT_EQ(list().getItems().size(), 1u);
+}
