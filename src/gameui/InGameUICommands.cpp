@@ -295,10 +295,11 @@ void InGameUI::endDeployment()
         selectEntity(kNone, false, false);
         if (endTurnButton_)
             endTurnButton_->setEnabled(true);
-        stackHudColumn(false);
     }
     if (scenarioInfo_)
         scenarioInfo_->refresh();
+    // Below the deployment panel while it is still shown, else below the scenario panel.
+    stackHudColumn(true);
 }
 
 void InGameUI::showMainMenu()

@@ -18,8 +18,10 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "gameui/EndTurnButton.h"
+#include "gameui/EventLogView.h"
 #include "gameui/HexHighlightLayer.h"
 #include "gameui/InGameUI.h"
+#include "gameui/ScenarioInfoPanel.h"
 #include "orders/EndPhaseOrder.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrders.h"
@@ -304,12 +306,16 @@ TEST_F(DeploymentViewTest, AnIssuedEndHidesThePanelAndARefusedOneKeepsEverything
             EXPECT_TRUE(view().isPanelVisible());
             EXPECT_EQ(view().getRowUnits(), unitsBefore);
             EXPECT_EQ(ui().getViewingPlayer()->getSelected(), static_cast<int32_t>(kGunA));
+            // The event log stays below the open panel.
+            EXPECT_FLOAT_EQ(h.hud.eventLog.getPanel()->getPositionY(), view().getPanelBottom());
             counter().phasingSide = 0;
         } else {
             EXPECT_EQ(issued, (std::vector<orders::OrderType> { orders::OrderType::EndTurn }));
             EXPECT_FALSE(view().isPanelVisible());
             EXPECT_TRUE(view().getRowUnits().empty());
             EXPECT_EQ(ui().getViewingPlayer()->getSelected(), -1);
+            ASSERT_NE(ui().getScenarioInfo(), nullptr);
+            EXPECT_FLOAT_EQ(h.hud.eventLog.getPanel()->getPositionY(), ui().getScenarioInfo()->getBottom());
         }
     }
 }
