@@ -360,7 +360,6 @@ std::vector<DeploymentGroup> DeploymentView::collectGroups() const
             group = &withoutBlueprint[name];
             group->key = name;
             group->fallbackName = name;
-            group->hasBlueprint = false;
         }
         group->units.push_back(id);
         if (!positions_.getHex(id))

@@ -63,7 +63,6 @@ struct DeploymentGroup {
     std::string key;
     // The name the row shows when no blueprint backs it (a unit whose blueprint is missing).
     std::string fallbackName;
-    bool hasBlueprint = true;
     std::vector<uint32_t> units;
     std::vector<uint32_t> undeployed;
 };
