@@ -21,8 +21,8 @@
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
-#include "t2d/utils/InternedString.h"
 #include "t2d/engineutils/WidgetUtils.h"
+#include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -118,7 +118,8 @@ DeploymentView::DeploymentView(state::EntityManager& entities, scripting::EventM
 {
     events_.subscribe(scripting::EventId::Deployment, this, [this](unsigned, unsigned) { rebuildList(); });
     events_.subscribe(scripting::EventId::StartTurn, this, [this] { startTurn(); });
-    events_.subscribe(scripting::EventId::EnterDeployment, this, [this](unsigned side) { enterDeployment(side); });
+    events_.subscribe(
+        scripting::EventId::EnterDeployment, this, [this](unsigned side) { enterDeployment(side); });
 }
 
 DeploymentView::~DeploymentView()
@@ -151,12 +152,14 @@ void DeploymentView::init(engine::ui::ListView* list, engine::Node* root)
         while (top->getParent())
             top = top->getParent();
     }
-    panel_ = engine::RefPtr<engine::ui::ImageView>(findOptionalControl<engine::ui::ImageView>(top, "panelDeployment"));
-    templateRow_ = engine::RefPtr<engine::ui::Layout>(findOptionalControl<engine::ui::Layout>(top, "deploymentLine0"));
-    endDeploymentButton_
-        = engine::RefPtr<engine::ui::Button>(findOptionalControl<engine::ui::Button>(top, "endDeploymentButton"));
-    reinforcementButton_
-        = engine::RefPtr<engine::ui::Button>(findOptionalControl<engine::ui::Button>(top, "addReinforcementButton"));
+    panel_ = engine::RefPtr<engine::ui::ImageView>(
+        findOptionalControl<engine::ui::ImageView>(top, "panelDeployment"));
+    templateRow_
+        = engine::RefPtr<engine::ui::Layout>(findOptionalControl<engine::ui::Layout>(top, "deploymentLine0"));
+    endDeploymentButton_ = engine::RefPtr<engine::ui::Button>(
+        findOptionalControl<engine::ui::Button>(top, "endDeploymentButton"));
+    reinforcementButton_ = engine::RefPtr<engine::ui::Button>(
+        findOptionalControl<engine::ui::Button>(top, "addReinforcementButton"));
     includeLeaderCheckBox_ = engine::RefPtr<engine::ui::CheckBox>(
         findOptionalControl<engine::ui::CheckBox>(top, "includeLeaderCheckBox"));
     if (includeLeaderCheckBox_)
@@ -344,7 +347,8 @@ std::vector<DeploymentGroup> DeploymentView::collectGroups() const
         if (!due && !beforeFirstTurn)
             continue;
         // Units with an arrival point are placed by the deployment system.
-        if (deployment.deploymentPointName && *t2d::utils::internedCString(deployment.deploymentPointName) != '\0')
+        if (deployment.deploymentPointName
+            && *t2d::utils::internedCString(deployment.deploymentPointName) != '\0')
             continue;
         const components::Blueprint* blueprint = entities_.getBlueprint(id);
         DeploymentGroup* group = nullptr;
@@ -507,8 +511,9 @@ void DeploymentView::rebuildList()
         }
         fillRow(*row, group, pregame);
         row->setTouchEnabled(true);
-        row->addTouchEventListener(
-            [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onRowTouched(sender, type); });
+        row->addTouchEventListener([this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+            onRowTouched(sender, type);
+        });
         rowUnits_.push_back(group.units);
         rowUndeployed_.push_back(group.undeployed);
     }

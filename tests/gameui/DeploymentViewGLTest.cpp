@@ -39,14 +39,16 @@ protected:
 
 TEST_F(DeploymentViewGL, ThePanelWithAClickedRow)
 {
-    const auto& counters = game->simulation->entityManager.getComponents(components::ComponentType::TurnCounter);
+    const auto& counters
+        = game->simulation->entityManager.getComponents(components::ComponentType::TurnCounter);
     ASSERT_FALSE(counters.empty());
     ASSERT_EQ(static_cast<const components::TurnCounterComponent&>(*counters.begin()->second).stage,
         components::TurnCounterStage::Pregame);
     gameui::DeploymentView& view = *game->deploymentView;
     ASSERT_TRUE(view.isPanelVisible());
     // The sample draws no guard: lend it the squad's picture.
-    engine::SpriteFrame* squad = game->spriteFrames->getSpriteFrameByName("help2-unit-images/rifle-squad.png");
+    engine::SpriteFrame* squad
+        = game->spriteFrames->getSpriteFrameByName("help2-unit-images/rifle-squad.png");
     ASSERT_NE(squad, nullptr);
     game->spriteFrames->addSpriteFrame(squad, "help2-unit-images/guard.png");
     view.rebuildList();

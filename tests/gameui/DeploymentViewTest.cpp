@@ -105,7 +105,8 @@ protected:
     }
     engine::ui::ImageView* imageOf(size_t row)
     {
-        return dynamic_cast<engine::ui::ImageView*>(list().getItem(static_cast<ssize_t>(row))->getChildByName("image"));
+        return dynamic_cast<engine::ui::ImageView*>(
+            list().getItem(static_cast<ssize_t>(row))->getChildByName("image"));
     }
     // Clicks the row through the listener the view gave it.
     void clickRow(size_t row)
@@ -153,10 +154,11 @@ TEST_F(DeploymentViewTest, BeforeTheGameOneRowPerBlueprintInNameOrderCountsTheUn
         (std::vector<RowText> { { "Guard", "1", "2AP" }, { "Light anti-aircraft gun", "2", "3AP" },
             { "Truck", "1", "5AP" }, { "Lost platoon", "1", "1AP" } }));
     EXPECT_EQ(view().getRowUnits(),
-        (std::vector<std::vector<uint32_t>> { { kLeader }, { kGunA, kGunPlaced, kGunB }, { kMustDeployTruck },
-            { kLost } }));
+        (std::vector<std::vector<uint32_t>> {
+            { kLeader }, { kGunA, kGunPlaced, kGunB }, { kMustDeployTruck }, { kLost } }));
     EXPECT_EQ(view().getRowUndeployed(),
-        (std::vector<std::vector<uint32_t>> { { kLeader }, { kGunA, kGunB }, { kMustDeployTruck }, { kLost } }));
+        (std::vector<std::vector<uint32_t>> {
+            { kLeader }, { kGunA, kGunB }, { kMustDeployTruck }, { kLost } }));
     // Every two rows after the first have a dark band.
     auto* third = dynamic_cast<engine::ui::Layout*>(list().getItem(2));
     ASSERT_NE(third, nullptr);
@@ -186,8 +188,8 @@ TEST_F(DeploymentViewTest, InPlayDeployedUnitsDropOutAndLaterArrivalsWaitForThei
             { { "Guard", "1", "2AP" }, { "Light anti-aircraft gun", "2", "3AP" }, { "Truck", "1", "5AP" },
                 { "Lost platoon", "1", "1AP" } } },
         { 3,
-            { { "Guard", "1", "2AP" }, { "Light anti-aircraft gun", "2", "3AP" }, { "Rocket truck", "1", "1AP" },
-                { "Truck", "1", "5AP" }, { "Lost platoon", "1", "1AP" } } },
+            { { "Guard", "1", "2AP" }, { "Light anti-aircraft gun", "2", "3AP" },
+                { "Rocket truck", "1", "1AP" }, { "Truck", "1", "5AP" }, { "Lost platoon", "1", "1AP" } } },
     };
     for (const Case& c : cases) {
         startPlay(c.gameTurn);
@@ -300,7 +302,8 @@ TEST_F(DeploymentViewTest, AnIssuedEndHidesThePanelAndARefusedOneKeepsEverything
             counter().phasingSide = 1;
         testsupport::LogCapture log;
         ASSERT_TRUE(run("endDeployment()"));
-        EXPECT_TRUE(log.contains("Ending Deployment for current player. Another player will do deployment next."));
+        EXPECT_TRUE(
+            log.contains("Ending Deployment for current player. Another player will do deployment next."));
         if (c.refuse) {
             EXPECT_TRUE(issued.empty());
             EXPECT_TRUE(view().isPanelVisible());
@@ -322,11 +325,13 @@ TEST_F(DeploymentViewTest, AnIssuedEndHidesThePanelAndARefusedOneKeepsEverything
 
 TEST_F(DeploymentViewTest, EndPhaseIsPreferredToEndTurn)
 {
-    const uint32_t holder = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter).begin()->first;
+    const uint32_t holder
+        = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter).begin()->first;
     // A deployment rule that also offers the end of the phase to this side.
     h.sim.possibleOrderHooks.setGenerator(orders::GeneratorSlot::Deployments,
         [holder](uint32_t, const orders::PossibleOrders&, orders::PossibleOrderList& out) {
-            out.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<orders::EndPhaseOrder>(holder)));
+            out.push_back(
+                std::make_shared<orders::PossibleOrder>(std::make_shared<orders::EndPhaseOrder>(holder)));
         });
     place(kMustDeployTruck, 25);
     ui().selectEntity(static_cast<int32_t>(kGunA), false, false);
@@ -352,7 +357,8 @@ TEST_F(DeploymentViewTest, TheListScrollsBackToTheLastRowClicked)
     ASSERT_EQ(view().getSelectedRow(), 4);
     // Bottom of the row in the list's own space.
     const auto rowBottom = [this](size_t row) {
-        return list().getItem(static_cast<ssize_t>(row))->getPosition().y + list().getInnerContainerPosition().y;
+        return list().getItem(static_cast<ssize_t>(row))->getPosition().y
+            + list().getInnerContainerPosition().y;
     };
     list().jumpToItem(0, engine::Vec2(0, 1), engine::Vec2(0, 1));
     ASSERT_LT(rowBottom(4), -1.0f);
@@ -405,7 +411,8 @@ TEST_F(DeploymentViewTest, InPlayTheReinforcementButtonTogglesThePanelWhileADepl
     }
     // The end button belongs to the deployment before the game only.
     ASSERT_TRUE(run("addReinforcement()"));
-    auto* end = t2d::utils::findOptionalControl<engine::ui::Button>(list().getParent(), "endDeploymentButton");
+    auto* end
+        = t2d::utils::findOptionalControl<engine::ui::Button>(list().getParent(), "endDeploymentButton");
     ASSERT_NE(end, nullptr);
     EXPECT_FALSE(end->isVisible());
 

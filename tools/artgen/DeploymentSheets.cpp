@@ -26,8 +26,8 @@ engine::Image reinforcementButton(int scale, Rgba fill)
     const float s = static_cast<float>(scale);
     Canvas canvas(48 * scale, 48 * scale);
     const auto box = [&canvas, s](float x0, float y0, float x1, float y1, Rgba colour) {
-        canvas.fillPolygon({ { x0 * s, y0 * s }, { x1 * s, y0 * s }, { x1 * s, y1 * s }, { x0 * s, y1 * s } },
-            colour);
+        canvas.fillPolygon(
+            { { x0 * s, y0 * s }, { x1 * s, y0 * s }, { x1 * s, y1 * s }, { x0 * s, y1 * s } }, colour);
     };
     box(0, 0, 48, 48, kRim);
     box(2.5f, 2.5f, 45.5f, 45.5f, fill);
