@@ -344,6 +344,8 @@ void InGameUI::scenarioLoaded(
     }
     probabilityOverlay_->setWorld(&world);
     pathArrows_->setWorld(&world);
+    c_.deploymentView.setHighlightLayer(highlightLayer_.get());
+    c_.deploymentView.setLocalPlayer(viewingPlayer_);
     lastMoveEntity_ = kNone;
     lastMoveHex_ = kNone;
 }

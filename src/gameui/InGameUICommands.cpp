@@ -288,15 +288,18 @@ void InGameUI::forceMarch()
 
 void InGameUI::endDeployment()
 {
-    if (c_.deploymentView.canEndDeployment()) {
+    // The view refuses (and says why) while a unit that must deploy is off the map. The
+    // selection, the panel and the end-turn button change only once the order went out: a
+    // refused end leaves the deployment open, with its must-deploy check.
+    if (c_.deploymentView.endDeployment()) {
         selectEntity(kNone, false, false);
-        c_.deploymentView.endDeployment();
         if (endTurnButton_)
             endTurnButton_->setEnabled(true);
     }
     if (scenarioInfo_)
         scenarioInfo_->refresh();
-    stackHudColumn(false);
+    // Below the deployment panel while it is still shown, else below the scenario panel.
+    stackHudColumn(true);
 }
 
 void InGameUI::showMainMenu()

@@ -19,6 +19,7 @@
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/CombatProbabilityOverlay.h"
+#include "gameui/DeploymentView.h"
 #include "gameui/FacingView.h"
 #include "gameui/FormationButton.h"
 #include "gameui/HexHighlightLayer.h"
@@ -245,6 +246,7 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
     formationButton_->refresh(entity);
     offMapButton_->refresh(kNone);
     selectedUnitInfo_->setEntity(entity);
+    c_.deploymentView.entitySelected(entity);
     // 15.
     showSpaceStats(entity);
     // 16.

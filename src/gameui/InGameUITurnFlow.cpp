@@ -18,6 +18,7 @@
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/CombatProbabilityOverlay.h"
+#include "gameui/DeploymentView.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
@@ -246,6 +247,7 @@ void InGameUI::startTurn()
         c_.planViewSystem->setViewingPlayer(viewingPlayer_);
     statusLine_->setLocalPlayer(viewingPlayer_);
     phasingFlag_->setLocalPlayer(viewingPlayer_);
+    c_.deploymentView.setLocalPlayer(viewingPlayer_);
     // 2.
     if (viewingPlayer_)
         viewingPlayer_->clearSelection();

@@ -292,6 +292,7 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     addHudButtonPictures(scale, buttons);
     addStackButtonPictures(scale, buttons);
     addCombatAnalysisHudPictures(scale, buttons);
+    addDeploymentButtonPictures(scale, buttons);
     for (auto& [name, picture] : buttons)
         add(name, std::move(picture));
     // The selected unit's panel and the weapon lists.

@@ -96,6 +96,8 @@ void addHudButtonPictures(int scale, std::vector<std::pair<std::string, engine::
 // "button-formation-select-<general|artillery|unit>.png" and "button-join[-art][-pressed].png",
 // "button-unjoin[-pressed].png".
 void addStackButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
+// The deployment panel's reinforcement button of "core-ingame": "button-reinforcement[-pressed].png".
+void addDeploymentButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& pictures);
 // The score screens' outcome pictures for blue, one sheet each:
 // "score-screen-background-<outcome>-blue/score-screen-background-<outcome>-blue" with the
 // frame "score-screen-background-<outcome>-blue/background.png", outcome victory, draw, defeat.
