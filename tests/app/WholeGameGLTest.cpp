@@ -10,6 +10,7 @@
 #include "gameui/PulseValue.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
+#include "orders/OrderType.h"
 #include "support/GameWindowTest.h"
 #include "support/InputScript.h"
 
@@ -136,18 +137,18 @@ TEST_F(WholeGameGL, CrossroadsPlaysThroughSdlEventsWithTheWholeHudInTurnTwo)
     app::GameObjects* game = delegate->getGame();
     ASSERT_NE(game, nullptr);
 
-    std::vector<std::string> orders;
+    std::vector<uint32_t> endTurns;
     game->simulation->orderDispatcher.addListener(
-        this, [&orders](const orders::Order& order, uint32_t side, int) {
-            orders.push_back(std::to_string(side) + " " + order.describe());
+        this, [&endTurns](const orders::Order& order, uint32_t side, int) {
+            if (order.type() == orders::OrderType::EndTurn)
+                endTurns.push_back(side);
         });
     WindowInputDriver driver(application, *game);
     testsupport::InputScriptRunner runner(driver);
     bool pictured = false;
-    // The picture once the player's second turn has begun and the squad is selected.
+    // The picture once the player's second turn has begun and Space has brought the tank up.
     runner.setAfterStep([&](const testsupport::InputStep& step) {
-        if (pictured || step.op != testsupport::InputStep::Op::Check || runner.gameTurn() != 2
-            || !runner.holds({ testsupport::InputCondition::Kind::Selected, "rifle-squad", 0, false }, 2))
+        if (pictured || step.op != testsupport::InputStep::Op::KeyUntil || runner.gameTurn() != 2)
             return;
         pictured = true;
         // The pulse at rest, whatever the frames' pace was.
@@ -170,8 +171,5 @@ TEST_F(WholeGameGL, CrossroadsPlaysThroughSdlEventsWithTheWholeHudInTurnTwo)
     }
     EXPECT_TRUE(pictured);
     // The player's three turns and the computer's three were all ended.
-    size_t endTurns = 0;
-    for (const std::string& order : orders)
-        endTurns += order.find("EndTurn") != std::string::npos ? 1 : 0;
-    EXPECT_GE(endTurns, 6u);
+    EXPECT_EQ(endTurns, (std::vector<uint32_t> { 0, 1, 0, 1, 0, 1 }));
 }
