@@ -619,14 +619,18 @@ bool InputScriptRunner::holds(const InputCondition& condition, int baselineTurn)
 
 bool InputScriptRunner::resolve(const InputTarget& target, engine::Vec2& pixel, std::string& picked)
 {
+    // A window point needs nothing of the game.
+    if (target.kind == InputTarget::Kind::Pixel) {
+        pixel = target.pixel;
+        picked = "the window point";
+        return true;
+    }
     app::GameObjects& game = driver_.game();
     app::SimulationObjects& sim = *game.simulation;
     gameui::InGameUI& ui = *game.inGameUI;
     const orders::PossibleOrders* viewing = ui.getViewingPlayer();
     switch (target.kind) {
     case InputTarget::Kind::Pixel:
-        pixel = target.pixel;
-        picked = "the window point";
         return true;
     case InputTarget::Kind::Control: {
         auto* window = game.windowManager->getWindowController<wincontrollers::WindowController>(
