@@ -617,7 +617,7 @@ bool InputScriptRunner::holds(const InputCondition& condition, int baselineTurn)
     return result != condition.negated;
 }
 
-bool InputScriptRunner::resolve(const InputTarget& target, engine::Vec2& pixel, std::string& picked)
+bool InputScriptRunner::pickTarget(const InputTarget& target, engine::Vec2& pixel, std::string& picked)
 {
     // A window point needs nothing of the game.
     if (target.kind == InputTarget::Kind::Pixel) {
@@ -848,7 +848,7 @@ bool InputScriptRunner::step(const InputStep& s, size_t& next, const InputScript
     case Op::Click:
     case Op::LongPress: {
         engine::Vec2 at;
-        if (!resolve(s.to, at, did))
+        if (!pickTarget(s.to, at, did))
             return fail(s, "nothing to point at: " + did);
         driver_.mouseMove(at);
         driver_.mouseDown(at);

@@ -168,12 +168,13 @@ public:
     bool hexPixel(int32_t hex, engine::Vec2& pixel);
     bool coveredByHud(engine::Vec2 design);
     bool holds(const InputCondition& condition, int baselineTurn);
+    // The window pixel a target names now; false (with the reason in picked) when there is none.
+    bool pickTarget(const InputTarget& target, engine::Vec2& pixel, std::string& picked);
     int gameTurn();
     std::string statusText();
 
 private:
     bool step(const InputStep& step, size_t& next, const InputScript& script);
-    bool resolve(const InputTarget& target, engine::Vec2& pixel, std::string& picked);
     bool fail(const InputStep& step, const std::string& why);
     void frames(int count);
 
