@@ -775,7 +775,7 @@ bool InputScriptRunner::fail(const InputStep& step, const std::string& why)
     return false;
 }
 
-bool InputScriptRunner::step(const InputStep& s, size_t& next, const InputScript& script)
+bool InputScriptRunner::step(const InputStep& s, size_t& next)
 {
     using Op = InputStep::Op;
     std::string did;
@@ -881,7 +881,6 @@ bool InputScriptRunner::step(const InputStep& s, size_t& next, const InputScript
     case Op::End:
         break;
     }
-    (void)script;
     if (!did.empty())
         transcript_.push_back(std::to_string(s.line) + ": " + did);
     return true;
@@ -897,7 +896,7 @@ bool InputScriptRunner::run(const InputScript& script)
     for (size_t pc = 0; pc < script.steps.size();) {
         const InputStep& s = script.steps[pc];
         size_t next = pc + 1;
-        if (!step(s, next, script))
+        if (!step(s, next))
             return false;
         if (afterStep_)
             afterStep_(s);

@@ -23,11 +23,11 @@
 //
 // Targets are what a player points at: "X Y" (a window pixel); "unit BLUEPRINT [N]" (the
 // player's own unit of that blueprint standing on the map where no HUD control covers it, the
-// Nth by ascending id, the first by default); "move nearest-enemy"
-// (of the hexes marked for the selected unit's moves, the one nearest an enemy unit the player
-// sees, or with none in sight, nearest a flag the enemy holds); "move nearest-flag" (the move
-// hex nearest a flag the player does not hold); "target first" (the first hex on which the selected unit is
-// offered a target); "control NAME" (the centre of a shown control of the HUD window "map-overlay").
+// Nth by ascending id, the first by default); "move nearest-enemy" (of the hexes marked for
+// the selected unit's moves, the one nearest an enemy unit the player sees, or with none in
+// sight, nearest a flag the enemy holds); "move nearest-flag" (the marked move hex nearest a
+// flag the player does not hold); "target first" (the first hex on which the selected unit is
+// offered a target); "control NAME" (the centre of a control of the HUD window "map-overlay").
 //
 // Conditions: own-turn (the player's side plays and nothing moves), computer-turn,
 // computer-turn-over (only after "wait until": the player's side plays again in a later game
@@ -174,7 +174,7 @@ public:
     std::string statusText();
 
 private:
-    bool step(const InputStep& step, size_t& next, const InputScript& script);
+    bool step(const InputStep& step, size_t& next);
     bool fail(const InputStep& step, const std::string& why);
     void frames(int count);
 
