@@ -39,6 +39,8 @@ void click(testsupport::HeadlessInputDriver& driver, engine::Vec2 pixel)
 
 void BM_WholeGameClickUnitThenHexToMove(benchmark::State& state)
 {
+    double selecting = 0;
+    double ordering = 0;
     for (auto _ : state) {
         HudBenchGame bench(HudBenchGame::Map::Crossroads, false);
         if (!bench.ok()) {
@@ -73,6 +75,7 @@ void BM_WholeGameClickUnitThenHexToMove(benchmark::State& state)
             state.SkipWithError(("no move hex: " + picked).c_str());
             return;
         }
+        const Clock::time_point secondClick = Clock::now();
         click(driver, hexAt);
         dispatcher.removeListener(&issued);
         if (issued == Clock::time_point {}) {
@@ -80,7 +83,13 @@ void BM_WholeGameClickUnitThenHexToMove(benchmark::State& state)
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(issued - start).count());
+        // The selection's click and frame, and the move's click on its own.
+        selecting += std::chrono::duration<double, std::milli>(secondClick - start).count();
+        ordering += std::chrono::duration<double, std::milli>(issued - secondClick).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["selectMs"] = n > 0 ? selecting / n : 0.0;
+    state.counters["moveClickMs"] = n > 0 ? ordering / n : 0.0;
 }
 BENCHMARK(BM_WholeGameClickUnitThenHexToMove)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
