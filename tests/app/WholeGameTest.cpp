@@ -12,7 +12,9 @@
 #include "components/Blueprint.h"
 #include "core/LaunchOptionsParser.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "gameui/InputHandler.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderType.h"
@@ -50,6 +52,16 @@ struct OrderSeen {
     std::string text;
 };
 
+// What a step of the view did: the map camera's move in screen pixels and the zoom's change.
+struct ViewStep {
+    InputStep::Op op;
+    std::string detail;
+    float dx;
+    float dy;
+    float zoomBefore;
+    float zoomAfter;
+};
+
 struct PlayedGame {
     bool started = false;
     bool scriptRan = false;
@@ -59,6 +71,7 @@ struct PlayedGame {
     // The status line each time it changed between steps.
     std::vector<std::string> statusLines;
     std::vector<std::string> warnings;
+    std::vector<ViewStep> viewSteps;
     // The game turn, phasing side, state hash and digest at the end.
     std::string finalState;
 };
@@ -106,10 +119,25 @@ PlayedGame play(const InputScript& script)
 
         testsupport::HeadlessInputDriver driver(application, game);
         testsupport::InputScriptRunner runner(driver);
-        runner.setAfterStep([&](const InputStep&) {
+        const auto cameraPixels = [&game] {
+            const engine::Vec3 at = game.mapCamera->getPosition3D();
+            return engine::Vec2(at.x / game.mapCamera->getScaleX(), at.y / game.mapCamera->getScaleY());
+        };
+        engine::Vec2 viewBefore = cameraPixels();
+        float zoomBefore = game.inputHandler->getZoom();
+        runner.setAfterStep([&](const InputStep& step) {
             const std::string status = runner.statusText();
             if (result.statusLines.empty() || result.statusLines.back() != status)
                 result.statusLines.push_back(status);
+            const engine::Vec2 view = cameraPixels();
+            const float zoom = game.inputHandler->getZoom();
+            if (step.op == InputStep::Op::Drag || step.op == InputStep::Op::Hold
+                || step.op == InputStep::Op::Wheel)
+                result.viewSteps.push_back(
+                    { step.op, step.op == InputStep::Op::Wheel ? std::to_string(step.count) : step.keyName,
+                        view.x - viewBefore.x, view.y - viewBefore.y, zoomBefore, zoom });
+            viewBefore = view;
+            zoomBefore = zoom;
         });
         result.scriptRan = runner.run(script);
         result.failure = runner.failure();
@@ -177,6 +205,33 @@ TEST(WholeGame, CrossroadsPlaysThreeTurnsThroughInputAlone)
     // No order but the player's and the computer's, and none for the other side's units.
     for (const OrderSeen& o : first.orders)
         EXPECT_LE(o.side, 1u) << o.text;
+
+    // The look around: each drag moved the view against the pointer, "d" panned right and "a"
+    // back left, the wheel zoomed in a level and out again.
+    std::vector<std::string> view;
+    for (const ViewStep& v : first.viewSteps) {
+        switch (v.op) {
+        case InputStep::Op::Drag:
+            view.push_back(std::string("drag ") + (v.dx < 0 ? "left" : v.dx > 0 ? "right" : "still"));
+            break;
+        case InputStep::Op::Hold:
+            view.push_back("hold " + v.detail
+                + (v.dx < 0        ? " left"
+                        : v.dx > 0 ? " right"
+                                   : " still")
+                + (v.dy == 0 ? "" : " and up or down"));
+            break;
+        default:
+            view.push_back("wheel " + v.detail
+                + (v.zoomAfter > v.zoomBefore        ? " in"
+                        : v.zoomAfter < v.zoomBefore ? " out"
+                                                     : " still"));
+            break;
+        }
+    }
+    EXPECT_EQ(view,
+        (std::vector<std::string> {
+            "drag left", "drag right", "hold d right", "hold a left", "wheel 1 in", "wheel -1 out" }));
 
     // Both sides' turns show in the status line.
     const auto seen = [&first](const std::string& line) {
