@@ -14,8 +14,8 @@
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderType.h"
 #include "orders/PossibleOrders.h"
-#include "support/InputScript.h"
 #include "support/InputScriptHeadless.h"
+#include "support/InputScriptRunner.h"
 
 #include "HudGameBenchRig.h"
 

@@ -12,7 +12,7 @@
 #include "orders/OrderDispatcher.h"
 #include "orders/OrderType.h"
 #include "support/GameWindowTest.h"
-#include "support/InputScript.h"
+#include "support/InputScriptRunner.h"
 
 #include <SDL.h>
 #include <filesystem>

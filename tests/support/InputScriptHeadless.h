@@ -7,7 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/PlatformInput.h"
-#include "support/InputScript.h"
+#include "support/InputScriptRunner.h"
 
 namespace testsupport
 {

@@ -3,6 +3,7 @@
 // runner hands its driver for the steps that need no game.
 #include "support/InputScript.h"
 
+#include "support/InputScriptRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
