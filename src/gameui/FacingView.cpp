@@ -34,6 +34,7 @@ constexpr float kShortest = 1.1920929e-7f;
 // Degrees to radians, negated: a positive step turns clockwise.
 constexpr float kClockwiseRadiansPerDegree = -0.017453292f;
 constexpr float kHalfPi = 1.5707963f;
+constexpr int kArrowZOrder = 1;
 
 } // namespace
 
@@ -134,7 +135,8 @@ void FacingView::beginChoice(int32_t entity)
         arrow_ = frames_.createSprite(kArrowFrame);
         if (!arrow_)
             return;
-        arrowLayer_.addChild(arrow_.get());
+        // Above the hex marks that share its layer: the arrow points into the front ones.
+        arrowLayer_.addChild(arrow_.get(), kArrowZOrder);
     }
     // Hidden until drawn, so that a unit without a place shows no arrow left from another.
     arrow_->setVisible(false);
