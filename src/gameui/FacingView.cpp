@@ -62,8 +62,11 @@ void FacingView::setPossibleOrders(orders::PossibleOrders* possibleOrders, const
 {
     possibleOrders_ = possibleOrders;
     world_ = world;
-    if (!possibleOrders_)
+    if (!possibleOrders_) {
         entity_ = kNone;
+        if (arrow_)
+            arrow_->setVisible(false);
+    }
 }
 
 void FacingView::findHudButtons(engine::Node* hudRoot)
@@ -79,6 +82,10 @@ void FacingView::findHudButtons(engine::Node* hudRoot)
 
 void FacingView::unload()
 {
+    // Entity ids come back in the next game: a choice left open would turn another unit, and
+    // the arrow and buttons would stand where this game left them.
+    entity_ = kNone;
+    hideAll();
     possibleOrders_ = nullptr;
     hudTurnClockwise_ = nullptr;
     hudTurnAnticlockwise_ = nullptr;

@@ -83,8 +83,8 @@ public:
     // Finds "turnClockwiseButton" and "turnAnticlockwiseButton" under the HUD's root (either
     // may be missing) and hides them.
     void findHudButtons(engine::Node* hudRoot);
-    // Forgets the game: its orders, world and HUD buttons. The arrow and the map buttons stay
-    // in their layers for the next game.
+    // Forgets the game: its orders, world and HUD buttons, and closes the choice. The arrow and
+    // the map buttons stay (hidden) in their layers for the next game.
     void unload();
 
     // Whether the player is choosing a facing now.

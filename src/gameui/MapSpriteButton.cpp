@@ -32,8 +32,14 @@ void MapSpriteButton::setPosition(engine::Vec2 artPosition)
 
 void MapSpriteButton::setVisible(bool visible)
 {
-    if (sprite_)
-        sprite_->setVisible(visible);
+    if (!sprite_)
+        return;
+    sprite_->setVisible(visible);
+    // Shown again later, it must not come back pressed.
+    if (!visible && pressed_) {
+        pressed_ = false;
+        showFrame(image_);
+    }
 }
 
 bool MapSpriteButton::isVisible() const

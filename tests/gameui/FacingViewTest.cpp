@@ -397,6 +397,14 @@ TEST_F(FacingView, TheMapTurnButtonsStandBesideTheUnitAndTurnIt)
     ui().pointerMoved(mapPoint(unitPoint(kTank)));
     EXPECT_FALSE(left->isPressed());
     EXPECT_EQ(left->getSprite()->getSpriteFrame(), frame(gameui::FacingView::kTurnLeftImage));
+    // Hidden while pressed, it comes back plain.
+    ui().pointerMoved(mapPoint(leftCentre));
+    ASSERT_TRUE(left->isPressed());
+    view().hideAll();
+    ui().selectEntity(static_cast<int32_t>(kTank), false, false);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_FALSE(left->isPressed());
+    EXPECT_EQ(left->getSprite()->getSpriteFrame(), frame(gameui::FacingView::kTurnLeftImage));
 
     // A click inside the box runs the button's command.
     setFacing(kTank, 0.0f);
@@ -492,9 +500,25 @@ TEST_F(FacingView, CancelAndAnUnloadCloseTheChoice)
     ASSERT_TRUE(view().isChoosing());
     view().setPossibleOrders(nullptr, nullptr);
     EXPECT_FALSE(view().isChoosing());
+    EXPECT_FALSE(view().getArrow()->isVisible());
     // Without orders nothing is issued nor taken.
     EXPECT_FALSE(view().handleTap(around(kTank, 0.0f)));
     view().faceSnapping(60.0f);
+    EXPECT_TRUE(faces.empty());
+
+    // The game's end closes an open choice and hides the buttons: ids come back in the next
+    // game, whose first click must not turn whatever unit has the old one.
+    view().setPossibleOrders(&player(), &world());
+    longPressOn(kTank);
+    ASSERT_TRUE(view().isChoosing());
+    ASSERT_TRUE(view().getMapTurnLeft()->isVisible());
+    view().unload();
+    EXPECT_FALSE(view().isChoosing());
+    EXPECT_FALSE(view().getArrow()->isVisible());
+    EXPECT_FALSE(view().getMapTurnLeft()->isVisible());
+    EXPECT_FALSE(view().getMapTurnRight()->isVisible());
+    view().setPossibleOrders(&player(), &world());
+    EXPECT_FALSE(view().handleTap(around(kTank, 0.0f)));
     EXPECT_TRUE(faces.empty());
 }
 

@@ -468,8 +468,8 @@ TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
     EXPECT_EQ(ui().getHighlightLayer()->getHighlightedHexes(), hexes);
     // The one left out of the marks, and a unit without a hex on a marker.
     ui().highlightActiveUnits(static_cast<int32_t>(kTank));
-    EXPECT_FALSE(
-        ui().getHighlightLayer()->getHighlightedHexes().count(hexOf(kTank)) && hexOf(kTank) != hexOf(18));
+    EXPECT_FALSE(ui().getHighlightLayer()->getHighlightedHexes().count(hexOf(kTank))
+        && hexOf(kTank) != hexOf(18));
     // Every active unit with a position but no hex gets a marker, the one left out none.
     size_t expectedMarkers = 0;
     for (uint32_t unit : active)
@@ -535,8 +535,7 @@ TEST_F(NapoleonicTaps, TwoChargesEndingOnOneHexOfferTheirTargetsAndAClickOnOneIs
     for (const auto& [hex, possible] : ui().getAlternateOrdersByHex()) {
         offered.insert(hex);
         EXPECT_EQ(possible->order->type(), OrderType::Charge);
-        EXPECT_EQ(
-            static_cast<int32_t>(static_cast<const orders::ChargeOrder&>(*possible->order).getChargeHex()),
+        EXPECT_EQ(static_cast<int32_t>(static_cast<const orders::ChargeOrder&>(*possible->order).getChargeHex()),
             end);
     }
     EXPECT_EQ(offered, (std::set<int32_t> { firstTarget, secondTarget }));

@@ -19,19 +19,19 @@ const Rgba kFacePressedFill { 96, 120, 160, 245 };
 const Rgba kFaceRim { 210, 214, 222, 255 };
 const Rgba kFaceGlyph { 240, 240, 236, 255 };
 
-// A round turn button, 28 points across: three quarters of a circle ending in an arrow
+// A round turn button, 24 points across: three quarters of a circle ending in an arrow
 // head, turning clockwise (as the hands of a clock seen on the screen) or the other way.
 engine::Image turnButton(int scale, bool clockwise, bool pressed)
 {
     const float s = static_cast<float>(scale);
-    const float size = 28.0f;
+    const float size = 24.0f;
     Canvas canvas(static_cast<int>(size) * scale, static_cast<int>(size) * scale);
     const Vec2 centre(size / 2 * s, size / 2 * s);
-    canvas.fillCircle(centre, 13.5f * s, kFaceRim);
-    canvas.fillCircle(centre, 12.0f * s, pressed ? kFacePressedFill : kFaceFill);
+    canvas.fillCircle(centre, 11.5f * s, kFaceRim);
+    canvas.fillCircle(centre, 10.2f * s, pressed ? kFacePressedFill : kFaceFill);
     // The arc, from the top round to the left (image coordinates, y down), mirrored for
     // the anticlockwise button.
-    const float radius = 7.0f;
+    const float radius = 6.0f;
     const float mirror = clockwise ? 1.0f : -1.0f;
     const int pieces = 18;
     Vec2 previous;
@@ -39,13 +39,13 @@ engine::Image turnButton(int scale, bool clockwise, bool pressed)
         const float a = (-90.0f + 270.0f * static_cast<float>(i) / pieces) * 3.14159265f / 180.0f;
         const Vec2 point(centre.x + mirror * std::cos(a) * radius * s, centre.y + std::sin(a) * radius * s);
         if (i > 0)
-            canvas.drawLine(previous, point, 2.4f * s, kFaceGlyph);
+            canvas.drawLine(previous, point, 2.0f * s, kFaceGlyph);
         previous = point;
     }
     // The head at the arc's end (the left of the circle for clockwise), pointing up.
     const float hx = centre.x - mirror * radius * s;
-    canvas.fillPolygon({ { hx - 4.0f * s, centre.y + 1.0f * s }, { hx + 4.0f * s, centre.y + 1.0f * s },
-                           { hx, centre.y - 5.0f * s } },
+    canvas.fillPolygon({ { hx - 3.5f * s, centre.y + 1.0f * s }, { hx + 3.5f * s, centre.y + 1.0f * s },
+                           { hx, centre.y - 4.5f * s } },
         kFaceGlyph);
     return canvas.toImage();
 }
