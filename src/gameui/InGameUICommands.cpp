@@ -10,6 +10,7 @@
 #include "core/Config.h"
 #include "core/PlayerManager.h"
 #include "core/SettingsKeys.h"
+#include "gamerules/FacingSector.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
@@ -17,11 +18,14 @@
 #include "gameui/EndTurnButton.h"
 #include "gameui/FacingView.h"
 #include "gameui/FullWeaponsView.h"
+#include "gameui/HexHighlightLayer.h"
+#include "gameui/HexOutlineLayer.h"
 #include "gameui/InGameUIHelpers.h"
 #include "gameui/PathArrowLayer.h"
 #include "gameui/RallyButton.h"
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectOffMapButton.h"
+#include "gameui/SelectionRing.h"
 #include "gameui/SideBlueprintList.h"
 #include "gameui/SpaceStatViews.h"
 #include "gameui/UnitWeaponsPanel.h"
@@ -33,12 +37,14 @@
 #include "orders/TurnOrderOffers.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
 #include "wincontrollers/UnitInfoController.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace gameui
@@ -46,6 +52,14 @@ namespace gameui
 
 using namespace ingameui;
 using scripting::EventId;
+
+namespace
+{
+
+// The facing marks reach this many hexes from the unit.
+constexpr int32_t kFacingSectorReach = 12;
+
+} // namespace
 
 // ---- Commands ----
 
@@ -336,12 +350,50 @@ void InGameUI::setFullWeaponsViewShown(bool shown)
             EventId::UnitViewWeapons, static_cast<unsigned>(viewingPlayer_->getSelected())));
 }
 
-void InGameUI::showFacingSectors(engine::Vec2)
+void InGameUI::showFacingSectors(engine::Vec2 facing)
 {
-    // The sectors are drawn by the hex highlight layer, which is not built yet.
+    // 1.
+    if (!viewingPlayer_ || !world_)
+        return;
+    // 2. A unit that covers its neighbours is drawn over them: they get no mark.
+    const int32_t selected = viewingPlayer_->getSelected();
+    const auto unit = static_cast<uint32_t>(selected);
+    const bool skipNeighbours = selected != kNone && tapHasCoveredEdges(c_.entityManager, unit);
+    // 3.
+    const engine::Vec2 direction = staticmodel::normalised(facing);
+    const auto* position
+        = selected != kNone ? c_.entityManager.peek<components::PositionComponent>(unit) : nullptr;
+    const staticmodel::Hex* at
+        = position ? world_->getHexAt(engine::Vec2(position->x, position->y)) : nullptr;
+    // 4.
+    std::set<int32_t> sectors[3];
+    if (at) {
+        const int32_t count = world_->getHexCount();
+        for (int32_t index = 0; index < count; ++index) {
+            const staticmodel::Hex* hex = world_->getHex(index);
+            if (!hex)
+                continue;
+            const int32_t distance = at->distanceTo(hex);
+            if (distance > kFacingSectorReach || (skipNeighbours && distance < 2))
+                continue;
+            sectors[static_cast<size_t>(gamerules::getFacingSector(*at, direction, *hex))].insert(index);
+        }
+    }
+    // 5.
+    if (highlightLayer_)
+        highlightLayer_->highlightSectors(sectors[0], sectors[1], sectors[2]);
+    if (hexOutline_)
+        hexOutline_->showOutline({});
+    for (SelectionRing* ring : { ringsA_.get(), ringsB_.get() })
+        if (ring)
+            ring->hide();
 }
 
-void InGameUI::clearFacingSectors() { }
+void InGameUI::clearFacingSectors()
+{
+    if (highlightLayer_)
+        highlightLayer_->highlightHexes({});
+}
 
 void InGameUI::clearOrders()
 {

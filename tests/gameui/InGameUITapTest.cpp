@@ -253,21 +253,21 @@ TEST_F(TapHandling, ALongPressOrRightClickOpensTheFacingChoiceOfAUnitThatMayFace
     // 31 frames at 60 a second is held long enough; a short press is a plain tap.
     for (const Case& c :
         { Case { "right click", true, 0.1f }, Case { "long press", false, 31.0f / 60.0f } }) {
-        const size_t choices = h.hud.facingView.getChoices().size();
+        ASSERT_FALSE(h.hud.facingView.isChoosing()) << c.name;
         tap(hexOf(static_cast<uint32_t>(facer)), c.right, c.seconds);
         EXPECT_EQ(selected(), facer) << c.name;
-        ASSERT_EQ(h.hud.facingView.getChoices().size(), choices + 1) << c.name;
-        EXPECT_EQ(h.hud.facingView.getChoices().back(), facer) << c.name;
+        EXPECT_EQ(h.hud.facingView.getEntity(), facer) << c.name;
+        // An open choice takes the next tap: it is closed as the "cancel" command closes it.
+        h.hud.facingView.beginChoice(gameui::FacingView::kNone);
         player().clearSelection();
     }
     // An enemy cannot be turned: the selection stays as it was.
     place(kEnemyTank, hexOf(20));
     tap(hexOf(kTank));
     ASSERT_EQ(ui().getOrdersByHex().count(hexOf(kEnemyTank)), 0u);
-    const size_t choices = h.hud.facingView.getChoices().size();
     tap(hexOf(kEnemyTank), true);
     EXPECT_EQ(selected(), static_cast<int32_t>(kTank));
-    EXPECT_EQ(h.hud.facingView.getChoices().size(), choices);
+    EXPECT_FALSE(h.hud.facingView.isChoosing());
     EXPECT_TRUE(received.empty());
 }
 

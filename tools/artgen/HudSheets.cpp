@@ -319,6 +319,7 @@ bool writeHudSheets(const std::string& resolutionFolder, int scale)
     SheetWriter rings(false);
     rings.add("core-ingame-la8/unit-selection-ring.png", hudRing(scale));
     rings.add("core-ingame-la8/unit-selection-ring-large.png", hudRingLarge(scale));
+    rings.add("core-ingame-la8/facing-arrow.png", facingArrow(scale));
     SheetWriter meters(false);
     meters.add("core-ingame-la8-ui/meter-frame.png",
         hudPlate(120, 12, scale, Rgba { 24, 24, 26, 220 }, Rgba { 180, 180, 180, 255 }, 1.0f));

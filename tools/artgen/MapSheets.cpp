@@ -432,6 +432,7 @@ bool writeOverlaySheet(const std::string& resolutionFolder, int scale)
     addStatsIcons(scale, tiles);
     addCombatAnalysisIcons(scale, tiles);
     addCloseCombatIcons(scale, tiles);
+    addFacingButtonPictures(scale, tiles);
     return writeParts(resolutionFolder + sheet + "/", sheet, tiles, scale, true);
 }
 

@@ -115,6 +115,12 @@ bool writeFogSheets(const std::string& resolutionFolder, int scale);
 // "core-ingame/space-panels": the Space unit panel's weapon tabs, tab icons, cards, value bars,
 // action buttons, faction and quality icons.
 bool writeSpacePanelSheet(const std::string& resolutionFolder, int scale);
+// The facing choice's arrow of "core-ingame-la8" ("facing-arrow.png"): white, pointing up
+// from the picture's centre, tinted by the view.
+engine::Image facingArrow(int scale);
+// The map turn buttons of "core-ingame-4444": "button-facing-left[-pressed].png" (turns
+// anticlockwise) and "button-facing-right[-pressed].png" (clockwise), names with the folder.
+void addFacingButtonPictures(int scale, std::vector<std::pair<std::string, engine::Image>>& tiles);
 // A filled w x h plate with a rim rimWidth wide (points), in image coordinates.
 engine::Image hudPlate(int w, int h, int scale, Rgba fill, Rgba rim, float rimWidth);
 // The radar dot of "core-ingame-4444".
