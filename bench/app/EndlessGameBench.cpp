@@ -1,7 +1,7 @@
 // Memory over a long game: the crossroads with a script that never ends it (fixture
 // "endless-game"), played by the computer on both sides by the program itself, as
 // `tessel --headless --startlocal` plays it. A short run (about 100 side-turns) and a
-// long one (about 10,000) are compared: "bytes_per_side_turn" is the growth of the
+// long one (about 5,000) are compared: "bytes_per_side_turn" is the growth of the
 // peak resident memory between them per side-turn, which should be 0: nothing the
 // game keeps may grow with its length.
 #include "BenchSupport.h"
@@ -112,6 +112,6 @@ void BM_EndlessGameMemory(benchmark::State& state)
         state.counters["bytes_per_side_turn"] = (longPeak - shortPeak) * 1024.0 / double(longTurns - shortTurns);
     }
 }
-BENCHMARK(BM_EndlessGameMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessGameMemory)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

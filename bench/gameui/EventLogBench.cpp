@@ -77,6 +77,7 @@ void BM_EventLogUnchangedFrame(benchmark::State& state)
         benchmark::DoNotOptimize(rig.log->getPlainPool().size());
     }
 }
-BENCHMARK(BM_EventLogUnchangedFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count: the log of 10 000 lines is built again for every trial of a count chosen by time.
+BENCHMARK(BM_EventLogUnchangedFrame)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -124,7 +124,8 @@ void BM_PossibleMovesOfOneUnitAmong100(benchmark::State& state)
     if (offered == 0)
         state.SkipWithError("no move was offered: the figure would time an early return");
 }
-BENCHMARK(BM_PossibleMovesOfOneUnitAmong100)->Unit(benchmark::kMicrosecond);
+// A fixed count: the map of 100 units is built again for every trial of a count chosen by time.
+BENCHMARK(BM_PossibleMovesOfOneUnitAmong100)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_StepWith20UnitsMoving(benchmark::State& state)
 {

@@ -82,7 +82,8 @@ void BM_GameLogBusyTurn(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 550);
 }
-BENCHMARK(BM_GameLogBusyTurn)->Unit(benchmark::kMillisecond);
+// A fixed count: each turn leaves the log longer, so a count chosen by time ran for a minute.
+BENCHMARK(BM_GameLogBusyTurn)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_GameLogGzip20MB(benchmark::State& state)
 {

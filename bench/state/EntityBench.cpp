@@ -284,7 +284,9 @@ void BM_RemoveDuringPlay(benchmark::State& run)
     }
     run.counters["entities"] = sized.entities;
 }
-BENCHMARK(BM_RemoveDuringPlay)->Arg(20000)->Arg(80000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count: every iteration loads the state again, untimed, which a count chosen by the
+// timed removals alone multiplied into half a minute.
+BENCHMARK(BM_RemoveDuringPlay)->Arg(20000)->Arg(80000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The store alone at 20,000 entities made from the sample blueprints through the
 // graph's factories; every other one also gets a Position.

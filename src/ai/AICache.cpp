@@ -114,11 +114,14 @@ void AICache::rebuild()
         ComponentType::HitPoints, ComponentType::Position, ComponentType::Allegiance);
     const uint64_t defences = components::componentMask(ComponentType::TankDefence,
         ComponentType::NapoleonicDefence, ComponentType::SpaceDefence, ComponentType::AncientDefence);
-    // The component map walks the ids in ascending order.
+    // The component map walks the ids in ascending order; the sides are read along
+    // with it, and the player's own units (most of the walk) are passed over first.
+    state::ComponentTable::Cursor sides(entities_.getComponents(ComponentType::Allegiance));
     for (const auto& [id, component] : entities_.getComponents(ComponentType::HitPoints)) {
-        if (!entities_.hasComponents(id, unit) || !entities_.hasAnyComponent(id, defences))
+        const auto* allegiance = static_cast<const components::AllegianceComponent*>(sides.seek(id));
+        if (!allegiance || allegiance->side == player_)
             continue;
-        if (entities_.peek<components::AllegianceComponent>(id)->side == player_)
+        if (!entities_.hasComponents(id, unit) || !entities_.hasAnyComponent(id, defences))
             continue;
         const auto* position = entities_.peek<components::PositionComponent>(id);
         const staticmodel::Hex* hex = world_.getHexAt({ position->x, position->y });

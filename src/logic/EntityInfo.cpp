@@ -143,10 +143,11 @@ int32_t EntityInfo::getTurnActivityState(uint32_t entity) const
 
 bool EntityInfo::hasActedThisTurn(uint32_t entity) const
 {
-    const auto* tree = entities_.get<components::BehaviourTreeComponent>(entity);
+    // Read only: a question must not wake the unit's tree as a write would.
+    const auto* tree = entities_.peek<components::BehaviourTreeComponent>(entity);
     if (!tree || tree->ordersDisabled)
         return false;
-    const auto* mobility = entities_.get<components::MobilityComponent>(entity);
+    const auto* mobility = entities_.peek<components::MobilityComponent>(entity);
     if (mobility && mobility->movedThisTurn != components::MovedThisTurn::No)
         return true;
     if (replay_.getLastMorphEntity() == entity && entities_.get<components::MorphableComponent>(entity))

@@ -258,12 +258,16 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
             return false;
         }
         // An order to one unit closes every other unit of the side that has begun to act.
+        // Sides are read along the walk; a unit closed already stays so (and counts as
+        // not having acted), so it is passed over unasked.
+        state::ComponentTable::Cursor sides(entities_.getComponents(components::ComponentType::Allegiance));
         for (const auto& [id, other] : entities_.getComponents(components::ComponentType::BehaviourTree)) {
-            if (id == entity)
+            auto& tree = static_cast<BehaviourTreeComponent&>(*other);
+            if (id == entity || tree.ordersDisabled)
                 continue;
-            const auto* otherAllegiance = entities_.get<components::AllegianceComponent>(id);
+            const auto* otherAllegiance = static_cast<const components::AllegianceComponent*>(sides.seek(id));
             if (otherAllegiance && otherAllegiance->side == side && entityInfo_.hasActedThisTurn(id))
-                static_cast<BehaviourTreeComponent&>(*other).ordersDisabled = true;
+                tree.ordersDisabled = true;
         }
         if (auto* points = entities_.getSideActionPoints(side)) {
             const int cost = order->actionPointCost();

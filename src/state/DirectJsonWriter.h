@@ -104,6 +104,20 @@ public:
         return true;
     }
 
+    // A value already written as compact JSON (by a writer of this kind), put
+    // after the separator as it stands.
+    bool RawValue(const char* json, size_t length)
+    {
+        prefix();
+        if (length > buffer_.size()) {
+            Flush();
+            drain_(json, length);
+        } else {
+            put(json, length);
+        }
+        return true;
+    }
+
     // Hands over what is still buffered.
     void Flush()
     {

@@ -134,14 +134,18 @@ void AntiAircraftSystem::rebuildList()
         return;
     for (const auto& [holder, component] : entities_.getComponents(ComponentType::RangedWeapon)) {
         const uint32_t unit = entityInfo_.getAttachedParentOrSelf(holder);
-        if (!entities_.peek<components::PositionComponent>(unit) || sideOf(entities_, unit) == kNone
-            || sideOf(entities_, unit) == phasing)
+        // The phasing side's units, most of the walk, are passed over on the first look-up.
+        const uint32_t side = sideOf(entities_, unit);
+        if (side == kNone || side == phasing || !entities_.peek<components::PositionComponent>(unit))
             continue;
         int32_t range = 0;
         int32_t effectiveness = 0;
         for (const components::RangedWeaponLink& link :
             static_cast<const components::RangedWeaponComponent&>(*component).links) {
-            if (!link.weaponSpec)
+            // A weapon with no anti-aircraft range or effectiveness adds nothing to either.
+            if (!link.weaponSpec
+                || (link.weaponSpec->getAntiAircraftRange() <= 0
+                    && link.weaponSpec->getAntiAircraftEffectiveness() <= 0))
                 continue;
             bool outOfAmmo = false;
             bool cannotFire = false;

@@ -272,7 +272,7 @@ components::TurnCounterComponent* ReplaySystem::turnCounter() const
 uint64_t ReplaySystem::stateHash() const
 {
     const staticmodel::World* world = entities_.getWorld();
-    return world ? state::computeStateHash(entities_, world->getGrid(), die_) : 0;
+    return world ? hasher_.hash(entities_, world->getGrid(), die_) : 0;
 }
 
 // ---------------------------------------------------------------- the replay loop
@@ -313,6 +313,7 @@ void ReplaySystem::restartLoop()
 void ReplaySystem::unloaded()
 {
     ++loadGeneration_;
+    hasher_.clear();
     loaEntity_ = kNoEntity;
     loaHexes_.clear();
     remoteSteps_.clear();

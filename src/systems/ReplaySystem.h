@@ -14,6 +14,7 @@
 #include "net/StepMessage.h"
 #include "orders/OrderMessage.h"
 #include "state/JsonWriter.h"
+#include "state/StateHasher.h"
 #include "systems/ReplayHost.h"
 #include "systems/System.h"
 
@@ -319,6 +320,8 @@ private:
     float preOrderFacingY_ = 0.0f;
     std::vector<orders::OrderMessage> recordedMessages_;
     std::optional<uint64_t> hashBeforeOrder_;
+    // Taken before every order: keeps each unit's text from one digest to the next.
+    mutable state::StateHasher hasher_;
     std::vector<int32_t> lastPath_;
     uint32_t lastPathEntity_ = 0xFFFFFFFFu;
 
