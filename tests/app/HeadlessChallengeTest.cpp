@@ -16,12 +16,14 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -195,9 +197,19 @@ protected:
             side->lines = linesOf(testsupport::readFile(work.path() / (std::string(user) + ".out")));
             side->log = testsupport::readFile(work.path() / (std::string(user) + ".log"));
         }
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work.path()))
-            if (entry.is_regular_file())
-                game.files.push_back(entry.path());
+        // The keyring daemon may still be taking its sockets down: a walk that meets a vanished
+        // entry is made again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::error_code error;
+            game.files.clear();
+            for (fs::recursive_directory_iterator it(work.path(), error), end; !error && it != end;
+                 it.increment(error))
+                if (it->is_regular_file(error))
+                    game.files.push_back(it->path());
+            if (!error)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return game;
     }
 

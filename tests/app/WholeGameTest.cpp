@@ -192,9 +192,9 @@ TEST(WholeGame, CrossroadsPlaysThreeTurnsThroughInputAlone)
     for (const OrderSeen& o : first.orders)
         issued += std::to_string(o.side) + " " + o.blueprint + " " + o.text + "\n";
     SCOPED_TRACE(issued);
-    // The player's orders: the truck's move with its squad, the tank's move or shot each turn
-    // (a shot at least once), and the three turns ended; the computer played its three turns.
-    EXPECT_EQ(countOrders(first, 0, orders::OrderType::Move, "truck"), 1u);
+    // The player's orders: a squad's move, the tank's move or shot each turn (a shot at least
+    // once), and the three turns ended; the computer played its three turns.
+    EXPECT_EQ(countOrders(first, 0, orders::OrderType::Move, "rifle-squad"), 1u);
     EXPECT_GE(countOrders(first, 0, orders::OrderType::RangedAttack, "medium-tank"), 1u);
     EXPECT_GE(countOrders(first, 0, orders::OrderType::Move, "medium-tank")
             + countOrders(first, 0, orders::OrderType::RangedAttack, "medium-tank"),

@@ -218,18 +218,18 @@ TEST_F(TapHandling, AClickIssuesOnlyWhatThePossibleOrdersHoldNow)
 
 TEST_F(TapHandling, AClickOnAStackWhoseTopIsSelectedSelectsTheNext)
 {
-    // A stack of three: the other side's tanks and truck share one hex.
+    // A stack of four: the other side's tanks and truck join its squad on one hex.
     const int32_t hex = hexOf(20);
     for (uint32_t unit : { 23u, 24u, 27u })
         place(unit, hex);
     std::vector<int32_t> chosen;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         tap(hex);
         chosen.push_back(selected());
     }
-    EXPECT_EQ(std::set<int32_t>(chosen.begin(), chosen.begin() + 3), (std::set<int32_t> { 23, 24, 27 }));
+    EXPECT_EQ(std::set<int32_t>(chosen.begin(), chosen.begin() + 4), (std::set<int32_t> { 20, 23, 24, 27 }));
     // Round again to the first.
-    EXPECT_EQ(chosen[3], chosen[0]);
+    EXPECT_EQ(chosen[4], chosen[0]);
     EXPECT_TRUE(received.empty());
 }
 

@@ -360,8 +360,8 @@ TEST(GameLogRecordsScenario, CrossroadsLocallyAndAsANetworkGame)
             EXPECT_STREQ(scenario["challengeID"].GetString(), "challenge-7");
             EXPECT_STREQ(scenario["players"][1]["username"].GetString(), "bob");
         }
-        // The network fixture's squads have no Selectable component, so they are no units.
-        EXPECT_EQ(scenario["units"].Size() > 0, !network);
+        // Every unit a player can select is listed, in either game.
+        EXPECT_GT(scenario["units"].Size(), 0u);
         EXPECT_EQ(scenario["fogOfWar"].Size(), 2u);
     }
 }

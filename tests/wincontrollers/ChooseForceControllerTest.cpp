@@ -74,7 +74,7 @@ TEST(ChooseForceController, PanelsShowEachKindOfUnitAndHideTheRest)
         const char* name;
     };
     const Case cases[] = {
-        { "Core", 0, true, "x2", "" }, // rifle squads carry no name of their own
+        { "Core", 0, true, "x2", "Rifle squad" },
         { "Core", 1, true, "x1", "Medium tank" },
         { "Core", 2, true, "x1", "Truck" },
         { "Core", 3, false, "", "" },

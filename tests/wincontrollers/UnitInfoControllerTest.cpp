@@ -6,6 +6,7 @@
 #include "wincontrollers/UnitInfoController.h"
 
 #include "components/Blueprint.h"
+#include "components/ComponentType.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
 #include "engine/Sprite.h"
@@ -272,12 +273,19 @@ TEST_F(UnitInfoControllerTest, ClonedRowsGoWithTheNextUnitAndAUnitWithoutWeapons
     EXPECT_EQ(text("mainHelpLabel"), "\nCarries two squads along the roads.");
 }
 
-TEST_F(UnitInfoControllerTest, AKindWithoutSelectableHasNoTitleButItsHelpText)
+TEST_F(UnitInfoControllerTest, ASquadIsTitledAndToldOfAndAKindWithoutSelectableHasNoTitle)
 {
     open(bed.findUnit("rifle-squad", 0));
-    EXPECT_EQ(title(), "");
+    EXPECT_EQ(title(), "Blue Army Rifle squad");
     EXPECT_EQ(text("mainHelpLabel"), "A squad of riflemen: slow, but at home in woods and houses.");
     EXPECT_EQ(text("armourLabel"), "Armour: Soft");
+    // A section's rifleman is no unit of its own: no Selectable, so no title.
+    const components::Blueprint* rifleman = blueprint("rifleman");
+    ASSERT_NE(rifleman, nullptr);
+    ASSERT_EQ(rifleman->getComponent(components::ComponentType::Selectable), nullptr);
+    info()->showBlueprint(rifleman, nullptr);
+    EXPECT_EQ(title(), "");
+    EXPECT_EQ(text("mainHelpLabel"), "");
 }
 
 TEST_F(UnitInfoControllerTest, PagingWrapsRoundTheKindsOfTheSide)
