@@ -36,11 +36,7 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
                 = static_cast<const components::HitPointsComponent*>(tables.hitPoints.seek(id));
             if (const auto* objective
                 = static_cast<const components::ObjectiveComponent*>(tables.objectives.seek(id))) {
-                writer.Uint(id);
-                writer.StartArray();
-                writer.Uint(allegiance->side);
-                writer.Int(static_cast<int32_t>(objective->state));
-                writer.EndArray();
+                writeObjective(writer, id, allegiance->side, static_cast<int32_t>(objective->state));
             } else if (hitPoints) {
                 writer.Uint(id);
                 writer.StartArray();

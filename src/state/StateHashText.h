@@ -126,6 +126,16 @@ inline UnitFields gatherUnit(const staticmodel::HexGrid& grid, uint32_t id, uint
     return fields;
 }
 
+// An objective's entry: its id, then its side and state.
+template <class Writer> void writeObjective(Writer& writer, uint32_t id, uint32_t side, int32_t state)
+{
+    writer.Uint(id);
+    writer.StartArray();
+    writer.Uint(side);
+    writer.Int(state);
+    writer.EndArray();
+}
+
 // The values of a unit's array, without the brackets.
 template <class Writer> void writeUnit(Writer& writer, const UnitFields& fields)
 {

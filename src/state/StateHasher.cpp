@@ -72,11 +72,7 @@ uint64_t StateHasher::hash(
                 = static_cast<const components::HitPointsComponent*>(tables.hitPoints.seek(id));
             if (const auto* objective
                 = static_cast<const components::ObjectiveComponent*>(tables.objectives.seek(id))) {
-                writer.Uint(id);
-                writer.StartArray();
-                writer.Uint(allegiance->side);
-                writer.Int(static_cast<int32_t>(objective->state));
-                writer.EndArray();
+                writeObjective(writer, id, allegiance->side, static_cast<int32_t>(objective->state));
                 return;
             }
             if (!hitPoints)

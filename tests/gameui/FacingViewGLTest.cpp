@@ -40,38 +40,6 @@ protected:
         game->inputHandler->mapToScreen(point);
         return point;
     }
-    void pushRightClick(const engine::Vec2& design)
-    {
-        pushMove(design);
-        const SDL_Point at = windowPixel(design);
-        for (Uint32 type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP }) {
-            SDL_Event event {};
-            event.type = type;
-            event.button.button = SDL_BUTTON_RIGHT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = at.x;
-            event.button.y = at.y;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        }
-    }
-
-    // The viewing side's view centred on a map point (hex units).
-    void centreOn(engine::Vec2 at)
-    {
-        state::EntityManager& entities = game->simulation->entityManager;
-        const int32_t side = game->cameraHandler->getViewingSide();
-        for (const auto& [id, c] : entities.getComponents(components::ComponentType::Camera)) {
-            (void)c;
-            const auto* allegiance = entities.peek<components::AllegianceComponent>(id);
-            if (allegiance && static_cast<int32_t>(allegiance->side) == side) {
-                entities.get<components::PositionComponent>(id)->x = at.x;
-                entities.get<components::PositionComponent>(id)->y = at.y;
-            }
-        }
-        game->cameraHandler->requestReclamp();
-        game->cameraHandler->applyViewingSideCamera();
-        frames(1);
-    }
 
     app::GameObjects* game = nullptr;
 };
@@ -109,7 +77,7 @@ TEST_F(FacingViewGL, TheArrowWithItsSectorsOnCrossroads)
     pushMove(engine::Vec2(640, 400));
     pushWheel(-1);
     frames(2);
-    pushRightClick(onScreen(at));
+    pushClick(onScreen(at), SDL_BUTTON_RIGHT);
     frames(2);
     gameui::FacingView& view = *game->facingView;
     ASSERT_EQ(view.getEntity(), tank);

@@ -178,23 +178,6 @@ protected:
             window ? window->getRootNode() : nullptr, gameui::StatusLine::kControl);
         return text ? text->getString() : "<no control>";
     }
-    // The side's view centred on a hex.
-    void centreOn(int32_t hex)
-    {
-        state::EntityManager& entities = game->simulation->entityManager;
-        const engine::Vec2 at = game->simulation->getWorld()->getHex(hex)->getPosition();
-        for (const auto& [id, c] : entities.getComponents(components::ComponentType::Camera)) {
-            (void)c;
-            const auto* allegiance = entities.peek<components::AllegianceComponent>(id);
-            if (allegiance && allegiance->side == 0) {
-                entities.get<components::PositionComponent>(id)->x = at.x;
-                entities.get<components::PositionComponent>(id)->y = at.y;
-            }
-        }
-        game->cameraHandler->requestReclamp();
-        game->cameraHandler->applyViewingSideCamera();
-        frames(1);
-    }
     // The pulse at rest for the picture, whatever the frames' pace was.
     void settle()
     {
@@ -230,7 +213,7 @@ TEST_F(SelectionGL, ClickATankThenOneOfItsMoves)
     entities.notifyEntityChanged(kEnemyTank);
     game->simulation->positionInfo.invalidate();
     frames(20);
-    centreOn(home);
+    centreOn(game->simulation->getWorld()->getHex(home)->getPosition());
     frames(2);
     const engine::Vec2 tankAt = onScreen(home);
     ASSERT_GT(tankAt.x, 300.0f);

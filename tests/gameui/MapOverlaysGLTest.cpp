@@ -66,23 +66,6 @@ protected:
             frames(1);
         }
     }
-    // The viewing side's view centred on a map point (hex units).
-    void centreOn(engine::Vec2 at)
-    {
-        state::EntityManager& entities = game->simulation->entityManager;
-        const int32_t side = game->cameraHandler->getViewingSide();
-        for (const auto& [id, c] : entities.getComponents(components::ComponentType::Camera)) {
-            (void)c;
-            const auto* allegiance = entities.peek<components::AllegianceComponent>(id);
-            if (allegiance && static_cast<int32_t>(allegiance->side) == side) {
-                entities.get<components::PositionComponent>(id)->x = at.x;
-                entities.get<components::PositionComponent>(id)->y = at.y;
-            }
-        }
-        game->cameraHandler->requestReclamp();
-        game->cameraHandler->applyViewingSideCamera();
-        frames(1);
-    }
     // The pulse at rest, so the blinking does not depend on how many frames ran.
     void settle()
     {

@@ -81,15 +81,16 @@ protected:
         push(event);
     }
 
-    // The pointer moved there, then a left press and release.
-    void pushClick(const engine::Vec2& design)
+    // The pointer moved there, then a press and release of the button (the left one unless
+    // said).
+    void pushClick(const engine::Vec2& design, Uint8 button = SDL_BUTTON_LEFT)
     {
         pushMove(design);
         const SDL_Point at = windowPixel(design);
         for (Uint32 type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP }) {
             SDL_Event event {};
             event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
+            event.button.button = button;
             event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             event.button.x = at.x;
             event.button.y = at.y;

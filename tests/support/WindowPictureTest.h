@@ -4,6 +4,11 @@
 
 #include "app/Session.h"
 #include "app/SimulationObjects.h"
+#include "components/AllegianceComponent.h"
+#include "components/ComponentType.h"
+#include "components/PositionComponent.h"
+#include "gameui/CameraHandler.h"
+#include "state/EntityManager.h"
 #include "engine/ui/Widget.h"
 #include "menuui/WindowManager.h"
 #include "state/NewGameSetup.h"
@@ -67,6 +72,26 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(application.runFrame());
+    }
+
+    // The view of the side the camera shows centred on a map point (hex units): that side's
+    // camera entities moved there, then the camera clamped to the map again.
+    void centreOn(engine::Vec2 at)
+    {
+        app::GameObjects& game = *delegate->getGame();
+        state::EntityManager& entities = game.simulation->entityManager;
+        const int32_t side = game.cameraHandler->getViewingSide();
+        for (const auto& [id, c] : entities.getComponents(components::ComponentType::Camera)) {
+            (void)c;
+            const auto* allegiance = entities.peek<components::AllegianceComponent>(id);
+            if (allegiance && static_cast<int32_t>(allegiance->side) == side) {
+                entities.get<components::PositionComponent>(id)->x = at.x;
+                entities.get<components::PositionComponent>(id)->y = at.y;
+            }
+        }
+        game.cameraHandler->requestReclamp();
+        game.cameraHandler->applyViewingSideCamera();
+        frames(1);
     }
 
     // The centre of a control of an open window in design points; (-1, -1) when missing.
