@@ -41,9 +41,8 @@ using testsupport::InputScript;
 using testsupport::InputStep;
 using testsupport::InputTarget;
 
-// Warnings a played game of crossroads may log; anything else fails the test. The unit tab
-// asks for a counters sheet that the generated art does not have.
-const std::vector<std::string> kAllowedWarnings = { "'counters/counters.plist'" };
+// Warnings a played game of crossroads may log; anything else fails the test.
+const std::vector<std::string> kAllowedWarnings = {};
 
 struct OrderSeen {
     uint32_t side;

@@ -52,6 +52,9 @@ bool writePreviewSheet(const std::string& resolutionFolder, int scale);
 // "help2-unit-images/help2-unit-images": the sample units' help pictures, 70 x 35 points,
 // one per blueprint name ("help2-unit-images/rifle-squad.png", ...).
 bool writeHelpUnitSheet(const std::string& resolutionFolder, int scale);
+// "counters/counters": the sample units' counters, 40 x 40 points, one per blueprint name
+// ("counters/rifle-squad.png", ...), preloaded with the unit tab in mods with action points.
+bool writeCounterSheet(const std::string& resolutionFolder, int scale);
 // "help/help": the weapons' help icons, 40 x 20, "help/weapon-" + each sample weapon's help
 // icon ("help/weapon-help-rifle.png", ...). The die faces "help/d6r1.png" .. "d6r6.png" lie in
 // "core-ingame", beside the event log that shows them.
