@@ -86,6 +86,19 @@ public:
         word = words_[at_++];
         return true;
     }
+    // An optional "within N" at the end of the line: N into out, which keeps its value without it.
+    bool within(int& out, std::string& error, const char* what)
+    {
+        std::string word;
+        if (!next(word))
+            return true;
+        if (word != "within") {
+            error = "expected 'within', got '" + word + "'";
+            return false;
+        }
+        return number(out, error, what);
+    }
+
     bool number(int& out, std::string& error, const char* what)
     {
         std::string word;
@@ -229,14 +242,8 @@ bool parseLine(const std::vector<std::string>& words, InputStep& step, std::stri
             step.count = kDefaultWaitLimit;
             if (!p.condition(step.condition, error))
                 return false;
-            if (p.next(word)) {
-                if (word != "within") {
-                    error = "expected 'within', got '" + word + "'";
-                    return false;
-                }
-                if (!p.number(step.count, error, "a frame count"))
-                    return false;
-            }
+            if (!p.within(step.count, error, "a frame count"))
+                return false;
         } else {
             step.op = Op::Wait;
             if (!p.number(step.count, error, "a frame count or 'until'"))
@@ -265,14 +272,8 @@ bool parseLine(const std::vector<std::string>& words, InputStep& step, std::stri
             step.count = 10;
             if (!p.condition(step.condition, error))
                 return false;
-            if (p.next(word)) {
-                if (word != "within") {
-                    error = "expected 'within', got '" + word + "'";
-                    return false;
-                }
-                if (!p.number(step.count, error, "a number of presses"))
-                    return false;
-            }
+            if (!p.within(step.count, error, "a number of presses"))
+                return false;
         }
     } else if (command == "wheel") {
         step.op = Op::Wheel;

@@ -29,6 +29,13 @@ public:
     void fillPolygon(const std::vector<engine::Vec2>& points, Rgba color);
     template <typename Shade> void fillPolygon(const std::vector<engine::Vec2>& points, Shade shade);
     void fillCircle(const engine::Vec2& centre, float radius, Rgba color);
+    // The box from (x0, y0) to (x1, y1) in points, drawn at `scale` pixels a point.
+    void fillBox(float scale, float x0, float y0, float x1, float y1, Rgba color)
+    {
+        fillPolygon({ { x0 * scale, y0 * scale }, { x1 * scale, y0 * scale }, { x1 * scale, y1 * scale },
+                        { x0 * scale, y1 * scale } },
+            color);
+    }
     // A line of the given width, as a filled quadrilateral.
     void drawLine(const engine::Vec2& from, const engine::Vec2& to, float width, Rgba color);
 

@@ -26,15 +26,11 @@ engine::Image counter(int scale, CounterKind kind)
 {
     const float s = static_cast<float>(scale);
     Canvas canvas(40 * scale, 40 * scale);
-    const auto box = [&canvas, s](float x0, float y0, float x1, float y1, Rgba colour) {
-        canvas.fillPolygon(
-            { { x0 * s, y0 * s }, { x1 * s, y0 * s }, { x1 * s, y1 * s }, { x0 * s, y1 * s } }, colour);
-    };
     const auto line = [&canvas, s](float x0, float y0, float x1, float y1) {
         canvas.drawLine(Vec2(x0 * s, y0 * s), Vec2(x1 * s, y1 * s), 1.6f * s, kCounterInk);
     };
-    box(0, 0, 40, 40, kCounterRim);
-    box(2, 2, 38, 38, kCounterFill);
+    canvas.fillBox(s, 0, 0, 40, 40, kCounterRim);
+    canvas.fillBox(s, 2, 2, 38, 38, kCounterFill);
     // The kind's box, 24 x 16, outlined.
     line(8, 12, 32, 12);
     line(32, 12, 32, 28);
@@ -52,7 +48,7 @@ engine::Image counter(int scale, CounterKind kind)
         canvas.fillCircle(Vec2(27 * s, 20 * s), 4 * s, kCounterInk);
         canvas.fillCircle(Vec2(13 * s, 20 * s), 2.4f * s, kCounterFill);
         canvas.fillCircle(Vec2(27 * s, 20 * s), 2.4f * s, kCounterFill);
-        box(13, 17, 27, 23, kCounterFill);
+        canvas.fillBox(s, 13, 17, 27, 23, kCounterFill);
         break;
     case CounterKind::Transport:
         line(8, 20, 32, 20);

@@ -25,16 +25,12 @@ engine::Image reinforcementButton(int scale, Rgba fill)
 {
     const float s = static_cast<float>(scale);
     Canvas canvas(48 * scale, 48 * scale);
-    const auto box = [&canvas, s](float x0, float y0, float x1, float y1, Rgba colour) {
-        canvas.fillPolygon(
-            { { x0 * s, y0 * s }, { x1 * s, y0 * s }, { x1 * s, y1 * s }, { x0 * s, y1 * s } }, colour);
-    };
-    box(0, 0, 48, 48, kRim);
-    box(2.5f, 2.5f, 45.5f, 45.5f, fill);
+    canvas.fillBox(s, 0, 0, 48, 48, kRim);
+    canvas.fillBox(s, 2.5f, 2.5f, 45.5f, 45.5f, fill);
     // Two figures marching in from the left edge of the map...
     for (float x : { 14.0f, 24.0f }) {
         canvas.fillCircle(Vec2(x * s, 17 * s), 3.5f * s, kGlyph);
-        box(x - 3, 21, x + 3, 33, kGlyph);
+        canvas.fillBox(s, x - 3, 21, x + 3, 33, kGlyph);
         canvas.drawLine(Vec2((x - 2) * s, 33 * s), Vec2((x - 4) * s, 40 * s), 2.2f * s, kGlyph);
         canvas.drawLine(Vec2((x + 2) * s, 33 * s), Vec2((x + 4) * s, 40 * s), 2.2f * s, kGlyph);
     }
