@@ -250,7 +250,7 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
         return false;
     // The step's hash is of the state before the order spends anything: the other device
     // checks it before it gives the same order.
-    replay_.orderStarting(isReplay != 0);
+    replay_.orderStarting(side, isReplay != 0);
 
     if (const auto* allegiance = entities_.get<components::AllegianceComponent>(entity)) {
         if (allegiance->side != side) {

@@ -220,18 +220,15 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
         return;
     }
     const std::optional<uint64_t> before = std::exchange(hashBeforeOrder_, std::nullopt);
-    if (!replayed) {
+    if (sendsStep(side, replayed)) {
         if (recordedMessages_.size() >= 2 * kKeptMessages)
             recordedMessages_.erase(recordedMessages_.begin(),
                 recordedMessages_.end() - static_cast<std::ptrdiff_t>(kKeptMessages - 1));
         recordedMessages_.emplace_back(order, before ? *before : stateHash());
-        const components::TurnCounterComponent* counter = turnCounter();
-        if (counter && isNetworkGame() && side == players_->getLocalPlayerId()) {
-            const int32_t step = counter->stepIndex + 1;
-            client_.addOutgoingStep(recordedMessages_.back(), step);
-            if (order.type() == orders::OrderType::EndTurn)
-                lastEndTurnStep_ = step;
-        }
+        const int32_t step = turnCounter()->stepIndex + 1;
+        client_.addOutgoingStep(recordedMessages_.back(), step);
+        if (order.type() == orders::OrderType::EndTurn)
+            lastEndTurnStep_ = step;
     }
     if (order.entity() != lastMorphEntity_)
         clearLastMorph();
@@ -247,18 +244,22 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
     loaHexes_.clear();
 }
 
-void ReplaySystem::orderStarting(bool replayed)
+void ReplaySystem::orderStarting(uint32_t side, bool replayed)
 {
-    // A replayed order is neither hashed nor sent again.
-    if (replayed)
-        hashBeforeOrder_.reset();
-    else
+    if (sendsStep(side, replayed))
         hashBeforeOrder_ = stateHash();
+    else
+        hashBeforeOrder_.reset();
 }
 
 bool ReplaySystem::isNetworkGame() const
 {
     return players_ && players_->isNetworkGame();
+}
+
+bool ReplaySystem::sendsStep(uint32_t side, bool replayed) const
+{
+    return !replayed && isNetworkGame() && side == players_->getLocalPlayerId() && turnCounter() != nullptr;
 }
 
 components::TurnCounterComponent* ReplaySystem::turnCounter() const

@@ -229,16 +229,20 @@ public:
     void seedDieFromClock();
 
     // Called by the order dispatcher for every order it gives to a unit, before
-    // the order changes anything: keeps the order's message, whose header is the
-    // state hash taken now, and in a network game hands the local side's order to
-    // the server client as step si + 1 (an end of turn also sets the last end-turn
-    // step). A replayed order is neither hashed nor sent; without a loaded world
-    // nothing is recorded. An order to another unit than the one last morphed
+    // the order changes anything: in a network game with a turn counter, the local
+    // side's order is kept as a message whose header is the state hash taken
+    // before it and handed to the server client as step si + 1 (an end of turn
+    // also sets the last end-turn step). Other orders (a replayed one, another
+    // side's, any order of a game played on this device alone) are neither
+    // hashed nor sent: nobody would check the hash, and taking it before every
+    // order is what a large game's turn would spend most on. Without a loaded
+    // world nothing is recorded. An order to another unit than the one last morphed
     // forgets the pre-morph record: a morph is undone only while no other unit has acted.
     void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
     // Called by the dispatcher before an order it carries out changes anything (its
-    // points, the other units' orders): the next recordOrder sends the hash taken here.
-    void orderStarting(bool replayed);
+    // points, the other units' orders): the next recordOrder sends the hash taken here
+    // when the order is one it sends.
+    void orderStarting(uint32_t side, bool replayed);
     // The hexes of a charge or move as it set off, for the replay to show; the
     // last one is kept with the unit that follows it.
     void recordPath(const std::vector<int32_t>& hexes, uint32_t entity = 0xFFFFFFFFu)
@@ -253,7 +257,7 @@ public:
     // turn counter's step index it was given at + 1); -1 until then and after an
     // unload. The autosave uploads the turn once the game has reached that step.
     int32_t getLastEndTurnStep() const { return lastEndTurnStep_; }
-    // The messages recorded most recently, oldest first, for the game's own record;
+    // The messages sent most recently, oldest first, for the game's own record;
     // past twice kKeptMessages the older ones are dropped (the newest kKeptMessages
     // always stay), and a game that goes on for ever stays its size.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
@@ -262,6 +266,8 @@ public:
 private:
     // Whether the players of the loaded game include a remote one over the server.
     bool isNetworkGame() const;
+    // The order is one this device sends to the server as a step.
+    bool sendsStep(uint32_t side, bool replayed) const;
     components::TurnCounterComponent* turnCounter() const;
     // The turn counter's phasing side is not this device's player.
     bool remotePhasing(const components::TurnCounterComponent& counter) const;

@@ -32,6 +32,16 @@ protected:
 
     orders::OrderDispatcher& dispatcher = graph.orderDispatcher;
 
+    // Makes the game a network one in which the side plays on this device, so
+    // the replay system keeps every order of it that is sent.
+    void playHereAgainstTheServer(uint32_t localSide)
+    {
+        const uint32_t remote = localSide == kSideA ? kSideB : kSideA;
+        graph.playerManager.setPlayers({}, { { remote, "far-away" } }, "instance");
+        graph.playerManager.setLocalPlayerId(localSide);
+        ASSERT_EQ(graph.playerManager.getLocalPlayerId(), localSide);
+    }
+
     // Records what each callback was told.
     orders::OrderDispatcher::Callback callback(const char* name)
     {
@@ -56,7 +66,12 @@ TEST_F(OrderDispatcherTest, AnOrderIsStoredChargedAndRecorded)
     EXPECT_EQ(told, (std::vector<std::string> { "melee yes" })) << "told at once, and once";
     EXPECT_TRUE(log.contains("Side: 2, consuming: 2 action points"));
     EXPECT_TRUE(log.contains("Dispatched an order: Melee"));
-    EXPECT_EQ(graph.replaySystem.getRecordedMessages().size(), 1u);
+    EXPECT_TRUE(graph.replaySystem.getRecordedMessages().empty()) << "a local game sends no step";
+
+    playHereAgainstTheServer(kSideA);
+    dispatcher.dispatch(FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher), kSideA, 0, callback("plan"));
+    ASSERT_EQ(graph.replaySystem.getRecordedMessages().size(), 1u);
+    EXPECT_EQ(graph.replaySystem.getRecordedMessages()[0].getOrder()->type(), OrderType::Plan);
 }
 
 TEST_F(OrderDispatcherTest, ListenersHearEveryStoredOrderUntilRemoved)
@@ -84,6 +99,7 @@ TEST_F(OrderDispatcherTest, RefusedOrdersCostNothingAndSaySo)
     soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     unit(kOther);
     auto& points = actionPoints(kSideB, 3);
+    playHereAgainstTheServer(kSideB);
     struct Case {
         std::shared_ptr<orders::Order> order;
         uint32_t side;
@@ -111,6 +127,7 @@ TEST_F(OrderDispatcherTest, NoOrderGoesThroughOnceTheTurnIsSentOrTheLogIsFinishe
 {
     soldier(kUnitOrderDispatcher, kSideA, hex(2, 2));
     auto& points = actionPoints(kSideA, 3);
+    playHereAgainstTheServer(kSideA);
     bool turnSent = false;
     dispatcher.setTurnSentQuery([&turnSent] { return turnSent; });
     for (const char* why : { "turn sent", "log finished" }) {

@@ -1,6 +1,7 @@
-// Orders as steps: the replay system keeps the message of every order it
-// records, with the state hash taken before the order, and the opponent's
-// remote step queue reads those bytes back into the same order.
+// Orders as steps: in a network game the replay system keeps the message of
+// every order of the local side it sends, with the state hash taken before the
+// order, and the opponent's remote step queue reads those bytes back into the
+// same order.
 #include "app/HeadlessSimulation.h"
 #include "components/HitPointsComponent.h"
 #include "orders/ChargeOrder.h"
@@ -27,9 +28,13 @@ const std::string kCrossroadsRecordedOrders = "data/scenarios/crossroads/state.j
 class RecordedOrdersTest : public ::testing::Test
 {
 protected:
+    // Loads crossroads as a network game: side 0 plays here, side 1 over the server.
     void load()
     {
         ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + kCrossroadsRecordedOrders, kCrossroadsRecordedOrders, true));
+        sim.objects().playerManager.setPlayers({}, { { 1u, "far-away" } }, "instance");
+        sim.objects().playerManager.setLocalPlayerId(0);
+        ASSERT_EQ(sim.objects().playerManager.getLocalPlayerId(), 0u);
     }
 
     app::HeadlessSimulation sim { testsupport::binaryDir().string() + "/" };
@@ -51,8 +56,9 @@ TEST_F(RecordedOrdersTest, EveryRecordedOrderKeepsItsMessageWithTheStateHash)
     const uint64_t before = sim.stateHash();
     orders::MoveOrder move(21, 5);
     replay.recordOrder(move, 0, false);
-    // A replayed order was recorded where it was given.
+    // A replayed order was recorded where it was given; the other side's orders are its own to send.
     replay.recordOrder(orders::EndTurnOrder(1), 1, true);
+    replay.recordOrder(orders::EndTurnOrder(1), 1, false);
     // The hash is taken when each order is recorded.
     components::HitPointsComponent* hitPoints = sim.entities().get<components::HitPointsComponent>(21);
     ASSERT_NE(hitPoints, nullptr);
@@ -68,6 +74,11 @@ TEST_F(RecordedOrdersTest, EveryRecordedOrderKeepsItsMessageWithTheStateHash)
     EXPECT_TRUE(recorded[0].getOrder()->equals(move));
     EXPECT_EQ(recorded[1].getOrder()->type(), orders::OrderType::Charge);
     EXPECT_EQ(recorded[1].getHeader(), wounded);
+
+    // A game played on this device alone sends nothing, so it keeps nothing either.
+    sim.objects().playerManager.setPlayers({}, {}, "");
+    replay.recordOrder(move, 0, false);
+    EXPECT_EQ(replay.getRecordedMessages().size(), 2u);
 }
 
 TEST_F(RecordedOrdersTest, TheOpponentsQueueReadsTheRecordedBytes)

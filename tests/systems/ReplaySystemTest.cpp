@@ -208,8 +208,11 @@ TEST(ReplaySystemRecording, OnlyTheLocalSidesOrdersOfANetworkGameGoOutAsTheNextS
         g.counter().stepIndex = 41;
         const uint64_t before = g.hash();
         g.replay.recordOrder(orders::EndTurnOrder(c.side), c.side, false);
-        ASSERT_FALSE(g.replay.getRecordedMessages().empty()) << c.what;
-        EXPECT_EQ(g.replay.getRecordedMessages().back().getHeader(), before) << c.what << ": hashed before";
+        // Only a sent order is kept, with the hash of the state before it.
+        ASSERT_EQ(g.replay.getRecordedMessages().size(), c.sent ? 1u : 0u) << c.what;
+        if (c.sent) {
+            EXPECT_EQ(g.replay.getRecordedMessages().back().getHeader(), before) << c.what << ": hashed before";
+        }
         EXPECT_EQ(g.sim.client.hasUnsentSteps(), c.sent) << c.what;
         EXPECT_EQ(g.replay.getLastEndTurnStep(), c.sent ? 42 : -1) << c.what;
         const std::vector<std::pair<int32_t, uint64_t>> expected = c.sent
