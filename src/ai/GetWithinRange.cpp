@@ -174,10 +174,9 @@ float GetWithinRange::estimate(uint32_t entity, const staticmodel::World& world)
             }
             if (bestRange == 0)
                 continue;
-            for (int32_t hexIndex = 0; hexIndex < world.getHexCount(); ++hexIndex) {
-                const staticmodel::Hex* hex = world.getHex(hexIndex);
-                if (!hex || enemyHex->distanceTo(hex) != bestRange)
-                    continue;
+            world.forEachHexWithin(*enemyHex, bestRange, bestRange, [&](const staticmodel::Hex& at) {
+                const staticmodel::Hex* hex = &at;
+                const int32_t hexIndex = hex->getIndex();
                 const auto weaponIndex = static_cast<uint32_t>(index);
                 float noLossChance = 1.0f;
                 const float value = shotValue_
@@ -185,7 +184,7 @@ float GetWithinRange::estimate(uint32_t entity, const staticmodel::World& world)
                     : combatFactory_.evaluateRangedAttackForAI(entity, ref.entity, enemy, hex, world, *weapon,
                         weaponIndex, formation, nullptr, true, nullptr, noLossChance, &replays_);
                 best = std::max(best, value);
-            }
+            });
         }
     }
     return best == 0.0f ? kNoEstimate : best;
@@ -219,14 +218,9 @@ std::vector<int32_t> GetWithinRange::targetHexes(uint32_t entity, const staticmo
                     targets.push_back(next->getIndex());
             }
     } else {
-        for (int32_t index = 0; index < world.getHexCount(); ++index) {
-            const staticmodel::Hex* hex = world.getHex(index);
-            const bool atRange = hex
-                && std::any_of(enemies.getHexes().begin(), enemies.getHexes().end(),
-                    [&](const staticmodel::Hex* enemy) { return enemy->distanceTo(hex) == *minRange; });
-            if (atRange)
-                targets.push_back(index);
-        }
+        for (const staticmodel::Hex* enemy : enemies.getHexes())
+            world.forEachHexWithin(*enemy, *minRange, *minRange,
+                [&](const staticmodel::Hex& hex) { targets.push_back(hex.getIndex()); });
     }
     std::sort(targets.begin(), targets.end());
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());

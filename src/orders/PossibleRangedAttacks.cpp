@@ -380,18 +380,17 @@ void addPossibleRangedAttacks(
                 if (blast >= 1) {
                     std::vector<uint32_t> near;
                     bool friendNear = false;
-                    for (int32_t h = 0; h < c.world.getHexCount() && !friendNear; ++h) {
-                        const staticmodel::Hex* around = c.world.getHex(h);
-                        if (!around || around->distanceTo(targetHex) > blast)
-                            continue;
+                    c.world.forEachHexWithin(*targetHex, 0, blast, [&](const staticmodel::Hex& around) {
+                        if (friendNear)
+                            return;
                         near.clear();
-                        c.positions.getEntitiesInHex(around,
+                        c.positions.getEntitiesInHex(&around,
                             components::componentMask(ComponentType::Allegiance, ComponentType::SpaceDefence),
                             near);
                         for (uint32_t friendly : near)
                             if (entities.get<components::AllegianceComponent>(friendly)->side == side)
                                 friendNear = true;
-                    }
+                    });
                     if (friendNear)
                         continue;
                 }
@@ -508,24 +507,21 @@ void addWeaponHexes(uint32_t entity, const components::RangedWeaponLink& link, f
     const bool facingTest = facing && !ownFireTeam && isArcLimited(arc);
     const bool airborneExempt = positions.isAirborne(entity) && !mod.use3DLineOfSight();
     const bool overEverything = spec.getIndirectFire() == IndirectFireType::OverEverything;
-    for (int32_t h = 0; h < world.getHexCount(); ++h) {
-        const staticmodel::Hex* hex = world.getHex(h);
-        if (!hex || hex->getTerrain().getIndex() == staticmodel::HexTerrainType::Blocked)
-            continue;
-        const int32_t distance = from.distanceTo(hex);
-        if (distance < spec.getMinRange() || distance > spec.getMaxRange())
-            continue;
-        if (facingTest && !insideArc({ facing->x, facing->y }, from, *hex, arc))
-            continue;
+    world.forEachHexWithin(from, spec.getMinRange(), spec.getMaxRange(), [&](const staticmodel::Hex& hex) {
+        if (hex.getTerrain().getIndex() == staticmodel::HexTerrainType::Blocked)
+            return;
+        if (facingTest && !insideArc({ facing->x, facing->y }, from, hex, arc))
+            return;
+        const int32_t h = hex.getIndex();
         const auto index = static_cast<size_t>(h);
         const bool exempt = airborneExempt
             || (overEverything && index < sideRecord.visibility.size() && sideRecord.visibility[index]);
         if (!exempt
             && !gamerules::hasLineOfSight(
-                from.getIndex(), level, h, static_cast<uint32_t>(std::max(hex->getElevation(), 0)), *rule))
-            continue;
+                from.getIndex(), level, h, static_cast<uint32_t>(std::max(hex.getElevation(), 0)), *rule))
+            return;
         out.insert(h);
-    }
+    });
 }
 
 const components::SideComponent* sideRecordOf(uint32_t entity, state::EntityManager& entities)
@@ -598,15 +594,14 @@ void collectSightHexes(int32_t hexIndex, state::EntityManager& entities, const s
         return;
     gamerules::ScopedLineOfSightRule rule(mod, world, entities, positions, false, false);
     const auto level = static_cast<uint32_t>(std::max(from->getElevation(), 0));
-    for (int32_t h = 0; h < world.getHexCount(); ++h) {
-        const staticmodel::Hex* hex = world.getHex(h);
-        if (!hex || hex->getTerrain().getIndex() == staticmodel::HexTerrainType::Blocked
-            || from->distanceTo(hex) > counter->fogOfWarSightRange)
-            continue;
+    world.forEachHexWithin(*from, 0, counter->fogOfWarSightRange, [&](const staticmodel::Hex& hex) {
+        if (hex.getTerrain().getIndex() == staticmodel::HexTerrainType::Blocked)
+            return;
+        const int32_t h = hex.getIndex();
         if (gamerules::hasLineOfSight(
-                hexIndex, level, h, static_cast<uint32_t>(std::max(hex->getElevation(), 0)), *rule))
+                hexIndex, level, h, static_cast<uint32_t>(std::max(hex.getElevation(), 0)), *rule))
             out.insert(h);
-    }
+    });
 }
 
 } // namespace orders

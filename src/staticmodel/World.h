@@ -13,6 +13,7 @@
 #include "staticmodel/StaticItem.h"
 #include "t2d/utils/InternedString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -53,6 +54,28 @@ public:
     int32_t getHexCount() const { return columns_ * rows_; }
     // Null for an index outside the hexes.
     const Hex* getHex(int32_t index) const;
+    // Calls visit(hex) for every hex whose distance from the centre lies between the
+    // two bounds (both included), in ascending index order, as a walk of every hex
+    // would; only the square of rows and columns within reach is looked at (a step
+    // changes the row and the column by one at most).
+    template <class Visit>
+    void forEachHexWithin(const Hex& centre, int32_t minDistance, int32_t maxDistance, Visit visit) const
+    {
+        if (maxDistance < 0 || maxDistance < minDistance)
+            return;
+        const int32_t firstRow = std::max(centre.getRow() - maxDistance, 0);
+        const int32_t lastRow = std::min(centre.getRow() + maxDistance, rows_ - 1);
+        const int32_t firstColumn = std::max(centre.getColumn() - maxDistance, 0);
+        const int32_t lastColumn = std::min(centre.getColumn() + maxDistance, columns_ - 1);
+        for (int32_t row = firstRow; row <= lastRow; ++row)
+            for (int32_t column = firstColumn; column <= lastColumn; ++column) {
+                const Hex& hex = hexes_[static_cast<size_t>(row) * static_cast<size_t>(columns_)
+                    + static_cast<size_t>(column)];
+                const int32_t distance = centre.distanceTo(&hex);
+                if (distance >= minDistance && distance <= maxDistance)
+                    visit(hex);
+            }
+    }
     // The hex whose cell holds the point (hex-grid units), null off the map.
     const Hex* getHexAt(const t2d::utils::Vec2& point) const;
 

@@ -137,3 +137,32 @@ TEST(World, DerivedDataMatchesThePointBasedAnswers)
         }
     }
 }
+
+// The walk of the hexes within reach must visit what a walk of the whole map finds, in
+// the same order, near every edge and corner and with bounds that select nothing.
+TEST(World, HexesWithinReachAreTheOnesAWholeMapWalkFinds)
+{
+    WorldTestMod test;
+    const std::vector<NamedWorld> worlds = worldsToCheck(test);
+    const std::vector<std::pair<int32_t, int32_t>> bounds
+        = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 2, 3 }, { 0, 5 }, { 4, 4 }, { 3, 2 }, { -2, -1 }, { -1, 2 }, { 0, 40 } };
+    for (const auto& [name, world] : worlds) {
+        SCOPED_TRACE(name);
+        // Every hex of the small maps; a spread of hexes of the large ones.
+        const int32_t step = std::max(1, world->getHexCount() / 97);
+        for (int32_t index = 0; index < world->getHexCount(); index += step) {
+            const Hex& centre = *world->getHex(index);
+            for (const auto& [low, high] : bounds) {
+                std::vector<int32_t> expected;
+                for (int32_t h = 0; h < world->getHexCount(); ++h) {
+                    const int32_t distance = centre.distanceTo(world->getHex(h));
+                    if (distance >= low && distance <= high)
+                        expected.push_back(h);
+                }
+                std::vector<int32_t> visited;
+                world->forEachHexWithin(centre, low, high, [&](const Hex& hex) { visited.push_back(hex.getIndex()); });
+                EXPECT_EQ(visited, expected) << "centre " << index << " within " << low << ".." << high;
+            }
+        }
+    }
+}
