@@ -117,7 +117,10 @@ void AICache::rebuild()
     // The component map walks the ids in ascending order; the sides are read along
     // with it, and the player's own units (most of the walk) are passed over first.
     state::ComponentTable::Cursor sides(entities_.getComponents(ComponentType::Allegiance));
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::HitPoints)) {
+    state::ComponentTable::IdWalk walk(entities_.getComponents(ComponentType::HitPoints));
+    uint32_t id = 0;
+    const components::Component* component = nullptr;
+    while (walk.next(id, component)) {
         const auto* allegiance = static_cast<const components::AllegianceComponent*>(sides.seek(id));
         if (!allegiance || allegiance->side == player_)
             continue;

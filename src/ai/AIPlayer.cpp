@@ -590,7 +590,11 @@ std::shared_ptr<orders::Order> AIPlayer::decideControlPoint(
         ComponentType::Position, ComponentType::BehaviourTree, ComponentType::HitPoints);
     const uint64_t defence = components::componentMask(ComponentType::TankDefence,
         ComponentType::NapoleonicDefence, ComponentType::SpaceDefence, ComponentType::AncientDefence);
-    for (const auto& [id, component] : entities.getComponents(ComponentType::Allegiance)) {
+    // Asked for every unit: the walk reads the sides where they lie.
+    state::ComponentTable::IdWalk walk(entities.getComponents(ComponentType::Allegiance));
+    uint32_t id = 0;
+    const components::Component* component = nullptr;
+    while (walk.next(id, component)) {
         const auto& allegiance = static_cast<const components::AllegianceComponent&>(*component);
         if (allegiance.side != player_ && entities.hasComponents(id, combatant)
             && entities.hasAnyComponent(id, defence))

@@ -332,12 +332,17 @@ void PathfindAction::collectOverwatchers(
     const uint64_t needed = components::componentMask(ComponentType::Position, ComponentType::BehaviourTree,
         ComponentType::Buff, ComponentType::Allegiance);
     std::vector<logic::RangedWeaponComponentRef> weapons;
-    for (const auto& [id, component] : entities.getComponents(ComponentType::Allegiance)) {
-        if (!entities.hasComponents(id, needed) || sideOfUnit(entities, id) == side)
+    // Asked at every move: the walk is of the buffs, and only a unit on watch (few of
+    // them) is looked up further.
+    state::ComponentTable::IdWalk walk(entities.getComponents(ComponentType::Buff));
+    uint32_t id = 0;
+    const components::Component* component = nullptr;
+    while (walk.next(id, component)) {
+        const auto& buffs = static_cast<const components::BuffComponent&>(*component);
+        if (!buffs.hasBuff(static_cast<int32_t>(components::BuffType::Cautious))
+            || buffs.hasBuff(static_cast<int32_t>(components::BuffType::Suppressed)))
             continue;
-        const auto* buffs = entities.get<components::BuffComponent>(id);
-        if (!buffs->hasBuff(static_cast<int32_t>(components::BuffType::Cautious))
-            || buffs->hasBuff(static_cast<int32_t>(components::BuffType::Suppressed)))
+        if (!entities.hasComponents(id, needed) || sideOfUnit(entities, id) == side)
             continue;
         weapons.clear();
         combatInfo.getOperationalRangedWeaponComponents(id, weapons);

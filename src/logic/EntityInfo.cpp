@@ -145,9 +145,14 @@ bool EntityInfo::hasActedThisTurn(uint32_t entity) const
 {
     // Read only: a question must not wake the unit's tree as a write would.
     const auto* tree = entities_.peek<components::BehaviourTreeComponent>(entity);
-    if (!tree || tree->ordersDisabled)
+    return tree && hasActedThisTurn(entity, *tree, entities_.peek<components::MobilityComponent>(entity));
+}
+
+bool EntityInfo::hasActedThisTurn(uint32_t entity, const components::BehaviourTreeComponent& tree,
+    const components::MobilityComponent* mobility) const
+{
+    if (tree.ordersDisabled)
         return false;
-    const auto* mobility = entities_.peek<components::MobilityComponent>(entity);
     if (mobility && mobility->movedThisTurn != components::MovedThisTurn::No)
         return true;
     if (replay_.getLastMorphEntity() == entity && entities_.get<components::MorphableComponent>(entity))

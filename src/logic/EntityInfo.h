@@ -20,7 +20,9 @@ namespace components
 {
 class Blueprint;
 class BlueprintManager;
+class BehaviourTreeComponent;
 class ChildLinksComponent;
+class MobilityComponent;
 class QualityComponent;
 class RangedWeaponComponent;
 struct DraftEntity;
@@ -108,6 +110,9 @@ public:
     // Turn activity.
     int32_t getTurnActivityState(uint32_t entity) const;
     bool hasActedThisTurn(uint32_t entity) const;
+    // The same for a unit whose tree and mobility (null for none) a walk holds already.
+    bool hasActedThisTurn(uint32_t entity, const components::BehaviourTreeComponent& tree,
+        const components::MobilityComponent* mobility) const;
     bool hasMorphedThisTurn(uint32_t entity) const;
     bool canMakeBombingRuns(uint32_t entity) const;
     bool belongsToPhasingSide(uint32_t entity) const;

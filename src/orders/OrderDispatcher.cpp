@@ -5,6 +5,7 @@
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerManager.h"
@@ -260,14 +261,25 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
         // An order to one unit closes every other unit of the side that has begun to act.
         // Sides are read along the walk; a unit closed already stays so (and counts as
         // not having acted), so it is passed over unasked.
+        // Done for every order: the walk reads where the components lie and takes a
+        // unit's own tree only to close it.
+        const state::ComponentTable& trees = entities_.getComponents(components::ComponentType::BehaviourTree);
+        state::ComponentTable::IdWalk walk(trees);
+        state::ComponentTable::Cursor owned(trees);
         state::ComponentTable::Cursor sides(entities_.getComponents(components::ComponentType::Allegiance));
-        for (const auto& [id, other] : entities_.getComponents(components::ComponentType::BehaviourTree)) {
-            auto& tree = static_cast<BehaviourTreeComponent&>(*other);
+        state::ComponentTable::Cursor mobilities(entities_.getComponents(components::ComponentType::Mobility));
+        uint32_t id = 0;
+        const components::Component* other = nullptr;
+        while (walk.next(id, other)) {
+            const auto& tree = static_cast<const BehaviourTreeComponent&>(*other);
             if (id == entity || tree.ordersDisabled)
                 continue;
             const auto* otherAllegiance = static_cast<const components::AllegianceComponent*>(sides.seek(id));
-            if (otherAllegiance && otherAllegiance->side == side && entityInfo_.hasActedThisTurn(id))
-                tree.ordersDisabled = true;
+            if (!otherAllegiance || otherAllegiance->side != side)
+                continue;
+            const auto* mobility = static_cast<const components::MobilityComponent*>(mobilities.seek(id));
+            if (entityInfo_.hasActedThisTurn(id, tree, mobility))
+                static_cast<BehaviourTreeComponent*>(owned.seekOwned(id))->ordersDisabled = true;
         }
         if (auto* points = entities_.getSideActionPoints(side)) {
             const int cost = order->actionPointCost();

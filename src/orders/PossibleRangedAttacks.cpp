@@ -260,7 +260,21 @@ void addPossibleRangedAttacks(
     const bool acceptsOrder
         = logic::acceptsOrderType(tree->tree, static_cast<int32_t>(OrderType::RangedAttack))
         && !tree->ordersDisabled;
-    const auto& targets = entities.getComponents(ComponentType::HitPoints);
+    // The units that can be shot at, in id order, gathered once for every weapon: the side
+    // of each is read along one walk, and the side's own units, never a target, drop out.
+    std::vector<uint32_t> targets;
+    {
+        state::ComponentTable::IdWalk walk(entities.getComponents(ComponentType::HitPoints));
+        state::ComponentTable::Cursor allegiances(entities.getComponents(ComponentType::Allegiance));
+        uint32_t target = 0;
+        const components::Component* hitPoints = nullptr;
+        while (walk.next(target, hitPoints)) {
+            const auto* targetAllegiance
+                = static_cast<const components::AllegianceComponent*>(allegiances.seek(target));
+            if (!targetAllegiance || targetAllegiance->side != side)
+                targets.push_back(target);
+        }
+    }
 
     for (const logic::RangedWeaponComponentRef& ref : candidates) {
         const bool own = ref.entity == entity;
@@ -301,15 +315,7 @@ void addPossibleRangedAttacks(
             const int32_t blast
                 = era == Era::Modern ? staticmodel::RangedWeaponSpec::blastRadius(spec->getBlast()) : 0;
 
-            // The side of each target is read along one walk of its table, and the
-            // side's own units, never a target, are passed over before any other look-up.
-            state::ComponentTable::Cursor allegiances(entities.getComponents(ComponentType::Allegiance));
-            for (const auto& [target, hitPoints] : targets) {
-                (void)hitPoints;
-                const auto* targetAllegiance
-                    = static_cast<const components::AllegianceComponent*>(allegiances.seek(target));
-                if (targetAllegiance && targetAllegiance->side == side)
-                    continue;
+            for (const uint32_t target : targets) {
                 const auto* targetSpace = entities.get<components::SpaceDefenceComponent>(target);
                 if (targetSpace && targetSpace->oaa
                     && (spec->getAntiAircraftEffectiveness() < 1 || spec->antiAircraftNonPhasingOnly()))

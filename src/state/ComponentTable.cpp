@@ -24,60 +24,11 @@ ComponentTable::const_iterator::const_iterator(const ComponentTable* table, size
         settle();
 }
 
-void ComponentTable::const_iterator::settle()
+void ComponentTable::const_iterator::resync() const
 {
-    const auto& entries = table_->entries_;
-    while (index_ < entries.size() && !entries[index_].component())
-        ++index_;
-    if (index_ < entries.size())
-        current_ = { entries[index_].id, ComponentRef(table_->own(index_)) };
-    else
-        index_ = kEnd;
-}
-
-void ComponentTable::const_iterator::sync() const
-{
-    if (!table_ || version_ == table_->version_)
-        return;
     version_ = table_->version_;
     if (index_ != kEnd)
         index_ = table_->lowerIndex(current_.first);
-}
-
-void ComponentTable::const_iterator::refresh() const
-{
-    sync();
-    const auto& entries = table_->entries_;
-    if (index_ < entries.size() && entries[index_].id == current_.first)
-        current_.second = ComponentRef(table_->own(index_));
-}
-
-bool ComponentTable::const_iterator::atEnd() const
-{
-    sync();
-    return !table_ || index_ >= table_->entries_.size();
-}
-
-ComponentTable::const_iterator& ComponentTable::const_iterator::operator++()
-{
-    sync();
-    const auto& entries = table_->entries_;
-    if (index_ >= entries.size())
-        return *this;
-    // After a reorder the walk may already stand on the next entry.
-    if (entries[index_].id == current_.first)
-        ++index_;
-    settle();
-    return *this;
-}
-
-bool operator==(const ComponentTable::const_iterator& a, const ComponentTable::const_iterator& b)
-{
-    const bool aEnd = a.atEnd();
-    const bool bEnd = b.atEnd();
-    if (aEnd || bEnd)
-        return aEnd == bEnd;
-    return a.table_ == b.table_ && a.index_ == b.index_;
 }
 
 ComponentTable::~ComponentTable()
@@ -90,14 +41,10 @@ size_t ComponentTable::lowerIndex(uint32_t id) const
     return lowerIndexOfId(entries_.data(), entries_.size(), id);
 }
 
-Component* ComponentTable::own(size_t index) const
+Component* ComponentTable::ownShared(Entry& entry) const
 {
-    Entry& entry = entries_[index];
-    Component* component = entry.component();
-    if (component && !entry.owned()) {
-        component = component->clone().release();
-        entry.set(component, true);
-    }
+    Component* component = entry.component()->clone().release();
+    entry.set(component, true);
     return component;
 }
 
@@ -180,51 +127,18 @@ void ComponentTable::clear()
     }
 }
 
-bool ComponentTable::IdWalk::next(uint32_t& id, const Component*& component)
+size_t ComponentTable::Cursor::restart(uint32_t id)
 {
-    const auto& entries = table_.entries_;
-    if (version_ != table_.version_) {
-        // Entries moved: find the place after the last id shown again.
-        version_ = table_.version_;
-        index_ = !started_ ? 0 : last_ == UINT32_MAX ? entries.size() : table_.lowerIndex(last_ + 1);
-    }
-    while (index_ < entries.size() && !entries[index_].component())
-        ++index_;
-    if (index_ >= entries.size())
-        return false;
-    id = entries[index_].id;
-    component = entries[index_].component();
-    last_ = id;
-    started_ = true;
-    ++index_;
-    return true;
-}
-
-size_t ComponentTable::Cursor::advance(uint32_t id)
-{
-    const auto& entries = table_.entries_;
-    if (version_ != table_.version_) {
-        version_ = table_.version_;
-        index_ = table_.lowerIndex(id);
-        return index_;
-    }
-    while (index_ < entries.size() && entries[index_].id < id)
-        ++index_;
+    version_ = table_.version_;
+    index_ = table_.lowerIndex(id);
     return index_;
 }
 
-const Component* ComponentTable::Cursor::seek(uint32_t id)
+size_t ComponentTable::Cursor::skipTo(uint32_t id)
 {
     const auto& entries = table_.entries_;
-    const size_t index = advance(id);
-    return index < entries.size() && entries[index].id == id ? entries[index].component() : nullptr;
-}
-
-Component* ComponentTable::Cursor::seekOwned(uint32_t id)
-{
-    const auto& entries = table_.entries_;
-    const size_t index = advance(id);
-    return index < entries.size() && entries[index].id == id ? table_.own(index) : nullptr;
+    index_ += lowerIndexOfId(entries.data() + index_, entries.size() - index_, id);
+    return index_;
 }
 
 } // namespace state

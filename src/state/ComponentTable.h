@@ -97,7 +97,12 @@ public:
 
         const_iterator(const ComponentTable* table, size_t index);
         // Finds the entry again after the table was reordered under the walk.
-        void sync() const;
+        void sync() const
+        {
+            if (table_ && version_ != table_->version_)
+                resync();
+        }
+        void resync() const;
         void refresh() const;
         bool atEnd() const;
         void settle();
@@ -190,6 +195,10 @@ public:
     private:
         // The index of id's entry, or of the first entry above it.
         size_t advance(uint32_t id);
+        // advance after the table was reordered: a search of the whole table.
+        size_t restart(uint32_t id);
+        // advance for an id further on: a search of the entries from here on.
+        size_t skipTo(uint32_t id);
 
         const ComponentTable& table_;
         size_t index_ = 0;
@@ -231,7 +240,12 @@ private:
 
     size_t lowerIndex(uint32_t id) const;
     // The entry's own copy of a shared component.
-    components::Component* own(size_t index) const;
+    components::Component* own(size_t index) const
+    {
+        Entry& entry = entries_[index];
+        return entry.owned() || !entry.component() ? entry.component() : ownShared(entry);
+    }
+    components::Component* ownShared(Entry& entry) const;
     // False, keeping the one held, when the entity already has a component here.
     bool insert(uint32_t id, std::unique_ptr<components::Component>& component)
     {
@@ -270,5 +284,105 @@ private:
     // Moves on whenever entries change places, so that running walks find theirs again.
     uint64_t version_ = 0;
 };
+
+// A walk's steps and a cursor's look-ups run for every unit, often every frame:
+// they are inline, and only a table reordered under them is searched out of line.
+
+inline void ComponentTable::const_iterator::settle()
+{
+    const auto& entries = table_->entries_;
+    while (index_ < entries.size() && !entries[index_].component())
+        ++index_;
+    if (index_ < entries.size())
+        current_ = { entries[index_].id, ComponentRef(table_->own(index_)) };
+    else
+        index_ = kEnd;
+}
+
+inline void ComponentTable::const_iterator::refresh() const
+{
+    sync();
+    const auto& entries = table_->entries_;
+    if (index_ < entries.size() && entries[index_].id == current_.first)
+        current_.second = ComponentRef(table_->own(index_));
+}
+
+inline bool ComponentTable::const_iterator::atEnd() const
+{
+    sync();
+    return !table_ || index_ >= table_->entries_.size();
+}
+
+inline ComponentTable::const_iterator& ComponentTable::const_iterator::operator++()
+{
+    sync();
+    const auto& entries = table_->entries_;
+    if (index_ >= entries.size())
+        return *this;
+    // After a reorder the walk may already stand on the next entry.
+    if (entries[index_].id == current_.first)
+        ++index_;
+    settle();
+    return *this;
+}
+
+inline bool operator==(const ComponentTable::const_iterator& a, const ComponentTable::const_iterator& b)
+{
+    const bool aEnd = a.atEnd();
+    const bool bEnd = b.atEnd();
+    if (aEnd || bEnd)
+        return aEnd == bEnd;
+    return a.table_ == b.table_ && a.index_ == b.index_;
+}
+
+inline bool ComponentTable::IdWalk::next(uint32_t& id, const components::Component*& component)
+{
+    const auto& entries = table_.entries_;
+    if (version_ != table_.version_) {
+        // Entries moved: find the place after the last id shown again.
+        version_ = table_.version_;
+        index_ = !started_ ? 0 : last_ == UINT32_MAX ? entries.size() : table_.lowerIndex(last_ + 1);
+    }
+    while (index_ < entries.size() && !entries[index_].component())
+        ++index_;
+    if (index_ >= entries.size())
+        return false;
+    id = entries[index_].id;
+    component = entries[index_].component();
+    last_ = id;
+    started_ = true;
+    ++index_;
+    return true;
+}
+
+inline size_t ComponentTable::Cursor::advance(uint32_t id)
+{
+    const auto& entries = table_.entries_;
+    if (version_ != table_.version_)
+        return restart(id);
+    // A walk of most of the table steps entry by entry; one that skips far (a
+    // few units among many) searches the rest of the table from where it stands.
+    constexpr int kSteps = 8;
+    for (int step = 0; step < kSteps; ++step) {
+        if (index_ >= entries.size() || entries[index_].id >= id)
+            return index_;
+        ++index_;
+    }
+    return skipTo(id);
+}
+
+inline const components::Component* ComponentTable::Cursor::seek(uint32_t id)
+{
+    const auto& entries = table_.entries_;
+    const size_t index = advance(id);
+    return index < entries.size() && entries[index].id == id ? entries[index].component() : nullptr;
+}
+
+inline components::Component* ComponentTable::Cursor::seekOwned(uint32_t id)
+{
+    const auto& entries = table_.entries_;
+    const size_t index = advance(id);
+    return index < entries.size() && entries[index].id == id ? table_.own(index) : nullptr;
+}
 
 } // namespace state

@@ -132,20 +132,28 @@ void AntiAircraftSystem::rebuildList()
     const uint32_t phasing = phasingSide(entities_);
     if (phasing == kNone)
         return;
-    for (const auto& [holder, component] : entities_.getComponents(ComponentType::RangedWeapon)) {
+    // A weapon with no anti-aircraft range or effectiveness adds nothing to either.
+    const auto antiAircraft = [](const components::RangedWeaponLink& link) {
+        return link.weaponSpec
+            && (link.weaponSpec->getAntiAircraftRange() > 0 || link.weaponSpec->getAntiAircraftEffectiveness() > 0);
+    };
+    // Rebuilt after every action: the walk reads the weapons where they lie, and holders
+    // without such a weapon, most of them, are passed over before any look-up.
+    state::ComponentTable::IdWalk walk(entities_.getComponents(ComponentType::RangedWeapon));
+    uint32_t holder = 0;
+    const components::Component* component = nullptr;
+    while (walk.next(holder, component)) {
+        const auto& links = static_cast<const components::RangedWeaponComponent&>(*component).links;
+        if (std::none_of(links.begin(), links.end(), antiAircraft))
+            continue;
         const uint32_t unit = entityInfo_.getAttachedParentOrSelf(holder);
-        // The phasing side's units, most of the walk, are passed over on the first look-up.
         const uint32_t side = sideOf(entities_, unit);
         if (side == kNone || side == phasing || !entities_.peek<components::PositionComponent>(unit))
             continue;
         int32_t range = 0;
         int32_t effectiveness = 0;
-        for (const components::RangedWeaponLink& link :
-            static_cast<const components::RangedWeaponComponent&>(*component).links) {
-            // A weapon with no anti-aircraft range or effectiveness adds nothing to either.
-            if (!link.weaponSpec
-                || (link.weaponSpec->getAntiAircraftRange() <= 0
-                    && link.weaponSpec->getAntiAircraftEffectiveness() <= 0))
+        for (const components::RangedWeaponLink& link : links) {
+            if (!antiAircraft(link))
                 continue;
             bool outOfAmmo = false;
             bool cannotFire = false;

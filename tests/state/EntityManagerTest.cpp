@@ -593,6 +593,27 @@ TEST_F(EntityManagerTest, ACursorFindsWhatALookUpFindsWhileTheTableIsReordered)
     EXPECT_EQ(seen, expected);
 }
 
+// A cursor asked for ids far apart (a few moving units among many) searches ahead
+// instead of stepping: it must still land on the id, on a hole or past the end as a
+// look-up does, and step on afterwards.
+TEST_F(EntityManagerTest, ACursorThatSkipsFarFindsWhatALookUpFinds)
+{
+    for (uint32_t id = 1; id <= 300; ++id)
+        entityWithFacing(id, id % 7);
+    for (uint32_t id = 120; id <= 140; ++id)
+        entities.removeComponent(id, ComponentType::Facing);
+    state::ComponentTable::Cursor cursor(entities.getComponents(ComponentType::Facing));
+    const std::vector<uint32_t> asked = { 1, 2, 3, 40, 41, 119, 130, 141, 142, 150, 151, 152, 153, 154, 155, 156,
+        157, 158, 159, 160, 161, 299, 300, 301, 5000 };
+    int found = 0;
+    for (const uint32_t id : asked) {
+        const components::Component* seen = cursor.seek(id);
+        EXPECT_EQ(seen, entities.peekComponent(id, ComponentType::Facing)) << id;
+        found += seen ? 1 : 0;
+    }
+    EXPECT_EQ(found, 22) << "every id asked but the removed one and the two past the end";
+}
+
 TEST_F(EntityManagerTest, ManyRemovalsLeaveTheCountersAndTheTextRight)
 {
     // Removals squeeze the records; the automatic counters and the written
