@@ -41,17 +41,6 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kByteFlags = [] {
 // Cells whose centre the point lookup surely finds in the cell itself.
 constexpr int32_t kExactCentreLimit = 1 << 20;
 
-// Floor and ceiling of row / 2, exact for negative rows too.
-int64_t floorHalf(int64_t row)
-{
-    return (row - (row & 1)) / 2;
-}
-
-int64_t ceilHalf(int64_t row)
-{
-    return row - floorHalf(row);
-}
-
 // The mask of the directions whose neighbour (null at the edge) passes the test.
 template <typename Test> uint32_t neighbourMask(const std::array<Hex*, 6>& neighbours, Test passes)
 {
@@ -126,33 +115,11 @@ void Hex::decodeSideTerrain(
     }
 }
 
-const Hex* Hex::getNeighbour(int direction) const
-{
-    return isSide(direction) ? neighbours_[static_cast<size_t>(direction)] : nullptr;
-}
-
-int Hex::getDirectionOf(const Hex* hex) const
-{
-    for (int d = 0; d < DIRECTION_COUNT; ++d)
-        if (neighbours_[static_cast<size_t>(d)] == hex && hex)
-            return d;
-    return -1;
-}
-
 int Hex::getFacingTowards(const Hex* hex) const
 {
     if (!hex)
         return -1;
     return facingFromVector(hex->getPosition() - getPosition());
-}
-
-int32_t Hex::distanceTo(const Hex* hex) const
-{
-    int64_t otherColumn = hex ? hex->column_ : 0;
-    int64_t otherRow = hex ? hex->row_ : 0;
-    int64_t du = (column_ - ceilHalf(row_)) - (otherColumn - ceilHalf(otherRow));
-    int64_t dv = (column_ + floorHalf(row_)) - (otherColumn + floorHalf(otherRow));
-    return static_cast<int32_t>((std::llabs(du) + std::llabs(dv) + std::llabs(du - dv)) / 2);
 }
 
 uint32_t Hex::getTerrainJoinMask() const
@@ -200,14 +167,6 @@ bool Hex::hasSideTerrain(int side, int type) const
 bool Hex::hasSideTerrainEitherSide(int type, int side) const
 {
     return isSide(side) && isSideType(type) && hasSideTerrainEitherSideUnchecked(type, side);
-}
-
-bool Hex::hasSideTerrainEitherSideUnchecked(int type, int side) const
-{
-    if (sideTerrain_[static_cast<size_t>(side)][static_cast<size_t>(type)])
-        return true;
-    const Hex* n = neighbours_[static_cast<size_t>(side)];
-    return n && n->sideTerrain_[static_cast<size_t>(oppositeDirection(side))][static_cast<size_t>(type)];
 }
 
 bool Hex::hasSideTerrainOnAnySide(int type) const

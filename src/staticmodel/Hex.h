@@ -3,6 +3,7 @@
 // Built by the world builder; rules, drawing and the computer players read it.
 #pragma once
 
+#include "staticmodel/HexGeometry.h"
 #include "staticmodel/TerrainTypes.h"
 #include "t2d/utils/Geometry.h"
 
@@ -32,13 +33,30 @@ public:
 
     void setNeighbours(const std::array<Hex*, 6>& neighbours) { neighbours_ = neighbours; }
     // Null at the map's edge and for a direction outside 0 to 5.
-    const Hex* getNeighbour(int direction) const;
+    const Hex* getNeighbour(int direction) const
+    {
+        return direction >= 0 && direction < DIRECTION_COUNT ? neighbours_[static_cast<size_t>(direction)] : nullptr;
+    }
     // The direction in which the hex is a neighbour; -1 when it is none.
-    int getDirectionOf(const Hex* hex) const;
+    int getDirectionOf(const Hex* hex) const
+    {
+        for (int d = 0; d < DIRECTION_COUNT; ++d)
+            if (neighbours_[static_cast<size_t>(d)] == hex && hex)
+                return d;
+        return -1;
+    }
     // The facing from this hex's centre towards the other's; -1 for null.
     int getFacingTowards(const Hex* hex) const;
     // Steps between the two hexes; null counts as the hex at column 0, row 0.
-    int32_t distanceTo(const Hex* hex) const;
+    // Inline, as the accessors above: every path search asks them at every step.
+    int32_t distanceTo(const Hex* hex) const
+    {
+        const int64_t otherColumn = hex ? hex->column_ : 0;
+        const int64_t otherRow = hex ? hex->row_ : 0;
+        const int64_t du = (column_ - ceilHalf(row_)) - (otherColumn - ceilHalf(otherRow));
+        const int64_t dv = (column_ + floorHalf(row_)) - (otherColumn + floorHalf(otherRow));
+        return static_cast<int32_t>((absolute(du) + absolute(dv) + absolute(du - dv)) / 2);
+    }
 
     // Six-direction masks (bit values of directionMaskBit); a missing neighbour counts as joined.
     uint32_t getTerrainJoinMask() const;
@@ -53,7 +71,13 @@ public:
     // This hex's side or the neighbour's facing side has the terrain.
     bool hasSideTerrainEitherSide(int type, int side) const;
     // The same for arguments already known to be in range.
-    bool hasSideTerrainEitherSideUnchecked(int type, int side) const;
+    bool hasSideTerrainEitherSideUnchecked(int type, int side) const
+    {
+        if (sideTerrain_[static_cast<size_t>(side)][static_cast<size_t>(type)])
+            return true;
+        const Hex* n = neighbours_[static_cast<size_t>(side)];
+        return n && n->sideTerrain_[static_cast<size_t>(oppositeDirection(side))][static_cast<size_t>(type)];
+    }
     bool hasSideTerrainOnAnySide(int type) const;
 
     // A static item's terrain goes to a hex without secondary terrain; another one is
@@ -76,6 +100,11 @@ public:
     float getHeight() const { return height_; }
 
 private:
+    // Floor and ceiling of row / 2, exact for negative rows too.
+    static constexpr int64_t floorHalf(int64_t row) { return (row - (row & 1)) / 2; }
+    static constexpr int64_t ceilHalf(int64_t row) { return row - floorHalf(row); }
+    static constexpr int64_t absolute(int64_t value) { return value < 0 ? -value : value; }
+
     void decodeSideTerrain(
         uint32_t sideTypeCount, const std::string& sideTerrain, std::vector<uint8_t>* buffer);
 

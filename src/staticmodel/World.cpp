@@ -79,13 +79,6 @@ void World::placeStaticItemTerrain(const Mod& mod)
     }
 }
 
-const Hex* World::getHex(int32_t index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= hexes_.size())
-        return nullptr;
-    return &hexes_[static_cast<size_t>(index)];
-}
-
 const Hex* World::getHexAt(const t2d::utils::Vec2& point) const
 {
     return getHex(grid_.getHexIndexAt(point));

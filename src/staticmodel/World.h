@@ -53,7 +53,10 @@ public:
 
     int32_t getHexCount() const { return columns_ * rows_; }
     // Null for an index outside the hexes.
-    const Hex* getHex(int32_t index) const;
+    const Hex* getHex(int32_t index) const
+    {
+        return index < 0 || static_cast<size_t>(index) >= hexes_.size() ? nullptr : &hexes_[static_cast<size_t>(index)];
+    }
     // Calls visit(hex) for every hex whose distance from the centre lies between the
     // two bounds (both included), in ascending index order, as a walk of every hex
     // would; only the square of rows and columns within reach is looked at (a step
