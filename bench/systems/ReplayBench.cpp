@@ -83,6 +83,8 @@ RecordedGame recordGame(uint64_t seed, int mostFrames)
     sim.die.setFixedSeed(seed);
     sim.playerManager.setAIPlayerFactory(app::makeAIPlayerFactory(sim, { app::stepClock(sim), {} }, seed));
     app::HeadlessGameReport report(sim, {}, false);
+    // Both sides' orders, with their hashes, as the server would hand them out.
+    sim.replaySystem.setKeepingEveryStep(true);
     const int owner = 0;
     sim.orderDispatcher.addListener(&owner, [&](const orders::Order&, uint32_t, int isReplay) {
         const auto& recorded = sim.replaySystem.getRecordedMessages();
@@ -113,6 +115,7 @@ RecordedGame recordGame(uint64_t seed, int mostFrames)
     game.lastStep = replayBenchStepIndex(sim);
     sim.orderDispatcher.removeListener(&owner);
     sim.eventManager.unsubscribe(scripting::EventId::StartTurn, &owner);
+    sim.replaySystem.setKeepingEveryStep(false);
     sim.session.unload();
     sim.playerManager.setAIPlayerFactory(nullptr);
     return game;

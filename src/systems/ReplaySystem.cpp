@@ -220,11 +220,13 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
         return;
     }
     const std::optional<uint64_t> before = std::exchange(hashBeforeOrder_, std::nullopt);
-    if (sendsStep(side, replayed)) {
+    if (keepsStep(side, replayed)) {
         if (recordedMessages_.size() >= 2 * kKeptMessages)
             recordedMessages_.erase(recordedMessages_.begin(),
                 recordedMessages_.end() - static_cast<std::ptrdiff_t>(kKeptMessages - 1));
         recordedMessages_.emplace_back(order, before ? *before : stateHash());
+    }
+    if (sendsStep(side, replayed)) {
         const int32_t step = turnCounter()->stepIndex + 1;
         client_.addOutgoingStep(recordedMessages_.back(), step);
         if (order.type() == orders::OrderType::EndTurn)
@@ -246,7 +248,7 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
 
 void ReplaySystem::orderStarting(uint32_t side, bool replayed)
 {
-    if (sendsStep(side, replayed))
+    if (keepsStep(side, replayed))
         hashBeforeOrder_ = stateHash();
     else
         hashBeforeOrder_.reset();

@@ -262,12 +262,22 @@ public:
     // always stay), and a game that goes on for ever stays its size.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
     static constexpr size_t kKeptMessages = 256;
+    // For a recorder of a whole game played on this device (the replay benchmark): every
+    // order not replayed is kept as the step a device would send, its hash taken before
+    // the order as for a sent one; nothing more is sent. Off by default: a local game
+    // takes no digest per order.
+    void setKeepingEveryStep(bool keep) { keepingEveryStep_ = keep; }
 
 private:
     // Whether the players of the loaded game include a remote one over the server.
     bool isNetworkGame() const;
     // The order is one this device sends to the server as a step.
     bool sendsStep(uint32_t side, bool replayed) const;
+    // The order's step is kept: one sent, or any not replayed while keepingEveryStep_.
+    bool keepsStep(uint32_t side, bool replayed) const
+    {
+        return (keepingEveryStep_ && !replayed) || sendsStep(side, replayed);
+    }
     components::TurnCounterComponent* turnCounter() const;
     // The turn counter's phasing side is not this device's player.
     bool remotePhasing(const components::TurnCounterComponent& counter) const;
@@ -326,6 +336,7 @@ private:
     float preOrderFacingY_ = 0.0f;
     std::vector<orders::OrderMessage> recordedMessages_;
     std::optional<uint64_t> hashBeforeOrder_;
+    bool keepingEveryStep_ = false;
     // Taken before every order: keeps each unit's text from one digest to the next.
     mutable state::StateHasher hasher_;
     std::vector<int32_t> lastPath_;

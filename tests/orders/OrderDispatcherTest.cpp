@@ -67,11 +67,18 @@ TEST_F(OrderDispatcherTest, AnOrderIsStoredChargedAndRecorded)
     EXPECT_TRUE(log.contains("Side: 2, consuming: 2 action points"));
     EXPECT_TRUE(log.contains("Dispatched an order: Melee"));
     EXPECT_TRUE(graph.replaySystem.getRecordedMessages().empty()) << "a local game sends no step";
+    // A recorder of the whole game keeps the local step, and still sends nothing.
+    graph.replaySystem.setKeepingEveryStep(true);
+    dispatcher.dispatch(FakeOrder::make(OrderType::Face, kUnitOrderDispatcher), kSideA, 0, callback("face"));
+    graph.replaySystem.setKeepingEveryStep(false);
+    ASSERT_EQ(graph.replaySystem.getRecordedMessages().size(), 1u);
+    EXPECT_EQ(graph.replaySystem.getRecordedMessages()[0].getOrder()->type(), OrderType::Face);
+    EXPECT_FALSE(graph.client.hasUnsentSteps());
 
     playHereAgainstTheServer(kSideA);
     dispatcher.dispatch(FakeOrder::make(OrderType::Plan, kUnitOrderDispatcher), kSideA, 0, callback("plan"));
-    ASSERT_EQ(graph.replaySystem.getRecordedMessages().size(), 1u);
-    EXPECT_EQ(graph.replaySystem.getRecordedMessages()[0].getOrder()->type(), OrderType::Plan);
+    ASSERT_EQ(graph.replaySystem.getRecordedMessages().size(), 2u);
+    EXPECT_EQ(graph.replaySystem.getRecordedMessages()[1].getOrder()->type(), OrderType::Plan);
 }
 
 TEST_F(OrderDispatcherTest, ListenersHearEveryStoredOrderUntilRemoved)
