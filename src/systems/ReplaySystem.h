@@ -257,7 +257,7 @@ public:
     // turn counter's step index it was given at + 1); -1 until then and after an
     // unload. The autosave uploads the turn once the game has reached that step.
     int32_t getLastEndTurnStep() const { return lastEndTurnStep_; }
-    // The messages sent most recently, oldest first, for the game's own record;
+    // The messages sent (or, for a recorder, kept) most recently, oldest first;
     // past twice kKeptMessages the older ones are dropped (the newest kKeptMessages
     // always stay), and a game that goes on for ever stays its size.
     const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
