@@ -26,6 +26,7 @@
 #include "orders/MoveOrder.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
+#include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "systems/OffMapEntitySystem.h"
@@ -477,6 +478,24 @@ TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
             && !sim().entityInfo.canMakeBombingRuns(unit))
             ++expectedMarkers;
     EXPECT_EQ(ui().getHexMarkers()->getShownCount(), expectedMarkers);
+}
+
+TEST_F(Selection, RallyingShowsTheRallyTargetsInPlaceOfTheSelectionsOrders)
+{
+    ui().selectEntity(static_cast<int32_t>(kTank), false, false);
+    ASSERT_FALSE(ui().getHighlightLayer()->getHighlightedHexes().empty());
+    std::set<int32_t> targets;
+    for (const auto& possible : offered(OrderType::Rally))
+        targets.insert(hexOf(possible->order->entity()));
+    std::string error;
+    ASSERT_TRUE(sim().commandManager.run("rallyUnit();", &error)) << error;
+    EXPECT_EQ(ui().getHighlightLayer()->getHighlightedHexes(), targets);
+    std::set<int32_t> filed;
+    for (const auto& [hex, possible] : ui().getOrdersByHex()) {
+        EXPECT_EQ(possible->order->type(), OrderType::Rally);
+        filed.insert(hex);
+    }
+    EXPECT_EQ(filed, targets);
 }
 
 TEST_F(NapoleonicTaps, TwoChargesEndingOnOneHexOfferTheirTargetsAndAClickOnOneIssuesIt)
