@@ -238,20 +238,39 @@ void CombatAnalysis::place(ModifierView& view, uint32_t entity, bool left)
     else if (position.y + size.height > visibleHeight - m)
         position.y = std::max(visibleHeight - m - size.height, arrowAt.y + ha - size.height);
     const float textWidth = view.getTextWidth();
-    // The odds must be readable: the panel and its text stay on the screen when they fit, and
-    // out from under the HUD's panels.
+    // The odds must be readable: the panel and its text move sideways out from under the HUD's
+    // panels, towards the middle of the screen first, else the other way; a move that would
+    // leave the screen or put them over one of the two units (where a click on the unit would
+    // land on the panel) is not made.
     const float outer = textWidth + kTextGap;
     const float visibleWidth = parent ? parent->getContentSize().width : 0.0f;
-    const float boxLeft = position.x - (left ? outer : 0.0f);
-    const float boxWidth = size.width + outer;
-    if (boxWidth <= visibleWidth) {
-        if (boxLeft < 0)
-            position.x -= boxLeft;
-        else if (boxLeft + boxWidth > visibleWidth)
-            position.x -= boxLeft + boxWidth - visibleWidth;
+    const auto boxAt = [&](float x) {
+        return engine::Rect(x - (left ? outer : 0.0f), position.y, size.width + outer, size.height);
+    };
+    const auto acceptable = [&](float x) {
+        const engine::Rect box = boxAt(x);
+        if (box.getMinX() < 0 || box.getMaxX() > visibleWidth)
+            return false;
+        if (order_ && order_->order)
+            for (uint32_t unit : { order_->order->entity(), targetOf(*order_->order) }) {
+                const t2d::utils::Vec3 at = positionInfo_.getPosition(unit);
+                engine::Vec2 point(at.x * g.x, at.y * g.y);
+                camera_.mapToScreen(point);
+                if (box.containsPoint(point))
+                    return false;
+            }
+        return true;
+    };
+    const bool rightFirst = c.x < visibleWidth * 0.5f;
+    for (bool right : { rightFirst, !rightFirst }) {
+        const float cleared = clearOfCovering(*panel, boxAt(position.x), position.x, right);
+        if (cleared == position.x)
+            break;
+        if (acceptable(cleared)) {
+            position.x = cleared;
+            break;
+        }
     }
-    position.x = clearOfCovering(*panel,
-        engine::Rect(position.x - (left ? outer : 0.0f), position.y, boxWidth, size.height), position.x);
     panel->setPosition(position);
 
     if (g.x == 0)
@@ -289,9 +308,10 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b)
         && b.getMinY() < a.getMaxY();
 }
 
-bool shownOnScreen(const engine::Node& node)
+// Shown as far as the panels' common parent goes; above it both are shown or neither.
+bool shownIn(const engine::Node& node, const engine::Node* space)
 {
-    for (const engine::Node* at = &node; at; at = at->getParent())
+    for (const engine::Node* at = &node; at && at != space; at = at->getParent())
         if (!at->isVisible())
             return false;
     return true;
@@ -299,22 +319,20 @@ bool shownOnScreen(const engine::Node& node)
 
 } // namespace
 
-float CombatAnalysis::clearOfCovering(const engine::Node& panel, engine::Rect box, float x) const
+float CombatAnalysis::clearOfCovering(const engine::Node& panel, engine::Rect box, float x, bool right) const
 {
     const engine::Node* space = panel.getParent();
-    const float width = space ? space->getContentSize().width : 0.0f;
     // A few passes: a move past one panel may meet another of the same column.
     for (size_t pass = 0; pass <= covering_.size(); ++pass) {
         bool moved = false;
         for (const engine::RefPtr<engine::Node>& node : covering_) {
-            if (!node || !shownOnScreen(*node))
+            if (!node || !shownIn(*node, space))
                 continue;
             const engine::Rect cover = boxIn(*node, space);
             if (!overlaps(box, cover))
                 continue;
-            // Away from the screen edge the covering panel sits at.
-            const float shift = cover.getMidX() < width * 0.5f ? cover.getMaxX() + kTextGap - box.getMinX()
-                                                               : cover.getMinX() - kTextGap - box.getMaxX();
+            const float shift = right ? cover.getMaxX() + kTextGap - box.getMinX()
+                                      : cover.getMinX() - kTextGap - box.getMaxX();
             box.origin.x += shift;
             x += shift;
             moved = true;

@@ -106,9 +106,9 @@ private:
     void setControlsVisible(bool visible);
     void onShowTextChanged();
     void place(ModifierView& view, uint32_t entity, bool left);
-    // The x that keeps the box of a panel (with its text on the left or right) clear of the
-    // covering panels.
-    float clearOfCovering(const engine::Node& panel, engine::Rect box, float x) const;
+    // The x that moves the box of a panel (with its text) right or left clear of the covering
+    // panels; x itself when none meets it.
+    float clearOfCovering(const engine::Node& panel, engine::Rect box, float x, bool right) const;
     // The target of a ranged attack, charge or melee.
     static uint32_t targetOf(const orders::Order& order);
     void hideViews();

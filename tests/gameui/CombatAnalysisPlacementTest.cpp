@@ -1,10 +1,10 @@
-// The odds of a shot on crossroads stay readable: with the attacker under a panel of the HUD's
-// column, the analysis panels and their texts stay on the screen and meet no panel of the HUD.
+// The odds of a shot on crossroads stay readable: with a panel of the HUD's column over them,
+// the analysis panels and their texts move clear of every panel of the HUD, and the click that
+// confirms the shot still reaches its target.
 #include "support/HubTapBed.h"
 
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
-#include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/WindowController.h"
@@ -63,33 +63,32 @@ TEST_F(CombatAnalysisPlacement, ThePanelsAndTheirTextsMeetNoPanelOfTheHud)
     ASSERT_NE(analysis, nullptr);
     ASSERT_NE(analysis->getOrder(), nullptr) << "the click shows the odds first";
 
-    // The event log's panel moved over the attacker, as the HUD's column stands over the
-    // west edge of the map where the player's units start.
-    gameui::CameraHandler& camera = h.hud.cameraHandler;
-    engine::Vec2 tank = centreOf(hexOf(kTank));
-    camera.mapToScreen(tank);
+    // The event log's panel moved over the odds on the screen, as the HUD's column stands over
+    // the west edge of the map where the player's units start.
     auto* log = t2d::utils::findOptionalControl<engine::ui::Widget>(hudRoot(), "panelEventLog");
     ASSERT_NE(log, nullptr);
+    const float width = log->getParent()->getContentSize().width;
+    const std::vector<engine::Rect> before = analysis->getShownBoxes();
+    const auto onScreen = std::find_if(before.begin(), before.end(),
+        [width](const engine::Rect& box) { return box.getMinX() >= 0 && box.getMaxX() <= width; });
+    ASSERT_NE(onScreen, before.end());
     log->setVisible(true);
     log->setAnchorPoint(engine::Vec2(0, 1));
-    log->setPosition(engine::Vec2(std::max(tank.x - 20.0f, 0.0f), tank.y + 60.0f));
+    // Its right edge reaches into the odds, as the column's does from the west.
+    log->setPosition(
+        engine::Vec2(onScreen->getMinX() + 40.0f - log->getContentSize().width, onScreen->getMaxY() + 20.0f));
+    ASSERT_TRUE(overlaps(*onScreen, log->getBoundingBox()));
     analysis->reposition();
+
     const std::vector<std::pair<std::string, engine::Rect>> panels = shownPanels();
-    bool attackerUnderAPanel = false;
-    for (const auto& [name, box] : panels)
-        attackerUnderAPanel = attackerUnderAPanel || box.containsPoint(tank);
     const std::vector<engine::Rect> boxes = analysis->getShownBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    const float width = log->getParent()->getContentSize().width;
-    for (const engine::Rect& shown : boxes) {
+    for (const engine::Rect& shown : boxes)
         for (const auto& [name, box] : panels)
             EXPECT_FALSE(overlaps(shown, box))
                 << name << " covers the odds at " << shown.getMinX() << "," << shown.getMinY();
-        // On the screen, where it fits.
-        if (shown.size.width <= width) {
-            EXPECT_GE(shown.getMinX(), 0.0f);
-            EXPECT_LE(shown.getMaxX(), width);
-        }
-    }
-    EXPECT_TRUE(attackerUnderAPanel) << "no view put the attacker under the HUD";
+    // The confirming click on the target still reaches the map, not a panel.
+    tap(hexOf(kEnemyTank));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].type, orders::OrderType::RangedAttack);
 }
