@@ -49,14 +49,7 @@ TEST_F(CombatAnalysisPlacement, ThePanelsAndTheirTextsMeetNoPanelOfTheHud)
 {
     ASSERT_NE(hudRoot(), nullptr);
     h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, true);
-    const staticmodel::Hex* at = world().getHex(hexOf(kTank));
-    for (int step = 0; step < 3 && at; ++step)
-        at = at->getNeighbour(1);
-    ASSERT_NE(at, nullptr);
-    auto* position = sim().entityManager.get<components::PositionComponent>(kEnemyTank);
-    position->x = at->getPosition().x;
-    position->y = at->getPosition().y;
-    sim().positionInfo.invalidate();
+    placeEnemyTankInReach();
     ui().selectEntity(static_cast<int32_t>(kTank), false, false);
     tap(hexOf(kEnemyTank));
     gameui::CombatAnalysis* analysis = ui().getCombatAnalysis();

@@ -47,13 +47,7 @@ protected:
     // The raiders next to the tank, the tank selected: it may shoot, charge and move.
     void standNextToTheRaiders()
     {
-        const staticmodel::Hex* at = world().getHex(hexOf(kTank));
-        const staticmodel::Hex* east = nullptr;
-        for (int d = 0; d < 6; ++d)
-            if (const staticmodel::Hex* next = at->getNeighbour(d))
-                if (next->getPosition().x > at->getPosition().x + 0.5f
-                    && std::fabs(next->getPosition().y - at->getPosition().y) < 1e-3f)
-                    east = next;
+        const staticmodel::Hex* east = eastOf(kTank);
         ASSERT_NE(east, nullptr);
         place(kRaiders, east->getIndex());
         seeEverything();
@@ -149,12 +143,7 @@ TEST_F(NapoleonicOrderLog, AShotInTheNapoleonicEraLogsNothing)
 {
     constexpr uint32_t kLine = 10;
     constexpr uint32_t kEnemyLine = 20;
-    const staticmodel::Hex* at = world().getHex(hexOf(kLine));
-    const staticmodel::Hex* east = at->getNeighbour(0);
-    for (int d = 0; d < 6; ++d)
-        if (const staticmodel::Hex* next = at->getNeighbour(d))
-            if (next->getPosition().x > at->getPosition().x + 0.5f)
-                east = next;
+    const staticmodel::Hex* east = eastOf(kLine);
     ASSERT_NE(east, nullptr);
     place(kEnemyLine, east->getIndex());
     seeEverything();

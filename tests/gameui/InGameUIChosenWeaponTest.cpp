@@ -72,14 +72,7 @@ protected:
     // The enemy line next to ours (east of it), every hex seen, our line selected by a click.
     void standFaceToFace()
     {
-        const staticmodel::Hex* at = world().getHex(hexOf(kLine));
-        ASSERT_NE(at, nullptr);
-        const staticmodel::Hex* east = nullptr;
-        for (int d = 0; d < 6; ++d)
-            if (const staticmodel::Hex* next = at->getNeighbour(d))
-                if (next->getPosition().x > at->getPosition().x + 0.5f
-                    && std::fabs(next->getPosition().y - at->getPosition().y) < 1e-3f)
-                    east = next;
+        const staticmodel::Hex* east = eastOf(kLine);
         ASSERT_NE(east, nullptr);
         place(kEnemyLine, east->getIndex());
         seeEverything();
@@ -115,16 +108,7 @@ protected:
     // The raiders some hexes east of the battle tank, in both its guns' reach.
     void bringRaidersNear(int steps)
     {
-        const staticmodel::Hex* at = world().getHex(hexOf(kTank));
-        for (int step = 0; step < steps && at; ++step) {
-            const staticmodel::Hex* next = nullptr;
-            for (int d = 0; d < 6; ++d)
-                if (const staticmodel::Hex* n = at->getNeighbour(d))
-                    if (n->getPosition().x > at->getPosition().x + 0.5f
-                        && std::fabs(n->getPosition().y - at->getPosition().y) < 1e-3f)
-                        next = n;
-            at = next;
-        }
+        const staticmodel::Hex* at = eastOf(kTank, steps);
         ASSERT_NE(at, nullptr);
         place(kRaiders, at->getIndex());
         seeEverything();
@@ -306,15 +290,7 @@ TEST_F(SpaceTextChosenWeapon, TheCloseWeaponChosenAnalysesTheChargeAndAGunChosen
 
 TEST_F(SampleModChosenWeapon, EachHexKeepsItsMostEffectiveShotAndEveryWeaponsReachIsOutlined)
 {
-    // The enemy tank three hexes from ours along open ground, in its guns' reach and sight.
-    const staticmodel::Hex* at = world().getHex(hexOf(kTank));
-    for (int step = 0; step < 3 && at; ++step)
-        at = at->getNeighbour(1);
-    ASSERT_NE(at, nullptr);
-    auto* position = sim().entityManager.get<components::PositionComponent>(kEnemyTank);
-    position->x = at->getPosition().x;
-    position->y = at->getPosition().y;
-    sim().positionInfo.invalidate();
+    placeEnemyTankInReach();
     ui().selectEntity(static_cast<int32_t>(kTank), false, false);
     const int32_t target = hexOf(kEnemyTank);
     float best = 0.0f;

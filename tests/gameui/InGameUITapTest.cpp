@@ -63,15 +63,6 @@ protected:
         sim().positionInfo.invalidate();
         ASSERT_EQ(hexOf(unit), hex);
     }
-    // The enemy tank three hexes from ours along open ground, in its guns' reach and sight.
-    void bringEnemyTankNear()
-    {
-        const staticmodel::Hex* at = world().getHex(hexOf(kTank));
-        for (int step = 0; step < 3 && at; ++step)
-            at = at->getNeighbour(1);
-        ASSERT_NE(at, nullptr);
-        place(kEnemyTank, at->getIndex());
-    }
     // A filed ranged attack with effect, and its target's hex.
     std::shared_ptr<orders::PossibleOrder> filedShot(int32_t& hex)
     {
@@ -170,7 +161,7 @@ TEST_F(TapHandling, AClickOnAHighlightedHexMovesOnceAndASecondClickWhileWalkingD
 TEST_F(TapHandling, AClickOnAnEnemyInRangeShootsAndAShotOfNoEffectIsNeverClicked)
 {
     h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
-    bringEnemyTankNear();
+    placeEnemyTankInReach();
     tap(hexOf(kTank));
     int32_t target = -1;
     std::shared_ptr<orders::PossibleOrder> shot = filedShot(target);
@@ -377,7 +368,7 @@ TEST_F(TapHandling, AVisibilityShorterThanTheWorldCountsAsUnseen)
 TEST_F(TapHandling, AClickOnAHexAUnitCoversGoesToTheUnitsOwnHex)
 {
     h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
-    bringEnemyTankNear();
+    placeEnemyTankInReach();
     // The enemy tank covers its six neighbours.
     auto* obstruction = sim().entityManager.get<components::ObstructionComponent>(kEnemyTank);
     if (!obstruction) {

@@ -18,6 +18,7 @@
 #include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -111,6 +112,21 @@ protected:
         h.sim.entityManager.notifyEntityChanged(unit);
         h.sim.positionInfo.invalidate();
         ASSERT_EQ(hexOf(unit), hex);
+    }
+    // The hex `steps` hexes due east of the unit's (same row), or null past the map's edge.
+    const staticmodel::Hex* eastOf(uint32_t unit, int steps = 1)
+    {
+        const staticmodel::Hex* at = world().getHex(hexOf(unit));
+        for (int step = 0; step < steps && at; ++step) {
+            const staticmodel::Hex* next = nullptr;
+            for (int d = 0; d < 6; ++d)
+                if (const staticmodel::Hex* n = at->getNeighbour(d))
+                    if (n->getPosition().x > at->getPosition().x + 0.5f
+                        && std::abs(n->getPosition().y - at->getPosition().y) < 1e-3f)
+                        next = n;
+            at = next;
+        }
+        return at;
     }
     void seeEverything()
     {
