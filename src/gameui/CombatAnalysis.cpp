@@ -2,11 +2,12 @@
 
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
-#include "gamerules/RangedCombat.h"
 #include "gamerules/CloseCombat.h"
+#include "gamerules/RangedCombat.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CloseCombatModifierView.h"
 #include "gameui/EndTurnButton.h"
+#include "gameui/ModifierView.h"
 #include "gameui/ShootingModifierView.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
@@ -236,9 +237,42 @@ void CombatAnalysis::place(ModifierView& view, uint32_t entity, bool left)
         position.y = std::min(arrowAt.y - ha, m);
     else if (position.y + size.height > visibleHeight - m)
         position.y = std::max(visibleHeight - m - size.height, arrowAt.y + ha - size.height);
+    const float textWidth = view.getTextWidth();
+    // The odds must be readable: the panel and its text move sideways out from under the HUD's
+    // panels, towards the middle of the screen first, else the other way; a move that would
+    // leave the screen or put them over one of the two units (where a click on the unit would
+    // land on the panel) is not made.
+    const float outer = textWidth + kTextGap;
+    const float visibleWidth = parent ? parent->getContentSize().width : 0.0f;
+    const auto boxAt = [&](float x) {
+        return engine::Rect(x - (left ? outer : 0.0f), position.y, size.width + outer, size.height);
+    };
+    const auto acceptable = [&](float x) {
+        const engine::Rect box = boxAt(x);
+        if (box.getMinX() < 0 || box.getMaxX() > visibleWidth)
+            return false;
+        if (order_ && order_->order)
+            for (uint32_t unit : { order_->order->entity(), targetOf(*order_->order) }) {
+                const t2d::utils::Vec3 at = positionInfo_.getPosition(unit);
+                engine::Vec2 point(at.x * g.x, at.y * g.y);
+                camera_.mapToScreen(point);
+                if (box.containsPoint(point))
+                    return false;
+            }
+        return true;
+    };
+    const bool rightFirst = c.x < visibleWidth * 0.5f;
+    for (bool right : { rightFirst, !rightFirst }) {
+        const float cleared = clearOfCovering(*panel, boxAt(position.x), position.x, right);
+        if (cleared == position.x)
+            break;
+        if (acceptable(cleared)) {
+            position.x = cleared;
+            break;
+        }
+    }
     panel->setPosition(position);
 
-    const float textWidth = view.getTextWidth();
     if (g.x == 0)
         return;
     if (left) {
@@ -250,6 +284,84 @@ void CombatAnalysis::place(ModifierView& view, uint32_t entity, bool left)
         camera_.screenToMap(edge);
         rightExtent_ = edge.x / g.x;
     }
+}
+
+namespace
+{
+
+// A node's box in another node's coordinates.
+engine::Rect boxIn(const engine::Node& node, const engine::Node* space)
+{
+    const engine::Rect own = node.getBoundingBox();
+    const engine::Node* parent = node.getParent();
+    if (!parent || parent == space || !space)
+        return own;
+    const engine::Vec2 a = space->convertToNodeSpace(parent->convertToWorldSpace(own.origin));
+    const engine::Vec2 b = space->convertToNodeSpace(
+        parent->convertToWorldSpace(own.origin + engine::Vec2(own.size.width, own.size.height)));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b)
+{
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY()
+        && b.getMinY() < a.getMaxY();
+}
+
+// Shown as far as the panels' common parent goes; above it both are shown or neither.
+bool shownIn(const engine::Node& node, const engine::Node* space)
+{
+    for (const engine::Node* at = &node; at && at != space; at = at->getParent())
+        if (!at->isVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
+float CombatAnalysis::clearOfCovering(const engine::Node& panel, engine::Rect box, float x, bool right) const
+{
+    const engine::Node* space = panel.getParent();
+    // A few passes: a move past one panel may meet another of the same column.
+    for (size_t pass = 0; pass <= covering_.size(); ++pass) {
+        bool moved = false;
+        for (const engine::RefPtr<engine::Node>& node : covering_) {
+            if (!node || !shownIn(*node, space))
+                continue;
+            const engine::Rect cover = boxIn(*node, space);
+            if (!overlaps(box, cover))
+                continue;
+            const float shift = right ? cover.getMaxX() + kTextGap - box.getMinX()
+                                      : cover.getMinX() - kTextGap - box.getMaxX();
+            box.origin.x += shift;
+            x += shift;
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    return x;
+}
+
+std::vector<engine::Rect> CombatAnalysis::getShownBoxes() const
+{
+    std::vector<engine::Rect> boxes;
+    const auto add = [&boxes](const ModifierView* view, bool textLeft) {
+        if (!view)
+            return;
+        const engine::ui::Layout* panel = view->getPanel();
+        if (!panel || !panel->isVisible())
+            return;
+        const engine::Rect box = panel->getBoundingBox();
+        const float outer = view->getTextWidth() + kTextGap;
+        boxes.emplace_back(
+            box.origin.x - (textLeft ? outer : 0.0f), box.origin.y, box.size.width + outer, box.size.height);
+    };
+    add(attackerView_.get(), attackerPanelLeft_);
+    add(defenderView_.get(), defenderPanelLeft_);
+    add(attackerCloseView_.get(), attackerPanelLeft_);
+    add(defenderCloseView_.get(), defenderPanelLeft_);
+    return boxes;
 }
 
 bool CombatAnalysis::handleTap(engine::Vec2 mapPoint)

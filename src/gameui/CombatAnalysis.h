@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 
 #include <memory>
+#include <vector>
 
 namespace core
 {
@@ -81,6 +82,14 @@ public:
     // Hex-unit x of the outer edges of the texts left and right; 0 when hidden.
     float getLeftExtent() const { return leftExtent_; }
     float getRightExtent() const { return rightExtent_; }
+    // HUD panels the analysis must not be drawn under: a panel or its text that would meet
+    // one is moved sideways clear of it. Hidden ones are passed over.
+    void setCoveringPanels(std::vector<engine::RefPtr<engine::Node>> panels)
+    {
+        covering_ = std::move(panels);
+    }
+    // The boxes of the shown panels with their texts, in the panels' parent's coordinates.
+    std::vector<engine::Rect> getShownBoxes() const;
     // Charges and melees are analysed only with both close views.
     bool hasCloseCombatViews() const { return attackerCloseView_ && defenderCloseView_; }
 
@@ -92,9 +101,14 @@ public:
     bool isDefenderPanelLeft() const { return defenderPanelLeft_; }
 
 private:
+    // Between a panel and the texts beside it.
+    static constexpr float kTextGap = 6.0f;
     void setControlsVisible(bool visible);
     void onShowTextChanged();
     void place(ModifierView& view, uint32_t entity, bool left);
+    // The x that moves the box of a panel (with its text) right or left clear of the covering
+    // panels; x itself when none meets it.
+    float clearOfCovering(const engine::Node& panel, engine::Rect box, float x, bool right) const;
     // The target of a ranged attack, charge or melee.
     static uint32_t targetOf(const orders::Order& order);
     void hideViews();
@@ -125,6 +139,7 @@ private:
     engine::RefPtr<engine::ui::Button> confirmButton_;
     engine::RefPtr<engine::ui::Button> cancelButton_;
     engine::RefPtr<engine::ui::Button> mainMenuButton_;
+    std::vector<engine::RefPtr<engine::Node>> covering_;
 };
 
 } // namespace gameui

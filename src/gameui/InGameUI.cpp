@@ -432,6 +432,9 @@ void InGameUI::gameStarted()
         lossesMeters_->setLocalPlayer(viewingPlayer_);
     if (viewingPlayer_)
         viewingPlayer_->clearSelection();
+    // The loaded state's sight replaces the fog of the game that was on the screen; a side
+    // that does not exist yet gets it at its first frame.
+    fogRefreshPending_ = !showViewingSideFog();
     if (sidePanels_)
         sidePanels_->update();
     if (scenarioInfo_)

@@ -210,11 +210,42 @@ void InGameUI::followWithCamera(uint32_t entity)
 
 void InGameUI::selectWeapon(int32_t index)
 {
-    if (!weaponButtons_ || !viewingPlayer_)
+    if (!weaponButtons_ || !viewingPlayer_ || viewingPlayer_->getSelected() == kNone)
         return;
+    const std::shared_ptr<orders::PossibleOrder> analysed
+        = c_.config.getBool(core::SETTING_COMBAT_ANALYSIS_ENABLED) ? shownOrder() : nullptr;
     weaponButtons_->selectWeapon(index);
     // The offers follow the weapon now chosen.
     selectEntity(viewingPlayer_->getSelected(), true, false);
+    // The shot under analysis is shown again with the new weapon when it reaches the same
+    // target, so that a confirmation fires the weapon now chosen; otherwise the analysis goes.
+    if (analysed && tapIsOfType(analysed, orders::OrderType::RangedAttack)
+        && weaponButtons_->getSelectedRangedWeapon()) {
+        const uint32_t target = tapRangedTargetOf(*analysed);
+        for (const auto& [hex, possible] : ordersByHex_) {
+            (void)hex;
+            if (!tapIsOfType(possible, orders::OrderType::RangedAttack)
+                || possible->order->entity() != analysed->order->entity()
+                || tapRangedTargetOf(*possible) != target)
+                continue;
+            if (combatAnalysis_)
+                combatAnalysis_->show(possible);
+            else if (textAnalysis_)
+                textAnalysis_->show(possible);
+            // A panel that refused the new shot must not keep offering the old one.
+            const std::shared_ptr<orders::PossibleOrder> now = shownOrder();
+            if (!now || !orders::ordersEqual(now->order, possible->order))
+                break;
+            showAnalysedOrder();
+            return;
+        }
+    }
+    if (combatAnalysis_) {
+        combatAnalysis_->hide();
+        c_.cameraHandler.setPanelExtents(combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
+    } else if (textAnalysis_) {
+        textAnalysis_->hide();
+    }
 }
 
 void InGameUI::selectRangedWeapon(uint32_t owner, const staticmodel::RangedWeaponSpec* weapon)
@@ -284,6 +315,8 @@ void InGameUI::rallyUnit()
     for (const auto& possible : viewingPlayer_->getList())
         if (possible && possible->order && possible->order->type() == orders::OrderType::Rally)
             ordersByHex_.emplace(c_.positionInfo.getHexIndex(possible->order->entity()), possible);
+    if (highlightLayer_)
+        highlightLayer_->highlightPossibleOrders(ordersByHex_, {});
     if (rallyButton_)
         rallyButton_->setPressed(!ordersByHex_.empty());
 }

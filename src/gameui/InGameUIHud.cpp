@@ -400,6 +400,14 @@ void InGameUI::buildCombatAnalysis(engine::ui::Widget& root)
             std::move(attackerCloseView), std::move(defenderCloseView), c_.config, c_.positionInfo, c_.combatInfo, c_.entityInfo, c_.mod, c_.entityManager, c_.cameraHandler,
             *leftArrow, *rightArrow, margin, findOptionalControl<engine::ui::Button>(&root, "selectOffMapButton"),
             *confirm, *cancel, *endTurnButton_, *mainMenu, *world_, c_.replaySystem);
+        // The panels of the HUD's column and corners, which would hide the odds.
+        std::vector<engine::RefPtr<engine::Node>> covering;
+        for (const char* name : { "sidesPanel", "actionPoints", "panelGeneral", "panelVictoryPoints",
+                 "panelDeployment", "panelEventLog", "panelEventLogHidden", "panelTerrain",
+                 "panelTerrainHidden", "lossesMeters" })
+            if (auto* panel = findOptionalControl<engine::ui::Widget>(&root, name))
+                covering.emplace_back(panel);
+        combatAnalysis_->setCoveringPanels(std::move(covering));
     } else if (textPanel) {
         textAnalysis_ = std::make_unique<CombatAnalysisTextPanel>(*textPanel, c_.config, *world_, c_.entityManager,
             c_.mod, c_.combatInfo, c_.positionInfo, c_.entityInfo, statusLine_.get(), c_.spaceRangedAnalysis,

@@ -30,9 +30,11 @@
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectedUnitInfo.h"
 #include "gameui/SelectionRing.h"
+#include "gameui/SpaceStatViews.h"
 #include "gameui/StackManager.h"
 #include "gameui/StatusLine.h"
 #include "gameui/TerrainView.h"
+#include "gameui/WeaponButtons.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
@@ -44,8 +46,10 @@
 #include "orders/MoveOrder.h"
 #include "orders/PossibleCloseAttacks.h"
 #include "orders/PossibleOrders.h"
+#include "orders/RangedAttackOrder.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Era.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -55,8 +59,11 @@
 #include "wincontrollers/MapOverlayController.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace gameui
 {
@@ -64,18 +71,93 @@ namespace gameui
 using namespace ingameui;
 using scripting::EventId;
 
+namespace
+{
+
+bool offers(const orders::PossibleOrders& player, std::initializer_list<orders::OrderType> types)
+{
+    for (const auto& possible : player.getList())
+        for (orders::OrderType type : types)
+            if (tapIsOfType(possible, type))
+                return true;
+    return false;
+}
+
+// In the ancient eras a unit with only its own side around keeps its chosen weapon.
+bool onlyFriendsAround(
+    int32_t entity, uint32_t side, logic::PositionInfo& positions, const state::EntityManager& entities)
+{
+    const staticmodel::Hex* hex = entity < 0 ? nullptr : positions.getHex(static_cast<uint32_t>(entity));
+    if (!hex)
+        return true;
+    std::vector<uint32_t> around;
+    positions.getEntitiesInNeighbours(hex,
+        components::componentMask(
+            components::ComponentType::Allegiance, components::ComponentType::AncientDefence),
+        around);
+    return std::all_of(around.begin(), around.end(), [&entities, side](uint32_t other) {
+        const auto* allegiance = entities.peek<components::AllegianceComponent>(other);
+        return allegiance && allegiance->side == side;
+    });
+}
+
+// The weapon a selection works with: the ranged or close weapon the unit's offers call for
+// (unless the player's choice is kept), then, on the space cards of single weapons, one that
+// can reach a target when the chosen one cannot; elsewhere the player's choice stands.
+void chooseWeapon(WeaponButtons& buttons, const SpaceStatViews* spaceViews,
+    const orders::PossibleOrders& player, int32_t entity, bool hasPlan, bool keepWeapon,
+    const staticmodel::Mod& mod, logic::PositionInfo& positions, const state::EntityManager& entities)
+{
+    const bool groupMode = spaceViews && spaceViews->isGroupMode();
+    if (!keepWeapon && !hasPlan) {
+        const bool close = offers(player, { orders::OrderType::Charge, orders::OrderType::Melee });
+        const bool ranged = offers(player, { orders::OrderType::RangedAttack, orders::OrderType::AttackHex });
+        if (ranged && !close && !groupMode) {
+            const int32_t index = buttons.findRangedWeapon();
+            if (!buttons.getSelectedRangedWeapon() && index != WeaponButtons::kNone)
+                buttons.selectWeapon(index);
+        } else if (close && !ranged) {
+            const bool ancient
+                = static_cast<int32_t>(mod.getEra()) <= static_cast<int32_t>(staticmodel::Era::Renaissance);
+            const int32_t index = buttons.findCloseWeapon();
+            if (!(ancient && onlyFriendsAround(entity, player.getPlayer(), positions, entities))
+                && !buttons.getSelectedCloseWeapon() && index != WeaponButtons::kNone)
+                buttons.selectWeapon(index);
+        }
+    }
+    if (!spaceViews || groupMode)
+        return;
+    std::set<std::string> names;
+    for (const auto& possible : player.getList())
+        if (tapIsOfType(possible, orders::OrderType::RangedAttack))
+            if (const auto* weapon
+                = static_cast<const orders::RangedAttackOrder&>(*possible->order).getWeapon())
+                names.insert(weapon->getName());
+    buttons.selectWeaponWithTarget(names);
+}
+
+// Whether a selection files this ranged attack when the player chooses the weapon: only the
+// chosen weapon's shots.
+bool chosenWeaponShot(const WeaponButtons& buttons, const orders::PossibleOrder& possible)
+{
+    const auto* order = dynamic_cast<const orders::RangedAttackOrder*>(possible.order.get());
+    const staticmodel::RangedWeaponSpec* chosen = buttons.getSelectedRangedWeapon();
+    return order && chosen && order->getWeapon() == chosen;
+}
+
+} // namespace
+
 // ---- Selection and taps ----
 
 void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilities)
 {
-    (void)keepWeapon;
     if (!viewingPlayer_ || !world_ || (!combatAnalysis_ && !textAnalysis_) || !ringsA_ || !ringsB_)
         return;
     // An id that names no entity selects nothing and keeps the selection.
     if (entity != kNone && (entity < 0 || !c_.entityManager.exists(static_cast<uint32_t>(entity))))
         return;
-    // 1. The weapon, leader, cargo and transport buttons join here as they are drawn; until
-    // then the unit's ranged weapons all count as chosen and so does its close weapon.
+    // 1. Without weapon buttons (a HUD that has none) every weapon of the unit counts as
+    // chosen: its close weapon and, at each hex, its most effective shot.
     pathArrows_->clear();
     // 2.
     if (entity != viewingPlayer_->getSelected()) {
@@ -98,6 +180,11 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
         = entity != kNone && c_.entityManager.peek<components::PlanComponent>(static_cast<uint32_t>(entity));
     if (c_.planViewSystem)
         c_.planViewSystem->showPlan(hasPlan, static_cast<uint32_t>(entity));
+    // 6, 7.
+    if (weaponButtons_)
+        chooseWeapon(*weaponButtons_, spaceStatViews_.get(), *viewingPlayer_, entity, hasPlan, keepWeapon,
+            c_.mod, c_.positionInfo, c_.entityManager);
+    const bool closeChosen = !weaponButtons_ || weaponButtons_->getSelectedCloseWeapon();
     // 8. File the possible orders under the hex a tap must hit.
     std::set<int32_t> extraAttackHexes;
     std::set<int32_t> rangedTargetHexes;
@@ -105,7 +192,7 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
     std::set<uint32_t> offMapTargets;
     int rangedCount = 0;
     int noEffectCount = 0;
-    const bool autoSelect = c_.mod.autoSelectRangedWeapon();
+    const bool autoSelect = c_.mod.autoSelectRangedWeapon() || !weaponButtons_;
     if (!hasPlan)
         for (const auto& possible : viewingPlayer_->getList()) {
             if (!possible || !possible->order)
@@ -121,6 +208,8 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
                 break;
             }
             case orders::OrderType::Charge: {
+                if (!closeChosen)
+                    break;
                 const auto& charge = static_cast<const orders::ChargeOrder&>(order);
                 const auto chargeHex = static_cast<int32_t>(charge.getChargeHex());
                 const auto enemyHex = static_cast<int32_t>(charge.getEnemyHex());
@@ -133,6 +222,8 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
                 break;
             }
             case orders::OrderType::Melee: {
+                if (!closeChosen)
+                    break;
                 const uint32_t target = static_cast<const orders::MeleeOrder&>(order).getTarget();
                 const int32_t hex = c_.positionInfo.getHexIndex(target);
                 if (hex >= 0)
@@ -149,25 +240,29 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
                 const uint32_t target = tapRangedTargetOf(*possible);
                 const int32_t hex = c_.positionInfo.getHexIndex(target);
                 if (hex < 0) {
+                    // A target off the map is shot at with whatever weapon reaches it.
                     secondaryOrdersByHex_.emplace(static_cast<int32_t>(target), possible);
                     offMapTargets.insert(target);
                     break;
                 }
-                // Without the weapon buttons every weapon counts as chosen, so the most
-                // effective shot at a hex is the one a tap makes, as with the automatic choice.
-                (void)autoSelect;
-                auto first = ordersByHex_.end();
-                for (auto [it, end] = ordersByHex_.equal_range(hex); it != end; ++it)
-                    if (tapIsOfType(it->second, orders::OrderType::RangedAttack)) {
-                        first = it;
-                        break;
+                if (autoSelect) {
+                    auto first = ordersByHex_.end();
+                    for (auto [it, end] = ordersByHex_.equal_range(hex); it != end; ++it)
+                        if (tapIsOfType(it->second, orders::OrderType::RangedAttack)) {
+                            first = it;
+                            break;
+                        }
+                    if (first != ordersByHex_.end()) {
+                        if (tapEffectivenessOf(*first->second) >= effect)
+                            break;
+                        first->second = possible;
+                    } else {
+                        ordersByHex_.emplace(hex, possible);
                     }
-                if (first != ordersByHex_.end()) {
-                    if (tapEffectivenessOf(*first->second) >= effect)
-                        break;
-                    first->second = possible;
-                } else {
+                } else if (chosenWeaponShot(*weaponButtons_, *possible)) {
                     ordersByHex_.emplace(hex, possible);
+                } else {
+                    break;
                 }
                 rangedTargetHexes.insert(hex);
                 if (effect > kTapNoEffect && tapHasCoveredEdges(c_.entityManager, target))
@@ -229,10 +324,17 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
     } else {
         highlightActiveUnits(kNone);
     }
-    // 12. The reach of every weapon: no single weapon is chosen without the weapon buttons.
-    if (entity != kNone)
-        orders::collectRangeHexes(static_cast<uint32_t>(entity), c_.entityManager, *world_, c_.combatInfo,
-            c_.positionInfo, outlineHexes_, c_.mod);
+    // 12. The reach of every weapon when the mod picks the weapon per target, else of the one chosen.
+    if (entity != kNone) {
+        const auto unit = static_cast<uint32_t>(entity);
+        if (autoSelect)
+            orders::collectRangeHexes(
+                unit, c_.entityManager, *world_, c_.combatInfo, c_.positionInfo, outlineHexes_, c_.mod);
+        else if (weaponButtons_->getSelectedWeaponComponent() && weaponButtons_->getSelectedRangedWeapon())
+            orders::collectWeaponRangeHexes(unit, c_.entityManager, *world_,
+                *weaponButtons_->getSelectedRangedWeapon(), c_.combatInfo, c_.positionInfo, outlineHexes_,
+                c_.mod);
+    }
     hexOutline_->showOutline(outlineHexes_);
     // 13.
     if (hideProbabilities)

@@ -191,7 +191,7 @@ void ObjectivesController::objectivesContinue()
     const std::string scenarioPath = c.session.getScenarioPath();
     auto report = std::make_unique<scores::BattleReport>(c.entities, c.players, scenarioPath, c.mod);
     c.gameLog.logBattleReport(*report);
-    logger_log(1, "%s", report->toText().c_str());
+    logger_log(2, "%s", report->toText().c_str());
     if (report->getLocalUserOutcome() == scores::GameOutcome::Victory)
         c.armySession.recordSurvivors(
             armies::collectSurvivors(c.entities, c.players.getLocalPlayerId()), scenarioPath);

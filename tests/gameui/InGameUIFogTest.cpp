@@ -82,3 +82,19 @@ TEST_F(InGameUIFogTest, TheViewingSidesChangesRebuildTheFogOnceOnTheNextFrame)
     h.ui.update(0.016f);
     EXPECT_TRUE(hexTiles().empty());
 }
+
+TEST_F(InGameUIFogTest, AStateLoadedIntoTheRunningMapShowsItsOwnFogAtOnce)
+{
+    // The loaded state's side sees only one corner; the screen still shows the old game's fog.
+    const size_t hexes = static_cast<size_t>(h.sim.getWorld()->getHexCount());
+    ASSERT_TRUE(hexTiles().empty());
+    sight(0).assign(hexes, false);
+    sight(0)[0] = true;
+    h.ui.gameStarted();
+    // No frame and no change event needed: the fog follows the state as it is started.
+    const auto tiles = hexTiles();
+    EXPECT_GE(tiles.size(), hexes - 1) << "every unseen hex is fogged";
+    ASSERT_EQ(tiles.count(0), 1u);
+    EXPECT_LT(tiles.at(0), 63) << "the seen corner has a soft edge only";
+    EXPECT_FALSE(h.ui.isFogRefreshPending());
+}

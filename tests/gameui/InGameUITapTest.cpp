@@ -26,6 +26,7 @@
 #include "orders/MoveOrder.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
+#include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "systems/OffMapEntitySystem.h"
@@ -61,15 +62,6 @@ protected:
         position->y = world().getHex(hex)->getPosition().y;
         sim().positionInfo.invalidate();
         ASSERT_EQ(hexOf(unit), hex);
-    }
-    // The enemy tank three hexes from ours along open ground, in its guns' reach and sight.
-    void bringEnemyTankNear()
-    {
-        const staticmodel::Hex* at = world().getHex(hexOf(kTank));
-        for (int step = 0; step < 3 && at; ++step)
-            at = at->getNeighbour(1);
-        ASSERT_NE(at, nullptr);
-        place(kEnemyTank, at->getIndex());
     }
     // A filed ranged attack with effect, and its target's hex.
     std::shared_ptr<orders::PossibleOrder> filedShot(int32_t& hex)
@@ -169,7 +161,7 @@ TEST_F(TapHandling, AClickOnAHighlightedHexMovesOnceAndASecondClickWhileWalkingD
 TEST_F(TapHandling, AClickOnAnEnemyInRangeShootsAndAShotOfNoEffectIsNeverClicked)
 {
     h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
-    bringEnemyTankNear();
+    placeEnemyTankInReach();
     tap(hexOf(kTank));
     int32_t target = -1;
     std::shared_ptr<orders::PossibleOrder> shot = filedShot(target);
@@ -376,7 +368,7 @@ TEST_F(TapHandling, AVisibilityShorterThanTheWorldCountsAsUnseen)
 TEST_F(TapHandling, AClickOnAHexAUnitCoversGoesToTheUnitsOwnHex)
 {
     h.sample.config.setBool(core::SETTING_COMBAT_ANALYSIS_ENABLED, false);
-    bringEnemyTankNear();
+    placeEnemyTankInReach();
     // The enemy tank covers its six neighbours.
     auto* obstruction = sim().entityManager.get<components::ObstructionComponent>(kEnemyTank);
     if (!obstruction) {
@@ -477,6 +469,24 @@ TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
             && !sim().entityInfo.canMakeBombingRuns(unit))
             ++expectedMarkers;
     EXPECT_EQ(ui().getHexMarkers()->getShownCount(), expectedMarkers);
+}
+
+TEST_F(Selection, RallyingShowsTheRallyTargetsInPlaceOfTheSelectionsOrders)
+{
+    ui().selectEntity(static_cast<int32_t>(kTank), false, false);
+    ASSERT_FALSE(ui().getHighlightLayer()->getHighlightedHexes().empty());
+    std::set<int32_t> targets;
+    for (const auto& possible : offered(OrderType::Rally))
+        targets.insert(hexOf(possible->order->entity()));
+    std::string error;
+    ASSERT_TRUE(sim().commandManager.run("rallyUnit();", &error)) << error;
+    EXPECT_EQ(ui().getHighlightLayer()->getHighlightedHexes(), targets);
+    std::set<int32_t> filed;
+    for (const auto& [hex, possible] : ui().getOrdersByHex()) {
+        EXPECT_EQ(possible->order->type(), OrderType::Rally);
+        filed.insert(hex);
+    }
+    EXPECT_EQ(filed, targets);
 }
 
 TEST_F(NapoleonicTaps, TwoChargesEndingOnOneHexOfferTheirTargetsAndAClickOnOneIssuesIt)

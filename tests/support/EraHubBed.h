@@ -15,10 +15,14 @@
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +32,26 @@ namespace testsupport
 
 // A test mod copied into a fresh folder beside the sample's art, as a game folder.
 struct EraModFolder {
-    explicit EraModFolder(const std::string& mod)
+    // modPatch: a JSON object whose members replace those of the copy's mod.json.
+    explicit EraModFolder(const std::string& mod, const std::string& modPatch = "")
     {
         namespace fs = std::filesystem;
         fs::copy(fixturePath("mods/" + mod), folder.path(), fs::copy_options::recursive);
         fs::create_directory_symlink(binaryDir() / "art", folder.path() / "art");
+        if (modPatch.empty())
+            return;
+        const fs::path modFile = folder.path() / "data" / "mod.json";
+        std::ifstream in(modFile);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        rapidjson::Document patch(&document.GetAllocator());
+        patch.Parse(modPatch.c_str());
+        EXPECT_TRUE(document.IsObject() && patch.IsObject()) << modFile << " / " << modPatch;
+        if (!document.IsObject() || !patch.IsObject())
+            return;
+        setMembers(document, patch);
+        std::ofstream(modFile) << jsonText(document);
     }
     std::string root() const { return folder.str() + "/"; }
 
@@ -43,9 +62,11 @@ struct EraModFolder {
 class EraHubBed : public testing::Test
 {
 protected:
-    EraHubBed(const std::string& mod, const std::string& scenario)
-        : folder(mod)
-        , h(folder.root(), { (binaryDir() / "cs").string() + "/" })
+    // hud: a fixture folder whose layouts come before the game's own ("" for none).
+    EraHubBed(const std::string& mod, const std::string& scenario, const std::string& modPatch = "",
+        const std::string& hud = "")
+        : folder(mod, modPatch)
+        , h(folder.root(), layoutFolders(hud))
         , scenario_(scenario)
     {
     }
@@ -69,6 +90,14 @@ protected:
     }
     void TearDown() override { h.sim.orderDispatcher.removeListener(this); }
 
+    static std::vector<std::string> layoutFolders(const std::string& hud)
+    {
+        std::vector<std::string> folders;
+        if (!hud.empty())
+            folders.push_back(fixturePath(hud).string() + "/");
+        folders.push_back((binaryDir() / "cs").string() + "/");
+        return folders;
+    }
     gameui::InGameUI& ui() { return h.ui; }
     orders::PossibleOrders& player() { return *ui().getViewingPlayer(); }
     const staticmodel::World& world() { return *ui().getWorld(); }
@@ -83,6 +112,21 @@ protected:
         h.sim.entityManager.notifyEntityChanged(unit);
         h.sim.positionInfo.invalidate();
         ASSERT_EQ(hexOf(unit), hex);
+    }
+    // The hex `steps` hexes due east of the unit's (same row), or null past the map's edge.
+    const staticmodel::Hex* eastOf(uint32_t unit, int steps = 1)
+    {
+        const staticmodel::Hex* at = world().getHex(hexOf(unit));
+        for (int step = 0; step < steps && at; ++step) {
+            const staticmodel::Hex* next = nullptr;
+            for (int d = 0; d < 6; ++d)
+                if (const staticmodel::Hex* n = at->getNeighbour(d))
+                    if (n->getPosition().x > at->getPosition().x + 0.5f
+                        && std::abs(n->getPosition().y - at->getPosition().y) < 1e-3f)
+                        next = n;
+            at = next;
+        }
+        return at;
     }
     void seeEverything()
     {

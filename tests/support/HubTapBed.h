@@ -75,6 +75,21 @@ protected:
         ui().handleTap(centreOf(hex), false, right, seconds);
     }
 
+    // The enemy tank three hexes from ours along open ground, in its guns' reach and sight.
+    void placeEnemyTankInReach()
+    {
+        const staticmodel::Hex* at = world().getHex(hexOf(kTank));
+        for (int step = 0; step < 3 && at; ++step)
+            at = at->getNeighbour(1);
+        ASSERT_NE(at, nullptr);
+        auto* position = sim().entityManager.get<components::PositionComponent>(kEnemyTank);
+        ASSERT_NE(position, nullptr);
+        position->x = at->getPosition().x;
+        position->y = at->getPosition().y;
+        sim().positionInfo.invalidate();
+        ASSERT_EQ(hexOf(kEnemyTank), at->getIndex());
+    }
+
     // The possible orders of the selected unit of a type.
     std::vector<std::shared_ptr<orders::PossibleOrder>> offered(orders::OrderType type)
     {

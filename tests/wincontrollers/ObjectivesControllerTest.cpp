@@ -8,8 +8,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "support/NetworkReplay.h"
 #include "support/LogCapture.h"
+#include "support/NetworkReplay.h"
+#include "t2d/utils/LogHistory.h"
 #include "wincontrollers/EndOfGameTestSupport.h"
 #include "wincontrollers/ScoreScreenController.h"
 
@@ -150,8 +151,14 @@ TEST(ObjectivesController, ContinueAtTheEndOpensTheOutcomesScoreScreenWithTheRep
         ASSERT_TRUE(e.startOutpost());
         e.endGame(c.winner);
         e.reopenObjectives();
+        const t2d::utils::LogHistory& log = t2d::utils::installLogHistory("");
         ASSERT_TRUE(e.w.run("objectivesContinue();"));
         e.w.h.rig.frame();
+        // The report's text is in the log of a normal run, which keeps info and above.
+        bool reported = false;
+        for (size_t i = 0; i < log.getLineCount(false); ++i)
+            reported = reported || log.getLine(i, false).text.find("Battle Report") != std::string::npos;
+        EXPECT_TRUE(reported);
         // A single-player game is unloaded and every window closed before the score screen opens.
         EXPECT_EQ(e.w.h.windows.getOpenWindows(), std::vector<std::string> { c.window });
         EXPECT_TRUE(e.w.h.session.getScenarioPath().empty());
