@@ -297,6 +297,9 @@ void InGameUI::gameOver()
     updateStatusText();
     // 1.
     clearMapOverlays();
+    // No turn is left to end.
+    if (endTurnButton_)
+        endTurnButton_->setShown(false);
     // 2.
     const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
     if (counter)

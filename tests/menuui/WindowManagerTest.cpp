@@ -544,3 +544,46 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
     application.runFrame();
     EXPECT_TRUE(application.getDirector().isEnded());
 }
+
+TEST_F(WindowManagerInGame, EveryBackLeadsToTheWindowItCameFromOrToTheStartMenu)
+{
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    menuui::WindowManager& w = *delegate.getGame()->windowManager;
+
+    // A campaign's window takes the place of the campaign choice and the start menu; its Back
+    // brings the choice back, whose Back brings the start menu back.
+    clickControl(w, "start-menu", "btnCampaigns");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_EQ(w.getOpenWindows(), (Names { "start-menu", "choose-campaign-menu-1" }));
+    clickControl(w, "choose-campaign-menu-1", "btnBreakout");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_EQ(w.getOpenWindows(), Names { "campaign-menu-breakout" });
+    clickControl(w, "campaign-menu-breakout", "btnBack");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "choose-campaign-menu-1" });
+    press(engine::KeyCode::KEY_ESCAPE);
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    // The start menu, last and alone, stays.
+    press(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    // A window shown after every other closed (the scenario window after a score screen)
+    // goes back to the start menu.
+    w.closeAllWindows();
+    w.showWindow("choose-scenario");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "choose-scenario", "btnBack");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    // Over the map, Back from a window leaves the map as it was.
+    w.closeAllWindows();
+    w.showWindow("map-overlay");
+    w.showWindow("main-menu");
+    press(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "map-overlay" });
+}
