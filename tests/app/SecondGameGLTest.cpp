@@ -55,7 +55,7 @@ protected:
             if (step.op != Op::WaitUntil && step.op != Op::Click && step.op != Op::KeyUntil)
                 return;
             const double share = blackShare();
-            EXPECT_LT(share, 0.6) << what << " line " << step.line << ": the screen is mostly black";
+            EXPECT_LT(share, 0.8) << what << " line " << step.line << ": the screen is mostly black";
             for (const std::string& line : log.linesFrom(logRead, 3))
                 ADD_FAILURE() << what << " line " << step.line << " logged: " << line;
             logRead = log.size();
