@@ -5,6 +5,7 @@
 // and the log holds no warning; the scripts check the top window. The second game's map and the
 // score screen are kept as pictures.
 #include "app/GameObjects.h"
+#include "app/Session.h"
 #include "app/SimulationObjects.h"
 #include "components/ComponentType.h"
 #include "components/TurnCounterComponent.h"
@@ -49,13 +50,18 @@ protected:
     // Runs the script; after each step that acted the frame is looked at and the log read.
     void play(testsupport::InputScriptRunner& runner, const testsupport::InputScript& script, const char* what)
     {
+        if (!driver_)
+            FAIL() << "no driver";
         ASSERT_EQ(script.error, "") << what << " line " << script.errorLine;
         runner.setAfterStep([&](const testsupport::InputStep& step) {
             using Op = testsupport::InputStep::Op;
             if (step.op != Op::WaitUntil && step.op != Op::Click && step.op != Op::KeyUntil)
                 return;
-            const double share = blackShare();
-            EXPECT_LT(share, 0.8) << what << " line " << step.line << ": the screen is mostly black";
+            // The load screen is a bar on black while a game loads.
+            if (driver_->game().simulation->session.getLoadMode() == app::LoadMode::None) {
+                const double share = blackShare();
+                EXPECT_LT(share, 0.8) << what << " line " << step.line << ": the screen is mostly black";
+            }
             for (const std::string& line : log.linesFrom(logRead, 3))
                 ADD_FAILURE() << what << " line " << step.line << " logged: " << line;
             logRead = log.size();
@@ -78,6 +84,7 @@ protected:
 
     testsupport::LogCapture log;
     size_t logRead = 0;
+    testsupport::WindowInputDriver* driver_ = nullptr;
 };
 
 } // namespace
@@ -87,6 +94,7 @@ TEST_F(SecondGameGL, ASkirmishToItsScoreThenTheWaysBackAndASecondGameWithItsWhol
     app::GameObjects* game = startGame();
     ASSERT_NE(game, nullptr);
     testsupport::WindowInputDriver driver(application, *game);
+    driver_ = &driver;
     testsupport::InputScriptRunner runner(driver);
 
     play(runner, testsupport::InputScript::parseFile(testsupport::fixturePath("play/second-game.input").string()),
