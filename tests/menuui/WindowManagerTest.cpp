@@ -587,3 +587,32 @@ TEST_F(WindowManagerInGame, EveryBackLeadsToTheWindowItCameFromOrToTheStartMenu)
     press(engine::KeyCode::KEY_ESCAPE);
     EXPECT_EQ(w.getOpenWindows(), Names { "map-overlay" });
 }
+
+TEST_F(WindowManagerInGame, QuitFromTheInGameMenuAsksFirst)
+{
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    menuui::WindowManager& w = *delegate.getGame()->windowManager;
+    w.showWindow("main-menu");
+    ASSERT_TRUE(application.runFrame());
+
+    // "Play on" (or Escape) takes the question back and leaves the menu.
+    clickControl(w, "main-menu", "quitButton");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_TRUE(w.isWindowOpen("confirm-quit"));
+    EXPECT_FALSE(application.getDirector().isEnded());
+    clickControl(w, "confirm-quit", "btnNo");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_FALSE(w.isWindowOpen("confirm-quit"));
+    EXPECT_TRUE(w.isWindowOpen("main-menu"));
+    EXPECT_FALSE(application.getDirector().isEnded());
+
+    // Quit then ends the program at the end of the frame.
+    clickControl(w, "main-menu", "quitButton");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "confirm-quit", "btnYes");
+    application.runFrame();
+    EXPECT_TRUE(application.getDirector().isEnded());
+}
