@@ -580,12 +580,13 @@ TEST_F(WindowManagerInGame, EveryBackLeadsToTheWindowItCameFromOrToTheStartMenu)
     ASSERT_TRUE(application.runFrame());
     EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
 
-    // Over the map, Back from a window leaves the map as it was.
+    // Over the map, Back from a window leaves the map's windows as they were.
     w.closeAllWindows();
-    w.showWindow("map-overlay");
     w.showWindow("main-menu");
+    w.showWindow("settings");
+    ASSERT_TRUE(application.runFrame());
     press(engine::KeyCode::KEY_ESCAPE);
-    EXPECT_EQ(w.getOpenWindows(), Names { "map-overlay" });
+    EXPECT_EQ(w.getOpenWindows(), Names { "main-menu" });
 }
 
 TEST_F(WindowManagerInGame, QuitFromTheInGameMenuAsksFirst)
@@ -595,6 +596,8 @@ TEST_F(WindowManagerInGame, QuitFromTheInGameMenuAsksFirst)
     application.getDirector().startAnimation();
     ASSERT_TRUE(application.runFrame());
     menuui::WindowManager& w = *delegate.getGame()->windowManager;
+    // The in-game menu over the map scene, as in a game.
+    w.closeAllWindows();
     w.showWindow("main-menu");
     ASSERT_TRUE(application.runFrame());
 
