@@ -170,7 +170,7 @@ void WindowManager::closeCurrentWindow()
     if (windows_.size() == 1 && back == current)
         return;
     openWindow({}, current, false);
-    if (windows_.empty())
+    if (windows_.empty() && layouts_.layoutExists(back))
         showWindow(back);
 }
 

@@ -240,9 +240,14 @@ TEST(WindowManager, EscapeAndSpaceRunTheTopWindowsScripts)
     // Escape: each window's cancel script closes it, the newest first.
     rig.pressKey(engine::KeyCode::KEY_ESCAPE);
     EXPECT_EQ(w.getOpenWindows(), Names { "settings" });
+    // The last window goes back to the start menu, which has nothing to continue or cancel.
     rig.pressKey(engine::KeyCode::KEY_ESCAPE);
-    EXPECT_EQ(w.getOpenWindows(), Names {});
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    rig.pressKey(engine::KeyCode::KEY_ESCAPE);
+    rig.pressKey(engine::KeyCode::KEY_SPACE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
     // With no window open the keys do nothing.
+    w.closeAllWindows();
     rig.pressKey(engine::KeyCode::KEY_ESCAPE);
     rig.pressKey(engine::KeyCode::KEY_SPACE);
     EXPECT_EQ(w.getOpenWindows(), Names {});

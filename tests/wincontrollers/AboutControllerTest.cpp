@@ -189,7 +189,8 @@ TEST(AboutController, AWindowClosedBeforeTheTapsFrameRunsNothing)
     w.rig.windows.closeCurrentWindow();
     w.frame();
     w.frame();
-    EXPECT_TRUE(w.rig.windows.getOpenWindows().empty());
+    // Only what Back from the last window opens: the tap closes nothing more.
+    EXPECT_EQ(w.rig.windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
 
     // With a window left below, the tap closes only the about window.
     w.rig.windows.showWindow("settings");
