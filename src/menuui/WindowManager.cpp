@@ -166,7 +166,8 @@ void WindowManager::closeCurrentWindow()
     // Back from the last window open goes where the window came from, or to the start menu:
     // never to an empty screen that nothing leaves.
     const auto from = cameFrom_.find(current);
-    std::string back = from != cameFrom_.end() && layouts_.layoutExists(from->second) ? from->second : kStartMenu;
+    std::string back
+        = from != cameFrom_.end() && layouts_.layoutExists(from->second) ? from->second : kStartMenu;
     if (windows_.size() == 1 && back == current)
         return;
     openWindow({}, current, false);

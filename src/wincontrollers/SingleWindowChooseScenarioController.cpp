@@ -177,10 +177,10 @@ void SingleWindowChooseScenarioController::labelButtons()
         }
         if (!buttonTexts_[n])
             continue;
-        buttonTexts_[n]->setString(entry
-                ? staticmodel::ScenarioDetails(files_, currentPack_->getScenarioPath(*entry), mod_.getCampaignList())
-                      .getTitle()
-                : std::string(t2d::utils::translate("COMING SOON...")));
+        buttonTexts_[n]->setString(entry ? staticmodel::ScenarioDetails(
+                                       files_, currentPack_->getScenarioPath(*entry), mod_.getCampaignList())
+                                               .getTitle()
+                                         : std::string(t2d::utils::translate("COMING SOON...")));
     }
 }
 

@@ -48,7 +48,8 @@ protected:
     }
 
     // Runs the script; after each step that acted the frame is looked at and the log read.
-    void play(testsupport::InputScriptRunner& runner, const testsupport::InputScript& script, const char* what)
+    void play(
+        testsupport::InputScriptRunner& runner, const testsupport::InputScript& script, const char* what)
     {
         if (!driver_)
             FAIL() << "no driver";
@@ -70,7 +71,8 @@ protected:
             std::string transcript;
             for (const std::string& line : runner.transcript())
                 transcript += line + "\n";
-            const std::string path = (testsupport::binaryDir() / "pictures" / "second-game-failed.png").string();
+            const std::string path
+                = (testsupport::binaryDir() / "pictures" / "second-game-failed.png").string();
             application.getDirector().saveFrameToPng(path);
             FAIL() << what << ": " << runner.failure() << "\nthe window then: " << path << "\n" << transcript;
         }
@@ -79,7 +81,8 @@ protected:
     void keepPicture(const std::string& name)
     {
         std::filesystem::create_directories(testsupport::binaryDir() / "pictures");
-        EXPECT_TRUE(application.getDirector().saveFrameToPng((testsupport::binaryDir() / "pictures" / name).string()));
+        EXPECT_TRUE(application.getDirector().saveFrameToPng(
+            (testsupport::binaryDir() / "pictures" / name).string()));
     }
 
     testsupport::LogCapture log;
@@ -97,7 +100,8 @@ TEST_F(SecondGameGL, ASkirmishToItsScoreThenTheWaysBackAndASecondGameWithItsWhol
     driver_ = &driver;
     testsupport::InputScriptRunner runner(driver);
 
-    play(runner, testsupport::InputScript::parseFile(testsupport::fixturePath("play/second-game.input").string()),
+    play(runner,
+        testsupport::InputScript::parseFile(testsupport::fixturePath("play/second-game.input").string()),
         "second-game.input");
     if (HasFatalFailure())
         return;
@@ -121,7 +125,8 @@ TEST_F(SecondGameGL, ASkirmishToItsScoreThenTheWaysBackAndASecondGameWithItsWhol
         return;
 
     play(runner,
-        testsupport::InputScript::parseFile(testsupport::fixturePath("play/second-game-after-score.input").string()),
+        testsupport::InputScript::parseFile(
+            testsupport::fixturePath("play/second-game-after-score.input").string()),
         "second-game-after-score.input");
     if (HasFatalFailure())
         return;

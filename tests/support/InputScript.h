@@ -32,9 +32,9 @@
 // Conditions: own-turn (the player's side plays and nothing moves), computer-turn,
 // computer-turn-over (only after "wait until": the player's side plays again in a later game
 // turn than when the wait began), idle (no unit acting, no order waiting), turn N,
-// window-open NAME, window-closed NAME, top NAME (the newest open window), shown CONTROL (a HUD control and its parents visible),
-// offered target, offered move, selected BLUEPRINT|none, status "TEXT" (the HUD's status line),
-// setting NAME (a true setting); "not" before any of them turns it round.
+// window-open NAME, window-closed NAME, top NAME (the newest open window), shown CONTROL (a HUD control and
+// its parents visible), offered target, offered move, selected BLUEPRINT|none, status "TEXT" (the HUD's
+// status line), setting NAME (a true setting); "not" before any of them turns it round.
 #pragma once
 
 #include "engine/KeyCode.h"
@@ -71,7 +71,15 @@ struct InputCondition {
 };
 
 struct InputTarget {
-    enum class Kind { Pixel, OwnUnit, MoveNearestEnemy, MoveNearestFlag, FirstTarget, Control, WindowControl };
+    enum class Kind {
+        Pixel,
+        OwnUnit,
+        MoveNearestEnemy,
+        MoveNearestFlag,
+        FirstTarget,
+        Control,
+        WindowControl
+    };
     Kind kind = Kind::Pixel;
     engine::Vec2 pixel;
     std::string name;

@@ -227,7 +227,8 @@ bool InputScriptRunner::pickTarget(const InputTarget& target, engine::Vec2& pixe
     case InputTarget::Kind::Control:
     case InputTarget::Kind::WindowControl: {
         auto* window = game.windowManager->getWindowController<wincontrollers::WindowController>(
-            target.kind == InputTarget::Kind::Control ? std::string(gameui::StatusLine::kWindow) : target.window);
+            target.kind == InputTarget::Kind::Control ? std::string(gameui::StatusLine::kWindow)
+                                                      : target.window);
         engine::Node* node
             = t2d::utils::findNodeByName(window ? window->getRootNode() : nullptr, target.name);
         if (!node) {

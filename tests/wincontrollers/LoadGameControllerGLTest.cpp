@@ -38,10 +38,10 @@ protected:
         std::filesystem::create_directories(core::getSavedGamesDirectory());
         const std::string first = core::getSavedGamePath(wincontrollers::SaveSlotPanel::fileName(1));
         const std::string third = core::getSavedGamePath(wincontrollers::SaveSlotPanel::fileName(3));
-        testsupport::writeFile(
-            first, savedslotstest::slotState("", "data/scenarios/crossroads/state.json", "blue", 3, "Standard"));
-        testsupport::writeFile(
-            third, savedslotstest::slotState("", "data/campaigns/breakout/day1/state.json", "red", 2, "Hard"));
+        testsupport::writeFile(first,
+            savedslotstest::slotState("", "data/scenarios/crossroads/state.json", "blue", 3, "Standard"));
+        testsupport::writeFile(third,
+            savedslotstest::slotState("", "data/campaigns/breakout/day1/state.json", "red", 2, "Hard"));
         const utimbuf times { kSavedAt, kSavedAt };
         for (const std::string& path : { first, third })
             ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
