@@ -168,7 +168,8 @@ void WindowManager::closeCurrentWindow()
     const auto from = cameFrom_.find(current);
     std::string back
         = from != cameFrom_.end() && layouts_.layoutExists(from->second) ? from->second : kStartMenu;
-    if (windows_.size() == 1 && back == current)
+    // The start menu, last and alone, stays: there is nothing behind it.
+    if (windows_.size() == 1 && (back == current || current == kStartMenu))
         return;
     openWindow({}, current, false);
     if (windows_.empty() && layouts_.layoutExists(back))
@@ -298,7 +299,7 @@ void WindowManager::openWindow(
             controller->zOrder = nextZOrder_++;
             windows_[nameToShow] = std::move(controller);
             const bool replacing = !hud && !replaced.empty() && !isHudWindow(replaced)
-                && (closeOthers || nameToClose == replaced);
+                && nameToShow != kStartMenu && (closeOthers || nameToClose == replaced);
             if (replacing)
                 cameFrom_[nameToShow] = replaced;
             else

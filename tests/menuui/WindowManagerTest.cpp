@@ -278,7 +278,8 @@ TEST(WindowManager, TheWindowCommandsRunFromScripts)
              Step { "switchWindow(\"multiplayer\");", { "objectives", "multiplayer" } },
              Step { "showWindowClosingOthers(\"start-menu\");", { "start-menu" } },
              Step { "genericContinue();", { "start-menu" } },
-             Step { "genericCancel();", {} },
+             // The start menu, last and alone, has nothing behind it to go back to.
+             Step { "genericCancel();", { "start-menu" } },
              Step { "showWindow(\"settings\"); closeAllWindows();", {} },
          }) {
         EXPECT_TRUE(commands.run(s.script)) << s.script;

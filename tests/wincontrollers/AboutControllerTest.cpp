@@ -198,7 +198,7 @@ TEST(AboutController, AWindowClosedBeforeTheTapsFrameRunsNothing)
     w.controller()->showSystemInfo();
     w.rig.click(w.viewPoint());
     w.frame();
-    EXPECT_EQ(w.rig.windows.getOpenWindows(), std::vector<std::string> { "settings" });
+    EXPECT_EQ(w.rig.windows.getOpenWindows(), (std::vector<std::string> { "start-menu", "settings" }));
 }
 
 TEST(AboutController, ALongHistoryShowsItsNewestLinesThatFitOneLabel)
