@@ -3,7 +3,8 @@
 // end; the score screen; the ways back to the start menu; a campaign looked at and left; and a
 // second game to its first turn, all in one run. After every step the screen is not mostly black,
 // and the log holds no warning; the scripts check the top window. The second game's map and the
-// score screen are kept as pictures.
+// score screen are written to pictures/ in the build folder; tests/fixtures/play/ keeps the ones
+// a person looked at (the ground, flag, health bars and HUD of Outpost; Blue 12, Red 45).
 #include "app/GameObjects.h"
 #include "app/Session.h"
 #include "app/SimulationObjects.h"
