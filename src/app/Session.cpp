@@ -761,6 +761,9 @@ void Session::unload()
     sim_.unloadWorld();
     // After the systems heard of the unload: the static draw system holds the map until then.
     representation_.reset();
+    // The next game loads its own sheets whole.
+    if (presentation_.resources)
+        presentation_.resources->releaseSpriteSheets();
     armies_.unloaded();
 }
 

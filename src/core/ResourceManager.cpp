@@ -28,12 +28,21 @@ ResourceManager::~ResourceManager()
 
 void ResourceManager::addSpriteSheet(const std::string& plist)
 {
+    // Does nothing for a sheet whose frames are all there.
+    spriteFrames_.addSpriteFramesWithFile(plist);
     if (!loadedSheets_.insert(plist).second)
         return;
-    spriteFrames_.addSpriteFramesWithFile(plist);
-    // One reference more than the caches hold: the load screen's sheets stay for the run.
+    // One reference more than the caches hold: the game's sheets stay until its unload.
     for (engine::Texture2D* texture : spriteFrames_.getTexturesForFile(plist))
         keptTextures_.emplace_back(texture);
+}
+
+void ResourceManager::releaseSpriteSheets()
+{
+    for (const std::string& plist : loadedSheets_)
+        spriteFrames_.removeSpriteFramesFromFile(plist);
+    loadedSheets_.clear();
+    keptTextures_.clear();
 }
 
 void ResourceManager::freeResources(int reason)
@@ -42,6 +51,9 @@ void ResourceManager::freeResources(int reason)
         logger_log(2, "Received memory warning");
     modelResources_.freeResources(true);
     spriteFrames_.removeUnusedSpriteFrames();
+    // Health bars, markers and symbols are made from these frames as the game goes on.
+    for (const std::string& plist : loadedSheets_)
+        spriteFrames_.addSpriteFramesWithFile(plist);
     textures_.removeUnusedTextures();
 }
 

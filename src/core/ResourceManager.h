@@ -1,6 +1,7 @@
-// Loads sprite sheets once for the load screen and frees cached art on request: before
-// every full load, on the command "freeResources", from the score windows and when the
-// system warns of low memory. Built once by the composition root.
+// Loads the sprite sheets of a game for the load screen, keeps them whole while the game
+// runs and releases them with its unload; frees cached art on request: before every full
+// load, on the command "freeResources", from the score windows and when the system warns
+// of low memory. Built once by the composition root.
 #pragma once
 
 #include "engine/Ref.h"
@@ -39,10 +40,15 @@ public:
     ResourceManager& operator=(const ResourceManager&) = delete;
     virtual ~ResourceManager();
 
-    // Loads the sheet unless it went through here before, and keeps its textures past
-    // purges of unused textures.
+    // Loads the sheet (again, when a purge or an unload took its frames) and keeps its
+    // textures past purges of unused textures until releaseSpriteSheets.
     virtual void addSpriteSheet(const std::string& plist);
-    // Frees model animations beyond the tight budget, then frames and textures nothing uses.
+    // The game that loaded the sheets is gone: their frames leave the cache (sprites still
+    // showing one keep it) and their textures are no longer kept, so the next game reads
+    // them afresh.
+    void releaseSpriteSheets();
+    // Frees model animations beyond the tight budget, then frames and textures nothing uses;
+    // the frames of the loaded sheets stay, since the running game draws from them later.
     void freeResources(int reason);
     const std::set<std::string>& getLoadedSheets() const { return loadedSheets_; }
 

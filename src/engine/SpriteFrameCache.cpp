@@ -92,8 +92,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         logger_log(3, "SpriteFrameCache: cannot find '%s'", plist.c_str());
         return false;
     }
-    if (sheets_.count(path))
+    const auto loaded = sheets_.find(path);
+    if (loaded != sheets_.end() && loaded->second.complete)
         return true;
+    // A sheet a purge took frames from is read again for the frames it lacks; the frames it
+    // kept stay the objects their sprites hold.
+    const bool refill = loaded != sheets_.end();
     const ValueMap root = files_.getValueMapFromFile(path);
     auto framesEntry = root.find("frames");
     if (framesEntry == root.end() || framesEntry->second.type() != PlistValue::Type::Dict) {
@@ -119,10 +123,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     Sheet& sheet = sheets_[path];
     sheet.texturePaths.insert(texture->getPath());
     for (const auto& [name, entry] : framesEntry->second.asDict()) {
+        if (refill && sheet.frameNames.count(name))
+            continue;
         if (entry.type() != PlistValue::Type::Dict || !readFrame(name, entry, format, texture, plist))
             continue;
         sheet.frameNames.insert(name);
     }
+    sheet.complete = true;
     return true;
 }
 
@@ -226,7 +233,8 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 {
     frames_.erase(name);
     for (auto& [path, sheet] : sheets_)
-        sheet.frameNames.erase(name);
+        if (sheet.frameNames.erase(name))
+            sheet.complete = false;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
@@ -244,7 +252,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames()
     for (auto it = frames_.begin(); it != frames_.end();) {
         if (it->second->getReferenceCount() == 1) {
             for (auto& [path, sheet] : sheets_)
-                sheet.frameNames.erase(it->first);
+                if (sheet.frameNames.erase(it->first))
+                    sheet.complete = false;
             it = frames_.erase(it);
         } else {
             ++it;

@@ -28,7 +28,8 @@ public:
 
     // Loads the sheet once (a second call for a loaded sheet does nothing and answers
     // true); false (logged) when the sheet or its texture cannot be read. Frames that do
-    // not read are skipped with a warning.
+    // not read are skipped with a warning. A sheet that lost frames to a removal is read
+    // again for those frames.
     bool addSpriteFramesWithFile(const std::string& plist);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     // The textures the sheet's load produced (retain them to keep them past a purge).
@@ -40,7 +41,7 @@ public:
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
     // Drops the frames nobody but the cache holds; a sheet left with no frames counts as
-    // not loaded again.
+    // not loaded again, one left with some of them as loaded in part.
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     size_t getSpriteFrameCount() const { return frames_.size(); }
@@ -51,6 +52,8 @@ private:
     struct Sheet {
         std::set<std::string> frameNames;
         std::set<std::string> texturePaths;
+        // False once a frame of the sheet was removed on its own.
+        bool complete = false;
     };
 
     std::string sheetKey(const std::string& plist) const;

@@ -443,7 +443,8 @@ void InGameUI::gameStarted()
     if (endTurnButton_ && viewingPlayer_) {
         endTurnButton_->setPossibleOrders(viewingPlayer_);
         if (const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager))
-            endTurnButton_->setShown(counter->phasingSide == viewingPlayer_->getPlayer());
+            endTurnButton_->setShown(counter->phasingSide == viewingPlayer_->getPlayer()
+                && counter->stage != components::TurnCounterStage::Over);
     }
     if (weaponButtons_)
         weaponButtons_->setPossibleOrders(viewingPlayer_);

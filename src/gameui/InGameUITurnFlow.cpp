@@ -275,7 +275,9 @@ void InGameUI::startTurn()
     const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
     if (endTurnButton_ && counter) {
         endTurnButton_->setPossibleOrders(viewingPlayer_);
-        const bool shown = viewingPlayer_ && counter->phasingSide == viewingPlayer_->getPlayer();
+        // A game a trigger ended at this turn's start has no turn to end.
+        const bool shown = viewingPlayer_ && counter->phasingSide == viewingPlayer_->getPlayer()
+            && counter->stage != components::TurnCounterStage::Over;
         endTurnButton_->setShown(shown);
         if (!shown)
             refreshPanels(kNone);
@@ -297,6 +299,9 @@ void InGameUI::gameOver()
     updateStatusText();
     // 1.
     clearMapOverlays();
+    // No turn is left to end.
+    if (endTurnButton_)
+        endTurnButton_->setShown(false);
     // 2.
     const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
     if (counter)

@@ -1,6 +1,7 @@
 #include "gameui/ScenarioInfoPanel.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/ControlPointComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -132,9 +133,15 @@ int32_t ScenarioInfoPanel::victoryPoints(const state::EntityManager& entities, u
             sum += static_cast<const components::SideComponent&>(*component).lossesVictoryPoints;
     int32_t total = static_cast<int32_t>(std::clamp<int64_t>(
         sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    // What the score screen counts: the points held and the units that make the side's
+    // strength. A unit without hit points (a truck) cannot be lost and is in neither.
+    constexpr uint64_t unit = components::componentMask(components::ComponentType::HitPoints);
     for (const auto& [id, component] : entities.getComponents(components::ComponentType::VictoryPoints)) {
         const auto* allegiance = entities.peek<components::AllegianceComponent>(id);
-        if (allegiance && allegiance->side == side)
+        if (!allegiance || allegiance->side != side)
+            continue;
+        const bool point = entities.peek<components::ControlPointComponent>(id) != nullptr;
+        if (point || (!allegiance->uncounted && entities.hasComponents(id, unit)))
             total = addTruncated(total, static_cast<const components::VictoryPointsComponent&>(*component).value);
     }
     return total;

@@ -34,6 +34,9 @@ namespace menuui
 namespace
 {
 
+// Where Back from the last open window leads when it came from nowhere.
+const std::string kStartMenu = "start-menu";
+
 // Engine key codes of the global shortcuts.
 constexpr int kGraveKey = 123;
 constexpr int kYKey = 148;
@@ -158,8 +161,19 @@ void WindowManager::switchWindow(const std::string& name)
 void WindowManager::closeCurrentWindow()
 {
     const std::string current = currentWindowName();
-    if (!current.empty())
-        openWindow({}, current, false);
+    if (current.empty())
+        return;
+    // Back from the last window open goes where the window came from, or to the start menu:
+    // never to an empty screen that nothing leaves.
+    const auto from = cameFrom_.find(current);
+    std::string back
+        = from != cameFrom_.end() && layouts_.layoutExists(from->second) ? from->second : kStartMenu;
+    // The start menu, last and alone, stays: there is nothing behind it.
+    if (windows_.size() == 1 && (back == current || current == kStartMenu))
+        return;
+    openWindow({}, current, false);
+    if (windows_.empty() && layouts_.layoutExists(back))
+        showWindow(back);
 }
 
 void WindowManager::showWindowIfFailed(const std::string& name, bool success)
@@ -214,6 +228,8 @@ void WindowManager::openWindow(
     bool isSmallVariant = false;
     bool isMobileVariant = false;
     const bool showNew = !nameToShow.empty() && !isWindowOpen(nameToShow);
+    // The window a new full-screen window replaces is where its Back leads.
+    const std::string replaced = currentWindowName();
     if (showNew) {
         const std::string layoutName = chooseLayoutFile(nameToShow, isSmallVariant, isMobileVariant);
         const std::string fileName = engine::LayoutLoader::layoutFileName(layoutName);
@@ -282,6 +298,12 @@ void WindowManager::openWindow(
             LayoutBinding::applyScrollViewWidths(*controller->tooltips);
             controller->zOrder = nextZOrder_++;
             windows_[nameToShow] = std::move(controller);
+            const bool replacing = !hud && !replaced.empty() && !isHudWindow(replaced)
+                && nameToShow != kStartMenu && (closeOthers || nameToClose == replaced);
+            if (replacing)
+                cameFrom_[nameToShow] = replaced;
+            else
+                cameFrom_.erase(nameToShow);
         }
     }
 

@@ -122,7 +122,9 @@ public:
     void closeAllWindows();
     // Closes the current window and shows the named one.
     void switchWindow(const std::string& name);
-    // The newest window, passing HUD windows over while a full-screen one is open.
+    // The newest window, passing HUD windows over while a full-screen one is open. When it
+    // is the last window open, the window it replaced opens again (the start menu when it
+    // replaced none); the start menu, last and alone, stays.
     void closeCurrentWindow();
     // For callbacks of loads and saves that return to their window on failure.
     void showWindowIfFailed(const std::string& name, bool success);
@@ -240,6 +242,8 @@ private:
     std::map<std::string, std::unique_ptr<wincontrollers::WindowController>> windows_;
     std::vector<std::unique_ptr<wincontrollers::WindowController>> pendingDeletes_;
     std::vector<Closing> pendingUnloads_;
+    // For a full-screen window opened in place of another (closing it): that window's name.
+    std::map<std::string, std::string> cameFrom_;
     engine::RefPtr<engine::ProgramState> highlightProgramState_;
     // Not owned: forgotten when its window closes.
     engine::ui::Button* highlightedButton_ = nullptr;

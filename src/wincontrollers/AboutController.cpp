@@ -154,11 +154,9 @@ void AboutController::closeAfterTap()
 {
     if (closed_)
         return;
-    // Closing hands this controller over for deletion: nothing of it is used afterwards.
-    menuui::WindowManager& windows = windows_;
-    windows.closeCurrentWindow();
-    if (windows.getOpenWindows().empty())
-        windows.showWindow("start-menu");
+    // Closing hands this controller over for deletion: nothing of it is used afterwards. As
+    // the last window it leads to the start menu.
+    windows_.closeCurrentWindow();
 }
 
 } // namespace wincontrollers

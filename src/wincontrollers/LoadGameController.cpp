@@ -3,6 +3,7 @@
 #include "core/SavedGamePaths.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
+#include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 
 namespace wincontrollers
@@ -10,10 +11,13 @@ namespace wincontrollers
 
 LoadGameController::LoadGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
     menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
-    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, LoadSavedGame loadSavedGame)
+    const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, LoadSavedGame loadSavedGame,
+    std::string mainMenu, Tell tell)
     : root_(root)
     , windows_(windows)
     , loadSavedGame_(std::move(loadSavedGame))
+    , mainMenu_(std::move(mainMenu))
+    , tell_(std::move(tell))
 {
     commands.addCommand(
         "loadGameCloud", [](unsigned) {}, {}, this);
@@ -31,7 +35,18 @@ void LoadGameController::loadGameLocal(unsigned slot)
     }
     // The window manager outlives every window; this controller may not outlive the load.
     menuui::WindowManager& windows = windows_;
-    loadSavedGame_(name, [&windows](bool success) { windows.showWindowIfFailed("load-game", success); });
+    loadSavedGame_(name, [&windows, mainMenu = mainMenu_, tell = tell_](bool success) {
+        if (!success) {
+            windows.showWindow("load-game");
+            return;
+        }
+        // Over a running game only the game's state was replaced: the pages stay unless closed.
+        windows.closeWindow("load-game");
+        if (!mainMenu.empty())
+            windows.closeWindow(mainMenu);
+        if (tell)
+            tell(t2d::utils::translate("Game loaded."));
+    });
 }
 
 } // namespace wincontrollers

@@ -32,17 +32,21 @@ public:
     // The session's load of a file of the saved-games folder; the callback hears whether it worked.
     using LoadSavedGame = std::function<void(const std::string&, std::function<void(bool)>)>;
 
-    // Reads the four slots once, now: the window does not follow later saves.
+    // A short message over the map; none: the player is not told.
+    using Tell = std::function<void(const std::string&)>;
+
+    // Reads the four slots once, now: the window does not follow later saves. mainMenu: the
+    // in-game menu window the load page may lie over.
     LoadGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
         menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
         const staticmodel::CampaignList& campaigns, const engine::FileUtils& files,
-        LoadSavedGame loadSavedGame);
+        LoadSavedGame loadSavedGame, std::string mainMenu = {}, Tell tell = {});
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }
     void onClose() override { }
 
     // Loads slot n; an empty slot is only reported. A load the session refuses or fails
-    // opens this window again.
+    // opens this window again; one that worked closes it and the in-game menu and says so.
     void loadGameLocal(unsigned slot);
 
     const std::vector<std::unique_ptr<SaveSlotPanel>>& getPanels() const { return panels_; }
@@ -51,6 +55,8 @@ private:
     engine::RefPtr<engine::ui::Widget> root_;
     menuui::WindowManager& windows_;
     LoadSavedGame loadSavedGame_;
+    std::string mainMenu_;
+    Tell tell_;
     std::vector<std::unique_ptr<SaveSlotPanel>> panels_;
 };
 

@@ -6,6 +6,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
 #include "components/ObjectiveComponent.h"
+#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerManager.h"
 #include "core/ResourceManager.h"
@@ -72,6 +73,8 @@ void ObjectivesController::fillObjectives()
 {
     using t2d::utils::findOptionalControl;
     const uint32_t local = c_.players.getLocalPlayerId();
+    const components::TurnCounterComponent* counter = objectivesTurnCounter(c_.entities);
+    const bool over = counter && counter->stage == components::TurnCounterStage::Over;
     int n = 0;
     // The component table walks ids in ascending order.
     for (const auto& [id, component] : c_.entities.getComponents(components::ComponentType::Objective)) {
@@ -87,7 +90,8 @@ void ObjectivesController::fillObjectives()
         }
         if (auto* image = findOptionalControl<engine::Sprite>(root_.get(), "objective_image" + number)) {
             const std::string frameName = "core-ingame/objective-"
-                + lowerCaseName(components::objectiveStateName(objective.state)) + ".png";
+                + lowerCaseName(components::objectiveStateName(shownState(objective.state, over, counter, local)))
+                + ".png";
             if (engine::SpriteFrame* frame
                 = c_.frames.getSpriteFrameCache().getSpriteFrameByName(frameName)) {
                 image->setSpriteFrame(frame);
@@ -103,6 +107,16 @@ void ObjectivesController::fillObjectives()
     }
     shown_ = n;
     hideRemainingRows(n);
+}
+
+components::ObjectiveState ObjectivesController::shownState(components::ObjectiveState state, bool over,
+    const components::TurnCounterComponent* counter, uint32_t local)
+{
+    // An objective the script left open ends with the game: won with it, or lost with it; a
+    // draw leaves it open.
+    if (!over || !counter || state != components::ObjectiveState::Blank || counter->winner == components::kNoSide)
+        return state;
+    return counter->winner == local ? components::ObjectiveState::Attained : components::ObjectiveState::Failed;
 }
 
 void ObjectivesController::keepTextBesideIcon(const engine::Node& icon, engine::Node& text)

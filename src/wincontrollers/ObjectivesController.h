@@ -4,6 +4,7 @@
 // game and opens the score screen with the report.
 #pragma once
 
+#include "components/ObjectiveComponent.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
 #include "wincontrollers/WindowController.h"
@@ -15,6 +16,10 @@ class ArmySession;
 namespace art
 {
 class Frames;
+}
+namespace components
+{
+class TurnCounterComponent;
 }
 namespace core
 {
@@ -90,6 +95,10 @@ private:
     void hideRemainingRows(int from);
     // Moves the row's text right of its icon when the icon reaches into it.
     static void keepTextBesideIcon(const engine::Node& icon, engine::Node& text);
+    // The state an objective's icon shows: its own, or at the game's end the outcome for the
+    // player when it is still blank.
+    static components::ObjectiveState shownState(components::ObjectiveState state, bool over,
+        const components::TurnCounterComponent* counter, uint32_t local);
     void setUpButtons(bool over);
 
     engine::RefPtr<engine::ui::Widget> root_;

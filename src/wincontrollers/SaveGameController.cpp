@@ -13,11 +13,12 @@ namespace wincontrollers
 SaveGameController::SaveGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
     menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
     const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, SaveGame saveGame,
-    const staticmodel::Mod& mod)
+    const staticmodel::Mod& mod, Tell tell)
     : root_(root)
     , windows_(windows)
     , saveGame_(std::move(saveGame))
     , mod_(mod)
+    , tell_(std::move(tell))
 {
     commands.addCommand(
         "saveGameCloud", [](unsigned) {}, {}, this);
@@ -37,8 +38,12 @@ void SaveGameController::saveGameLocal(unsigned slot)
             message->setTitle(t2d::utils::translate("The game could not be saved."));
         return;
     }
+    // Kept apart: closing the window ends this controller's part.
+    const Tell tell = tell_;
     windows_.closeWindow("save-game");
     windows_.closeWindow(mod_.getMainMenuWindow());
+    if (tell)
+        tell(t2d::utils::translate("Game saved."));
 }
 
 } // namespace wincontrollers

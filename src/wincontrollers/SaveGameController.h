@@ -36,18 +36,21 @@ class SaveGameController : public WindowController
 public:
     // The session's save under a file name of the saved-games folder: false when nothing was written.
     using SaveGame = std::function<bool(const std::string&)>;
+    // A short message over the map; none: the player is not told.
+    using Tell = std::function<void(const std::string&)>;
 
     // Reads the four slots once, now.
     SaveGameController(engine::ui::Widget* root, scripting::CommandManager& commands,
         menuui::WindowManager& windows, staticmodel::SideSpecList& sides,
         const staticmodel::CampaignList& campaigns, const engine::FileUtils& files, SaveGame saveGame,
-        const staticmodel::Mod& mod);
+        const staticmodel::Mod& mod, Tell tell = {});
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }
     void onClose() override { }
 
-    // Writes the running game into slot n, replacing what it held, and closes this window
-    // and the main menu. When nothing was written the player is told and the window stays.
+    // Writes the running game into slot n, replacing what it held, closes this window and
+    // the main menu and says so over the map. When nothing was written the player is told
+    // and the window stays.
     void saveGameLocal(unsigned slot);
 
     const std::vector<std::unique_ptr<SaveSlotPanel>>& getPanels() const { return panels_; }
@@ -57,6 +60,7 @@ private:
     menuui::WindowManager& windows_;
     SaveGame saveGame_;
     const staticmodel::Mod& mod_;
+    Tell tell_;
     std::vector<std::unique_ptr<SaveSlotPanel>> panels_;
 };
 

@@ -8,10 +8,12 @@
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/SideSpecList.h"
 #include "t2d/engineutils/WidgetUtils.h"
+#include "t2d/utils/Files.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 
+#include <ctime>
 #include <fmt/format.h>
 
 namespace wincontrollers
@@ -45,6 +47,7 @@ SaveSlotPanel::SaveSlotPanel(engine::Node* root, Mode mode, unsigned slot, stati
     side_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textSide{}", slot));
     turn_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textTurn{}", slot));
     difficulty_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textDifficulty{}", slot));
+    date_ = findOptionalControl<engine::ui::Text>(root, fmt::format("textDate{}", slot));
     button_ = findOptionalControl<engine::ui::Button>(root, fmt::format("buttonLocal{}", slot));
 }
 
@@ -71,6 +74,23 @@ void SaveSlotPanel::fill(const staticmodel::ScenarioDetails& details)
         difficulty_->setString(difficultyName(details.getAIDifficulty()));
     if (button_)
         button_->setEnabled(true);
+}
+
+void SaveSlotPanel::showDate(int64_t savedAt)
+{
+    if (date_)
+        date_->setString(savedAt > 0 ? savedTimeText(savedAt) : std::string());
+}
+
+std::string SaveSlotPanel::savedTimeText(int64_t seconds)
+{
+    // Digits only, so no locale's month names reach the window.
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local {};
+    if (!localtime_r(&time, &local))
+        return {};
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? std::string(text) : std::string();
 }
 
 void SaveSlotPanel::clear()
@@ -160,9 +180,10 @@ std::vector<std::unique_ptr<SaveSlotPanel>> SaveSlotPanel::showSlots(engine::Nod
             if (label)
                 label->setString(panel.isComplete() ? plainLabel : plainLabel + "\n" + title);
             panel.fill(details);
+            panel.showDate(t2d::utils::getModificationTime(core::getSavedGamePath(name)));
         } else {
             if (label)
-                label->setString(plainLabel);
+                label->setString(plainLabel + "\n" + t2d::utils::translate("empty"));
             panel.clear();
         }
     }

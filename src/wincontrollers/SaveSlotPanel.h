@@ -1,5 +1,6 @@
 // One local saved-game slot of the "load-game" and "save-game" windows: the slot's panel
-// with the scenario's title, campaign, side, turn and difficulty, and its button. Also
+// with the scenario's title, campaign, side, turn, difficulty and the time it was saved,
+// and its button; an empty slot says so beside its name. Also
 // what both windows share when they open: the slot file names and the reading of a
 // slot's summary.
 #pragma once
@@ -42,6 +43,11 @@ public:
 
     // Shows a saved game; each part only where its control exists.
     void fill(const staticmodel::ScenarioDetails& details);
+    // The local date and time the slot was saved at (seconds since 1970) in "textDate" + n;
+    // nothing for an unknown time.
+    void showDate(int64_t savedAt);
+    // "2026-12-17 14:35" in local time; empty when the time cannot be told.
+    static std::string savedTimeText(int64_t seconds);
     // Hides the panel; in the load window the slot button is disabled, in the save window
     // it keeps the state the layout gives it (an empty slot can be saved into).
     void clear();
@@ -74,6 +80,7 @@ private:
     engine::ui::Text* side_ = nullptr;
     engine::ui::Text* turn_ = nullptr;
     engine::ui::Text* difficulty_ = nullptr;
+    engine::ui::Text* date_ = nullptr;
     engine::ui::Button* button_ = nullptr;
     staticmodel::SideSpecList& sides_;
 };

@@ -117,6 +117,7 @@ void ScreenResController::confirm()
     currentFullScreen_ = fullScreen;
     if (backend_)
         backend_->resizeView(chosenSize_.width, chosenSize_.height, fullScreen);
+    windows_.closeWindow(kScreenResWindow);
 }
 
 void ScreenResController::cancel()

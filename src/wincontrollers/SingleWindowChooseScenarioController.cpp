@@ -63,6 +63,8 @@ SingleWindowChooseScenarioController::SingleWindowChooseScenarioController(engin
     commands_.addCommand(
         "selectScenario", [this](const std::string& path) { selectScenario(path); }, {}, this);
     commands_.addCommand(
+        "selectScenarioAt", [this](unsigned number) { selectScenarioAt(number); }, {}, this);
+    commands_.addCommand(
         "playSelectedScenario", [this] { playSelectedScenario(); }, {}, this);
     commands_.addCommand(
         "previousScenarioPack", [this] { previousScenarioPack(); }, {}, this);
@@ -73,6 +75,7 @@ SingleWindowChooseScenarioController::SingleWindowChooseScenarioController(engin
     currentPack_ = packs_.getPack(0);
     if (textTitle_ && currentPack_)
         textTitle_->setString(currentPack_->getTitle());
+    labelButtons();
     selectFirstScenario();
 }
 
@@ -139,29 +142,45 @@ void SingleWindowChooseScenarioController::selectScenario(const std::string& pat
         showSide(enemy, textFactionEnemy_, panelEnemySide_, "core-start-4444/panel-enemy-{}.png");
     }
 
-    const int chosen = leadingScenarioNumber(path);
-    if (chosen < 0)
+    // The button of the entry when the pack lists it, else the one the folder's number names.
+    int chosen = leadingScenarioNumber(path);
+    for (size_t i = 0; selectedEntry_ && i < currentPack_->getScenarioCount(); ++i)
+        if (currentPack_->getScenario(i) == selectedEntry_)
+            chosen = static_cast<int>(i) + 1;
+    for (int n = 1; n <= kScenarioButtons; ++n)
+        if (buttons_[n])
+            buttons_[n]->setHighlighted(n == chosen);
+}
+
+void SingleWindowChooseScenarioController::selectScenarioAt(unsigned number)
+{
+    const staticmodel::ScenarioPackScenario* entry
+        = currentPack_ && number >= 1 ? currentPack_->getScenario(number - 1) : nullptr;
+    if (!entry)
         return;
-    if (auto* button = chosen <= kScenarioButtons ? buttons_[static_cast<size_t>(chosen)]
-                                                  : t2d::utils::findOptionalControl<engine::ui::Button>(
-                                                      getRootNode(), fmt::format("btnScenario{}", chosen))) {
-        button->setHighlighted(true);
-        auto* label = chosen <= kScenarioButtons ? buttonTexts_[static_cast<size_t>(chosen)]
-                                                 : t2d::utils::findOptionalControl<engine::ui::Text>(
-                                                     getRootNode(), fmt::format("textBtn{}", chosen));
-        if (label)
-            label->setString(details.getTitle());
-    }
+    const std::string folder = "data/" + currentPack_->getDir();
+    const std::string file = currentPack_->getScenarioPath(*entry);
+    if (file.rfind(folder, 0) == 0)
+        selectScenario(file.substr(folder.size()));
+}
+
+void SingleWindowChooseScenarioController::labelButtons()
+{
+    // Button n shows the pack's nth scenario; a button with none looks and acts disabled.
     for (int n = 1; n <= kScenarioButtons; ++n) {
-        if (n == chosen || !buttons_[n])
-            continue;
-        buttons_[n]->setHighlighted(false);
+        const staticmodel::ScenarioPackScenario* entry
+            = currentPack_ ? currentPack_->getScenario(static_cast<size_t>(n - 1)) : nullptr;
+        if (buttons_[n]) {
+            buttons_[n]->setEnabled(entry != nullptr);
+            buttons_[n]->setCascadeOpacityEnabled(true);
+            buttons_[n]->setOpacity(entry ? 255 : kPlaceholderOpacity);
+        }
         if (!buttonTexts_[n])
             continue;
-        const std::string other = fmt::format("00{}/state.json", n);
-        buttonTexts_[n]->setString(packFileExists(other)
-                ? staticmodel::ScenarioDetails(files_, packFile(other), mod_.getCampaignList()).getTitle()
-                : std::string(t2d::utils::translate("COMING SOON...")));
+        buttonTexts_[n]->setString(entry ? staticmodel::ScenarioDetails(
+                                       files_, currentPack_->getScenarioPath(*entry), mod_.getCampaignList())
+                                               .getTitle()
+                                         : std::string(t2d::utils::translate("COMING SOON...")));
     }
 }
 
@@ -228,6 +247,7 @@ void SingleWindowChooseScenarioController::showPack(const staticmodel::ScenarioP
     selectedEntry_ = nullptr;
     if (textTitle_)
         textTitle_->setString(pack->getTitle());
+    labelButtons();
     selectFirstScenario();
 }
 

@@ -1,12 +1,14 @@
 // The controller of "choose-scenario": pages through the mod's scenario packs (stepping
-// over packs marked "so"), shows up to six scenario buttons of the pack shown with their
-// titles, the chosen scenario's title, description and the two sides, and opens the
-// difficulty window for the chosen scenario. The score screen calls selectPack.
+// over packs marked "so"), shows the pack's first six scenarios on its scenario buttons with
+// their titles (the buttons left over disabled), the chosen scenario's title, description and
+// the two sides, and opens the difficulty window for the chosen scenario. The score screen
+// calls selectPack.
 #pragma once
 
 #include "wincontrollers/StandardWindowController.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace components
@@ -46,12 +48,14 @@ namespace wincontrollers
 class SingleWindowChooseScenarioController : public StandardWindowController
 {
 public:
-    // Buttons "btnScenario1" to "btnScenario6" stand for the pack's folders "001" to "006".
+    // Buttons "btnScenario1" to "btnScenario6" stand for the pack's first six scenarios.
     static constexpr int kScenarioButtons = 6;
+    // How much of a button with no scenario shows.
+    static constexpr uint8_t kPlaceholderOpacity = 110;
     // "btnScenario0" to "btnScenario31" are searched for the first scenario's script.
     static constexpr int kSearchedButtons = 32;
 
-    // Registers "selectScenario", "playSelectedScenario", "previousScenarioPack" and
+    // Registers "selectScenario", "selectScenarioAt", "playSelectedScenario", "previousScenarioPack" and
     // "nextScenarioPack", shows the first pack and selects its first scenario.
     SingleWindowChooseScenarioController(engine::ui::Widget* root, scripting::CommandManager& commands,
         menuui::WindowManager& windows, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
@@ -60,6 +64,8 @@ public:
     // path: below the pack's folder ("001/state.json"). A path that is not plain and
     // relative, or whose file is missing, leaves the choice as it was.
     void selectScenario(const std::string& path);
+    // The pack's scenario shown on button number (from 1); nothing past the pack's end.
+    void selectScenarioAt(unsigned number);
     // Runs the script of the first scenario button that has one.
     void selectFirstScenario();
     // Opens "choose-difficulty-level" for the chosen scenario; nothing without a choice
@@ -78,6 +84,7 @@ private:
     std::string packFile(const std::string& path) const;
     bool packFileExists(const std::string& path) const;
     void showPack(const staticmodel::ScenarioPack* pack);
+    void labelButtons();
     void showSide(const std::string& code, engine::ui::Text* label, engine::ui::ImageView* panel,
         const char* panelFormat);
 

@@ -4,6 +4,7 @@
 #include "net/NetSession.h"
 #include "engine/backend/Backend.h"
 #include "gameui/HelpUnitImages.h"
+#include "gameui/InGameUI.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ArmiesListController.h"
@@ -227,6 +228,15 @@ const char* WindowControllerFactory::className(ControllerClass controllerClass)
     return "StandardWindowController";
 }
 
+std::function<void(const std::string&)> WindowControllerFactory::tellOverMap() const
+{
+    gameui::InGameUI* hub = inGameUI_;
+    if (!hub)
+        return {};
+    // Not written to the game log: saving and loading are no part of the game played.
+    return [hub](const std::string& text) { hub->notifyNoLog(text); };
+}
+
 std::unique_ptr<WindowController> WindowControllerFactory::createController(
     const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
 {
@@ -382,12 +392,13 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
     case Class::LoadGame:
         if (with_ && with_->loadSavedGame)
             controller = std::make_unique<LoadGameController>(root, with_->commands, with_->windows,
-                with_->sideSpecs, mod_.getCampaignList(), with_->files, with_->loadSavedGame);
+                with_->sideSpecs, mod_.getCampaignList(), with_->files, with_->loadSavedGame,
+                mod_.getMainMenuWindow(), tellOverMap());
         break;
     case Class::SaveGame:
         if (with_ && with_->saveGame)
             controller = std::make_unique<SaveGameController>(root, with_->commands, with_->windows,
-                with_->sideSpecs, mod_.getCampaignList(), with_->files, with_->saveGame, mod_);
+                with_->sideSpecs, mod_.getCampaignList(), with_->files, with_->saveGame, mod_, tellOverMap());
         break;
     case Class::About:
         if (with_)

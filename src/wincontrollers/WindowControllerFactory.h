@@ -299,6 +299,10 @@ protected:
         engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
 
 private:
+    // Shows a message in the HUD's notifications (kept until a HUD shows them); none without
+    // the hub.
+    std::function<void(const std::string&)> tellOverMap() const;
+
     const staticmodel::Mod& mod_;
     std::optional<Collaborators> with_;
     std::optional<EndOfGame> endOfGame_;

@@ -1,5 +1,6 @@
-// The resource manager: sheets loaded once and kept past purges, and the freeing of
-// cached art on request, by command and on a memory warning.
+// The resource manager: a game's sheets loaded once, kept whole past purges and released with
+// the game's unload, and the freeing of cached art on request, by command and on a memory
+// warning.
 #include "core/ResourceManager.h"
 
 #include "art/ArtTestTree.h"
@@ -75,8 +76,9 @@ TEST(ResourceManager, ASheetAddedTwiceLoadsOnceAndSurvivesPurges)
     EXPECT_EQ(r.manager->getLoadedSheets(), (std::set<std::string> { "ui/ui.plist" }));
 
     r.manager->freeResources(core::ResourceManager::OnRequest);
-    // The frames nothing uses go; the sheet's texture stays loaded.
-    EXPECT_EQ(r.spriteFrames.getSpriteFrameByName("ui/0000.png"), nullptr);
+    // The running game makes sprites of the frames later: they stay, as does the texture.
+    EXPECT_NE(r.spriteFrames.getSpriteFrameByName("ui/0000.png"), nullptr);
+    EXPECT_NE(r.spriteFrames.getSpriteFrameByName("ui/0001.png"), nullptr);
     EXPECT_EQ(r.textures.getTextureForKey("ui/ui.png"), texture);
     // A texture nobody keeps is dropped by the same purge.
     ASSERT_NE(r.textures.addImage("ui/ui.png"), nullptr);
@@ -122,4 +124,40 @@ TEST(ResourceManager, FreeingRunsTheTightModelBudget)
     EXPECT_FALSE(r.animations->isCached("tank_Walk-0/"));
     EXPECT_TRUE(r.animations->isCached("tank_Walk-1/"));
     EXPECT_EQ(r.spriteFrames.getSpriteFrameByName("tank_Walk-0/0000.png"), nullptr);
+}
+
+TEST(ResourceManager, AGamesSheetsGoWithItsUnloadAndComeBackWholeForTheNext)
+{
+    Resources r;
+    r.manager->addSpriteSheet("ui/ui.plist");
+    // A sprite of the first game still on screen when it unloads keeps its frame.
+    engine::RefPtr<engine::SpriteFrame> shown(r.spriteFrames.getSpriteFrameByName("ui/0000.png"));
+    ASSERT_NE(shown.get(), nullptr);
+    r.manager->releaseSpriteSheets();
+    EXPECT_TRUE(r.manager->getLoadedSheets().empty());
+    EXPECT_EQ(r.spriteFrames.getSpriteFrameByName("ui/0000.png"), nullptr);
+    EXPECT_FALSE(r.spriteFrames.isSpriteFramesWithFileLoaded("ui/ui.plist"));
+    // No longer kept: the purge after the unload drops the texture once nothing shows it.
+    shown = nullptr;
+    r.manager->freeResources(core::ResourceManager::OnRequest);
+    EXPECT_EQ(r.textures.getTextureForKey("ui/ui.png"), nullptr);
+
+    // The second game's load reads the sheet again, every frame of it.
+    r.manager->addSpriteSheet("ui/ui.plist");
+    EXPECT_NE(r.spriteFrames.getSpriteFrameByName("ui/0000.png"), nullptr);
+    EXPECT_NE(r.spriteFrames.getSpriteFrameByName("ui/0001.png"), nullptr);
+    EXPECT_NE(r.textures.getTextureForKey("ui/ui.png"), nullptr);
+}
+
+TEST(ResourceManager, ASheetAPurgeTookFramesFromIsReadAgainWhenAdded)
+{
+    Resources r;
+    // Loaded past the manager (a window's layout) and purged while one frame is shown.
+    ASSERT_TRUE(r.spriteFrames.addSpriteFramesWithFile("ui/ui.plist"));
+    engine::RefPtr<engine::SpriteFrame> shown(r.spriteFrames.getSpriteFrameByName("ui/0000.png"));
+    r.manager->freeResources(core::ResourceManager::OnRequest);
+    ASSERT_EQ(r.spriteFrames.getSpriteFrameByName("ui/0001.png"), nullptr);
+    r.manager->addSpriteSheet("ui/ui.plist");
+    EXPECT_NE(r.spriteFrames.getSpriteFrameByName("ui/0001.png"), nullptr);
+    EXPECT_EQ(r.spriteFrames.getSpriteFrameByName("ui/0000.png"), shown.get());
 }

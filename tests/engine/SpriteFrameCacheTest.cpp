@@ -114,6 +114,17 @@ TEST(SpriteFrameCache, RemovesByFileAndUnusedWhileHeldFramesStayValid)
     EXPECT_NE(s.frames.getSpriteFrameByName("units/a.png"), nullptr);
     EXPECT_EQ(s.frames.getSpriteFrameByName("units/b.png"), nullptr);
     EXPECT_TRUE(s.frames.isSpriteFramesWithFileLoaded("units/units.plist"));
+    // A sheet loaded in part gets the frames the purge took back; the one a sprite shows
+    // stays the same object.
+    SpriteFrame* held = s.frames.getSpriteFrameByName("units/a.png");
+    ASSERT_TRUE(s.frames.addSpriteFramesWithFile("units/units.plist"));
+    EXPECT_NE(s.frames.getSpriteFrameByName("units/b.png"), nullptr);
+    EXPECT_EQ(s.frames.getSpriteFrameByName("units/a.png"), held);
+    // The same when a frame was taken by name.
+    s.frames.removeSpriteFrameByName("units/b.png");
+    ASSERT_TRUE(s.frames.addSpriteFramesWithFile("units/units.plist"));
+    EXPECT_NE(s.frames.getSpriteFrameByName("units/b.png"), nullptr);
+    s.frames.removeUnusedSpriteFrames();
 
     s.frames.removeSpriteFramesFromFile("units/units.plist");
     EXPECT_EQ(s.frames.getSpriteFrameCount(), 0u);

@@ -159,6 +159,24 @@ TEST_F(TurnFlow, EachTurnStartsAtTheSidesViewWithTheEndTurnButtonOnlyInItsOwnTur
     EXPECT_FLOAT_EQ(h.hud.cameraHandler.getCentre().y, camera->y);
 }
 
+TEST_F(TurnFlow, AtTheGamesEndTheEndTurnButtonGoesEvenInTheWinnersTurn)
+{
+    components::TurnCounterComponent& counter = h.turnCounter();
+    counter.phasingSide = 0;
+    raise(EventId::StartGame);
+    ASSERT_EQ(endTurn().getButton().getPositionX(), endTurn().getHomeX());
+    // A trigger at the turn's start ends the game: the game over comes first, the turn's
+    // start after it, and neither leaves a turn to end.
+    counter.stage = components::TurnCounterStage::Over;
+    counter.winner = 0;
+    raise(EventId::GameOver);
+    EXPECT_EQ(endTurn().getButton().getPositionX(), endTurn().getHomeX() - 5000.0f);
+    raise(EventId::StartTurn);
+    EXPECT_EQ(endTurn().getButton().getPositionX(), endTurn().getHomeX() - 5000.0f);
+    raise(EventId::StartGame);
+    EXPECT_EQ(endTurn().getButton().getPositionX(), endTurn().getHomeX() - 5000.0f);
+}
+
 TEST_F(TurnFlow, ALocalGameOverPlaysItsSoundSavesAndOpensTheObjectivesLater)
 {
     components::TurnCounterComponent& counter = h.turnCounter();

@@ -5,6 +5,7 @@
 
 #include "app/SessionTestSupport.h"
 #include "components/AllegianceComponent.h"
+#include "components/ControlPointComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "gameui/InGameUI.h"
+#include "scores/BattleReport.h"
+#include "scores/SideReport.h"
 #include "support/LogCapture.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/MapOverlayController.h"
@@ -100,6 +103,7 @@ TEST_F(ScenarioInfoPanelTest, ShowsTheTitleAndEverySidesFlagAndPoints)
     auto worth = std::make_unique<components::VictoryPointsComponent>();
     worth->value = 2.5f;
     h.sim.entityManager.addComponent(std::move(worth), 950);
+    h.sim.entityManager.addComponent(std::make_unique<components::ControlPointComponent>(), 950);
     panel()->refresh();
     EXPECT_EQ(panel()->getSideVictoryPoints()[0]->getString(), "17");
     EXPECT_EQ(panel()->getSideVictoryPoints()[1]->getString(), "0");
@@ -202,5 +206,20 @@ TEST_F(ScenarioInfoPanelTest, ReadsOnlyScenariosBelowTheDataFolder)
         EXPECT_EQ(naming > 0, c.warnings > 0) << c.path;
         other.reset();
         EXPECT_EQ(other.getTitle(), nullptr);
+    }
+}
+
+TEST_F(ScenarioInfoPanelTest, ShowsThePointsTheScoreScreenCounts)
+{
+    // Crossroads as it starts: the HUD and the battle report count the same for each side,
+    // the trucks (worth a point, but with no hit points, so never lost) in neither.
+    const core::PlayerManager& players = h.sim.playerManager;
+    const scores::BattleReport report(h.sim.entityManager, players, "data/scenarios/crossroads/state.json", h.sim.mod);
+    ASSERT_EQ(report.getSideCount(), 2);
+    for (int i = 0; i < report.getSideCount(); ++i) {
+        const scores::SideReport& side = *report.getSide(i);
+        EXPECT_EQ(gameui::ScenarioInfoPanel::victoryPoints(h.sim.entityManager, side.getSideIndex()),
+            static_cast<int32_t>(side.getScore()))
+            << i;
     }
 }

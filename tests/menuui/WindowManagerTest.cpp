@@ -240,9 +240,14 @@ TEST(WindowManager, EscapeAndSpaceRunTheTopWindowsScripts)
     // Escape: each window's cancel script closes it, the newest first.
     rig.pressKey(engine::KeyCode::KEY_ESCAPE);
     EXPECT_EQ(w.getOpenWindows(), Names { "settings" });
+    // The last window goes back to the start menu, which has nothing to continue or cancel.
     rig.pressKey(engine::KeyCode::KEY_ESCAPE);
-    EXPECT_EQ(w.getOpenWindows(), Names {});
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    rig.pressKey(engine::KeyCode::KEY_ESCAPE);
+    rig.pressKey(engine::KeyCode::KEY_SPACE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
     // With no window open the keys do nothing.
+    w.closeAllWindows();
     rig.pressKey(engine::KeyCode::KEY_ESCAPE);
     rig.pressKey(engine::KeyCode::KEY_SPACE);
     EXPECT_EQ(w.getOpenWindows(), Names {});
@@ -273,7 +278,8 @@ TEST(WindowManager, TheWindowCommandsRunFromScripts)
              Step { "switchWindow(\"multiplayer\");", { "objectives", "multiplayer" } },
              Step { "showWindowClosingOthers(\"start-menu\");", { "start-menu" } },
              Step { "genericContinue();", { "start-menu" } },
-             Step { "genericCancel();", {} },
+             // The start menu, last and alone, has nothing behind it to go back to.
+             Step { "genericCancel();", { "start-menu" } },
              Step { "showWindow(\"settings\"); closeAllWindows();", {} },
          }) {
         EXPECT_TRUE(commands.run(s.script)) << s.script;
@@ -541,6 +547,81 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
 
     // Quit ends the game at the end of the frame.
     clickControl(w, "start-menu", "btnQuit");
+    application.runFrame();
+    EXPECT_TRUE(application.getDirector().isEnded());
+}
+
+TEST_F(WindowManagerInGame, EveryBackLeadsToTheWindowItCameFromOrToTheStartMenu)
+{
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    menuui::WindowManager& w = *delegate.getGame()->windowManager;
+
+    // A campaign's window takes the place of the campaign choice and the start menu; its Back
+    // brings the choice back, whose Back brings the start menu back.
+    clickControl(w, "start-menu", "btnCampaigns");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_EQ(w.getOpenWindows(), (Names { "start-menu", "choose-campaign-menu-1" }));
+    clickControl(w, "choose-campaign-menu-1", "btnBreakout");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_EQ(w.getOpenWindows(), Names { "campaign-menu-breakout" });
+    clickControl(w, "campaign-menu-breakout", "btnBack");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "choose-campaign-menu-1" });
+    press(engine::KeyCode::KEY_ESCAPE);
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    // The start menu, last and alone, stays.
+    press(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    // A window shown after every other closed (the scenario window after a score screen)
+    // goes back to the start menu.
+    w.closeAllWindows();
+    w.showWindow("choose-scenario");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "choose-scenario", "btnBack");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    // Over the map, Back from a window leaves the map's windows as they were.
+    w.closeAllWindows();
+    w.showWindow("main-menu");
+    w.showWindow("settings");
+    ASSERT_TRUE(application.runFrame());
+    press(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(w.getOpenWindows(), Names { "main-menu" });
+}
+
+TEST_F(WindowManagerInGame, QuitFromTheInGameMenuAsksFirst)
+{
+    app::AppDelegate delegate(options({}));
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching(application));
+    application.getDirector().startAnimation();
+    ASSERT_TRUE(application.runFrame());
+    menuui::WindowManager& w = *delegate.getGame()->windowManager;
+    // The in-game menu over the map scene, as in a game.
+    w.closeAllWindows();
+    w.showWindow("main-menu");
+    ASSERT_TRUE(application.runFrame());
+
+    // "Play on" (or Escape) takes the question back and leaves the menu.
+    clickControl(w, "main-menu", "quitButton");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_TRUE(w.isWindowOpen("confirm-quit"));
+    EXPECT_FALSE(application.getDirector().isEnded());
+    clickControl(w, "confirm-quit", "btnNo");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_FALSE(w.isWindowOpen("confirm-quit"));
+    EXPECT_TRUE(w.isWindowOpen("main-menu"));
+    EXPECT_FALSE(application.getDirector().isEnded());
+
+    // Quit then ends the program at the end of the frame.
+    clickControl(w, "main-menu", "quitButton");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "confirm-quit", "btnYes");
     application.runFrame();
     EXPECT_TRUE(application.getDirector().isEnded());
 }

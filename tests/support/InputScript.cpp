@@ -155,6 +155,13 @@ public:
         } else if (word == "control") {
             out.kind = InputTarget::Kind::Control;
             out.name = argument;
+        } else if (word == "button") {
+            out.kind = InputTarget::Kind::WindowControl;
+            out.window = argument;
+            if (!next(out.name)) {
+                error = "'button " + argument + "' needs a control name after it";
+                return false;
+            }
         } else {
             error = "unknown target '" + word + " " + argument + "'";
             return false;
@@ -190,6 +197,7 @@ public:
             { "turn", Kind::Turn, 2 },
             { "window-open", Kind::WindowOpen, 1 },
             { "window-closed", Kind::WindowClosed, 1 },
+            { "top", Kind::Top, 1 },
             { "shown", Kind::Shown, 1 },
             { "selected", Kind::Selected, 1 },
             { "status", Kind::Status, 1 },

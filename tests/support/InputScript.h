@@ -26,14 +26,15 @@
 // the selected unit's moves, the one nearest an enemy unit the player sees, or with none in
 // sight, nearest a flag the enemy holds); "move nearest-flag" (the marked move hex nearest a
 // flag the player does not hold); "target first" (the first hex on which the selected unit is
-// offered a target); "control NAME" (the centre of a control of the HUD window "map-overlay").
+// offered a target); "control NAME" (the centre of a control of the HUD window "map-overlay");
+// "button WINDOW NAME" (the centre of a control of any open window).
 //
 // Conditions: own-turn (the player's side plays and nothing moves), computer-turn,
 // computer-turn-over (only after "wait until": the player's side plays again in a later game
 // turn than when the wait began), idle (no unit acting, no order waiting), turn N,
-// window-open NAME, window-closed NAME, shown CONTROL (a HUD control and its parents visible),
-// offered target, offered move, selected BLUEPRINT|none, status "TEXT" (the HUD's status line),
-// setting NAME (a true setting); "not" before any of them turns it round.
+// window-open NAME, window-closed NAME, top NAME (the newest open window), shown CONTROL (a HUD control and
+// its parents visible), offered target, offered move, selected BLUEPRINT|none, status "TEXT" (the HUD's
+// status line), setting NAME (a true setting); "not" before any of them turns it round.
 #pragma once
 
 #include "engine/KeyCode.h"
@@ -55,6 +56,7 @@ struct InputCondition {
         Turn,
         WindowOpen,
         WindowClosed,
+        Top,
         Shown,
         OfferedTarget,
         OfferedMove,
@@ -69,10 +71,20 @@ struct InputCondition {
 };
 
 struct InputTarget {
-    enum class Kind { Pixel, OwnUnit, MoveNearestEnemy, MoveNearestFlag, FirstTarget, Control };
+    enum class Kind {
+        Pixel,
+        OwnUnit,
+        MoveNearestEnemy,
+        MoveNearestFlag,
+        FirstTarget,
+        Control,
+        WindowControl
+    };
     Kind kind = Kind::Pixel;
     engine::Vec2 pixel;
     std::string name;
+    // WindowControl: the open window the control lies in.
+    std::string window;
     // Of the units that fit, the one counted (from 1).
     int ordinal = 1;
 };

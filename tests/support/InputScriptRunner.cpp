@@ -164,6 +164,11 @@ bool InputScriptRunner::holds(const InputCondition& condition, int baselineTurn)
     case Kind::WindowClosed:
         result = game.windowManager->isWindowOpen(condition.argument) == (condition.kind == Kind::WindowOpen);
         break;
+    case Kind::Top: {
+        const std::vector<std::string> open = game.windowManager->getOpenWindows();
+        result = !open.empty() && open.back() == condition.argument;
+        break;
+    }
     case Kind::Shown: {
         auto* window = game.windowManager->getWindowController<wincontrollers::WindowController>(
             gameui::StatusLine::kWindow);
@@ -219,9 +224,11 @@ bool InputScriptRunner::pickTarget(const InputTarget& target, engine::Vec2& pixe
     switch (target.kind) {
     case InputTarget::Kind::Pixel:
         return true;
-    case InputTarget::Kind::Control: {
+    case InputTarget::Kind::Control:
+    case InputTarget::Kind::WindowControl: {
         auto* window = game.windowManager->getWindowController<wincontrollers::WindowController>(
-            gameui::StatusLine::kWindow);
+            target.kind == InputTarget::Kind::Control ? std::string(gameui::StatusLine::kWindow)
+                                                      : target.window);
         engine::Node* node
             = t2d::utils::findNodeByName(window ? window->getRootNode() : nullptr, target.name);
         if (!node) {

@@ -35,6 +35,16 @@ public:
     }
 
     bool empty() const { return history_.getLineCount(true) == 0; }
+    size_t size() const { return history_.getLineCount(true); }
+    // The lines from the first counted on whose level is at least minLevel (3: warnings).
+    std::vector<std::string> linesFrom(size_t first, int minLevel) const
+    {
+        std::vector<std::string> found;
+        for (size_t i = first; i < history_.getLineCount(true); ++i)
+            if (history_.getLine(i, true).level >= minLevel)
+                found.push_back(history_.getLine(i, true).text);
+        return found;
+    }
 
 private:
     t2d::utils::LogHistory& history_;

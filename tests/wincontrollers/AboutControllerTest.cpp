@@ -189,7 +189,8 @@ TEST(AboutController, AWindowClosedBeforeTheTapsFrameRunsNothing)
     w.rig.windows.closeCurrentWindow();
     w.frame();
     w.frame();
-    EXPECT_TRUE(w.rig.windows.getOpenWindows().empty());
+    // Only what Back from the last window opens: the tap closes nothing more.
+    EXPECT_EQ(w.rig.windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
 
     // With a window left below, the tap closes only the about window.
     w.rig.windows.showWindow("settings");
@@ -197,7 +198,7 @@ TEST(AboutController, AWindowClosedBeforeTheTapsFrameRunsNothing)
     w.controller()->showSystemInfo();
     w.rig.click(w.viewPoint());
     w.frame();
-    EXPECT_EQ(w.rig.windows.getOpenWindows(), std::vector<std::string> { "settings" });
+    EXPECT_EQ(w.rig.windows.getOpenWindows(), (std::vector<std::string> { "start-menu", "settings" }));
 }
 
 TEST(AboutController, ALongHistoryShowsItsNewestLinesThatFitOneLabel)

@@ -80,7 +80,8 @@ TEST(MessageController, ShowsTheTextUnchangedAndRunsItsScriptTheFrameAfterItClos
     engine::Node* ok = t2d::utils::findNodeByName(message->getRootNode(), "btnOk");
     ASSERT_NE(ok, nullptr);
     f.rig.click(testsupport::WindowRig::centreOf(*ok));
-    EXPECT_EQ(f.windows.getOpenWindows(), MessageNames {});
+    // It was the only window: the start menu takes its place.
+    EXPECT_EQ(f.windows.getOpenWindows(), MessageNames { "start-menu" });
     EXPECT_TRUE(f.runs.empty()) << "not before the next frame";
     f.frame();
     EXPECT_EQ(f.runs, MessageNames { "first" });

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "gameui/NotificationView.h"
 #include "menuui/WindowManager.h"
 #include "state/StateHash.h"
 #include "support/GameInputBed.h"
@@ -103,6 +104,19 @@ protected:
         ASSERT_NE(windows().getWindowController<wincontrollers::SaveGameController>("save-game"), nullptr);
     }
 
+    // Whether the map's notifications show the message (or hold it for the HUD).
+    bool notified(const std::string& message) const
+    {
+        const gameui::NotificationView& view = *game->notificationView;
+        for (const gameui::NotificationLine& line : view.getLines())
+            if (line.message == message)
+                return true;
+        for (const gameui::QueuedNotification& queued : view.getQueued())
+            if (queued.message == message)
+                return true;
+        return false;
+    }
+
     uint64_t stateHash() const
     {
         app::SimulationObjects& sim = *game->simulation;
@@ -124,7 +138,7 @@ protected:
 TEST_F(SaveGameControllerFlow, TheMenuSavesIntoSlotTwoAndTheLoadWindowBringsTheGameBack)
 {
     openSaveWindow();
-    EXPECT_EQ(textOf("save-game", "textLocal2"), "Local 2");
+    EXPECT_EQ(textOf("save-game", "textLocal2"), "Local 2\nempty");
     auto* emptyPanel = control<engine::ui::ImageView>("save-game", "panelSave2");
     ASSERT_NE(emptyPanel, nullptr);
     EXPECT_FALSE(emptyPanel->isVisible()) << "no game in the slot yet";
@@ -139,6 +153,7 @@ TEST_F(SaveGameControllerFlow, TheMenuSavesIntoSlotTwoAndTheLoadWindowBringsTheG
     EXPECT_FALSE(windows().isWindowOpen("save-game"));
     EXPECT_FALSE(windows().isWindowOpen("main-menu"));
     EXPECT_TRUE(windows().isWindowOpen("map-overlay"));
+    EXPECT_TRUE(notified("Game saved."));
 
     // The game goes on and changes; the load window shows the slot as it was saved.
     components::TurnCounterComponent* counter = turnCounter();
@@ -162,6 +177,11 @@ TEST_F(SaveGameControllerFlow, TheMenuSavesIntoSlotTwoAndTheLoadWindowBringsTheG
         frames(1);
     EXPECT_EQ(stateHash(), saved);
     EXPECT_EQ(turnCounter()->gameTurn, 1);
+    // Back on the map, with the pages closed and the player told.
+    EXPECT_FALSE(windows().isWindowOpen("load-game"));
+    EXPECT_FALSE(windows().isWindowOpen("main-menu"));
+    EXPECT_TRUE(windows().isWindowOpen("map-overlay"));
+    EXPECT_TRUE(notified("Game loaded."));
 }
 
 TEST_F(SaveGameControllerFlow, ASaveThatWritesNothingSaysSoAndKeepsTheWindowOpen)

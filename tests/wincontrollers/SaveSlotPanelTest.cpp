@@ -4,6 +4,9 @@
 // must not be read.
 #include "wincontrollers/SaveSlotPanel.h"
 
+#include "core/SavedGamePaths.h"
+#include "t2d/utils/Files.h"
+
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -45,7 +48,7 @@ TEST(SaveSlotPanel, EmptySlotsAreHiddenAndOnlyTheLoadWindowDisablesTheirButtons)
             auto* panel = bed.node<engine::ui::ImageView>(c.window, c.panelPrefix + slot);
             ASSERT_NE(panel, nullptr);
             EXPECT_FALSE(panel->isVisible()) << n;
-            EXPECT_EQ(slotText(bed, c.window, "textLocal" + slot), "Local " + slot);
+            EXPECT_EQ(slotText(bed, c.window, "textLocal" + slot), "Local " + slot + "\nempty");
             auto* button = bed.node<engine::ui::Button>(c.window, "buttonLocal" + slot);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->isEnabled(), c.buttonsEnabled) << n;
@@ -95,6 +98,11 @@ TEST(SaveSlotPanel, AFilledSlotShowsItsSummaryInBothWindows)
             EXPECT_EQ(slotText(bed, window, "textTurn" + n), s.turn);
             EXPECT_EQ(slotText(bed, window, "textDifficulty" + n), s.difficulty);
             EXPECT_TRUE(bed.node<engine::ui::Button>(window, "buttonLocal" + n)->isEnabled());
+            // When it was saved, in the file's own time.
+            EXPECT_EQ(slotText(bed, window, "textDate" + n),
+                wincontrollers::SaveSlotPanel::savedTimeText(
+                    t2d::utils::getModificationTime(core::getSavedGamePath("save_local_" + n + ".json"))));
+            EXPECT_NE(slotText(bed, window, "textDate" + n), "");
         }
         EXPECT_TRUE(log.contains("save_local_4.json")) << "the broken save is named";
         bed.h.windows.closeWindow(window);
@@ -111,7 +119,7 @@ TEST(SaveSlotPanel, ALayoutWithoutTheDetailedPanelsShowsTheTitleInTheLabel)
         bed.h.windows.showWindow(window);
         EXPECT_EQ(slotText(bed, window, "textLocal1"), "Local 1\n") << "no original state, no title";
         EXPECT_EQ(slotText(bed, window, "textLocal2"), "Local 2\nCrossroads");
-        EXPECT_EQ(slotText(bed, window, "textLocal3"), "Local 3");
+        EXPECT_EQ(slotText(bed, window, "textLocal3"), "Local 3\nempty");
         bed.h.windows.closeWindow(window);
     }
     // The save window leaves a slot without its label as the layout has it; the load window
@@ -121,6 +129,18 @@ TEST(SaveSlotPanel, ALayoutWithoutTheDetailedPanelsShowsTheTitleInTheLabel)
     bed.h.windows.closeWindow("save-game");
     bed.h.windows.showWindow("load-game");
     EXPECT_FALSE(bed.node<engine::ui::Button>("load-game", "buttonLocal4")->isEnabled());
+}
+
+TEST(SaveSlotPanel, TheSavedTimeIsWrittenInDigits)
+{
+    // Told apart by the time zone only; digits and the layout hold everywhere.
+    const std::string text = wincontrollers::SaveSlotPanel::savedTimeText(1781712000);
+    ASSERT_EQ(text.size(), 16u) << text;
+    EXPECT_EQ(text.substr(0, 4), "2026") << text;
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[7], '-');
+    EXPECT_EQ(text[10], ' ');
+    EXPECT_EQ(text[13], ':');
 }
 
 TEST(SaveSlotPanel, DifficultyNamesAreShownUntranslatedByIndex)

@@ -1,5 +1,5 @@
 // The screen-resolution window driven by taps and the wheel through the platform input:
-// the sizes offered, cancelling, confirming an unchanged choice, confirming a new one
+// the sizes offered, cancelling, confirming an unchanged choice, confirming a new one (which closes it too)
 // (stored in the settings' formats and handed to the backend), the caption with and
 // without capitals, and a layout without controls.
 #include "wincontrollers/ScreenResController.h"
@@ -70,7 +70,7 @@ TEST(ScreenResController, CancelAndAnUnchangedOkCloseAndStoreNothing)
     }
 }
 
-TEST(ScreenResController, ANewSizeIsStoredAndAppliedAndTheWindowStaysOpen)
+TEST(ScreenResController, ANewSizeIsStoredAndAppliedAndTheWindowCloses)
 {
     SettingsWindows w;
     w.open("screen-res");
@@ -86,16 +86,19 @@ TEST(ScreenResController, ANewSizeIsStoredAndAppliedAndTheWindowStaysOpen)
     w.tap(*ok);
     EXPECT_EQ(w.stored("screen-res"), "1600x900");
     EXPECT_EQ(w.stored("full-screen"), "0");
-    EXPECT_TRUE(w.rig.windows.isWindowOpen("screen-res"));
+    EXPECT_FALSE(w.rig.windows.isWindowOpen("screen-res"));
     ASSERT_EQ(w.backend().getResizeRequests().size(), 1u);
     EXPECT_EQ(w.backend().getResizeRequests()[0].width, 1600);
     EXPECT_EQ(w.backend().getResizeRequests()[0].height, 900);
     EXPECT_FALSE(w.backend().getResizeRequests()[0].fullScreen);
-    // Now the choice is the size in use: OK closes.
-    w.tap(*ok);
+    // The next opening starts from the stored choice, box and size; OK then changes nothing.
+    w.open("screen-res");
+    auto* storedBox = w.node<engine::ui::CheckBox>("screen-res", "checkFullScreen");
+    ASSERT_NE(storedBox, nullptr);
+    EXPECT_FALSE(storedBox->isSelected());
+    w.tap(*w.node<engine::ui::Widget>("screen-res", "btnOk"));
     EXPECT_FALSE(w.rig.windows.isWindowOpen("screen-res"));
     EXPECT_EQ(w.backend().getResizeRequests().size(), 1u);
-    // The next opening starts from the stored choice.
     w.open("screen-res");
     EXPECT_EQ(w.controller<ScreenResController>("screen-res")->getChosenRow(), 3);
     EXPECT_FALSE(w.node<engine::ui::CheckBox>("screen-res", "checkFullScreen")->isSelected());

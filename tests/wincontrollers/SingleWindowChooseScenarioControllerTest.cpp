@@ -1,6 +1,6 @@
-// "choose-scenario": the pack shown first, the choice of a scenario by its folder, the
-// labels of the other buttons, playing the choice, paging past "so" packs, and paths
-// from scripts that could leave the pack's folder.
+// "choose-scenario": the pack shown first, the choice of a scenario by its folder or its place
+// in the pack, the buttons labelled from the pack's list, playing the choice, paging past "so"
+// packs, and paths from scripts that could leave the pack's folder.
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
 
 #include "engine/ui/Button.h"
@@ -93,13 +93,25 @@ TEST(SingleWindowChooseScenarioController, SelectingAFolderHighlightsItsButtonAn
     };
     for (const Case& c :
         { Case { 1, false, "Scenario 1" }, Case { 2, false, "Scenario 2" }, Case { 3, true, "Scenario 3" },
-            // No folder 004: nothing to play there yet.
+            // The pack lists three: nothing to play on the other buttons yet, and they look it.
             Case { 4, false, "COMING SOON..." },
-            // 005 lies in the folder though the pack does not list it: its title is shown.
-            Case { 5, false, "Scenario 5" }, Case { 6, false, "COMING SOON..." } }) {
+            // 005 lies in the folder, but the pack does not list it.
+            Case { 5, false, "COMING SOON..." }, Case { 6, false, "COMING SOON..." } }) {
         EXPECT_EQ(chooseScenarioButtonLit(w, c.n), c.lit) << c.n;
         EXPECT_EQ(chooseScenarioText(w, fmt::format("textBtn{}", c.n)), c.label) << c.n;
+        auto* button = w.node<engine::ui::Button>("choose-scenario", fmt::format("btnScenario{}", c.n));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), c.n <= 3) << c.n;
+        EXPECT_EQ(button->getOpacity() == 255, c.n <= 3) << c.n;
     }
+    // The buttons' own scripts choose by place in the pack's list.
+    ASSERT_TRUE(w.run("selectScenarioAt(2);"));
+    EXPECT_EQ(chooseScenarioText(w, "textScenarioTitle"), "Scenario 2");
+    EXPECT_TRUE(chooseScenarioButtonLit(w, 2));
+    EXPECT_FALSE(chooseScenarioButtonLit(w, 3));
+    ASSERT_TRUE(w.run("selectScenarioAt(4); selectScenarioAt(0);"));
+    EXPECT_EQ(chooseScenarioText(w, "textScenarioTitle"), "Scenario 2");
+    ASSERT_TRUE(w.run(R"(selectScenario("003/state.json");)"));
 
     // A missing file keeps the choice; a path that climbs out of the pack is refused.
     ASSERT_TRUE(w.run(R"(selectScenario("004/state.json");)"));
@@ -135,10 +147,18 @@ TEST(SingleWindowChooseScenarioController, PagingStepsOverSoPacksAndStopsAtTheEn
     ASSERT_TRUE(w.run("nextScenarioPack();"));
     EXPECT_EQ(controller->getCurrentPack(), list.getPack(2));
     EXPECT_EQ(chooseScenarioText(w, "textTitle"), "Pack C");
-    // Pack C has no numbered folders: nothing is chosen, the earlier choice went with its pack.
-    EXPECT_EQ(controller->getSelectedEntry(), nullptr);
+    // Pack C has no numbered folders: its buttons show its list, the first of which is chosen
+    // and plays.
+    EXPECT_EQ(chooseScenarioText(w, "textBtn1"), "Crossroads");
+    EXPECT_EQ(chooseScenarioText(w, "textScenarioTitle"), "Crossroads");
+    ASSERT_NE(controller->getSelectedEntry(), nullptr);
     ASSERT_TRUE(w.run("playSelectedScenario();"));
-    EXPECT_EQ(w.h.windows.getOpenWindows(), std::vector<std::string> { "choose-scenario" });
+    EXPECT_EQ(w.h.windows.getOpenWindows(),
+        (std::vector<std::string> { "choose-scenario", "choose-difficulty-level" }));
+    auto* difficulty = w.controller<wincontrollers::ChooseDifficultyController>("choose-difficulty-level");
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_EQ(difficulty->getScenarioPath(), "scenarios/crossroads/state.json");
+    w.h.windows.closeWindow("choose-difficulty-level");
     ASSERT_TRUE(w.run("nextScenarioPack();"));
     EXPECT_EQ(controller->getCurrentPack(), list.getPack(2));
     ASSERT_TRUE(w.run("previousScenarioPack();"));
