@@ -253,6 +253,25 @@ protected:
         return found;
     }
 
+    // The summary lines without their "acted a/b" words.
+    static std::vector<std::string> summaryWithoutActed(const Client& client)
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : withPrefix(client, "summary: ")) {
+            std::istringstream words(line);
+            std::string kept;
+            for (std::string word; words >> word;) {
+                if (word == "acted") {
+                    words >> word;
+                    continue;
+                }
+                kept += (kept.empty() ? "" : " ") + word;
+            }
+            found.push_back(kept);
+        }
+        return found;
+    }
+
     // Checks what every finished game must show; ann may miss as many turn starts as she
     // skipped through resynchronisations.
     void expectAFinishedGame(const Game& game, size_t skippedTurnStarts = 0)
@@ -264,8 +283,11 @@ protected:
             EXPECT_EQ(withPrefix(*side, "result: ").size(), 1u) << who;
         }
         EXPECT_EQ(withPrefix(game.ann, "result: "), withPrefix(game.bob, "result: "));
-        // Each order counted once on each device, whatever was retried or resynchronised.
-        EXPECT_EQ(withPrefix(game.ann, "summary: "), withPrefix(game.bob, "summary: "));
+        // Each order counted once on each device, whatever was retried or resynchronised. The
+        // turns in which a side acted are left out: bob joins from a download within ann's
+        // first turn, which he never sees start.
+        EXPECT_EQ(summaryWithoutActed(game.ann), summaryWithoutActed(game.bob));
+        EXPECT_EQ(withPrefix(game.ann, "summary: ").size(), 1u);
         // The device that made the last move sends the end; the other sends nothing the server refuses.
         for (const Client* side : { &game.ann, &game.bob })
             EXPECT_EQ(side->log.find("ChallengeHasEnded"), std::string::npos) << (side == &game.ann ? "ann" : "bob");
@@ -369,6 +391,18 @@ protected:
     std::string bobPassword;
 };
 
+// Each game of its own suite: a suite is one process of the test run, so the games run side
+// by side and none waits for another's.
+class HeadlessChallengeFaults : public HeadlessChallenge
+{
+};
+class HeadlessChallengeRefusal : public HeadlessChallenge
+{
+};
+class HeadlessChallengeLogIn : public HeadlessChallenge
+{
+};
+
 TEST_F(HeadlessChallenge, TwoClientsFinishACrossroadsGameWithEqualStatesEveryTurn)
 {
     const std::string id = issueAndJoin();
@@ -397,7 +431,7 @@ TEST_F(HeadlessChallenge, TwoClientsFinishACrossroadsGameWithEqualStatesEveryTur
     EXPECT_TRUE(withPrefix(again.ann, "sent ").empty());
 }
 
-TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
+TEST_F(HeadlessChallengeFaults, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
 {
     const std::string id = issueAndJoin();
     ASSERT_FALSE(id.empty());
@@ -425,7 +459,7 @@ TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
     EXPECT_NE(game.ann.log.find("Resync request succeeded"), std::string::npos);
 }
 
-TEST_F(HeadlessChallenge, ARefusedUploadEndsTheRunWithItsMessageAndAWaitEndsAtTheFrameLimit)
+TEST_F(HeadlessChallengeRefusal, ARefusedUploadEndsTheRunWithItsMessageAndAWaitEndsAtTheFrameLimit)
 {
     const std::string id = issueAndJoin();
     ASSERT_FALSE(id.empty());
@@ -452,7 +486,7 @@ namespace
 constexpr long long kStallMs = 10000;
 constexpr long long kStartSlackMs = 20000;
 
-TEST_F(HeadlessChallenge, EachKindOfFailedLogInEndsTheRunWithItsCauseAndStatus1)
+TEST_F(HeadlessChallengeLogIn, EachKindOfFailedLogInEndsTheRunWithItsCauseAndStatus1)
 {
     using Certificate = testsupport::LoopbackServer::Certificate;
     struct Case {
