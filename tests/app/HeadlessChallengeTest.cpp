@@ -352,6 +352,14 @@ protected:
         std::string err;
         long long milliseconds = -1;
     };
+    static Run runOf(const std::string& name, const std::string& url, const std::string& user = "ann")
+    {
+        Run run;
+        run.name = name;
+        run.url = url;
+        run.user = user;
+        return run;
+    }
     void runAlone(std::vector<Run>& runs, const std::string& challenge, int frames)
     {
         const std::string t = work.str();
@@ -522,9 +530,9 @@ TEST_F(HeadlessChallengeLogIn, EachKindOfFailedLogInEndsTheRunWithItsCauseAndSta
             fault.insert(1, R"("path":")" + prefix + R"(GameSession/login",)");
             ASSERT_TRUE(server().fault(fault)) << c.name;
         }
-        runs.push_back({ c.name, server().url(prefix, c.certificate) });
+        runs.push_back(runOf(c.name, server().url(prefix, c.certificate)));
     }
-    runs.push_back({ "nobody", server().url("/api/"), "" });
+    runs.push_back(runOf("nobody", server().url("/api/"), ""));
     // Far more frames than the runs may take: a run that waits is stopped with status 3.
     runAlone(runs, "c-none", 6000);
     EXPECT_EQ(runs.back().status, 1) << runs.back().err;
