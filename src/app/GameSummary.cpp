@@ -9,6 +9,7 @@
 #include "orders/PossibleOrders.h"
 #include "staticmodel/SideSpec.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace app
@@ -31,8 +32,10 @@ std::string sideCode(const state::EntityManager& entities, uint32_t side)
 GameSummary::GameSummary(SimulationObjects& sim)
     : sim_(sim)
 {
-    sim_.orderDispatcher.addListener(
-        this, [this](const orders::Order& order, uint32_t side, int) { onOrder(order, side); });
+    sim_.orderDispatcher.addListener(this, [this](const orders::Order& order, uint32_t side, int replayed) {
+        if (firstCount(replayed != 0))
+            onOrder(order, side);
+    });
     sim_.eventManager.subscribe(scripting::EventId::StartGame, this, [this]() { onStartGame(); });
     sim_.eventManager.subscribe(scripting::EventId::StartTurn, this, [this]() { onStartTurn(); });
     sim_.eventManager.subscribe(scripting::EventId::GameOver, this, [this]() { closeTurn(false); });
@@ -54,8 +57,23 @@ bool GameSummary::isUnitOrder(orders::OrderType type)
         && type != orders::OrderType::Resign;
 }
 
+bool GameSummary::firstCount(bool replayed)
+{
+    const components::TurnCounterComponent* counter = turnCounter(sim_.entityManager);
+    if (!counter)
+        return true;
+    // The order starts the step after the counter's; a replayed one at a step counted before
+    // is that step again (a retry, or a resynchronised state), not another order.
+    const int64_t step = counter->stepIndex;
+    if (replayed && step <= lastCountedStep_)
+        return false;
+    lastCountedStep_ = std::max(lastCountedStep_, step);
+    return true;
+}
+
 void GameSummary::onStartGame()
 {
+    lastCountedStep_ = -1;
     sides_.clear();
     captures_ = 0;
     turnOpen_ = false;

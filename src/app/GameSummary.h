@@ -68,6 +68,8 @@ public:
 private:
     // Orders that end or give up a turn or phase rather than move or fight.
     static bool isUnitOrder(orders::OrderType type);
+    // Whether the order being dispatched is counted: each step once.
+    bool firstCount(bool replayed);
     void onStartGame();
     void onStartTurn();
     // The phasing side's turn, while the game is being played.
@@ -82,6 +84,8 @@ private:
     bool turnOpen_ = false;
     uint32_t turnSide_ = 0;
     int turnUnitOrders_ = 0;
+    // The turn counter's step index at the last order counted; -1 before the first.
+    int64_t lastCountedStep_ = -1;
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/HeadlessChallengeRun.h"
 
+#include "app/HeadlessGameReport.h"
 #include "app/NetSessionWindows.h"
 #include "app/SimulationObjects.h"
 #include "components/TurnCounterComponent.h"
@@ -40,6 +41,10 @@ HeadlessChallengeRun::HeadlessChallengeRun(
     starter_.setOutcomeListener([this](bool success) { loaded(success); });
     session_.setOpponentWait([this](const net::Challenge& challenge) { waitForState(challenge); });
     std::weak_ptr<int> alive = alive_;
+    session_.setLaunchFailure([this, alive](const std::string& text) {
+        if (alive.lock())
+            fail(text);
+    });
     sim_.session.setTurnUploadListeners(
         [this, alive] {
             if (alive.lock())
@@ -58,6 +63,10 @@ HeadlessChallengeRun::HeadlessChallengeRun(
         if (alive.lock())
             fail(text);
     });
+    sim_.client.setCallFailureListener([this, alive](const std::string& text) {
+        if (alive.lock())
+            fail(text);
+    });
     sim_.eventManager.subscribe(scripting::EventId::GameOver, this, [this] { gameOver(); });
 }
 
@@ -69,9 +78,11 @@ HeadlessChallengeRun::~HeadlessChallengeRun()
         sim_.timer.remove(timer_);
     starter_.detach();
     session_.setOpponentWait(nullptr);
+    session_.setLaunchFailure(nullptr);
     sim_.session.setTurnUploadListeners(nullptr, nullptr);
     sessionWindows_.setFailure(nullptr);
     sim_.client.setShowMessage(nullptr);
+    sim_.client.setCallFailureListener(nullptr);
 }
 
 std::string HeadlessChallengeRun::stepLine(const std::string& verb, const SimulationObjects& sim)
@@ -174,6 +185,18 @@ void HeadlessChallengeRun::loaded(bool success)
     }
     if (output_)
         output_(stepLine("load", sim_));
+    // A challenge that was over before it was opened here: its end is reported, not awaited.
+    const auto& counters = sim_.entityManager.getComponents(components::ComponentType::TurnCounter);
+    if (over_ || counters.begin() == counters.end())
+        return;
+    const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
+    if (counter.stage != components::TurnCounterStage::Over)
+        return;
+    over_ = true;
+    logger_log(2, "Headless challenge run: the challenge has ended");
+    if (output_)
+        output_(HeadlessGameReport::resultLine(sim_));
+    checkEnd();
 }
 
 void HeadlessChallengeRun::turnSending()

@@ -586,6 +586,11 @@ void Session::autosave()
         if (challenge->getUserNameForSide(counter->phasingSide) != client.getUserName()
             && counter->stepIndex != sim_.replaySystem.getLastEndTurnStep())
             return;
+        // The end of the game is sent once, by the device that made its last move: the
+        // server refuses a second upload of a game that has ended.
+        if (counter->stage == components::TurnCounterStage::Over
+            && counter->stepIndex == sim_.replaySystem.getLastRemoteStep())
+            return;
     } else if (!counter) {
         return;
     }
@@ -765,6 +770,9 @@ void Session::unload()
     if (presentation_.resources)
         presentation_.resources->releaseSpriteSheets();
     armies_.unloaded();
+    // The challenge belonged to the game that went: what is played next is local unless it
+    // is started from another challenge, which names its own.
+    sim_.client.setCurrentChallenge(nullptr);
 }
 
 void Session::closeGame()

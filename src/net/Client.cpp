@@ -205,13 +205,26 @@ void Client::cancelCalls(std::initializer_list<CallKind> kinds)
     pendingCalls_ = std::move(kept);
 }
 
-void Client::postJson(
-    const std::string& path, const std::string& body, const std::string& name, Request::JsonCallback callback)
+void Client::reportFailures(Request& request, const std::string& call)
+{
+    if (!callFailure_)
+        return;
+    // The listener may go before a late reply arrives: the report looks at the client's own.
+    request.setFailureReport([this, call](const std::string& why) {
+        if (callFailure_)
+            callFailure_(call + " failed: " + why);
+    });
+}
+
+void Client::postJson(const std::string& path, const std::string& body, const std::string& name,
+    Request::JsonCallback callback, bool reported)
 {
     Request& request = getRequest();
     request.setUrl(baseUrl_ + path);
     request.setJsonPost(body);
     request.setJsonCallback(name, std::move(callback));
+    if (reported)
+        reportFailures(request, name);
     request.send();
 }
 
@@ -290,14 +303,17 @@ void Client::onLogInReply(const rapidjson::Value* value, int32_t result, int64_t
     }
     if (!callback)
         return;
-    std::string message = errorText;
+    std::string message;
     if (!success) {
-        if (result == static_cast<int32_t>(ResultCode::UnknownUsernameOrPassword) && message.empty())
+        if (!errorText.empty())
+            message = Request::describeFailure(code, errorText);
+        else if (result == static_cast<int32_t>(ResultCode::UnknownUsernameOrPassword))
             message = "Unknown username or password";
-        if (message.empty())
+        else if (!resultText.empty())
             message = resultText;
-        if (message.empty())
-            message = "HTTP " + std::to_string(code);
+        else
+            // Also a reply of status 200 without a session: not what a log-in answers.
+            message = Request::describeFailure(code, errorText);
         message = "Sorry, can't log in. " + message;
     }
     callback(success, versionMissing, message, result);
@@ -337,7 +353,7 @@ void Client::logOut()
     userName_.clear();
     if (!sessionId_.empty()) {
         postJson("GameSession/logout", ClientJsonBody().add("SessionID", sessionId_).text(), "logout",
-            [](int64_t, const rapidjson::Value*, int32_t, const std::string&) {});
+            [](int64_t, const rapidjson::Value*, int32_t, const std::string&) {}, false);
         sessionId_.clear();
     }
     loggedOut_ = true;

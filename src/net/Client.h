@@ -237,6 +237,11 @@ public:
     // client knows no window.
     using ShowMessage = std::function<void(const std::string& text)>;
     void setShowMessage(ShowMessage show) { showMessage_ = std::move(show); }
+    // Told "<call> failed: <why>" when a call that the client does not retry by itself fails
+    // (log-in and the other JSON calls, listings, version and state downloads); step batches,
+    // polls, turn uploads, resynchronisations and synced files retry or fail quietly. A run
+    // without a window ends there instead of waiting for a reply that will not come.
+    void setCallFailureListener(ShowMessage listener) { callFailure_ = std::move(listener); }
 
     // Queues one local step of the current challenge and sends it at once when no batch is
     // travelling or 16 steps wait. False (logged) without a current challenge and for a
@@ -330,9 +335,13 @@ private:
     // "users" into the player list, "versionChecks" into the checksums.
     void readUsersAndVersions(const rapidjson::Value& reply);
     void clearChallengeLists();
+    // A failure of the request reaches the call-failure listener under the call's name.
+    void reportFailures(Request& request, const std::string& call);
     // POSTs the JSON body to baseUrl + path with the reply going to the callback.
+    // reported: a failure reaches the call-failure listener (not so for the log-out, which
+    // ends a session whatever the reply).
     void postJson(const std::string& path, const std::string& body, const std::string& name,
-        Request::JsonCallback callback);
+        Request::JsonCallback callback, bool reported = true);
     // baseUrl + "SyncedFiles/<session>/<product>/" + the path percent-encoded.
     std::string syncedFileUrl(const std::string& serverRelativePath) const;
     void onListReply(const std::string& tag, const rapidjson::Value* value);
@@ -396,6 +405,7 @@ private:
     void dropGameTraffic();
 
     ShowMessage showMessage_;
+    ShowMessage callFailure_;
     std::vector<OutgoingStep> outgoingSteps_;
     // Ordered by number, so that resends and logs go the same way on every run.
     std::map<int32_t, OutgoingStepBatch> pendingBatches_;

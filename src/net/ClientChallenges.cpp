@@ -118,6 +118,7 @@ void Client::listChallenges(ChallengeCallback callback, ServerChallengeStage sta
             if (finishCall(call))
                 onListReply(replyTag, value);
         });
+    reportFailures(request, "list-challenges");
     lastListedStage_ = stage;
     request.send();
 }
@@ -257,6 +258,7 @@ void Client::addVersion(const t2d::utils::VersionNumber& version, const char* bl
             if (callback)
                 callback(result == 0, errorText);
         });
+    reportFailures(request, "add-version");
     request.send();
 }
 

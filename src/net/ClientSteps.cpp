@@ -416,6 +416,7 @@ void Client::downloadState(
             if (callback)
                 callback(fileName);
         });
+    reportFailures(request, "download-state");
     request.send();
 }
 

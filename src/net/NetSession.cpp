@@ -72,8 +72,11 @@ void NetSession::start()
     if (!options_.userName().empty())
         settings_.setString("username", options_.userName());
     const std::string userName = settings_.getString("username");
-    if (userName.empty())
+    if (userName.empty()) {
+        if (launchFailure_ && !options_.challenge().empty())
+            launchFailure_("Can't open the challenge: no user name is set (--user-name).");
         return;
+    }
     const std::string password = passwords_.getPassword(userName);
     client_.logIn(userName, password, "", localVersion(), options_.challenge(),
         [this, alive](bool success, bool versionMissing, const std::string& message, int32_t result) {
@@ -104,6 +107,8 @@ void NetSession::authenticated(bool success, bool versionMissing, const std::str
         logLoggedIn("");
     }
     notifyAuthenticated(success, message, result);
+    if (!success && launchFailure_ && !options_.challenge().empty())
+        launchFailure_(message.empty() ? std::string("Sorry, can't log in.") : message);
 }
 
 void NetSession::logLoggedIn(const std::string& text)

@@ -87,6 +87,11 @@ public:
     // Set by the headless challenge run: a launch challenge whose opponent must move first
     // (initialise answered 4 or 6) is handed here to wait for, instead of ending the run.
     void setOpponentWait(ChallengeCallback callback) { opponentWait_ = std::move(callback); }
+    // Set by the headless challenge run: a launch challenge that cannot be opened for want of
+    // a session (no user name, a refused log-in) is told here, where a window would show the
+    // log-in form.
+    using LaunchFailure = std::function<void(const std::string& text)>;
+    void setLaunchFailure(LaunchFailure failure) { launchFailure_ = std::move(failure); }
 
     // What the force for a handed-over force-builder challenge is bound to.
     const armies::ForceBuilderRestrictions& getForceBuilderRestrictions() const { return restrictions_; }
@@ -141,6 +146,7 @@ private:
     ChallengeCallback startNewGame_;
     ChallengeCallback continueGame_;
     ChallengeCallback opponentWait_;
+    LaunchFailure launchFailure_;
     armies::ForceBuilderRestrictions restrictions_;
     // Replies that arrive after the session is gone change nothing.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

@@ -1,8 +1,12 @@
 #include "net/Request.h"
 
+#include "platform/HttpTransport.h"
 #include "platform/WHttpClient.h"
 #include "platform/WHttpResponse.h"
 #include "t2d/utils/logger.h"
+
+#include <optional>
+#include <string_view>
 
 namespace net
 {
@@ -41,6 +45,32 @@ bool requestJsonDepthWithin(const std::vector<char>& text, int limit)
 
 } // namespace
 
+std::string Request::describeFailure(int64_t code, const std::string& errorText)
+{
+    using wrappers::HttpTransport;
+    const auto after = [&errorText](const char* prefix) -> std::optional<std::string> {
+        const std::string_view start(prefix);
+        if (errorText.compare(0, start.size(), start) != 0)
+            return std::nullopt;
+        return errorText.substr(start.size());
+    };
+    if (const auto rest = after(HttpTransport::kTlsPrefix))
+        return "the secure connection (TLS) failed: " + *rest;
+    if (const auto rest = after(HttpTransport::kTimeOutPrefix))
+        return "the server did not answer in time: " + *rest;
+    if (const auto rest = after(HttpTransport::kConnectionPrefix))
+        return "the connection failed: " + *rest;
+    if (errorText == HttpTransport::kTooLargeText)
+        return "the server's reply was too large";
+    if (after(HttpTransport::kRedirectText))
+        return "the server answered with a redirect (HTTP " + std::to_string(code) + "), which is not followed";
+    if (!errorText.empty())
+        return errorText;
+    if (code != 200)
+        return "the server answered with HTTP status " + std::to_string(code);
+    return "the server's reply was malformed";
+}
+
 Request::Request(wrappers::WHttpClient& http, wrappers::SharedTransfer* sharedTransfer,
     int32_t jsonHeaderList, int32_t multipartHeaderList)
     : http_(http)
@@ -61,6 +91,7 @@ void Request::reset()
     rawCallback_ = nullptr;
     jsonCallback_ = nullptr;
     taggedJsonCallback_ = nullptr;
+    failureReport_ = nullptr;
     copiedBuffer_.clear();
 }
 
@@ -177,7 +208,11 @@ void Request::onResponse(wrappers::WHttpResponse* response)
     const std::string& errorText = response ? response->getErrorText() : kNoText;
     const std::string& tag = response && response->getRequest() ? response->getRequest()->getTag() : kNoText;
     const bool ok = response && code == 200;
+    const FailureReport report = std::move(failureReport_);
+    failureReport_ = nullptr;
     if (rawCallback_) {
+        if (!ok && report)
+            report(describeFailure(code, errorText));
         const std::vector<char>* body = ok ? &response->getData() : nullptr;
         rawCallback_(code, tag, body ? body->data() : nullptr, body ? body->size() : 0, errorText);
     } else if (jsonCallback_ || taggedJsonCallback_) {
@@ -198,6 +233,8 @@ void Request::onResponse(wrappers::WHttpResponse* response)
                 }
             }
         }
+        if (!value && report)
+            report(describeFailure(code, errorText));
         if (jsonCallback_)
             jsonCallback_(code, value, result, errorText);
         else

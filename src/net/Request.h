@@ -43,6 +43,11 @@ public:
     using TaggedJsonCallback = std::function<void(int64_t code, const std::string& tag,
         const rapidjson::Value* value, int32_t result, const std::string& errorText)>;
 
+    // Why an exchange failed, in words for the player: TLS, time-out, connection, a reply too
+    // large, a redirect not followed, an HTTP status other than 200, or (with status 200) a
+    // reply that is not what was asked for.
+    static std::string describeFailure(int64_t code, const std::string& errorText);
+
     // jsonHeaderList, multipartHeaderList: the shared transfer's lists of the two content types.
     Request(wrappers::WHttpClient& http, wrappers::SharedTransfer* sharedTransfer, int32_t jsonHeaderList,
         int32_t multipartHeaderList);
@@ -67,6 +72,10 @@ public:
     void setRawCallback(const std::string& tag, RawCallback callback);
     void setJsonCallback(const std::string& name, JsonCallback callback);
     void setTaggedJsonCallback(const std::string& tag, const std::string& name, TaggedJsonCallback callback);
+    // Told, before the callback, why the exchange failed (describeFailure) when it did: no
+    // status 200, or, for a JSON callback, no reply that parses.
+    using FailureReport = std::function<void(const std::string& why)>;
+    void setFailureReport(FailureReport report) { failureReport_ = std::move(report); }
     // Sends the request once; nothing after its reply has been handled.
     void send();
     // Main thread, with the reply: calls the callback, then frees the request for the pool.
@@ -91,6 +100,7 @@ private:
     RawCallback rawCallback_;
     JsonCallback jsonCallback_;
     TaggedJsonCallback taggedJsonCallback_;
+    FailureReport failureReport_;
     std::vector<char> copiedBuffer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <mutex>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,6 +87,69 @@ int curlTransportOnCloseSocket(void* user, curl_socket_t socket)
 // An empty body still needs a pointer: without one libcurl would read the body from the
 // standard input.
 const char kEmptyBody[] = "";
+
+// Redirects a GET may take in a row.
+constexpr int kCurlMaxRedirects = 5;
+
+// The kind of a failed transfer, for the text the player reads.
+const char* curlFailureKind(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return HttpTransport::kTlsPrefix;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpTransport::kTimeOutPrefix;
+    default:
+        return HttpTransport::kConnectionPrefix;
+    }
+}
+
+// A part of an address as libcurl reads it, lower case; empty when it has none.
+std::string curlUrlPart(const std::string& url, CURLUPart which)
+{
+    std::string text;
+    CURLU* parsed = curl_url();
+    char* part = nullptr;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK
+        && curl_url_get(parsed, which, &part, CURLU_DEFAULT_PORT) == CURLUE_OK && part) {
+        text = part;
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    }
+    curl_free(part);
+    curl_url_cleanup(parsed);
+    return text;
+}
+
+// Only an https address on the same host and port: a redirect elsewhere would take the
+// session id in the path with it.
+bool curlRedirectAllowed(const std::string& from, const std::string& to)
+{
+    if (curlUrlPart(to, CURLUPART_SCHEME) != "https")
+        return false;
+    const std::string host = curlUrlPart(from, CURLUPART_HOST);
+    return !host.empty() && host == curlUrlPart(to, CURLUPART_HOST)
+        && curlUrlPart(from, CURLUPART_PORT) == curlUrlPart(to, CURLUPART_PORT);
+}
+
+bool curlIsRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 } // namespace
 
@@ -178,11 +242,16 @@ void CurlTransport::perform(
     option(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caBundlePath.empty())
         option(CURLOPT_CAINFO, settings.caBundlePath.c_str());
+    option(CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
+    option(CURLOPT_LOW_SPEED_LIMIT, settings.stallBytesPerSecond);
     option(CURLOPT_NOSIGNAL, 1L);
     option(CURLOPT_ACCEPT_ENCODING, "");
     // A redirect to plain http would carry the session id in clear.
     option(CURLOPT_PROTOCOLS_STR, "https");
     option(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    // libcurl follows nothing: the shared handle would otherwise keep a GET's choice for the
+    // POSTs after it. A GET's redirects are followed below, the others never.
+    option(CURLOPT_FOLLOWLOCATION, 0L);
     // The progress callback and the socket callbacks let the client's teardown stop a transfer.
     option(CURLOPT_NOPROGRESS, 0L);
     option(CURLOPT_XFERINFOFUNCTION, &curlTransportOnProgress);
@@ -227,7 +296,6 @@ void CurlTransport::perform(
             option(CURLOPT_MIMEPOST, static_cast<curl_mime*>(nullptr));
             option(CURLOPT_HTTPGET, 1L);
         }
-        option(CURLOPT_FOLLOWLOCATION, 1L);
         break;
     case Type::Post:
         option(CURLOPT_POST, 1L);
@@ -239,7 +307,6 @@ void CurlTransport::perform(
         break;
     case Type::Delete:
         option(CURLOPT_CUSTOMREQUEST, "DELETE");
-        option(CURLOPT_FOLLOWLOCATION, 1L);
         break;
     case Type::MultipartPost: {
         if (shared) {
@@ -247,7 +314,6 @@ void CurlTransport::perform(
             option(CURLOPT_POSTFIELDS, static_cast<char*>(nullptr));
             option(CURLOPT_POSTFIELDSIZE, 0L);
         }
-        option(CURLOPT_MAXREDIRS, 50L);
         option(CURLOPT_TCP_KEEPALIVE, 1L);
         form = curl_mime_init(curl);
         if (!form && set == CURLE_OK)
@@ -288,16 +354,38 @@ void CurlTransport::perform(
     }
 
     CURLcode result = set;
-    if (set == CURLE_OK)
-        result = curl_easy_perform(curl);
     long status = 0;
-    if (result == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK
-        && status > 0)
+    bool refusedRedirect = false;
+    std::string url = request.getUrl();
+    for (int hops = 0; set == CURLE_OK; ++hops) {
+        result = curl_easy_perform(curl);
+        status = 0;
+        if (result != CURLE_OK || curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK
+            || !curlIsRedirect(status))
+            break;
+        char* target = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
+        const std::string next = target ? target : "";
+        if (type != Type::Get || hops >= kCurlMaxRedirects || !curlRedirectAllowed(url, next)) {
+            refusedRedirect = true;
+            break;
+        }
+        url = next;
+        response.data().clear();
+        response.headerData().clear();
+        if (curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) != CURLE_OK)
+            break;
+    }
+    if (result == CURLE_OK && status > 0)
         response.setCode(status);
     else
         response.setCode(-1);
     response.setSucceeded(response.getCode() >= 200 && response.getCode() <= 299);
-    if (result != CURLE_OK) {
+    if (refusedRedirect) {
+        response.data() = std::vector<char>();
+        response.setErrorText(std::string(kRedirectText)
+            + (type == Type::Get ? " (only https on the same host)" : " (never after a POST, PUT or DELETE)"));
+    } else if (result != CURLE_OK) {
         if (state.tooLarge) {
             // What came is cut short and of no use; its memory goes at once.
             response.data() = std::vector<char>();
@@ -306,7 +394,8 @@ void CurlTransport::perform(
         } else if (aborted_)
             response.setErrorText("transfer stopped");
         else
-            response.setErrorText(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result));
+            response.setErrorText(
+                std::string(curlFailureKind(result)) + (errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result)));
     }
 
     if (shared) {

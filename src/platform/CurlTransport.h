@@ -1,6 +1,7 @@
-// The HTTP client's transport over libcurl (with OpenSSL): https only, for the request and
-// its redirects; the peer's certificate and host name always verified; bodies and headers
-// bounded. Used by the game; its transfers run on the client's worker thread.
+// The HTTP client's transport over libcurl (with OpenSSL): https only; a GET follows at most
+// five redirects, each to https on the same host and port, and nothing else follows any; the
+// peer's certificate and host name always verified; bodies and headers bounded; a stalled
+// exchange given up. Used by the game; its transfers run on the client's worker thread.
 #pragma once
 
 #include "platform/HttpTransport.h"

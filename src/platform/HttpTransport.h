@@ -16,12 +16,16 @@
 namespace wrappers
 {
 
-// The client's settings for one transfer, read under their locks before it starts.
+// The client's settings for one transfer, read under their locks before it starts. A
+// transfer that moves fewer than stallBytesPerSecond for stallSeconds (a server that does
+// not answer, or answers a byte at a time) is given up long before the whole time-out.
 struct TransferSettings {
-    long connectTimeoutSeconds = 30;
+    long connectTimeoutSeconds = 10;
     long timeoutSeconds = 60;
     // A PEM file of the certificate authorities to trust; empty: the system's store.
     std::string caBundlePath;
+    long stallSeconds = 10;
+    long stallBytesPerSecond = 64;
 };
 
 class HttpTransport
@@ -31,6 +35,11 @@ public:
     static constexpr size_t kMaxBodyBytes = 8u << 20;
     static constexpr size_t kMaxHeaderBytes = 64u << 10;
     static constexpr const char* kTooLargeText = "reply too large";
+    // The error texts of a failed transfer start with one of these, naming the kind of failure.
+    static constexpr const char* kTlsPrefix = "TLS: ";
+    static constexpr const char* kTimeOutPrefix = "time-out: ";
+    static constexpr const char* kConnectionPrefix = "connection: ";
+    static constexpr const char* kRedirectText = "redirect not followed";
 
     virtual ~HttpTransport() = default;
 

@@ -78,7 +78,7 @@ private:
     std::vector<std::unique_ptr<SharedTransfer>> sharedTransfers_;
 
     mutable std::mutex connectTimeoutMutex_;
-    long connectTimeout_ = 30;
+    long connectTimeout_ = 10;
     mutable std::mutex timeoutMutex_;
     long timeout_ = 60;
     mutable std::mutex caBundleMutex_;

@@ -307,6 +307,7 @@ void ReplaySystem::restartLoop()
     cancelFailureCheck();
     caughtUp_ = false;
     retryFailedStep_ = false;
+    lastRemoteStep_ = -1;
     // A resynchronisation that failed must not halt the game loaded after it.
     resyncPending_ = false;
     // The players are named after the systems hear of the load: the first attempt asks.
@@ -321,6 +322,7 @@ void ReplaySystem::unloaded()
     loaHexes_.clear();
     remoteSteps_.clear();
     lastEndTurnStep_ = -1;
+    lastRemoteStep_ = -1;
     lastPolledStep_ = -1;
     stepAtLastAction_ = -1;
     retryFailedStep_ = false;
@@ -507,6 +509,8 @@ void ReplaySystem::dispatchOrder(const orders::Order& order, uint32_t side, int3
     if (!world_)
         return;
     replayDispatched_ = true;
+    if (players_ && side != players_->getLocalPlayerId())
+        lastRemoteStep_ = stepIndex;
     if (!dispatcher_) {
         logger_log(3, "ReplaySystem: no order dispatcher for step %d", stepIndex);
         return;

@@ -257,6 +257,9 @@ public:
     // turn counter's step index it was given at + 1); -1 until then and after an
     // unload. The autosave uploads the turn once the game has reached that step.
     int32_t getLastEndTurnStep() const { return lastEndTurnStep_; }
+    // The step index of the opponent's step replayed last since the last load; -1 for none.
+    // When a game ends at that step, the opponent's device made the last move and sends the end.
+    int32_t getLastRemoteStep() const { return lastRemoteStep_; }
     // The messages sent (or, for a recorder, kept) most recently, oldest first;
     // past twice kKeptMessages the older ones are dropped (the newest kKeptMessages
     // always stay), and a game that goes on for ever stays its size.
@@ -343,6 +346,7 @@ private:
     uint32_t lastPathEntity_ = 0xFFFFFFFFu;
 
     int32_t lastEndTurnStep_ = -1;
+    int32_t lastRemoteStep_ = -1;
     int32_t lastPolledStep_ = -1;
     int32_t stepAtLastAction_ = -1;
     uint32_t replayTimer_;

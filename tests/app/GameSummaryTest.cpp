@@ -110,3 +110,44 @@ TEST(GameSummary, SaysNothingWithoutAGameAndNamesADraw)
 }
 
 } // namespace
+
+namespace
+{
+
+// A replayed step given again (a retry of a step that did not start, or the steps after a
+// state loaded from the server that this device had already played) is one order; a local
+// order counts whatever the step.
+TEST_F(GameSummaryTest, AReplayedStepCountsOnceHoweverOftenItIsGiven)
+{
+    ASSERT_TRUE(started);
+    app::GameSummary summary(h.sim);
+    startTurn(0, 3);
+    const auto endTurns = [&summary] {
+        const auto side = summary.getSides().find(0);
+        if (side == summary.getSides().end())
+            return 0;
+        const auto kind = side->second.orders.find(orders::OrderType::EndTurn);
+        return kind == side->second.orders.end() ? 0 : kind->second;
+    };
+    struct Step {
+        const char* what;
+        int32_t stepIndex;
+        int replayed;
+        int counted;
+    };
+    for (const Step& s : {
+             Step { "a replayed step", 5, 1, 1 },
+             Step { "the same step retried", 5, 1, 1 },
+             Step { "the next step", 6, 1, 2 },
+             Step { "an earlier step after a reload", 4, 1, 2 },
+             Step { "a local order at an earlier step", 4, 0, 3 },
+         }) {
+        h.turnCounter().stepIndex = s.stepIndex;
+        ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(
+            std::make_shared<orders::EndTurnOrder>(counterId()), 0, s.replayed))
+            << s.what;
+        EXPECT_EQ(endTurns(), s.counted) << s.what;
+    }
+}
+
+} // namespace

@@ -253,6 +253,53 @@ protected:
         return found;
     }
 
+    // The summary lines without their "acted a/b" words.
+    static std::vector<std::string> summaryWithoutActed(const Client& client)
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : withPrefix(client, "summary: ")) {
+            std::istringstream words(line);
+            std::string kept;
+            for (std::string word; words >> word;) {
+                if (word == "acted") {
+                    words >> word;
+                    continue;
+                }
+                kept += (kept.empty() ? "" : " ") + word;
+            }
+            found.push_back(kept);
+        }
+        return found;
+    }
+
+    // Every "<kind> <count>" of fewer's summary is at most that of more's, side by side.
+    static void expectNoMoreOrders(const Client& fewer, const Client& more)
+    {
+        const auto counts = [](const Client& client) {
+            std::map<std::string, int> found;
+            for (const std::string& line : withPrefix(client, "summary: ")) {
+                std::istringstream words(line);
+                std::string side = "-";
+                std::vector<std::string> all;
+                for (std::string word; words >> word;)
+                    all.push_back(word);
+                for (size_t i = 0; i + 1 < all.size(); ++i) {
+                    if (all[i] == "side")
+                        side = all[i + 1];
+                    else if (all[i + 1].find_first_not_of("0123456789") == std::string::npos
+                        && (all[i] == "Move" || all[i] == "RangedAttack" || all[i] == "EndTurn"))
+                        found[side + " " + all[i]] = std::stoi(all[i + 1]);
+                }
+            }
+            return found;
+        };
+        const std::map<std::string, int> low = counts(fewer);
+        const std::map<std::string, int> high = counts(more);
+        EXPECT_FALSE(high.empty());
+        for (const auto& [key, count] : low)
+            EXPECT_LE(count, high.count(key) ? high.at(key) : 0) << key;
+    }
+
     // Checks what every finished game must show; ann may miss as many turn starts as she
     // skipped through resynchronisations.
     void expectAFinishedGame(const Game& game, size_t skippedTurnStarts = 0)
@@ -264,6 +311,19 @@ protected:
             EXPECT_EQ(withPrefix(*side, "result: ").size(), 1u) << who;
         }
         EXPECT_EQ(withPrefix(game.ann, "result: "), withPrefix(game.bob, "result: "));
+        // Each order counted once on each device. The turns in which a side acted are left
+        // out: bob joins from a download within ann's first turn, which he never sees start.
+        // A resynchronisation that loads a state past some steps leaves their orders uncounted
+        // on that device (the summary's counts are not in a saved game): then ann's counts may
+        // only fall short of bob's, never pass them.
+        EXPECT_EQ(withPrefix(game.ann, "summary: ").size(), 1u);
+        if (skippedTurnStarts == 0)
+            EXPECT_EQ(summaryWithoutActed(game.ann), summaryWithoutActed(game.bob));
+        else
+            expectNoMoreOrders(game.ann, game.bob);
+        // The device that made the last move sends the end; the other sends nothing the server refuses.
+        for (const Client* side : { &game.ann, &game.bob })
+            EXPECT_EQ(side->log.find("ChallengeHasEnded"), std::string::npos) << (side == &game.ann ? "ann" : "bob");
         // Every turn start after the first is printed by both with the same state hash (the
         // digest of the written state also holds what each device records for itself).
         // A resynchronisation loads a state past a turn start, which that device then never sees.
@@ -312,6 +372,57 @@ protected:
         }
     }
 
+    // One headless run of ann per case, all at once, each with a Library of its own and its
+    // own server address (the faults go by path, so each case has a path prefix of its own);
+    // no Secret Service: an empty password is sent, which none of these exchanges gets to.
+    struct Run {
+        std::string name;
+        std::string url;
+        // Empty: no --user-name, and none stored.
+        std::string user = "ann";
+        int status = -1;
+        std::string out;
+        std::string err;
+        long long milliseconds = -1;
+    };
+    static Run runOf(const std::string& name, const std::string& url, const std::string& user = "ann")
+    {
+        Run run;
+        run.name = name;
+        run.url = url;
+        run.user = user;
+        return run;
+    }
+    void runAlone(std::vector<Run>& runs, const std::string& challenge, int frames)
+    {
+        const std::string t = work.str();
+        std::string script;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const std::string n = std::to_string(i);
+            script += "( s=$(date +%s%N); XDG_DATA_HOME=\"$0/run" + n + "\" \"$1\" --headless --challenge \"$2\" "
+                      "--server-url \"" + runs[i].url + "\" --server-ca \"$3\" "
+                + (runs[i].user.empty() ? std::string() : "--user-name " + runs[i].user) + " --seed 7 --frames "
+                + std::to_string(frames) + " >\"$0/run" + n + ".out\" 2>\"$0/run" + n
+                + ".err\"; echo $? >\"$0/run" + n + ".status\"; e=$(date +%s%N); "
+                  "echo $(( (e - s) / 1000000 )) >\"$0/run" + n + ".ms\" ) & ";
+        }
+        script += "wait";
+        const std::string command = "cd '" + t + "' && env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY HOME='" + t
+            + "' sh -c '" + script + "' '" + t + "' '" + root.program().string() + "' '" + challenge + "' '"
+            + server().caPath() + "' 2>&1";
+        std::string output;
+        EXPECT_EQ(testsupport::runCommand(command, &output), 0) << output;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const fs::path base = work.path() / ("run" + std::to_string(i));
+            const std::string status = testsupport::readFile(base.string() + ".status");
+            runs[i].status = status.empty() ? -1 : std::atoi(status.c_str());
+            const std::string ms = testsupport::readFile(base.string() + ".ms");
+            runs[i].milliseconds = ms.empty() ? -1 : std::atoll(ms.c_str());
+            runs[i].out = testsupport::readFile(base.string() + ".out");
+            runs[i].err = testsupport::readFile(base.string() + ".err");
+        }
+    }
+
     // The session ids the server handed out, read while the clients are logged in (the server
     // forgets none until a log-out).
     std::vector<std::string> sessionsSeen;
@@ -319,6 +430,18 @@ protected:
     testsupport::TempDir work;
     std::string annPassword;
     std::string bobPassword;
+};
+
+// Each game of its own suite: a suite is one process of the test run, so the games run side
+// by side and none waits for another's.
+class HeadlessChallengeFaults : public HeadlessChallenge
+{
+};
+class HeadlessChallengeRefusal : public HeadlessChallenge
+{
+};
+class HeadlessChallengeLogIn : public HeadlessChallenge
+{
 };
 
 TEST_F(HeadlessChallenge, TwoClientsFinishACrossroadsGameWithEqualStatesEveryTurn)
@@ -340,9 +463,16 @@ TEST_F(HeadlessChallenge, TwoClientsFinishACrossroadsGameWithEqualStatesEveryTur
     // The server refused nothing: no result other than 0 was shown to either player.
     for (const Client* side : { &game.ann, &game.bob })
         EXPECT_EQ(side->log.find("Headless challenge run failed"), std::string::npos) << side->log;
+
+    // The finished challenge opened again: its result, and the run ends well at once.
+    const Game again = play(id, { "ann" }, 1200);
+    EXPECT_EQ(again.ann.status, 0) << again.ann.log.substr(again.ann.log.size() > 4000 ? again.ann.log.size() - 4000 : 0);
+    EXPECT_EQ(withPrefix(again.ann, "result: "), withPrefix(game.ann, "result: "));
+    EXPECT_EQ(withPrefix(again.ann, "load ").size(), 1u);
+    EXPECT_TRUE(withPrefix(again.ann, "sent ").empty());
 }
 
-TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
+TEST_F(HeadlessChallengeFaults, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
 {
     const std::string id = issueAndJoin();
     ASSERT_FALSE(id.empty());
@@ -370,7 +500,7 @@ TEST_F(HeadlessChallenge, FaultsAndAnOutOfSyncStepStillEndTheGameAlike)
     EXPECT_NE(game.ann.log.find("Resync request succeeded"), std::string::npos);
 }
 
-TEST_F(HeadlessChallenge, ARefusedUploadEndsTheRunWithItsMessageAndAWaitEndsAtTheFrameLimit)
+TEST_F(HeadlessChallengeRefusal, ARefusedUploadEndsTheRunWithItsMessageAndAWaitEndsAtTheFrameLimit)
 {
     const std::string id = issueAndJoin();
     ASSERT_FALSE(id.empty());
@@ -384,6 +514,75 @@ TEST_F(HeadlessChallenge, ARefusedUploadEndsTheRunWithItsMessageAndAWaitEndsAtTh
     Game waiting = play(id, { "bob" }, 900);
     EXPECT_EQ(waiting.bob.status, 3) << waiting.bob.log;
     EXPECT_NE(waiting.bob.log.find("Waiting for the opponent"), std::string::npos) << waiting.bob.log;
+}
+
+} // namespace
+
+namespace
+{
+
+// The time-outs the README states: a stalled exchange is given up after 10 s, a connection
+// not made after 10 s. What a run may take beyond that: the start of the program and the
+// data under the sanitizers.
+constexpr long long kStallMs = 10000;
+constexpr long long kStartSlackMs = 20000;
+
+TEST_F(HeadlessChallengeLogIn, EachKindOfFailedLogInEndsTheRunWithItsCauseAndStatus1)
+{
+    using Certificate = testsupport::LoopbackServer::Certificate;
+    struct Case {
+        const char* name;
+        std::string fault; // for the case's log-in path, or empty
+        Certificate certificate;
+        const char* cause;
+        bool stalls;
+    };
+    const std::vector<Case> cases = {
+        { "authority", "", Certificate::OtherAuthority, "the secure connection (TLS) failed", false },
+        { "host", "", Certificate::OtherHost, "the secure connection (TLS) failed", false },
+        { "status", R"({"status":500,"body":"oops"})", Certificate::Trusted,
+            "the server answered with HTTP status 500", false },
+        { "drop", R"({"drop":true})", Certificate::Trusted, "the connection failed", false },
+        { "garbage", R"({"status":200,"body":"garbage"})", Certificate::Trusted,
+            "the server's reply was malformed", false },
+        { "large", R"({"bodyBytes":60000000})", Certificate::Trusted, "the server's reply was too large", false },
+        { "endless", R"({"bodyBytes":-1})", Certificate::Trusted, "the server's reply was too large", false },
+        { "trickle", R"({"trickle":1})", Certificate::Trusted, "the server did not answer in time", true },
+        { "silent", R"({"delay":40,"status":200,"body":"{}"})", Certificate::Trusted,
+            "the server did not answer in time", true },
+        { "redirect", R"({"redirectStatus":307,"redirect":"/elsewhere/api/GameSession/login"})",
+            Certificate::Trusted, "the server answered with a redirect (HTTP 307)", false },
+        // The server answers, and refuses: the server knows no users here.
+        { "", "", Certificate::Trusted, "Sorry, can't log in. Unknown username or password", false },
+    };
+    std::vector<Run> runs;
+    for (const Case& c : cases) {
+        const std::string prefix = *c.name ? std::string("/") + c.name + "/api/" : std::string("/api/");
+        if (!c.fault.empty()) {
+            std::string fault = c.fault;
+            fault.insert(1, R"("path":")" + prefix + R"(GameSession/login",)");
+            ASSERT_TRUE(server().fault(fault)) << c.name;
+        }
+        runs.push_back(runOf(c.name, server().url(prefix, c.certificate)));
+    }
+    runs.push_back(runOf("nobody", server().url("/api/"), ""));
+    // Far more frames than the runs may take: a run that waits is stopped with status 3.
+    runAlone(runs, "c-none", 6000);
+    EXPECT_EQ(runs.back().status, 1) << runs.back().err;
+    EXPECT_NE(runs.back().err.find("tessel: Can't open the challenge: no user name is set"), std::string::npos)
+        << runs.back().err;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Run& run = runs[i];
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
+        const std::string told = *c.name ? std::string("tessel: login failed: ") + c.cause
+                                         : std::string("tessel: ") + c.cause;
+        EXPECT_NE(run.err.find(told), std::string::npos) << c.name << "\n" << run.err;
+        EXPECT_LT(run.milliseconds, (c.stalls ? kStallMs : 0) + kStartSlackMs) << c.name;
+    }
+    // The redirected log-in was not sent again, there or anywhere.
+    EXPECT_EQ(requestsOf("/redirect/api/GameSession/login"), 1);
+    EXPECT_EQ(requestsOf("/elsewhere/api/GameSession/login"), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/SettingsKeys.h"
 #include "net/Challenge.h"
 #include "orders/EndTurnOrder.h"
+#include "orders/PossibleOrders.h"
 #include "scripting/EventData.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
@@ -474,6 +475,45 @@ TEST(Session, ANetworkTurnIsWrittenPackedAndSentUnderItsName)
         h.session.closeGame();
         EXPECT_FALSE(h.session.isTurnSent()) << c.name;
         EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "multiplayer" }) << c.name;
+    }
+}
+
+// The challenge of a network game ends with its unload: whatever is played next, a new
+// scenario or a local saved game, is out of replay, takes orders and is autosaved.
+TEST(Session, ALocalGameAfterANetworkGamesUnloadAcceptsOrdersAndIsAutosaved)
+{
+    for (const bool fromSave : { false, true }) {
+        const std::string name = fromSave ? "a local saved game" : "a new scenario";
+        SessionHarness h;
+        if (fromSave) {
+            ASSERT_TRUE(h.start(kCrossroads)) << name;
+            ASSERT_TRUE(h.session.save("local.json")) << name;
+            h.session.unload();
+        }
+        NetworkGame game(h);
+        ASSERT_TRUE(game.loaded) << name;
+        ASSERT_EQ(h.sim.replaySystem.getReplayMode(), 1) << name;
+        h.session.closeGame();
+        EXPECT_EQ(h.sim.client.getCurrentChallenge(), nullptr) << name;
+        if (fromSave) {
+            bool loaded = false;
+            h.session.loadSavedGame("local.json", [&loaded](bool ok) { loaded = ok; });
+            h.runFrames();
+            ASSERT_TRUE(loaded) << name;
+        } else {
+            ASSERT_TRUE(h.start(kCrossroads)) << name;
+        }
+        ASSERT_FALSE(h.sim.playerManager.isNetworkGame()) << name;
+        EXPECT_EQ(h.sim.replaySystem.getReplayMode(), 0) << name;
+        orders::PossibleOrders* player = h.sim.playerManager.getPlayer(h.turnCounter().phasingSide);
+        ASSERT_NE(player, nullptr) << name;
+        const uint32_t counter = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter)
+                                     .begin()
+                                     ->first;
+        EXPECT_TRUE(player->issueOrder(std::make_shared<orders::EndTurnOrder>(counter), nullptr)) << name;
+        fs::remove(savedGamePath("autosave.json"));
+        h.session.autosave();
+        EXPECT_TRUE(fs::is_regular_file(savedGamePath("autosave.json"))) << name;
     }
 }
 

@@ -378,14 +378,14 @@ TEST_F(ServerClientLoopback, FailedLogInsKeepTheSessionAndSayWhy)
         {
             Case { "a wrong password", "", "wrong", "Sorry, can't log in. Unknown username or password", 18 },
             Case { "no session id", R"({"status":200,"body":"{\"result\":0}"})", "right",
-                "Sorry, can't log in. HTTP 200", 0 },
+                "Sorry, can't log in. the server's reply was malformed", 0 },
             Case { "500 without a body", R"({"status":500,"body":"empty"})", "right",
-                "Sorry, can't log in. HTTP 500", -1 },
+                "Sorry, can't log in. the server answered with HTTP status 500", -1 },
             Case { "a session with another result",
                 R"({"status":200,"body":"{\"result\":13,\"sessionID\":\"s\"}"})", "right",
                 "Sorry, can't log in. 13 IdentityError", 13 },
-            Case { "not json", R"({"status":200,"body":"garbage"})", "right", "Sorry, can't log in. HTTP 200",
-                -1 },
+            Case { "not json", R"({"status":200,"body":"garbage"})", "right",
+                "Sorry, can't log in. the server's reply was malformed", -1 },
         }) {
         if (!c.fault.empty()) {
             std::string fault = c.fault;
@@ -418,6 +418,57 @@ TEST_F(ServerClientLoopback, FailedLogInsKeepTheSessionAndSayWhy)
         R"({"path":"/api/GameSession/login","status":200,"body":"{\"result\":0,\"sessionID\":\"s2\"}"})"));
     ASSERT_TRUE(logIn("cy", "c").success);
     EXPECT_EQ(serverClient().getOpenChallengeCount(), 2);
+}
+
+// Each kind of failed exchange is named in the log-in's message and told once to the
+// call-failure listener under the call's name.
+TEST_F(ServerClientLoopback, AFailedLogInNamesTheKindOfFailure)
+{
+    seedGame(R"({"users":[{"userName":"ann","password":"right"}],"versions":[")" + version_ + R"("]})");
+    using Certificate = testsupport::LoopbackServer::Certificate;
+    struct Case {
+        const char* what;
+        std::string fault; // for the log-in path, or empty
+        Certificate certificate;
+        const char* named;
+    };
+    for (const Case& c : {
+             Case { "another authority", "", Certificate::OtherAuthority,
+                 "the secure connection (TLS) failed: " },
+             Case { "another host", "", Certificate::OtherHost, "the secure connection (TLS) failed: " },
+             Case { "status 500", R"({"status":500,"body":"oops"})", Certificate::Trusted,
+                 "the server answered with HTTP status 500" },
+             Case { "dropped connection", R"({"drop":true})", Certificate::Trusted, "the connection failed: " },
+             Case { "garbage", R"({"status":200,"body":"garbage"})", Certificate::Trusted,
+                 "the server's reply was malformed" },
+             Case { "60 MB body", R"({"bodyBytes":60000000})", Certificate::Trusted,
+                 "the server's reply was too large" },
+             Case { "endless body", R"({"bodyBytes":-1})", Certificate::Trusted,
+                 "the server's reply was too large" },
+             Case { "redirect 307", R"({"redirectStatus":307,"redirect":"/api/GameSession/login2"})",
+                 Certificate::Trusted, "the server answered with a redirect (HTTP 307)" },
+             Case { "redirect 308", R"({"redirectStatus":308,"redirect":"/api/GameSession/login2"})",
+                 Certificate::Trusted, "the server answered with a redirect (HTTP 308)" },
+         }) {
+        if (!c.fault.empty()) {
+            std::string fault = c.fault;
+            fault.insert(1, R"("path":"/api/GameSession/login",)");
+            ASSERT_TRUE(server().fault(fault)) << c.what;
+        }
+        std::unique_ptr<net::Client> failing = makeServerClient(*client, server().url("/api/", c.certificate));
+        std::vector<std::string> told;
+        failing->setCallFailureListener([&told](const std::string& text) { told.push_back(text); });
+        LogInSeen seen;
+        failing->logIn("ann", "right", "", t2d::utils::VersionNumber(version_), "", logInRecorder(seen));
+        ASSERT_TRUE(pumpUntil([&] { return seen.calls > 0; })) << c.what;
+        EXPECT_FALSE(seen.success) << c.what;
+        EXPECT_EQ(seen.message.rfind(std::string("Sorry, can't log in. ") + c.named, 0), 0u)
+            << c.what << ": " << seen.message;
+        ASSERT_EQ(told.size(), 1u) << c.what;
+        EXPECT_EQ(told[0].rfind(std::string("login failed: ") + c.named, 0), 0u) << c.what << ": " << told[0];
+    }
+    // The redirected log-ins reached nobody there.
+    EXPECT_EQ(requestsOf("/api/GameSession/login2"), 0);
 }
 
 TEST_F(ServerClientLoopback, AClosedPortGivesTheTransfersText)

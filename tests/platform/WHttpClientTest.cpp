@@ -364,6 +364,9 @@ TEST_F(HttpClientLoopback, OutcomesReachTheCallerAsCodeAndText)
         server().fault("{\"path\":\"/hop\",\"count\":1,\"redirect\":\"" + server().url("/echo") + "\"}"));
     ASSERT_TRUE(server().fault("{\"path\":\"/fat\",\"count\":1,\"body\":\"ok\",\"headerBytes\":70000}"));
     ASSERT_TRUE(server().fault("{\"path\":\"/gone\",\"count\":1,\"drop\":true}"));
+    // The same server under another of its names is another host.
+    ASSERT_TRUE(server().fault("{\"path\":\"/away\",\"count\":1,\"redirect\":\"https://localhost:"
+        + std::to_string(server().port()) + "/echo\"}"));
     struct Case {
         const char* what;
         std::string url;
@@ -374,19 +377,20 @@ TEST_F(HttpClientLoopback, OutcomesReachTheCallerAsCodeAndText)
     for (const Case& c : {
              Case { "status 404", server().url("/status/404"), 404, nullptr, "status 404" },
              Case { "status 200", server().url("/status/200"), 200, nullptr, "status 200" },
-             Case { "closed port", closedUrl, -1, "onnect", "" },
+             Case { "closed port", closedUrl, -1, "connection: ", "" },
              Case { "another authority", server().url("/echo", Certificate::OtherAuthority), -1,
-                 "certificate", "" },
-             Case { "another host", server().url("/echo", Certificate::OtherHost), -1, "127.0.0.1", "" },
+                 "TLS: ", "" },
+             Case { "another host", server().url("/echo", Certificate::OtherHost), -1, "TLS: ", "" },
              // A redirect to plain http would carry the session id in clear.
-             Case { "redirect to http", server().url("/moved"), -1, "http", "" },
+             Case { "redirect to http", server().url("/moved"), 302, "redirect not followed (only https", "" },
              Case { "redirect to https", server().url("/hop"), 200, nullptr, nullptr },
+             Case { "redirect to another host", server().url("/away"), 302, "redirect not followed", "" },
              Case { "plain http", "http://127.0.0.1:" + std::to_string(server().port()) + "/echo", -1, "http",
                  "" },
              Case { "9 MiB body", server().url("/bytes/9437184"), -1, "reply too large", "" },
              Case { "8 MiB body", server().url("/bytes/8388608"), 200, nullptr, nullptr },
              Case { "70 KiB of headers", server().url("/fat"), -1, "reply too large", "" },
-             Case { "dropped connection", server().url("/gone"), -1, "reply", "" },
+             Case { "dropped connection", server().url("/gone"), -1, "connection: ", "" },
          }) {
         const HttpClientTestReply reply
             = exchangeOne(httpClientTestRequest(Type::Get, c.url, c.what, nullptr));
@@ -405,6 +409,53 @@ TEST_F(HttpClientLoopback, OutcomesReachTheCallerAsCodeAndText)
     ::close(closed);
     // The refused redirect reached nothing; the other was followed.
     EXPECT_EQ(requestsOf("/echo"), 1);
+}
+
+// A redirect answering anything but a GET is never followed, on a handle of its own or on the
+// shared one after a GET that followed one (the handle must not keep the GET's choice).
+TEST_F(HttpClientLoopback, NoRedirectIsFollowedAfterAPostPutOrDelete)
+{
+    wrappers::SharedTransfer* shared = client->createSharedTransfer();
+    ASSERT_EQ(client->addHeaderList(shared, { "Content-Type: application/json" }), 0u);
+    ASSERT_TRUE(
+        server().fault("{\"path\":\"/hop\",\"count\":1,\"redirect\":\"" + server().url("/echo") + "\"}"));
+    auto get = httpClientTestRequest(Type::Get, server().url("/hop"), "get", nullptr);
+    get->setSharedTransfer(shared);
+    ASSERT_EQ(exchangeOne(get).code, 200);
+    ASSERT_EQ(requestsOf("/echo"), 1);
+    struct Case {
+        const char* what;
+        Type type;
+        int status;
+        bool onShared;
+    };
+    for (const Case& c : {
+             Case { "POST 307, shared", Type::Post, 307, true },
+             Case { "POST 308, shared", Type::Post, 308, true },
+             Case { "multipart 308, shared", Type::MultipartPost, 308, true },
+             Case { "POST 302, own handle", Type::Post, 302, false },
+             Case { "PUT 307", Type::Put, 307, false },
+             Case { "DELETE 308", Type::Delete, 308, false },
+         }) {
+        ASSERT_TRUE(server().fault("{\"path\":\"/moved\",\"count\":1,\"redirectStatus\":"
+            + std::to_string(c.status) + ",\"redirect\":\"" + server().url("/echo") + "\"}"))
+            << c.what;
+        auto request = httpClientTestRequest(c.type, server().url("/moved"), c.what, nullptr);
+        if (c.onShared) {
+            request->setSharedTransfer(shared);
+            request->setHeaderListIndex(c.type == Type::Post ? 0 : -1);
+        }
+        if (c.type == Type::MultipartPost)
+            request->setMultipartFields({ { "a", "b" } });
+        else if (c.type != Type::Delete)
+            request->setBody("{}");
+        const HttpClientTestReply reply = exchangeOne(request);
+        EXPECT_EQ(reply.code, c.status) << c.what;
+        EXPECT_FALSE(reply.succeeded) << c.what;
+        EXPECT_NE(reply.errorText.find("redirect not followed (never"), std::string::npos)
+            << c.what << ": " << reply.errorText;
+        EXPECT_EQ(requestsOf("/echo"), 1) << c.what << ": the redirect was followed";
+    }
 }
 
 TEST_F(HttpClientLoopback, DestroyingTheClientStopsATransferInFlightAndCallsNothing)

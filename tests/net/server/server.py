@@ -26,8 +26,11 @@ The control path "_test/" (POST a JSON object, GET for counters):
   /_test/counters  {"connections": n, "requests": {"/path": n}}: connections that carried a
                    request other than a control one, and the requests per path
   /_test/fault     {"path": "/p", "count": n, and any of: "status": s, "body": "empty" |
-                   "garbage" | text, "delay": seconds, "drop": true, "redirect": "url",
-                   "headerBytes": n (a filler header of n bytes)}: the next n requests
+                   "garbage" | text, "delay": seconds, "drop": true, "redirect": "url"
+                   (with "redirectStatus": s, 302 by default), "headerBytes": n (a filler
+                   header of n bytes), "bodyBytes": n (a body of n bytes, streamed; -1: one
+                   that never ends), "trickle": seconds (a 4096-byte body, one byte each
+                   time the seconds pass)}: the next n requests
                    of the path get the fault; with "prefix": true every path under "/p" counts,
                    with "every": n every n-th request gets it until the next reset
 
@@ -263,6 +266,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def stream(self, size, pause):
+        """A 200 reply of size bytes (endless when negative), written until the client leaves."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        if size >= 0:
+            self.send_header("Content-Length", str(size))
+        else:
+            self.close_connection = True
+        self.end_headers()
+        block = b" " * (1 if pause else 65536)
+        sent = 0
+        try:
+            while size < 0 or sent < size:
+                piece = block if size < 0 else block[: size - sent]
+                self.wfile.write(piece)
+                self.wfile.flush()
+                sent += len(piece)
+                if pause:
+                    time.sleep(pause)
+        except OSError:
+            self.close_connection = True
+
     def reply_json(self, value, status=200):
         self.reply(status, json.dumps(value))
 
@@ -291,7 +316,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     pass
                 return
             if fault.get("redirect"):
-                self.reply(302, b"", "text/plain", [("Location", fault["redirect"])])
+                status = int(fault.get("redirectStatus", 302))
+                self.reply(status, b"", "text/plain", [("Location", fault["redirect"])])
+                return
+            if "bodyBytes" in fault or "trickle" in fault:
+                self.stream(int(fault.get("bodyBytes", 4096)), float(fault.get("trickle", 0)))
                 return
             if "status" in fault or "body" in fault or "headerBytes" in fault:
                 text = fault.get("body", "")
