@@ -10,6 +10,7 @@
 #include "logic/PlacementAudit.h"
 #include "state/EntityManager.h"
 #include "t2d/utils/logger.h"
+#include "t2d/utils/LoggerObserver.h"
 
 #include <algorithm>
 #include <cstdint>

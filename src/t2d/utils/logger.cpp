@@ -1,4 +1,5 @@
 #include "t2d/utils/logger.h"
+#include "t2d/utils/LoggerObserver.h"
 
 #include "t2d/utils/LogHistory.h"
 

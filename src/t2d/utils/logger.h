@@ -22,10 +22,6 @@ unsigned logger_getLevel();
 // "trace", "debug", "info", "warning", "error", "fatal"; empty above 5.
 const char* logger_getLevelName(unsigned level);
 void logger_log(unsigned level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Hands every message, of any level, once formatted, to observer (null: none), on the logging thread
-// and before the outputs: for tools that judge what a load logged, with or without showing it.
-using LoggerObserver = void (*)(unsigned level, const char* message, void* user);
-void logger_setObserver(LoggerObserver observer, void* user);
 
 // The log file's name with ".<index>" appended (index 0: the name itself);
 // out holds LOGGER_BACKUP_NAME_SIZE characters.

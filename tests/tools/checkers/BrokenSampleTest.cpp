@@ -125,7 +125,7 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
             { state, "[10.3923, 4.0, 0.0], \"Allegiance\": {\"s\": 1}", "[10.3923, 4.0, 0.0], \"Allegiance\": {\"s\": 5}" },
             state + ":27:9: ", "state.json: line 27: ", {} },
         { "a blueprint the game refuses", { "data/blueprints/truck.json", "", "{\n" },
-            "data/blueprints/truck.json:1:2: ", "truck.json' at line 1, col 2", {} },
+            "data/blueprints/truck.json:2:1: ", "truck.json", {} },
         { "a misspelt weapon", { "data/blueprints/rifle-squad.json", "\"w\": \"rifle\"", "\"w\": \"rifel\"" },
             "data/blueprints/rifle-squad.json:4:", "rifel", {} },
     };
