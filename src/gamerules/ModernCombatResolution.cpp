@@ -387,11 +387,6 @@ bool ModernCombat::resolve(uint32_t attacker, uint32_t firer, uint32_t target, i
     report.addLine(fmt::format("Chance to destroy {:.1f}%; chance to suppress {:.1f}%; outcome: {}",
         (1.0f - combat.reportedNoLossChance_) * 100.0f, combat.suppressOnlyChance_ * 100.0f, result));
     dice.events.report(report);
-    // The result in one line at the log's default level: what the log of a game is read for.
-    logger_log(2, "%s",
-        fmt::format("Combat: unit {} fired at unit {}: {} strength lost, outcome {}", attacker, target,
-            damage.destroyed, result[0] == ' ' ? result + 1 : result)
-            .c_str());
 
     const bool destroyed = points->current <= 0;
     const staticmodel::Hex* attackerHex = rules.positions.getHex(attacker);

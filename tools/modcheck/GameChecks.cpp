@@ -174,9 +174,14 @@ void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game)
             }
             findings = loadaudit::auditLoadedState(text, recorder, game);
         }
-        for (const loadaudit::Finding& finding : findings)
-            if (!finding.warning || !files.foldFollowOn(finding.text, finding.times))
+        for (const loadaudit::Finding& finding : findings) {
+            if (finding.warning && files.foldFollowOn(finding.text, finding.times))
+                continue;
+            if (finding.key.empty())
                 files.faultAt(file, finding.line, finding.column, finding.text);
+            else
+                files.fault(file, finding.key, finding.text);
+        }
         if (const staticmodel::World* world = game.world())
             checkSpawnables(files, file, document, *world, game.objects().entityManager);
         game.unload();

@@ -29,6 +29,8 @@ struct Finding {
     // A warning of the game's load, logged that many times.
     bool warning = false;
     size_t times = 0;
+    // The key path of a unit's object ("entities[11]"), empty for others.
+    std::string key;
 };
 
 // Records the warnings and errors logged while it lives, each distinct text once in the order first
@@ -69,6 +71,8 @@ struct StatePlaces {
     struct Place {
         int line = 1;
         int column = 1;
+        // For an entity id: the index of its object in the "entities" array.
+        size_t object = 0;
     };
     std::map<uint32_t, Place> entities;
     Place aiSidesKey;
@@ -117,8 +121,9 @@ inline StatePlaces locateState(const std::string& text)
         }
         bool Uint(unsigned value)
         {
-            if (depth == 2 && topKey == "entities" && index % 2 == 0) {
-                const StatePlaces::Place place = at();
+            if (depth == 2 && topKey == "entities") {
+                StatePlaces::Place place = at();
+                place.object = index + 1;
                 if (!places.entities.emplace(value, place).second)
                     places.duplicateIds.push_back({ value, place });
             } else if (depth == 2 && topKey == "aiSides") {
@@ -201,8 +206,9 @@ inline std::vector<Finding> auditLoadedState(
         logic::PlacementAudit(graph.entityManager, graph.positionInfo, graph.combatInfo).find()) {
         auto place = places.entities.find(finding.entity);
         units.push_back(place == places.entities.end()
-                ? Finding { 1, 1, finding.text }
-                : Finding { place->second.line, place->second.column, finding.text });
+                ? Finding { 1, 1, finding.text, false, 0, "entities" }
+                : Finding { place->second.line, place->second.column, finding.text, false, 0,
+                    "entities[" + std::to_string(place->second.object) + "]" });
     }
     // An "aiSides" entry that names no side, at its place; the game's own warning about it follows
     // from it.
