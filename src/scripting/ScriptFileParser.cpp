@@ -334,7 +334,8 @@ void ScriptFileParser::handleAction(TokenType type)
     // left out, and the place to mend is the end of that command, not the end of the one after it.
     const bool closed = commandClosed_;
     commandClosed_ = false;
-    if (closed && type != TokenType::Semicolon) {
+    // A "{" makes it a block's header instead ("iff (a) {"), which the block's own checks name.
+    if (closed && type != TokenType::Semicolon && type != TokenType::LCParen) {
         error_ = "Line " + std::to_string(closedLine_) + ", col " + std::to_string(closedColumn_)
             + ": expected ';' at the end of the command " + collected_.front().text + "(...)";
         return;

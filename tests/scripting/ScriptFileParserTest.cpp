@@ -140,7 +140,7 @@ void checkErrorTable(const std::function<Parsed(const std::string&)>& parse)
         { head + "if (a) { f() } } }", "Line 1, col 51: expected ';' at the end of the command f(...)" },
         { head + "f() } }", "Line 1, col 42: expected ';' at the end of the command f(...)" },
         // Left-over tokens that are no complete command before a "}".
-        { head + "f } }", "Line 1, col 41: Expected ; before }" },
+        { head + "f } }", "Line 1, col 43: Expected ; before }" },
         // A number the scanner can't read says so, rather than "too many input values".
         { head + "f(1.5e3); } }",
             "Line 1, col 45: Can't read the number '1.5e3': numbers are digits with at most one decimal "

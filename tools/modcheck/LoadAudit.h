@@ -217,7 +217,7 @@ inline std::vector<Finding> auditLoadedState(
     for (const auto& [side, place] : places.aiSides)
         if (graph.entityManager.lacksComponents(side, sideMask)) {
             findings.push_back({ place.line, place.column,
-                "\"aiSides\": " + std::to_string(side) + " is no side of this scenario" });
+                "\"aiSides\": " + std::to_string(side) + " is no side of this scenario", false, 0, {} });
             badSides.push_back("player " + std::to_string(side) + ",");
         }
     findings.insert(findings.end(), units.begin(), units.end());
@@ -238,7 +238,7 @@ inline std::vector<Finding> auditLoadedState(
         std::string message = "loading it as the game does logged: " + warning.text;
         if (warning.count > 1)
             message += " (and " + std::to_string(warning.count - 1) + " more times)";
-        findings.push_back({ place.line, place.column, std::move(message), true, warning.count });
+        findings.push_back({ place.line, place.column, std::move(message), true, warning.count, {} });
     }
     return findings;
 }

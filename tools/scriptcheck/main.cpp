@@ -134,7 +134,7 @@ void printTrigger(const scripting::Trigger& trigger)
 int main(int argc, char** argv)
 {
     logger_initConsoleLogger(stderr);
-    // Parse errors are printed below; warnings (a missing global script) go to the console.
+    // Parse errors and the script's warnings are printed below; other warnings go to the console.
     logger_setLevel(3);
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -158,9 +158,15 @@ int main(int argc, char** argv)
     }
     app::SimulationObjects& graph = objects.objects();
     int status = 0;
+    if (!t2d::utils::isRegularFile(scripting::Script::getGlobalScriptPath()))
+        std::fprintf(stderr, "scriptcheck: warning: no global script at %s\n",
+            scripting::Script::getGlobalScriptPath().c_str());
     for (const std::string& file : files) {
+        // The script's own warnings are printed below, each once; the log would repeat them.
+        logger_setLevel(4);
         scripting::Script script(
             file, graph.commandManager, graph.queryManager, graph.entityManager, file, graph.gameLog);
+        logger_setLevel(3);
         if (const std::string* error = script.getParseError()) {
             std::printf("%s: %s\n", file.c_str(), error->c_str());
             status = 1;
