@@ -120,7 +120,8 @@ double FunctionExpr::evaluateNumber(const EvaluationContext& context) const
     }
     auto u = [&](size_t k) {
         const uint32_t id = toUnsignedId(arguments_[k]->evaluateNumber(context));
-        if (static_cast<int>(k) == query_.getEntityArgument() && !missingEntityLogged_ && !query_.entityExists(id))
+        if (static_cast<int>(k) == query_.getEntityArgument() && !missingEntityLogged_
+            && !query_.entityExists(id))
             noteMissingEntity(id, context);
         return id;
     };

@@ -282,7 +282,7 @@ ExprPtr parseAt(ExpressionScratch& scratch, const QueryManager* queries, std::ve
     }
     if (pendingName)
         pushOperand(
-                std::make_unique<VariableExpr>(pendingName->text, pendingName->line, pendingName->column));
+            std::make_unique<VariableExpr>(pendingName->text, pendingName->line, pendingName->column));
     while (stack.size() > stackBase)
         popOperator();
 

@@ -25,10 +25,11 @@ QueryManager::QueryManager(state::EntityManager& entities, core::Config& setting
     const std::pair<const char*, int> kEntityArguments[] = { { "control", 0 }, { "allegiance", 0 },
         { "quality", 0 }, { "hitPoints", 0 }, { "isContained", 0 }, { "movedThisPlayerTurn", 0 },
         { "countOfUnitsWithin", 0 }, { "stackedEntities", 0 }, { "stackedEntity", 0 },
-        { "closeCombatAttackedThisPlayerTurn", 0 }, { "rangedAttackedThisPlayerTurn", 0 }, { "canSeeEnemy", 0 },
-        { "countsInStats", 0 }, { "entityHasComponent", 0 }, { "entityInArea", 1 } };
+        { "closeCombatAttackedThisPlayerTurn", 0 }, { "rangedAttackedThisPlayerTurn", 0 },
+        { "canSeeEnemy", 0 }, { "countsInStats", 0 }, { "entityHasComponent", 0 }, { "entityInArea", 1 } };
     for (const auto& [name, index] : kEntityArguments)
-        queries_.at(name)->setEntityArgument(index, [this](uint32_t entity) { return entities_.exists(entity); });
+        queries_.at(name)->setEntityArgument(
+            index, [this](uint32_t entity) { return entities_.exists(entity); });
 }
 
 const Query* QueryManager::getQuery(const std::string& name) const

@@ -7,10 +7,10 @@
 #include "t2d/utils/TextUtils.h"
 
 #include <algorithm>
-#include <tuple>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace scripting
 {
@@ -111,7 +111,8 @@ void ScriptFileParser::noteNames(const Expr* expression)
     if (!expression)
         return;
     if (const auto* variable = dynamic_cast<const VariableExpr*>(expression)) {
-        nameUses_.push_back({ file_, variable->getLine(), variable->getColumn(), name_, variable->getName(), false });
+        nameUses_.push_back(
+            { file_, variable->getLine(), variable->getColumn(), name_, variable->getName(), false });
         return;
     }
     if (const auto* call = dynamic_cast<const FunctionExpr*>(expression)) {
@@ -179,7 +180,8 @@ void ScriptFileParser::checkNames()
                     setNames += (setNames.empty() ? "\"" : ", \"") + name + "\"";
             message = "triggerVar reads \"" + use.name + "\" of trigger \"" + use.scope
                 + "\", a variable no script sets";
-            message += setNames.empty() ? " (that trigger sets none)" : " (that trigger sets " + setNames + ")";
+            message
+                += setNames.empty() ? " (that trigger sets none)" : " (that trigger sets " + setNames + ")";
         } else {
             std::set<std::string> known;
             if (set != setVariables_.end())

@@ -361,8 +361,9 @@ TEST_F(GameQueriesTest, AQueryAboutAMissingEntityIsToldOncePerPlace)
         EXPECT_EQ(asked->evaluateNumber(context), 0);
     }
     ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
-    EXPECT_TRUE(log.contains("Script 'scenarios/s/main.script', trigger \"Victory\", line 12: control(99): there "
-                             "is no entity 99 (said once for this call)"));
+    EXPECT_TRUE(
+        log.contains("Script 'scenarios/s/main.script', trigger \"Victory\", line 12: control(99): there "
+                     "is no entity 99 (said once for this call)"));
     EXPECT_TRUE(log.contains("hitPoints(98): there is no entity 98"));
     // An entity that exists is asked about without a word.
     testsupport::LogCapture quiet;

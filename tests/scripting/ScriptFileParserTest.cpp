@@ -364,9 +364,11 @@ TEST_F(ScriptFileParserTest, NamesNothingSetsAreNamedOnceAtTheirFirstUse)
                 "        if (notSetAnywhere > 1) { victory(notSetAnywhere); }\n"
                 "    }\n"
                 "}\n" } },
-            { "m.script:2:27: unknown name 'notSetAnywhere': not a variable trigger \"T\" sets nor a parameter "
+            { "m.script:2:27: unknown name 'notSetAnywhere': not a variable trigger \"T\" sets nor a "
+              "parameter "
               "of its events, and 2 more uses of it" } },
-        { "the trigger's own variable, an event parameter, and the other trigger's variable read by triggerVar",
+        { "the trigger's own variable, an event parameter, and the other trigger's variable read by "
+          "triggerVar",
             { { "m.script",
                 "trigger(\"A\", ControlPointCapture) {\n"
                 "    actions = {\n"
@@ -375,7 +377,8 @@ TEST_F(ScriptFileParserTest, NamesNothingSetsAreNamedOnceAtTheirFirstUse)
                 "    }\n"
                 "}\n"
                 "trigger(\"B\", StartTurn) {\n"
-                "    conditions = { return triggerVar(\"B\", \"seen\") == 0 && triggerVar(\"A\", \"count\") > 1; }\n"
+                "    conditions = { return triggerVar(\"B\", \"seen\") == 0 && triggerVar(\"A\", \"count\") "
+                "> 1; }\n"
                 "    actions = { victory(0); }\n"
                 "}\n" } },
             {} },
@@ -385,11 +388,13 @@ TEST_F(ScriptFileParserTest, NamesNothingSetsAreNamedOnceAtTheirFirstUse)
                 "    conditions = { return triggerVar(\"Reinforcements\", \"arived\") == 0; }\n"
                 "    actions = { setVar(\"arrived\", 1); }\n"
                 "}\n" } },
-            { "m.script:2:27: triggerVar reads \"arived\" of trigger \"Reinforcements\", a variable no script sets "
+            { "m.script:2:27: triggerVar reads \"arived\" of trigger \"Reinforcements\", a variable no "
+              "script sets "
               "(that trigger sets \"arrived\")" } },
         { "a parameter of an event the trigger does not wait for",
-            { { "m.script", "trigger(\"T\", StartTurn) {\n    actions = { victory(entityID); }\n}\n" } } ,
-            { "m.script:2:25: unknown name 'entityID': not a variable trigger \"T\" sets nor a parameter of its "
+            { { "m.script", "trigger(\"T\", StartTurn) {\n    actions = { victory(entityID); }\n}\n" } },
+            { "m.script:2:25: unknown name 'entityID': not a variable trigger \"T\" sets nor a parameter of "
+              "its "
               "events" } },
         { "a variable set in the second file is known to the first; each fault names its own file",
             { { "m.script",
@@ -398,8 +403,10 @@ TEST_F(ScriptFileParserTest, NamesNothingSetsAreNamedOnceAtTheirFirstUse)
                   "    actions = { victory(0); }\n"
                   "}\n" },
                 { "global.script",
-                    "trigger(\"G\", EndTurn) {\n    actions = { setVar(\"done\", 1); log(missing); }\n}\n" } },
-            { "global.script:2:40: unknown name 'missing': not a variable trigger \"G\" sets nor a parameter of "
+                    "trigger(\"G\", EndTurn) {\n    actions = { setVar(\"done\", 1); log(missing); "
+                    "}\n}\n" } },
+            { "global.script:2:40: unknown name 'missing': not a variable trigger \"G\" sets nor a parameter "
+              "of "
               "its events (it knows 'done')" } },
     };
     for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 #include "components/ComponentType.h"
 #include "logic/PlacementAudit.h"
 #include "state/EntityManager.h"
-#include "t2d/utils/logger.h"
 #include "t2d/utils/LoggerObserver.h"
+#include "t2d/utils/logger.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,8 +13,8 @@ namespace modcheck
 namespace
 {
 
-void checkNode(ModFiles& files, const std::string& file, const rapidjson::Value& node, const std::string& path,
-    int depth)
+void checkNode(ModFiles& files, const std::string& file, const rapidjson::Value& node,
+    const std::string& path, int depth)
 {
     // The game refuses deeper trees itself; the walk only needs to end.
     if (!node.IsObject() || depth > 64)

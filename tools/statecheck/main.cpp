@@ -12,8 +12,8 @@
 // each with its line; after loading it, what modcheck reports of the load too
 // (LoadAudit.h: a warning the load logs, a unit off the map or of a side the
 // scenario lacks, an "aiSides" entry naming no side), as errors.
-#include "StateScan.h"
 #include "../modcheck/LoadAudit.h"
+#include "StateScan.h"
 #include "app/HeadlessSimulation.h"
 #include "state/EntityManager.h"
 #include "state/StateBuilder.h"

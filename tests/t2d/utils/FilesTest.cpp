@@ -318,7 +318,8 @@ TEST(Files, ParseJsonFileReportsWhereTheErrorIs)
         ASSERT_FALSE(log.empty());
         std::string line = log.lines().back();
         // No error number between the name and the place: the text says it all.
-        EXPECT_NE(line.find("warning: Owner: Error parsing '" + c.path + "' at line "), std::string::npos) << line;
+        EXPECT_NE(line.find("warning: Owner: Error parsing '" + c.path + "' at line "), std::string::npos)
+            << line;
         EXPECT_NE(line.find(c.message), std::string::npos) << line;
     }
 

@@ -104,27 +104,34 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
     const std::string script = std::string(kScenario) + "main.script";
     const std::string state = std::string(kScenario) + "state.json";
     const Case cases[] = {
-        { "a bare name nothing sets", { script, "gameTurn() == 4 && ", "gameTurn() == 4 && notSetAnywhere == 0 && " },
-            script + ":8:46: unknown name 'notSetAnywhere'", "main.script:8:46: unknown name 'notSetAnywhere'",
+        { "a bare name nothing sets",
+            { script, "gameTurn() == 4 && ", "gameTurn() == 4 && notSetAnywhere == 0 && " },
+            script + ":8:46: unknown name 'notSetAnywhere'",
+            "main.script:8:46: unknown name 'notSetAnywhere'",
             "main.script:8:46: unknown name 'notSetAnywhere'" },
         { "a misspelt trigger variable", { script, "\"arrived\") == 0", "\"arived\") == 0" },
             script + ":8:46: triggerVar reads \"arived\"", "main.script:8:46: triggerVar reads \"arived\"",
             "main.script:8:46: triggerVar reads \"arived\"" },
         { "a missing ';'", { script, "setVar(\"arrived\", 1);", "setVar(\"arrived\", 1)" },
-            script + ":10:29: expected ';'", "Line 10, col 29: expected ';'", "Line 10, col 29: expected ';'" },
+            script + ":10:29: expected ';'", "Line 10, col 29: expected ';'",
+            "Line 10, col 29: expected ';'" },
         { "an aiSides entry naming no side", { state, "\"aiSides\": [1],", "\"aiSides\": [2]," },
             state + ":9:17: \"aiSides\": 2 is no side", "state.json: line 9: \"aiSides\": 2 is no side", {} },
         { "a trailing comma", { state, "\"aiSides\": [1],", "\"aiSides\": [1,]," },
             state + ":9:18: a trailing comma", "line 9", {} },
         { "an entity id given twice", { state, "        21, {\"blueprint\"", "        20, {\"blueprint\"" },
-            state + ":28:9: entity id 20 is given twice", "state.json: line 28: entity id 20 is given twice", {} },
-        { "a unit off the map", { state, "20, {\"blueprint\": \"rifle-squad\", \"Position\": [10.3923,",
-                                    "20, {\"blueprint\": \"rifle-squad\", \"Position\": [46.188," },
-            state + ":27:13: entities[27]: rifle-squad 20 of side 1 stands off the map", "state.json: line 27: ", {} },
-        { "a unit of a side the scenario lacks",
-            { state, "[10.3923, 4.0, 0.0], \"Allegiance\": {\"s\": 1}", "[10.3923, 4.0, 0.0], \"Allegiance\": {\"s\": 5}" },
-            state + ":27:13: entities[27]: rifle-squad 20 of side 5 belongs to side 5", "state.json: line 27: ",
+            state + ":28:9: entity id 20 is given twice", "state.json: line 28: entity id 20 is given twice",
             {} },
+        { "a unit off the map",
+            { state, "20, {\"blueprint\": \"rifle-squad\", \"Position\": [10.3923,",
+                "20, {\"blueprint\": \"rifle-squad\", \"Position\": [46.188," },
+            state + ":27:13: entities[27]: rifle-squad 20 of side 1 stands off the map",
+            "state.json: line 27: ", {} },
+        { "a unit of a side the scenario lacks",
+            { state, "[10.3923, 4.0, 0.0], \"Allegiance\": {\"s\": 1}",
+                "[10.3923, 4.0, 0.0], \"Allegiance\": {\"s\": 5}" },
+            state + ":27:13: entities[27]: rifle-squad 20 of side 5 belongs to side 5",
+            "state.json: line 27: ", {} },
         { "a blueprint the game refuses", { "data/blueprints/truck.json", "", "{\n" },
             "data/blueprints/truck.json:2:1: ", "truck.json", {} },
         { "a misspelt weapon", { "data/blueprints/rifle-squad.json", "\"w\": \"rifle\"", "\"w\": \"rifel\"" },
@@ -142,14 +149,16 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
                 const Outcome out = run(bin + "/modcheck '" + root + "' 2>/dev/null", isModcheckFault);
                 EXPECT_EQ(out.status, 1) << c.mistake << "\n" << out.output;
                 EXPECT_TRUE(out.first.starts_with(*c.modcheck))
-                    << c.mistake << ": modcheck's first fault is\n  " << out.first << "\nnot\n  " << *c.modcheck;
+                    << c.mistake << ": modcheck's first fault is\n  " << out.first << "\nnot\n  "
+                    << *c.modcheck;
             }
             if (c.statecheck) {
                 const Outcome out = run(bin + "/statecheck '" + root + state + "' 2>&1", anyLine);
                 EXPECT_NE(out.status, 0) << c.mistake << "\n" << out.output;
                 EXPECT_NE(out.first.find(*c.statecheck), std::string::npos)
                     << c.mistake << ": statecheck's first line is\n  " << out.first << "\nwithout\n  "
-                    << *c.statecheck << "\n" << out.output;
+                    << *c.statecheck << "\n"
+                    << out.output;
             }
             if (c.scriptcheck) {
                 const Outcome out = run(bin + "/scriptcheck '" + root + script + "' 2>/dev/null", anyLine);

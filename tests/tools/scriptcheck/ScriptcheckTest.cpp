@@ -125,8 +125,9 @@ TEST(Scriptcheck, PrintsConditionsAndStepsAndRefusesBadUse)
     const std::string file = (folder.path() / "a.script").string();
     // x, y and a are read but nothing sets them: named first, each at its place; n is set by setVar.
     EXPECT_EQ(runScriptcheck("'" + file + "'", output), 1) << output;
-    EXPECT_EQ(output.find(file + ":2:25: unknown name 'x': not a variable trigger \"Spawn \"B\"\" sets nor a "
-                                 "parameter of its events (it knows 'n')\n"),
+    EXPECT_EQ(output.find(file
+                  + ":2:25: unknown name 'x': not a variable trigger \"Spawn \"B\"\" sets nor a "
+                    "parameter of its events (it knows 'n')\n"),
         0u)
         << output;
     EXPECT_NE(output.find(file + ":2:53: unknown name 'y'"), std::string::npos) << output;
