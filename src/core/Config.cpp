@@ -312,6 +312,8 @@ void Config::setFromCommand(const std::string& key, const std::string& value)
             key.size(), value.size(), kMaxCommandKeyBytes, kMaxCommandValueBytes);
         return;
     }
+    // A value of the wrong form ("fast" for a number) is refused with a warning rather than stored:
+    // stored, it would read as 0 from then on (a game speed of 0) and be saved in the player's file.
     const Default* d = findForm(key);
     if (d && !isValueOfForm(d->form, value)) {
         logger_log(

@@ -303,7 +303,8 @@ bool OrderDispatcher::dispatchNow(const std::shared_ptr<Order>& order, uint32_t 
     if (!component)
         return false;
     component->order = order;
-    logger_log(2, "Dispatched an order: %s", orderTypeName(order->type()).c_str());
+    logger_log(
+        2, "Dispatched an order: %s for unit %u of side %u", orderTypeName(order->type()).c_str(), entity, side);
     for (const auto& [owner, listener] : listeners_)
         listener(*order, side, isReplay);
     return true;

@@ -95,6 +95,20 @@ constexpr uint32_t index(EventId type)
 
 } // namespace
 
+std::vector<std::string> getEventParameterNames(EventId type)
+{
+    std::vector<std::string> names;
+    const uint32_t t = index(type);
+    if (t >= kEventTypeCount)
+        return names;
+    for (const char* name : kEventTypeRows[t].names)
+        if (name[0] != '-')
+            names.emplace_back(name);
+    if (type == EventId::EntityDestroyed)
+        names.emplace_back("unitID");
+    return names;
+}
+
 class EventManager::DispatchGuard
 {
 public:
@@ -302,6 +316,7 @@ void EventManager::addEventReportListener(std::function<void(const gamerules::Ev
 
 void EventManager::report(const gamerules::EventReport& report)
 {
+
     for (size_t i = 0, n = reportListeners_.size(); i < n; ++i)
         reportListeners_[i](report);
 }
@@ -349,6 +364,14 @@ void EventManager::raise(const EventData& event)
     // CollisionWarning takes the subscribers' form of the debug line even without subscribers.
     bool subscribersLine = !list.empty() || event.type == EventId::CollisionWarning;
     logRaise(t, event, subscribersLine);
+    // Captures and losses change the game's course: the log tells them at its default level.
+    if (event.type == EventId::ControlPointCapture) {
+        const auto& e = static_cast<const EventArgsUU&>(event);
+        logger_log(2, "Control point %u captured by unit %u", e.arg0, e.arg1);
+    } else if (event.type == EventId::EntityDestroyed) {
+        const auto& e = static_cast<const EventArgsUU&>(event);
+        logger_log(2, "Unit %u destroyed by unit %u", e.arg0, e.arg1);
+    }
     for (size_t i = 0; i < subscriberCount; ++i) {
         EventSubscriber& subscriber = *list[i];
         if (!subscriber.removed)

@@ -31,6 +31,10 @@ class Script;
 
 using EventTypeTable = std::array<const EventType*, kEventTypeCount>;
 
+// The names under which a script reads the arguments of an event of this type, in argument order:
+// what a checker accepts as a bare name in a trigger that waits for it.
+std::vector<std::string> getEventParameterNames(EventId type);
+
 // One typed subscription. The callable is kept behind an adaptor that unpacks the event's argument
 // record into the callable's parameters.
 struct EventSubscriber {

@@ -118,7 +118,13 @@ double FunctionExpr::evaluateNumber(const EvaluationContext& context) const
         logger_log(3, "Needed %zu parameters, but only have %zu in a function.", needed, arguments_.size());
         return 0.0;
     }
-    auto u = [&](size_t k) { return toUnsignedId(arguments_[k]->evaluateNumber(context)); };
+    auto u = [&](size_t k) {
+        const uint32_t id = toUnsignedId(arguments_[k]->evaluateNumber(context));
+        if (static_cast<int>(k) == query_.getEntityArgument() && !missingEntityLogged_
+            && !query_.entityExists(id))
+            noteMissingEntity(id, context);
+        return id;
+    };
     auto f = [&](size_t k) { return toFloat(arguments_[k]->evaluateNumber(context)); };
     auto s = [&](size_t k) { return arguments_[k]->evaluateString(context); };
     // Each argument is evaluated before the next, first argument first.
@@ -152,6 +158,16 @@ double FunctionExpr::evaluateNumber(const EvaluationContext& context) const
         logger_log(3, "Unrecognised query codes: '%s'", code);
         return 0.0;
     }
+}
+
+void FunctionExpr::noteMissingEntity(uint32_t entity, const EvaluationContext& context) const
+{
+    missingEntityLogged_ = true;
+    std::string place = context.describePlace();
+    if (place.empty() && line_ > 0)
+        place = "Line " + std::to_string(line_) + ": ";
+    logger_log(3, "%s%s(%u): there is no entity %u (said once for this call)", place.c_str(),
+        query_.getName().c_str(), entity, entity);
 }
 
 bool FunctionExpr::evaluateBool(const EvaluationContext& context) const

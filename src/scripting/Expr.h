@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -73,26 +74,35 @@ private:
 class VariableExpr : public Expr
 {
 public:
-    explicit VariableExpr(std::string name)
+    // line and column: where the name is written, for the checks made after a file is read.
+    explicit VariableExpr(std::string name, int line = 0, int column = 0)
         : name_(std::move(name))
+        , line_(line)
+        , column_(column)
     {
     }
     bool evaluateBool(const EvaluationContext& context) const override;
     double evaluateNumber(const EvaluationContext& context) const override;
     std::string evaluateString(const EvaluationContext& context) const override;
     const std::string& getName() const { return name_; }
+    int getLine() const { return line_; }
+    int getColumn() const { return column_; }
 
 private:
     std::string name_;
+    int line_;
+    int column_;
 };
 
 // A query call; the query belongs to the query manager, the arguments to the node.
 class FunctionExpr : public Expr
 {
 public:
-    FunctionExpr(const Query& query, std::vector<ExprPtr> arguments)
+    FunctionExpr(const Query& query, std::vector<ExprPtr> arguments, int line = 0, int column = 0)
         : query_(query)
         , arguments_(std::move(arguments))
+        , line_(line)
+        , column_(column)
     {
     }
     bool evaluateBool(const EvaluationContext& context) const override;
@@ -106,10 +116,19 @@ public:
         return k < arguments_.size() ? arguments_[k].get() : nullptr;
     }
     const Query& getQuery() const { return query_; }
+    int getLine() const { return line_; }
+    int getColumn() const { return column_; }
 
 private:
+    // Logs, the first time only, that the entity the query is asked about does not exist: a call
+    // naming an id the scenario lacks would otherwise answer "none" silently forever.
+    void noteMissingEntity(uint32_t entity, const EvaluationContext& context) const;
+
     const Query& query_;
     std::vector<ExprPtr> arguments_;
+    int line_;
+    int column_;
+    mutable bool missingEntityLogged_ = false;
 };
 
 class NegativeExpr : public Expr

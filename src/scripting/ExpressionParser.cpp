@@ -231,14 +231,17 @@ ExprPtr parseAt(ExpressionScratch& scratch, const QueryManager* queries, std::ve
                     i = end;
                     break;
                 }
-                pushOperand(std::make_unique<FunctionExpr>(*query, std::move(arguments)), callDepth);
+                pushOperand(std::make_unique<FunctionExpr>(
+                                *query, std::move(arguments), pendingName->line, pendingName->column),
+                    callDepth);
             }
             pendingName = nullptr;
             i = close;
             continue;
         }
         if (pendingName) {
-            pushOperand(std::make_unique<VariableExpr>(pendingName->text));
+            pushOperand(
+                std::make_unique<VariableExpr>(pendingName->text, pendingName->line, pendingName->column));
             pendingName = nullptr;
         }
         switch (token.type) {
@@ -278,7 +281,8 @@ ExprPtr parseAt(ExpressionScratch& scratch, const QueryManager* queries, std::ve
         }
     }
     if (pendingName)
-        pushOperand(std::make_unique<VariableExpr>(pendingName->text));
+        pushOperand(
+            std::make_unique<VariableExpr>(pendingName->text, pendingName->line, pendingName->column));
     while (stack.size() > stackBase)
         popOperator();
 

@@ -37,9 +37,20 @@ public:
     const char* getCode() const;
     const Function& getFunction() const { return function_; }
 
+    // The argument that names an entity which must exist, and how to tell; -1 when none does.
+    void setEntityArgument(int index, std::function<bool(uint32_t)> exists)
+    {
+        entityArgument_ = index;
+        entityExists_ = std::move(exists);
+    }
+    int getEntityArgument() const { return entityArgument_; }
+    bool entityExists(uint32_t entity) const { return !entityExists_ || entityExists_(entity); }
+
 private:
     std::string name_;
     Function function_;
+    int entityArgument_ = -1;
+    std::function<bool(uint32_t)> entityExists_;
 };
 
 // The std::function a callable is stored as: its own parameter list, texts by const reference.

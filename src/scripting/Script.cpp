@@ -58,6 +58,9 @@ Script::Script(const std::string& path, const std::string& globalPath, CommandMa
     }
     parser.finish();
     parseError_ = parser.getError();
+    nameProblems_ = parser.getNameProblems();
+    for (const ScriptProblem& problem : nameProblems_)
+        logger_log(3, "Script: %s", problem.describe().c_str());
     triggers_ = parser.takeTriggers();
     for (const auto& trigger : triggers_)
         for (EventId event : trigger->getEvents())

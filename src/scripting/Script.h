@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scripting/EventData.h"
+#include "scripting/ScriptFileParser.h"
 #include "scripting/Trigger.h"
 
 #include <array>
@@ -53,6 +54,9 @@ public:
     // The reason the script could not be read, or null when both files parsed.
     const std::string* getParseError() const { return parseError_ ? &*parseError_ : nullptr; }
     const std::string& getName() const { return name_; }
+    // Names the script reads that nothing gives a value (logged as warnings when it is read); empty
+    // when the script did not parse.
+    const std::vector<ScriptProblem>& getNameProblems() const { return nameProblems_; }
 
     // Every trigger read, scenario file first; those read before a parse error stay.
     const std::vector<std::unique_ptr<Trigger>>& getTriggers() const { return triggers_; }
@@ -75,6 +79,7 @@ public:
 private:
     std::string name_;
     std::optional<std::string> parseError_;
+    std::vector<ScriptProblem> nameProblems_;
     std::vector<std::unique_ptr<Trigger>> triggers_;
     std::array<std::vector<Trigger*>, kEventTypeCount> eventTriggers_;
     replay::GameLogWriter* gameLog_ = nullptr;

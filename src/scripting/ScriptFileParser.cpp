@@ -1,6 +1,8 @@
 #include "scripting/ScriptFileParser.h"
 
+#include "scripting/EventManager.h"
 #include "scripting/ExpressionParser.h"
+#include "scripting/Query.h"
 #include "scripting/ScriptNumbers.h"
 #include "t2d/utils/TextUtils.h"
 
@@ -8,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace scripting
 {
@@ -42,6 +45,17 @@ bool findEvent(const std::string& name, EventId& id)
         }
     }
     return false;
+}
+
+// The text a trigger or variable name argument stands for: a literal, or a bare name, which reads as
+// its own text when no variable holds it. Null for anything computed.
+const std::string* literalName(const Expr* argument)
+{
+    if (const auto* text = dynamic_cast<const StringExpr*>(argument))
+        return &text->getValue();
+    if (const auto* name = dynamic_cast<const VariableExpr*>(argument))
+        return &name->getName();
+    return nullptr;
 }
 
 bool isIdentifier(const Token& token, const char* text)
@@ -88,6 +102,106 @@ void ScriptFileParser::finish()
 {
     if (!error_ && state_ != State::TopLevel)
         error_ = "Error: Premature end of file.";
+    if (!error_)
+        checkNames();
+}
+
+void ScriptFileParser::noteNames(const Expr* expression)
+{
+    if (!expression)
+        return;
+    if (const auto* variable = dynamic_cast<const VariableExpr*>(expression)) {
+        nameUses_.push_back(
+            { file_, variable->getLine(), variable->getColumn(), name_, variable->getName(), false });
+        return;
+    }
+    if (const auto* call = dynamic_cast<const FunctionExpr*>(expression)) {
+        const std::string* trigger = literalName(call->getChild(0));
+        const std::string* variable = literalName(call->getChild(1));
+        if (call->getQuery().getName() == "triggerVar" && trigger && variable) {
+            nameUses_.push_back({ file_, call->getLine(), call->getColumn(), *trigger, *variable, true });
+            return;
+        }
+    }
+    for (size_t k = 0; k < expression->getChildCount(); ++k)
+        noteNames(expression->getChild(k));
+}
+
+void ScriptFileParser::noteCommandNames(const ScriptMethod& method)
+{
+    size_t first = 0;
+    if (method.getName() == "setTriggerVar") {
+        const std::string* trigger = literalName(method.getArgument(0));
+        const std::string* variable = literalName(method.getArgument(1));
+        if (trigger && variable) {
+            setVariables_[*trigger].insert(*variable);
+            first = 2;
+        }
+    }
+    for (size_t k = first; k < method.getArgumentCount(); ++k)
+        noteNames(method.getArgument(k));
+}
+
+void ScriptFileParser::checkNames()
+{
+    // Each missing name once, at its first use, with the count of the uses after it.
+    struct Fault {
+        size_t first;
+        size_t repeats = 0;
+    };
+    std::map<std::tuple<bool, std::string, std::string>, Fault> faults;
+    std::vector<std::tuple<bool, std::string, std::string>> order;
+    for (size_t k = 0; k < nameUses_.size(); ++k) {
+        const NameUse& use = nameUses_[k];
+        auto set = setVariables_.find(use.scope);
+        if (set != setVariables_.end() && set->second.contains(use.name))
+            continue;
+        if (!use.triggerVar) {
+            auto parameters = eventParameters_.find(use.scope);
+            if (parameters != eventParameters_.end() && parameters->second.contains(use.name))
+                continue;
+        }
+        auto key = std::make_tuple(use.triggerVar, use.scope, use.name);
+        auto [fault, added] = faults.try_emplace(key, Fault { k });
+        if (added)
+            order.push_back(key);
+        else
+            ++fault->second.repeats;
+    }
+    for (const auto& key : order) {
+        const Fault& fault = faults.at(key);
+        const NameUse& use = nameUses_[fault.first];
+        std::string message;
+        auto set = setVariables_.find(use.scope);
+        if (use.triggerVar) {
+            std::string setNames;
+            if (set != setVariables_.end())
+                for (const std::string& name : set->second)
+                    setNames += (setNames.empty() ? "\"" : ", \"") + name + "\"";
+            message = "triggerVar reads \"" + use.name + "\" of trigger \"" + use.scope
+                + "\", a variable no script sets";
+            message
+                += setNames.empty() ? " (that trigger sets none)" : " (that trigger sets " + setNames + ")";
+        } else {
+            std::set<std::string> known;
+            if (set != setVariables_.end())
+                known = set->second;
+            if (auto parameters = eventParameters_.find(use.scope); parameters != eventParameters_.end())
+                known.insert(parameters->second.begin(), parameters->second.end());
+            message = "unknown name '" + use.name + "': not a variable trigger \"" + use.scope
+                + "\" sets nor a parameter of its events";
+            if (!known.empty()) {
+                std::string names;
+                for (const std::string& name : known)
+                    names += (names.empty() ? "'" : ", '") + name + "'";
+                message += " (it knows " + names + ")";
+            }
+        }
+        if (fault.repeats > 0)
+            message += ", and " + std::to_string(fault.repeats) + " more use" + (fault.repeats > 1 ? "s" : "")
+                + " of it";
+        nameProblems_.push_back({ use.file, use.line, use.column, std::move(message) });
+    }
 }
 
 std::string ScriptFileParser::invalidTokenMessage() const
@@ -132,6 +246,7 @@ void ScriptFileParser::resetTrigger()
     steps_.clear();
     collected_.clear();
     parenDepth_ = 0;
+    commandClosed_ = false;
     blockDepth_ = 0;
     pendingCondition_.reset();
     pendingElse_ = false;
@@ -190,6 +305,7 @@ void ScriptFileParser::handle(TokenType type)
                 fail(conditionError);
                 return;
             }
+            noteNames(condition.get());
             conditions_.push_back(std::move(condition));
             collected_.clear();
             if (type == TokenType::Semicolon)
@@ -216,12 +332,28 @@ void ScriptFileParser::handle(TokenType type)
 
 void ScriptFileParser::handleAction(TokenType type)
 {
+    // A command is complete at its closing parenthesis: anything but ";" after it means the ";" was
+    // left out, and the place to mend is the end of that command, not the end of the one after it.
+    const bool closed = commandClosed_;
+    commandClosed_ = false;
+    // A "{" makes it a block's header instead ("iff (a) {"), which the block's own checks name.
+    if (closed && type != TokenType::Semicolon && type != TokenType::LCParen) {
+        error_ = "Line " + std::to_string(closedLine_) + ", col " + std::to_string(closedColumn_)
+            + ": expected ';' at the end of the command " + collected_.front().text + "(...)";
+        return;
+    }
     switch (type) {
     case TokenType::LParen:
         ++parenDepth_;
         break;
     case TokenType::RParen:
         --parenDepth_;
+        if (parenDepth_ == 0 && !collected_.empty() && collected_.front().type == TokenType::Identifier
+            && !isIdentifier(collected_.front(), "if") && !isIdentifier(collected_.front(), "else")) {
+            commandClosed_ = true;
+            closedLine_ = scanner_.getLine();
+            closedColumn_ = scanner_.getColumn() + 1;
+        }
         break;
     case TokenType::LCParen:
         if (parenDepth_ == 0) {
@@ -301,6 +433,7 @@ void ScriptFileParser::beginBlock()
             return;
         }
     }
+    noteNames(condition.get());
     collected_.clear();
     parenDepth_ = 0;
     ++blockDepth_;
@@ -332,6 +465,7 @@ void ScriptFileParser::addCommand()
         fail(commandError);
         return;
     }
+    noteCommandNames(*method);
     if (commands_.isPlayerOnly(method->getName()))
         warnings_.push_back("Line " + std::to_string(scanner_.getLine()) + ", col "
             + std::to_string(scanner_.getColumn()) + ": " + method->getName()
@@ -380,6 +514,10 @@ void ScriptFileParser::closeBlock()
 
 void ScriptFileParser::endTrigger()
 {
+    std::set<std::string>& parameters = eventParameters_[name_];
+    for (EventId event : events_)
+        for (std::string& parameter : getEventParameterNames(event))
+            parameters.insert(std::move(parameter));
     triggers_.push_back(std::make_unique<Trigger>(std::move(name_), std::move(events_),
         std::move(conditions_), std::move(steps_), commands_, entities_));
     resetTrigger();

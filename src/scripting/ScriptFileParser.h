@@ -8,8 +8,10 @@
 #include "scripting/ScriptScanner.h"
 #include "scripting/Trigger.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,19 @@ namespace scripting
 {
 
 class QueryManager;
+
+// A mistake found in a script that parsed: where it is and what it is.
+struct ScriptProblem {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string message;
+    // "FILE:LINE:COL: message".
+    std::string describe() const
+    {
+        return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    }
+};
 
 class ScriptFileParser
 {
@@ -37,6 +52,10 @@ public:
     // What was read but will be refused when it runs (calls of the player's own commands), each as
     // "Line N, col M: ..."; taken after each file so that the caller can name the file.
     std::vector<std::string> takeWarnings() { return std::move(warnings_); }
+    // The names read that nothing gives a value, found by finish once every file is read: a bare name
+    // that is neither a variable its trigger sets nor a parameter of its events, and a triggerVar of a
+    // variable that no trigger sets. Each name once, at its first use.
+    const std::vector<ScriptProblem>& getNameProblems() const { return nameProblems_; }
     // The triggers completed so far, in the order they were read.
     std::vector<std::unique_ptr<Trigger>> takeTriggers() { return std::move(triggers_); }
 
@@ -52,6 +71,11 @@ private:
     void endTrigger();
     void resetTrigger();
     void fail(const std::string& message);
+    // Notes the names an expression of the current trigger reads, and for setTriggerVar the variable
+    // it sets.
+    void noteNames(const Expr* expression);
+    void noteCommandNames(const ScriptMethod& method);
+    void checkNames();
     std::string invalidTokenMessage() const;
 
     const QueryManager* queries_;
@@ -63,6 +87,22 @@ private:
     std::optional<std::string> error_;
     std::vector<std::string> warnings_;
     std::vector<std::unique_ptr<Trigger>> triggers_;
+
+    // A name an expression reads: bare (scope is the trigger it is read in) or through triggerVar (scope
+    // is the trigger named).
+    struct NameUse {
+        std::string file;
+        int line = 0;
+        int column = 0;
+        std::string scope;
+        std::string name;
+        bool triggerVar = false;
+    };
+    std::vector<NameUse> nameUses_;
+    // Trigger name -> the variables set for it, and the parameters of the events it waits for.
+    std::map<std::string, std::set<std::string>> setVariables_;
+    std::map<std::string, std::set<std::string>> eventParameters_;
+    std::vector<ScriptProblem> nameProblems_;
 
     State state_ = State::TopLevel;
     // The trigger being built.
@@ -79,6 +119,10 @@ private:
     ExpressionScratch scratch_;
     // Within the actions.
     int parenDepth_ = 0;
+    // The command's closing parenthesis has just been read, ending where ";" must follow.
+    bool commandClosed_ = false;
+    int closedLine_ = 0;
+    int closedColumn_ = 0;
     int blockDepth_ = 0;
     ExprPtr pendingCondition_;
     bool pendingElse_ = false;

@@ -305,7 +305,8 @@ bool ScriptScanner::scanCode(Source& s, TokenType& token, bool& produced)
         }
         if (end < t.size() && isLetter(t[end])) {
             // "1.5e3", "2x": one bad number rather than a number and a name, so the message can say
-            // what is wrong with it.
+            // what is wrong with it. A number followed by a name is never a valid expression or command,
+            // so reading them as two tokens would only fail later with "too many input values".
             while (end < t.size()
                 && (isLetter(t[end]) || isDigit(t[end]) || t[end] == '.'
                     || ((t[end] == '+' || t[end] == '-') && (t[end - 1] == 'e' || t[end - 1] == 'E'))))
@@ -417,6 +418,8 @@ Token ScriptScanner::makeToken(TokenType type) const
 {
     Token token;
     token.type = type;
+    token.line = getLine();
+    token.column = getColumn() - static_cast<int>(matched_.size()) + 1;
     switch (type) {
     case TokenType::Identifier:
     case TokenType::EventIdentifier:

@@ -54,6 +54,9 @@ struct Token {
     std::string text;
     // Number literals; 0 for every other type.
     double number = 0.0;
+    // Where the token begins in its file (line from 1, column from 1); 0 for tokens made in code.
+    int line = 0;
+    int column = 0;
 };
 
 // The names the expression parser prints ("+", "identifier", ...); a value outside the table gives

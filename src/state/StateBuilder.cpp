@@ -407,7 +407,9 @@ void StateBuilder::readScript(const std::string& value)
         with_.events.setScriptHandler(nullptr);
     script_ = std::move(script);
     if (const std::string* error = script_->getParseError()) {
-        logger_log(3, "Can't parse script:\n%s\n%s", path.c_str(), error->c_str());
+        // The file and the place of the fault on one line: the first line of the log names them.
+        logger_log(
+            3, "Can't parse script '%s': %s", t2d::utils::stripLibraryDirectory(path).c_str(), error->c_str());
         success_ = false;
     } else
         with_.events.setScriptHandler(script_.get());

@@ -201,9 +201,9 @@ void BehaviourTreeSystem::update(bool, float dt)
         const bool keeps
             = (status == NodeStatus::Running || status == NodeStatus::Succeeded) && entities_.exists(id);
         if (keeps && active.insert(id).second)
-            logger_log(2, "Entity %u became active", id);
+            logger_log(1, "Entity %u became active", id);
         else if (!keeps && active.erase(id)) {
-            logger_log(2, "Entity %u became inactive", id);
+            logger_log(1, "Entity %u became inactive", id);
             if (active.empty())
                 counter->completionCountdown = 1;
             continue;

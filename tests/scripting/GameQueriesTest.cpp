@@ -25,6 +25,7 @@
 #include "core/Config.h"
 #include "engine/Math.h"
 #include "scripting/EvaluationContext.h"
+#include "scripting/ScriptMethod.h"
 #include "staticmodel/Hex.h"
 #include "support/GeneratedWorlds.h"
 #include "support/LogCapture.h"
@@ -335,3 +336,37 @@ TEST(GameQueryRegistry, FortyTwoQueries)
 }
 
 } // namespace
+
+// A query about an entity the game does not have answers "none" or 0, which a script cannot tell from
+// an answer: each place in a script that asks says so once, naming the script, trigger and line.
+TEST_F(GameQueriesTest, AQueryAboutAMissingEntityIsToldOncePerPlace)
+{
+    load(false);
+    std::string error;
+    scripting::ExprPtr first = testsupport::parseText("control(99) == 0", &sample.graph.queryManager, error);
+    scripting::ExprPtr second = testsupport::parseText("hitPoints(98)", &sample.graph.queryManager, error);
+    scripting::ExprPtr asked = testsupport::parseText("entityExists(99)", &sample.graph.queryManager, error);
+    ASSERT_TRUE(first && second && asked) << error;
+    scripting::ScriptStep step;
+    step.file = "scenarios/s/main.script";
+    step.line = 12;
+    scripting::EvaluationContext context;
+    context.triggerName = "Victory";
+    context.step = &step;
+
+    testsupport::LogCapture log;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(first->evaluateNumber(context), 0);
+        EXPECT_EQ(second->evaluateNumber(context), 0);
+        EXPECT_EQ(asked->evaluateNumber(context), 0);
+    }
+    ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
+    EXPECT_TRUE(
+        log.contains("Script 'scenarios/s/main.script', trigger \"Victory\", line 12: control(99): there "
+                     "is no entity 99 (said once for this call)"));
+    EXPECT_TRUE(log.contains("hitPoints(98): there is no entity 98"));
+    // An entity that exists is asked about without a word.
+    testsupport::LogCapture quiet;
+    EXPECT_EQ(evaluate("control(20)"), 1);
+    EXPECT_TRUE(quiet.empty());
+}

@@ -105,7 +105,9 @@ void checkErrorTable(const std::function<Parsed(const std::string&)>& parse)
         // The command parser's messages.
         { head + "; } }", "Line 1, col 39: Command: zero tokens." },
         { head + "f(1; } }", "Line 1, col 42: Command: not enough closing parentheses." },
-        { head + "f(1) 2; } }", "Line 1, col 45: Command: had token INTNUMBER after the end." },
+        // A ";" left out is named at the end of the command that lacks it.
+        { head + "f(1) 2; } }", "Line 1, col 43: expected ';' at the end of the command f(...)" },
+        { head + "f(1)\n    g(2); } }", "Line 1, col 43: expected ';' at the end of the command f(...)" },
         { head + "f x; } }", "Line 1, col 42: Command: Expected ( after identifier" },
         { head + "\"s\"(); } }",
             "Line 1, col 44: Command: first token was QUOTEDSTRING, not an identifier." },
@@ -135,8 +137,10 @@ void checkErrorTable(const std::function<Parsed(const std::string&)>& parse)
             "Line 1, col 65: else without an if block before it" },
         { head + "if (a) { f(); } else { g(); } else { h(); } } }",
             "Line 1, col 74: else without an if block before it" },
-        { head + "if (a) { f() } } }", "Line 1, col 52: Expected ; before }" },
-        { head + "f() } }", "Line 1, col 45: Expected ; before }" },
+        { head + "if (a) { f() } } }", "Line 1, col 51: expected ';' at the end of the command f(...)" },
+        { head + "f() } }", "Line 1, col 42: expected ';' at the end of the command f(...)" },
+        // Left-over tokens that are no complete command before a "}".
+        { head + "f } }", "Line 1, col 43: Expected ; before }" },
         // A number the scanner can't read says so, rather than "too many input values".
         { head + "f(1.5e3); } }",
             "Line 1, col 45: Can't read the number '1.5e3': numbers are digits with at most one decimal "
@@ -339,4 +343,81 @@ TEST_F(ScriptFileParserTest, AnUnexpectedCharacterListsOnlyTheLatestTokens)
         ++rows;
     EXPECT_EQ(rows, ScriptFileParser::kShownRecentTokens / 2);
     EXPECT_LT(message.size(), 4096u);
+}
+
+// Every name an expression reads must be given a value by something: a variable its trigger sets, a
+// parameter of one of its events, or (through triggerVar) a variable some trigger sets. Anything else
+// reads as 0 forever, so it is named once, at its first use, with the count of the uses after it.
+TEST_F(ScriptFileParserTest, NamesNothingSetsAreNamedOnceAtTheirFirstUse)
+{
+    struct Case {
+        const char* why;
+        std::vector<std::pair<const char*, const char*>> files;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        { "a bare name nothing sets, in a condition, an if and a command argument",
+            { { "m.script",
+                "trigger(\"T\", StartTurn) {\n"
+                "    conditions = { return notSetAnywhere == 0; }\n"
+                "    actions = {\n"
+                "        if (notSetAnywhere > 1) { victory(notSetAnywhere); }\n"
+                "    }\n"
+                "}\n" } },
+            { "m.script:2:27: unknown name 'notSetAnywhere': not a variable trigger \"T\" sets nor a "
+              "parameter "
+              "of its events, and 2 more uses of it" } },
+        { "the trigger's own variable, an event parameter, and the other trigger's variable read by "
+          "triggerVar",
+            { { "m.script",
+                "trigger(\"A\", ControlPointCapture) {\n"
+                "    actions = {\n"
+                "        setVar(\"count\", count + 1);\n"
+                "        setTriggerVar(\"B\", \"seen\", capturedControlPoint);\n"
+                "    }\n"
+                "}\n"
+                "trigger(\"B\", StartTurn) {\n"
+                "    conditions = { return triggerVar(\"B\", \"seen\") == 0 && triggerVar(\"A\", \"count\") "
+                "> 1; }\n"
+                "    actions = { victory(0); }\n"
+                "}\n" } },
+            {} },
+        { "a misspelt variable read through triggerVar names what the trigger does set",
+            { { "m.script",
+                "trigger(\"Reinforcements\", StartTurn) {\n"
+                "    conditions = { return triggerVar(\"Reinforcements\", \"arived\") == 0; }\n"
+                "    actions = { setVar(\"arrived\", 1); }\n"
+                "}\n" } },
+            { "m.script:2:27: triggerVar reads \"arived\" of trigger \"Reinforcements\", a variable no "
+              "script sets "
+              "(that trigger sets \"arrived\")" } },
+        { "a parameter of an event the trigger does not wait for",
+            { { "m.script", "trigger(\"T\", StartTurn) {\n    actions = { victory(entityID); }\n}\n" } },
+            { "m.script:2:25: unknown name 'entityID': not a variable trigger \"T\" sets nor a parameter of "
+              "its "
+              "events" } },
+        { "a variable set in the second file is known to the first; each fault names its own file",
+            { { "m.script",
+                  "trigger(\"T\", StartTurn) {\n"
+                  "    conditions = { return triggerVar(\"G\", \"done\") == 0; }\n"
+                  "    actions = { victory(0); }\n"
+                  "}\n" },
+                { "global.script",
+                    "trigger(\"G\", EndTurn) {\n    actions = { setVar(\"done\", 1); log(missing); "
+                    "}\n}\n" } },
+            { "global.script:2:40: unknown name 'missing': not a variable trigger \"G\" sets nor a parameter "
+              "of "
+              "its events (it knows 'done')" } },
+    };
+    for (const Case& c : cases) {
+        ScriptFileParser parser(&queries, sample.commands, sample.entities);
+        for (const auto& [file, text] : c.files)
+            parser.read(text, file);
+        parser.finish();
+        ASSERT_FALSE(parser.getError()) << c.why << ": " << *parser.getError();
+        std::vector<std::string> problems;
+        for (const ScriptProblem& problem : parser.getNameProblems())
+            problems.push_back(problem.describe());
+        EXPECT_EQ(problems, c.problems) << c.why;
+    }
 }

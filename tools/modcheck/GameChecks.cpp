@@ -1,5 +1,7 @@
 #include "GameChecks.h"
 
+#include "LoadAudit.h"
+
 #include "ModFiles.h"
 #include "app/HeadlessSimulation.h"
 #include "components/ComponentType.h"
@@ -60,6 +62,8 @@ void checkScript(ModFiles& files, const std::string& file, app::SimulationObject
         reportParseError(files, file, *error);
         return;
     }
+    for (const scripting::ScriptProblem& problem : script.getNameProblems())
+        files.faultAt(file, problem.line, problem.column, problem.message);
     for (const auto& trigger : script.getTriggers())
         for (const scripting::ScriptStep& step : trigger->getSteps()) {
             if (!step.command)
@@ -77,19 +81,6 @@ void checkScript(ModFiles& files, const std::string& file, app::SimulationObject
                     fmt::format("{}: '{}' takes {} argument(s) ({}), not {}", where, name, needed,
                         scripting::signatureLetters(command->signature), step.command->getArgumentCount()));
         }
-}
-
-// The entities array holds id, object, id, object...: where each id's object lies.
-std::map<uint32_t, rapidjson::SizeType> entityPlaces(const rapidjson::Value& state)
-{
-    std::map<uint32_t, rapidjson::SizeType> places;
-    const rapidjson::Value* entities = ModFiles::member(state, "entities");
-    if (!entities || !entities->IsArray())
-        return places;
-    for (rapidjson::SizeType i = 0; i + 1 < entities->Size(); ++i)
-        if ((*entities)[i].IsUint() && (*entities)[i + 1].IsObject())
-            places.emplace((*entities)[i].GetUint(), i + 1);
-    return places;
 }
 
 // A member of a spawnable, or of the spawnable it is based on.
@@ -133,12 +124,6 @@ void checkSpawnables(ModFiles& files, const std::string& file, const rapidjson::
     }
 }
 
-int loggedWarnings()
-{
-    const t2d::utils::LogHistory* history = t2d::utils::getLogHistory();
-    return history ? history->getWarningCount() + history->getErrorCount() + history->getFatalCount() : 0;
-}
-
 } // namespace
 
 void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
@@ -176,24 +161,29 @@ void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game)
     for (const auto& [file, document] : files.documents()) {
         if (!file.ends_with("/state.json"))
             continue;
-        const int warningsBefore = loggedWarnings();
-        if (!game.loadFile(files.root() + file, file.substr(5), true)) {
-            files.fault(file, "", "the game does not load this scenario; see the messages above");
-            continue;
+        const std::string text = t2d::utils::readTextFile(files.root() + file);
+        // The game keeps the first of two entities given one id: the second is lost without a word.
+        for (const auto& [id, place] : loadaudit::locateState(text).duplicateIds)
+            files.faultAt(file, place.line, place.column, fmt::format("entity id {} is given twice", id));
+        std::vector<loadaudit::Finding> findings;
+        {
+            loadaudit::WarningRecorder recorder;
+            if (!game.loadFile(files.root() + file, file.substr(5), true)) {
+                files.fault(file, "", "the game does not load this scenario; see the messages above");
+                continue;
+            }
+            findings = loadaudit::auditLoadedState(text, recorder, game);
         }
-        const int warnings = loggedWarnings() - warningsBefore;
-        if (warnings > 0)
-            files.fault(file, "", fmt::format("loading it as the game does logged {} warning(s); see above", warnings));
-        app::SimulationObjects& graph = game.objects();
-        const std::map<uint32_t, rapidjson::SizeType> places = entityPlaces(document);
-        for (const logic::PlacementAudit::Finding& finding :
-            logic::PlacementAudit(graph.entityManager, graph.positionInfo, graph.combatInfo).find()) {
-            auto place = places.find(finding.entity);
-            files.fault(file, place == places.end() ? "entities" : fmt::format("entities[{}]", place->second),
-                finding.text);
+        for (const loadaudit::Finding& finding : findings) {
+            if (finding.warning && files.foldFollowOn(finding.text, finding.times))
+                continue;
+            if (finding.key.empty())
+                files.faultAt(file, finding.line, finding.column, finding.text);
+            else
+                files.fault(file, finding.key, finding.text);
         }
         if (const staticmodel::World* world = game.world())
-            checkSpawnables(files, file, document, *world, graph.entityManager);
+            checkSpawnables(files, file, document, *world, game.objects().entityManager);
         game.unload();
     }
 }

@@ -1,11 +1,11 @@
 #include "ModFiles.h"
 
 #include "t2d/utils/Files.h"
+#include "t2d/utils/JsonErrors.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <filesystem>
 #include <fmt/format.h>
-#include <rapidjson/error/en.h>
 
 namespace modcheck
 {
@@ -19,9 +19,9 @@ ModFiles::ModFiles(const std::string& root)
         rapidjson::Document document;
         document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
         if (document.HasParseError()) {
-            int line = 0, column = 0;
-            t2d::utils::getLineAndColumn(text.data(), text.size(), document.GetErrorOffset(), line, column);
-            faultAt(file, line, column, rapidjson::GetParseError_En(document.GetParseError()));
+            const t2d::utils::JsonErrorPlace error
+                = t2d::utils::describeJsonError(text, document.GetParseError(), document.GetErrorOffset());
+            faultAt(file, error.line, error.column, error.message);
             continue;
         }
         documents_[file].Swap(document);
@@ -58,6 +58,38 @@ void ModFiles::fault(const std::string& file, const std::string& key, const std:
 void ModFiles::faultAt(const std::string& file, int line, int column, const std::string& what)
 {
     faults_.push_back(fmt::format("{}:{}:{}: {}", file, line, column, what));
+}
+
+bool ModFiles::foldFollowOn(const std::string& message, size_t times)
+{
+    for (size_t k = 0; k < faults_.size(); ++k) {
+        const auto found = followOns_.find(k);
+        const std::string& fault = found == followOns_.end() ? faults_[k] : found->second.first;
+        const std::string file = fault.substr(0, fault.find(':'));
+        // "data/blueprints/truck.json" is named by its path or, as a blueprint, by 'truck'.
+        const std::string stem = std::filesystem::path(file).stem().string();
+        const std::string relative = file.starts_with("data/") ? file.substr(5) : file;
+        // A name the fault quotes ('rifel') that the message names as a file or in quotes.
+        bool quoted = false;
+        for (size_t open = fault.find('\''); open != std::string::npos && !quoted;) {
+            const size_t close = fault.find('\'', open + 1);
+            if (close == std::string::npos)
+                break;
+            const std::string name = fault.substr(open + 1, close - open - 1);
+            quoted = !name.empty()
+                && (message.find("/" + name + ".json") != std::string::npos
+                    || message.find("'" + name + "'") != std::string::npos);
+            open = fault.find('\'', close + 1);
+        }
+        if (!quoted && message.find(relative) == std::string::npos
+            && message.find("'" + stem + "'") == std::string::npos)
+            continue;
+        auto& [text, count] = followOns_.try_emplace(k, fault, 0).first->second;
+        count += times;
+        faults_[k] = fmt::format("{}, and {} warning(s) of the game's load that follow from it", text, count);
+        return true;
+    }
+    return false;
 }
 
 const rapidjson::Value* ModFiles::member(const rapidjson::Value& value, const char* key)

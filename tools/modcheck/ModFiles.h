@@ -34,6 +34,10 @@ public:
     // A fault at a known place (a script's line, say).
     void faultAt(const std::string& file, int line, int column, const std::string& what);
     const std::vector<std::string>& faults() const { return faults_; }
+    // A message that follows from a fault already named (a warning of the game's load about a file
+    // modcheck found broken, or about a blueprint such a file describes): counted into the first fault
+    // of that file rather than named again. False when no fault explains it.
+    bool foldFollowOn(const std::string& message, size_t times);
 
     // The member of an object, or null for a value that is no object or lacks it.
     static const rapidjson::Value* member(const rapidjson::Value& value, const char* key);
@@ -46,6 +50,8 @@ private:
     std::map<std::string, rapidjson::Document> documents_;
     std::map<std::string, std::unique_ptr<JsonLocations>> locations_;
     std::vector<std::string> faults_;
+    // For a fault at that index: its text before follow-ons were counted in, and their count.
+    std::map<size_t, std::pair<std::string, size_t>> followOns_;
 };
 
 } // namespace modcheck

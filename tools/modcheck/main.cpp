@@ -13,6 +13,7 @@
 #include "GameChecks.h"
 #include "ModFiles.h"
 #include "ModReferences.h"
+#include "TreeCheck.h"
 #include "WorldCheck.h"
 #include "app/HeadlessSimulation.h"
 #include "art/catalogue/ArtInfo.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv)
     modcheck::checkReferences(modFiles, specs);
     modcheck::checkWorlds(modFiles);
     modcheck::checkCatalogues(modFiles);
+    modcheck::checkBehaviourTrees(modFiles);
     {
         app::HeadlessSimulation game(root, art);
         if (game.isModLoaded()) {

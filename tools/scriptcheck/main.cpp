@@ -1,8 +1,10 @@
 // scriptcheck FILE...: parses each script file as the game does when a scenario loads (the file,
 // then the global script beside this executable, "data/scripts/global.script") and prints its
-// triggers with their events, conditions and compiled steps, or the parse error. For mod authors
-// and CI. Exit status 0 when every file parses, 1 when any does not, 2 for a usage error or a mod
-// that does not load.
+// triggers with their events, conditions and compiled steps, or the parse error. Before the listing
+// it names each name the script reads that nothing sets (a bare name that is no variable of its
+// trigger and no parameter of its events, a triggerVar no trigger sets), at its file, line and column.
+// For mod authors and CI. Exit status 0 when every file parses and reads only known names, 1 when
+// any does not, 2 for a usage error or a mod that does not load.
 #include "app/HeadlessSimulation.h"
 #include "scripting/EventData.h"
 #include "scripting/Expr.h"
@@ -132,7 +134,7 @@ void printTrigger(const scripting::Trigger& trigger)
 int main(int argc, char** argv)
 {
     logger_initConsoleLogger(stderr);
-    // Parse errors are printed below; warnings (a missing global script) go to the console.
+    // Parse errors and the script's warnings are printed below; other warnings go to the console.
     logger_setLevel(3);
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -156,14 +158,25 @@ int main(int argc, char** argv)
     }
     app::SimulationObjects& graph = objects.objects();
     int status = 0;
+    if (!t2d::utils::isRegularFile(scripting::Script::getGlobalScriptPath()))
+        std::fprintf(stderr, "scriptcheck: warning: no global script at %s\n",
+            scripting::Script::getGlobalScriptPath().c_str());
     for (const std::string& file : files) {
+        // The script's own warnings are printed below, each once; the log would repeat them.
+        logger_setLevel(4);
         scripting::Script script(
             file, graph.commandManager, graph.queryManager, graph.entityManager, file, graph.gameLog);
+        logger_setLevel(3);
         if (const std::string* error = script.getParseError()) {
             std::printf("%s: %s\n", file.c_str(), error->c_str());
             status = 1;
             continue;
         }
+        // Names nothing sets come first: each is a mistake the game would only log.
+        for (const scripting::ScriptProblem& problem : script.getNameProblems())
+            std::printf("%s\n", problem.describe().c_str());
+        if (!script.getNameProblems().empty())
+            status = 1;
         std::printf("%s: %zu triggers\n", file.c_str(), script.getTriggers().size());
         for (const auto& trigger : script.getTriggers())
             printTrigger(*trigger);

@@ -9,7 +9,10 @@
 // statecheck. --bin also saves the reloaded state as a ".bin" container at OUT.
 // Before loading a state's text it reports unknown top-level keys (warnings),
 // entity ids given twice and blueprints no folder holds (errors, exit status 1),
-// each with its line.
+// each with its line; after loading it, what modcheck reports of the load too
+// (LoadAudit.h: a warning the load logs, a unit off the map or of a side the
+// scenario lacks, an "aiSides" entry naming no side), as errors.
+#include "../modcheck/LoadAudit.h"
 #include "StateScan.h"
 #include "app/HeadlessSimulation.h"
 #include "state/EntityManager.h"
@@ -119,9 +122,29 @@ int main(int argc, char** argv)
     for (const std::string& error : findings.errors)
         std::fprintf(stderr, "statecheck: error: %s\n", error.c_str());
     // A saved game's text names its scenario, which then gives the folder of its world.
-    if (!objects.loadFile(absolute, savedGame ? std::string() : relative, !savedGame)) {
-        std::fprintf(stderr, "statecheck: %s does not load\n", statePath.c_str());
-        return 1;
+    std::vector<loadaudit::Finding> audit;
+    {
+        // The load's own warnings are reported below as findings, each once and placed where the text
+        // allows, so the mistake comes first rather than after what follows from it.
+        loadaudit::WarningRecorder recorder;
+        const unsigned level = logger_getLevel();
+        logger_setLevel(4);
+        const bool loaded = objects.loadFile(absolute, savedGame ? std::string() : relative, !savedGame);
+        logger_setLevel(level);
+        if (!loaded) {
+            for (const loadaudit::WarningRecorder::Warning& warning : recorder.warnings())
+                std::fprintf(stderr, "statecheck: error: %s\n", warning.text.c_str());
+            std::fprintf(stderr, "statecheck: %s does not load\n", statePath.c_str());
+            return 1;
+        }
+        audit = loadaudit::auditLoadedState(text, recorder, objects);
+    }
+    // What the game's load warns about, or places where the game drops it, would play another game
+    // than the file describes.
+    for (const loadaudit::Finding& finding : audit) {
+        const std::string message = fmt::format("{}: line {}: {}", relative, finding.line, finding.text);
+        std::fprintf(stderr, "statecheck: error: %s\n", message.c_str());
+        findings.errors.push_back(message);
     }
     const uint64_t loadedHash = objects.stateHash();
     fmt::print("load   {}: {} entities, hash {:016x}\n", relative, objects.entities().size(), loadedHash);

@@ -1,4 +1,6 @@
 #include "t2d/utils/Files.h"
+
+#include "t2d/utils/JsonErrors.h"
 #include "t2d/utils/WholeFile.h"
 
 #include "t2d/utils/TextUtils.h"
@@ -612,13 +614,11 @@ bool parseJsonFile(rapidjson::Document& doc, const std::string& path, const std:
     std::string text = readTextFile(path);
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
-        // An error at the very end (an unclosed object) names the last line,
-        // not line 1.
-        int line, column;
-        getLineAndColumn(text.data(), text.size(), doc.GetErrorOffset(), line, column);
-        logger_log(3, "%s: Error parsing '%s': %d '%s'   line %d col %d", owner.c_str(),
-            stripExecutableDirectory(path).c_str(), static_cast<int>(doc.GetParseError()),
-            rapidjson::GetParseError_En(doc.GetParseError()), line, column);
+        // An error at the very end (an unclosed object) names the last line, not line 1; a trailing
+        // or missing comma names the comma's place, not the next value's.
+        const JsonErrorPlace error = describeJsonError(text, doc.GetParseError(), doc.GetErrorOffset());
+        logger_log(3, "%s: Error parsing '%s' at line %d, col %d: %s", owner.c_str(),
+            stripExecutableDirectory(path).c_str(), error.line, error.column, error.message.c_str());
         return false;
     }
     return true;

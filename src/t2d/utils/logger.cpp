@@ -1,4 +1,5 @@
 #include "t2d/utils/logger.h"
+#include "t2d/utils/LoggerObserver.h"
 
 #include "t2d/utils/LogHistory.h"
 
@@ -45,6 +46,8 @@ struct LoggerState {
     std::mutex mutex;
     std::atomic<unsigned> outputs { 0 };
     std::atomic<unsigned> minimumLevel { 2 };
+    std::atomic<LoggerObserver> observer { nullptr };
+    std::atomic<void*> observerUser { nullptr };
     FILE* console = nullptr;
     FILE* file = nullptr;
     char fileName[FILE_NAME_SIZE] = {};
@@ -276,6 +279,14 @@ void logger_closeFileLogger()
     s.reopenFailed = false;
 }
 
+void logger_setObserver(LoggerObserver observer, void* user)
+{
+    LoggerState& s = state();
+    s.observer = nullptr;
+    s.observerUser = user;
+    s.observer = observer;
+}
+
 void logger_setLevel(unsigned level)
 {
     state().minimumLevel = level;
@@ -296,7 +307,8 @@ void logger_log(unsigned level, const char* format, ...)
     LoggerState& s = state();
     assert(s.outputs != 0 && "logger is not initialized");
     unsigned minimumLevel = s.minimumLevel;
-    if (level < minimumLevel)
+    const LoggerObserver observer = s.observer.load();
+    if (level < minimumLevel && !observer)
         return;
 
     timeval now;
@@ -314,6 +326,10 @@ void logger_log(unsigned level, const char* format, ...)
     va_start(args, format);
     const std::string message = formatMessage(format, args);
     va_end(args);
+    if (observer)
+        observer(level, message.c_str(), s.observerUser.load());
+    if (level < minimumLevel)
+        return;
 
     std::lock_guard<std::mutex> lock(s.mutex);
     if ((s.outputs & CONSOLE_OUTPUT) && s.console) {

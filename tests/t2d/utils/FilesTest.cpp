@@ -303,17 +303,23 @@ TEST(Files, ParseJsonFileReportsWhereTheErrorIs)
         const char* message;
     };
     std::string missing = testsupport::fixturePath("no-such-file.json").string();
-    for (const Case& c : { Case { testsupport::fixturePath("json-syntax-error-line-4.json").string(),
-                               "Missing a comma or '}' after an object member.'   line 4 col 1" },
+    for (const Case& c : { // The comma is missing at the end of line 3, where the value before it ends.
+             Case { testsupport::fixturePath("json-syntax-error-line-4.json").string(),
+                 "at line 3, col 9: a ',' or '}' was expected after this value" },
              // An error at the very end names the last line.
-             Case { testsupport::fixturePath("json-unclosed-object.json").string(), "line 2 col 9" },
-             Case { missing, ": 1 'The document is empty.'   line 1 col 1" } }) {
+             Case { testsupport::fixturePath("json-unclosed-object.json").string(), "at line 2, col 9: " },
+             // A trailing comma is named where it stands, not at the "]" on the next line.
+             Case { testsupport::fixturePath("json-trailing-comma.json").string(),
+                 "at line 2, col 21: a trailing comma: a value was expected after this ','" },
+             Case { missing, "at line 1, col 1: The document is empty." } }) {
         testsupport::LogCapture log;
         rapidjson::Document doc;
         EXPECT_FALSE(parseJsonFile(doc, c.path, "Owner"));
         ASSERT_FALSE(log.empty());
         std::string line = log.lines().back();
-        EXPECT_NE(line.find("warning: Owner: Error parsing '" + c.path + "': "), std::string::npos) << line;
+        // No error number between the name and the place: the text says it all.
+        EXPECT_NE(line.find("warning: Owner: Error parsing '" + c.path + "' at line "), std::string::npos)
+            << line;
         EXPECT_NE(line.find(c.message), std::string::npos) << line;
     }
 

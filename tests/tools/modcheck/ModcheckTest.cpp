@@ -333,12 +333,10 @@ TEST(Modcheck, FindsTheMistakesOfANewScenario)
                  { { side + "state.json", 13, 13,
                      "entities[11]: rifle-squad 22 of side 7 belongs to side 7, which the scenario does not have" } } },
              Case { "misspelt-weapon", false,
+                 // The game drops each of the rifle squads of every scenario: what its load logs about
+                 // them follows from the one mistake and is counted into it, not named again.
                  { { "data/blueprints/rifle-squad.json", 4, 27,
-                       "components.RangedWeapon.w: no ranged weapon 'rilfe' in data/weapons/" },
-                     // The game drops each of its eleven rifle squads.
-                     { "data/scenarios/crossroads/state.json", 1, 1,
-                         "loading it as the game does logged 21 warning(s); see above" } },
-                 false },
+                     "components.RangedWeapon.w: no ranged weapon 'rilfe' in data/weapons/, and " } } },
              Case { "bad-terrain-codes", true,
                  { { terrain, 9, 26, "map.hexes[3].t: hex at column 3, row 0: 't' 9 is no hex terrain" },
                      { terrain, 10, 22,

@@ -61,7 +61,7 @@ TEST(Scriptcheck, EveryFixtureAsTheGameReadsIt)
     // What each fixture gives when read as a scenario's script with the game's global script after it.
     const std::map<std::string, std::pair<int, std::string>> expected {
         { "if-else-chain.script",
-            { 0,
+            { 1,
                 "trigger \"Chain\" on StartTurn\n"
                 "  step condition target command\n"
                 "     0 a              2 x()\n"
@@ -71,8 +71,9 @@ TEST(Scriptcheck, EveryFixtureAsTheGameReadsIt)
                 "     4                6 (exit)\n"
                 "     5                  w()\n"
                 "     6                  v()\n" } },
+        // x is read but never set: named first, and the status says so.
         { "hold-the-bridge.script",
-            { 0,
+            { 1,
                 "trigger \"Hold the bridge\" on StartTurn, ControlPointCapture\n"
                 "  condition (gameTurn() >= 3)\n"
                 "  condition (control(5) == 1)\n"
@@ -122,8 +123,19 @@ TEST(Scriptcheck, PrintsConditionsAndStepsAndRefusesBadUse)
         "}\n");
     std::string output;
     const std::string file = (folder.path() / "a.script").string();
-    EXPECT_EQ(runScriptcheck("'" + file + "'", output), 0) << output;
-    EXPECT_EQ(output.substr(0, output.find("trigger \"Autosave")),
+    // x, y and a are read but nothing sets them: named first, each at its place; n is set by setVar.
+    EXPECT_EQ(runScriptcheck("'" + file + "'", output), 1) << output;
+    EXPECT_EQ(output.find(file
+                  + ":2:25: unknown name 'x': not a variable trigger \"Spawn \"B\"\" sets nor a "
+                    "parameter of its events (it knows 'n')\n"),
+        0u)
+        << output;
+    EXPECT_NE(output.find(file + ":2:53: unknown name 'y'"), std::string::npos) << output;
+    EXPECT_NE(output.find(file + ":3:19: unknown name 'a'"), std::string::npos) << output;
+    EXPECT_EQ(output.find("unknown name 'n'"), std::string::npos) << output;
+    const size_t listing = output.find(file + ": 3 triggers");
+    ASSERT_NE(listing, std::string::npos) << output;
+    EXPECT_EQ(output.substr(listing, output.find("trigger \"Autosave") - listing),
         file
             + ": 3 triggers\n"
               "trigger \"Spawn \\\"B\\\"\" on StartTurn, EndTurn\n"
