@@ -68,13 +68,16 @@ public:
     // Updates left for the entity; 0 when it is not marked.
     int32_t getCountdown(uint32_t entity) const;
 
-    // The marks and the facings formations turn to, as one line of words and decimal
-    // numbers; empty when there are none. A saved game carries it, so that the game
-    // resumed from it goes on aligning exactly the formations the game never saved did.
+    // The facings formations turn to, as one line of words and decimal numbers; empty
+    // when there are none. A saved game carries it, so that the game resumed from it
+    // goes on turning exactly the formations the game never saved did. The marks are
+    // not written: how many updates one has left counts the frames a device idled
+    // since the move, which two devices at one state do not share.
     std::string writeState() const;
-    // Replaces the marks and the facings (marking nothing else, as a scenario's
-    // start does) with what the text holds; empty text: none. False, leaving
-    // none, for a text this version did not write.
+    // Replaces the facings with what the text holds (empty text: none) and marks every
+    // formation afresh, as a scenario's start does: a formation that stands in place
+    // is aligned to where it already is. The marks of an older text are read and
+    // dropped. False, leaving no facings, for a text this version cannot read.
     bool readState(const std::string& text);
 
 private:
@@ -87,6 +90,8 @@ private:
     };
     static constexpr size_t kNoHost = static_cast<size_t>(-1);
 
+    // Every formation's parent, as a move marks it.
+    void markAll();
     void align(uint32_t parent, float dt);
     void placeRigidly(uint32_t parent, const components::ChildLinksComponent& links);
     void pathTargets(uint32_t parent, const components::ChildLinksComponent& links, bool air);

@@ -356,18 +356,23 @@ TEST(EntityLinkSystem, AFormationFallingInGoesOnAsBeforeFromItsWrittenState)
 {
     TurningAboutLinkState straight;
     const std::string text = straight.bench.links.writeState();
-    EXPECT_NE(text.find("marks 1 10 29 turns 1 10 "), std::string::npos) << text;
+    // The turn's target, not the marks: how long a mark has left is no part of the game.
+    EXPECT_EQ(text.rfind("marks 0 turns 1 10 ", 0), 0u) << text;
+    EXPECT_EQ(straight.bench.links.getCountdown(kParent), 29);
     straight.bench.step(10);
 
     TurningAboutLinkState resumed;
-    // A load marks every unit anew and forgets the turn; the written state puts both back.
+    // A load forgets the marks and the turn; reading the state puts the turn back and
+    // marks every formation afresh, and nothing that is no formation.
     resumed.bench.links.unloaded();
     resumed.bench.links.entityMoved(kParent + 7);
     ASSERT_TRUE(resumed.bench.links.readState(text));
     EXPECT_EQ(resumed.bench.links.writeState(), text);
+    EXPECT_EQ(resumed.bench.links.getCountdown(kParent), systems::EntityLinkSystem::kMarkLength);
     EXPECT_EQ(resumed.bench.links.getCountdown(kParent + 7), 0);
     resumed.bench.step(10);
     EXPECT_EQ(resumed.figures(), straight.figures());
+    straight.bench.step(30);
 
     // Without the turn's target the figures walk elsewhere: the state is what decides.
     TurningAboutLinkState forgotten;
@@ -375,8 +380,8 @@ TEST(EntityLinkSystem, AFormationFallingInGoesOnAsBeforeFromItsWrittenState)
     forgotten.bench.step(10);
     EXPECT_NE(forgotten.figures(), straight.figures());
 
-    // The marks run out; the turn's target stays until the unit is aligned again.
-    straight.bench.step(30);
+    // The marks have run out; the turn's target stays until the unit is aligned again.
+    EXPECT_EQ(straight.bench.links.getCountdown(kParent), 0);
     EXPECT_EQ(straight.bench.links.writeState().rfind("marks 0 turns 1 10 ", 0), 0u)
         << straight.bench.links.writeState();
     LinkBench idle;
