@@ -140,9 +140,12 @@ int32_t EntityLinkSystem::getCountdown(uint32_t entity) const
 
 std::string EntityLinkSystem::writeState() const
 {
-    if (formationTargets_.empty())
+    if (countdowns_.empty() && formationTargets_.empty())
         return {};
-    std::string text = "marks 0 turns " + std::to_string(formationTargets_.size());
+    std::string text = "marks " + std::to_string(countdowns_.size());
+    for (const auto& [entity, countdown] : countdowns_)
+        text += " " + std::to_string(entity) + " " + std::to_string(countdown);
+    text += " turns " + std::to_string(formationTargets_.size());
     for (const auto& [entity, target] : formationTargets_)
         text += " " + std::to_string(entity) + " " + std::to_string(std::bit_cast<uint32_t>(target[0])) + " "
             + std::to_string(std::bit_cast<uint32_t>(target[1]));
@@ -195,10 +198,10 @@ bool EntityLinkSystem::readState(const std::string& text)
 {
     countdowns_.clear();
     formationTargets_.clear();
-    markAll();
     if (text.empty())
         return true;
     LinkStateWords words(text);
+    std::map<uint32_t, int32_t> countdowns;
     std::map<uint32_t, std::array<float, 2>> targets;
     size_t count = 0;
     bool ok = words.word("marks") && words.number(count) && count <= text.size();
@@ -206,6 +209,7 @@ bool EntityLinkSystem::readState(const std::string& text)
         uint32_t entity = 0;
         int32_t countdown = 0;
         ok = words.number(entity) && words.number(countdown) && countdown > 0 && countdown <= kMarkLength;
+        countdowns[entity] = countdown;
     }
     ok = ok && words.word("turns") && words.number(count) && count <= text.size();
     for (size_t i = 0; ok && i < count; ++i) {
@@ -216,18 +220,12 @@ bool EntityLinkSystem::readState(const std::string& text)
         targets[entity] = { std::bit_cast<float>(x), std::bit_cast<float>(y) };
     }
     if (!ok || !words.atEnd()) {
-        logger_log(3, "EntityLinkSystem: the saved formation state does not read; formations turn no further");
+        logger_log(3, "EntityLinkSystem: the saved formation state does not read; formations stand as saved");
         return false;
     }
+    countdowns_ = std::move(countdowns);
     formationTargets_ = std::move(targets);
     return true;
-}
-
-void EntityLinkSystem::markAll()
-{
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::ChildLinks))
-        if (!hasParent(entities_, id))
-            entityMoved(id);
 }
 
 void EntityLinkSystem::entitiesCleared()
@@ -243,7 +241,9 @@ void EntityLinkSystem::entityRemoved(uint32_t id)
 void EntityLinkSystem::scenarioLoaded(const staticmodel::World& world)
 {
     heights_ = &world.getHeightHelper();
-    markAll();
+    for (const auto& [id, component] : entities_.getComponents(ComponentType::ChildLinks))
+        if (!hasParent(entities_, id))
+            entityMoved(id);
 }
 
 void EntityLinkSystem::unloaded()
@@ -262,9 +262,16 @@ float EntityLinkSystem::groundHeight(float x, float y) const
 
 void EntityLinkSystem::update(bool, float dt)
 {
-    if (entities_.getComponents(ComponentType::TurnCounter).empty())
+    const auto& counters = entities_.getComponents(ComponentType::TurnCounter);
+    if (counters.empty())
         return;
-    for (auto it = countdowns_.begin(); it != countdowns_.end();) {
+    // The marks run down only while an action is under way (or its end is still to be
+    // told): between actions the game idles for as long as a player thinks, which differs
+    // from device to device and run to run, and the marks written with a game at rest must
+    // not carry it. The formations marked go on falling in meanwhile.
+    const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
+    const bool idle = counter.activeEntities.empty() && counter.completionCountdown == 0;
+    for (auto it = countdowns_.begin(); it != countdowns_.end() && !idle;) {
         if (it->second <= 1) {
             it = countdowns_.erase(it);
         } else {

@@ -3,7 +3,8 @@
 // a carried unit) is placed at its spot for the unit's position and facing,
 // walks there at a bounded pace, turns, and is hidden or shown. Runs right
 // after the move system, whose formation-turn queue it reads and empties, and
-// only for units marked in the last 32 updates.
+// only for units marked in the last 32 updates under an action (between actions
+// the marks hold).
 #pragma once
 
 #include "systems/System.h"
@@ -47,7 +48,7 @@ class MoveSystem;
 class EntityLinkSystem : public System
 {
 public:
-    // A mark lasts this many updates, the one that counts it down first included.
+    // A mark lasts this many updates under an action, the one that counts it down first included.
     static constexpr int32_t kMarkLength = 32;
 
     EntityLinkSystem(state::EntityManager& entities, const staticmodel::Mod& mod, MoveSystem& moves,
@@ -68,16 +69,13 @@ public:
     // Updates left for the entity; 0 when it is not marked.
     int32_t getCountdown(uint32_t entity) const;
 
-    // The facings formations turn to, as one line of words and decimal numbers; empty
-    // when there are none. A saved game carries it, so that the game resumed from it
-    // goes on turning exactly the formations the game never saved did. The marks are
-    // not written: how many updates one has left counts the frames a device idled
-    // since the move, which two devices at one state do not share.
+    // The marks and the facings formations turn to, as one line of words and decimal
+    // numbers; empty when there are none. A saved game carries it, so that the game
+    // resumed from it goes on aligning exactly the formations the game never saved did.
     std::string writeState() const;
-    // Replaces the facings with what the text holds (empty text: none) and marks every
-    // formation afresh, as a scenario's start does: a formation that stands in place
-    // is aligned to where it already is. The marks of an older text are read and
-    // dropped. False, leaving no facings, for a text this version cannot read.
+    // Replaces the marks and the facings (marking nothing else, as a scenario's
+    // start does) with what the text holds; empty text: none. False, leaving
+    // none, for a text this version did not write.
     bool readState(const std::string& text);
 
 private:
@@ -90,8 +88,6 @@ private:
     };
     static constexpr size_t kNoHost = static_cast<size_t>(-1);
 
-    // Every formation's parent, as a move marks it.
-    void markAll();
     void align(uint32_t parent, float dt);
     void placeRigidly(uint32_t parent, const components::ChildLinksComponent& links);
     void pathTargets(uint32_t parent, const components::ChildLinksComponent& links, bool air);

@@ -42,8 +42,10 @@ public:
     LinkBench()
     {
         unit(kCounterEntityLinkSystem);
-        add<components::TurnCounterComponent>(kCounterEntityLinkSystem);
+        // Under an action, whose updates run the marks down.
+        add<components::TurnCounterComponent>(kCounterEntityLinkSystem).activeEntities.insert(kParent);
     }
+    components::TurnCounterComponent& counter() { return *entities.get<components::TurnCounterComponent>(kCounterEntityLinkSystem); }
 
     // A unit at the hex facing +y with a walking pace of speed, a figure per
     // position of the layout (ids kParent + 1 ...) standing where given.
@@ -356,23 +358,18 @@ TEST(EntityLinkSystem, AFormationFallingInGoesOnAsBeforeFromItsWrittenState)
 {
     TurningAboutLinkState straight;
     const std::string text = straight.bench.links.writeState();
-    // The turn's target, not the marks: how long a mark has left is no part of the game.
-    EXPECT_EQ(text.rfind("marks 0 turns 1 10 ", 0), 0u) << text;
-    EXPECT_EQ(straight.bench.links.getCountdown(kParent), 29);
+    EXPECT_NE(text.find("marks 1 10 29 turns 1 10 "), std::string::npos) << text;
     straight.bench.step(10);
 
     TurningAboutLinkState resumed;
-    // A load forgets the marks and the turn; reading the state puts the turn back and
-    // marks every formation afresh, and nothing that is no formation.
+    // A load marks every unit anew and forgets the turn; the written state puts both back.
     resumed.bench.links.unloaded();
     resumed.bench.links.entityMoved(kParent + 7);
     ASSERT_TRUE(resumed.bench.links.readState(text));
     EXPECT_EQ(resumed.bench.links.writeState(), text);
-    EXPECT_EQ(resumed.bench.links.getCountdown(kParent), systems::EntityLinkSystem::kMarkLength);
     EXPECT_EQ(resumed.bench.links.getCountdown(kParent + 7), 0);
     resumed.bench.step(10);
     EXPECT_EQ(resumed.figures(), straight.figures());
-    straight.bench.step(30);
 
     // Without the turn's target the figures walk elsewhere: the state is what decides.
     TurningAboutLinkState forgotten;
@@ -380,12 +377,32 @@ TEST(EntityLinkSystem, AFormationFallingInGoesOnAsBeforeFromItsWrittenState)
     forgotten.bench.step(10);
     EXPECT_NE(forgotten.figures(), straight.figures());
 
-    // The marks have run out; the turn's target stays until the unit is aligned again.
-    EXPECT_EQ(straight.bench.links.getCountdown(kParent), 0);
+    // The marks run out; the turn's target stays until the unit is aligned again.
+    straight.bench.step(30);
     EXPECT_EQ(straight.bench.links.writeState().rfind("marks 0 turns 1 10 ", 0), 0u)
         << straight.bench.links.writeState();
     LinkBench idle;
     EXPECT_EQ(idle.links.writeState(), "") << "nothing to write";
+}
+
+// Between actions the game idles as long as the player thinks: the marks hold, so what is
+// written at rest is the same however long it idled.
+TEST(EntityLinkSystem, MarksHoldBetweenActionsWhileFormationsFallIn)
+{
+    TurningAboutLinkState quick;
+    TurningAboutLinkState slow;
+    for (TurningAboutLinkState* game : { &quick, &slow }) {
+        game->bench.counter().activeEntities.clear();
+        game->bench.counter().completionCountdown = 0;
+    }
+    quick.bench.step(2);
+    slow.bench.step(40);
+    EXPECT_EQ(quick.bench.links.getCountdown(kParent), 29);
+    EXPECT_EQ(quick.bench.links.writeState(), slow.bench.links.writeState());
+    // The end of an action still to be told counts as the action.
+    slow.bench.counter().completionCountdown = 1;
+    slow.bench.step(1);
+    EXPECT_EQ(slow.bench.links.getCountdown(kParent), 28);
 }
 
 TEST(EntityLinkSystem, ALinkStateItDidNotWriteLeavesNoMarks)
