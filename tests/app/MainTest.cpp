@@ -275,12 +275,14 @@ TEST(Main, AGameStoppedBeforeItsEndLeavesAGameLogThatReadsAsJson)
         const std::string text = testsupport::readFile(logs[0]);
         rapidjson::Document records;
         records.Parse(text.c_str());
-        ASSERT_FALSE(records.HasParseError()) << stop << ": " << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+        ASSERT_FALSE(records.HasParseError())
+            << stop << ": " << text.substr(text.size() > 300 ? text.size() - 300 : 0);
         ASSERT_TRUE(records.IsArray()) << stop;
         bool loaded = false;
         for (const rapidjson::Value& record : records.GetArray())
             loaded = loaded
-                || (record.HasMember("eventType") && std::string(record["eventType"].GetString()) == "ScenarioLoaded");
+                || (record.HasMember("eventType")
+                    && std::string(record["eventType"].GetString()) == "ScenarioLoaded");
         EXPECT_TRUE(loaded) << stop;
     }
 }

@@ -69,7 +69,8 @@ public:
         std::filesystem::copy(testsupport::sourceDir() / scenario.modRoot, folder_->path(),
             std::filesystem::copy_options::recursive);
         for (const char* linked : { "art", "fonts" })
-            std::filesystem::create_directory_symlink(testsupport::binaryDir() / linked, folder_->path() / linked);
+            std::filesystem::create_directory_symlink(
+                testsupport::binaryDir() / linked, folder_->path() / linked);
     }
     // With a closing slash; empty for the program's own folder.
     std::string root() const { return folder_ ? folder_->str() + "/" : std::string(); }
@@ -145,7 +146,8 @@ StraightGame playStraight(const char* folder, const std::string& modRoot, int se
     int failed = 0;
     std::vector<std::string>* lines = nullptr;
     testsupport::ExecutableGame run(
-        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) }, modRoot);
+        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) },
+        modRoot);
     EXPECT_TRUE(run.isStarted());
     if (!run.isStarted())
         return game;
@@ -310,8 +312,8 @@ TEST(ResumedGamesFull, EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
 {
     for (int seed = 1; seed <= 3; ++seed)
         for (int speed = 1; speed <= 2; ++speed)
-            EXPECT_GT(
-                checkResumes(kResumedScenarios[0], Sweep { seed, speed }, [](size_t, size_t) { return true; }),
+            EXPECT_GT(checkResumes(
+                          kResumedScenarios[0], Sweep { seed, speed }, [](size_t, size_t) { return true; }),
                 0);
 }
 
@@ -326,10 +328,25 @@ void checkEveryResume(const ResumedScenario& scenario)
                 0);
 }
 
-TEST(ResumedErasFull, Napoleonic) { checkEveryResume(kResumedScenarios[1]); }
-TEST(ResumedErasFull, Ancient) { checkEveryResume(kResumedScenarios[2]); }
-TEST(ResumedErasFull, Space) { checkEveryResume(kResumedScenarios[3]); }
-TEST(ResumedErasFull, Modern) { checkEveryResume(kResumedScenarios[4]); }
-TEST(ResumedErasFull, TransportAndAir) { checkEveryResume(kResumedScenarios[5]); }
+TEST(ResumedErasFull, Napoleonic)
+{
+    checkEveryResume(kResumedScenarios[1]);
+}
+TEST(ResumedErasFull, Ancient)
+{
+    checkEveryResume(kResumedScenarios[2]);
+}
+TEST(ResumedErasFull, Space)
+{
+    checkEveryResume(kResumedScenarios[3]);
+}
+TEST(ResumedErasFull, Modern)
+{
+    checkEveryResume(kResumedScenarios[4]);
+}
+TEST(ResumedErasFull, TransportAndAir)
+{
+    checkEveryResume(kResumedScenarios[5]);
+}
 
 } // namespace resumedgamestest

@@ -255,7 +255,8 @@ TEST(GameLog, ALogPastItsLimitSaysSoOnceAndStaysValidJson)
             f.rig.events.reset();
             f.rig.log.reset();
         }
-        const std::string text = finished ? testsupport::GameLogRig::gunzip(json) : testsupport::readFile(json);
+        const std::string text
+            = finished ? testsupport::GameLogRig::gunzip(json) : testsupport::readFile(json);
         // The last record that crossed the limit, the note and the exit: a few hundred bytes more.
         EXPECT_LT(text.size(), kLimit + 1024);
         const rapidjson::Document records = testsupport::parseJson(text);
