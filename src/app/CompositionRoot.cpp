@@ -458,7 +458,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             &sim.blueprintHelp, g.keyHandler.get(), g.keyDescriptions.get(), g.configurableKeys.get(),
             &startup.application.getBackend(), &sim.client, g.netSession.get(), g.passwordStore.get(),
             &sim.scriptMethodFactory, &sim.frameAnimations, &sim.playerList,
-            [&sim](const std::string& name) { return sim.session.save(name); }, &sim.combatInfo,
+            [&sim](const std::string& name, std::function<void(bool)> done) {
+                sim.session.saveAtRest(name, std::move(done));
+            },
+            &sim.combatInfo,
             &sim.entityInfo, &sim.armySpecList, &sim.playerContent });
     g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
     g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,

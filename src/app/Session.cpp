@@ -2,6 +2,7 @@
 
 #include "app/SimulationObjects.h"
 #include "armies/ArmySession.h"
+#include "components/ComponentType.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
@@ -139,6 +140,8 @@ void Session::defer(std::function<void()> command)
 
 void Session::runDeferredCommands()
 {
+    // Before the commands, which may unload the game the saves were asked of.
+    takeWaitingSaves();
     // Commands queued while these run wait for the next frame.
     std::vector<std::function<void()>> commands;
     commands.swap(deferred_);
@@ -302,6 +305,8 @@ void Session::loadSavedGame(const std::string& fileName, Completion completion)
         refuse(completion);
         return;
     }
+    // A save asked of the running game would otherwise be taken of the game loaded over it.
+    dropWaitingSaves();
     if (running) {
         logger_log(2, "Game already loaded. Will unload only the state before loading saved game.");
         keptState_ = sim_.stateWriter.writeText(scenarioPath_, worldFile_, scriptFile_);
@@ -570,6 +575,59 @@ bool Session::save(const std::string& fileName)
     return true;
 }
 
+bool Session::isAtRest() const
+{
+    const components::TurnCounterComponent* counter = turnCounter();
+    if (!counter || !isGameLoaded() || loadMode_ != LoadMode::None)
+        return false;
+    return counter->activeEntities.empty() && counter->entitiesToDeactivate.empty()
+        && counter->completionCountdown == 0 && counter->actionTime == 0.0f
+        && sim_.entityManager.getComponents(components::ComponentType::Projectile).empty()
+        && sim_.orderDispatcher.getPendingCount() == 0;
+}
+
+void Session::saveAtRest(const std::string& fileName, SaveDone done)
+{
+    for (auto waiting = waitingSaves_.begin(); waiting != waitingSaves_.end(); ++waiting)
+        if (waiting->fileName == fileName) {
+            SaveDone replaced = std::move(waiting->done);
+            waitingSaves_.erase(waiting);
+            if (replaced)
+                replaced(false);
+            break;
+        }
+    if (!isGameLoaded() || isAtRest()) {
+        const bool written = save(fileName);
+        if (done)
+            done(written);
+        return;
+    }
+    logger_log(2, "Save: '%s' waits for the action under way to end", fileName.c_str());
+    waitingSaves_.push_back({ fileName, std::move(done) });
+}
+
+void Session::takeWaitingSaves()
+{
+    if (waitingSaves_.empty() || (isGameLoaded() && !isAtRest()))
+        return;
+    std::vector<WaitingSave> saves;
+    saves.swap(waitingSaves_);
+    for (WaitingSave& waiting : saves) {
+        const bool written = save(waiting.fileName);
+        if (waiting.done)
+            waiting.done(written);
+    }
+}
+
+void Session::dropWaitingSaves()
+{
+    std::vector<WaitingSave> saves;
+    saves.swap(waitingSaves_);
+    for (WaitingSave& waiting : saves)
+        if (waiting.done)
+            waiting.done(false);
+}
+
 void Session::autosave()
 {
     net::Client& client = sim_.client;
@@ -616,7 +674,16 @@ void Session::autosave()
     if (!network
         || (sim_.playerManager.getLocalPlayerId() == counter->phasingSide && !over
             && client.currentChallengeHasState())) {
-        if (!save(network ? outgoing : core::getAutosaveFileName()))
+        if (!network) {
+            // Asked for inside the step that completed an action: the rest of that step and
+            // the computer's next decision are still to come, so it is written after the frame.
+            saveAtRest(core::getAutosaveFileName(), [this](bool written) {
+                // A game that ended meanwhile has no autosave to keep.
+                const components::TurnCounterComponent* now = turnCounter();
+                if (!written && now && now->stage != components::TurnCounterStage::Over)
+                    logger_log(3, "Autosave: the game was not saved");
+            });
+        } else if (!save(outgoing))
             logger_log(3, "Autosave: the game was not saved");
     } else {
         if (!challenge) {
@@ -751,6 +818,7 @@ void Session::restartGame()
 
 void Session::unload()
 {
+    dropWaitingSaves();
     if (!isGameLoaded())
         return;
     turnSent_ = false;

@@ -118,8 +118,21 @@ public:
     void loadGameLater(const std::string& name);
 
     // Writes the running game to the saved-games folder (packed for a network game);
-    // false when nothing was written.
+    // false when nothing was written. Only a game at rest resumes as it would have
+    // gone on: callers that may run while an action is under way use saveAtRest.
     bool save(const std::string& fileName);
+    // Called once with whether the save asked for was written.
+    using SaveDone = std::function<void(bool written)>;
+    // Saves now when the game is at rest, else at the end of the first frame at which it
+    // is (done is then called from there). A save asked for again under the same name
+    // while it waits replaces the waiting one, which hears false. Waiting saves are
+    // dropped, each hearing false, when the game is unloaded or another is loaded.
+    void saveAtRest(const std::string& fileName, SaveDone done);
+    bool hasWaitingSave() const { return !waitingSaves_.empty(); }
+    // Nothing is under way that a saved game does not hold: no action (nor its end, which
+    // the players have yet to hear, nor an order waiting for the camera), no projectile
+    // in flight.
+    bool isAtRest() const;
     // How many saves (autosaves included) failed during the run: a run without a window exits
     // with a failure when any did.
     int getFailedSaveCount() const { return failedSaves_; }
@@ -184,6 +197,8 @@ private:
     void stateOnlyLoaded();
     void finishLoad(bool success);
     void defer(std::function<void()> command);
+    void takeWaitingSaves();
+    void dropWaitingSaves();
     void takeScript(std::unique_ptr<scripting::Script> script);
     void dropScript();
     void showWindow(const std::string& name);
@@ -215,6 +230,11 @@ private:
     // The running state's text during a state-only load.
     std::string keptState_;
     std::vector<std::function<void()>> deferred_;
+    struct WaitingSave {
+        std::string fileName;
+        SaveDone done;
+    };
+    std::vector<WaitingSave> waitingSaves_;
     // Seen by the callbacks handed out (load screen, turn upload), which may come after the session is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -92,7 +92,19 @@ GameLog::GameLog(const Collaborators& collaborators)
 
 GameLog::~GameLog()
 {
+    if (output_ && !finished_)
+        endArray();
     closeOutput();
+}
+
+void GameLog::endArray()
+{
+    output_->stream.setDropping(false);
+    // Records are written whole between frames; a writer left inside one cannot be closed.
+    if (output_->writer.depth() == 1)
+        output_->writer.EndArray();
+    else
+        logger_log(3, "GameLog: %s is left inside a record", fileName_.c_str());
 }
 
 std::string GameLog::makeFileName(const std::string& directory, std::chrono::system_clock::time_point start)
@@ -167,6 +179,20 @@ bool GameLog::beginRecord(const char* type, const char* key)
     if (!output_)
         return false;
     auto& w = output_->writer;
+    // Past its limit the log says so once; the records after it are written to nowhere, so
+    // that the file stays valid JSON and every writer carries on as before.
+    if (!full_ && output_->stream.written() >= maxFileBytes_ && w.depth() == 1) {
+        full_ = true;
+        logger_log(3, "GameLog: %s has reached %zu bytes; it keeps no more records", fileName_.c_str(),
+            maxFileBytes_);
+        w.StartObject();
+        w.Key("eventType");
+        w.String("GameLogFull");
+        w.Key("dateTime");
+        w.String(gameLogDateTime().c_str());
+        w.EndObject();
+        output_->stream.setDropping(true);
+    }
     w.StartObject();
     w.Key(key);
     w.String(type);
@@ -288,9 +314,10 @@ bool GameLog::finish()
     finished_ = true;
     if (!output_ || uploadState_ != UploadState::Idle)
         return uploadState_ != UploadState::Uploading;
+    output_->stream.setDropping(false);
     beginRecord("EngineExit");
     endRecord();
-    output_->writer.EndArray();
+    endArray();
     closeOutput();
 
     compressedFileName_

@@ -109,7 +109,8 @@ public:
 
     // Fixes the file name from the clock; opens nothing.
     explicit GameLog(const Collaborators& collaborators);
-    // A log not finished is flushed and closed as it is, without its closing bracket.
+    // A log not finished (a run stopped by a signal or a frame limit) is closed as valid
+    // JSON, with its array ended, and left as it is, not packed.
     ~GameLog();
     GameLog(const GameLog&) = delete;
     GameLog& operator=(const GameLog&) = delete;
@@ -250,12 +251,21 @@ public:
     // the records away, so a game that goes on for ever would grow without end: past
     // twice this many the older ones are dropped, the newest this many always stay.
     static constexpr size_t kKeptRecords = 1024;
+    // The file never grows much past this (the README says so): a game that goes on for
+    // ever writes a "GameLogFull" record there, then only the record of its exit.
+    static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
+    // Test hook: another limit for the file.
+    void setMaxFileBytes(size_t bytes) { maxFileBytes_ = bytes; }
+    // The log reached its limit and writes no more records.
+    bool isFull() const { return full_; }
 
 private:
     struct Output;
 
     bool openFile();
     void closeOutput();
+    // Ends the log's array and lets the last records through again.
+    void endArray();
     // "eventType" (or the key given) and "dateTime"; false without a writer.
     bool beginRecord(const char* type, const char* key = "eventType");
     void endRecord();
@@ -333,6 +343,8 @@ private:
     std::vector<TurnSent> turnsSent_;
     std::vector<Entry> entries_;
     bool finished_ = false;
+    size_t maxFileBytes_ = kMaxFileBytes;
+    bool full_ = false;
     std::vector<RandomValuesRecord> randomValues_;
     bool overwatch_ = false;
     bool remoteOrReplay_ = false;

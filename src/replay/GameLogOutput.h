@@ -13,6 +13,42 @@
 namespace replay
 {
 
+// The file's stream, counting what it is given and dropping it while told to: a log
+// past its size keeps its records whole in the writer but none reaches the file.
+class GameLogStream
+{
+public:
+    using Ch = char;
+    GameLogStream(FILE* file, char* buffer, size_t size)
+        : file_(file, buffer, size)
+    {
+    }
+    void Put(char c)
+    {
+        if (dropping_)
+            return;
+        ++written_;
+        file_.Put(c);
+    }
+    void Flush() { file_.Flush(); }
+    size_t written() const { return written_; }
+    void setDropping(bool dropping) { dropping_ = dropping; }
+    bool isDropping() const { return dropping_; }
+
+private:
+    rapidjson::FileWriteStream file_;
+    size_t written_ = 0;
+    bool dropping_ = false;
+};
+
+// Tells how deep the writer is: 1 between two records of the log's array.
+class GameLogJsonWriter : public rapidjson::PrettyWriter<GameLogStream>
+{
+public:
+    using rapidjson::PrettyWriter<GameLogStream>::PrettyWriter;
+    size_t depth() const { return level_stack_.GetSize() / sizeof(Level); }
+};
+
 struct GameLog::Output {
     explicit Output(FILE* opened)
         : file(opened)
@@ -27,8 +63,8 @@ struct GameLog::Output {
 
     FILE* file;
     std::vector<char> buffer = std::vector<char>(kBufferBytes);
-    rapidjson::FileWriteStream stream;
-    rapidjson::PrettyWriter<rapidjson::FileWriteStream> writer;
+    GameLogStream stream;
+    GameLogJsonWriter writer;
 };
 
 } // namespace replay

@@ -262,9 +262,16 @@ float EntityLinkSystem::groundHeight(float x, float y) const
 
 void EntityLinkSystem::update(bool, float dt)
 {
-    if (entities_.getComponents(ComponentType::TurnCounter).empty())
+    const auto& counters = entities_.getComponents(ComponentType::TurnCounter);
+    if (counters.empty())
         return;
-    for (auto it = countdowns_.begin(); it != countdowns_.end();) {
+    // The marks run down only while an action is under way (or its end is still to be
+    // told): between actions the game idles for as long as a player thinks, which differs
+    // from device to device and run to run, and the marks written with a game at rest must
+    // not carry it. The formations marked go on falling in meanwhile.
+    const auto& counter = static_cast<const components::TurnCounterComponent&>(*counters.begin()->second);
+    const bool idle = counter.activeEntities.empty() && counter.completionCountdown == 0;
+    for (auto it = countdowns_.begin(); it != countdowns_.end() && !idle;) {
         if (it->second <= 1) {
             it = countdowns_.erase(it);
         } else {

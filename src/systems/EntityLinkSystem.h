@@ -3,7 +3,8 @@
 // a carried unit) is placed at its spot for the unit's position and facing,
 // walks there at a bounded pace, turns, and is hidden or shown. Runs right
 // after the move system, whose formation-turn queue it reads and empties, and
-// only for units marked in the last 32 updates.
+// only for units marked in the last 32 updates under an action (between actions
+// the marks hold).
 #pragma once
 
 #include "systems/System.h"
@@ -47,7 +48,7 @@ class MoveSystem;
 class EntityLinkSystem : public System
 {
 public:
-    // A mark lasts this many updates, the one that counts it down first included.
+    // A mark lasts this many updates under an action, the one that counts it down first included.
     static constexpr int32_t kMarkLength = 32;
 
     EntityLinkSystem(state::EntityManager& entities, const staticmodel::Mod& mod, MoveSystem& moves,

@@ -29,21 +29,42 @@ SaveGameController::SaveGameController(engine::ui::Widget* root, scripting::Comm
 
 void SaveGameController::saveGameLocal(unsigned slot)
 {
-    const std::string name = SaveSlotPanel::fileName(slot);
-    if (!saveGame_(name)) {
-        // Closing the windows now would look like a save, and the game would be lost.
-        logger_log(3, "Save: '%s' was not written", name.c_str());
-        windows_.showWindow("message");
-        if (auto* message = windows_.getWindowController<MessageController>("message"))
-            message->setTitle(t2d::utils::translate("The game could not be saved."));
+    if (waiting_)
         return;
-    }
-    // Kept apart: closing the window ends this controller's part.
-    const Tell tell = tell_;
-    windows_.closeWindow("save-game");
-    windows_.closeWindow(mod_.getMainMenuWindow());
-    if (tell)
-        tell(t2d::utils::translate("Game saved."));
+    const std::string name = SaveSlotPanel::fileName(slot);
+    waiting_ = true;
+    const std::shared_ptr<bool> open = alive_;
+    const std::weak_ptr<bool> alive = alive_;
+    saveGame_(name, [this, alive, name](bool written) {
+        // A window closed meanwhile hears nothing; the session logs what it wrote.
+        if (alive.expired() || !*alive.lock())
+            return;
+        waiting_ = false;
+        if (windows_.getWindowController<MessageController>("message"))
+            windows_.closeWindow("message");
+        if (!written) {
+            // Closing the windows now would look like a save, and the game would be lost.
+            logger_log(3, "Save: '%s' was not written", name.c_str());
+            showMessage(t2d::utils::translate("The game could not be saved."));
+            return;
+        }
+        // Kept apart: closing the window ends this controller's part.
+        const Tell tell = tell_;
+        windows_.closeWindow("save-game");
+        windows_.closeWindow(mod_.getMainMenuWindow());
+        if (tell)
+            tell(t2d::utils::translate("Game saved."));
+    });
+    // Answered at once, the save may have closed this window already.
+    if (*open && waiting_)
+        showMessage(t2d::utils::translate("The game will be saved once the action under way has ended."));
+}
+
+void SaveGameController::showMessage(const std::string& text)
+{
+    windows_.showWindow("message");
+    if (auto* message = windows_.getWindowController<MessageController>("message"))
+        message->setTitle(text);
 }
 
 } // namespace wincontrollers

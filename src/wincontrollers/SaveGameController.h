@@ -1,6 +1,8 @@
 // The "save-game" window: the four local saved-game slots with the summary of the game
 // each holds; a slot's button ("saveGameLocal(n)") writes the running game there and
-// returns to the map. A save that wrote nothing says so and leaves the window open. The
+// returns to the map. A save asked for while an action is under way is written once the
+// game comes to rest: a message says it waits. A save that wrote nothing says so and
+// leaves the window open. The
 // cloud controls are hidden and "saveGameCloud" does nothing. Made by the window
 // controller factory.
 #pragma once
@@ -34,8 +36,9 @@ namespace wincontrollers
 class SaveGameController : public WindowController
 {
 public:
-    // The session's save under a file name of the saved-games folder: false when nothing was written.
-    using SaveGame = std::function<bool(const std::string&)>;
+    // The session's save under a file name of the saved-games folder, taken once the game is
+    // at rest: it calls back with false when nothing was written, at once or later.
+    using SaveGame = std::function<void(const std::string&, std::function<void(bool written)>)>;
     // A short message over the map; none: the player is not told.
     using Tell = std::function<void(const std::string&)>;
 
@@ -46,22 +49,30 @@ public:
         const staticmodel::Mod& mod, Tell tell = {});
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }
-    void onClose() override { }
+    void onClose() override { *alive_ = false; }
+    ~SaveGameController() override { *alive_ = false; }
 
     // Writes the running game into slot n, replacing what it held, closes this window and
     // the main menu and says so over the map. When nothing was written the player is told
     // and the window stays.
     void saveGameLocal(unsigned slot);
+    // A save asked for waits for the game to come to rest.
+    bool isSaveWaiting() const { return waiting_; }
 
     const std::vector<std::unique_ptr<SaveSlotPanel>>& getPanels() const { return panels_; }
 
 private:
+    void showMessage(const std::string& text);
+
     engine::RefPtr<engine::ui::Widget> root_;
     menuui::WindowManager& windows_;
     SaveGame saveGame_;
     const staticmodel::Mod& mod_;
     Tell tell_;
     std::vector<std::unique_ptr<SaveSlotPanel>> panels_;
+    bool waiting_ = false;
+    // Seen by a save's call back, which may come after the window closed.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace wincontrollers

@@ -237,9 +237,9 @@ public:
         // The players' display names; without them (or the log-in collaborators above) the
         // multiplayer window is standard.
         net::PlayerList* players = nullptr;
-        // The save window's save through the session (false: nothing was written); the load
+        // The save window's save through the session, once at rest (false: nothing was written); the load
         // window loads with loadSavedGame above. Without them those windows are standard.
-        std::function<bool(const std::string&)> saveGame = {};
+        std::function<void(const std::string&, std::function<void(bool)>)> saveGame = {};
         // The unit window's rule queries; without them that window is standard.
         const logic::CombatInfo* combatInfo = nullptr;
         const logic::EntityInfo* entityInfo = nullptr;

@@ -8,10 +8,14 @@
 #include "app/SessionTestSupport.h"
 #include "core/SettingsKeys.h"
 #include "scripting/EventManager.h"
+#include "replay/GameLog.h"
 #include "support/ExecutableGame.h"
+#include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,6 +366,56 @@ TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
         EXPECT_EQ(runTessel(c.arguments, output), c.status) << c.arguments << "\n" << output;
         EXPECT_EQ(output.find("result:"), std::string::npos) << c.arguments << "\n" << output;
     }
+}
+
+// A game that never ends, the computer against itself for 10,000 side-turns at the fastest
+// speed: its game log stops at its limit, saying so, and reads as JSON once the run is
+// dropped (as a run stopped by a signal or a frame limit is). The limit is lowered, so
+// that it is reached within the run; the game's own is the README's.
+TEST(HeadlessGame, AnEndlessGameKeepsItsGameLogWithinItsLimit)
+{
+    constexpr int kSideTurns = 10000;
+    constexpr size_t kLimit = 256 * 1024;
+    static_assert(kLimit < replay::GameLog::kMaxFileBytes);
+    // The sample's data with the smallest scenario's script replaced by one that ends nothing.
+    testsupport::TempDir mod;
+    std::filesystem::copy(testsupport::sourceDir() / "data", mod.path() / "data",
+        std::filesystem::copy_options::recursive);
+    for (const char* linked : { "art", "fonts" })
+        std::filesystem::create_directory_symlink(testsupport::binaryDir() / linked, mod.path() / linked);
+    const std::string scenario = "scenarios-test/forces/day1";
+    std::filesystem::copy_file(testsupport::fixturePath("endless-game/main.script"),
+        mod.path() / "data" / scenario / "main.script", std::filesystem::copy_options::overwrite_existing);
+    testsupport::writeFile(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "tessel" / "config.json",
+        "{\"game-speed\": \"3\"}");
+    std::string file;
+    {
+        testsupport::ExecutableGame run(
+            { "--headless", "--startlocal", scenario, "--ai-sides", "0,1", "--seed", "3" }, mod.str() + "/");
+        ASSERT_TRUE(run.isStarted());
+        replay::GameLog& log = run.sim().gameLog;
+        ASSERT_TRUE(log.isWriting());
+        log.setMaxFileBytes(kLimit);
+        file = log.getFileName();
+        int sideTurns = 0;
+        const int listener = 0;
+        run.sim().eventManager.subscribe(scripting::EventId::StartTurn, &listener, [&] { ++sideTurns; });
+        while (sideTurns < kSideTurns && run.frame()) { }
+        run.sim().eventManager.unsubscribe(scripting::EventId::StartTurn, &listener);
+        EXPECT_EQ(sideTurns, kSideTurns);
+        EXPECT_TRUE(log.isFull());
+        EXPECT_FALSE(run.application().getDirector().isEnded());
+    }
+    const std::string text = testsupport::readFile(file);
+    EXPECT_LT(text.size(), kLimit + 4096);
+    rapidjson::Document records;
+    records.Parse(text.c_str());
+    ASSERT_FALSE(records.HasParseError()) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+    ASSERT_TRUE(records.IsArray());
+    ASSERT_FALSE(records.Empty());
+    const rapidjson::Value& last = records[records.Size() - 1];
+    ASSERT_TRUE(last.HasMember("eventType"));
+    EXPECT_EQ(std::string(last["eventType"].GetString()), "GameLogFull");
 }
 
 // --ai-sides may name only sides of the scenario; a headless run with a side that no

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -242,6 +245,45 @@ TEST(Main, AHeadlessRunEndsCleanlyOnSigtermAndSigint)
         EXPECT_EQ(testsupport::runCommand(script), 0) << signal;
         const std::string text = testsupport::readFile(log);
         EXPECT_NE(text.find(" info : Stopping: signal "), std::string::npos) << signal << "\n" << text;
+    }
+}
+
+// A game stopped before its end, by a signal or by a frame limit, runs no "exit": its
+// game log is left unpacked, and must still read as JSON, with the game's records in it.
+TEST(Main, AGameStoppedBeforeItsEndLeavesAGameLogThatReadsAsJson)
+{
+    for (const char* stop : { "TERM", "INT", "frames" }) {
+        testsupport::TempDir home;
+        const std::string log = (home.path() / "tessel" / "run.txt").string();
+        // Side 1 waits for orders no window gives: the game never ends by itself.
+        const std::string start = "XDG_DATA_HOME='" + home.str() + "' '"
+            + (testsupport::binaryDir() / "tessel").string()
+            + "' --headless --startlocal scenarios/crossroads --ai-sides 0 --log-file run.txt";
+        const std::string script = std::string(stop) == "frames"
+            ? start + " --frames 200 >/dev/null 2>&1; true"
+            : start + " >/dev/null 2>&1 & pid=$!; for i in $(seq 600); do grep -q 'Welcome to' '" + log
+                + "' 2>/dev/null && break; sleep 0.1; done; sleep 1; kill -" + stop
+                + " $pid; for i in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                  "kill -KILL $pid 2>/dev/null; wait $pid";
+        EXPECT_EQ(testsupport::runCommand(script), 0) << stop;
+        std::vector<fs::path> logs;
+        for (const fs::directory_entry& entry : fs::directory_iterator(home.path() / "tessel"))
+            if (entry.path().filename().string().rfind("gamelog-", 0) == 0)
+                logs.push_back(entry.path());
+        ASSERT_EQ(logs.size(), 1u) << stop;
+        EXPECT_EQ(logs[0].extension(), ".json") << stop;
+        const std::string text = testsupport::readFile(logs[0]);
+        rapidjson::Document records;
+        records.Parse(text.c_str());
+        ASSERT_FALSE(records.HasParseError())
+            << stop << ": " << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+        ASSERT_TRUE(records.IsArray()) << stop;
+        bool loaded = false;
+        for (const rapidjson::Value& record : records.GetArray())
+            loaded = loaded
+                || (record.HasMember("eventType")
+                    && std::string(record["eventType"].GetString()) == "ScenarioLoaded");
+        EXPECT_TRUE(loaded) << stop;
     }
 }
 

@@ -1,14 +1,19 @@
 // A saved game resumes the same game: the computer plays a scenario against itself as
-// `tessel --headless --startlocal` does, the game is saved after completed actions of
-// its first three turns that leave it at rest (the computer's turns are all there
-// is), and each save is loaded into a new object graph that shares nothing with the
-// first, with no seed given, and played to the end. Every turn line it prints after the save (state hash
-// and digest of the whole written state) and its result must be the uninterrupted
-// game's. The sample's crossroads and a scenario of each era test mod are played.
+// `tessel --headless --startlocal` does, and saves are asked for as a player asks for
+// them, between frames: at every frame of each turn change of its first three turns
+// (from the frame that prints the turn line until the game is at rest again), at the
+// frame each action starts and at the frame each action completes. The session takes
+// a save asked for while something is under way at the end of the first frame at rest;
+// the saves asked for during one such wait must be the same bytes. Each save is loaded
+// into a new object graph that shares nothing with the first, with no seed given, and
+// played to the end. Every turn line it prints after the save (state hash and digest of
+// the whole written state) and its result must be the uninterrupted game's. The
+// sample's crossroads and a scenario of each era test mod are played.
 // ResumedGames samples the games and the save points; ResumedGamesFull takes every
 // save of the sample's games, ResumedErasFull every fifth of each era's.
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
+#include "app/Session.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SavedGamePaths.h"
 #include "scripting/EventManager.h"
@@ -24,6 +29,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A named namespace: the folder's test files are compiled together in batches.
@@ -63,7 +69,8 @@ public:
         std::filesystem::copy(testsupport::sourceDir() / scenario.modRoot, folder_->path(),
             std::filesystem::copy_options::recursive);
         for (const char* linked : { "art", "fonts" })
-            std::filesystem::create_directory_symlink(testsupport::binaryDir() / linked, folder_->path() / linked);
+            std::filesystem::create_directory_symlink(
+                testsupport::binaryDir() / linked, folder_->path() / linked);
     }
     // With a closing slash; empty for the program's own folder.
     std::string root() const { return folder_ ? folder_->str() + "/" : std::string(); }
@@ -74,13 +81,19 @@ private:
 
 struct SavePoint {
     std::string file;
-    // Report lines printed before the save.
+    // Report lines printed before the save was written.
     size_t linesBefore = 0;
+    // The saves asked for during the wait that this one ended, itself included.
+    std::vector<std::string> sameWait;
+    // One of them was asked for during a turn change.
+    bool turnChange = false;
 };
 
 struct StraightGame {
     std::vector<std::string> lines;
     std::vector<SavePoint> saves;
+    // Saves asked for in the middle of something: a turn change or an action.
+    int askedUnderWay = 0;
     bool over = false;
 };
 
@@ -114,43 +127,78 @@ int32_t gameTurn(const app::SimulationObjects& sim)
     return counter ? counter->gameTurn : 0;
 }
 
-// No action under way: a completed action's step can already have started the next
-// one (an order given in the same step), and a saved game does not hold an action
-// under way, only what it has done so far.
-bool atRest(const app::SimulationObjects& sim)
+bool startsTurn(const std::string& line)
 {
-    const components::TurnCounterComponent* counter = app::GameSummary::turnCounter(sim.entityManager);
-    return counter && counter->activeEntities.empty();
+    return line.rfind("turn ", 0) == 0;
 }
 
-// The game as the program plays it, saved after every completed action of its first
-// turns that leaves the game at rest, when saving is asked for. A save is taken
-// between frames, where a player's is.
+// The game as the program plays it, saves asked for at the turn changes and actions of
+// its first turns when saving is asked for.
 StraightGame playStraight(const char* folder, const std::string& modRoot, int seed, int speed, bool saving)
 {
     writeGameSpeed(speed);
     StraightGame game;
+    // Saves written, by the frame and the report line they were written at; a save asked
+    // for at rest is written at once. Declared before the game: a save still waiting when
+    // it closes hears so.
+    int frame = 0;
+    int lastWrittenFrame = -1;
+    int failed = 0;
+    std::vector<std::string>* lines = nullptr;
     testsupport::ExecutableGame run(
-        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) }, modRoot);
+        { "--headless", "--startlocal", folder, "--ai-sides", "0,1", "--seed", std::to_string(seed) },
+        modRoot);
     EXPECT_TRUE(run.isStarted());
     if (!run.isStarted())
         return game;
     bool completed = false;
+    bool started = false;
     const int listener = 0;
-    run.sim().eventManager.subscribe(
-        scripting::EventId::ActionCompleted, &listener, [&] { completed = true; });
-    for (int frame = 0; frame < kMostFrames && run.frame(); ++frame) {
-        if (!saving || !completed || !run.sim().getWorld())
+    scripting::EventManager& events = run.sim().eventManager;
+    events.subscribe(scripting::EventId::ActionCompleted, &listener, [&] { completed = true; });
+    events.subscribe(scripting::EventId::ActionStarted, &listener, [&] { started = true; });
+    app::Session& session = run.sim().session;
+    lines = &run.reportLines;
+    size_t linesSeen = 0;
+    bool turnChanging = false;
+    const auto ask = [&](bool underWay, bool inTurnChange) {
+        const std::string file = fmt::format("resume-{}-{}.json", game.saves.size(), frame);
+        if (underWay)
+            ++game.askedUnderWay;
+        session.saveAtRest(
+            file, [&game, &frame, &lastWrittenFrame, &failed, &lines, file, inTurnChange](bool written) {
+                if (!written) {
+                    ++failed;
+                    return;
+                }
+                if (lastWrittenFrame != frame || game.saves.empty()
+                    || game.saves.back().linesBefore != lines->size()) {
+                    lastWrittenFrame = frame;
+                    game.saves.push_back({ file, lines->size(), {}, false });
+                }
+                game.saves.back().sameWait.push_back(file);
+                game.saves.back().turnChange = game.saves.back().turnChange || inTurnChange;
+            });
+    };
+    for (; frame < kMostFrames && run.frame(); ++frame) {
+        const bool completedNow = std::exchange(completed, false);
+        const bool startedNow = std::exchange(started, false);
+        const bool newTurn = run.reportLines.size() > linesSeen && startsTurn(run.reportLines.back());
+        linesSeen = run.reportLines.size();
+        if (!saving || !run.sim().getWorld() || gameTurn(run.sim()) > kLastSavedTurn)
             continue;
-        completed = false;
-        if (gameTurn(run.sim()) > kLastSavedTurn || !atRest(run.sim()))
-            continue;
-        SavePoint point { fmt::format("resume-{}.json", game.saves.size()), run.reportLines.size() };
-        EXPECT_TRUE(run.sim().session.save(point.file)) << point.file;
-        game.saves.push_back(point);
+        turnChanging = turnChanging || newTurn;
+        const bool atRest = session.isAtRest();
+        if (turnChanging || completedNow || startedNow)
+            ask(!atRest, turnChanging);
+        if (atRest)
+            turnChanging = false;
     }
-    if (run.isStarted())
-        run.sim().eventManager.unsubscribe(scripting::EventId::ActionCompleted, &listener);
+    events.unsubscribe(scripting::EventId::ActionCompleted, &listener);
+    events.unsubscribe(scripting::EventId::ActionStarted, &listener);
+    // Every save asked for was written: the game came to rest after each, before its end.
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(session.hasWaitingSave());
     game.lines = run.reportLines;
     game.over = run.application().getDirector().isEnded();
     return game;
@@ -201,15 +249,27 @@ template <typename Filter> int checkResumes(const ResumedScenario& scenario, con
     const StraightGame straight = playStraight(scenario.folder, mod.root(), sweep.seed, sweep.speed, true);
     EXPECT_TRUE(straight.over) << joined(straight.lines);
     EXPECT_FALSE(straight.saves.empty());
+    EXPECT_GT(straight.askedUnderWay, 0);
     // Saving changes nothing in the game that is saved.
     const StraightGame unsaved = playStraight(scenario.folder, mod.root(), sweep.seed, sweep.speed, false);
     EXPECT_EQ(joined(unsaved.lines), joined(straight.lines));
     const std::vector<std::string> expectedAll = withoutSummary(straight.lines);
     int compared = 0;
+    // The first save asked for during a turn change is always resumed: the saves the game
+    // froze after once.
+    size_t firstTurnChange = straight.saves.size();
+    for (size_t i = 0; i < straight.saves.size() && firstTurnChange == straight.saves.size(); ++i)
+        if (straight.saves[i].turnChange)
+            firstTurnChange = i;
+    EXPECT_LT(firstTurnChange, straight.saves.size()) << "no save asked for at a turn change";
     for (size_t i = 0; i < straight.saves.size(); ++i) {
-        if (!take(i, straight.saves.size()))
+        if (!take(i, straight.saves.size()) && i != firstTurnChange)
             continue;
         const SavePoint& point = straight.saves[i];
+        // Asked for at different frames of one wait, written at its end: one game.
+        const std::string first = testsupport::readFile(core::getSavedGamePath(point.file));
+        for (const std::string& other : point.sameWait)
+            EXPECT_EQ(testsupport::readFile(core::getSavedGamePath(other)), first) << other;
         const std::vector<std::string> expected(expectedAll.begin()
                 + static_cast<std::ptrdiff_t>(std::min(point.linesBefore, expectedAll.size())),
             expectedAll.end());
@@ -252,8 +312,8 @@ TEST(ResumedGamesFull, EverySaveOfTheFirstTurnsResumesAsTheGameNeverSaved)
 {
     for (int seed = 1; seed <= 3; ++seed)
         for (int speed = 1; speed <= 2; ++speed)
-            EXPECT_GT(
-                checkResumes(kResumedScenarios[0], Sweep { seed, speed }, [](size_t, size_t) { return true; }),
+            EXPECT_GT(checkResumes(
+                          kResumedScenarios[0], Sweep { seed, speed }, [](size_t, size_t) { return true; }),
                 0);
 }
 
@@ -268,10 +328,25 @@ void checkEveryResume(const ResumedScenario& scenario)
                 0);
 }
 
-TEST(ResumedErasFull, Napoleonic) { checkEveryResume(kResumedScenarios[1]); }
-TEST(ResumedErasFull, Ancient) { checkEveryResume(kResumedScenarios[2]); }
-TEST(ResumedErasFull, Space) { checkEveryResume(kResumedScenarios[3]); }
-TEST(ResumedErasFull, Modern) { checkEveryResume(kResumedScenarios[4]); }
-TEST(ResumedErasFull, TransportAndAir) { checkEveryResume(kResumedScenarios[5]); }
+TEST(ResumedErasFull, Napoleonic)
+{
+    checkEveryResume(kResumedScenarios[1]);
+}
+TEST(ResumedErasFull, Ancient)
+{
+    checkEveryResume(kResumedScenarios[2]);
+}
+TEST(ResumedErasFull, Space)
+{
+    checkEveryResume(kResumedScenarios[3]);
+}
+TEST(ResumedErasFull, Modern)
+{
+    checkEveryResume(kResumedScenarios[4]);
+}
+TEST(ResumedErasFull, TransportAndAir)
+{
+    checkEveryResume(kResumedScenarios[5]);
+}
 
 } // namespace resumedgamestest

@@ -340,6 +340,65 @@ TEST(Session, AFinishedLocalGameDeletesItsAutosaveAndSavesNothing)
     EXPECT_FALSE(fs::exists(savedGamePath("manual.json")));
 }
 
+// A save asked for while something is under way is taken at the end of the first frame
+// at which nothing is: an action (or the end of one the players have yet to hear of), an
+// order waiting for the camera, a projectile in flight. Asked for again under one name it
+// is taken once; a game unloaded first drops it, saying so.
+TEST(Session, ASaveAskedForWhileSomethingIsUnderWayWaitsForRest)
+{
+    SessionHarness h;
+    ASSERT_TRUE(h.start(kCrossroads));
+    ASSERT_TRUE(h.session.isAtRest());
+    components::TurnCounterComponent& counter = h.turnCounter();
+    struct Case {
+        const char* what;
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    const uint32_t unit = h.sim.entityManager.getComponents(components::ComponentType::HitPoints).begin()->first;
+    for (const Case& c : {
+             Case { "an action", [&] { counter.activeEntities.insert(unit); },
+                 [&] { counter.activeEntities.clear(); } },
+             Case { "the end of an action", [&] { counter.completionCountdown = 1; },
+                 [&] { counter.completionCountdown = 0; } },
+             Case { "an action's clock", [&] { counter.actionTime = 1.0f / 6.0f; },
+                 [&] { counter.actionTime = 0.0f; } },
+         }) {
+        SCOPED_TRACE(c.what);
+        fs::remove(savedGamePath("rest.json"));
+        c.begin();
+        EXPECT_FALSE(h.session.isAtRest());
+        std::vector<bool> answers;
+        h.session.saveAtRest("rest.json", [&answers](bool written) { answers.push_back(written); });
+        h.session.saveAtRest("rest.json", [&answers](bool written) { answers.push_back(written); });
+        // The first ask is replaced by the second, which waits.
+        EXPECT_EQ(answers, std::vector<bool> { false });
+        EXPECT_TRUE(h.session.hasWaitingSave());
+        h.endFrame();
+        EXPECT_FALSE(fs::exists(savedGamePath("rest.json")));
+        c.end();
+        h.endFrame();
+        EXPECT_EQ(answers, (std::vector<bool> { false, true }));
+        EXPECT_FALSE(h.session.hasWaitingSave());
+        ASSERT_TRUE(fs::exists(savedGamePath("rest.json")));
+        // What a save at rest writes at once.
+        ASSERT_TRUE(h.session.save("now.json"));
+        EXPECT_EQ(testsupport::readFile(savedGamePath("rest.json")), testsupport::readFile(savedGamePath("now.json")));
+    }
+    // At rest it is written at once.
+    bool written = false;
+    h.session.saveAtRest("at-once.json", [&written](bool ok) { written = ok; });
+    EXPECT_TRUE(written);
+    // The game goes before it comes to rest: the save is dropped, and the caller hears so.
+    counter.activeEntities.insert(unit);
+    int answered = 0;
+    h.session.saveAtRest("never.json", [&answered](bool ok) { answered += ok ? 10 : 1; });
+    h.session.unload();
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(h.session.hasWaitingSave());
+    EXPECT_FALSE(fs::exists(savedGamePath("never.json")));
+}
+
 TEST(Session, AFailedWriteKeepsThePreviousSave)
 {
     SessionHarness h;

@@ -20,6 +20,7 @@
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/VersionNumber.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -224,6 +225,48 @@ TEST(GameLog, ARunWithoutAGameWritesItsFirstAndLastRecordsAndGzipsThem)
     log.logOpenMenu("late");
     EXPECT_EQ(testsupport::readFile(log.getCompressedFileName()), before);
     EXPECT_EQ(log.getUploadState(), replay::GameLog::UploadState::Idle);
+}
+
+// A game that goes on for ever: past its limit the log says so once and keeps no more
+// records but the exit's, and stays valid JSON whether it is finished or dropped (a run
+// stopped by a signal or a frame limit ends without "exit").
+TEST(GameLog, ALogPastItsLimitSaysSoOnceAndStaysValidJson)
+{
+    constexpr size_t kLimit = 16384;
+    for (const bool finished : { true, false }) {
+        SCOPED_TRACE(finished ? "finished" : "dropped");
+        SampleGameLog f;
+        std::string json;
+        {
+            testsupport::LogCapture captured;
+            replay::GameLog& log = f.rig.start();
+            ASSERT_TRUE(log.isWriting());
+            log.setMaxFileBytes(kLimit);
+            json = log.getFileName();
+            for (int i = 0; i < 2000; ++i)
+                log.logOpenMenu("menu-" + std::to_string(i));
+            EXPECT_TRUE(log.isFull());
+            EXPECT_TRUE(captured.contains("it keeps no more records"));
+            if (finished) {
+                EXPECT_TRUE(log.finish());
+                json = log.getCompressedFileName();
+            }
+            // Dropped as the teardown of a stopped run drops it.
+            f.rig.events.reset();
+            f.rig.log.reset();
+        }
+        const std::string text
+            = finished ? testsupport::GameLogRig::gunzip(json) : testsupport::readFile(json);
+        // The last record that crossed the limit, the note and the exit: a few hundred bytes more.
+        EXPECT_LT(text.size(), kLimit + 1024);
+        const rapidjson::Document records = testsupport::parseJson(text);
+        ASSERT_TRUE(records.IsArray()) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+        const std::vector<std::string> types = recordTypes(records);
+        EXPECT_EQ(std::count(types.begin(), types.end(), "GameLogFull"), 1);
+        ASSERT_GE(types.size(), 3u);
+        EXPECT_EQ(types[types.size() - (finished ? 2 : 1)], "GameLogFull");
+        EXPECT_EQ(types.back() == "EngineExit", finished);
+    }
 }
 
 TEST(GameLog, ASecondRunInTheSameMillisecondTakesTheNextNameAndLeavesTheFirstIntact)

@@ -42,8 +42,10 @@ public:
     LinkBench()
     {
         unit(kCounterEntityLinkSystem);
-        add<components::TurnCounterComponent>(kCounterEntityLinkSystem);
+        // Under an action, whose updates run the marks down.
+        add<components::TurnCounterComponent>(kCounterEntityLinkSystem).activeEntities.insert(kParent);
     }
+    components::TurnCounterComponent& counter() { return *entities.get<components::TurnCounterComponent>(kCounterEntityLinkSystem); }
 
     // A unit at the hex facing +y with a walking pace of speed, a figure per
     // position of the layout (ids kParent + 1 ...) standing where given.
@@ -381,6 +383,26 @@ TEST(EntityLinkSystem, AFormationFallingInGoesOnAsBeforeFromItsWrittenState)
         << straight.bench.links.writeState();
     LinkBench idle;
     EXPECT_EQ(idle.links.writeState(), "") << "nothing to write";
+}
+
+// Between actions the game idles as long as the player thinks: the marks hold, so what is
+// written at rest is the same however long it idled.
+TEST(EntityLinkSystem, MarksHoldBetweenActionsWhileFormationsFallIn)
+{
+    TurningAboutLinkState quick;
+    TurningAboutLinkState slow;
+    for (TurningAboutLinkState* game : { &quick, &slow }) {
+        game->bench.counter().activeEntities.clear();
+        game->bench.counter().completionCountdown = 0;
+    }
+    quick.bench.step(2);
+    slow.bench.step(40);
+    EXPECT_EQ(quick.bench.links.getCountdown(kParent), 29);
+    EXPECT_EQ(quick.bench.links.writeState(), slow.bench.links.writeState());
+    // The end of an action still to be told counts as the action.
+    slow.bench.counter().completionCountdown = 1;
+    slow.bench.step(1);
+    EXPECT_EQ(slow.bench.links.getCountdown(kParent), 28);
 }
 
 TEST(EntityLinkSystem, ALinkStateItDidNotWriteLeavesNoMarks)

@@ -37,7 +37,9 @@ struct SavedSlotsBed {
             loads.push_back(name);
             h.session.loadSavedGame(name, std::move(done));
         };
-        with.saveGame = [this](const std::string& name) { return h.session.save(name); };
+        with.saveGame = [this](const std::string& name, std::function<void(bool)> done) {
+            h.session.saveAtRest(name, std::move(done));
+        };
         return with;
     }
 

@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace modcheck
 {
@@ -154,6 +156,42 @@ void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
     drawing::ScriptUISystem scriptUI(graph.entityManager, windows, graph.commandManager);
     for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script"))
         checkScript(files, std::filesystem::path(path).lexically_relative(files.root()).generic_string(), graph);
+}
+
+std::vector<std::string> scenariosWithoutEnd(ModFiles& files, app::HeadlessSimulation& game)
+{
+    app::SimulationObjects& graph = game.objects();
+    // The commands that end a game; a player's resignation ends one too, but not a game
+    // between two computer sides.
+    const auto ends = [](const std::string& name) {
+        return name == "victory" || name == "draw" || name == "gameOver";
+    };
+    const std::string globalFile = "data/scripts/global.script";
+    const std::string globalPath = files.exists(globalFile) ? files.root() + globalFile : std::string();
+    std::vector<std::string> warnings;
+    for (const auto& [file, document] : files.documents()) {
+        if (!file.ends_with("/state.json"))
+            continue;
+        const rapidjson::Value* name = ModFiles::member(document, "script");
+        if (!name || !name->IsString())
+            continue;
+        const std::string scriptFile = ModFiles::folderOf(file) + name->GetString();
+        if (!files.exists(scriptFile))
+            continue;
+        scripting::Script script(files.root() + scriptFile, globalPath, graph.commandManager, graph.queryManager,
+            graph.entityManager, scriptFile, nullptr);
+        if (script.getParseError())
+            continue;
+        bool ending = false;
+        for (const auto& trigger : script.getTriggers())
+            for (const scripting::ScriptStep& step : trigger->getSteps())
+                ending = ending || (step.command && ends(step.command->getName()));
+        if (!ending)
+            warnings.push_back(fmt::format("{}:1:1: warning: its scripts ({}) never end the game (no victory, "
+                                           "draw or gameOver): a game of it goes on for ever",
+                file, scriptFile));
+    }
+    return warnings;
 }
 
 void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game)

@@ -5,6 +5,9 @@
 // reinforcement templates placeable.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace app
 {
 class HeadlessSimulation;
@@ -17,5 +20,8 @@ class ModFiles;
 
 void checkScripts(ModFiles& files, app::HeadlessSimulation& game);
 void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game);
+// Warnings, not faults: the scenarios whose scripts (the shared script included) hold no
+// command that ends the game.
+std::vector<std::string> scenariosWithoutEnd(ModFiles& files, app::HeadlessSimulation& game);
 
 } // namespace modcheck

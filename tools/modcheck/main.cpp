@@ -222,6 +222,9 @@ int main(int argc, char** argv)
         if (game.isModLoaded()) {
             modcheck::checkScripts(modFiles, game);
             modcheck::checkScenarioLoads(modFiles, game);
+            // A scenario that never ends is playable, so it is no fault; a modder hears of it.
+            for (const std::string& warning : modcheck::scenariosWithoutEnd(modFiles, game))
+                fmt::print("{}\n", warning);
             const modcheck::ArmyCounts armies = modcheck::checkArmies(modFiles, game.objects());
             fmt::print("armies: {} eras, {} specifications, {} entity groups\n", armies.eras,
                 armies.specifications, armies.entityGroups);

@@ -384,3 +384,22 @@ TEST(Modcheck, Usage)
     EXPECT_EQ(runModcheck(empty.str(), output), 2);
     EXPECT_NE(output.find("modcheck: no data/ folder in"), std::string::npos) << output;
 }
+
+// A scenario whose scripts never end the game is playable, but a game of it never ends:
+// the modder is warned, by the state that names the script, and the mod still passes.
+// A comment that names an ending command is no ending.
+TEST(Modcheck, WarnsOfAScenarioWhoseScriptsNeverEndTheGame)
+{
+    ModCopy copy([](rapidjson::Document&) {}, true);
+    testsupport::writeFile(copy.data() / "scenarios" / "hill-112" / "main.script",
+        "// victory(0); would end it.\n"
+        "trigger(\"Count\", StartTurn) {\n    actions = {\n        setVar(\"n\", 1);\n    }\n}\n");
+    std::string output;
+    EXPECT_EQ(runModcheck(copy.str(), output), 0) << output;
+    EXPECT_TRUE(hasFault(output, "data/scenarios/hill-112/state.json", 1, 1,
+        "warning: its scripts (data/scenarios/hill-112/main.script) never end the game"))
+        << output;
+    // The scenarios that do end are not named.
+    EXPECT_EQ(output.find("data/scenarios/crossroads/state.json:1:1: warning"), std::string::npos) << output;
+    EXPECT_NE(output.find("No faults found."), std::string::npos) << output;
+}
