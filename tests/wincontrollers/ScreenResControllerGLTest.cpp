@@ -1,5 +1,5 @@
 // The screen-resolution window as the player sees it; then a size is picked and confirmed
-// by real clicks, and the offscreen window takes the new size.
+// by real clicks: the offscreen window takes the new size and the window closes.
 #include "core/Config.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -37,14 +37,15 @@ TEST_F(ScreenResControllerWindow, TheWindowAndANewSizeApplied)
     pushClick(GameWindowTest::centreOf(*list->getItem(0)));
     frames(2);
     EXPECT_EQ(controller->getChosenRow(), 0);
+    // Read before OK: the window closes once the new size is applied.
+    const wincontrollers::ScreenResController::ScreenSize first = controller->getOfferedSizes()[0];
     pushClick(centreOf("screen-res", "btnOk"));
     frames(3);
-    const wincontrollers::ScreenResController::ScreenSize first = controller->getOfferedSizes()[0];
     core::Config& settings = delegate->getGame()->settings;
     EXPECT_EQ(
         settings.getString("screen-res"), std::to_string(first.width) + "x" + std::to_string(first.height));
     EXPECT_EQ(settings.getString("full-screen"), "0");
-    EXPECT_TRUE(windows().isWindowOpen("screen-res"));
+    EXPECT_FALSE(windows().isWindowOpen("screen-res"));
     EXPECT_EQ(application.getBackend().getFrameSize(),
         engine::Size(static_cast<float>(first.width), static_cast<float>(first.height)));
 }
