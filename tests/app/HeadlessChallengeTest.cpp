@@ -523,9 +523,10 @@ namespace
 
 // The time-outs the README states: a stalled exchange is given up after 10 s, a connection
 // not made after 10 s. What a run may take beyond that: the start of the program and the
-// data under the sanitizers.
+// data under the sanitizers, twelve runs at once on a machine that may have two cores. A run
+// that waited instead would take the 100 s of its frames and end with status 3.
 constexpr long long kStallMs = 10000;
-constexpr long long kStartSlackMs = 20000;
+constexpr long long kStartSlackMs = 45000;
 
 TEST_F(HeadlessChallengeLogIn, EachKindOfFailedLogInEndsTheRunWithItsCauseAndStatus1)
 {
