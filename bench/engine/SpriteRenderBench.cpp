@@ -54,6 +54,8 @@ void BM_Draw5000SpritesFromOneSheet(benchmark::State& state)
     }
     app.getDirector().runWithScene(scene);
     app.getDirector().startAnimation();
+    // Every frame is drawn, though the sprites stand still.
+    backend.getGLRenderer()->setSkipUnchangedFrames(false);
     for (auto _ : state) {
         app.getDirector().mainLoop();
         benchmark::DoNotOptimize(backend.getGLRenderer()->readPixels(0, 0, 1, 1));

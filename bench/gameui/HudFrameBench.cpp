@@ -27,6 +27,8 @@ void hudFrameDrawn(benchmark::State& state, HudBenchGame& bench)
         state.SkipWithError("no offscreen GL context");
         return;
     }
+    // Every frame is drawn, though the HUD may not change between two.
+    backend->getGLRenderer()->setSkipUnchangedFrames(false);
     engine::Director& director = bench.application.getDirector();
     // The first frames compile the shaders and load the textures.
     for (int i = 0; i < 10; ++i) {

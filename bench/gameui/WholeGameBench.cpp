@@ -122,6 +122,9 @@ void frameInPlay(benchmark::State& state, HudBenchGame::Map map, bool window)
         state.SkipWithError("no offscreen GL context");
         return;
     }
+    // Every frame is drawn, though the frame of play may not change between two.
+    if (backend)
+        backend->getGLRenderer()->setSkipUnchangedFrames(false);
     engine::Director& director = bench.application.getDirector();
     // The first frames compile the shaders and load the textures of the marks as well.
     for (int i = 0; i < 30; ++i)

@@ -139,6 +139,8 @@ void drawFrames(benchmark::State& run, bool generated)
     auto representation = builder.build(*world, "data/scenarios/bench/state.json");
     app.getDirector().runWithScene(scene);
     app.getDirector().startAnimation();
+    // Every frame is drawn, though the map does not change between two.
+    backend.getGLRenderer()->setSkipUnchangedFrames(false);
     for (auto _ : run) {
         app.getDirector().mainLoop();
         benchmark::DoNotOptimize(backend.getGLRenderer()->readPixels(0, 0, 1, 1));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace engine
 {
@@ -126,32 +127,20 @@ void GLRenderer::beginFrame(const View* view)
 {
     drawCalls_ = 0;
     batchOpen_ = false;
+    frame_.batches.clear();
+    frame_.valid = view != nullptr;
     if (!view)
         return;
     const Size frame = view->getFrameSize();
     frameSize_ = frame;
-    glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
     const Rect& viewport = view->getViewportRect();
-    const auto x = static_cast<GLint>(std::lround(viewport.origin.x));
-    const auto y = static_cast<GLint>(std::lround(viewport.origin.y));
-    const auto w = static_cast<GLsizei>(std::lround(viewport.size.width));
-    const auto h = static_cast<GLsizei>(std::lround(viewport.size.height));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
-    viewport_[0] = scissor_[0] = x;
-    viewport_[1] = scissor_[1] = y;
-    viewport_[2] = scissor_[2] = w;
-    viewport_[3] = scissor_[3] = h;
-    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(x, y, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    viewport_[0] = scissor_[0] = static_cast<int>(std::lround(viewport.origin.x));
+    viewport_[1] = scissor_[1] = static_cast<int>(std::lround(viewport.origin.y));
+    viewport_[2] = scissor_[2] = static_cast<int>(std::lround(viewport.size.width));
+    viewport_[3] = scissor_[3] = static_cast<int>(std::lround(viewport.size.height));
+    frame_.frameSize = frame;
+    std::copy(viewport_, viewport_ + 4, frame_.viewport);
+    frame_.clearColor = clearColor_;
 }
 
 void GLRenderer::beginCameraPass(const Camera& camera, const Mat4& viewProjection)
@@ -194,7 +183,6 @@ void GLRenderer::setClipRect(const Rect* worldRect)
         return;
     flush();
     std::copy(box, box + 4, scissor_);
-    glScissor(box[0], box[1], box[2], box[3]);
 }
 
 void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramState* state,
@@ -358,16 +346,16 @@ GLRenderer::GLProgram* GLRenderer::useProgram(Program& program)
     return gl;
 }
 
-void GLRenderer::applyState(GLProgram& gl, Program& program, ProgramState* state)
+void GLRenderer::applyState(GLProgram& gl, Program& program, const RecordedBatch& batch)
 {
     if (gl.mvp >= 0)
-        glUniformMatrix4fv(gl.mvp, 1, GL_FALSE, viewProjection_.m);
+        glUniformMatrix4fv(gl.mvp, 1, GL_FALSE, batch.viewProjection.m);
     if (gl.tex0 >= 0)
         glUniform1i(gl.tex0, 0);
-    if (!state)
+    if (!batch.state)
         return;
     const auto& uniforms = program.getUniforms();
-    const auto& values = state->getUniformValues();
+    const auto& values = batch.uniforms;
     for (size_t i = 0; i < uniforms.size() && i < values.size() && i < gl.locations.size(); ++i) {
         const GLint location = gl.locations[i];
         const std::vector<uint8_t>& value = values[i];
@@ -397,12 +385,12 @@ void GLRenderer::applyState(GLProgram& gl, Program& program, ProgramState* state
             break;
         }
     }
-    for (const auto& [slot, binding] : state->getTextures()) {
+    for (const BoundTexture& binding : batch.extraTextures) {
         const size_t index = static_cast<size_t>(binding.uniform);
         if (index >= gl.locations.size() || gl.locations[index] < 0)
             continue;
-        bindTexture(binding.texture.get(), slot);
-        glUniform1i(gl.locations[index], slot);
+        bindTexture(binding.texture.get(), binding.slot);
+        glUniform1i(gl.locations[index], binding.slot);
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -414,28 +402,107 @@ void GLRenderer::flush()
     batchOpen_ = false;
     if (batch_.vertices.empty() || (batch_.primitive == Primitive::Triangles && batch_.indices.empty()))
         return;
-    Program& program = batch_.state ? *batch_.state->getProgram() : *defaultProgram_;
+    RecordedBatch& recorded = frame_.batches.emplace_back();
+    recorded.primitive = batch_.primitive;
+    recorded.texture.texture = RefPtr<Texture2D>(batch_.texture);
+    recorded.texture.revision = batch_.texture ? batch_.texture->getRevision() : 0;
+    if (batch_.state) {
+        recorded.state = RefPtr<ProgramState>(batch_.state);
+        recorded.uniforms = batch_.state->getUniformValues();
+        for (const auto& [slot, binding] : batch_.state->getTextures())
+            recorded.extraTextures.push_back({ slot, binding.uniform, binding.texture,
+                binding.texture ? binding.texture->getRevision() : 0 });
+    }
+    recorded.blend = batch_.blend;
+    recorded.lineWidth = batch_.lineWidth;
+    std::copy(scissor_, scissor_ + 4, recorded.scissor);
+    recorded.viewProjection = viewProjection_;
+    recorded.vertices = std::move(batch_.vertices);
+    recorded.indices = std::move(batch_.indices);
+    batch_.vertices = {};
+    batch_.indices = {};
+}
+
+bool GLRenderer::RecordedBatch::sameAs(const RecordedBatch& o) const
+{
+    const auto sameBytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    return primitive == o.primitive && texture == o.texture && state.get() == o.state.get()
+        && uniforms == o.uniforms && extraTextures == o.extraTextures && blend == o.blend
+        && lineWidth == o.lineWidth && std::equal(scissor, scissor + 4, o.scissor)
+        && std::memcmp(viewProjection.m, o.viewProjection.m, sizeof(viewProjection.m)) == 0
+        && sameBytes(vertices, o.vertices) && sameBytes(indices, o.indices);
+}
+
+bool GLRenderer::RecordedFrame::sameAs(const RecordedFrame& o) const
+{
+    if (!valid || !o.valid || frameSize.width != o.frameSize.width || frameSize.height != o.frameSize.height
+        || !std::equal(viewport, viewport + 4, o.viewport) || clearColor.r != o.clearColor.r
+        || clearColor.g != o.clearColor.g || clearColor.b != o.clearColor.b || clearColor.a != o.clearColor.a
+        || batches.size() != o.batches.size())
+        return false;
+    for (size_t i = 0; i < batches.size(); ++i)
+        if (!batches[i].sameAs(o.batches[i]))
+            return false;
+    return true;
+}
+
+void GLRenderer::drawFrame(const RecordedFrame& frame)
+{
+    drawCalls_ = 0;
+    const Size& size = frame.frameSize;
+    glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const int* v = frame.viewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v[0], v[1], v[2], v[3]);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(v[0], v[1], v[2], v[3]);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    int scissor[4] = { v[0], v[1], v[2], v[3] };
+    for (const RecordedBatch& batch : frame.batches) {
+        if (!std::equal(scissor, scissor + 4, batch.scissor)) {
+            std::copy(batch.scissor, batch.scissor + 4, scissor);
+            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        }
+        drawBatch(batch);
+    }
+    lastDrawCalls_ = drawCalls_;
+    backBufferCurrent_ = true;
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        logger_log(3, "GLRenderer: GL error 0x%x in the frame", error);
+}
+
+void GLRenderer::drawBatch(const RecordedBatch& batch)
+{
+    Program& program = batch.state ? *batch.state->getProgram() : *defaultProgram_;
     GLProgram* gl = useProgram(program);
     if (!gl)
         return;
-    bindTexture(batch_.texture, 0);
-    applyState(*gl, program, batch_.state);
+    bindTexture(batch.texture.texture.get(), 0);
+    applyState(*gl, program, batch);
     // The frame's alpha stays opaque where it was, so read-back pictures are opaque.
-    glBlendFuncSeparate(batch_.blend.src, batch_.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(batch.blend.src, batch.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.vertices.size() * sizeof(Vertex)),
-        batch_.vertices.data(), GL_STREAM_DRAW);
-    if (batch_.primitive == Primitive::Triangles) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex)),
+        batch.vertices.data(), GL_STREAM_DRAW);
+    if (batch.primitive == Primitive::Triangles) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-            static_cast<GLsizeiptr>(batch_.indices.size() * sizeof(uint16_t)), batch_.indices.data(),
-            GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
+            batch.indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     } else {
-        glLineWidth(batch_.lineWidth);
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch_.vertices.size()));
+        glLineWidth(batch.lineWidth);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch.vertices.size()));
     }
     glBindVertexArray(0);
     ++drawCalls_;
@@ -451,10 +518,16 @@ void GLRenderer::endFrame()
 {
     flush();
     inPass_ = false;
-    lastDrawCalls_ = drawCalls_;
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        logger_log(3, "GLRenderer: GL error 0x%x in the frame", error);
+    lastSkipped_ = false;
+    if (!frame_.valid)
+        return;
+    if (skipUnchanged_ && frame_.sameAs(shown_)) {
+        lastSkipped_ = true;
+        ++skippedFrames_;
+        return;
+    }
+    drawFrame(frame_);
+    std::swap(frame_, shown_);
 }
 
 bool GLRenderer::readFrame(Image& out)
@@ -469,10 +542,13 @@ bool GLRenderer::readFrame(Image& out)
     return true;
 }
 
-std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height) const
+std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return {};
+    // After a swap the back buffer's pixels are undefined; a frame left out was not drawn.
+    if (lastSkipped_ && !backBufferCurrent_ && shown_.valid)
+        drawFrame(shown_);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

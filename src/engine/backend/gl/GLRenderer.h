@@ -3,7 +3,10 @@
 // a program state, lines) in draw order for each camera. Consecutive drawings that share
 // texture, program state, blend function and primitive go out as one draw call.
 // Vertices are moved to world space on the CPU, so a batch needs only the camera's
-// matrix. Needs a current GL context on the calling thread for its whole life.
+// matrix. A frame is recorded first and sent to GL at its end, so that a frame identical
+// to the one on screen can be left out: the software renderer would spend a core
+// redrawing an idle window. Needs a current GL context on the calling thread for its
+// whole life.
 #pragma once
 
 #include "engine/Program.h"
@@ -44,11 +47,22 @@ public:
     bool readFrame(Image& out) override;
 
     // The frame buffer's pixels in RGBA order, rows from the bottom up; empty when the
-    // rectangle is empty.
-    std::vector<uint8_t> readPixels(int x, int y, int width, int height) const;
+    // rectangle is empty. A frame that was left out is drawn first, so the pixels are
+    // always those of the last frame.
+    std::vector<uint8_t> readPixels(int x, int y, int width, int height);
 
-    // Draw calls of the last finished frame (batching shows here).
+    // Draw calls of the last frame on screen (batching shows here).
     unsigned getDrawCallCount() const { return lastDrawCalls_; }
+
+    // Leaves out a frame identical to the one on screen (off by default: benchmarks time
+    // every frame); the window backend then shows nothing new.
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    bool wasLastFrameSkipped() const { return lastSkipped_; }
+    uint64_t getSkippedFrameCount() const { return skippedFrames_; }
+    // The next frame is drawn whatever it holds (the window was uncovered or resized).
+    void invalidateFrame() { shown_.valid = false; }
+    // The frame went to the screen: the back buffer's pixels are undefined from now on.
+    void framePresented() { backBufferCurrent_ = false; }
 
 private:
     enum class Primitive { Triangles, Lines };
@@ -62,14 +76,55 @@ private:
         std::vector<uint16_t> indices;
     };
     struct GLProgram;
+    // A texture a batch binds, with the revision it had: a changed texture changes the frame.
+    struct BoundTexture {
+        int slot = 0;
+        int uniform = -1;
+        RefPtr<Texture2D> texture;
+        unsigned revision = 0;
+        bool operator==(const BoundTexture& o) const
+        {
+            return slot == o.slot && uniform == o.uniform && texture.get() == o.texture.get() && revision == o.revision;
+        }
+    };
+    // One draw call as it will be sent. The references keep what it names alive, so that
+    // comparing with the next frame by address cannot mistake a new object for an old one.
+    struct RecordedBatch {
+        Primitive primitive = Primitive::Triangles;
+        BoundTexture texture;
+        RefPtr<ProgramState> state;
+        // The state's uniform values and extra textures when the batch closed: a shared
+        // state may change between two batches of one frame.
+        std::vector<std::vector<uint8_t>> uniforms;
+        std::vector<BoundTexture> extraTextures;
+        BlendFunc blend;
+        float lineWidth = 1.0f;
+        int scissor[4] = { 0, 0, 0, 0 };
+        Mat4 viewProjection;
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        bool sameAs(const RecordedBatch& other) const;
+    };
+    struct RecordedFrame {
+        bool valid = false;
+        Size frameSize;
+        int viewport[4] = { 0, 0, 0, 0 };
+        Color4F clearColor;
+        std::vector<RecordedBatch> batches;
+        bool sameAs(const RecordedFrame& other) const;
+    };
 
     void startBatch(Primitive primitive, Texture2D* texture, ProgramState* state, const BlendFunc& blend,
         float lineWidth, size_t vertexCount);
+    // Closes the open batch into the frame's record.
     void flush();
+    // Sends a recorded frame to GL.
+    void drawFrame(const RecordedFrame& frame);
+    void drawBatch(const RecordedBatch& batch);
     // Uploads the texture when it is new or changed; returns its GL name (0: none).
     unsigned bindTexture(Texture2D* texture, int unit);
     GLProgram* useProgram(Program& program);
-    void applyState(GLProgram& gl, Program& program, ProgramState* state);
+    void applyState(GLProgram& gl, Program& program, const RecordedBatch& batch);
 
     Color4F clearColor_ { 0.0f, 0.0f, 0.0f, 1.0f };
     bool openGLES_ = true;
@@ -86,13 +141,21 @@ private:
     Mat4 viewProjection_;
     Size frameSize_;
     // The viewport in frame pixels (x, y from the lower left, width, height) and the
-    // scissor box in force.
+    // scissor box of what is being recorded.
     int viewport_[4] = { 0, 0, 0, 0 };
     int scissor_[4] = { 0, 0, 0, 0 };
     bool inPass_ = false;
 
     Batch batch_;
     bool batchOpen_ = false;
+    // The frame being recorded and the one last sent to GL (on screen).
+    RecordedFrame frame_;
+    RecordedFrame shown_;
+    bool skipUnchanged_ = false;
+    bool lastSkipped_ = false;
+    // The back buffer holds `shown_` (false after a frame was left out and shown).
+    bool backBufferCurrent_ = false;
+    uint64_t skippedFrames_ = 0;
     unsigned drawCalls_ = 0;
     unsigned lastDrawCalls_ = 0;
     float lineWidthRange_[2] = { 1.0f, 1.0f };

@@ -98,6 +98,7 @@ bool WindowBackend::openView(const ViewOptions& options)
     SDL_GL_GetDrawableSize(window_, &w, &h);
     frameSize_ = Size(static_cast<float>(w), static_cast<float>(h));
     renderer_ = std::make_unique<GLRenderer>();
+    renderer_->setSkipUnchangedFrames(true);
     logger_log(1, "WindowBackend: window %dx%d, %s", w, h, renderer_->describeContext().c_str());
     return true;
 }
@@ -259,12 +260,21 @@ void WindowBackend::handleEvent(const SDL_Event& event, BackendHost& host)
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            if (renderer_)
+                renderer_->invalidateFrame();
             if (background_) {
                 background_ = false;
                 host.onEnterForeground();
             }
             break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (renderer_)
+                renderer_->invalidateFrame();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            if (renderer_)
+                renderer_->invalidateFrame();
             int w = 0, h = 0;
             SDL_GL_GetDrawableSize(window_, &w, &h);
             frameSize_ = Size(static_cast<float>(w), static_cast<float>(h));
@@ -350,8 +360,12 @@ void WindowBackend::handleFinger(const SDL_Event& event, BackendHost& host)
 
 void WindowBackend::present()
 {
-    if (window_)
-        SDL_GL_SwapWindow(window_);
+    // An unchanged frame was not drawn: the screen already shows it.
+    if (!window_ || (renderer_ && renderer_->wasLastFrameSkipped()))
+        return;
+    SDL_GL_SwapWindow(window_);
+    if (renderer_)
+        renderer_->framePresented();
 }
 
 void WindowBackend::waitForNextFrame(double interval)

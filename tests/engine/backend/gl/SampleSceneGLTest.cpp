@@ -5,6 +5,8 @@
 #include "support/SampleScene.h"
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -92,4 +94,65 @@ TEST(SampleScene, DrawsTheExpectedPictureOffscreenAndAgreesWithHeadless)
         EXPECT_NE(frame.getPixel(x, y), faded.getPixel(x, y)) << x;
         EXPECT_EQ(faded.getPixel(x, y), without.getPixel(x, y)) << x;
     }
+}
+
+TEST(SampleScene, AFrameLikeTheOneOnScreenIsLeftOutYetReadsBackWhole)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto owned = std::make_unique<WindowBackend>();
+    WindowBackend& backend = *owned;
+    Application app(std::move(owned));
+    ASSERT_TRUE(openView(app));
+    SampleResources resources;
+    SampleScene scene;
+    ASSERT_TRUE(buildSampleScene(resources, scene));
+    Director& director = app.getDirector();
+    director.runWithScene(scene.scene);
+    director.startAnimation();
+    GLRenderer& renderer = *backend.getGLRenderer();
+    // A frame, shown as the window shows it; true when it was drawn.
+    const auto frame = [&]() {
+        director.mainLoop();
+        const bool drawn = !renderer.wasLastFrameSkipped();
+        backend.present();
+        return drawn;
+    };
+    ASSERT_TRUE(frame());
+    Image first;
+    ASSERT_TRUE(director.captureFrame(first));
+    backend.present();
+
+    // Nothing moved: nothing is drawn, and a read-back still gets the whole frame.
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(frame());
+    EXPECT_EQ(renderer.getSkippedFrameCount(), 2u);
+    Image again;
+    ASSERT_TRUE(director.captureFrame(again));
+    EXPECT_EQ(again.getData(), first.getData());
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const float faded = 0.25f;
+    const std::vector<Change> changes {
+        { "a sprite moved", [&] { scene.tank->setPosition(scene.tank->getPosition() + Vec2(3, 0)); } },
+        { "a shared state's uniform",
+            [&] { scene.maskState->setUniform(scene.maskState->getUniformLocation("u_opacity"), &faded, 4); } },
+        { "a label's text (its texture redrawn)", [&] { scene.title->setString("Another title"); } },
+        { "a node hidden", [&] { scene.lines->setVisible(false); } },
+        { "the window uncovered", [&] { renderer.invalidateFrame(); } },
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_TRUE(frame()) << change.what;
+        EXPECT_FALSE(frame()) << "after " << change.what;
+    }
+    Image changed;
+    ASSERT_TRUE(director.captureFrame(changed));
+    EXPECT_NE(changed.getData(), first.getData());
+
+    // Benchmarks time every frame.
+    renderer.setSkipUnchangedFrames(false);
+    EXPECT_TRUE(frame());
 }
