@@ -10,10 +10,12 @@
 #include "scripting/EventManager.h"
 #include "replay/GameLog.h"
 #include "support/ExecutableGame.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sstream>
@@ -347,6 +349,73 @@ TEST(HeadlessGame, TheLinesAreTheSameWithoutTheGeneratedArt)
         + "' " + arguments + " 2>/dev/null";
     ASSERT_EQ(testsupport::runCommand(command, &withoutArt), 0) << withoutArt;
     EXPECT_EQ(withoutArt, withArt);
+}
+
+// The lines with the last word of each turn line, the digest of the written state, left out:
+// that text holds the drawing components themselves and the pace their animations set.
+std::string withoutStateDigests(const std::string& output)
+{
+    std::istringstream in(output);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (isTurnLine(line))
+            line.erase(line.rfind(' '));
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(HeadlessGame, TheRulesPlayTheSameWithAndWithoutTheInfantrysFigures)
+{
+    // The sample's infantry drawn with a figure and a symbol, and the same mod with neither:
+    // a destroyed unit with a symbol leaves a fading mark on the map, and no rule may count
+    // it among its side's units. Played on the seeds where the mark once changed the game.
+    namespace fs = std::filesystem;
+    testsupport::TempDir bare;
+    std::error_code error;
+    fs::create_hard_link(testsupport::binaryDir() / "tessel", bare.path() / "tessel", error);
+    if (error)
+        fs::copy_file(testsupport::binaryDir() / "tessel", bare.path() / "tessel");
+    for (const char* folder : { "fonts", "art" })
+        fs::create_directory_symlink(fs::canonical(testsupport::binaryDir() / folder), bare.path() / folder);
+    const fs::path data = fs::canonical(testsupport::binaryDir() / "data");
+    fs::create_directories(bare.path() / "data" / "blueprints");
+    for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        if (entry.path().filename() != "blueprints")
+            fs::create_symlink(entry.path(), bare.path() / "data" / entry.path().filename());
+    int stripped = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data / "blueprints")) {
+        const fs::path copy = bare.path() / "data" / "blueprints" / entry.path().filename();
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document blueprint;
+        blueprint.Parse(text.c_str());
+        ASSERT_FALSE(blueprint.HasParseError()) << entry.path();
+        rapidjson::Value& components = blueprint["components"];
+        const bool infantry = components.HasMember("blueprint") && components["blueprint"].IsString()
+            && std::string(components["blueprint"].GetString()) == "infantry-base";
+        if (!infantry || !components.HasMember("ModelDraw")) {
+            fs::create_symlink(entry.path(), copy);
+            continue;
+        }
+        components.RemoveMember("ModelDraw");
+        components.RemoveMember("SymbolDraw");
+        std::ofstream(copy) << testsupport::jsonText(blueprint);
+        ++stripped;
+    }
+    ASSERT_GE(stripped, 1) << "no infantry of the sample has a figure";
+    for (const char* seed : { "7", "3" }) {
+        const std::string arguments = std::string("--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed ")
+            + seed + " --frames 100000";
+        std::string drawn, plain;
+        ASSERT_EQ(runTessel(arguments, drawn), 0) << drawn;
+        testsupport::TempDir home;
+        const std::string command = "XDG_DATA_HOME='" + home.str() + "' '" + (bare.path() / "tessel").string()
+            + "' " + arguments + " 2>/dev/null";
+        ASSERT_EQ(testsupport::runCommand(command, &plain), 0) << plain;
+        EXPECT_EQ(withoutStateDigests(plain), withoutStateDigests(drawn)) << "seed " << seed;
+        EXPECT_NE(drawn.find("result: "), std::string::npos) << drawn;
+    }
 }
 
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
