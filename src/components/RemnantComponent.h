@@ -13,7 +13,7 @@ class RemnantComponent : public TableComponent<RemnantComponent>
 public:
     static constexpr ComponentType kType = ComponentType::Remnant;
 
-    // equals: timer within 1.1920929e-7, permanent exactly (kFields).
+    // equals: timer within 1.1920929e-7, permanent and side exactly (kFields).
     // c, s, sd: what is saved and compared.
     static const FieldTable<RemnantComponent> kFields;
 
