@@ -299,7 +299,9 @@ TEST_F(CameraHandlerTest, AOneColumnMapHasAMinimumZoomAndKeepsItsCentreBetweenTh
     const staticmodel::CameraMapBorders& borders = game->simulation->mod.getCameraMapBorders();
     const float zoom = handler().getZoom();
     const staticmodel::HexGrid& grid = game->inGameUI->getWorld()->getGrid();
-    const float lowX = halfView().x + std::min(0.0f, grid.getMinCorner().x) - borders.west / zoom;
+    // The west bound also lets the map's edge out from under the HUD's column.
+    const float column = game->eventLogView->getPanelRight() / (spacing().x * zoom);
+    const float lowX = halfView().x + std::min(0.0f, grid.getMinCorner().x) - borders.west / zoom - column;
     const float highX = std::max(grid.getMaxCorner().x, 0.0f) - halfView().x + borders.east / zoom;
     ASSERT_GT(lowX, highX);
     for (float x : { highX, (lowX + highX) * 0.5f, lowX, lowX + 5.0f, highX - 5.0f }) {
