@@ -41,13 +41,12 @@ struct Model {
     Rgba body;
 };
 
-// The fighting units' bodies are light: the map tints them with their side's colour.
 const Model MODELS[] = {
-    { "infantry", Shape::Infantry, 6, Rgba { 225, 228, 215, 255 } },
-    { "tank", Shape::Tank, 6, Rgba { 200, 205, 185, 255 } },
-    { "tank-turret", Shape::Turret, 24, Rgba { 180, 186, 165, 255 } },
+    { "infantry", Shape::Infantry, 6, Rgba { 96, 110, 70, 255 } },
+    { "tank", Shape::Tank, 6, Rgba { 92, 104, 60, 255 } },
+    { "tank-turret", Shape::Turret, 24, Rgba { 80, 92, 52, 255 } },
     { "truck", Shape::Truck, 6, Rgba { 110, 100, 70, 255 } },
-    { "rocket-truck", Shape::Truck, 6, Rgba { 195, 200, 185, 255 } },
+    { "rocket-truck", Shape::Truck, 6, Rgba { 84, 92, 70, 255 } },
     { "aircraft", Shape::Aircraft, 6, Rgba { 150, 160, 170, 255 } },
     { "landing-craft", Shape::Truck, 6, Rgba { 96, 104, 112, 255 } },
 };
