@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/KeyCode.h"
+#include "gameui/EventLogView.h"
 #include "gameui/InGameUI.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
