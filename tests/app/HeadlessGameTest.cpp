@@ -387,29 +387,26 @@ TEST(HeadlessGame, TheRulesPlayTheSameWithAndWithoutTheInfantrysFigures)
     namespace fs = std::filesystem;
     testsupport::TempDir bare;
     placeProgram(bare.path(), { "fonts", "art" });
-    const fs::path data = fs::canonical(testsupport::binaryDir() / "data");
-    fs::create_directories(bare.path() / "data" / "blueprints");
-    for (const fs::directory_entry& entry : fs::directory_iterator(data))
-        if (entry.path().filename() != "blueprints")
-            fs::create_symlink(entry.path(), bare.path() / "data" / entry.path().filename());
+    // A copy of the data, not links: the program reads no file that leads out of its data folder.
+    fs::copy(fs::canonical(testsupport::binaryDir() / "data"), bare.path() / "data", fs::copy_options::recursive);
     int stripped = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(data / "blueprints")) {
-        const fs::path copy = bare.path() / "data" / "blueprints" / entry.path().filename();
-        std::ifstream in(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const fs::directory_entry& entry : fs::directory_iterator(bare.path() / "data" / "blueprints")) {
+        std::string text;
+        {
+            std::ifstream in(entry.path());
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         rapidjson::Document blueprint;
         blueprint.Parse(text.c_str());
         ASSERT_FALSE(blueprint.HasParseError()) << entry.path();
         rapidjson::Value& components = blueprint["components"];
         const bool infantry = components.HasMember("blueprint") && components["blueprint"].IsString()
             && std::string(components["blueprint"].GetString()) == "infantry-base";
-        if (!infantry || !components.HasMember("ModelDraw")) {
-            fs::create_symlink(entry.path(), copy);
+        if (!infantry || !components.HasMember("ModelDraw"))
             continue;
-        }
         components.RemoveMember("ModelDraw");
         components.RemoveMember("SymbolDraw");
-        std::ofstream(copy) << testsupport::jsonText(blueprint);
+        std::ofstream(entry.path(), std::ios::trunc) << testsupport::jsonText(blueprint);
         ++stripped;
     }
     ASSERT_GE(stripped, 1) << "no infantry of the sample has a figure";
