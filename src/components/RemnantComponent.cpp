@@ -29,6 +29,7 @@ constexpr Field<C> timerField()
 constexpr Field<C> kFieldList[] = {
     timerField(),
     flagField<&C::permanent>("s", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
+    int32Field<&C::side>("sd", Written::UnlessDefault),
 };
 
 constexpr const char* kBoolHere = "Unrecognised itemKey on receiving Bool";

@@ -42,6 +42,7 @@
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpec.h"
+#include "staticmodel/SideSpec.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
 #include "systems/MoveSystem.h"
@@ -400,12 +401,30 @@ void DrawSystem::drawEntity(uint32_t id, components::ModelDrawComponent& model,
         actions_.erase(it);
     if (!modelSprites_.count(id) && model.model) {
         modelSprites_[id] = takeSprite();
+        modelSprites_[id]->setColor(sideTint(id));
         model.modelChanged = true;
     }
     if (model.modelChanged && model.model)
         chooseFrame(id, model, dt);
     if (engine::Sprite* sprite = find(modelSprites_, id))
         place(id, model, *sprite, turns, noFog);
+}
+
+engine::Color3B DrawSystem::sideTint(uint32_t id) const
+{
+    // A unit's figures (a squad's men, a tank's turret) take their unit's side.
+    uint32_t unit = id;
+    if (!entities_.get<components::HitPointsComponent>(unit))
+        if (const auto* parent = entities_.get<components::ParentLinkComponent>(unit))
+            unit = parent->parent;
+    const auto* allegiance = entities_.get<components::AllegianceComponent>(unit);
+    if (!allegiance || !entities_.get<components::HitPointsComponent>(unit))
+        return engine::Color3B(255, 255, 255);
+    const auto* side = entities_.get<components::SideComponent>(allegiance->side);
+    if (!side || !side->sideSpec)
+        return engine::Color3B(255, 255, 255);
+    const staticmodel::SideSpec::Colour& colour = side->sideSpec->getColour();
+    return engine::Color3B(colour.r, colour.g, colour.b);
 }
 
 void DrawSystem::chooseFrame(uint32_t id, components::ModelDrawComponent& model, float dt)

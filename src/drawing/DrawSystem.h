@@ -208,6 +208,8 @@ private:
 
     bool symbolViewOn();
     bool drawnAsSymbol(uint32_t entity) const;
+    // The colour of the entity's side (its own or its unit's) that its sprite is tinted with.
+    engine::Color3B sideTint(uint32_t id) const;
     void drawEntity(uint32_t id, components::ModelDrawComponent& model,
         const components::TurnCounterComponent& turns, bool noFog, float dt);
     void chooseFrame(uint32_t id, components::ModelDrawComponent& model, float dt);

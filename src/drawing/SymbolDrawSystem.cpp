@@ -67,6 +67,17 @@ Vec2 halfPixel(Vec2 screen, const engine::SpriteFrame* frame)
     return screen;
 }
 
+// The side a symbol is drawn for: its unit's allegiance, or for a destroyed unit's
+// remnant the side it recorded (a remnant holds no allegiance, which the rules would count).
+int64_t symbolSide(const state::EntityManager& entities, uint32_t id)
+{
+    if (const auto* allegiance = entities.peek<components::AllegianceComponent>(id))
+        return allegiance->side;
+    if (const auto* remnant = entities.peek<components::RemnantComponent>(id); remnant && remnant->side >= 0)
+        return remnant->side;
+    return -1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- UnitSymbol
@@ -342,8 +353,7 @@ void SymbolDrawSystem::collectOwnOrTargetable()
     const uint32_t local = players_.getLocalPlayerId();
     for (const auto& [id, component] : entities_.getComponents(ComponentType::SymbolDraw)) {
         (void)component;
-        const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
-        if ((allegiance && allegiance->side == local) || combat_.isTargetableWhileOffMap(id))
+        if (symbolSide(entities_, id) == static_cast<int64_t>(local) || combat_.isTargetableWhileOffMap(id))
             ownOrTargetable_.insert(id);
     }
 }
@@ -374,8 +384,8 @@ void SymbolDrawSystem::update(bool, float)
         if (!entities_.peek<components::PositionComponent>(id)
             || !entities_.peek<components::FacingComponent>(id))
             continue;
-        const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
-        if (!allegiance || !entities_.peek<components::SideComponent>(allegiance->side))
+        const int64_t side = symbolSide(entities_, id);
+        if (side < 0 || !entities_.peek<components::SideComponent>(static_cast<uint32_t>(side)))
             continue;
         UnitSymbol& symbol = takeSymbol(id);
         updateSymbol(id, symbol, static_cast<components::SymbolDrawComponent&>(*component), turns);
@@ -468,8 +478,8 @@ void SymbolDrawSystem::updateSymbol(uint32_t id, UnitSymbol& symbol, components:
         draw.changed = true;
     }
 
-    const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
-    const std::string& alliance = entities_.peek<components::SideComponent>(allegiance->side)->alliance;
+    const std::string& alliance
+        = entities_.peek<components::SideComponent>(static_cast<uint32_t>(symbolSide(entities_, id)))->alliance;
     if (draw.changed && existed && !name.empty()) {
         draw.changed = false;
         engine::Sprite* background = symbol.sprite(UnitSymbol::Background);

@@ -178,7 +178,8 @@ void CameraHandler::clampCentre(engine::Vec2& centre, const engine::Vec2& view) 
     const engine::Vec2 high = grid_->getMaxCorner();
     const engine::Vec2 half = view * 0.5f;
     const float zoom = getZoom();
-    const float lowX = half.x + std::min(panelLeft_, low.x) - borders.west / zoom;
+    const float column = hexScale().x > 0 ? hudColumnWidth_ / hexScale().x : 0.0f;
+    const float lowX = half.x + std::min(panelLeft_, low.x) - borders.west / zoom - column;
     const float lowY = half.y + low.y - borders.south / zoom;
     const float highX = std::max(high.x, panelRight_) - half.x + borders.east / zoom;
     const float highY = high.y - half.y + borders.north / zoom;

@@ -77,6 +77,9 @@ public:
     void requestReclamp() { reclampPending_ = true; }
     // Hex-unit x extents of the combat-analysis panels, which widen the scrollable area.
     void setPanelExtents(float left, float right);
+    // Screen pixels that the HUD's column covers along the west edge: the map may scroll that
+    // much further east, so that no unit near its west edge has to stay under the column.
+    void setHudColumnWidth(float pixels) { hudColumnWidth_ = pixels; }
 
     // Clamps a centre in screen pixels for a viewport of that size (pixels).
     void clampPixelPosition(engine::Vec2& pixels, const engine::Size& viewport);
@@ -141,6 +144,7 @@ private:
     bool reclampPending_ = false;
     float panelLeft_ = 0.0f;
     float panelRight_ = 0.0f;
+    float hudColumnWidth_ = 0.0f;
     engine::Vec2 keyVelocity_;
     int32_t targetSide_ = kNoSide;
     engine::Vec2 moveStart_;

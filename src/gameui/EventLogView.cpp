@@ -219,7 +219,8 @@ void EventLogView::addLine(const std::string& text, bool bold)
     const float height = measure.getContentSize().height;
     const float total = height + (lineBottoms_.empty() ? 0.0f : lineBottoms_.back());
     lineBottoms_.push_back(total);
-    if (total > kGrowHeight && scrollView_) {
+    // The lines never run past the box: a box lower than the usual height grows sooner.
+    if (scrollView_ && total > std::min(kGrowHeight, scrollView_->getContentSize().height)) {
         scrollView_->setInnerContainerSize(engine::Size(scrollView_->getContentSize().width, total));
         scrollView_->jumpToBottom();
     }
@@ -420,6 +421,11 @@ void EventLogView::setPanelsY(float y)
 float EventLogView::getPanelBottom() const
 {
     return panel_ ? panel_->getBoundingBox().origin.y : 0.0f;
+}
+
+float EventLogView::getPanelRight() const
+{
+    return panel_ && panel_->isVisible() ? panel_->getBoundingBox().getMaxX() : 0.0f;
 }
 
 template <class T> T* EventLogView::poolMember(std::vector<engine::RefPtr<T>>& pool, size_t index)

@@ -102,6 +102,8 @@ public:
     void setPanelsY(float y);
     // The bottom edge of the log panel in its parent; 0 without a panel.
     float getPanelBottom() const;
+    // The x of the panel's right edge; 0 while it is hidden.
+    float getPanelRight() const;
     // Draws the lines and dice rows that fall into the visible window.
     void relayout(bool atBottom);
 

@@ -199,6 +199,7 @@ void InGameUI::stackHudColumn(bool belowDeployment)
         y = scenarioInfo_->getBottom();
     c_.eventLogView.setPanelsY(y);
     terrainView_->setPanelY(c_.eventLogView.getPanelBottom());
+    c_.cameraHandler.setHudColumnWidth(c_.eventLogView.getPanelRight());
 }
 
 void InGameUI::buildHudButtons(engine::ui::Widget& root, wincontrollers::MapOverlayController& controller)

@@ -52,6 +52,17 @@ const SideSpec* SideSpecList::get(const std::string& code)
     }
     auto spec = std::make_unique<SideSpec>(code, t2d::utils::getJsonString(doc, "displayName"),
         t2d::utils::getJsonString(doc, "collective"), t2d::utils::getJsonString(doc, "fallbackCode"));
+    if (doc.HasMember("colour")) {
+        const rapidjson::Value& colour = doc["colour"];
+        const auto channel = [&](rapidjson::SizeType i) {
+            return colour[i].IsInt() && colour[i].GetInt() >= 0 && colour[i].GetInt() <= 255;
+        };
+        if (colour.IsArray() && colour.Size() == 3 && channel(0) && channel(1) && channel(2))
+            spec->setColour({ static_cast<unsigned char>(colour[0].GetInt()),
+                static_cast<unsigned char>(colour[1].GetInt()), static_cast<unsigned char>(colour[2].GetInt()) });
+        else
+            logger_log(3, "SideSpecList: side '%s': 'colour' must be three numbers from 0 to 255", code.c_str());
+    }
     const SideSpec* result = spec.get();
     specs_.emplace(code, std::move(spec));
     return result;

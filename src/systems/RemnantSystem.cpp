@@ -84,11 +84,11 @@ void RemnantSystem::createSymbolRemnant(uint32_t id)
     if (const auto* facing = entities_.get<components::FacingComponent>(id))
         entities_.addComponent(facing->clone(), remnant);
     entities_.addComponent(entities_.get<components::SymbolDrawComponent>(id)->clone(), remnant);
-    if (const auto* allegiance = entities_.get<components::AllegianceComponent>(id))
-        entities_.addComponent(allegiance->clone(), remnant);
     entities_.get<components::SymbolDrawComponent>(remnant)->changed = true;
     auto timer = std::make_unique<components::RemnantComponent>();
     timer->timer = 1.0f;
+    if (const auto* allegiance = entities_.get<components::AllegianceComponent>(id))
+        timer->side = static_cast<int32_t>(allegiance->side);
     entities_.addComponent(std::move(timer), remnant);
 }
 

@@ -4,16 +4,18 @@
 // executable.
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessGameReport.h"
-#include "core/LaunchOptionsParser.h"
 #include "app/SessionTestSupport.h"
+#include "core/LaunchOptionsParser.h"
 #include "core/SettingsKeys.h"
-#include "scripting/EventManager.h"
 #include "replay/GameLog.h"
+#include "scripting/EventManager.h"
 #include "support/ExecutableGame.h"
+#include "support/JsonPatch.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sstream>
@@ -220,6 +222,28 @@ int runTessel(const std::string& arguments, std::string& output)
     return testsupport::runCommand(command, &output);
 }
 
+// A copy of the program in a folder of its own, beside the given folders of the build's
+// (the data, the fonts, the art); the caller adds what it leaves out.
+void placeProgram(const std::filesystem::path& folder, std::initializer_list<const char*> beside)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_hard_link(testsupport::binaryDir() / "tessel", folder / "tessel", error);
+    if (error)
+        fs::copy_file(testsupport::binaryDir() / "tessel", folder / "tessel");
+    for (const char* name : beside)
+        fs::create_directory_symlink(fs::canonical(testsupport::binaryDir() / name), folder / name);
+}
+
+// That copy run as runTessel runs the program.
+int runTesselIn(const std::filesystem::path& folder, const std::string& arguments, std::string& output)
+{
+    testsupport::TempDir home;
+    const std::string command = "XDG_DATA_HOME='" + home.str() + "' '" + (folder / "tessel").string() + "' "
+        + arguments + " 2>/dev/null";
+    return testsupport::runCommand(command, &output);
+}
+
 TEST(HeadlessGame, TwoRunsWithOneSeedPrintTheSameGame)
 {
     const std::string arguments
@@ -330,23 +354,72 @@ TEST(HeadlessGame, TheLinesAreTheSameWithoutTheGeneratedArt)
     // animation times and frame counts from the data, never from the pictures.
     namespace fs = std::filesystem;
     testsupport::TempDir bare;
-    std::error_code error;
-    fs::create_hard_link(testsupport::binaryDir() / "tessel", bare.path() / "tessel", error);
-    if (error)
-        fs::copy_file(testsupport::binaryDir() / "tessel", bare.path() / "tessel");
-    for (const char* folder : { "data", "fonts" })
-        fs::create_directory_symlink(fs::canonical(testsupport::binaryDir() / folder), bare.path() / folder);
+    placeProgram(bare.path(), { "data", "fonts" });
     ASSERT_FALSE(fs::exists(bare.path() / "art"));
     ASSERT_TRUE(fs::exists(testsupport::binaryDir() / "art"));
     const std::string arguments
         = "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 7 --frames 100000";
     std::string withArt, withoutArt;
     ASSERT_EQ(runTessel(arguments, withArt), 0) << withArt;
-    testsupport::TempDir home;
-    const std::string command = "XDG_DATA_HOME='" + home.str() + "' '" + (bare.path() / "tessel").string()
-        + "' " + arguments + " 2>/dev/null";
-    ASSERT_EQ(testsupport::runCommand(command, &withoutArt), 0) << withoutArt;
+    ASSERT_EQ(runTesselIn(bare.path(), arguments, withoutArt), 0) << withoutArt;
     EXPECT_EQ(withoutArt, withArt);
+}
+
+// The lines with the last word of each turn line, the digest of the written state, left out:
+// that text holds the drawing components themselves and the pace their animations set.
+std::string withoutStateDigests(const std::string& output)
+{
+    std::istringstream in(output);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (isTurnLine(line))
+            line.erase(line.rfind(' '));
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(HeadlessGame, TheRulesPlayTheSameWithAndWithoutTheInfantrysFigures)
+{
+    // The sample's infantry drawn with a figure and a symbol, and the same mod with neither:
+    // a destroyed unit with a symbol leaves a fading mark on the map, and no rule may count
+    // it among its side's units. Played on the seeds where the mark once changed the game.
+    namespace fs = std::filesystem;
+    testsupport::TempDir bare;
+    placeProgram(bare.path(), { "fonts", "art" });
+    // A copy of the data, not links: the program reads no file that leads out of its data folder.
+    fs::copy(fs::canonical(testsupport::binaryDir() / "data"), bare.path() / "data", fs::copy_options::recursive);
+    int stripped = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(bare.path() / "data" / "blueprints")) {
+        std::string text;
+        {
+            std::ifstream in(entry.path());
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        rapidjson::Document blueprint;
+        blueprint.Parse(text.c_str());
+        ASSERT_FALSE(blueprint.HasParseError()) << entry.path();
+        rapidjson::Value& components = blueprint["components"];
+        const bool infantry = components.HasMember("blueprint") && components["blueprint"].IsString()
+            && std::string(components["blueprint"].GetString()) == "infantry-base";
+        if (!infantry || !components.HasMember("ModelDraw"))
+            continue;
+        components.RemoveMember("ModelDraw");
+        components.RemoveMember("SymbolDraw");
+        std::ofstream(entry.path(), std::ios::trunc) << testsupport::jsonText(blueprint);
+        ++stripped;
+    }
+    ASSERT_GE(stripped, 1) << "no infantry of the sample has a figure";
+    for (const char* seed : { "7", "3" }) {
+        const std::string arguments
+            = std::string("--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed ") + seed
+            + " --frames 100000";
+        std::string drawn, plain;
+        ASSERT_EQ(runTessel(arguments, drawn), 0) << drawn;
+        ASSERT_EQ(runTesselIn(bare.path(), arguments, plain), 0) << plain;
+        EXPECT_EQ(withoutStateDigests(plain), withoutStateDigests(drawn)) << "seed " << seed;
+        EXPECT_NE(drawn.find("result: "), std::string::npos) << drawn;
+    }
 }
 
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)

@@ -330,6 +330,9 @@ TEST_F(PresentationComponentsTest, RemnantReadWriteAndRefusals)
              Case { R"({"c":5.0})", R"({"c":5.0})" },
              Case { R"({"c":-18.5,"s":true})", R"({"c":-18.5,"s":true})" },
              Case { R"({"s":false})", R"({"c":0.0})" },
+             // The side of a destroyed unit's symbol; none (-1) is not written.
+             Case { R"({"c":1.0,"sd":1})", R"({"c":1.0,"sd":1})" },
+             Case { R"({"c":1.0,"sd":-1})", R"({"c":1.0})" },
              // Other keys are passed over with their plain values; the component goes on.
              Case { R"({"x":3,"c":1.5,"y":true,"z":"w","v":-2,"u":0.5})", R"({"c":1.5})" },
          })
@@ -361,5 +364,8 @@ TEST_F(PresentationComponentsTest, RemnantReadWriteAndRefusals)
     EXPECT_FALSE(a.equals(b));
     b.timer = 0;
     b.permanent = true;
+    EXPECT_FALSE(a.equals(b));
+    b.permanent = false;
+    b.side = 0;
     EXPECT_FALSE(a.equals(b));
 }

@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/KeyCode.h"
+#include "gameui/EventLogView.h"
 #include "gameui/InGameUI.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
@@ -299,7 +300,9 @@ TEST_F(CameraHandlerTest, AOneColumnMapHasAMinimumZoomAndKeepsItsCentreBetweenTh
     const staticmodel::CameraMapBorders& borders = game->simulation->mod.getCameraMapBorders();
     const float zoom = handler().getZoom();
     const staticmodel::HexGrid& grid = game->inGameUI->getWorld()->getGrid();
-    const float lowX = halfView().x + std::min(0.0f, grid.getMinCorner().x) - borders.west / zoom;
+    // The west bound also lets the map's edge out from under the HUD's column.
+    const float column = game->eventLogView->getPanelRight() / (spacing().x * zoom);
+    const float lowX = halfView().x + std::min(0.0f, grid.getMinCorner().x) - borders.west / zoom - column;
     const float highX = std::max(grid.getMaxCorner().x, 0.0f) - halfView().x + borders.east / zoom;
     ASSERT_GT(lowX, highX);
     for (float x : { highX, (lowX + highX) * 0.5f, lowX, lowX + 5.0f, highX - 5.0f }) {
@@ -309,5 +312,27 @@ TEST_F(CameraHandlerTest, AOneColumnMapHasAMinimumZoomAndKeepsItsCentreBetweenTh
         // The view is clamped; the side's camera entity keeps what the state holds.
         EXPECT_NEAR(cameraPixels().x, pixelsOf(engine::Vec2(std::clamp(x, highX, lowX), 3.0f)).x, 1e-2f) << x;
         EXPECT_EQ(sideCentre(0).x, x);
+    }
+}
+
+TEST_F(CameraHandlerTest, TheMapsWestEdgeScrollsClearOfTheHudColumnAtEveryZoom)
+{
+    begin({ 1 });
+    const float column = game->eventLogView->getPanelRight();
+    ASSERT_GT(column, 0.0f) << "the HUD has no event log column";
+    const staticmodel::HexGrid& grid = game->inGameUI->getWorld()->getGrid();
+    for (size_t level = 0; level < handler().getZoomLevels().size(); ++level) {
+        run("setZoom(" + std::to_string(handler().getZoomLevels()[level]) + ")");
+        // As far west as the view goes: the map's west edge lies east of the column, so a
+        // unit on it can be brought out from under the column.
+        setSideCentre(0, engine::Vec2(-1000.0f, 5.0f));
+        camera().requestReclamp();
+        camera().applyViewingSideCamera();
+        engine::Vec2 westEdge(grid.getMinCorner().x, 5.0f);
+        camera().mapToScreen(westEdge);
+        EXPECT_GE(westEdge.x, column - 0.5f) << "zoom level " << level;
+        // And no further than the column and the mod's border need.
+        const float border = game->simulation->mod.getCameraMapBorders().west;
+        EXPECT_LE(westEdge.x, column + border * spacing().x + 1.0f) << "zoom level " << level;
     }
 }

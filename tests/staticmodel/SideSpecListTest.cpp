@@ -28,11 +28,16 @@ TEST(SideSpecList, LoadsTheFolderAndRefusesACodeMismatch)
     EXPECT_EQ(sides.get("green"), green);
     EXPECT_EQ(sides.findByDisplayName("Green"), green);
     EXPECT_EQ(sides.findByDisplayName("Backup"), nullptr);
+    EXPECT_EQ(green->getColour().r, 10);
+    EXPECT_EQ(green->getColour().g, 200);
+    EXPECT_EQ(green->getColour().b, 30);
 
     // A file without "displayName" is kept with an empty one.
     const SideSpec* nameless = sides.get("nameless");
     ASSERT_NE(nameless, nullptr);
     EXPECT_EQ(nameless->getDisplayName(), "");
+    // Without a colour its units are drawn untinted.
+    EXPECT_EQ(nameless->getColour().r + nameless->getColour().g + nameless->getColour().b, 3 * 255);
     EXPECT_EQ(sides.findByDisplayName(""), nameless);
 }
 
@@ -77,4 +82,9 @@ TEST(SideSpecList, SampleSides)
         EXPECT_NE(sides.get(side->getFallbackCode()), nullptr) << code;
     }
     EXPECT_EQ(sides.size(), 7u);
+    // The two sides of every sample scenario are told apart by their units' tint.
+    const SideSpec::Colour& blue = sides.get("blue")->getColour();
+    const SideSpec::Colour& red = sides.get("red")->getColour();
+    EXPECT_GT(blue.b, blue.r);
+    EXPECT_GT(red.r, red.b);
 }

@@ -150,8 +150,9 @@ TEST(RemnantSystem, SymbolRemnantsComeFromTheUnitNotItsFigures)
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->symbol, "infantry");
         EXPECT_TRUE(copy->changed);
-        ASSERT_NE(s.sim.entityManager.get<components::AllegianceComponent>(remnant), nullptr);
-        EXPECT_EQ(s.sim.entityManager.get<components::AllegianceComponent>(remnant)->side, 1u);
+        // The side is the symbol's colour only: no rule counts the mark among side 1's units.
+        EXPECT_EQ(s.sim.entityManager.get<components::AllegianceComponent>(remnant), nullptr);
+        EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(remnant)->side, 1);
         EXPECT_EQ(s.sim.entityManager.get<components::FacingComponent>(remnant), nullptr);
         EXPECT_FLOAT_EQ(s.sim.entityManager.get<RemnantComponent>(remnant)->timer, 1.0f);
     }

@@ -154,8 +154,19 @@ void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
         graph.speedController, sounds, frames, graph.mod, game.settings(), keyNames, graph.timer,
         graph.gameLog });
     drawing::ScriptUISystem scriptUI(graph.entityManager, windows, graph.commandManager);
+    // The in-game interface's notifications, which it registers when a map is on screen:
+    // stand-ins with their signatures, so that a scenario's calls are checked like the others.
+    const int notifications = 0;
+    for (const char* name : { "notify", "notifyMobile", "notifyDesktop", "notifyNoLog" })
+        graph.commandManager.addCommand(
+            name, [](const std::string&) {}, {}, &notifications);
+    graph.commandManager.addCommand(
+        "notifyTimed", [](const std::string&, float) {}, {}, &notifications);
+    graph.commandManager.addCommand(
+        "notifySide", [](unsigned, const std::string&) {}, {}, &notifications);
     for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script"))
         checkScript(files, std::filesystem::path(path).lexically_relative(files.root()).generic_string(), graph);
+    graph.commandManager.removeCommands(&notifications);
 }
 
 std::vector<std::string> scenariosWithoutEnd(ModFiles& files, app::HeadlessSimulation& game)
