@@ -17,6 +17,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "support/GeneratedWorlds.h"
+#include "support/PathSearchMover.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -66,16 +67,8 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
     app::SimulationObjects& graph = sim.objects();
     const staticmodel::World& world = *graph.getWorld();
     const int32_t hexCount = world.getHexCount();
-    for (uint32_t side : { 1u, 2u }) {
-        if (graph.entityManager.get<components::SideComponent>(side))
-            continue;
-        graph.entityManager.createEntity(side, state::SpawnType::ScenarioStart);
-        auto record = std::make_unique<components::SideComponent>();
-        record->visibility.assign(static_cast<size_t>(hexCount), true);
-        graph.entityManager.addComponent(std::move(record), side);
-    }
-    const staticmodel::InterpenetrationType* infantry
-        = graph.mod.getInterpenetrationTypeList().get("infantry");
+    const gamerules::MoverRecord mover = testsupport::seeingInfantryMover(graph);
+    const staticmodel::InterpenetrationType* infantry = mover.interpenetrationType;
     ASSERT_NE(infantry, nullptr);
     std::vector<int32_t> starts;
     std::vector<int32_t> goals;
@@ -84,12 +77,6 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
         goals.push_back(static_cast<int32_t>(nextRecordedSeed(seed) % static_cast<uint32_t>(hexCount)));
     }
 
-    gamerules::MoverRecord mover;
-    mover.side = 1;
-    mover.sideRecord = graph.entityManager.get<components::SideComponent>(1);
-    mover.interpenetrationType = infantry;
-    mover.closeAssaultMode = 2;
-    mover.onlyKnown = true;
     components::MobilityComponent mobility;
     ai::EnemyDistanceCache distances(graph.entityManager, world, 1, false);
     const gamerules::SideTerrainTypes sideTerrains

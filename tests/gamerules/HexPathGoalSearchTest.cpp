@@ -15,6 +15,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "support/GeneratedWorlds.h"
+#include "support/PathSearchMover.h"
 #include "support/TestSupport.h"
 #include "support/TextbookHexSearch.h"
 
@@ -45,21 +46,8 @@ void compareWithTextbook(
     app::SimulationObjects& graph = sim.objects();
     const staticmodel::World& world = *graph.getWorld();
     const int32_t hexCount = world.getHexCount();
-    for (uint32_t side : { 1u, 2u }) {
-        if (graph.entityManager.get<components::SideComponent>(side))
-            continue;
-        graph.entityManager.createEntity(side, state::SpawnType::ScenarioStart);
-        auto record = std::make_unique<components::SideComponent>();
-        record->visibility.assign(static_cast<size_t>(hexCount), true);
-        graph.entityManager.addComponent(std::move(record), side);
-    }
-    gamerules::MoverRecord mover;
-    mover.side = 1;
-    mover.sideRecord = graph.entityManager.get<components::SideComponent>(1);
-    mover.interpenetrationType = graph.mod.getInterpenetrationTypeList().get("infantry");
+    const gamerules::MoverRecord mover = testsupport::seeingInfantryMover(graph);
     ASSERT_NE(mover.interpenetrationType, nullptr);
-    mover.closeAssaultMode = 2;
-    mover.onlyKnown = true;
     components::MobilityComponent mobility;
     ai::EnemyDistanceCache distances(graph.entityManager, world, 1, false);
     const gamerules::SideTerrainTypes sideTerrains
