@@ -25,6 +25,7 @@
 #include "t2d/utils/Files.h"
 
 #include "support/GeneratedWorlds.h"
+#include "support/TextbookHexSearch.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -192,6 +193,7 @@ void BM_FindHexPathToGoal(benchmark::State& run)
     gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility, distances,
         field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
     const bool limited = run.range(0) == 1;
+    query.leastTerrainCost = gamerules::leastTerrainCostOf(graph.mod.getSecondaryHexTerrainList());
     query.allowance = limited ? 6.0f : -1.0f;
     query.strategicAllowance = limited ? 6.0f : 0.0f;
     // Nodes stored per timed search: how much of the map a search goes through.
@@ -231,6 +233,7 @@ void BM_FindHexPathToNearGoal(benchmark::State& run)
     gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility, distances,
         field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
     query.allowance = -1.0f;
+    query.leastTerrainCost = gamerules::leastTerrainCostOf(graph.mod.getSecondaryHexTerrainList());
     std::vector<int32_t> near;
     uint32_t seed = 99;
     for (int32_t start : field.starts) {
@@ -258,94 +261,6 @@ void BM_FindHexPathToNearGoal(benchmark::State& run)
 }
 BENCHMARK(BM_FindHexPathToNearGoal)->Unit(benchmark::kMicrosecond);
 
-// The same searches as a textbook writes them, on the same map in the same run, as
-// the yardstick of the ones above: one node per hex, a binary heap of (estimate,
-// hex) with stale entries skipped, a hex closed when taken. With a goal it is A*
-// with the hex distance times the cheapest step on the map as the estimate,
-// stopping when the goal is taken; without, Dijkstra over every reachable hex.
-class TextbookHexSearch
-{
-public:
-    // The cheapest step of the query anywhere on the map (never below 0).
-    static float cheapestStep(const gamerules::HexPathQuery& query, const staticmodel::World& world)
-    {
-        float cheapest = -1.0f;
-        for (int32_t index = 0; index < world.getHexCount(); ++index) {
-            const staticmodel::Hex* hex = world.getHex(index);
-            for (int direction = 0; direction < 6; ++direction)
-                if (const staticmodel::Hex* next = hex->getNeighbour(direction)) {
-                    const float cost = gamerules::StandardHexPath::stepCost(query, *hex, *next);
-                    if (cheapest < 0.0f || cost < cheapest)
-                        cheapest = cost;
-                }
-        }
-        return cheapest > 0.0f ? cheapest : 0.0f;
-    }
-
-    // The cost of the path found to the goal (or the number of hexes reached without one).
-    float run(const gamerules::StandardHexPath& start, const staticmodel::World& world, int32_t goal, float scale)
-    {
-        const auto count = static_cast<size_t>(world.getHexCount());
-        if (nodes_.size() < count) {
-            nodes_.resize(count);
-            closed_.resize(count);
-        }
-        std::fill(closed_.begin(), closed_.end(), false);
-        for (auto& node : nodes_)
-            node.reset();
-        heap_.clear();
-        expanded = 0;
-        const staticmodel::Hex* target = goal >= 0 ? world.getHex(goal) : nullptr;
-        nodes_[static_cast<size_t>(start.getHex())].emplace(start);
-        heap_.push_back({ 0.0f, start.getHex() });
-        size_t reached = 1;
-        const auto later = [](const Open& a, const Open& b) { return a.estimate > b.estimate; };
-        while (!heap_.empty()) {
-            std::pop_heap(heap_.begin(), heap_.end(), later);
-            const Open open = heap_.back();
-            heap_.pop_back();
-            const auto at = static_cast<size_t>(open.hex);
-            if (closed_[at])
-                continue;
-            closed_[at] = true;
-            ++expanded;
-            const gamerules::StandardHexPath& node = *nodes_[at];
-            if (open.hex == goal)
-                return node.getCost();
-            const staticmodel::Hex* hex = world.getHex(open.hex);
-            for (int direction = 0; direction < 6; ++direction) {
-                const staticmodel::Hex* next = hex->getNeighbour(direction);
-                if (!next || closed_[static_cast<size_t>(next->getIndex())])
-                    continue;
-                std::optional<gamerules::StandardHexPath> step = node.extend(next->getIndex());
-                if (!step)
-                    continue;
-                std::optional<gamerules::StandardHexPath>& slot = nodes_[static_cast<size_t>(next->getIndex())];
-                if (slot && !(step->getCost() < slot->getCost()))
-                    continue;
-                reached += slot ? 0 : 1;
-                slot.emplace(*step);
-                const float estimate = step->getCost()
-                    + (target ? scale * static_cast<float>(target->distanceTo(next)) : 0.0f);
-                heap_.push_back({ estimate, next->getIndex() });
-                std::push_heap(heap_.begin(), heap_.end(), later);
-            }
-        }
-        return target ? -1.0f : static_cast<float>(reached);
-    }
-
-    size_t expanded = 0;
-
-private:
-    struct Open {
-        float estimate;
-        int32_t hex;
-    };
-    std::vector<std::optional<gamerules::StandardHexPath>> nodes_;
-    std::vector<bool> closed_;
-    std::vector<Open> heap_;
-};
-
 // Textbook A* between the random hexes of BM_FindHexPathToGoal/0 (unlimited points).
 void BM_TextbookAStarToGoal(benchmark::State& run)
 {
@@ -359,19 +274,20 @@ void BM_TextbookAStarToGoal(benchmark::State& run)
     gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility, distances,
         field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
     query.allowance = -1.0f;
-    const float scale = TextbookHexSearch::cheapestStep(query, *field.world);
-    TextbookHexSearch search;
+    const float scale = testsupport::TextbookHexSearch::cheapestStep(query, *field.world);
+    testsupport::TextbookHexSearch search;
     size_t expanded = 0;
     runSearches(run, "found", [&](size_t i) -> size_t {
         query.clearGoals();
         query.addGoal(field.goals[i]);
-        const float cost = search.run(gamerules::StandardHexPath(field.starts[i], query), *field.world,
-            field.goals[i], scale);
+        const float cost = search.run(
+            gamerules::StandardHexPath(field.starts[i], query), *field.world, field.goals[i], scale);
         expanded += search.expanded;
         return cost >= 0.0f ? 1 : 0;
     });
     run.counters["cheapest_step"] = scale;
-    run.counters["expanded"] = benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kAvgIterations);
+    run.counters["expanded"]
+        = benchmark::Counter(static_cast<double>(expanded), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TextbookAStarToGoal)->Unit(benchmark::kMicrosecond);
 
@@ -386,7 +302,7 @@ void BM_TextbookDijkstraAllowance6Strategic6(benchmark::State& run)
     }
     app::SimulationObjects& graph = field.sim.objects();
     ai::EnemyDistanceCache distances(graph.entityManager, *field.world, 1, false);
-    TextbookHexSearch search;
+    testsupport::TextbookHexSearch search;
     runSearches(run, "hexes", [&](size_t i) -> size_t {
         gamerules::HexPathQuery query(graph.landMovement, *field.world, field.mover(), &field.mobility,
             distances, field.sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());

@@ -42,13 +42,13 @@ struct HudBenchGame {
 
     // window: draw in a window on the offscreen driver (the draw is then part of a frame).
     HudBenchGame(Map map, bool window)
-        : home(scratch("home"))
-        , tree(scratch("tree"))
+        : home(folders.home)
+        , tree(folders.tree)
         , application(window ? makeWindowBackend() : engine::createHeadlessBackend())
     {
         namespace fs = std::filesystem;
         fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        folders.useHomeAsLibrary();
         const std::string sample = t2d::utils::getExecutableDirectory();
         std::string resources = sample;
         if (map == Map::Large) {
@@ -104,8 +104,6 @@ struct HudBenchGame {
         if (game)
             game->simulation->session.unload();
         delegate.reset();
-        std::filesystem::remove_all(home);
-        std::filesystem::remove_all(tree);
     }
     HudBenchGame(const HudBenchGame&) = delete;
     HudBenchGame& operator=(const HudBenchGame&) = delete;
@@ -150,7 +148,8 @@ struct HudBenchGame {
     }
     // The Space test mod beside the program's art, fonts and windows, its own HUD in front.
     // A test mod's tree beside the program's art, fonts and windows (its own windows first).
-    static std::string writeFixtureModTree(const char* mod, const std::string& sample, const std::string& root)
+    static std::string writeFixtureModTree(
+        const char* mod, const std::string& sample, const std::string& root)
     {
         namespace fs = std::filesystem;
         std::error_code error;
@@ -170,6 +169,38 @@ struct HudBenchGame {
         return engine::createWindowBackend();
     }
 
+    // The game's Library and scenario tree. The first member, so it goes last: the
+    // application writes its settings and log into the Library as it closes, and the
+    // process's own Library comes back only then, so no later game writes into a
+    // folder already taken away.
+    struct ScratchFolders {
+        ~ScratchFolders()
+        {
+            if (libraryChanged) {
+                if (hadLibrary)
+                    setenv("XDG_DATA_HOME", savedLibrary.c_str(), 1);
+                else
+                    unsetenv("XDG_DATA_HOME");
+            }
+            std::error_code error;
+            std::filesystem::remove_all(home, error);
+            std::filesystem::remove_all(tree, error);
+        }
+        void useHomeAsLibrary()
+        {
+            const char* old = std::getenv("XDG_DATA_HOME");
+            hadLibrary = old != nullptr;
+            savedLibrary = old ? old : "";
+            libraryChanged = true;
+            setenv("XDG_DATA_HOME", home.c_str(), 1);
+        }
+        std::string home = scratch("home");
+        std::string tree = scratch("tree");
+        std::string savedLibrary;
+        bool hadLibrary = false;
+        bool libraryChanged = false;
+    };
+    ScratchFolders folders;
     QuietLogger quiet;
     std::string home;
     std::string tree;

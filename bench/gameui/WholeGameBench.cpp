@@ -152,16 +152,26 @@ void BM_WholeGameFrameHeadlessLarge(benchmark::State& state)
 }
 BENCHMARK(BM_WholeGameFrameHeadlessLarge)->Unit(benchmark::kMicrosecond);
 
+// A fixed count of drawn frames: on the software renderer a frame can take longer than any
+// minimum time, and the library then stops after one frame, which says little.
+constexpr int kDrawnFrames = 20;
+
 void BM_WholeGameFrameOffscreenCrossroads(benchmark::State& state)
 {
     frameInPlay(state, HudBenchGame::Map::Crossroads, true);
 }
-BENCHMARK(BM_WholeGameFrameOffscreenCrossroads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WholeGameFrameOffscreenCrossroads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kDrawnFrames);
 
 void BM_WholeGameFrameOffscreenLarge(benchmark::State& state)
 {
     frameInPlay(state, HudBenchGame::Map::Large, true);
 }
-BENCHMARK(BM_WholeGameFrameOffscreenLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WholeGameFrameOffscreenLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kDrawnFrames);
 
 } // namespace

@@ -3,6 +3,7 @@
 // in one frame (16.7 ms), and one tap's hit test, which tries the regions in key order
 // with the tapped region last, must take under 10 microseconds.
 #include "WindowBenchRig.h"
+#include "scores/AchievementManager.h"
 #include "t2d/engineutils/ShaderManager.h"
 #include "wincontrollers/CampaignSelectionMapController.h"
 
@@ -60,6 +61,14 @@ std::string makeMapBenchRoot(const std::string& folder)
 }
 
 struct CampaignMapBench {
+    // The game opens the map for its local player, made here in the scratch Library.
+    CampaignMapBench()
+    {
+        if (!root_.empty())
+            rig.localPlayers.createLocalPlayer(
+                achievements, rig.sim().blueprintManager, rig.sim().mod.getCampaignList());
+    }
+
     std::unique_ptr<wincontrollers::CampaignSelectionMapController> open()
     {
         engine::RefPtr<engine::Node> root = rig.ui.layouts.loadWindow("campaign-selection-map");
@@ -79,6 +88,7 @@ struct CampaignMapBench {
     std::string root_ = makeMapBenchRoot(folder.path);
     benchsupport::WindowRig rig { root_, { root_ + "cs/", "art/sd/" } };
     t2d::utils::ShaderManager shaders;
+    scores::AchievementManager achievements { rig.sim().mod.getAchievementDefinitions(), rig.localPlayers };
 };
 
 } // namespace

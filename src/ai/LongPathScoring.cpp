@@ -8,10 +8,12 @@
 #include "components/MobilityComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
+#include "gamerules/HexPathQuery.h"
 #include "gamerules/HexPathSearch.h"
 #include "orders/MoveQuery.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
 #include <algorithm>
@@ -99,6 +101,7 @@ bool seedFromRuleSidePath(uint32_t entity, const std::vector<int32_t>& goals, st
         return false;
     for (int32_t goal : goals)
         query->addGoal(goal);
+    query->leastTerrainCost = gamerules::leastTerrainCostOf(mod.getSecondaryHexTerrainList());
     gamerules::StandardHexPathContext context;
     const gamerules::StandardHexPath start(hex->getIndex(), *query);
     const gamerules::StandardHexPath* found = gamerules::findHexPathToGoal(context, start, world);

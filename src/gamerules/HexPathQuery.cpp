@@ -2,6 +2,7 @@
 
 #include "components/MobilityComponent.h"
 #include "staticmodel/HexSideTerrainList.h"
+#include "staticmodel/SecondaryHexTerrainList.h"
 
 #include <algorithm>
 
@@ -16,6 +17,18 @@ SideTerrainTypes sideTerrainTypesOf(const staticmodel::HexSideTerrainList& list)
         types[type] = terrain ? terrain->getInterpenetrationType() : nullptr;
     }
     return types;
+}
+
+float leastTerrainCostOf(const staticmodel::SecondaryHexTerrainList& list)
+{
+    float least = 0.0f;
+    bool any = false;
+    for (size_t type = 0; type < staticmodel::SecondaryHexTerrainList::COUNT; ++type)
+        if (const staticmodel::SecondaryHexTerrain* terrain = list.get(static_cast<int32_t>(type))) {
+            least = any ? std::min(least, terrain->getCost()) : terrain->getCost();
+            any = true;
+        }
+    return std::max(least, 0.0f);
 }
 
 HexPathQuery::HexPathQuery(const MovementAbility& ability_, const staticmodel::World& world_,

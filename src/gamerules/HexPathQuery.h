@@ -21,7 +21,8 @@ class MobilityComponent;
 namespace staticmodel
 {
 class HexSideTerrainList;
-}
+class SecondaryHexTerrainList;
+} // namespace staticmodel
 
 namespace gamerules
 {
@@ -29,6 +30,8 @@ namespace gamerules
 // The interpenetration type of each side terrain, by side terrain type: what a step across costs.
 using SideTerrainTypes = std::array<const staticmodel::InterpenetrationType*, 14>;
 SideTerrainTypes sideTerrainTypesOf(const staticmodel::HexSideTerrainList& list);
+// The least "cost" of the mod's secondary terrains: no hex of its maps costs less to enter.
+float leastTerrainCostOf(const staticmodel::SecondaryHexTerrainList& list);
 
 class HexPathQuery
 {
@@ -58,6 +61,9 @@ public:
     float pavedRoadCost;
     float uphillCost;
     float downhillCost;
+    // No hex the mover enters costs less (leastTerrainCostOf the mod's list): the goal
+    // search estimates the rest of a path from it; 0 leaves it without an estimate.
+    float leastTerrainCost = 0.0f;
     MoverRecord mover;
     const MovementAbility& ability;
     const staticmodel::World& world;

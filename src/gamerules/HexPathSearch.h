@@ -1,6 +1,7 @@
-// The hex path searches: uniform cost over the six neighbours, no estimate. The
-// open list takes the cheapest entry and, among equal costs, the one added last;
-// that order decides which of two equal paths wins and which goal is found first.
+// The hex path searches over the six neighbours: uniform cost for every reached hex
+// and for a rout, A* (cost plus an estimate that never overestimates) for a goal.
+// The open list takes the entry of least key and, among equal keys, the one added
+// last; that order decides which of two equal paths wins.
 // Per hex the search keeps the best node that may stop there and, when it is
 // better still, the best one that may only pass through, so a cheaper pass never
 // hides a legal stop.
@@ -22,8 +23,8 @@ using RoutPathContext = HexPathContext<RoutEvadeHexPath>;
 const StandardHexPathContext& findAllHexPaths(
     StandardHexPathContext& context, const StandardHexPath& start, const staticmodel::World& world);
 
-// The first node reached in a goal hex of the query, which need not be the
-// cheapest path to a goal; null when no goal is reached.
+// A cheapest node in a goal hex of the query (the start hex counts only through a
+// path that leaves it and comes back); null when no goal is reached.
 const StandardHexPath* findHexPathToGoal(
     StandardHexPathContext& context, const StandardHexPath& start, const staticmodel::World& world);
 

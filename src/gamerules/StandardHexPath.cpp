@@ -81,6 +81,21 @@ float StandardHexPath::stepCost(
     return std::max(cost, 0.0f);
 }
 
+float StandardHexPath::leastStepCost(const HexPathQuery& query)
+{
+    // The terms of stepCost, each at its least.
+    float cost = std::min({ query.leastTerrainCost, query.roadCost, query.pavedRoadCost });
+    if (query.mover.interpenetrationType) {
+        const int32_t moverIndex = query.mover.interpenetrationType->getIndex();
+        for (int type : kCrossingCosts)
+            if (const staticmodel::InterpenetrationType* crossed
+                = query.sideTerrainTypes[static_cast<size_t>(type)])
+                cost += std::min(crossed->getMoveCost(moverIndex), 0.0f);
+    }
+    cost += std::min({ query.uphillCost, query.downhillCost, 0.0f });
+    return std::max(cost, 0.0f);
+}
+
 std::optional<StandardHexPath> StandardHexPath::extend(int32_t hexIndex) const
 {
     const staticmodel::Hex* from = query_->world.getHex(hex_);

@@ -47,6 +47,8 @@ public:
     // roads, hex sides crossed and the change of elevation; never below 0.
     static float stepCost(
         const HexPathQuery& query, const staticmodel::Hex& from, const staticmodel::Hex& to);
+    // No step on the query's map costs its mover less than this (never below 0).
+    static float leastStepCost(const HexPathQuery& query);
 
     int32_t getHex() const { return hex_; }
     float getCost() const { return cost_; }

@@ -17,6 +17,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "support/GeneratedWorlds.h"
+#include "support/PathSearchMover.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -66,15 +67,8 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
     app::SimulationObjects& graph = sim.objects();
     const staticmodel::World& world = *graph.getWorld();
     const int32_t hexCount = world.getHexCount();
-    for (uint32_t side : { 1u, 2u }) {
-        if (graph.entityManager.get<components::SideComponent>(side))
-            continue;
-        graph.entityManager.createEntity(side, state::SpawnType::ScenarioStart);
-        auto record = std::make_unique<components::SideComponent>();
-        record->visibility.assign(static_cast<size_t>(hexCount), true);
-        graph.entityManager.addComponent(std::move(record), side);
-    }
-    const staticmodel::InterpenetrationType* infantry = graph.mod.getInterpenetrationTypeList().get("infantry");
+    const gamerules::MoverRecord mover = testsupport::seeingInfantryMover(graph);
+    const staticmodel::InterpenetrationType* infantry = mover.interpenetrationType;
     ASSERT_NE(infantry, nullptr);
     std::vector<int32_t> starts;
     std::vector<int32_t> goals;
@@ -83,12 +77,6 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
         goals.push_back(static_cast<int32_t>(nextRecordedSeed(seed) % static_cast<uint32_t>(hexCount)));
     }
 
-    gamerules::MoverRecord mover;
-    mover.side = 1;
-    mover.sideRecord = graph.entityManager.get<components::SideComponent>(1);
-    mover.interpenetrationType = infantry;
-    mover.closeAssaultMode = 2;
-    mover.onlyKnown = true;
     components::MobilityComponent mobility;
     ai::EnemyDistanceCache distances(graph.entityManager, world, 1, false);
     const gamerules::SideTerrainTypes sideTerrains
@@ -96,16 +84,17 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
     gamerules::StandardHexPathContext context;
     for (size_t i = 0; i < starts.size(); ++i) {
         for (const bool limited : { false, true }) {
-            gamerules::HexPathQuery query(graph.landMovement, world, mover, &mobility, distances, sideTerrains,
-                graph.mod.getUphillCost(), graph.mod.getDownhillCost());
+            gamerules::HexPathQuery query(graph.landMovement, world, mover, &mobility, distances,
+                sideTerrains, graph.mod.getUphillCost(), graph.mod.getDownhillCost());
             query.allowance = limited ? 6.0f : -1.0f;
             query.strategicAllowance = limited ? 6.0f : 0.0f;
             query.strategicEnemyDistance = graph.mod.getStrategicEnemyDistance();
+            query.leastTerrainCost = gamerules::leastTerrainCostOf(graph.mod.getSecondaryHexTerrainList());
             query.addGoal(goals[i]);
             const gamerules::StandardHexPath* found
                 = gamerules::findHexPathToGoal(context, gamerules::StandardHexPath(starts[i], query), world);
-            out << name << " goal " << (limited ? "limited " : "unlimited ") << starts[i] << " to " << goals[i]
-                << ": " << (found ? hexChain(*found) : "none") << "\n";
+            out << name << " goal " << (limited ? "limited " : "unlimited ") << starts[i] << " to "
+                << goals[i] << ": " << (found ? hexChain(*found) : "none") << "\n";
         }
         // Every path with 6 and 6 strategic: a line per reached hex would swamp the
         // list, so the paths of every seventh hex.
@@ -119,7 +108,8 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
         out << name << " all " << starts[i] << ": " << all.getReachedHexes().size() << " hexes\n";
         for (size_t at = 0; at < all.getReachedHexes().size(); at += 7) {
             const int32_t hex = all.getReachedHexes()[at];
-            out << name << " all " << starts[i] << " at " << hex << ": " << hexChain(*all.getPath(hex)) << "\n";
+            out << name << " all " << starts[i] << " at " << hex << ": " << hexChain(*all.getPath(hex))
+                << "\n";
         }
     }
 
@@ -135,10 +125,10 @@ void recordSearches(app::HeadlessSimulation& sim, const std::string& name, uint3
         for (const bool closeOnGenerate : { false, true }) {
             bool exhausted = false;
             finder.acquirePool();
-            const int64_t node = finder.findPath(
-                static_cast<uint32_t>(goals[i]), world, exhausted, closeOnGenerate, *world.getHex(starts[i]), longQuery);
-            out << name << " long " << (closeOnGenerate ? "closing " : "open ") << starts[i] << " to " << goals[i]
-                << ": " << (node >= 0 ? longChain(finder.getPathPool(), node) : "none")
+            const int64_t node = finder.findPath(static_cast<uint32_t>(goals[i]), world, exhausted,
+                closeOnGenerate, *world.getHex(starts[i]), longQuery);
+            out << name << " long " << (closeOnGenerate ? "closing " : "open ") << starts[i] << " to "
+                << goals[i] << ": " << (node >= 0 ? longChain(finder.getPathPool(), node) : "none")
                 << (exhausted ? " exhausted" : "") << "\n";
             finder.releasePool();
         }
@@ -163,8 +153,8 @@ TEST(RecordedPathSearchesTest, TheSearchesFindTheRecordedPaths)
     std::ostringstream out;
     {
         app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
-        ASSERT_TRUE(sim.loadFile(
-            testsupport::binaryDir().string() + "/" + kRecordedSearchesScenario, kRecordedSearchesScenario, true));
+        ASSERT_TRUE(sim.loadFile(testsupport::binaryDir().string() + "/" + kRecordedSearchesScenario,
+            kRecordedSearchesScenario, true));
         recordSearches(sim, "crossroads", 11, out);
     }
     struct Generated {
@@ -173,19 +163,23 @@ TEST(RecordedPathSearchesTest, TheSearchesFindTheRecordedPaths)
         int rowStep;
         int columnStep;
     };
-    for (const Generated& map : { Generated { 100, 4242, 6, 8 }, Generated { 40, 17, 3, 4 }, Generated { 60, 99, 2, 2 } }) {
+    for (const Generated& map :
+        { Generated { 100, 4242, 6, 8 }, Generated { 40, 17, 3, 4 }, Generated { 60, 99, 2, 2 } }) {
         app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
         ASSERT_TRUE(sim.isModLoaded());
         app::SimulationObjects& graph = sim.objects();
         graph.loadWorld(graph.worldBuilder.build(
-            testsupport::hillyWorldJson(map.side, map.seed, map.rowStep, map.columnStep).c_str(), "generated.json"));
+            testsupport::hillyWorldJson(map.side, map.seed, map.rowStep, map.columnStep).c_str(),
+            "generated.json"));
         ASSERT_NE(graph.getWorld(), nullptr);
-        recordSearches(sim, "hilly" + std::to_string(map.side) + "-" + std::to_string(map.seed), map.seed, out);
+        recordSearches(
+            sim, "hilly" + std::to_string(map.side) + "-" + std::to_string(map.seed), map.seed, out);
     }
     const std::string searches = out.str();
     ASSERT_FALSE(searches.empty());
     if (std::getenv("TESSEL_RECORD_GOLDEN")) {
-        testsupport::writeFile(testsupport::sourceDir() / "tests/fixtures/golden/path-searches.txt", searches);
+        testsupport::writeFile(
+            testsupport::sourceDir() / "tests/fixtures/golden/path-searches.txt", searches);
         GTEST_SKIP() << "recorded";
     }
     EXPECT_EQ(searches, testsupport::readFile(testsupport::fixturePath("golden/path-searches.txt")));

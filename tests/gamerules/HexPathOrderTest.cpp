@@ -1,8 +1,8 @@
 // The searches keep their open list in a heap. This holds them against a plain
 // transcription of the search with an insertion-sorted list (dearest entry at
 // the front, the entry taken from the back, a new entry moved forward past every
-// cheaper one) on random maps: the same hexes, costs, flags and paths, and the
-// same goal and rout node found.
+// cheaper one) on random maps: the same hexes, costs, flags and paths, the same
+// rout node found, and a goal wherever the list finds one, at no greater cost.
 #include "gamerules/HexPathSearch.h"
 
 #include "ai/EnemyDistanceCache.h"
@@ -195,6 +195,7 @@ TEST(HexPathOrderTest, TheHeapFindsWhatTheSortedListFindsOnRandomMaps)
     PathDraw draw(20261214);
     int32_t compared = 0;
     int32_t withPasses = 0;
+    int32_t cheaperGoals = 0;
     for (int map = 0; map < 1000; ++map) {
         const std::string what = "map " + std::to_string(map);
         const auto columns = static_cast<int32_t>(5 + draw.below(8));
@@ -245,11 +246,19 @@ TEST(HexPathOrderTest, TheHeapFindsWhatTheSortedListFindsOnRandomMaps)
             EXPECT_EQ(heap.getPath(hex)->isNearEnemy(), node->isNearEnemy()) << what;
         }
 
+        // The transcription stops at the first goal it accepts; the goal search takes the
+        // cheapest goal from its open list, so it reaches one whenever the list does, and
+        // never by a dearer path.
         Transcription<StandardHexPath> goalList;
-        expectSamePath(gamerules::findHexPathToGoal(context, origin, scenario.world()),
-            goalList.run(origin, scenario.world(), [](const StandardHexPath& node) { return node.isGoal(); })
-                .get(),
-            what + ", goal");
+        const StandardHexPath* goal = gamerules::findHexPathToGoal(context, origin, scenario.world());
+        const auto listGoal = goalList.run(
+            origin, scenario.world(), [](const StandardHexPath& node) { return node.isGoal(); });
+        if (listGoal) {
+            ASSERT_NE(goal, nullptr) << what << ", goal in " << listGoal->getHex() << " from " << start;
+            EXPECT_TRUE(goal->isGoal()) << what << ", goal";
+            EXPECT_LE(goal->getCost(), listGoal->getCost()) << what << ", goal";
+            cheaperGoals += goal->getCost() < listGoal->getCost() ? 1 : 0;
+        }
 
         components::QualityComponent quality;
         quality.leader = draw.chance(20);
@@ -276,6 +285,8 @@ TEST(HexPathOrderTest, TheHeapFindsWhatTheSortedListFindsOnRandomMaps)
     // The maps gave the searches something to do, including hexes only passed through.
     EXPECT_GT(compared, 20000);
     EXPECT_GT(withPasses, 100);
+    // ... and goals the first accepted would have reached by a dearer path.
+    EXPECT_GT(cheaperGoals, 0);
 }
 
 // The land terrain step as a plain reading of every side terrain type from the

@@ -251,7 +251,7 @@ TEST_F(HexPathStrategicDistanceTest, TheModSetsHowNearIsNear)
     EXPECT_TRUE(dearWithinThree);
 }
 
-TEST_F(HexPathSearchTest, TheGoalSearchReturnsTheFirstGoalAccepted)
+TEST_F(HexPathSearchTest, TheGoalSearchReturnsACheapestGoalTheFirstAcceptedAmongEqualOnes)
 {
     // (6, 5) stands on open ground: of two goals around it the one in the lower direction wins.
     const int32_t start = hex(6, 5);
@@ -271,15 +271,19 @@ TEST_F(HexPathSearchTest, TheGoalSearchReturnsTheFirstGoalAccepted)
         EXPECT_TRUE(found->isGoal());
     }
 
-    // The marsh next to (2, 3) is found before the open hex two steps away, though dearer.
-    query("infantry", 4.0f);
-    search->addGoal(hex(3, 4));
-    search->addGoal(hex(1, 3));
-    const StandardHexPath* first
-        = gamerules::findHexPathToGoal(context, StandardHexPath(hex(2, 3), *search), scenario.world());
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getHex(), hex(1, 3));
-    EXPECT_FLOAT_EQ(first->getCost(), 3.0f);
+    // The open hex two steps from (2, 3) wins over the dearer marsh next to it, with
+    // the estimate towards the goals and without.
+    for (const float leastTerrainCost : { 0.0f, 1.0f }) {
+        query("infantry", 4.0f);
+        search->leastTerrainCost = leastTerrainCost;
+        search->addGoal(hex(3, 4));
+        search->addGoal(hex(1, 3));
+        const StandardHexPath* cheapest
+            = gamerules::findHexPathToGoal(context, StandardHexPath(hex(2, 3), *search), scenario.world());
+        ASSERT_NE(cheapest, nullptr);
+        EXPECT_EQ(cheapest->getHex(), hex(3, 4)) << leastTerrainCost;
+        EXPECT_FLOAT_EQ(cheapest->getCost(), 2.0f) << leastTerrainCost;
+    }
 
     // A goal out of reach gives nothing.
     query("infantry", 2.0f);
