@@ -79,6 +79,7 @@ void StateBuilder::reset()
     netInstanceID_.clear();
     linkState_.clear();
     speedUpState_.clear();
+    summaryState_.clear();
     idCounters_.clear();
     with_.replayBuilder.reset();
 }
@@ -256,6 +257,11 @@ bool StateBuilder::String(const char* text, size_t length, bool)
             key_ = Key::None;
             return true;
         }
+        if (key_ == Key::Summary) {
+            summaryState_ = value;
+            key_ = Key::None;
+            return true;
+        }
         if (key_ == Key::Ids) {
             idCounters_ = value;
             key_ = Key::None;
@@ -268,6 +274,7 @@ bool StateBuilder::String(const char* text, size_t length, bool)
         static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
             { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
             { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links }, { "speedup", Key::SpeedUp },
+            { "summary", Key::Summary },
             { "ids", Key::Ids },
             { "originalstate", Key::OriginalState },
             { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
@@ -600,6 +607,8 @@ void StateBuilder::finishDocument()
     // A scenario starts its ids from its entities; a saved game goes on from where it stood.
     if (success_ && mode_ != LoadMode::NewScenario)
         entities_.readIdCounters(idCounters_);
+    if (success_)
+        ++finishedLoads_;
     if (success_ && loadFinished_)
         loadFinished_();
 }
