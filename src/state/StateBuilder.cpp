@@ -79,7 +79,8 @@ void StateBuilder::reset()
     netInstanceID_.clear();
     linkState_.clear();
     speedUpState_.clear();
-    summaryState_.clear();
+    // The summary's counts outlive the reset at a load's end, for a reader that looks after
+    // it; the next document starts them afresh.
     idCounters_.clear();
     with_.replayBuilder.reset();
 }
@@ -118,6 +119,7 @@ bool StateBuilder::StartObject()
         state_ = Top;
         key_ = Key::None;
         success_ = true;
+        summaryState_.clear();
         knownBlueprints_.clear();
         lastKnown_ = 0;
         nextReplaced_ = 0;

@@ -196,7 +196,7 @@ TEST_F(GameSummaryTest, KeptCountsTravelInTheStateAndOnlyLaterStepsAddToThem)
     ASSERT_TRUE(load("summed.json", text));
     // Step 5 given again after the load was counted in the state already; step 6 is new.
     h.turnCounter().stepIndex = 5;
-    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 0, 1));
+    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::MoveOrder>(20, 0), 1, 1));
     EXPECT_EQ(loading.line(), line);
     h.turnCounter().stepIndex = 6;
     ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 1, 1));
@@ -208,8 +208,8 @@ TEST_F(GameSummaryTest, KeptCountsTravelInTheStateAndOnlyLaterStepsAddToThem)
     // Without counts in the state the run keeps its own.
     ASSERT_TRUE(load("older.json", sessiontest::withMember(text, "summary", "\"\"")));
     h.turnCounter().stepIndex = 7;
-    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 0, 1));
-    EXPECT_EQ(loading.getSides().at(0).orders.at(orders::OrderType::EndTurn), 2);
+    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 1, 1));
+    EXPECT_EQ(loading.getSides().at(1).orders.at(orders::OrderType::EndTurn), 2);
 }
 
 TEST(GameSummary, ReadsBackOnlyCountsItWrote)

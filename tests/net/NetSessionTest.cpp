@@ -447,7 +447,7 @@ TEST_F(NetSessionLoopback, ContentCheckBeforeAGame)
     ASSERT_NE(held, nullptr);
     std::string finished = netSessionChallenge("c-1", local, true);
     finished.replace(finished.find(R"("stage":1)"), 9, R"("stage":2)");
-    game({ finished });
+    ASSERT_EQ(server().control("/_test/game", R"({"challenges":[)" + finished + "]}").first, 200);
     bool listed = false;
     gone.client->listChallenges([&] { listed = true; }, net::ServerChallengeStage::Playing);
     ASSERT_TRUE(pumpUntil([&] { return listed; }));

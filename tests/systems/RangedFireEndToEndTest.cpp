@@ -173,10 +173,10 @@ TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
     // The log of the game tells the result in one line at its default level.
     std::vector<std::string> combat;
     for (const std::string& line : log.linesFrom(0, 2))
-        if (line.starts_with("Combat: "))
+        if (line.starts_with("info: Combat: "))
             combat.push_back(line);
     EXPECT_EQ(combat,
-        std::vector<std::string> { "Combat: unit 10 hit unit 20 with tank-gun: " + std::to_string(5 - expectedHitPoints)
+        std::vector<std::string> { "info: Combat: unit 10 hit unit 20 with tank-gun: " + std::to_string(5 - expectedHitPoints)
             + " strength lost" + (expectedHitPoints <= 0 ? ", destroyed" : "") });
 
     EXPECT_EQ(battle.hits, (std::vector<uint32_t> { kEnemyRangedFireEndToEnd }));
