@@ -497,7 +497,8 @@ TEST_F(HeadlessChallengeRefusal, AStepSendThatKeepsFailingEndsTheRunWithItsCause
                   + " times in a row: HTTP status 500"),
         std::string::npos)
         << failed.ann.log.substr(failed.ann.log.size() > 4000 ? failed.ann.log.size() - 4000 : 0);
-    EXPECT_TRUE(withPrefix(failed.ann, "sent ").empty());
+    // It ended there, in ann's first turn, not at the game's end.
+    EXPECT_TRUE(withPrefix(failed.ann, "result: ").empty());
 }
 
 } // namespace
