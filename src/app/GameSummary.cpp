@@ -105,8 +105,8 @@ bool GameSummary::readState(const std::string& text)
     uint32_t turnSide = 0;
     int unitOrders = 0;
     size_t sideCount = 0;
-    if (!(in >> version >> lastStep >> captures >> open >> turnSide >> unitOrders >> sideCount) || version != 1
-        || (open != 0 && open != 1) || sideCount > 64)
+    if (!(in >> version >> lastStep >> captures >> open >> turnSide >> unitOrders >> sideCount)
+        || version != 1 || (open != 0 && open != 1) || sideCount > 64)
         return false;
     std::map<uint32_t, SideCounts> sides;
     for (size_t i = 0; i < sideCount; ++i) {

@@ -177,8 +177,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     eventManager.subscribe(scripting::EventId::Miss, this,
         [](unsigned attacker, unsigned target, unsigned, const std::string& weapon) {
             logger_log(2, "%s",
-                fmt::format("Combat: unit {} missed unit {}{}{}", attacker, target, weapon.empty() ? "" : " with ",
-                    weapon)
+                fmt::format("Combat: unit {} missed unit {}{}{}", attacker, target,
+                    weapon.empty() ? "" : " with ", weapon)
                     .c_str());
         });
     entityManager.setPositionInfo(positionInfo);

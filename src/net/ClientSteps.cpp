@@ -74,8 +74,8 @@ void Client::retriedCallFailed(RetriedCall call, int64_t code, int32_t result, c
     int& failures = failuresInARow_[static_cast<size_t>(call)];
     if (++failures != kFailuresInARow || !callFailure_)
         return;
-    static constexpr const char* kNames[] = { "step send", "poll", "turn upload", "resynchronisation upload",
-        "resynchronisation download" };
+    static constexpr const char* kNames[]
+        = { "step send", "poll", "turn upload", "resynchronisation upload", "resynchronisation download" };
     std::string why;
     if (code == 0)
         why = errorText.empty() ? std::string("no connection") : errorText;
@@ -85,7 +85,8 @@ void Client::retriedCallFailed(RetriedCall call, int64_t code, int32_t result, c
         why = "server result " + resultCodeToString(result);
     else
         why = errorText.empty() ? std::string("a malformed reply") : errorText;
-    callFailure_(fmt::format("{} failed {} times in a row: {}", kNames[static_cast<size_t>(call)], failures, why));
+    callFailure_(
+        fmt::format("{} failed {} times in a row: {}", kNames[static_cast<size_t>(call)], failures, why));
 }
 
 uint32_t Client::afterFrames(int frames, std::function<void()> work)

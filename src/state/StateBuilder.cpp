@@ -276,9 +276,7 @@ bool StateBuilder::String(const char* text, size_t length, bool)
         static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
             { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
             { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links }, { "speedup", Key::SpeedUp },
-            { "summary", Key::Summary },
-            { "ids", Key::Ids },
-            { "originalstate", Key::OriginalState },
+            { "summary", Key::Summary }, { "ids", Key::Ids }, { "originalstate", Key::OriginalState },
             { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
             { "desc", Key::Desc } };
         for (const Name& name : kKeys)

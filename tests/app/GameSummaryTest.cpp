@@ -175,8 +175,10 @@ TEST_F(GameSummaryTest, KeptCountsTravelInTheStateAndOnlyLaterStepsAddToThem)
         ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(
             std::make_shared<orders::MoveOrder>(kBlueSquad, static_cast<uint32_t>(hex) + 1), 0, 1));
         h.turnCounter().stepIndex = 5;
-        ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 0, 1));
-        h.sim.eventManager.raise(scripting::EventArgsUU(scripting::EventId::ControlPointCapture, 31, kBlueSquad));
+        ASSERT_TRUE(
+            h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 0, 1));
+        h.sim.eventManager.raise(
+            scripting::EventArgsUU(scripting::EventId::ControlPointCapture, 31, kBlueSquad));
         startTurn(1, 3);
         h.turnCounter().stepIndex = 6;
         text = h.stateText();
@@ -220,9 +222,9 @@ TEST(GameSummary, ReadsBackOnlyCountsItWrote)
     const std::string kept = "1 5 1 1 1 0 1 0 1 1 2 0 1 2 1";
     ASSERT_TRUE(summary.readState(kept));
     EXPECT_EQ(summary.writeState(), kept);
-    for (const char* bad : { "", "2 5 1 1 1 0 1 0 1 1 2 0 1 2 1", "1 5 1 2 1 0 1 0 1 1 2 0 1 2 1",
-             "1 5 1 1 1 0 1 0 1 1 2 0 1 2", "1 5 1 1 1 0 1 0 1 1 2 0 1 2 1 9", "1 5 1 1 1 0 1 0 1 1 1 99 1",
-             "1 5 1 1 1 0 one" }) {
+    for (const char* bad :
+        { "", "2 5 1 1 1 0 1 0 1 1 2 0 1 2 1", "1 5 1 2 1 0 1 0 1 1 2 0 1 2 1", "1 5 1 1 1 0 1 0 1 1 2 0 1 2",
+            "1 5 1 1 1 0 1 0 1 1 2 0 1 2 1 9", "1 5 1 1 1 0 1 0 1 1 1 99 1", "1 5 1 1 1 0 one" }) {
         EXPECT_FALSE(summary.readState(bad)) << bad;
         EXPECT_EQ(summary.writeState(), kept) << bad;
     }

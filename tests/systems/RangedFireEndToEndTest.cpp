@@ -176,7 +176,8 @@ TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
         if (line.starts_with("info: Combat: "))
             combat.push_back(line);
     EXPECT_EQ(combat,
-        std::vector<std::string> { "info: Combat: unit 10 hit unit 20 with tank-gun: " + std::to_string(5 - expectedHitPoints)
+        std::vector<std::string> {
+            "info: Combat: unit 10 hit unit 20 with tank-gun: " + std::to_string(5 - expectedHitPoints)
             + " strength lost" + (expectedHitPoints <= 0 ? ", destroyed" : "") });
 
     EXPECT_EQ(battle.hits, (std::vector<uint32_t> { kEnemyRangedFireEndToEnd }));

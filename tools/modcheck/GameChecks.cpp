@@ -33,8 +33,8 @@
 #include <fmt/format.h>
 #include <map>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace modcheck
@@ -228,7 +228,8 @@ void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
                 files.faultAt(std::get<0>(place), std::get<1>(place), std::get<2>(place), message);
     }
     for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script")) {
-        const std::string file = std::filesystem::path(path).lexically_relative(files.root()).generic_string();
+        const std::string file
+            = std::filesystem::path(path).lexically_relative(files.root()).generic_string();
         checkScript(files, file, graph, !readTogether.contains(file));
     }
 }

@@ -144,10 +144,12 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
             "data/blueprints/rifle-squad.json:4:", "rifel", {} },
         // The shared script is read with every scenario's own: what one of them sets is set.
         { "a trigger variable the shared script reads and a scenario sets",
-            { global, kEndActions, kEndActions + "\n        if (triggerVar(\"Captures\", \"count\") > 2) { log(\"x\"); }" },
+            { global, kEndActions,
+                kEndActions + "\n        if (triggerVar(\"Captures\", \"count\") > 2) { log(\"x\"); }" },
             "", {}, {}, true },
         { "a trigger variable the shared script reads and nothing sets",
-            { global, kEndActions, kEndActions + "\n        if (triggerVar(\"Captures\", \"counted\") > 2) { log(\"x\"); }" },
+            { global, kEndActions,
+                kEndActions + "\n        if (triggerVar(\"Captures\", \"counted\") > 2) { log(\"x\"); }" },
             global + ":12:13: triggerVar reads \"counted\" of trigger \"Captures\"", {}, {} },
     };
 
