@@ -492,6 +492,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     if (reportRun)
         g.headlessReport = std::make_unique<HeadlessGameReport>(
             sim, startup.reportOutput ? startup.reportOutput : HeadlessGameReport::Output(printLine), !challengeRun);
+    if (challengeRun && g.headlessReport)
+        g.headlessReport->keepSummaryInSavedGames();
     if (challengeRun)
         g.challengeRun = std::make_unique<HeadlessChallengeRun>(sim, *g.netSession,
             static_cast<NetSessionWindows&>(*g.netSessionWindows),

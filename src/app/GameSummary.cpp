@@ -9,8 +9,11 @@
 #include "orders/PossibleOrders.h"
 #include "staticmodel/SideSpec.h"
 
+#include "t2d/utils/logger.h"
+
 #include <algorithm>
 #include <fmt/format.h>
+#include <sstream>
 
 namespace app
 {
@@ -33,22 +36,105 @@ GameSummary::GameSummary(SimulationObjects& sim)
     : sim_(sim)
 {
     sim_.orderDispatcher.addListener(this, [this](const orders::Order& order, uint32_t side, int replayed) {
+        followLoads();
         if (firstCount(replayed != 0))
             onOrder(order, side);
     });
     sim_.eventManager.subscribe(scripting::EventId::StartGame, this, [this]() { onStartGame(); });
-    sim_.eventManager.subscribe(scripting::EventId::StartTurn, this, [this]() { onStartTurn(); });
-    sim_.eventManager.subscribe(scripting::EventId::GameOver, this, [this]() { closeTurn(false); });
-    sim_.eventManager.subscribe(
-        scripting::EventId::ControlPointCapture, this, [this](unsigned, unsigned) { ++captures_; });
+    sim_.eventManager.subscribe(scripting::EventId::StartTurn, this, [this]() {
+        followLoads();
+        onStartTurn();
+    });
+    sim_.eventManager.subscribe(scripting::EventId::GameOver, this, [this]() {
+        followLoads();
+        closeTurn(false);
+    });
+    sim_.eventManager.subscribe(scripting::EventId::ControlPointCapture, this, [this](unsigned, unsigned) {
+        followLoads();
+        ++captures_;
+    });
 }
 
 GameSummary::~GameSummary()
 {
+    if (kept_)
+        sim_.stateWriter.setSummaryState(nullptr);
     sim_.orderDispatcher.removeListener(this);
     for (const scripting::EventId type : { scripting::EventId::StartGame, scripting::EventId::StartTurn,
              scripting::EventId::GameOver, scripting::EventId::ControlPointCapture })
         sim_.eventManager.unsubscribe(type, this);
+}
+
+void GameSummary::keepInSavedGames()
+{
+    kept_ = true;
+    // A state loaded before this call is the game's as it stands: its counts are taken too.
+    loadsSeen_ = 0;
+    sim_.stateWriter.setSummaryState([this] { return writeState(); });
+}
+
+void GameSummary::followLoads()
+{
+    if (!kept_ || loadsSeen_ == sim_.stateBuilder.getFinishedLoads())
+        return;
+    loadsSeen_ = sim_.stateBuilder.getFinishedLoads();
+    const std::string& text = sim_.stateBuilder.getSummaryState();
+    if (!text.empty() && !readState(text))
+        logger_log(3, "GameSummary: the loaded state's summary counts are unreadable; this run's are kept");
+}
+
+std::string GameSummary::writeState() const
+{
+    std::string text = fmt::format("1 {} {} {} {} {} {}", lastCountedStep_, captures_, turnOpen_ ? 1 : 0,
+        turnSide_, turnUnitOrders_, sides_.size());
+    for (const auto& [side, counts] : sides_) {
+        text += fmt::format(" {} {} {} {}", side, counts.turnsActed, counts.turnsAble, counts.orders.size());
+        for (const auto& [type, count] : counts.orders)
+            text += fmt::format(" {} {}", static_cast<int32_t>(type), count);
+    }
+    return text;
+}
+
+bool GameSummary::readState(const std::string& text)
+{
+    std::istringstream in(text);
+    int version = 0;
+    int64_t lastStep = -1;
+    int captures = 0;
+    int open = 0;
+    uint32_t turnSide = 0;
+    int unitOrders = 0;
+    size_t sideCount = 0;
+    if (!(in >> version >> lastStep >> captures >> open >> turnSide >> unitOrders >> sideCount)
+        || version != 1 || (open != 0 && open != 1) || sideCount > 64)
+        return false;
+    std::map<uint32_t, SideCounts> sides;
+    for (size_t i = 0; i < sideCount; ++i) {
+        uint32_t side = 0;
+        SideCounts counts;
+        size_t kinds = 0;
+        if (!(in >> side >> counts.turnsActed >> counts.turnsAble >> kinds)
+            || kinds > static_cast<size_t>(orders::OrderType::COUNT))
+            return false;
+        for (size_t k = 0; k < kinds; ++k) {
+            int32_t type = 0;
+            int count = 0;
+            if (!(in >> type >> count) || type < 0 || type >= static_cast<int32_t>(orders::OrderType::COUNT))
+                return false;
+            counts.orders[static_cast<orders::OrderType>(type)] = count;
+        }
+        sides[side] = std::move(counts);
+    }
+    std::string rest;
+    if (in >> rest)
+        return false;
+    sides_ = std::move(sides);
+    lastCountedStep_ = lastStep;
+    captures_ = captures;
+    turnOpen_ = open == 1;
+    turnSide_ = turnSide;
+    turnUnitOrders_ = unitOrders;
+    return true;
 }
 
 bool GameSummary::isUnitOrder(orders::OrderType type)

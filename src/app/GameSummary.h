@@ -3,7 +3,9 @@
 // losses, who holds each control point and how often one changed hands, and the
 // result. The headless run prints it after the result line; the sample games' test
 // reads its counts. The counts are this run's own, from the game's start (or from
-// this object's making): a saved game does not carry them.
+// this object's making), unless keepInSavedGames() puts them into every state written
+// ("summary"): a network game's devices then count alike, whatever state one of them
+// loads from the other.
 #pragma once
 
 #include "orders/OrderType.h"
@@ -55,6 +57,16 @@ public:
     const std::map<uint32_t, SideCounts>& getSides() const { return sides_; }
     int getCaptureCount() const { return captures_; }
 
+    // Writes the counts into every state the game writes and takes them from every state
+    // loaded that has them; a state without them leaves the counts as they are.
+    void keepInSavedGames();
+    // The counts as a state keeps them: "1 <last counted step> <captures> <turn open 0/1>
+    // <turn side> <turn's unit orders> <sides>" and for each side "<side> <acted> <able>
+    // <kinds>" and "<order type number> <count>" per kind.
+    std::string writeState() const;
+    // False, the counts untouched, for a text that writeState did not write.
+    bool readState(const std::string& text);
+
     // "summary: side <n> <code> orders <kind> <count>... acted <a>/<b> losses <l>; ...;
     // points <id> <holder>...; captures <c>; <result>", sides, kinds and points in
     // ascending order, the result as the result line words it ("unfinished turns <gt>"
@@ -70,6 +82,8 @@ private:
     static bool isUnitOrder(orders::OrderType type);
     // Whether the order being dispatched is counted: each step once.
     bool firstCount(bool replayed);
+    // Takes the counts from a state loaded since the last look, when it has them.
+    void followLoads();
     void onStartGame();
     void onStartTurn();
     // The phasing side's turn, while the game is being played.
@@ -86,6 +100,8 @@ private:
     int turnUnitOrders_ = 0;
     // The turn counter's step index at the last order counted; -1 before the first.
     int64_t lastCountedStep_ = -1;
+    bool kept_ = false;
+    uint64_t loadsSeen_ = 0;
 };
 
 } // namespace app

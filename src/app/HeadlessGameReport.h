@@ -38,6 +38,8 @@ public:
     bool isGameOver() const { return gameOver_; }
     int getTurnLineCount() const { return turnLines_; }
     const GameSummary& getSummary() const { return summary_; }
+    // A network game's devices must sum up alike whatever state one loads from the other.
+    void keepSummaryInSavedGames() { summary_.keepInSavedGames(); }
 
 private:
     void onStartTurn();

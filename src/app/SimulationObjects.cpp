@@ -1,6 +1,7 @@
 #include "app/SimulationObjects.h"
 
 #include "art/ModelResources.h"
+#include "components/HitPointsComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
@@ -21,6 +22,8 @@
 #include "orders/RallyOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "t2d/utils/logger.h"
+
+#include <fmt/format.h>
 
 namespace app
 {
@@ -159,6 +162,25 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     // developer commands register the same name and effect; the first registration runs.
     commandManager.addCommand(
         "log", [](const std::string& text) { logger_log(2, "%s", text.c_str()); }, {}, this);
+    // One line per combat result at the log's default level, whichever rules resolved it, so
+    // that the log of a game says who fought whom and what came of it.
+    eventManager.subscribe(scripting::EventId::Hit, this,
+        [this](unsigned attacker, unsigned target, const std::string& weapon, int, unsigned, unsigned, float,
+            float, float, unsigned, int deltaStrength) {
+            const auto* left = entityManager.peek<components::HitPointsComponent>(target);
+            logger_log(2, "%s",
+                fmt::format("Combat: unit {} hit unit {}{}{}: {} strength lost{}", attacker, target,
+                    weapon.empty() ? "" : " with ", weapon, deltaStrength < 0 ? -deltaStrength : 0,
+                    left && left->current <= 0 ? ", destroyed" : "")
+                    .c_str());
+        });
+    eventManager.subscribe(scripting::EventId::Miss, this,
+        [](unsigned attacker, unsigned target, unsigned, const std::string& weapon) {
+            logger_log(2, "%s",
+                fmt::format("Combat: unit {} missed unit {}{}{}", attacker, target,
+                    weapon.empty() ? "" : " with ", weapon)
+                    .c_str());
+        });
     entityManager.setPositionInfo(positionInfo);
     combatInfo.setEntityInfo(entityInfo);
     entityInfo.setCombatFactory(combatFactory, offMapEntities);
@@ -395,6 +417,8 @@ SimulationObjects::~SimulationObjects()
     session.unload();
     unloadWorld();
     stateBuilder.setLoadFinished(nullptr);
+    eventManager.unsubscribe(scripting::EventId::Hit, this);
+    eventManager.unsubscribe(scripting::EventId::Miss, this);
     settings_.releaseCommandManager();
 }
 

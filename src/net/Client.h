@@ -19,6 +19,7 @@
 #include "scripting/Timer.h"
 #include "state/ChallengeStatus.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -230,6 +231,10 @@ public:
     static constexpr int kBatchPacingFrames = 30;
     static constexpr int kBatchRetryFrames = 120;
     static constexpr int kTransferRetryFrames = 240;
+    // A call retried by the client that has failed this many times in a row (a step send, a poll,
+    // a turn upload, a resynchronisation's upload or download) is told to the call failure
+    // listener, which ends a run without a window; a window's player goes on waiting.
+    static constexpr int kFailuresInARow = 6;
     // A polled step further than this above the first index asked for is dropped.
     static constexpr int32_t kMaxStepsAhead = 4096;
 
@@ -238,8 +243,9 @@ public:
     using ShowMessage = std::function<void(const std::string& text)>;
     void setShowMessage(ShowMessage show) { showMessage_ = std::move(show); }
     // Told "<call> failed: <why>" when a call that the client does not retry by itself fails
-    // (log-in and the other JSON calls, listings, version and state downloads); step batches,
-    // polls, turn uploads, resynchronisations and synced files retry or fail quietly. A run
+    // (log-in and the other JSON calls, listings, version and state downloads), and "<call>
+    // failed N times in a row: <why>" when a retried one (step batches, polls, turn uploads,
+    // resynchronisations) has failed kFailuresInARow times; synced files fail quietly. A run
     // without a window ends there instead of waiting for a reply that will not come.
     void setCallFailureListener(ShowMessage listener) { callFailure_ = std::move(listener); }
 
@@ -403,6 +409,11 @@ private:
     void tellPlayer(const std::string& text);
     // Forgets the steps, batches, held turn and resynchronisation of the session (log-out).
     void dropGameTraffic();
+    // The calls the client retries by itself, each with its failures in a row.
+    enum class RetriedCall : uint8_t { StepSend, Poll, TurnUpload, ResyncUpload, ResyncDownload, COUNT };
+    // One more failure of the call; the kFailuresInARow-th is told to the call failure listener.
+    void retriedCallFailed(RetriedCall call, int64_t code, int32_t result, const std::string& errorText);
+    void retriedCallAnswered(RetriedCall call) { failuresInARow_[static_cast<size_t>(call)] = 0; }
 
     ShowMessage showMessage_;
     ShowMessage callFailure_;
@@ -421,6 +432,7 @@ private:
     uint64_t resyncGeneration_ = 0;
     uint32_t resyncDownloadTimer_ = scripting::Timer::kNoTimer;
     uint32_t resyncUploadTimer_ = scripting::Timer::kNoTimer;
+    std::array<int, static_cast<size_t>(RetriedCall::COUNT)> failuresInARow_ {};
     // Counts log-outs: replies of an earlier session change nothing but still answer their caller.
     uint64_t sessionGeneration_ = 0;
     // Timer work holds a weak copy: a timer that fires after the client is gone does nothing.

@@ -69,6 +69,26 @@ bool clientTransientFailure(int64_t code, const rapidjson::Value* value, int32_t
 
 // ---------------------------------------------------------------- steps, turns and resynchronisation
 
+void Client::retriedCallFailed(RetriedCall call, int64_t code, int32_t result, const std::string& errorText)
+{
+    int& failures = failuresInARow_[static_cast<size_t>(call)];
+    if (++failures != kFailuresInARow || !callFailure_)
+        return;
+    static constexpr const char* kNames[]
+        = { "step send", "poll", "turn upload", "resynchronisation upload", "resynchronisation download" };
+    std::string why;
+    if (code == 0)
+        why = errorText.empty() ? std::string("no connection") : errorText;
+    else if (code != 200)
+        why = fmt::format("HTTP status {}{}{}", code, errorText.empty() ? "" : ": ", errorText);
+    else if (result > 0)
+        why = "server result " + resultCodeToString(result);
+    else
+        why = errorText.empty() ? std::string("a malformed reply") : errorText;
+    callFailure_(
+        fmt::format("{} failed {} times in a row: {}", kNames[static_cast<size_t>(call)], failures, why));
+}
+
 uint32_t Client::afterFrames(int frames, std::function<void()> work)
 {
     std::weak_ptr<int> alive = lifetime_;
@@ -212,6 +232,7 @@ void Client::sendStepBatchResponse(int64_t code, const std::string& tag, const r
             && (result == static_cast<int32_t>(ResultCode::OK)
                 || result == static_cast<int32_t>(ResultCode::DuplicateStep));
         if (acknowledged) {
+            retriedCallAnswered(RetriedCall::StepSend);
             pendingBatches_.erase(found);
             const int32_t resyncStep = clientInt(*value, "resyncStep", 0);
             if (resyncStep >= 1) {
@@ -223,6 +244,7 @@ void Client::sendStepBatchResponse(int64_t code, const std::string& tag, const r
                 "Step batch %d not acknowledged (status %ld, result %d%s%s); sent again in %d frames", number,
                 static_cast<long>(code), result, errorText.empty() ? "" : ": ", errorText.c_str(),
                 kBatchRetryFrames);
+            retriedCallFailed(RetriedCall::StepSend, code, result, errorText);
             const uint64_t generation = sessionGeneration_;
             afterFrames(kBatchRetryFrames, [this, number, generation] {
                 if (generation != sessionGeneration_ || !pendingBatches_.count(number))
@@ -232,6 +254,7 @@ void Client::sendStepBatchResponse(int64_t code, const std::string& tag, const r
             });
         } else {
             // A refusal stays a refusal: resending it for ever would hold the turn back unseen.
+            retriedCallAnswered(RetriedCall::StepSend);
             pendingBatches_.erase(found);
             const std::string reason = resultCodeToString(result);
             logger_log(3, "Step batch %d refused: %s", number, reason.c_str());
@@ -257,8 +280,13 @@ void Client::checkMessages(int32_t firstStepIndex, StepsCallback callback)
     request.setGet();
     const std::string tag = std::to_string(firstStepIndex);
     request.setTaggedJsonCallback(tag, "check-messages " + tag,
-        [firstStepIndex, callback = std::move(callback)](
-            int64_t, const std::string&, const rapidjson::Value* value, int32_t result, const std::string&) {
+        [this, firstStepIndex, callback = std::move(callback)](int64_t code, const std::string&,
+            const rapidjson::Value* value, int32_t result, const std::string& errorText) {
+            // The next poll is the retry: only polls that fail in a row end a run.
+            if (code != 200 || !value)
+                retriedCallFailed(RetriedCall::Poll, code, result, errorText);
+            else
+                retriedCallAnswered(RetriedCall::Poll);
             std::vector<StepMessage> steps;
             bool newer = false;
             if (value && value->IsArray()) {
@@ -362,6 +390,7 @@ void Client::onTurnReply(const std::shared_ptr<TurnUpload>& upload, uint64_t gen
         logger_log(2, "Turn upload for '%s' failed (status %ld, result %d%s%s); retrying",
             upload->challengeId.c_str(), static_cast<long>(code), result, errorText.empty() ? "" : ": ",
             errorText.c_str());
+        retriedCallFailed(RetriedCall::TurnUpload, code, result, errorText);
         cancelTimer(turnRetryTimer_);
         turnRetryTimer_ = afterFrames(kTransferRetryFrames, [this, upload, generation] {
             turnRetryTimer_ = scripting::Timer::kNoTimer;
@@ -370,6 +399,8 @@ void Client::onTurnReply(const std::shared_ptr<TurnUpload>& upload, uint64_t gen
         });
         return;
     }
+    if (sameSession)
+        retriedCallAnswered(RetriedCall::TurnUpload);
     if (result != static_cast<int32_t>(ResultCode::OK) && sameSession) {
         const std::string reason = resultCodeToString(result);
         logger_log(3, "Turn upload for '%s' refused: %s", upload->challengeId.c_str(), reason.c_str());
@@ -453,6 +484,7 @@ void Client::sendResyncDataResponse(int64_t code, const std::string& tag, const 
     int32_t result, const std::string& errorText)
 {
     if (result == static_cast<int32_t>(ResultCode::OK)) {
+        retriedCallAnswered(RetriedCall::ResyncUpload);
         logger_log(2, "Sent resync data OK");
         return;
     }
@@ -464,6 +496,7 @@ void Client::sendResyncDataResponse(int64_t code, const std::string& tag, const 
     logger_log(3, "Failed to send resync data. StepIndex=%i, result=%i, status=%ld, error=%s", stepIndex,
         result, static_cast<long>(code), errorText.c_str());
     if (stepIndex >= 1 && currentChallenge_) {
+        retriedCallFailed(RetriedCall::ResyncUpload, code, result, errorText);
         cancelTimer(resyncUploadTimer_);
         resyncUploadTimer_ = afterFrames(kTransferRetryFrames, [this, stepIndex] {
             resyncUploadTimer_ = scripting::Timer::kNoTimer;
@@ -546,9 +579,11 @@ void Client::downloadResyncResponse(
     if (code != 200 || !data || size == 0) {
         logger_log(2, "Failed on download-resync for %s (http status %ld, error \"%s\")", tag.c_str(),
             static_cast<long>(code), errorText.c_str());
+        retriedCallFailed(RetriedCall::ResyncDownload, code, 0, errorText);
         scheduleRetry();
         return;
     }
+    retriedCallAnswered(RetriedCall::ResyncDownload);
     const std::vector<std::string> parts = t2d::utils::split(tag, ',');
     if (parts.size() < 2) {
         finishResync(kResyncFailed, "the reply does not name its step");
@@ -612,6 +647,7 @@ void Client::downloadResyncResponse(
 void Client::dropGameTraffic()
 {
     ++sessionGeneration_;
+    failuresInARow_.fill(0);
     outgoingSteps_.clear();
     pendingBatches_.clear();
     batchInFlight_ = false;

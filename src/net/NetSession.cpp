@@ -237,13 +237,17 @@ void NetSession::checkFileIntegrity(const Challenge& challenge, bool newGame, bo
     });
 }
 
-void NetSession::checkLocalFiles(
+bool NetSession::checkLocalFiles(
     bool haveVersion, const std::string& challengeId, bool newGame, bool useLocalVersion)
 {
-    const std::shared_ptr<Challenge> challenge = findListed(challengeId);
-    if (!challenge)
-        return;
     const std::string action = netSessionAction(newGame);
+    const std::shared_ptr<Challenge> challenge = findListed(challengeId);
+    if (!challenge) {
+        // Gone from the lists while its version was fetched: the player (or the headless run)
+        // must hear why nothing starts.
+        report("Can't " + action + ": the challenge is no longer listed");
+        return false;
+    }
     const t2d::utils::VersionNumber challengeVersion = versionOf(*challenge);
     std::string message;
     if (haveVersion) {
@@ -284,6 +288,7 @@ void NetSession::checkLocalFiles(
     }
     if (!message.empty())
         report(message);
+    return message.empty();
 }
 
 std::string NetSession::migrateChallengeFromOldVersion(

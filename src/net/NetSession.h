@@ -117,7 +117,9 @@ private:
     };
 
     void addedVersion(bool ok, const std::string& message);
-    void checkLocalFiles(
+    // Compares the local files with the challenge's version and starts or continues its game;
+    // false when it ended in a message instead (the challenge no longer listed among them).
+    bool checkLocalFiles(
         bool haveVersion, const std::string& challengeId, bool newGame, bool useLocalVersion);
     void gotForceBuilderChallenge(const std::string& message, const std::string& challengeId);
     void sentContentInfo(const std::string& reply);

@@ -79,6 +79,8 @@ void StateBuilder::reset()
     netInstanceID_.clear();
     linkState_.clear();
     speedUpState_.clear();
+    // The summary's counts outlive the reset at a load's end, for a reader that looks after
+    // it; the next document starts them afresh.
     idCounters_.clear();
     with_.replayBuilder.reset();
 }
@@ -117,6 +119,7 @@ bool StateBuilder::StartObject()
         state_ = Top;
         key_ = Key::None;
         success_ = true;
+        summaryState_.clear();
         knownBlueprints_.clear();
         lastKnown_ = 0;
         nextReplaced_ = 0;
@@ -256,6 +259,11 @@ bool StateBuilder::String(const char* text, size_t length, bool)
             key_ = Key::None;
             return true;
         }
+        if (key_ == Key::Summary) {
+            summaryState_ = value;
+            key_ = Key::None;
+            return true;
+        }
         if (key_ == Key::Ids) {
             idCounters_ = value;
             key_ = Key::None;
@@ -268,8 +276,7 @@ bool StateBuilder::String(const char* text, size_t length, bool)
         static constexpr Name kKeys[] = { { "world", Key::World }, { "script", Key::Script },
             { "aiSides", Key::AISides }, { "netSides", Key::NetSides }, { "aiPlayers", Key::AIPlayers },
             { "netInstanceID", Key::NetInstanceID }, { "links", Key::Links }, { "speedup", Key::SpeedUp },
-            { "ids", Key::Ids },
-            { "originalstate", Key::OriginalState },
+            { "summary", Key::Summary }, { "ids", Key::Ids }, { "originalstate", Key::OriginalState },
             { "entities", Key::Entities }, { "spawnable", Key::Spawnable }, { "replay", Key::Replay },
             { "desc", Key::Desc } };
         for (const Name& name : kKeys)
@@ -600,6 +607,8 @@ void StateBuilder::finishDocument()
     // A scenario starts its ids from its entities; a saved game goes on from where it stood.
     if (success_ && mode_ != LoadMode::NewScenario)
         entities_.readIdCounters(idCounters_);
+    if (success_)
+        ++finishedLoads_;
     if (success_ && loadFinished_)
         loadFinished_();
 }

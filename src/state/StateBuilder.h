@@ -111,6 +111,12 @@ public:
     const std::string& getLinkState() const { return linkState_; }
     // A hidden move's speed-up under way ("speedup"); empty when the game had none.
     const std::string& getSpeedUpState() const { return speedUpState_; }
+    // The end-of-game summary's counts so far ("summary"), as the run that wrote the state
+    // kept them; empty when it kept none, or in older saves.
+    const std::string& getSummaryState() const { return summaryState_; }
+    // The loads that succeeded so far: a reader of a load's sections compares it with the
+    // count it saw last.
+    uint64_t getFinishedLoads() const { return finishedLoads_; }
     // The world read by the last load, still owned here; null in a state-only load.
     const staticmodel::World* getWorld() const { return world_.get(); }
     scripting::Script* getScript() const { return script_.get(); }
@@ -143,6 +149,7 @@ private:
         NetInstanceID,
         Links,
         SpeedUp,
+        Summary,
         Ids,
         OriginalState,
         Entities,
@@ -197,6 +204,8 @@ private:
     std::string netInstanceID_;
     std::string linkState_;
     std::string speedUpState_;
+    std::string summaryState_;
+    uint64_t finishedLoads_ = 0;
     // The entity store's next automatic ids ("ids"), applied once the entities are in.
     std::string idCounters_;
     bool netSideKeyPending_ = false;

@@ -101,6 +101,11 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
         if (!speedUp.empty())
             components::writeKeyAndString(writer, "speedup", speedUp);
     }
+    if (summaryState_) {
+        const std::string summary = summaryState_();
+        if (!summary.empty())
+            components::writeKeyAndString(writer, "summary", summary);
+    }
 
     // Ids of removed entities are not handed out again: without the counters a resumed
     // game would give its next new entities other ids than the game never saved.

@@ -46,6 +46,9 @@ public:
     void setEntityLinkSystem(const systems::EntityLinkSystem* links) { links_ = links; }
     // The text of a hidden move's speed-up under way ("speedup"), empty when none runs.
     void setSpeedUpState(std::function<std::string()> state) { speedUpState_ = std::move(state); }
+    // The end-of-game summary's counts ("summary"), for a run whose summary must survive a load
+    // of another device's state; null or empty: none are written.
+    void setSummaryState(std::function<std::string()> state) { summaryState_ = std::move(state); }
     // The file a compressed write of path goes to.
     static std::string compressedPath(const std::string& path);
 
@@ -56,6 +59,7 @@ private:
     const core::PlayerManager& players_;
     const systems::EntityLinkSystem* links_ = nullptr;
     std::function<std::string()> speedUpState_;
+    std::function<std::string()> summaryState_;
     // The size of the last text written, so the next write reserves its
     // text once instead of growing it step by step.
     mutable size_t lastBytes_ = 0;

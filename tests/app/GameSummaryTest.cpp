@@ -151,3 +151,83 @@ TEST_F(GameSummaryTest, AReplayedStepCountsOnceHoweverOftenItIsGiven)
 }
 
 } // namespace
+
+namespace
+{
+
+using sessiontest::writeSavedGame;
+
+// A network game's counts travel in its states: a device that loads the other's state (a
+// resynchronisation, a download) sums up as that device did, then counts only the orders after
+// it; a state without counts (an older peer's) leaves a device's own as they are.
+TEST_F(GameSummaryTest, KeptCountsTravelInTheStateAndOnlyLaterStepsAddToThem)
+{
+    ASSERT_TRUE(started);
+    std::string text;
+    std::string line;
+    {
+        app::GameSummary played(h.sim);
+        played.keepInSavedGames();
+        startTurn(0, 3);
+        h.turnCounter().stepIndex = 4;
+        const int32_t hex = h.sim.positionInfo.getHexIndex(kBlueSquad);
+        ASSERT_GE(hex, 0);
+        ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(
+            std::make_shared<orders::MoveOrder>(kBlueSquad, static_cast<uint32_t>(hex) + 1), 0, 1));
+        h.turnCounter().stepIndex = 5;
+        ASSERT_TRUE(
+            h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 0, 1));
+        h.sim.eventManager.raise(
+            scripting::EventArgsUU(scripting::EventId::ControlPointCapture, 31, kBlueSquad));
+        startTurn(1, 3);
+        h.turnCounter().stepIndex = 6;
+        text = h.stateText();
+        line = played.line();
+    }
+    ASSERT_NE(text.find("\"summary\":\"1 5 1 1 1 0 1 0 1 1 2 0 1 2 1\""), std::string::npos) << text;
+
+    app::GameSummary loading(h.sim);
+    loading.keepInSavedGames();
+    const auto load = [this](const std::string& name, const std::string& bytes) {
+        writeSavedGame(name, bytes);
+        bool ok = false;
+        h.session.loadSavedGame(name, [&ok](bool result) { ok = result; });
+        h.runFrames();
+        return ok;
+    };
+    ASSERT_TRUE(load("summed.json", text));
+    // Step 5 given again after the load was counted in the state already; step 6 is new.
+    h.turnCounter().stepIndex = 5;
+    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::MoveOrder>(20, 0), 1, 1));
+    EXPECT_EQ(loading.line(), line);
+    h.turnCounter().stepIndex = 6;
+    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 1, 1));
+    EXPECT_EQ(loading.getSides().at(0).orders.at(orders::OrderType::EndTurn), 1);
+    EXPECT_EQ(loading.getSides().at(1).orders.at(orders::OrderType::EndTurn), 1);
+    EXPECT_EQ(loading.getSides().at(1).turnsAble, 1);
+    EXPECT_EQ(loading.getCaptureCount(), 1);
+
+    // Without counts in the state the run keeps its own.
+    ASSERT_TRUE(load("older.json", sessiontest::withMember(text, "summary", "\"\"")));
+    h.turnCounter().stepIndex = 7;
+    ASSERT_TRUE(h.sim.orderDispatcher.dispatchNow(std::make_shared<orders::EndTurnOrder>(counterId()), 1, 1));
+    EXPECT_EQ(loading.getSides().at(1).orders.at(orders::OrderType::EndTurn), 2);
+}
+
+TEST(GameSummary, ReadsBackOnlyCountsItWrote)
+{
+    SessionHarness h;
+    ASSERT_TRUE(h.start(sessiontest::kCrossroads));
+    app::GameSummary summary(h.sim);
+    const std::string kept = "1 5 1 1 1 0 1 0 1 1 2 0 1 2 1";
+    ASSERT_TRUE(summary.readState(kept));
+    EXPECT_EQ(summary.writeState(), kept);
+    for (const char* bad :
+        { "", "2 5 1 1 1 0 1 0 1 1 2 0 1 2 1", "1 5 1 2 1 0 1 0 1 1 2 0 1 2 1", "1 5 1 1 1 0 1 0 1 1 2 0 1 2",
+            "1 5 1 1 1 0 1 0 1 1 2 0 1 2 1 9", "1 5 1 1 1 0 1 0 1 1 1 99 1", "1 5 1 1 1 0 one" }) {
+        EXPECT_FALSE(summary.readState(bad)) << bad;
+        EXPECT_EQ(summary.writeState(), kept) << bad;
+    }
+}
+
+} // namespace

@@ -272,34 +272,6 @@ protected:
         return found;
     }
 
-    // Every "<kind> <count>" of fewer's summary is at most that of more's, side by side.
-    static void expectNoMoreOrders(const Client& fewer, const Client& more)
-    {
-        const auto counts = [](const Client& client) {
-            std::map<std::string, int> found;
-            for (const std::string& line : withPrefix(client, "summary: ")) {
-                std::istringstream words(line);
-                std::string side = "-";
-                std::vector<std::string> all;
-                for (std::string word; words >> word;)
-                    all.push_back(word);
-                for (size_t i = 0; i + 1 < all.size(); ++i) {
-                    if (all[i] == "side")
-                        side = all[i + 1];
-                    else if (all[i + 1].find_first_not_of("0123456789") == std::string::npos
-                        && (all[i] == "Move" || all[i] == "RangedAttack" || all[i] == "EndTurn"))
-                        found[side + " " + all[i]] = std::stoi(all[i + 1]);
-                }
-            }
-            return found;
-        };
-        const std::map<std::string, int> low = counts(fewer);
-        const std::map<std::string, int> high = counts(more);
-        EXPECT_FALSE(high.empty());
-        for (const auto& [key, count] : low)
-            EXPECT_LE(count, high.count(key) ? high.at(key) : 0) << key;
-    }
-
     // Checks what every finished game must show; ann may miss as many turn starts as she
     // skipped through resynchronisations.
     void expectAFinishedGame(const Game& game, size_t skippedTurnStarts = 0)
@@ -311,16 +283,12 @@ protected:
             EXPECT_EQ(withPrefix(*side, "result: ").size(), 1u) << who;
         }
         EXPECT_EQ(withPrefix(game.ann, "result: "), withPrefix(game.bob, "result: "));
-        // Each order counted once on each device. The turns in which a side acted are left
-        // out: bob joins from a download within ann's first turn, which he never sees start.
-        // A resynchronisation that loads a state past some steps leaves their orders uncounted
-        // on that device (the summary's counts are not in a saved game): then ann's counts may
-        // only fall short of bob's, never pass them.
+        // Each order counted once on each device, whatever was retried or resynchronised: the
+        // counts travel in the states, so a device that loads a state past some steps takes
+        // their orders from it. The turns in which a side acted are left out: bob joins from a
+        // download within ann's first turn, which he never sees start.
         EXPECT_EQ(withPrefix(game.ann, "summary: ").size(), 1u);
-        if (skippedTurnStarts == 0)
-            EXPECT_EQ(summaryWithoutActed(game.ann), summaryWithoutActed(game.bob));
-        else
-            expectNoMoreOrders(game.ann, game.bob);
+        EXPECT_EQ(summaryWithoutActed(game.ann), summaryWithoutActed(game.bob));
         // The device that made the last move sends the end; the other sends nothing the server refuses.
         for (const Client* side : { &game.ann, &game.bob })
             EXPECT_EQ(side->log.find("ChallengeHasEnded"), std::string::npos) << (side == &game.ann ? "ann" : "bob");
@@ -514,6 +482,23 @@ TEST_F(HeadlessChallengeRefusal, ARefusedUploadEndsTheRunWithItsMessageAndAWaitE
     Game waiting = play(id, { "bob" }, 900);
     EXPECT_EQ(waiting.bob.status, 3) << waiting.bob.log;
     EXPECT_NE(waiting.bob.log.find("Waiting for the opponent"), std::string::npos) << waiting.bob.log;
+}
+
+// A step send the server keeps failing is retried, but only so often: the run then ends with the
+// call, how often it failed and why, and status 1, long before its frames run out.
+TEST_F(HeadlessChallengeRefusal, AStepSendThatKeepsFailingEndsTheRunWithItsCause)
+{
+    const std::string id = issueAndJoin();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(server().fault(R"({"path":"/api/GameMessage/send","count":1000,"status":500})"));
+    const Game failed = play(id, { "ann" });
+    EXPECT_EQ(failed.ann.status, 1) << failed.ann.log;
+    EXPECT_NE(failed.ann.log.find("step send failed " + std::to_string(net::Client::kFailuresInARow)
+                  + " times in a row: HTTP status 500"),
+        std::string::npos)
+        << failed.ann.log.substr(failed.ann.log.size() > 4000 ? failed.ann.log.size() - 4000 : 0);
+    // It ended there, in ann's first turn, not at the game's end.
+    EXPECT_TRUE(withPrefix(failed.ann, "result: ").empty());
 }
 
 } // namespace

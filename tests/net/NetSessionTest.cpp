@@ -437,6 +437,26 @@ TEST_F(NetSessionLoopback, ContentCheckBeforeAGame)
         "Can't start new game: the scenario no longer exists in v" + local);
     EXPECT_FALSE(round.client->isBusy());
     EXPECT_EQ(requestsOf("/api/GameChallenge/updateversion"), 0);
+
+    // A challenge that left the lists while it was being checked ends in a message, not in silence.
+    game({ netSessionChallenge("c-1", local, true) });
+    putVersion(local, netSessionMatchingBlob(), netSessionMatchingBlob().checksum);
+    Round gone(*this, {});
+    logIn(gone);
+    const std::shared_ptr<net::Challenge> held = gone.client->findChallenge("c-1");
+    ASSERT_NE(held, nullptr);
+    std::string finished = netSessionChallenge("c-1", local, true);
+    finished.replace(finished.find(R"("stage":1)"), 9, R"("stage":2)");
+    ASSERT_EQ(server().control("/_test/game", R"({"challenges":[)" + finished + "]}").first, 200);
+    bool listed = false;
+    gone.client->listChallenges([&] { listed = true; }, net::ServerChallengeStage::Playing);
+    ASSERT_TRUE(pumpUntil([&] { return listed; }));
+    ASSERT_EQ(gone.client->findChallenge("c-1"), nullptr);
+    gone.session().checkFileIntegrity(*held, false, false);
+    ASSERT_TRUE(pumpUntil([&] { return gone.settled(); }));
+    EXPECT_TRUE(gone.outcomes.empty());
+    EXPECT_EQ(gone.windows(),
+        std::vector<std::string> { "message: Can't continue game: the challenge is no longer listed" });
 }
 
 TEST_F(NetSessionLoopback, LaunchChallengeOpensByItself)

@@ -332,6 +332,31 @@ TEST_F(StepBatchPolling, RepliesGiveTheStepsFromTheFirstIndexAsked)
     EXPECT_FALSE(called);
 }
 
+// A failed poll is simply made again; one that fails six times in a row is told to the call
+// failure listener with its cause (a run without a window ends there), and an answer between
+// failures starts the count again.
+TEST_F(StepBatchPolling, PollsThatKeepFailingAreToldAtTheSixthFailureInARow)
+{
+    std::vector<std::string> told;
+    traffic().setCallFailureListener([&told](const std::string& text) { told.push_back(text); });
+    const std::string fault = R"({"path":"/api/GameMessage/check/","prefix":true,"status":500,"count":)";
+    ASSERT_TRUE(server().fault(fault + std::to_string(net::Client::kFailuresInARow - 1) + "}"));
+    for (int i = 0; i < net::Client::kFailuresInARow - 1; ++i)
+        poll(4);
+    poll(4);
+    EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
+    ASSERT_TRUE(server().fault(fault + std::to_string(net::Client::kFailuresInARow) + "}"));
+    for (int i = 0; i < net::Client::kFailuresInARow; ++i)
+        poll(4);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("poll failed " + std::to_string(net::Client::kFailuresInARow)
+                      + " times in a row: HTTP status 500",
+                  0),
+        0u)
+        << told[0];
+    traffic().setCallFailureListener(nullptr);
+}
+
 TEST_F(StepBatchPolling, RepliesReachTheQueueAndTheLastCopyWins)
 {
     testsupport::LogCapture log;

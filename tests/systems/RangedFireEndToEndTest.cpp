@@ -20,10 +20,12 @@
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "support/LogCapture.h"
 #include "systems/RangedWeaponSystem.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -165,8 +167,18 @@ TEST(RangedFireEndToEnd, ATankTurnsItsTurretFiresAndTheShellResolves)
     }
 
     // As a replayed order: through the gate.
+    testsupport::LogCapture log;
     ASSERT_TRUE(g.orderDispatcher.dispatchNow(order, kSideA, 1));
     battle.fight();
+    // The log of the game tells the result in one line at its default level.
+    std::vector<std::string> combat;
+    for (const std::string& line : log.linesFrom(0, 2))
+        if (line.starts_with("info: Combat: "))
+            combat.push_back(line);
+    EXPECT_EQ(combat,
+        std::vector<std::string> {
+            "info: Combat: unit 10 hit unit 20 with tank-gun: " + std::to_string(5 - expectedHitPoints)
+            + " strength lost" + (expectedHitPoints <= 0 ? ", destroyed" : "") });
 
     EXPECT_EQ(battle.hits, (std::vector<uint32_t> { kEnemyRangedFireEndToEnd }));
     EXPECT_TRUE(battle.entities.get<components::RangedWeaponComponent>(kTurret)->links[0].fired);

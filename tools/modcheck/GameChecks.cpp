@@ -32,7 +32,9 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace modcheck
@@ -54,7 +56,38 @@ void reportParseError(ModFiles& files, const std::string& file, const std::strin
         files.faultAt(file, 1, 1, first);
 }
 
-void checkScript(ModFiles& files, const std::string& file, app::SimulationObjects& graph)
+const char* const kGlobalScript = "data/scripts/global.script";
+
+// A scenario's state file and the script it names, as the game reads them.
+struct ScenarioScript {
+    std::string state;
+    std::string script;
+};
+
+std::vector<ScenarioScript> scenarioScripts(ModFiles& files)
+{
+    std::vector<ScenarioScript> found;
+    for (const auto& [file, document] : files.documents()) {
+        if (!file.ends_with("/state.json"))
+            continue;
+        const rapidjson::Value* name = ModFiles::member(document, "script");
+        if (!name || !name->IsString())
+            continue;
+        const std::string scriptFile = ModFiles::folderOf(file) + name->GetString();
+        if (files.exists(scriptFile))
+            found.push_back({ file, scriptFile });
+    }
+    return found;
+}
+
+std::string globalScriptPath(ModFiles& files)
+{
+    return files.exists(kGlobalScript) ? files.root() + kGlobalScript : std::string();
+}
+
+// namesToo: the names it reads are checked against this file alone (a script that no scenario
+// reads with the others).
+void checkScript(ModFiles& files, const std::string& file, app::SimulationObjects& graph, bool namesToo)
 {
     const std::string path = files.root() + file;
     // Alone, without the shared script after it, so that every line belongs to this file.
@@ -64,8 +97,9 @@ void checkScript(ModFiles& files, const std::string& file, app::SimulationObject
         reportParseError(files, file, *error);
         return;
     }
-    for (const scripting::ScriptProblem& problem : script.getNameProblems())
-        files.faultAt(file, problem.line, problem.column, problem.message);
+    if (namesToo)
+        for (const scripting::ScriptProblem& problem : script.getNameProblems())
+            files.faultAt(file, problem.line, problem.column, problem.message);
     for (const auto& trigger : script.getTriggers())
         for (const scripting::ScriptStep& step : trigger->getSteps()) {
             if (!step.command)
@@ -164,8 +198,50 @@ void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
         "notifyTimed", [](const std::string&, float) {}, {}, &notifications);
     graph.commandManager.addCommand(
         "notifySide", [](unsigned, const std::string&) {}, {}, &notifications);
-    for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script"))
-        checkScript(files, std::filesystem::path(path).lexically_relative(files.root()).generic_string(), graph);
+    // The names a script reads are checked as the game reads it: with the other scripts of
+    // its scenario, so that a trigger variable one of them sets is set for all. A name the
+    // shared script reads is a fault when no scenario sets it (each scenario may set its own).
+    const std::string globalPath = globalScriptPath(files);
+    std::set<std::string> readTogether;
+    using Place = std::tuple<std::string, int, int>;
+    std::set<Place> named;
+    std::vector<Place> sharedOrder;
+    std::map<Place, std::pair<int, std::string>> shared;
+    int scenarios = 0;
+    for (const ScenarioScript& scenario : scenarioScripts(files)) {
+        scripting::Script script(files.root() + scenario.script, globalPath, graph.commandManager,
+            graph.queryManager, graph.entityManager, scenario.script, nullptr);
+        // A script that does not parse is named by its own check below.
+        if (script.getParseError())
+            continue;
+        readTogether.insert(scenario.script);
+        ++scenarios;
+        for (const scripting::ScriptProblem& problem : script.getNameProblems()) {
+            const std::string file = problem.file.starts_with(files.root())
+                ? problem.file.substr(files.root().size())
+                : problem.file;
+            const Place place { file, problem.line, problem.column };
+            if (file == kGlobalScript) {
+                auto [entry, added] = shared.try_emplace(place, 0, problem.message);
+                if (added)
+                    sharedOrder.push_back(place);
+                ++entry->second.first;
+            } else if (named.insert(place).second) {
+                files.faultAt(file, problem.line, problem.column, problem.message);
+            }
+        }
+    }
+    if (scenarios > 0 && !globalPath.empty()) {
+        readTogether.insert(kGlobalScript);
+        for (const Place& place : sharedOrder)
+            if (const auto& [count, message] = shared.at(place); count == scenarios)
+                files.faultAt(std::get<0>(place), std::get<1>(place), std::get<2>(place), message);
+    }
+    for (const std::string& path : t2d::utils::listFilesBelow(files.root() + "data", ".script")) {
+        const std::string file
+            = std::filesystem::path(path).lexically_relative(files.root()).generic_string();
+        checkScript(files, file, graph, !readTogether.contains(file));
+    }
     graph.commandManager.removeCommands(&notifications);
 }
 
@@ -177,18 +253,9 @@ std::vector<std::string> scenariosWithoutEnd(ModFiles& files, app::HeadlessSimul
     const auto ends = [](const std::string& name) {
         return name == "victory" || name == "draw" || name == "gameOver";
     };
-    const std::string globalFile = "data/scripts/global.script";
-    const std::string globalPath = files.exists(globalFile) ? files.root() + globalFile : std::string();
+    const std::string globalPath = globalScriptPath(files);
     std::vector<std::string> warnings;
-    for (const auto& [file, document] : files.documents()) {
-        if (!file.ends_with("/state.json"))
-            continue;
-        const rapidjson::Value* name = ModFiles::member(document, "script");
-        if (!name || !name->IsString())
-            continue;
-        const std::string scriptFile = ModFiles::folderOf(file) + name->GetString();
-        if (!files.exists(scriptFile))
-            continue;
+    for (const auto& [file, scriptFile] : scenarioScripts(files)) {
         scripting::Script script(files.root() + scriptFile, globalPath, graph.commandManager, graph.queryManager,
             graph.entityManager, scriptFile, nullptr);
         if (script.getParseError())

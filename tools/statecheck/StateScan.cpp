@@ -1,5 +1,6 @@
 #include "StateScan.h"
 
+#include "t2d/utils/JsonErrors.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <filesystem>
@@ -14,8 +15,9 @@ namespace
 {
 
 // Every key the state readers and the scenario details read at the top level.
-const char* const KNOWN_TOP_LEVEL_KEYS[] = { "world", "script", "aiSides", "netSides", "netInstanceID",
-    "originalstate", "entities", "spawnable", "replay", "desc", "title" };
+const char* const KNOWN_TOP_LEVEL_KEYS[]
+    = { "world", "script", "aiSides", "netSides", "netInstanceID", "aiPlayers", "links", "speedup", "summary",
+          "ids", "originalstate", "entities", "spawnable", "replay", "desc", "title" };
 
 class Scanner : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scanner>
 {
@@ -142,9 +144,15 @@ StateFindings scanState(const std::string& text, const std::string& shownName, c
     rapidjson::StringStream stream(text.c_str());
     Scanner scanner(text, shownName, root, stream, findings);
     rapidjson::Reader reader;
-    if (reader.Parse<rapidjson::kParseIterativeFlag>(stream, scanner).IsError())
-        return {};
-    return findings;
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, scanner);
+    if (!result.IsError())
+        return findings;
+    // Named at the fault itself with what was expected there (a trailing comma at its ','), not
+    // where the parser gave up; the findings before it may follow from it and are left out.
+    const t2d::utils::JsonErrorPlace place
+        = t2d::utils::describeJsonError(text, result.Code(), result.Offset());
+    return { {},
+        { fmt::format("{}: line {}, col {}: {}", shownName, place.line, place.column, place.message) } };
 }
 
 } // namespace statecheck

@@ -18,8 +18,8 @@ struct StateFindings {
 const std::vector<std::string>& blueprintFolders();
 
 // text: a state's JSON; shownName: how findings name the file; root: the mod root
-// (holding data/, ending with "/"). A text that is not JSON gives no findings: the
-// loader reports it.
+// (holding data/, ending with "/"). A text that is not JSON gives one error, at the
+// fault's line and column, saying what was expected there.
 StateFindings scanState(const std::string& text, const std::string& shownName, const std::string& root);
 
 } // namespace statecheck

@@ -34,6 +34,8 @@ struct Case {
     std::optional<std::string> modcheck;
     std::optional<std::string> statecheck;
     std::optional<std::string> scriptcheck;
+    // The edit is no mistake: modcheck passes the copy without a fault.
+    bool sound = false;
 };
 
 struct Outcome {
@@ -103,6 +105,9 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
 {
     const std::string script = std::string(kScenario) + "main.script";
     const std::string state = std::string(kScenario) + "state.json";
+    const std::string global = "data/scripts/global.script";
+    // Where a line put first in the shared script's end-of-game trigger goes (line 12).
+    const std::string kEndActions = "trigger(\"Log the result\", GameOver) {\n    actions = {";
     const Case cases[] = {
         { "a bare name nothing sets",
             { script, "gameTurn() == 4 && ", "gameTurn() == 4 && notSetAnywhere == 0 && " },
@@ -118,7 +123,8 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
         { "an aiSides entry naming no side", { state, "\"aiSides\": [1],", "\"aiSides\": [2]," },
             state + ":9:17: \"aiSides\": 2 is no side", "state.json: line 9: \"aiSides\": 2 is no side", {} },
         { "a trailing comma", { state, "\"aiSides\": [1],", "\"aiSides\": [1,]," },
-            state + ":9:18: a trailing comma", "line 9", {} },
+            state + ":9:18: a trailing comma",
+            "state.json: line 9, col 18: a trailing comma: a value was expected after this ','", {} },
         { "an entity id given twice", { state, "        21, {\"blueprint\"", "        20, {\"blueprint\"" },
             state + ":28:9: entity id 20 is given twice", "state.json: line 28: entity id 20 is given twice",
             {} },
@@ -136,6 +142,15 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
             "data/blueprints/truck.json:2:1: ", "truck.json", {} },
         { "a misspelt weapon", { "data/blueprints/rifle-squad.json", "\"w\": \"rifle\"", "\"w\": \"rifel\"" },
             "data/blueprints/rifle-squad.json:4:", "rifel", {} },
+        // The shared script is read with every scenario's own: what one of them sets is set.
+        { "a trigger variable the shared script reads and a scenario sets",
+            { global, kEndActions,
+                kEndActions + "\n        if (triggerVar(\"Captures\", \"count\") > 2) { log(\"x\"); }" },
+            "", {}, {}, true },
+        { "a trigger variable the shared script reads and nothing sets",
+            { global, kEndActions,
+                kEndActions + "\n        if (triggerVar(\"Captures\", \"counted\") > 2) { log(\"x\"); }" },
+            global + ":12:13: triggerVar reads \"counted\" of trigger \"Captures\"", {}, {} },
     };
 
     const std::string bin = testsupport::binaryDir().string();
@@ -145,7 +160,11 @@ TEST(BrokenSample, EachCheckerNamesTheMistakeFirstAtItsFileAndLine)
             BrokenCopy copy(c.edit);
             ASSERT_TRUE(copy.applied()) << c.mistake;
             const std::string root = copy.root() + "/";
-            if (c.modcheck) {
+            if (c.sound) {
+                const Outcome out = run(bin + "/modcheck '" + root + "' 2>/dev/null", isModcheckFault);
+                EXPECT_EQ(out.status, 0) << c.mistake << "\n" << out.output;
+                EXPECT_EQ(out.first, "") << c.mistake;
+            } else if (c.modcheck) {
                 const Outcome out = run(bin + "/modcheck '" + root + "' 2>/dev/null", isModcheckFault);
                 EXPECT_EQ(out.status, 1) << c.mistake << "\n" << out.output;
                 EXPECT_TRUE(out.first.starts_with(*c.modcheck))
