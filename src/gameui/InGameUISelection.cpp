@@ -87,7 +87,8 @@ bool offers(const orders::PossibleOrders& player, std::initializer_list<orders::
 bool onlyFriendsAround(
     int32_t entity, uint32_t side, logic::PositionInfo& positions, const state::EntityManager& entities)
 {
-    const staticmodel::Hex* hex = entity == InGameUI::kNone ? nullptr : positions.getHex(static_cast<uint32_t>(entity));
+    const staticmodel::Hex* hex
+        = entity == InGameUI::kNone ? nullptr : positions.getHex(static_cast<uint32_t>(entity));
     if (!hex)
         return true;
     std::vector<uint32_t> around;
