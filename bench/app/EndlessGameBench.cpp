@@ -1,17 +1,30 @@
 // Memory over a long game: the crossroads with a script that never ends it (fixture
-// "endless-game"), played by the computer on both sides by the program itself, as
-// `tessel --headless --startlocal` plays it. A short run (about 100 side-turns) and a
-// long one (about 5,000) are compared: "bytes_per_side_turn" is the growth of the
-// peak resident memory between them per side-turn, which should be 0: nothing the
-// game keeps may grow with its length.
+// "endless-game"), played by the computer on both sides in this process, as
+// `tessel --headless --startlocal` plays it (the same delegate, backend and options).
+// The heap's bytes in use (the allocator's own count, which a peak of the resident set
+// cannot show) are read at every turn line of the report. The readings after the 100th,
+// 1,000th and 5,000th side-turn are shown; what the game keeps in bounded buffers (the
+// event log, the game log's recent records) rises and falls in steps, so growth is
+// judged on the highest reading of side-turns 1,001-3,000 against that of 3,001-5,000,
+// windows longer than any buffer's cycle: "bytes_per_side_turn" is their difference per
+// side-turn and should be 0, as nothing the game keeps may grow with its length.
+#include "app/AppDelegate.h"
+#include "core/LaunchOptionsParser.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/backend/HeadlessBackend.h"
+
 #include "BenchSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,8 +33,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A program folder of its own: the program beside this benchmark (linked), copies of its
-// fonts and the sample's data, whose scenarios gain "endless".
+// A program folder of its own: copies of the fonts and of the sample's data beside the
+// benchmark, whose scenarios gain "endless", and a Library folder.
 struct EndlessProgram {
     fs::path folder = fs::temp_directory_path() / ("tessel-endless-bench-" + std::to_string(getpid()));
     fs::path home = folder / "home";
@@ -31,14 +44,12 @@ struct EndlessProgram {
         const fs::path beside = fs::canonical("/proc/self/exe").parent_path();
         fs::create_directories(folder / "data" / "scenarios" / "endless");
         fs::create_directories(home);
-        std::error_code error;
-        fs::create_hard_link(beside / "tessel", folder / "tessel", error);
-        if (error)
-            fs::copy_file(beside / "tessel", folder / "tessel");
         // Copies, not links: the game refuses data files that a link leads out of its folders.
         fs::copy(fs::canonical(beside / "fonts"), folder / "fonts", fs::copy_options::recursive);
         const fs::path data = fs::canonical(beside / "data");
         fs::copy(data, folder / "data", fs::copy_options::recursive | fs::copy_options::skip_existing);
+        std::error_code error;
+        fs::create_directory_symlink(fs::canonical(beside / "art", error), folder / "art", error);
         const fs::path crossroads = data / "scenarios" / "crossroads";
         const fs::path endless = folder / "data" / "scenarios" / "endless";
         fs::copy_file(crossroads / "world.json", endless / "world.json");
@@ -59,59 +70,75 @@ struct EndlessProgram {
         text << in.rdbuf();
         return text.str();
     }
-
-    // Plays the given frames; the side-turns played (the report's turn lines), or -1.
-    int play(long frames) const
-    {
-        const std::string out = (folder / "out.txt").string();
-        // Status 3: the frames ran out before the game ended, as they must.
-        if (benchsupport::runGameStatus({ "--headless", "--startlocal", "scenarios/endless", "--ai-sides", "0,1",
-                                            "--seed", "7", "--frames", std::to_string(frames) },
-                { "XDG_DATA_HOME=" + home.string() }, out, (folder / "tessel").string())
-            != 3)
-            return -1;
-        int lines = 0;
-        std::ifstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines += line.rfind("turn ", 0) == 0 ? 1 : 0;
-        return lines;
-    }
 };
 
-double peakChildKilobytes()
+// Bytes the allocator has handed out and not had back, mapped chunks included.
+double heapInUse()
 {
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_maxrss);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
+
+constexpr std::array<int, 3> kCheckpoints = { 100, 1000, 5000 };
+// The side-turns after which the middle and the late window end; the middle one starts after the
+// 1,000th side-turn.
+constexpr int kMiddleEnd = 3000;
 
 void BM_EndlessGameMemory(benchmark::State& state)
 {
-    const double wanted = static_cast<double>(state.range(0));
     EndlessProgram program;
+    setenv("XDG_DATA_HOME", program.home.c_str(), 1);
+    benchsupport::QuietLogger quiet;
     for (auto _ : state) {
-        // The short run first: the peak over the children is then the long run's.
-        const long shortFrames = 20000;
-        const int shortTurns = program.play(shortFrames);
-        const double shortPeak = peakChildKilobytes();
-        if (shortTurns <= 0) {
-            state.SkipWithError("the endless game did not play");
+        core::LaunchOptionsParser parser;
+        const char* argv[] = { "tessel", "--headless", "--startlocal", "scenarios/endless", "--ai-sides",
+            "0,1", "--seed", "7" };
+        if (parser.parse(static_cast<int>(std::size(argv)), argv)
+            != core::LaunchOptionsParser::Outcome::Run) {
+            state.SkipWithError("the options were refused");
             break;
         }
-        const long longFrames = static_cast<long>(double(shortFrames) * wanted / double(shortTurns));
-        const int longTurns = program.play(longFrames);
-        const double longPeak = peakChildKilobytes();
-        if (longTurns <= shortTurns) {
-            state.SkipWithError("the long game ended or played no more than the short one");
+        std::array<double, kCheckpoints.size()> inUse {};
+        double middlePeak = 0.0;
+        double latePeak = 0.0;
+        int sideTurns = 0;
+        {
+            engine::Application application(engine::createHeadlessBackend(false));
+            app::AppDelegate delegate(parser.options(), program.folder.string() + "/");
+            delegate.setReportOutput([&](const std::string& line) {
+                if (line.rfind("turn ", 0) != 0 || sideTurns == kCheckpoints.back())
+                    return;
+                ++sideTurns;
+                const double now = heapInUse();
+                for (size_t i = 0; i < kCheckpoints.size(); ++i)
+                    if (sideTurns == kCheckpoints[i])
+                        inUse[i] = now;
+                if (sideTurns > kCheckpoints[1] && sideTurns <= kMiddleEnd)
+                    middlePeak = std::max(middlePeak, now);
+                else if (sideTurns > kMiddleEnd)
+                    latePeak = std::max(latePeak, now);
+                if (sideTurns == kCheckpoints.back())
+                    application.end();
+            });
+            application.run(delegate);
+        }
+        // The start-up pointed the logger at its own file.
+        logger_closeFileLogger();
+        if (sideTurns != kCheckpoints.back()) {
+            state.SkipWithError("the endless game ended or stalled before its last checkpoint");
             break;
         }
-        state.counters["short_side_turns"] = shortTurns;
-        state.counters["long_side_turns"] = longTurns;
-        state.counters["peak_short_kb"] = shortPeak;
-        state.counters["peak_long_kb"] = longPeak;
-        state.counters["bytes_per_side_turn"] = (longPeak - shortPeak) * 1024.0 / double(longTurns - shortTurns);
+        for (size_t i = 0; i < kCheckpoints.size(); ++i)
+            state.counters["heap_kb_at_" + std::to_string(kCheckpoints[i])] = inUse[i] / 1024.0;
+        state.counters["peak_kb_middle"] = middlePeak / 1024.0;
+        state.counters["peak_kb_late"] = latePeak / 1024.0;
+        state.counters["bytes_per_side_turn"]
+            = (latePeak - middlePeak) / double(kCheckpoints.back() - kMiddleEnd);
+        // From the 100th side-turn on, the bounded buffers' filling included.
+        state.counters["bytes_per_side_turn_from_100"]
+            = (inUse.back() - inUse.front()) / double(kCheckpoints.back() - kCheckpoints.front());
     }
 }
-BENCHMARK(BM_EndlessGameMemory)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessGameMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -108,7 +108,7 @@ void CargoButtons::setEntity(int32_t entity)
     if (loadUnloadButton_)
         loadUnloadButton_->setVisible(false);
     const auto* allegiance
-        = entity >= 0 ? entities_.peek<components::AllegianceComponent>(selected_) : nullptr;
+        = selected_ != kNoEntity ? entities_.peek<components::AllegianceComponent>(selected_) : nullptr;
     const uint32_t transport = player_ && allegiance && allegiance->side == player_->getPlayer()
         ? findTransport(selected_)
         : kNoEntity;

@@ -205,8 +205,42 @@ void EventLogView::unload()
     outcomePool_.clear();
 }
 
+void EventLogView::dropOldestLines(size_t count)
+{
+    const size_t shown = std::min(count, lines_.size());
+    const size_t queued = std::min(count - shown, pendingLines_.size());
+    const size_t dropped = shown + queued;
+    if (dropped == 0)
+        return;
+    if (shown > 0) {
+        const float base = lineBottoms_.size() >= shown ? lineBottoms_[shown - 1] : 0.0f;
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(shown));
+        lineBottoms_.erase(lineBottoms_.begin(),
+            lineBottoms_.begin() + static_cast<std::ptrdiff_t>(std::min(shown, lineBottoms_.size())));
+        for (float& bottom : lineBottoms_)
+            bottom -= base;
+        std::set<size_t> bold;
+        for (size_t index : boldLines_)
+            if (index >= shown)
+                bold.insert(bold.end(), index - shown);
+        boldLines_.swap(bold);
+    }
+    pendingLines_.erase(pendingLines_.begin(), pendingLines_.begin() + static_cast<std::ptrdiff_t>(queued));
+    // Queued lines are indexed after the shown ones, so both drops move the later rows alike.
+    std::map<size_t, std::vector<std::string>> rows;
+    for (auto& [index, row] : diceRows_)
+        if (index >= dropped)
+            rows.emplace_hint(rows.end(), index - dropped, std::move(row));
+    diceRows_.swap(rows);
+    if (scrollView_ && !lineBottoms_.empty() && lineBottoms_.back() > kGrowHeight)
+        scrollView_->setInnerContainerSize(
+            engine::Size(scrollView_->getContentSize().width, lineBottoms_.back()));
+}
+
 void EventLogView::addLine(const std::string& text, bool bold)
 {
+    if (lines_.size() + pendingLines_.size() >= kMostLines)
+        dropOldestLines(kMostLines / 4);
     if (!plainTemplate_ || !boldTemplate_) {
         pendingLines_.push_back(text);
         return;

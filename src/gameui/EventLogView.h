@@ -70,6 +70,9 @@ public:
     // Above this total height the content grows and the view follows the newest line.
     static constexpr float kGrowHeight = 260.0f;
     static constexpr const char* kSeparator = "* * * * * * * * * *";
+    // The log keeps its newest lines only: once it holds this many, the oldest quarter goes
+    // (with their dice rows and bold marks), so a game that goes on for ever stays in bounds.
+    static constexpr size_t kMostLines = 2000;
 
     EventLogView(core::Config& config, SpaceRangedAnalysis& rangedAnalysis, SpaceCloseAnalysis& closeAnalysis,
         state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
@@ -131,6 +134,8 @@ private:
     bool hasFired(const orders::Order& order) const;
     void prepareTemplate(engine::ui::Text* model, std::vector<engine::RefPtr<engine::ui::Text>>& pool);
     template <class T> T* poolMember(std::vector<engine::RefPtr<T>>& pool, size_t index);
+    // Drops the oldest lines, shown ones first, then queued ones.
+    void dropOldestLines(size_t count);
 
     core::Config& config_;
     SpaceRangedAnalysis& rangedAnalysis_;

@@ -87,7 +87,8 @@ bool offers(const orders::PossibleOrders& player, std::initializer_list<orders::
 bool onlyFriendsAround(
     int32_t entity, uint32_t side, logic::PositionInfo& positions, const state::EntityManager& entities)
 {
-    const staticmodel::Hex* hex = entity < 0 ? nullptr : positions.getHex(static_cast<uint32_t>(entity));
+    const staticmodel::Hex* hex
+        = entity == InGameUI::kNone ? nullptr : positions.getHex(static_cast<uint32_t>(entity));
     if (!hex)
         return true;
     std::vector<uint32_t> around;
@@ -154,7 +155,7 @@ void InGameUI::selectEntity(int32_t entity, bool keepWeapon, bool hideProbabilit
     if (!viewingPlayer_ || !world_ || (!combatAnalysis_ && !textAnalysis_) || !ringsA_ || !ringsB_)
         return;
     // An id that names no entity selects nothing and keeps the selection.
-    if (entity != kNone && (entity < 0 || !c_.entityManager.exists(static_cast<uint32_t>(entity))))
+    if (entity != kNone && !c_.entityManager.exists(static_cast<uint32_t>(entity)))
         return;
     // 1. Without weapon buttons (a HUD that has none) every weapon of the unit counts as
     // chosen: its close weapon and, at each hex, its most effective shot.

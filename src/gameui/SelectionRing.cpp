@@ -86,7 +86,7 @@ void SelectionRing::showForEntity(int32_t entity)
     shown_ = true;
     if (!makeSprites())
         return;
-    const auto* obstruction = entity < 0
+    const auto* obstruction = entity == kNoEntity
         ? nullptr
         : entities_.peek<components::ObstructionComponent>(static_cast<uint32_t>(entity));
     showSprite(obstruction && obstruction->occupiedNeighbours != 0);
@@ -124,7 +124,7 @@ void SelectionRing::update(float)
     engine::Sprite* sprite = getSprite();
     engine::Node* target = &overlayLayer_;
     if (sprite && sprite->isVisible()) {
-        const auto* position = entity_ < 0
+        const auto* position = entity_ == kNoEntity
             ? nullptr
             : entities_.peek<components::PositionComponent>(static_cast<uint32_t>(entity_));
         if (position) {

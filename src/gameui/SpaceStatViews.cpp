@@ -160,7 +160,7 @@ void SpaceStatViews::show(
     const int32_t previous = entity_;
     entity_ = entity;
     groupMode_ = false;
-    if (entity < 0 || !entities_.exists(static_cast<uint32_t>(entity))) {
+    if (entity == kNone || !entities_.exists(static_cast<uint32_t>(entity))) {
         entity_ = kNone;
         clear();
         return;

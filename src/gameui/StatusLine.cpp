@@ -68,7 +68,7 @@ std::optional<std::string> StatusLine::composeText()
             offMapButton_->setHighlighted(!over && onlyOffMapLeft);
     }
     const int32_t selected = localPlayer_->getSelected();
-    const auto* selectable = selected < 0
+    const auto* selectable = selected == orders::PossibleOrders::kNoSelection
         ? nullptr
         : entities_.peek<components::SelectableComponent>(static_cast<uint32_t>(selected));
     std::string text;

@@ -191,7 +191,8 @@ void PossibleOrders::update()
     if (turn.counter->deploying && deploymentStage && ours && beforeStart && lastSide)
         addTurnOrder(std::make_shared<EndPhaseOrder>(turn.holder));
 
-    if (selected_ >= 0 && playing && ours && !turn.active()) {
+    // Ids given out during a game (0x80000000 on) are negative as a selection: only -1 means none.
+    if (selected_ != kNoSelection && playing && ours && !turn.active()) {
         const auto entity = static_cast<uint32_t>(selected_);
         const auto* allegiance = collaborators_.entities.peek<components::AllegianceComponent>(entity);
         if (!allegiance || allegiance->side == player_)
@@ -202,7 +203,7 @@ void PossibleOrders::update()
         // Every side but the last hands the deployment on; the last ends the phase (above).
         if (!lastSide)
             addTurnOrder(std::make_shared<EndTurnOrder>(turn.holder));
-        if (selected_ >= 0) {
+        if (selected_ != kNoSelection) {
             const auto entity = static_cast<uint32_t>(selected_);
             const Hooks& hooks = collaborators_.hooks;
             hooks.generate(GeneratorSlot::Deployments, entity, *this, list_);

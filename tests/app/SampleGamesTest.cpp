@@ -65,7 +65,7 @@ constexpr int kMostFramesPerTurn = 20000;
 // "event <name>" for an event raised, "log <type>" for an event entry of the game
 // log, or one of the keys ActionCounterSampleGames works out ("rout", "advance",
 // "recoil", "support shot", "flight" and "air attack" for an aircraft's move or
-// attack order).
+// attack order, "reinforcement order" for an order to a unit a script spawned).
 struct Characteristic {
     std::string name;
     std::vector<std::string> keys;
@@ -94,7 +94,8 @@ void PrintTo(const Scenario& scenario, std::ostream* out)
 const std::vector<Scenario> kScenarioRows = {
     { "", "scenarios/crossroads", "scenarios_crossroads", true,
         { { "move", { "order Move", "order PathMove" } }, { "ranged fire", { "order RangedAttack" } },
-            { "flight", { "flight" } }, { "air attack", { "air attack" } } } },
+            { "flight", { "flight" } }, { "air attack", { "air attack" } },
+            { "reinforcements in action", { "reinforcement order" } } } },
     // Not yet a contest: red is soon down to the squad that holds its point, which
     // the blue tank shoots at from out of its reach, so red rightly waits in most
     // of its last turns.
@@ -177,6 +178,8 @@ public:
         sim_.orderDispatcher.addListener(this, [this](const orders::Order& order, uint32_t, int) {
             ++counts_["order " + orders::orderTypeName(order.type())];
             countAirOrder(order);
+            if (spawned_.count(order.entity()))
+                ++counts_["reinforcement order"];
             // A new order ends what the unit's last close combat made it do.
             afterCloseCombat_.erase(order.entity());
         });
@@ -228,6 +231,9 @@ private:
                 ++counts_["rout"];
             if (mobility && mobility->routedOrEvaded != components::RoutedOrEvaded::InProgress)
                 routing_.erase(step.arg0);
+        } else if (event.type == EventId::EntitySpawned) {
+            // entity, spawn type
+            spawned_.insert(static_cast<const scripting::EventArgsUU&>(event).arg0);
         } else if (event.type == EventId::AutoRout) {
             // A unit that had to rout and found no way out.
             ++counts_["rout"];
@@ -245,6 +251,8 @@ private:
     std::map<uint32_t, int> afterCloseCombat_;
     // Units counted as routing, until they move while no longer routing.
     std::set<uint32_t> routing_;
+    // Units spawned during the game.
+    std::set<uint32_t> spawned_;
 };
 
 // A copy of a test mod's folder with the sample's art linked beside its data, as

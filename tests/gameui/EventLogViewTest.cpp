@@ -1,7 +1,8 @@
 // The event log of the shipped HUD on crossroads: the turn line, combat reports with their
 // dice rows and colours, notifications, lines queued before the HUD, growth past the view,
-// the wheel and the click that folds the log, the rolls the rules tell it of, and the rules'
-// results, which do not change whether a log listens or not.
+// only the newest lines once a long game fills it, the wheel and the click that folds the
+// log, the rolls the rules tell it of, and the rules' results, which do not change whether a
+// log listens or not.
 #include "gameui/EventLogView.h"
 
 #include "app/AIPlayerFactory.h"
@@ -29,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -213,6 +217,51 @@ TEST_F(EventLogViewTest, NotificationsAreBoldLinesOfTheirText)
             EXPECT_EQ(lines[before + i], c.lines[i]) << c.text;
             EXPECT_EQ(log().getBoldLines().count(before + i), 1u) << c.text;
         }
+    }
+}
+
+TEST_F(EventLogViewTest, AGameThatGoesOnKeepsTheNewestLinesWithTheirDiceAndBoldMarks)
+{
+    using gameui::EventLogView;
+    // The HUD's log, and one whose lines wait for a HUD that never comes (a run without one).
+    EventLogView waiting(h.sample.config, h.hud.spaceRanged, h.hud.spaceClose, h.sim.entityManager, h.sim.mod,
+        h.sim.combatInfo, h.sim.positionInfo, h.sim.entityInfo, h.sim.replaySystem, h.sim.eventManager);
+    for (EventLogView* view : { &log(), &waiting }) {
+        const bool shown = view == &log();
+        const std::vector<std::string>& lines = shown ? view->getLines() : view->getPendingLines();
+        const size_t before = lines.size();
+        // An early report whose dice row is dropped with its lines.
+        gamerules::EventReport early;
+        early.addLine("Early shots");
+        early.attachRoll(6, 5, "hit");
+        view->logEventReport(early);
+        for (size_t i = 0; lines.size() < EventLogView::kMostLines; ++i)
+            view->addLine("filler " + std::to_string(i), false);
+        gamerules::EventReport newest;
+        newest.addLine("Newest shots");
+        newest.attachRoll(6, 2, "miss");
+        view->logEventReport(newest);
+
+        ASSERT_EQ(lines.size(), EventLogView::kMostLines - EventLogView::kMostLines / 4 + 3) << shown;
+        // The oldest quarter went: the kept lines start with the filler that followed them.
+        const size_t dropped = EventLogView::kMostLines / 4;
+        EXPECT_EQ(lines.front(), "filler " + std::to_string(dropped - before - 3)) << shown;
+        const size_t head = lines.size() - 3;
+        EXPECT_EQ(lines[head], "Newest shots") << shown;
+        EXPECT_EQ(lines.back(), EventLogView::kSeparator) << shown;
+        // Dice rows stay on their blank lines; the early one is gone.
+        ASSERT_EQ(view->getDiceRows().size(), 1u) << shown;
+        EXPECT_EQ(view->getDiceRows().begin()->first, head + 1) << shown;
+        EXPECT_EQ(view->getDiceRows().begin()->second.front(), "help/d6r2.png") << shown;
+        if (!shown)
+            continue;
+        EXPECT_EQ(view->getBoldLines(), (std::set<size_t> { head })) << "the early head went with its lines";
+        // The heights start again at the first kept line.
+        const std::vector<float>& bottoms = view->getLineBottoms();
+        ASSERT_EQ(bottoms.size(), lines.size());
+        EXPECT_GT(bottoms.front(), 0.0f);
+        EXPECT_FLOAT_EQ(bottoms[1] - bottoms[0], bottoms.front()) << "two filler lines, one height";
+        EXPECT_FLOAT_EQ(view->getScrollView()->getInnerContainerSize().height, bottoms.back());
     }
 }
 

@@ -43,6 +43,9 @@ constexpr uint32_t kUnitPossibleOrders = 0x10u;
 constexpr uint32_t kEnemyPossibleOrders = 0x11u;
 constexpr uint32_t kLoose = 0x12u;
 constexpr uint32_t kSideC = 4u;
+// Ids given out during a game (a reinforcement a script spawned) start at 0x80000000 and
+// read as negative once held as a selection.
+constexpr uint32_t kSpawned = 0x8000000Au;
 
 const std::vector<std::string> kSlotNames = { "moves", "charges", "ranged attacks", "hex attacks", "morphs",
     "unloads", "loads", "melees", "joins", "unjoins", "rallies", "deployments" };
@@ -178,7 +181,19 @@ TEST_F(PossibleOrdersTest, OrdersAreOfferedOnlyWhenThePlayerMayAct)
             kUnitPossibleOrders, { "EndTurn 1", "Resign 1", "moves" } },
         { "before the start outside deployment", TurnCounterStage::Pregame, kSideA, false, 5, false, false,
             kUnitPossibleOrders, {} },
+        { "a unit spawned during the game", TurnCounterStage::Playing, kSideA, false, 5, false, false,
+            static_cast<int32_t>(kSpawned), all },
+        { "a spawned unit of the other side", TurnCounterStage::Playing, kSideA, false, 5, false, false,
+            static_cast<int32_t>(kSpawned + 1), turnOnly },
     };
+    for (uint32_t side : { kSideA, kSideB }) {
+        const uint32_t id = side == kSideA ? kSpawned : kSpawned + 1;
+        // As a saved game brings such ids back; a script's spawn takes the next free one.
+        ASSERT_TRUE(entities.createEntity(id, state::SpawnType::GameLoad));
+        add<components::BehaviourTreeComponent>(id);
+        add<components::AllegianceComponent>(id).side = side;
+        place(id, hex(3, 3 + static_cast<int32_t>(side)));
+    }
     PossibleOrders& a = player(kSideA);
     ASSERT_TRUE(graph.mod.usesActionPoints());
     for (const Case& c : cases) {
