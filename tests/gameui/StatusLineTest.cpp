@@ -140,7 +140,7 @@ TEST_F(StatusLineTest, CapitalsForModsThatBlockCapitalUnitStats)
     sessiontest::PatchedSampleRoot patched("hud/mod-capital-status.json");
     start(patched.root());
     points(0).points = 4;
-    EXPECT_EQ(shown(), "TAP A UNIT TO SELECT IT.");
+    EXPECT_EQ(shown(), "CLICK A UNIT TO SELECT IT.");
     // Byte by byte: only ASCII letters change.
     EXPECT_EQ(gameui::StatusLine::toCapitals("caf\xc3\xa9 z-1"), "CAF\xc3\xa9 Z-1");
     h.reset();
