@@ -188,6 +188,21 @@ void EventLogView::setup(engine::Node* root, const staticmodel::World* world)
 
 void EventLogView::unload()
 {
+    // The pooled lines are copies that stay in the HUD's layout, which a load in the middle
+    // of a game keeps: left there, the next game would open under the last one's lines.
+    const auto dropCopies = [](auto& pool, size_t kept) {
+        for (size_t i = 0; i < pool.size(); ++i) {
+            if (i < kept)
+                pool[i]->setVisible(false);
+            else
+                pool[i]->removeFromParentAndCleanup(true);
+        }
+    };
+    dropCopies(plainPool_, 0);
+    dropCopies(boldPool_, 0);
+    // The first dice and outcome nodes are the layout's own.
+    dropCopies(dicePool_, 1);
+    dropCopies(outcomePool_, 1);
     world_ = nullptr;
     panel_.reset();
     hiddenPanel_.reset();
@@ -235,6 +250,21 @@ void EventLogView::dropOldestLines(size_t count)
     if (scrollView_ && !lineBottoms_.empty() && lineBottoms_.back() > kGrowHeight)
         scrollView_->setInnerContainerSize(
             engine::Size(scrollView_->getContentSize().width, lineBottoms_.back()));
+}
+
+void EventLogView::clear()
+{
+    lines_.clear();
+    lineBottoms_.clear();
+    boldLines_.clear();
+    diceRows_.clear();
+    pendingLines_.clear();
+    if (!scrollView_)
+        return;
+    // Shrunk back to the view: the next lines grow it again from the top.
+    scrollView_->setInnerContainerSize(engine::Size(scrollView_->getContentSize().width, 0.0f));
+    scrollView_->jumpToTop();
+    relayout(true);
 }
 
 void EventLogView::addLine(const std::string& text, bool bold)

@@ -86,6 +86,9 @@ public:
     void setup(engine::Node* root, const staticmodel::World* world);
     // Forgets the controls and every line: the next game starts with an empty log.
     void unload();
+    // Forgets every line and keeps the controls: a saved game loaded over the running one
+    // (whose HUD stays) starts with an empty log.
+    void clear();
 
     void addLine(const std::string& text, bool bold);
     // "clearLog" adds nothing; any other text adds one bold line per piece between line feeds.

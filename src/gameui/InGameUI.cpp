@@ -423,6 +423,9 @@ void InGameUI::openObjectivesAtStart()
 void InGameUI::gameStarted()
 {
     record("InGameUI::gameStarted");
+    // The HUD stays for a saved game loaded over the running one: none of the last game's
+    // lines may stay in its log.
+    c_.eventLogView.clear();
     viewingPlayer_ = c_.playerManager.getLocalPlayer();
     // A load of the state alone made the players anew: the views that keep the old ones
     // would read freed objects.

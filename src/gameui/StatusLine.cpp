@@ -90,7 +90,7 @@ std::optional<std::string> StatusLine::composeText()
         text = lastName_;
     } else {
         text
-            = t2d::utils::translate(allActed ? "You have moved all your units." : "Tap a unit to select it.");
+            = t2d::utils::translate(allActed ? "You have moved all your units." : "Click a unit to select it.");
     }
     return mod_.blockCapitalUnitStats() ? toCapitals(std::move(text)) : text;
 }

@@ -637,7 +637,7 @@ bool WindowManager::handleMouseScroll(const engine::Vec2& pointer, const engine:
     if (console_ && console_->handleMouseScroll(pointer, delta))
         return true;
     wincontrollers::WindowController* top = topWindow();
-    if (top && top->onMouseScroll(pointer, delta))
+    if (top && top->onMouseScroll(pointer, delta * kWheelNotchPoints))
         return true;
     return windows_.size() > 1;
 }

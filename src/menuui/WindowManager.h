@@ -141,7 +141,12 @@ public:
     // The pointer moved (design units, y up): highlights the enabled button under it in
     // the top window and shows the tooltip of the node under it.
     void handleMouseMove(const engine::Vec2& pointer);
-    // The wheel: true when it was used here, so the map must not scroll too.
+    // How far one notch of the wheel moves a window's content, in design points: about a
+    // row of a list, as far as a notch pans the map at the default sensitivity.
+    static constexpr float kWheelNotchPoints = 40.0f;
+
+    // The wheel, delta in notches (y up): the console takes them as they are, the top
+    // window in points. True when it was used here, so the map must not scroll too.
     bool handleMouseScroll(const engine::Vec2& pointer, const engine::Vec2& delta);
     // A pinch goes to the top window; nothing without one.
     void handlePinch(const engine::Vec2& focus, float scale);

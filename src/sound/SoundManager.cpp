@@ -45,17 +45,20 @@ SoundManager::SoundManager(core::Config& settings, scripting::CommandManager& co
             source = name;
         }
         hasRealSources_ = true;
-
-        const std::string preferred = resourceDirectory_ + "art/sounds/sounds.json";
-        const std::string path
-            = t2d::utils::isRegularFile(preferred) ? preferred : resourceDirectory_ + "sounds/sounds.json";
-        rapidjson::Document document;
-        if (t2d::utils::parseJsonFile(document, path, "SoundManager")) {
-            const std::string shown = path.compare(0, resourceDirectory_.size(), resourceDirectory_) == 0
-                ? path.substr(resourceDirectory_.size())
-                : path;
-            readSoundDefinitions(document, shown, definitions_);
-        }
+    }
+    // Read with no device too: a name the data lacks is then told apart from a machine
+    // without sound, where every defined sound is silent and no name is reported missing.
+    const std::string preferred = resourceDirectory_ + "art/sounds/sounds.json";
+    const std::string path
+        = t2d::utils::isRegularFile(preferred) ? preferred : resourceDirectory_ + "sounds/sounds.json";
+    rapidjson::Document document;
+    // Without a device a missing file is no news: nothing would play from it.
+    if ((device_.isOpen() || t2d::utils::isRegularFile(path))
+        && t2d::utils::parseJsonFile(document, path, "SoundManager")) {
+        const std::string shown = path.compare(0, resourceDirectory_.size(), resourceDirectory_) == 0
+            ? path.substr(resourceDirectory_.size())
+            : path;
+        readSoundDefinitions(document, shown, definitions_);
     }
 
     settings_.addListener(
@@ -150,7 +153,7 @@ const SoundBuffer* SoundManager::getBuffer(const std::string& name)
             logger_log(3, "No sound buffer configuration with name '%s'.", name.c_str());
         return nullptr;
     }
-    if (failedSounds_.count(name) != 0)
+    if (failedSounds_.count(name) != 0 || !device_.isOpen())
         return nullptr;
     if (!MyGetOpenALAudioData(defined->second)) {
         failedSounds_.insert(name);

@@ -43,10 +43,11 @@ public:
     static constexpr int kRealSourceCount = 8;
 
     // Registers "playSound", then, when the device is open, sets up the listener and the
-    // real sources and reads the definitions below resourceDirectory ("art/sounds/", else
-    // "sounds/"). A device that is not open logs "Cannot open audio device." at info when
+    // real sources; reads the definitions below resourceDirectory ("art/sounds/", else
+    // "sounds/") with or without a device, so that only names the data lacks are reported
+    // as undefined. A device that is not open logs "Cannot open audio device." at info when
     // silentAudioFailure is set (and undefined sounds are then not reported), else at
-    // warning. Reads "sound-enabled" and listens to it.
+    // warning; every sound is then silent. Reads "sound-enabled" and listens to it.
     SoundManager(core::Config& settings, scripting::CommandManager& commands, platform::AudioDevice& device,
         bool silentAudioFailure, std::string resourceDirectory);
     ~SoundManager();

@@ -96,7 +96,9 @@ KeyboardSettingsController::KeyboardSettingsController(engine::ui::Widget* root,
     commands_.addCommand(
         "resetShortcuts", [this] { resetShortcuts(); }, {}, this);
     if (slider_ && list_) {
-        list_->setTouchEnabled(false);
+        // A drag across the list scrolls it too; update keeps the slider in step.
+        list_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+        list_->setTouchEnabled(true);
         if (list_->getContentSize().height >= list_->getInnerContainerSize().height) {
             slider_->setVisible(false);
         } else {
@@ -137,9 +139,14 @@ void KeyboardSettingsController::buildRows()
             row->setBackGroundColor(engine::Color3B(0, 0, 0));
             row->setBackGroundColorOpacity(kKeyboardStripeOpacity);
         }
-        auto primary = makeKeyboardRowText(resources, mod_, fontSize, engine::Vec2(x0, y), column);
+        // A key's name keeps a gap of m on each side, so that a long one ("[left arrow]"), shrunk
+        // to its box, never touches the next column.
+        const float gap = static_cast<float>(m);
+        const float keyWidth = std::max(column - 2 * gap, 1.0f);
+        auto primary = makeKeyboardRowText(resources, mod_, fontSize, engine::Vec2(x0 + gap, y), keyWidth);
         primary->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
-        auto alternate = makeKeyboardRowText(resources, mod_, fontSize, engine::Vec2(x0 + column, y), column);
+        auto alternate
+            = makeKeyboardRowText(resources, mod_, fontSize, engine::Vec2(x0 + column + gap, y), keyWidth);
         alternate->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
         auto label = makeKeyboardRowText(
             resources, mod_, fontSize, engine::Vec2(x0 + 2 * column, y), width - 2 * column);
@@ -274,6 +281,15 @@ bool KeyboardSettingsController::onMouseScroll(const engine::Vec2&, const engine
     if (delta.y == 0 || !list_)
         return false;
     return t2d::utils::scrollContentByWheel(list_, slider_, delta.y);
+}
+
+void KeyboardSettingsController::update(float)
+{
+    if (!list_ || !slider_ || !slider_->isVisible())
+        return;
+    const int percent = static_cast<int>(list_->getScrolledPercentVertical());
+    if (percent != slider_->getPercent())
+        slider_->setPercent(percent);
 }
 
 void KeyboardSettingsController::onSliderChanged()

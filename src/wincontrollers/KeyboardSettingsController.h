@@ -61,6 +61,8 @@ public:
     engine::ui::Widget* getRootNode() override { return root_.get(); }
     // Scrolls the list by the wheel, keeping the slider in step; false when nothing scrolls.
     bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta) override;
+    // Keeps the slider where a drag left the list.
+    void update(float dt) override;
 
     void resetShortcuts();
     // A key pressed while the window is open: binds it to the row being edited, if any.

@@ -120,6 +120,13 @@ void ScenarioBriefingController::showPreview()
     auto* sprite = t2d::utils::findOptionalControl<engine::Sprite>(getRootNode(), "spriteMapPreview");
     if (!sprite)
         return;
+    // The preview's frame goes with its picture: a scenario without one shows no empty box.
+    auto* border = t2d::utils::findOptionalControl<engine::ui::ImageView>(getRootNode(), "imgBorder");
+    const auto showBorder = [border](bool shown) {
+        if (border)
+            border->setVisible(shown);
+    };
+    showBorder(false);
     std::string name;
     const std::string fullPath = "data/" + path_;
     if (campaign_) {
@@ -140,7 +147,7 @@ void ScenarioBriefingController::showPreview()
         return;
     }
     name += ".png";
-    showPreviewPicture(with_.frames, *sprite, name, getRootNode(), "ScenarioBriefing");
+    showBorder(showPreviewPicture(with_.frames, *sprite, name, getRootNode(), "ScenarioBriefing"));
 }
 
 void ScenarioBriefingController::setFixedArmies(std::unique_ptr<armies::UnitRoster> core,

@@ -307,7 +307,8 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     case Class::ChooseScenario:
         if (with_)
-            controller = std::make_unique<ChooseScenarioController>(root, with_->commands, with_->windows);
+            controller = std::make_unique<ChooseScenarioController>(
+                root, with_->commands, with_->windows, mod_, with_->files, windowName);
         break;
     case Class::SingleWindowChooseScenario:
         if (with_)

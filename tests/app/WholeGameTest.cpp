@@ -236,7 +236,7 @@ TEST(WholeGame, CrossroadsPlaysThreeTurnsThroughInputAlone)
     const auto seen = [&first](const std::string& line) {
         return std::find(first.statusLines.begin(), first.statusLines.end(), line) != first.statusLines.end();
     };
-    EXPECT_TRUE(seen("Tap a unit to select it.")) << joined(first.statusLines);
+    EXPECT_TRUE(seen("Click a unit to select it.")) << joined(first.statusLines);
     EXPECT_TRUE(seen("Your enemy is playing...")) << joined(first.statusLines);
 
     std::vector<std::string> unexpected;

@@ -16,7 +16,10 @@
 #include "components/MoralePointsComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "core/SavedGamePaths.h"
 #include "core/SettingsKeys.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "gamerules/EventReport.h"
 #include "gameui/InGameUI.h"
 #include "gameui/TerrainView.h"
@@ -286,6 +289,60 @@ TEST_F(EventLogViewTest, LinesSentBeforeTheHudArePlainAndInOrder)
     EXPECT_EQ(detached.getDiceRows().at(2).front(), "help/d6r6.png");
     detached.unload();
     EXPECT_EQ(detached.getPanelBottom(), 0.0f);
+}
+
+TEST_F(EventLogViewTest, ALoadIntoTheSameHudShowsNoneOfTheLastGamesLines)
+{
+    gamerules::EventReport report;
+    report.addLine("Old game's shot");
+    report.attachRoll(6, 6, "hit");
+    h.sim.eventManager.report(report);
+    log().logNotification("Old game's news");
+    engine::Node* inner = log().getScrollView()->getInnerContainer();
+    const auto shownTexts = [&inner] {
+        std::vector<std::string> shown;
+        for (const auto& child : inner->getChildren())
+            if (auto* text = dynamic_cast<engine::ui::Text*>(child.get()); text && text->isVisible())
+                shown.push_back(text->getString());
+        return shown;
+    };
+    const auto shownDice = [&inner] {
+        size_t shown = 0;
+        for (const auto& child : inner->getChildren())
+            shown += dynamic_cast<engine::ui::ImageView*>(child.get()) && child->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const std::vector<std::string> before = shownTexts();
+    ASSERT_NE(std::find(before.begin(), before.end(), "Old game's news"), before.end());
+    ASSERT_GT(shownDice(), 0u);
+
+    // The in-game load unloads the log and sets it up again over the same HUD.
+    log().unload();
+    log().setup(root(), h.sim.getWorld());
+    log().logNotification("New game");
+    const std::vector<std::string> after = shownTexts();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Old game's news"), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Old game's shot"), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "New game"), 1);
+    EXPECT_EQ(shownDice(), 0u);
+    EXPECT_EQ(log().getLines(), std::vector<std::string> { "New game" });
+}
+
+TEST_F(EventLogViewTest, ASavedGameLoadedOverTheRunningOneStartsAnEmptyLog)
+{
+    testsupport::writeFile(core::getSavedGamePath("event-log.json"), h.stateText());
+    log().logNotification("Old game's news");
+    int loaded = -1;
+    h.session.loadSavedGame("event-log.json", [&loaded](bool ok) { loaded = ok ? 1 : 0; });
+    h.runFrames();
+    ASSERT_EQ(loaded, 1);
+    const std::vector<std::string>& lines = log().getLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Old game's news"), 0) << testing::PrintToString(lines);
+    for (const auto& node : log().getBoldPool())
+        EXPECT_FALSE(node->isVisible() && node->getString() == "Old game's news");
+    // Lines of the loaded game are added as before.
+    log().logNotification("Loaded game's news");
+    EXPECT_EQ(log().getLines().back(), "Loaded game's news");
 }
 
 TEST_F(EventLogViewTest, GrowsPastTheViewAndShowsTheBottom)

@@ -231,7 +231,7 @@ TEST_F(SelectionGL, ClickATankThenOneOfItsMoves)
     // The status line names the unit, not the hint for a player with nothing selected.
     const auto* selectable = entities.peek<components::SelectableComponent>(kTank);
     ASSERT_NE(selectable, nullptr);
-    EXPECT_NE(statusText(), "Tap a unit to select it.");
+    EXPECT_NE(statusText(), "Click a unit to select it.");
     EXPECT_NE(statusText().find(selectable->name), std::string::npos) << statusText();
     settle();
     expectPicture("select-tank");

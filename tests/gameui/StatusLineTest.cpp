@@ -72,7 +72,7 @@ TEST_F(StatusLineTest, SaysWhoseTurnItIsAndWhatToDo)
         bool highlight;
     };
     for (const Case& c : {
-             Case { "units left to move", [&] { points(0).points = 4; }, "Tap a unit to select it.", false },
+             Case { "units left to move", [&] { points(0).points = 4; }, "Click a unit to select it.", false },
              // No points left: every unit has acted, and the end-turn button blinks.
              Case { "no points left", [&] { points(0).points = 0; }, "You have moved all your units.", true },
              Case {
@@ -113,7 +113,7 @@ TEST_F(StatusLineTest, SaysWhoseTurnItIsAndWhatToDo)
     counter.activeEntities.insert(static_cast<uint32_t>(unit));
     EXPECT_EQ(shown(), name);
     counter.activeEntities.clear();
-    EXPECT_EQ(shown(), "Tap a unit to select it.");
+    EXPECT_EQ(shown(), "Click a unit to select it.");
 
     // Nobody plays at this device.
     h->ui.getStatusLine().setLocalPlayer(nullptr);
@@ -132,7 +132,7 @@ TEST_F(StatusLineTest, NetworkGamesSayItIsTheOpponentsTurn)
     EXPECT_EQ(shown(), "It is your opponent's turn.");
     counter.phasingSide = 0;
     points(0).points = 4;
-    EXPECT_EQ(shown(), "Tap a unit to select it.");
+    EXPECT_EQ(shown(), "Click a unit to select it.");
 }
 
 TEST_F(StatusLineTest, CapitalsForModsThatBlockCapitalUnitStats)
@@ -140,7 +140,7 @@ TEST_F(StatusLineTest, CapitalsForModsThatBlockCapitalUnitStats)
     sessiontest::PatchedSampleRoot patched("hud/mod-capital-status.json");
     start(patched.root());
     points(0).points = 4;
-    EXPECT_EQ(shown(), "TAP A UNIT TO SELECT IT.");
+    EXPECT_EQ(shown(), "CLICK A UNIT TO SELECT IT.");
     // Byte by byte: only ASCII letters change.
     EXPECT_EQ(gameui::StatusLine::toCapitals("caf\xc3\xa9 z-1"), "CAF\xc3\xa9 Z-1");
     h.reset();

@@ -416,8 +416,9 @@ TEST(WindowManager, TheWheelScrollsTheTopStandardWindowNoFurtherThanItsContent)
         float delta;
         float percent;
     };
-    // The content is 300 points taller than the view. Every turn is used, even one that
-    // cannot move the view: the map under a window must not scroll.
+    // The content is 300 points taller than the view; the turns are in points, handed in as
+    // notches. Every turn is used, even one that cannot move the view: the map under a window
+    // must not scroll.
     for (const Turn& t : {
              Turn { -40, 0 }, // past the top
              Turn { 75, 25 },
@@ -427,7 +428,8 @@ TEST(WindowManager, TheWheelScrollsTheTopStandardWindowNoFurtherThanItsContent)
              Turn { -150, 50 },
              Turn { -151, 0 },
          }) {
-        EXPECT_TRUE(w.handleMouseScroll(over, engine::Vec2(0, t.delta))) << t.delta;
+        EXPECT_TRUE(w.handleMouseScroll(over, engine::Vec2(0, t.delta / menuui::WindowManager::kWheelNotchPoints)))
+            << t.delta;
         EXPECT_NEAR(view->getScrolledPercentVertical(), t.percent, 0.01) << t.delta;
     }
     // A sideways turn is not the window's, and with one window open it goes on to the map.
@@ -498,7 +500,7 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
     };
     for (const Case& c : { Case { "btnNewGame", "choose-scenario", "choose-difficulty-level" },
              Case { "btnLoadGame", "load-game", nullptr }, Case { "btnSettings", "settings", nullptr },
-             Case { "btnAbout", "about", nullptr } }) {
+             Case { "btnArmies", "armies-list", nullptr }, Case { "btnAbout", "about", nullptr } }) {
         clickControl(w, "start-menu", c.button);
         ASSERT_TRUE(application.runFrame());
         EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", c.window })) << c.button;
@@ -545,8 +547,27 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
     EXPECT_EQ(about->getRendererNormal().getProgramState(), nullptr);
     EXPECT_EQ(tip->getString(), "");
 
-    // Quit ends the game at the end of the frame.
+    // Multiplayer asks for a log-in first: nobody has logged in on this machine.
+    clickControl(w, "start-menu", "btnMultiplayer");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), (Names { "start-menu", "multiplayer-login" }));
+    press(engine::KeyCode::KEY_ESCAPE);
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+
+    // Quit asks first; "Stay" takes the question back.
     clickControl(w, "start-menu", "btnQuit");
+    ASSERT_TRUE(application.runFrame());
+    ASSERT_EQ(w.getOpenWindows(), (Names { "start-menu", "confirm-exit" }));
+    clickControl(w, "confirm-exit", "btnNo");
+    ASSERT_TRUE(application.runFrame());
+    EXPECT_EQ(w.getOpenWindows(), Names { "start-menu" });
+    EXPECT_FALSE(application.getDirector().isEnded());
+    // Its Quit ends the game at the end of the frame.
+    clickControl(w, "start-menu", "btnQuit");
+    ASSERT_TRUE(application.runFrame());
+    clickControl(w, "confirm-exit", "btnYes");
     application.runFrame();
     EXPECT_TRUE(application.getDirector().isEnded());
 }

@@ -312,13 +312,17 @@ TEST(SoundManager, WithoutADeviceEverySoundIsSilent)
     for (const Case& c : { Case { true, 2, 0 }, Case { false, 3, 1 } }) {
         Sounds s;
         LogCapture log;
-        sound::SoundManager& manager = s.make("{}", platform::AudioDevice::Kind::None, c.silent);
+        sound::SoundManager& manager
+            = s.make(R"({"sounds": [{"name": "tone"}]})", platform::AudioDevice::Kind::None, c.silent);
         EXPECT_EQ(countLines(log, "Cannot open audio device."), 1u);
         EXPECT_EQ(levelOf("Cannot open audio device."), c.level) << c.silent;
-        // Nothing was read: "tone" is as undefined as any other name.
-        EXPECT_TRUE(manager.getDefinitions().empty());
+        // The definitions are read all the same: a defined sound is silent without a word,
+        // only a name the data lacks is reported.
+        EXPECT_EQ(manager.getDefinitions().count("tone"), 1u);
         EXPECT_EQ(manager.getBuffer("tone"), nullptr);
-        EXPECT_EQ(countLines(log, "No sound buffer configuration with name 'tone'."), c.undefinedWarnings);
+        EXPECT_EQ(countLines(log, "No sound buffer configuration with name 'tone'."), 0u);
+        EXPECT_EQ(manager.getBuffer("nosuch"), nullptr);
+        EXPECT_EQ(countLines(log, "No sound buffer configuration with name 'nosuch'."), c.undefinedWarnings);
         manager.playSound("tone");
         sound::VirtualSource* source = manager.acquireSource();
         source->play();

@@ -8,6 +8,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
@@ -139,7 +140,7 @@ TEST(AboutController, FiveReversalsOfTheWheelOrAPinchOpenTheLogViewOnce)
     const float lowest = view->getContentSize().height - view->getInnerContainerSize().height;
     ASSERT_LT(lowest, 0.0f);
     w.wheel(-1.0f);
-    EXPECT_EQ(view->getInnerContainerPosition().y, -1.0f);
+    EXPECT_EQ(view->getInnerContainerPosition().y, -menuui::WindowManager::kWheelNotchPoints);
     w.wheel(1000000.0f);
     EXPECT_EQ(view->getInnerContainerPosition().y, 0.0f);
     w.wheel(-1000000.0f);

@@ -20,7 +20,7 @@ TEST_F(ChooseScenarioControllerWindow, TheSkirmishMenuOpensFromTheScenarioWindow
     ASSERT_TRUE(windows().isWindowOpen("scenario-menu-skirmishes"));
     parkPointer();
     checkPicture("scenario-menu-skirmishes");
-    click("scenario-menu-skirmishes", "btnCrossroads");
+    click("scenario-menu-skirmishes", "btnScenario1");
     ASSERT_TRUE(windows().isWindowOpen("scenario-briefing"));
     EXPECT_EQ(node<engine::ui::Text>("scenario-briefing", "titleLabel")->getString(), "Crossroads");
 }

@@ -1,13 +1,17 @@
 // The keyboard settings window driven by taps and key presses through the platform input:
 // the rows' geometry, the keys they show, rebinding (a key freed from its old binding, the
 // old primary moved to the alternate), bindings with ctrl that work at once and after a
-// restart, keypad keys, the reset, and the capture that keeps every key while it is open.
+// restart, keypad keys, the reset, the capture that keeps every key while it is open, and the
+// list scrolled by the wheel and by a drag.
 #include "wincontrollers/KeyboardSettingsController.h"
 
 #include "engine/KeyCode.h"
+#include "engine/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
 #include "wincontrollers/SettingsWindowsTestSupport.h"
 
@@ -75,7 +79,7 @@ struct KeyboardWindow {
                     description);
                 return;
             }
-            w.wheelOver(testsupport::WindowRig::centreOf(*list()), centre.y < low.y ? 30.0f : -30.0f);
+            w.wheelOver(testsupport::WindowRig::centreOf(*list()), centre.y < low.y ? 1.0f : -1.0f);
             w.frame();
         }
         FAIL() << "the row of " << description << " never came into view";
@@ -117,7 +121,8 @@ TEST(KeyboardSettingsController, TheRowsAreLaidOutFromTheFontSizeAndTheListWidth
             float x;
             float width;
         };
-        const Column columns[] = { { 44, 160 }, { 204, 160 }, { 364, 480 } };
+        // The key columns keep a gap of 11 each side, so no key's name meets the next column.
+        const Column columns[] = { { 55, 138 }, { 215, 138 }, { 364, 480 } };
         ASSERT_EQ(row->getChildren().size(), 3u);
         for (size_t c = 0; c < 3; ++c) {
             auto* text = dynamic_cast<engine::ui::Text*>(row->getChildren()[c].get());
@@ -128,6 +133,50 @@ TEST(KeyboardSettingsController, TheRowsAreLaidOutFromTheFontSizeAndTheListWidth
         }
         EXPECT_EQ(row->getChildren()[2]->getName(), "label");
     }
+}
+
+TEST(KeyboardSettingsController, EveryKeysNameStaysInsideItsColumnOnOneLine)
+{
+    KeyboardWindow k;
+    EXPECT_EQ(k.shown("Pan Left"), "[a]|[left arrow]");
+    for (engine::ui::Widget* row : k.list()->getItems())
+        for (const auto& child : row->getChildren()) {
+            auto* text = dynamic_cast<engine::ui::Text*>(child.get());
+            if (!text || text->getName() == "label" || !text->getLabel())
+                continue;
+            const std::vector<int> widths = text->getLabel()->getLineWidths();
+            EXPECT_LE(widths.size(), 1u) << text->getString();
+            for (int width : widths)
+                EXPECT_LE(static_cast<float>(width), text->getContentSize().width) << text->getString();
+        }
+}
+
+TEST(KeyboardSettingsController, TheListScrollsANotchARowAtATimeAndByADragWithTheSliderInStep)
+{
+    KeyboardWindow k;
+    auto* slider = k.w.node<engine::ui::Slider>("settings-keyboard", "mainSlider");
+    ASSERT_NE(slider, nullptr);
+    engine::ui::ListView* list = k.list();
+    const float top = list->getInnerContainerPosition().y;
+    ASSERT_LT(top, -200.0f);
+    const engine::Vec2 over = testsupport::WindowRig::centreOf(*list);
+    // One notch away from the player shows the rows below by a notch's points.
+    k.w.wheelOver(over, 1);
+    k.w.frame();
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top + menuui::WindowManager::kWheelNotchPoints);
+    EXPECT_GT(slider->getPercent(), 0);
+    // A finger (the mouse held down) dragged up by 100 points carries the rows with it; the
+    // slider follows, and the row under the press is not edited.
+    const int before = slider->getPercent();
+    k.w.drag(over, over + engine::Vec2(0, 100));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top + menuui::WindowManager::kWheelNotchPoints + 100);
+    EXPECT_GT(slider->getPercent(), before);
+    EXPECT_EQ(slider->getPercent(), static_cast<int>(list->getScrolledPercentVertical()));
+    EXPECT_EQ(k.controller()->getEditedKey(), nullptr);
+    // Dragged back down past the top, the list stops at its first row.
+    k.w.drag(over, over + engine::Vec2(0, -1000));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top);
+    EXPECT_EQ(slider->getPercent(), 0);
 }
 
 TEST(KeyboardSettingsController, TheRowsShowTheDefaultKeys)

@@ -59,6 +59,7 @@ TEST(ScenarioBriefingController, EdgeCasesOfBriefingAndStarting)
         ASSERT_NE(preview, nullptr);
         ASSERT_NE(border, nullptr);
         EXPECT_TRUE(preview->isVisible());
+        EXPECT_TRUE(border->isVisible());
         EXPECT_GT(preview->getContentSize().width, 0);
         EXPECT_EQ(border->getContentSize().width, preview->getContentSize().width + 10);
         EXPECT_EQ(border->getContentSize().height, preview->getContentSize().height + 10);
@@ -74,6 +75,8 @@ TEST(ScenarioBriefingController, EdgeCasesOfBriefingAndStarting)
     {
         SCOPED_TRACE("a campaign that does not list the scenario: an empty set-up, the uid still passed");
         briefScenario(w, "scenarios/crossroads/state.json", breakout, 2);
+        // Crossroads has no preview: no empty frame stands where it would be.
+        EXPECT_FALSE(w.node<engine::ui::ImageView>("scenario-briefing", "imgBorder")->isVisible());
         ASSERT_TRUE(w.run("playScenario();"));
         ASSERT_EQ(w.starter.starts.size(), 2u);
         EXPECT_EQ(w.starter.starts[1].campaignUid, "breakout");
@@ -97,6 +100,7 @@ TEST(ScenarioBriefingController, EdgeCasesOfBriefingAndStarting)
         EXPECT_TRUE(log.contains("ScenarioBriefing: Missing preview 'preview-day1.png'"));
         EXPECT_FALSE(log.contains("preview-day1/preview-day1.plist"));
         EXPECT_FALSE(w.node<engine::Sprite>("scenario-briefing", "spriteMapPreview")->isVisible());
+        EXPECT_FALSE(w.node<engine::ui::ImageView>("scenario-briefing", "imgBorder")->isVisible());
         w.h.windows.closeAllWindows();
         w.h.rig.frame();
     }

@@ -41,7 +41,7 @@ void tapScreenResRow(SettingsWindows& w, const std::string& shown)
                 w.tapAt(centre);
                 return;
             }
-            w.wheelOver(testsupport::WindowRig::centreOf(*list), centre.y < low.y ? 20.0f : -20.0f);
+            w.wheelOver(testsupport::WindowRig::centreOf(*list), centre.y < low.y ? 1.0f : -1.0f);
             w.frame();
         }
     }

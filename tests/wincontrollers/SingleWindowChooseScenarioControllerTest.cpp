@@ -73,6 +73,30 @@ TEST(SingleWindowChooseScenarioController, OpensOnTheFirstPackWithItsFirstScenar
     EXPECT_EQ(difficulty->getCampaign(), nullptr);
 }
 
+TEST(SingleWindowChooseScenarioController, TheSamplesArrowsPageBetweenItsBorderAndSkirmishPacks)
+{
+    newgametest::NewGameWindows w;
+    w.h.windows.showWindow("choose-scenario");
+    ASSERT_NE(w.controller<wincontrollers::SingleWindowChooseScenarioController>("choose-scenario"), nullptr);
+    // ">" on the button, as the player clicks it.
+    auto* next = w.node<engine::ui::Button>("choose-scenario", "btnNextPack");
+    auto* previous = w.node<engine::ui::Button>("choose-scenario", "btnPreviousPack");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    w.h.rig.frame();
+    w.h.rig.click(testsupport::WindowRig::centreOf(*next));
+    EXPECT_EQ(chooseScenarioText(w, "textTitle"), "Skirmishes");
+    EXPECT_EQ(chooseScenarioText(w, "textBtn1"), "Crossroads");
+    EXPECT_EQ(chooseScenarioText(w, "textBtn2"), "Hill 112");
+    EXPECT_EQ(chooseScenarioText(w, "textScenarioTitle"), "Crossroads");
+    // The last pack: ">" changes nothing; "<" comes back.
+    w.h.rig.click(testsupport::WindowRig::centreOf(*next));
+    EXPECT_EQ(chooseScenarioText(w, "textTitle"), "Skirmishes");
+    w.h.rig.click(testsupport::WindowRig::centreOf(*previous));
+    EXPECT_EQ(chooseScenarioText(w, "textTitle"), "Border");
+    EXPECT_EQ(chooseScenarioText(w, "textScenarioTitle"), "Outpost");
+}
+
 TEST(SingleWindowChooseScenarioController, SelectingAFolderHighlightsItsButtonAndLabelsTheOthers)
 {
     ThreeScenarioPacks packs;

@@ -39,7 +39,8 @@ TEST_F(StartMenuControllerWindow, EveryButtonOpensItsWindow)
     ASSERT_TRUE(windows().isWindowOpen("start-menu"));
     const std::vector<std::pair<std::string, std::string>> buttons { { "btnNewGame", "choose-scenario" },
         { "btnSkirmishes", "scenario-menu-skirmishes" }, { "btnCampaigns", "choose-campaign-menu-1" },
-        { "btnLoadGame", "load-game" }, { "btnSettings", "settings" },
+        { "btnArmies", "armies-list" }, { "btnQuit", "confirm-exit" }, { "btnLoadGame", "load-game" },
+        { "btnSettings", "settings" },
         { "btnDocumentation", "documentation" }, { "btnWeapons", "chart-ranged-weapons" },
         { "btnAbout", "about" } };
     for (const auto& [button, window] : buttons) {

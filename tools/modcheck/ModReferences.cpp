@@ -12,6 +12,7 @@
 #include "t2d/utils/TextUtils.h"
 
 #include <fmt/format.h>
+#include <initializer_list>
 #include <set>
 
 namespace modcheck
@@ -40,6 +41,9 @@ public:
         if (const rapidjson::Document* mod = files_.find("data/mod.json"))
             checkMod(*mod);
         checkSpecFolder("data/weapons/", "weapon", [this](const std::string& name) { return weapon(name); });
+        for (const auto& [file, document] : files_.documents())
+            if (t2d::utils::startsWith(file, "data/weapons/"))
+                checkSoundNames(file, "", document, { "soundshoot", "soundhitsoft", "soundhitarmoured" });
         checkSpecFolder("data/models/", "model", [this](const std::string& name) { return model(name); });
         checkSpecFolder(
             "data/static-item-specs/", "static item", [this](const std::string& name) { return item(name); });
@@ -153,6 +157,25 @@ private:
                 if (!transporter(name->GetString()))
                     files_.fault(file, prefix + "ChildLinks.trs",
                         fmt::format("no transporter '{}' in data/transporter-specs/", name->GetString()));
+        if (const rapidjson::Value* sound = ModFiles::member(components, "Sound"))
+            checkSoundNames(file, prefix + "Sound", *sound, { "move", "lturn", "dest", "t-hit" });
+    }
+
+    // Each name of the lists under the keys is a sound the art defines.
+    void checkSoundNames(const std::string& file, const std::string& path, const rapidjson::Value& object,
+        std::initializer_list<const char*> keys)
+    {
+        if (!specs_.sounds || !object.IsObject())
+            return;
+        for (const char* key : keys) {
+            const rapidjson::Value* list = ModFiles::member(object, key);
+            if (!list || !list->IsArray())
+                continue;
+            for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
+                if ((*list)[i].IsString() && specs_.sounds->count((*list)[i].GetString()) == 0)
+                    files_.fault(file, fmt::format("{}{}{}[{}]", path, path.empty() ? "" : ".", key, i),
+                        fmt::format("no sound '{}' in the art's sounds/sounds.json", (*list)[i].GetString()));
+        }
     }
 
     // A weapon component names its weapon with "w", in its own value and in each of its links.

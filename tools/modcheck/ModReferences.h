@@ -2,8 +2,12 @@
 // terrain sheet exists; every weapon, model, static item and transporter file
 // resolves; every weapon, model, transporter, static item and blueprint that a
 // blueprint, mod.json or a state names resolves; component keys name component
-// types; and a state's world and script files exist.
+// types; a state's world and script files exist; and every sound a blueprint's Sound
+// component or a weapon names is defined in the art.
 #pragma once
+
+#include <set>
+#include <string>
 
 namespace engine
 {
@@ -28,6 +32,8 @@ struct ModSpecs {
     staticmodel::ModelSpecManager& models;
     staticmodel::StaticItemSpecManager& items;
     const staticmodel::TransporterSpecManager& transporters;
+    // The sound names the art defines; none when it defines none (no sounds are checked).
+    const std::set<std::string>* sounds = nullptr;
 };
 
 // Each miss becomes a fault of the file that names the missing thing.

@@ -21,6 +21,7 @@
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
+#include "sound/SoundDefinition.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
@@ -42,7 +43,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <map>
 #include <rapidjson/document.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,7 +215,16 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     modcheck::ModFiles modFiles(root);
-    modcheck::ModSpecs specs { files, weapons, models, items, transporters };
+    // The sounds as the game reads them beside the art.
+    std::set<std::string> soundNames;
+    std::map<std::string, sound::SoundDefinition> sounds;
+    rapidjson::Document soundFile;
+    const std::string soundPath = art + "sounds/sounds.json";
+    if (t2d::utils::isRegularFile(soundPath) && t2d::utils::parseJsonFile(soundFile, soundPath, "modcheck"))
+        sound::readSoundDefinitions(soundFile, soundPath, sounds);
+    for (const auto& [name, definition] : sounds)
+        soundNames.insert(name);
+    modcheck::ModSpecs specs { files, weapons, models, items, transporters, sounds.empty() ? nullptr : &soundNames };
     modcheck::checkReferences(modFiles, specs);
     modcheck::checkWorlds(modFiles);
     modcheck::checkCatalogues(modFiles);

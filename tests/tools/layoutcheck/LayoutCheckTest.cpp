@@ -103,3 +103,26 @@ TEST(LayoutCheck, WalksLoopingLinksOnceAndRefusesLinksOutOfTheFolder)
             + "/out.layout.json': refused: a symlink that leads out of the folder\n"
               "layoutcheck: 2 layouts, 1 problems\n");
 }
+
+TEST(LayoutCheck, ASoundThatAClickPlaysAndTheArtLacksIsAFault)
+{
+    // The game's art and fonts, with sound definitions that lack the click's sound.
+    TempDir resources;
+    const std::filesystem::path art = resources.path() / "art";
+    std::filesystem::create_directories(art / "sounds");
+    std::filesystem::create_directory_symlink(testsupport::binaryDir() / "art" / "sd", art / "sd");
+    std::filesystem::create_directory_symlink(testsupport::binaryDir() / "fonts", resources.path() / "fonts");
+    testsupport::writeFile(art / "sounds" / "sounds.json", R"({"sounds": [{"name": "victory"}]})");
+    TempDir data;
+    copyLayout("test-window", data.path() / "test-window.layout.json");
+    std::string output;
+    EXPECT_EQ(runLayoutCheck("--resources " + resources.str() + " " + data.str(), output), 1) << output;
+    EXPECT_EQ(output,
+        "Layout '" + data.str()
+            + "/test-window.layout.json': node 'root/panelOrders/okButton': missing sound 'button-press' for a "
+              "click\n"
+              "layoutcheck: 1 layouts, 1 problems\n");
+    // Defined, the same layout passes.
+    testsupport::writeFile(art / "sounds" / "sounds.json", R"({"sounds": [{"name": "button-press"}]})");
+    EXPECT_EQ(runLayoutCheck("--resources " + resources.str() + " " + data.str(), output), 0) << output;
+}

@@ -212,6 +212,13 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
              Case { "fixedarmies/recon-platoon.json", "\"recon-flank\"", "\"recon-flnk\"",
                  "data/fixedarmies/recon-platoon.json",
                  "entities[0].place: no deployment point 'recon-flnk' in the worlds of campaign 'campaigns/breakout/'" },
+             // The sounds a unit or a weapon plays are the art's.
+             Case { "blueprints/medium-tank.json", "\"move\": [\"tank-engine\"]", "\"move\": [\"tank-engin\"]",
+                 "data/blueprints/medium-tank.json",
+                 "components.Sound.move[0]: no sound 'tank-engin' in the art's sounds/sounds.json" },
+             Case { "weapons/howitzer.json", "\"soundshoot\": [\"tank-gun-shot\"]",
+                 "\"soundshoot\": [\"howitzer-shot\"]", "data/weapons/howitzer.json",
+                 "soundshoot[0]: no sound 'howitzer-shot' in the art's sounds/sounds.json" },
              // A spawnable may be based on another spawnable of the state, but not on nothing.
              Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
                  "{\"blueprint\": \"reinforcement-sqad\"", "data/scenarios/crossroads/state.json",
