@@ -247,7 +247,8 @@ void EventLogView::dropOldestLines(size_t count)
         if (index >= dropped)
             rows.emplace_hint(rows.end(), index - dropped, std::move(row));
     diceRows_.swap(rows);
-    if (scrollView_ && !lineBottoms_.empty() && lineBottoms_.back() > kGrowHeight)
+    if (scrollView_ && !lineBottoms_.empty()
+        && lineBottoms_.back() > std::min(kGrowHeight, scrollView_->getContentSize().height))
         scrollView_->setInnerContainerSize(
             engine::Size(scrollView_->getContentSize().width, lineBottoms_.back()));
 }
