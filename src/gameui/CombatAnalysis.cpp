@@ -271,6 +271,17 @@ void CombatAnalysis::place(ModifierView& view, uint32_t entity, bool left)
             break;
         }
     }
+    // Pulled back onto the screen where that covers neither unit, so that no word of the odds is cut.
+    if (visibleWidth > 0) {
+        const engine::Rect box = boxAt(position.x);
+        float onScreen = position.x;
+        if (box.getMinX() < 0)
+            onScreen -= box.getMinX();
+        else if (box.getMaxX() > visibleWidth)
+            onScreen -= box.getMaxX() - visibleWidth;
+        if (onScreen != position.x && acceptable(onScreen))
+            position.x = onScreen;
+    }
     panel->setPosition(position);
 
     if (g.x == 0)

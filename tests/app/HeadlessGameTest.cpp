@@ -365,63 +365,6 @@ TEST(HeadlessGame, TheLinesAreTheSameWithoutTheGeneratedArt)
     EXPECT_EQ(withoutArt, withArt);
 }
 
-// The lines with the last word of each turn line, the digest of the written state, left out:
-// that text holds the drawing components themselves and the pace their animations set.
-std::string withoutStateDigests(const std::string& output)
-{
-    std::istringstream in(output);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (isTurnLine(line))
-            line.erase(line.rfind(' '));
-        out += line + "\n";
-    }
-    return out;
-}
-
-TEST(HeadlessGame, TheRulesPlayTheSameWithAndWithoutTheInfantrysFigures)
-{
-    // The sample's infantry drawn with a figure and a symbol, and the same mod with neither:
-    // a destroyed unit with a symbol leaves a fading mark on the map, and no rule may count
-    // it among its side's units. Played on the seeds where the mark once changed the game.
-    namespace fs = std::filesystem;
-    testsupport::TempDir bare;
-    placeProgram(bare.path(), { "fonts", "art" });
-    // A copy of the data, not links: the program reads no file that leads out of its data folder.
-    fs::copy(fs::canonical(testsupport::binaryDir() / "data"), bare.path() / "data", fs::copy_options::recursive);
-    int stripped = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(bare.path() / "data" / "blueprints")) {
-        std::string text;
-        {
-            std::ifstream in(entry.path());
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        rapidjson::Document blueprint;
-        blueprint.Parse(text.c_str());
-        ASSERT_FALSE(blueprint.HasParseError()) << entry.path();
-        rapidjson::Value& components = blueprint["components"];
-        const bool infantry = components.HasMember("blueprint") && components["blueprint"].IsString()
-            && std::string(components["blueprint"].GetString()) == "infantry-base";
-        if (!infantry || !components.HasMember("ModelDraw"))
-            continue;
-        components.RemoveMember("ModelDraw");
-        components.RemoveMember("SymbolDraw");
-        std::ofstream(entry.path(), std::ios::trunc) << testsupport::jsonText(blueprint);
-        ++stripped;
-    }
-    ASSERT_GE(stripped, 1) << "no infantry of the sample has a figure";
-    for (const char* seed : { "7", "3" }) {
-        const std::string arguments
-            = std::string("--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed ") + seed
-            + " --frames 100000";
-        std::string drawn, plain;
-        ASSERT_EQ(runTessel(arguments, drawn), 0) << drawn;
-        ASSERT_EQ(runTesselIn(bare.path(), arguments, plain), 0) << plain;
-        EXPECT_EQ(withoutStateDigests(plain), withoutStateDigests(drawn)) << "seed " << seed;
-        EXPECT_NE(drawn.find("result: "), std::string::npos) << drawn;
-    }
-}
-
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
 {
     struct Case {

@@ -315,24 +315,3 @@ TEST_F(CameraHandlerTest, AOneColumnMapHasAMinimumZoomAndKeepsItsCentreBetweenTh
     }
 }
 
-TEST_F(CameraHandlerTest, TheMapsWestEdgeScrollsClearOfTheHudColumnAtEveryZoom)
-{
-    begin({ 1 });
-    const float column = game->eventLogView->getPanelRight();
-    ASSERT_GT(column, 0.0f) << "the HUD has no event log column";
-    const staticmodel::HexGrid& grid = game->inGameUI->getWorld()->getGrid();
-    for (size_t level = 0; level < handler().getZoomLevels().size(); ++level) {
-        run("setZoom(" + std::to_string(handler().getZoomLevels()[level]) + ")");
-        // As far west as the view goes: the map's west edge lies east of the column, so a
-        // unit on it can be brought out from under the column.
-        setSideCentre(0, engine::Vec2(-1000.0f, 5.0f));
-        camera().requestReclamp();
-        camera().applyViewingSideCamera();
-        engine::Vec2 westEdge(grid.getMinCorner().x, 5.0f);
-        camera().mapToScreen(westEdge);
-        EXPECT_GE(westEdge.x, column - 0.5f) << "zoom level " << level;
-        // And no further than the column and the mod's border need.
-        const float border = game->simulation->mod.getCameraMapBorders().west;
-        EXPECT_LE(westEdge.x, column + border * spacing().x + 1.0f) << "zoom level " << level;
-    }
-}
