@@ -17,7 +17,6 @@
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/WidgetResources.h"
-#include "gameui/HelpUnitImages.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
@@ -27,6 +26,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/KeyDescriptions.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/HelpUnitImages.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -273,7 +273,7 @@ struct WindowRig {
     menuui::KeyHandler keys { app.getDirector().getEventDispatcher() };
     scores::LocalPlayerCollection localPlayers { sim().mod.getAchievementDefinitions(), sim().entityManager,
         sim().playerManager, sim().eventManager, sim().files(), "bench" };
-    gameui::HelpUnitImages helpUnitImages { sim().entityManager, ui.spriteFrames, ui.files };
+    wincontrollers::HelpUnitImages helpUnitImages { sim().entityManager, ui.spriteFrames, ui.files };
     menuui::WindowManager windows { menuui::WindowManager::Collaborators { app.getDirector(), ui.layouts,
         *hudLayer, *windowLayer, *mapScene, *windowScene, sim().commandManager, sim().scriptMethodFactory,
         keys, sim().speedController, sounds, frames, sim().mod, simulation.settings(), keyNames, sim().timer,

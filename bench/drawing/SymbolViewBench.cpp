@@ -16,17 +16,17 @@
 #include "components/SideComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "core/SettingsKeys.h"
+#include "drawing/StackManager.h"
+#include "drawing/StatsDrawSystem.h"
+#include "drawing/SymbolDrawSystem.h"
 #include "engine/Camera.h"
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/Node.h"
 #include "engine/SpriteFrameCache.h"
-#include "gameui/StackManager.h"
 #include "state/SpawnType.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
-#include "drawing/StatsDrawSystem.h"
-#include "drawing/SymbolDrawSystem.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -179,7 +179,7 @@ struct SceneSymbolView {
     engine::RefPtr<engine::Node> statsLayer = engine::Node::create();
     engine::RefPtr<engine::Camera> camera = engine::Camera::createOrthographic(960, 640, -1024, 1024);
     art::Frames frames { sim.spriteFrames(), 1.0f, 1.0f };
-    gameui::StackManager stacks { sim.objects().entityManager, sim.objects().positionInfo };
+    drawing::StackManager stacks { sim.objects().entityManager, sim.objects().positionInfo };
     std::unique_ptr<drawing::SymbolDrawSystem> symbols;
     std::unique_ptr<drawing::StatsDrawSystem> stats;
     bool ready = false;

@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "WindowBenchRig.h"
 #include "engine/ui/Button.h"
-#include "wincontrollers/TooltipCollection.h"
+#include "menuui/TooltipCollection.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -74,8 +74,7 @@ static void BM_WindowOpenBindClose(benchmark::State& state)
 {
     WindowBench bench;
     bench.rig.timeOpenAndClose(state, "bench-window");
-    auto* controller
-        = bench.rig.windows.getWindowController<wincontrollers::WindowController>("bench-window");
+    auto* controller = bench.rig.windows.getWindowController<menuui::WindowController>("bench-window");
     if (!controller || controller->tooltips->getTooltipCount() != 100)
         state.SkipWithError("the generated window did not open with its 100 scripts");
 }
@@ -109,7 +108,7 @@ static void BM_WindowHoverTest(benchmark::State& state)
     const char* window = state.range(0) == 2 ? "bench-window" : "bench-hover";
     bench.rig.windows.showWindow(window);
     bench.rig.app.runFrame();
-    auto* controller = bench.rig.windows.getWindowController<wincontrollers::WindowController>(window);
+    auto* controller = bench.rig.windows.getWindowController<menuui::WindowController>(window);
     engine::Node* root = controller ? controller->getRootNode() : nullptr;
     engine::Node* first = root ? root->getChildByName("button0") : nullptr;
     engine::Node* other = root ? root->getChildByName(state.range(0) ? "button55" : "button0") : nullptr;

@@ -35,7 +35,7 @@ struct KeyboardSettingsBench {
 
     KeyboardSettingsBench()
     {
-        factory.setInGameUI(nullptr, &inGameKeys);
+        factory.setHud(nullptr, &inGameKeys);
         rig.windows.setWindowControllerFactory(factory);
     }
 };

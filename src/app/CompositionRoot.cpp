@@ -19,6 +19,7 @@
 #include "drawing/ProjectileDrawSystem.h"
 #include "drawing/ScriptUISystem.h"
 #include "drawing/SoundSystem.h"
+#include "drawing/StackManager.h"
 #include "drawing/StaticDrawSystem.h"
 #include "drawing/StatsDrawSystem.h"
 #include "drawing/SymbolDrawSystem.h"
@@ -38,13 +39,11 @@
 #include "gameui/DeploymentView.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
-#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
 #include "gameui/InputHandler.h"
 #include "gameui/NotificationView.h"
 #include "gameui/SpaceCloseAnalysis.h"
 #include "gameui/SpaceRangedAnalysis.h"
-#include "gameui/StackManager.h"
 #include "menuui/CommandInterface.h"
 #include "menuui/ConfigurableKeys.h"
 #include "menuui/KeyHandler.h"
@@ -73,6 +72,7 @@
 #include "t2d/utils/LogHistory.h"
 #include "t2d/utils/VersionNumber.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/HelpUnitImages.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
@@ -309,8 +309,9 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
         sim.combatInfo);
     g.deploymentView = std::make_unique<gameui::DeploymentView>(sim.entityManager, sim.eventManager,
         sim.positionInfo, sim.mod.getDeploymentPreviewTexture(), sim.playerManager);
-    g.helpUnitImages = std::make_unique<gameui::HelpUnitImages>(sim.entityManager, *g.spriteFrames, files);
-    g.stackManager = std::make_unique<gameui::StackManager>(sim.entityManager, sim.positionInfo);
+    g.helpUnitImages
+        = std::make_unique<wincontrollers::HelpUnitImages>(sim.entityManager, *g.spriteFrames, files);
+    g.stackManager = std::make_unique<drawing::StackManager>(sim.entityManager, sim.positionInfo);
     // logic::EntityInfo::setCombatFactory
     // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
     if (watched) {
@@ -463,7 +464,7 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
             },
             &sim.combatInfo,
             &sim.entityInfo, &sim.armySpecList, &sim.playerContent });
-    g.windowControllerFactory->setInGameUI(g.inGameUI.get(), g.inGameKeyMap.get());
+    g.windowControllerFactory->setHud(g.inGameUI.get(), g.inGameKeyMap.get());
     g.windowControllerFactory->setEndOfGame({ sim.entityManager, sim.playerManager, sim.session,
         sim.replaySystem, sim.gameLog, sim.files(), g.achievementManager.get(), g.resourceManager.get() });
     // The window commands, the global keys and the manager's frame update.

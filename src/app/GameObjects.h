@@ -41,13 +41,11 @@ class CameraHandler;
 class DeploymentView;
 class EventLogView;
 class FacingView;
-class HelpUnitImages;
 class InGameUI;
 class InputHandler;
 class NotificationView;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
-class StackManager;
 } // namespace gameui
 namespace net
 {
@@ -97,6 +95,7 @@ namespace drawing
 class DrawSystem;
 class PlanViewSystem;
 class ProjectileDrawSystem;
+class StackManager;
 class StatsDrawSystem;
 class SymbolDrawSystem;
 } // namespace drawing
@@ -122,8 +121,9 @@ class ShaderManager;
 
 namespace wincontrollers
 {
+class HelpUnitImages;
 class WindowControllerFactory;
-}
+} // namespace wincontrollers
 
 namespace app
 {
@@ -294,9 +294,9 @@ struct GameObjects {
     // The facing choice, the deployment panel and the unit pictures the HUD widgets share.
     std::unique_ptr<gameui::FacingView> facingView;
     std::unique_ptr<gameui::DeploymentView> deploymentView;
-    std::unique_ptr<gameui::HelpUnitImages> helpUnitImages;
+    std::unique_ptr<wincontrollers::HelpUnitImages> helpUnitImages;
     // Which units share a hex and how far the player has cycled each stack.
-    std::unique_ptr<gameui::StackManager> stackManager;
+    std::unique_ptr<drawing::StackManager> stackManager;
     // The selected unit's plan markers; joins the systems last.
     std::unique_ptr<drawing::PlanViewSystem> planViewSystem;
     SystemRegistration planViewRegistration;

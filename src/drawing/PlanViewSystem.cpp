@@ -3,8 +3,7 @@
 #include "art/Frames.h"
 #include "components/PlanComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gameui/HexHighlightLayer.h"
-#include "gameui/SelectionRing.h"
+#include "drawing/PlanOverlays.h"
 #include "orders/PlanOrder.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
@@ -164,12 +163,6 @@ void PlanViewSystem::unloaded()
     viewingPlayer_ = nullptr;
 }
 
-void PlanViewSystem::setOverlays(gameui::HexHighlightLayer* highlighter, gameui::SelectionRing* ring)
-{
-    highlighter_ = highlighter;
-    ring_ = ring;
-}
-
 void PlanViewSystem::onPlan(uint32_t entity)
 {
     if (entity != shownEntity_)
@@ -288,12 +281,10 @@ void PlanViewSystem::selectTurn(int turn)
 {
     const auto* plan = entities_.peek<components::PlanComponent>(shownEntity_);
     const components::TurnCounterComponent* turns = turnCounter();
-    if (!world_ || shownEntity_ == kNoEntity || !highlighter_ || !ring_ || !plan || !turns
-        || turn == selectedTurn_)
+    if (!world_ || shownEntity_ == kNoEntity || !overlays_ || !plan || !turns || turn == selectedTurn_)
         return;
     selectedTurn_ = turn;
     const int32_t ringHex = plan->getHexForTurn(turn);
-    ring_->showForHex(ringHex);
     std::set<int32_t> free;
     if (turn >= turns->gameTurn + plan->lead)
         for (int32_t index = 0; index < world_->getHexCount(); ++index) {
@@ -301,7 +292,7 @@ void PlanViewSystem::selectTurn(int turn)
             if (hex && index != ringHex && !isBlocked(*hex))
                 free.insert(index);
         }
-    highlighter_->highlightHexes(free, gameui::HexHighlightLayer::kPlanStyle);
+    overlays_->markTurn(ringHex, free);
 }
 
 void PlanViewSystem::cycleStack(int32_t hexIndex)
@@ -341,10 +332,8 @@ void PlanViewSystem::cycleStack(int32_t hexIndex)
 void PlanViewSystem::deselect()
 {
     selectedTurn_ = kNoTurn;
-    if (highlighter_)
-        highlighter_->highlightHexes({}, gameui::HexHighlightLayer::kPlanStyle);
-    if (ring_)
-        ring_->hide();
+    if (overlays_)
+        overlays_->clearTurn();
 }
 
 bool PlanViewSystem::handleTap(Vec2 point)

@@ -31,11 +31,6 @@ namespace engine
 {
 class FontCache;
 }
-namespace gameui
-{
-class HexHighlightLayer;
-class SelectionRing;
-} // namespace gameui
 namespace orders
 {
 class PossibleOrders;
@@ -56,6 +51,8 @@ class World;
 
 namespace drawing
 {
+
+class PlanOverlays;
 
 // One planned attack on the map: the marker and its turn's number.
 class PlanMarker
@@ -106,7 +103,7 @@ public:
     void unloaded() override;
 
     // The interface's overlays; null while it is torn down.
-    void setOverlays(gameui::HexHighlightLayer* highlighter, gameui::SelectionRing* ring);
+    void setOverlays(PlanOverlays* overlays) { overlays_ = overlays; }
     // Who edits the plan; nothing is drawn while there is none.
     void setViewingPlayer(orders::PossibleOrders* player) { viewingPlayer_ = player; }
     void showPlan(bool enabled, uint32_t entity);
@@ -144,8 +141,7 @@ private:
     engine::FontCache& fonts_;
 
     const staticmodel::World* world_ = nullptr;
-    gameui::HexHighlightLayer* highlighter_ = nullptr;
-    gameui::SelectionRing* ring_ = nullptr;
+    PlanOverlays* overlays_ = nullptr;
     std::vector<std::unique_ptr<PlanMarker>> allMarkers_;
     std::map<int, PlanMarker*> markers_;
     // A second marker for a turn already entered: drawn, and hidden again by clear.

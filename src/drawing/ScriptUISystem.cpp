@@ -1,7 +1,7 @@
 #include "drawing/ScriptUISystem.h"
 
 #include "components/ScriptComponent.h"
-#include "menuui/WindowManager.h"
+#include "drawing/ScriptWindowControls.h"
 #include "scripting/CommandManager.h"
 #include "scripting/ScriptState.h"
 #include "t2d/utils/logger.h"
@@ -39,7 +39,7 @@ bool parseVisible(const std::string& value, std::string& error)
 } // namespace
 
 ScriptUISystem::ScriptUISystem(
-    state::EntityManager& entities, menuui::WindowManager& windows, scripting::CommandManager& commands)
+    state::EntityManager& entities, ScriptWindowControls& windows, scripting::CommandManager& commands)
     : entities_(entities)
     , windows_(windows)
     , commands_(commands)

@@ -7,10 +7,6 @@
 
 #include <string>
 
-namespace menuui
-{
-class WindowManager;
-}
 namespace scripting
 {
 class CommandManager;
@@ -23,11 +19,13 @@ class EntityManager;
 namespace drawing
 {
 
+class ScriptWindowControls;
+
 class ScriptUISystem : public systems::System
 {
 public:
     ScriptUISystem(
-        state::EntityManager& entities, menuui::WindowManager& windows, scripting::CommandManager& commands);
+        state::EntityManager& entities, ScriptWindowControls& windows, scripting::CommandManager& commands);
     // Takes its commands back: the command manager outlives it.
     ~ScriptUISystem() override;
     ScriptUISystem(const ScriptUISystem&) = delete;
@@ -51,7 +49,7 @@ private:
     void setVisibility(const std::string& window, const std::string& control, bool visible);
 
     state::EntityManager& entities_;
-    menuui::WindowManager& windows_;
+    ScriptWindowControls& windows_;
     scripting::CommandManager& commands_;
     bool uiStateDirty_ = false;
 };

@@ -16,11 +16,11 @@
 #include "core/PlayerManager.h"
 #include "core/SettingsKeys.h"
 #include "drawing/DrawSystem.h"
+#include "drawing/StackManager.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
-#include "gameui/StackManager.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventManager.h"
@@ -205,7 +205,7 @@ SymbolDrawSystem::SymbolDrawSystem(state::EntityManager& entities, const staticm
     engine::Node& onMapLayer, engine::Node& offMapLayer, core::PlayerManager& players,
     scripting::EventManager& events, core::Config& settings, art::Frames& frames, engine::FontCache& fonts,
     logic::CombatInfo& combat, logic::PositionInfo& positions, staticmodel::BlueprintHelp& help,
-    gameui::StackManager& stacks, const engine::Camera& camera)
+    StackManager& stacks, const engine::Camera& camera)
     : entities_(entities)
     , mod_(mod)
     , onMapLayer_(onMapLayer)

@@ -41,10 +41,6 @@ class Camera;
 class FontCache;
 class Node;
 } // namespace engine
-namespace gameui
-{
-class StackManager;
-}
 namespace logic
 {
 class CombatInfo;
@@ -68,6 +64,8 @@ class World;
 
 namespace drawing
 {
+
+class StackManager;
 
 // The drawing of one unit's symbol: its sprites and labels, made on first use.
 class UnitSymbol
@@ -151,7 +149,7 @@ public:
     SymbolDrawSystem(state::EntityManager& entities, const staticmodel::Mod& mod, engine::Node& onMapLayer,
         engine::Node& offMapLayer, core::PlayerManager& players, scripting::EventManager& events,
         core::Config& settings, art::Frames& frames, engine::FontCache& fonts, logic::CombatInfo& combat,
-        logic::PositionInfo& positions, staticmodel::BlueprintHelp& help, gameui::StackManager& stacks,
+        logic::PositionInfo& positions, staticmodel::BlueprintHelp& help, StackManager& stacks,
         const engine::Camera& camera);
     SymbolDrawSystem(const SymbolDrawSystem&) = delete;
     SymbolDrawSystem& operator=(const SymbolDrawSystem&) = delete;
@@ -206,7 +204,7 @@ private:
     logic::CombatInfo& combat_;
     logic::PositionInfo& positions_;
     staticmodel::BlueprintHelp& help_;
-    gameui::StackManager& stacks_;
+    StackManager& stacks_;
     const engine::Camera& camera_;
     const staticmodel::StatsLayout& layout_;
     engine::Vec2 spacing_;

@@ -7,7 +7,6 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/WidgetResources.h"
-#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
 #include "orders/LoadOrder.h"
 #include "orders/PossibleOrders.h"
@@ -16,6 +15,7 @@
 #include "staticmodel/Mod.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include <algorithm>
 #include <string>
@@ -25,7 +25,7 @@ namespace gameui
 
 CargoButtons::CargoButtons(const staticmodel::Mod& mod, state::EntityManager& entities, engine::Node& hudRoot,
     art::Frames& hudFrames, scripting::CommandManager& commands, logic::PositionInfo& positions, InGameUI& ui,
-    HelpUnitImages& helpImages)
+    wincontrollers::HelpUnitImages& helpImages)
     : mod_(mod)
     , entities_(entities)
     , hudFrames_(hudFrames)

@@ -41,11 +41,14 @@ namespace staticmodel
 class Mod;
 class World;
 } // namespace staticmodel
+namespace wincontrollers
+{
+class HelpUnitImages;
+}
 
 namespace gameui
 {
 
-class HelpUnitImages;
 class InGameUI;
 
 class CargoButtons
@@ -59,7 +62,7 @@ public:
     // buttons their pictures and registers "selectTransport", "selectCargo" and "loadUnload".
     CargoButtons(const staticmodel::Mod& mod, state::EntityManager& entities, engine::Node& hudRoot,
         art::Frames& hudFrames, scripting::CommandManager& commands, logic::PositionInfo& positions,
-        InGameUI& ui, HelpUnitImages& helpImages);
+        InGameUI& ui, wincontrollers::HelpUnitImages& helpImages);
     ~CargoButtons();
     CargoButtons(const CargoButtons&) = delete;
     CargoButtons& operator=(const CargoButtons&) = delete;
@@ -97,7 +100,7 @@ private:
     scripting::CommandManager& commands_;
     logic::PositionInfo& positions_;
     InGameUI& ui_;
-    HelpUnitImages& helpImages_;
+    wincontrollers::HelpUnitImages& helpImages_;
     engine::ui::Button* transportButton_ = nullptr;
     engine::ui::Button* loadUnloadButton_ = nullptr;
     engine::RefPtr<engine::Sprite> transportPicture_;

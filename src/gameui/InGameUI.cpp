@@ -41,6 +41,7 @@
 #include "gameui/OffScreenUnitArrow.h"
 #include "gameui/PathArrowLayer.h"
 #include "gameui/PhasingPlayerFlag.h"
+#include "gameui/PlanOverlayMarks.h"
 #include "gameui/PulseValue.h"
 #include "gameui/PulsingSprite.h"
 #include "gameui/RadarDotLayer.h"
@@ -148,7 +149,7 @@ InGameUI::~InGameUI()
     if (overlayNode_)
         overlayNode_->removeFromParent();
     if (c_.planViewSystem && ringsB_)
-        c_.planViewSystem->setOverlays(nullptr, nullptr);
+        c_.planViewSystem->setOverlays(nullptr);
 }
 
 void InGameUI::ignoreGameEvents()
@@ -379,8 +380,10 @@ void InGameUI::setUpMapOverlays(const staticmodel::World& world)
         highlightLayer_ = std::make_unique<HexHighlightLayer>(
             *overlayNode_, c_.mod, c_.shaderManager, *pulse_, c_.mapFrames, c_.positionInfo);
         // The plan view shows its free hexes and its turn's hex through the real overlays.
-        if (c_.planViewSystem)
-            c_.planViewSystem->setOverlays(highlightLayer_.get(), ringsB_.get());
+        if (c_.planViewSystem) {
+            planMarks_ = std::make_unique<PlanOverlayMarks>(*highlightLayer_, *ringsB_);
+            c_.planViewSystem->setOverlays(planMarks_.get());
+        }
     }
     if (c_.planViewSystem)
         c_.planViewSystem->setViewingPlayer(viewingPlayer_);

@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/Types.h"
 #include "scripting/InGameUIHooks.h"
+#include "wincontrollers/HudHooks.h"
 
 #include <cstdint>
 #include <map>
@@ -34,7 +35,8 @@ class PlayerManager;
 namespace drawing
 {
 class PlanViewSystem;
-}
+class StackManager;
+} // namespace drawing
 namespace engine
 {
 class Node;
@@ -111,8 +113,9 @@ class ShaderManager;
 } // namespace t2d::utils
 namespace wincontrollers
 {
+class HelpUnitImages;
 class MapOverlayController;
-}
+} // namespace wincontrollers
 
 namespace gameui
 {
@@ -131,7 +134,6 @@ class FacingView;
 class FormationButton;
 class ForceMarchButton;
 class FullWeaponsView;
-class HelpUnitImages;
 class HexHighlightLayer;
 class HexMarkers;
 class HexOutlineLayer;
@@ -141,6 +143,7 @@ class LeaderButtons;
 class LoadIntoTransportButton;
 class CombatProbabilityOverlay;
 class PathArrowLayer;
+class PlanOverlayMarks;
 class SelectionRing;
 class LossesMeterCollection;
 class NotificationView;
@@ -160,14 +163,13 @@ class SidePanels;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 class SpaceStatViews;
-class StackManager;
 class StatusLine;
 class TerrainView;
 class WeaponButtons;
 class UnitTab;
 class UnitWeaponsPanel;
 
-class InGameUI final : public scripting::InGameUIHooks
+class InGameUI final : public scripting::InGameUIHooks, public wincontrollers::HudHooks
 {
 public:
     // The hub's collaborators, in the order the composition root makes them known; none is
@@ -208,10 +210,10 @@ public:
         ActionPointsView& actionPointsView;
         components::BlueprintManager& blueprintManager;
         staticmodel::BlueprintHelp& blueprintHelp;
-        StackManager& stackManager;
+        drawing::StackManager& stackManager;
         net::LauncherHandler& launcherHandler;
         DeploymentView& deploymentView;
-        HelpUnitImages& helpUnitImages;
+        wincontrollers::HelpUnitImages& helpUnitImages;
         systems::OffMapEntitySystem& offMapEntitySystem;
         drawing::PlanViewSystem* planViewSystem;
         gamerules::LimitedInformation& limitedInformation;
@@ -246,9 +248,9 @@ public:
 
     // The HUD window's hooks: the wheel (true when the event log scrolled), a text control
     // whose height changed, a control shown or hidden by a script.
-    bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta);
-    void onWidgetResized(engine::ui::Text* control, float newHeight);
-    void onWidgetLayoutChanged(engine::Node* node);
+    bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta) override;
+    void onWidgetResized(engine::ui::Text* control, float newHeight) override;
+    void onWidgetLayoutChanged(engine::Node* node) override;
 
     // The highlight sprites that blink with the pulse, in the (byte-wise sorted) order the
     // HUD set-up looks them up.
@@ -291,7 +293,7 @@ public:
     void notify(const std::string& text);
     void notifyTimed(const std::string& text, float seconds);
     void notifyMobile(const std::string& text);
-    void notifyNoLog(const std::string& text);
+    void notifyNoLog(const std::string& text) override;
     void notifySide(uint32_t side, const std::string& text);
     void selectOffMapEntity();
     void combatConfirm();
@@ -463,6 +465,8 @@ private:
     std::unique_ptr<SelectionRing> ringsA_;
     std::unique_ptr<SelectionRing> ringsB_;
     std::unique_ptr<HexHighlightLayer> highlightLayer_;
+    // The plan view's marks on the layer and the second ring.
+    std::unique_ptr<PlanOverlayMarks> planMarks_;
     std::unique_ptr<HexMarkers> hexMarkers_;
     std::unique_ptr<HexOutlineLayer> hexOutline_;
     std::unique_ptr<HeightFogLayer> fogView_;

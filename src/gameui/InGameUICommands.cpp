@@ -26,7 +26,6 @@
 #include "gameui/ScenarioInfoPanel.h"
 #include "gameui/SelectOffMapButton.h"
 #include "gameui/SelectionRing.h"
-#include "gameui/SideBlueprintList.h"
 #include "gameui/SpaceStatViews.h"
 #include "gameui/UnitWeaponsPanel.h"
 #include "gameui/WeaponButtons.h"
@@ -41,6 +40,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
+#include "wincontrollers/SideBlueprintList.h"
 #include "wincontrollers/UnitInfoController.h"
 
 #include <algorithm>
@@ -288,7 +288,7 @@ void InGameUI::showForces(bool own)
 {
     if (!viewingPlayer_)
         return;
-    const SideBlueprintList list(viewingPlayer_->getPlayer(), c_.entityManager);
+    const wincontrollers::SideBlueprintList list(viewingPlayer_->getPlayer(), c_.entityManager);
     const int64_t first = own ? list.getFirstOwn() : list.getFirstOther();
     c_.windowManager.showWindow("unit-info");
     if (auto* info = c_.windowManager.getWindowController<wincontrollers::UnitInfoController>("unit-info"))

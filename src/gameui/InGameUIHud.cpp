@@ -15,10 +15,10 @@
 #include "gameui/CameraHandler.h"
 #include "gameui/CargoButtons.h"
 #include "gameui/CloseCombatModifierView.h"
-#include "gameui/CombatProbabilityOverlay.h"
 #include "gameui/CombatAnalysis.h"
 #include "gameui/CombatAnalysisTextPanel.h"
 #include "gameui/CombatAnalysisToggle.h"
+#include "gameui/CombatProbabilityOverlay.h"
 #include "gameui/DeploymentView.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/EventLogView.h"
@@ -51,6 +51,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
+#include "menuui/TooltipCollection.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
@@ -65,7 +66,6 @@
 #include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/MapOverlayController.h"
-#include "wincontrollers/TooltipCollection.h"
 
 namespace gameui
 {
@@ -98,7 +98,7 @@ void InGameUI::buildHudWidgets(engine::ui::Widget& root, wincontrollers::MapOver
     using t2d::utils::findControl;
     using t2d::utils::findOptionalControl;
     const auto step = [this](const char* name) { setupSteps_.emplace_back(name); };
-    wincontrollers::TooltipCollection* tooltips = controller.tooltips.get();
+    menuui::TooltipCollection* tooltips = controller.tooltips.get();
 
     step("notificationText");
     c_.notificationView.setTextControl(dynamic_cast<engine::ui::Text*>(root.getChildByName("textNotify")));

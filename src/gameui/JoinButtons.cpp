@@ -10,12 +10,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/WidgetResources.h"
 #include "logic/PositionInfo.h"
+#include "menuui/TooltipCollection.h"
 #include "orders/JoinOrder.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/logger.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <vector>
 
@@ -28,7 +28,7 @@ constexpr uint32_t kJoinNoEntity = 0xFFFFFFFFu;
 } // namespace
 
 JoinButtons::JoinButtons(const staticmodel::Mod&, state::EntityManager& entities, engine::Node* hudRoot,
-    logic::PositionInfo& positions, wincontrollers::TooltipCollection* tooltips)
+    logic::PositionInfo& positions, menuui::TooltipCollection* tooltips)
     : entities_(entities)
     , positions_(positions)
     , tooltips_(tooltips)

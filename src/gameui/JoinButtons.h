@@ -31,7 +31,7 @@ namespace staticmodel
 {
 class Mod;
 }
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -54,7 +54,7 @@ public:
 
     // Finds "unitJoinButton0" and "unitJoinButton1" under the HUD's root; tooltips may be null.
     JoinButtons(const staticmodel::Mod& mod, state::EntityManager& entities, engine::Node* hudRoot,
-        logic::PositionInfo& positions, wincontrollers::TooltipCollection* tooltips);
+        logic::PositionInfo& positions, menuui::TooltipCollection* tooltips);
     JoinButtons(const JoinButtons&) = delete;
     JoinButtons& operator=(const JoinButtons&) = delete;
 
@@ -82,7 +82,7 @@ private:
 
     state::EntityManager& entities_;
     logic::PositionInfo& positions_;
-    wincontrollers::TooltipCollection* tooltips_;
+    menuui::TooltipCollection* tooltips_;
     std::array<engine::ui::Button*, 2> buttons_ {};
     orders::PossibleOrders* player_ = nullptr;
     int32_t mode_ = kJoinMode;

@@ -13,6 +13,7 @@
 #include "gameui/PulseValue.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
+#include "menuui/TooltipCollection.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -20,7 +21,6 @@
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <vector>
 
@@ -49,7 +49,7 @@ SelectOffMapButton::~SelectOffMapButton()
 }
 
 void SelectOffMapButton::setControls(
-    engine::ui::Button* button, engine::Sprite* highlight, wincontrollers::TooltipCollection* tooltips)
+    engine::ui::Button* button, engine::Sprite* highlight, menuui::TooltipCollection* tooltips)
 {
     button_ = engine::RefPtr<engine::ui::Button>(button);
     highlight_ = engine::RefPtr<engine::Sprite>(highlight);

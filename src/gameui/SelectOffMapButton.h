@@ -34,7 +34,7 @@ namespace staticmodel
 class Mod;
 class World;
 } // namespace staticmodel
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -65,7 +65,7 @@ public:
 
     // Either control may be missing.
     void setControls(
-        engine::ui::Button* button, engine::Sprite* highlight, wincontrollers::TooltipCollection* tooltips);
+        engine::ui::Button* button, engine::Sprite* highlight, menuui::TooltipCollection* tooltips);
     void setPossibleOrders(orders::PossibleOrders* player);
     // Both at once, as a load hands them over: each alone would refresh through the other's
     // freed predecessor.
@@ -98,7 +98,7 @@ private:
     scripting::EventManager& events_;
     PulseValue& pulse_;
     const staticmodel::World* world_ = nullptr;
-    wincontrollers::TooltipCollection* tooltips_ = nullptr;
+    menuui::TooltipCollection* tooltips_ = nullptr;
 };
 
 } // namespace gameui

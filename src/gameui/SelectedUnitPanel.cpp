@@ -10,7 +10,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetResources.h"
-#include "gameui/HelpUnitImages.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
@@ -19,6 +18,7 @@
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include <fmt/format.h>
 #include <string>
@@ -35,7 +35,7 @@ constexpr float kUnitPanelEpsilon = 1.1920929e-07f;
 
 SelectedUnitPanel::SelectedUnitPanel(engine::Node& root, art::Frames& hudFrames,
     state::EntityManager& entities, const staticmodel::Mod& mod, logic::PositionInfo& positionInfo,
-    staticview::WorldRepresentation* representation, HelpUnitImages& helpImages)
+    staticview::WorldRepresentation* representation, wincontrollers::HelpUnitImages& helpImages)
     : mod_(mod)
     , hudFrames_(hudFrames)
     , entities_(entities)

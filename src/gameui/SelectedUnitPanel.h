@@ -37,11 +37,13 @@ namespace staticview
 {
 class WorldRepresentation;
 }
+namespace wincontrollers
+{
+class HelpUnitImages;
+}
 
 namespace gameui
 {
-
-class HelpUnitImages;
 
 class SelectedUnitPanel
 {
@@ -50,7 +52,7 @@ public:
     // The representation may be null (no ground tiles).
     SelectedUnitPanel(engine::Node& root, art::Frames& hudFrames, state::EntityManager& entities,
         const staticmodel::Mod& mod, logic::PositionInfo& positionInfo,
-        staticview::WorldRepresentation* representation, HelpUnitImages& helpImages);
+        staticview::WorldRepresentation* representation, wincontrollers::HelpUnitImages& helpImages);
     SelectedUnitPanel(const SelectedUnitPanel&) = delete;
     SelectedUnitPanel& operator=(const SelectedUnitPanel&) = delete;
 
@@ -74,7 +76,7 @@ private:
     state::EntityManager& entities_;
     logic::PositionInfo& positionInfo_;
     staticview::WorldRepresentation* representation_;
-    HelpUnitImages& helpImages_;
+    wincontrollers::HelpUnitImages& helpImages_;
     engine::ui::ImageView* panel_ = nullptr;
     engine::ui::Text* name_ = nullptr;
     engine::ui::ImageView* tipBackground_ = nullptr;

@@ -19,7 +19,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
 #include "gameui/SpaceWeaponStatViewGroup.h"
 #include "gameui/WeaponStatsPanel.h"
@@ -34,6 +33,7 @@
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include <climits>
 #include <cmath>
@@ -69,8 +69,8 @@ int32_t spaceStatIndex(unsigned value)
 
 SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, engine::Node& hudRoot,
     state::EntityManager& entities, art::Frames& frames, logic::CombatInfo& combatInfo,
-    scripting::CommandManager& commands, InGameUI& ui, wincontrollers::TooltipCollection& tooltips,
-    bool phoneLayout, bool tabletLayout, HelpUnitImages& helpImages)
+    scripting::CommandManager& commands, InGameUI& ui, menuui::TooltipCollection& tooltips, bool phoneLayout,
+    bool tabletLayout, wincontrollers::HelpUnitImages& helpImages)
     : interpenetrationTypes_(mod.getInterpenetrationTypeList())
     , entities_(entities)
     , combatInfo_(combatInfo)

@@ -45,15 +45,18 @@ class InterpenetrationTypeList;
 class Mod;
 class RangedWeaponSpec;
 } // namespace staticmodel
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
+}
+namespace wincontrollers
+{
+class HelpUnitImages;
 }
 
 namespace gameui
 {
 
-class HelpUnitImages;
 class InGameUI;
 class SpaceWeaponStatViewGroup;
 class WeaponStatsPanel;
@@ -69,8 +72,8 @@ public:
     // what it found before and registers nothing.
     SpaceStatViews(const staticmodel::Mod& mod, engine::Node& hudRoot, state::EntityManager& entities,
         art::Frames& frames, logic::CombatInfo& combatInfo, scripting::CommandManager& commands, InGameUI& ui,
-        wincontrollers::TooltipCollection& tooltips, bool phoneLayout, bool tabletLayout,
-        HelpUnitImages& helpImages);
+        menuui::TooltipCollection& tooltips, bool phoneLayout, bool tabletLayout,
+        wincontrollers::HelpUnitImages& helpImages);
     ~SpaceStatViews();
     SpaceStatViews(const SpaceStatViews&) = delete;
     SpaceStatViews& operator=(const SpaceStatViews&) = delete;
@@ -126,8 +129,8 @@ private:
     art::Frames& frames_;
     scripting::CommandManager& commands_;
     InGameUI& ui_;
-    wincontrollers::TooltipCollection& tooltips_;
-    HelpUnitImages& helpImages_;
+    menuui::TooltipCollection& tooltips_;
+    wincontrollers::HelpUnitImages& helpImages_;
     engine::Sprite* unitImage_ = nullptr;
     float unitImageScaleX_ = 1.0f;
     float unitImageScaleY_ = 1.0f;

@@ -34,7 +34,7 @@ const staticmodel::RangedWeaponSpec* weaponCardSpec(const logic::WeaponRef& weap
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, engine::ui::ImageView& card,
     art::Frames& frames, int group, bool capitals, InGameUI& ui, SpaceStatViews& owner,
-    wincontrollers::TooltipCollection& tooltips, bool compactTabs, bool tabletLayout)
+    menuui::TooltipCollection& tooltips, bool compactTabs, bool tabletLayout)
     : ui_(ui)
     , frames_(frames)
     , owner_(owner)

@@ -32,7 +32,7 @@ namespace staticmodel
 class Mod;
 class RangedWeaponSpec;
 } // namespace staticmodel
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -54,8 +54,8 @@ public:
     // Finds the tabs "weapon<group>Tab<k>" (up to the first missing) and the overlay
     // "weaponDestroyedOverlay<group>" under the card. compactTabs: tabs 64 units high.
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, engine::ui::ImageView& card, art::Frames& frames,
-        int group, bool capitals, InGameUI& ui, SpaceStatViews& owner,
-        wincontrollers::TooltipCollection& tooltips, bool compactTabs, bool tabletLayout);
+        int group, bool capitals, InGameUI& ui, SpaceStatViews& owner, menuui::TooltipCollection& tooltips,
+        bool compactTabs, bool tabletLayout);
     // The card outlives this object: its touch handler goes.
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;

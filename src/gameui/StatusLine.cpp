@@ -8,6 +8,7 @@
 #include "gameui/EndTurnButton.h"
 #include "gameui/SelectOffMapButton.h"
 #include "logic/EntityInfo.h"
+#include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
@@ -15,7 +16,6 @@
 #include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/Translations.h"
-#include "wincontrollers/WindowController.h"
 
 namespace gameui
 {
@@ -106,7 +106,7 @@ void StatusLine::setNameBackgroundVisible(bool visible)
 {
     if (!windows_.windowExists(kWindow) || !windows_.isWindowOpen(kWindow))
         return;
-    auto* window = windows_.getWindowController<wincontrollers::WindowController>(kWindow);
+    auto* window = windows_.getWindowController<menuui::WindowController>(kWindow);
     if (engine::Node* background
         = t2d::utils::findNodeByName(window ? window->getRootNode() : nullptr, kBackground))
         background->setVisible(visible);

@@ -115,7 +115,7 @@ TerrainView::~TerrainView()
 
 void TerrainView::init(const staticmodel::World* world, const staticview::WorldRepresentation* representation,
     engine::Node* root, state::EntityManager* entities, logic::PositionInfo* positionInfo,
-    wincontrollers::TooltipCollection* /*tooltips: this view has none*/)
+    menuui::TooltipCollection* /*tooltips: this view has none*/)
 {
     world_ = world;
     representation_ = representation;

@@ -52,7 +52,7 @@ namespace staticview
 {
 class WorldRepresentation;
 }
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -80,7 +80,7 @@ public:
     // shows no hex and the panel the setting asks for.
     void init(const staticmodel::World* world, const staticview::WorldRepresentation* representation,
         engine::Node* root, state::EntityManager* entities, logic::PositionInfo* positionInfo,
-        wincontrollers::TooltipCollection* tooltips);
+        menuui::TooltipCollection* tooltips);
     // -1 (or any index off the map) hides the texts.
     void showHex(int32_t hexIndex);
     void updatePanelVisibility();

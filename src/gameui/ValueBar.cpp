@@ -5,8 +5,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "menuui/TooltipCollection.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -15,7 +15,7 @@ namespace gameui
 {
 
 ValueBar::ValueBar(engine::Node* row, art::Frames& frames, bool capitals, int segments,
-    wincontrollers::TooltipCollection& tooltips, const staticmodel::StatDisplayEntry& entry)
+    menuui::TooltipCollection& tooltips, const staticmodel::StatDisplayEntry& entry)
     : frames_(&frames)
     , tooltips_(&tooltips)
     , capitals_(capitals)

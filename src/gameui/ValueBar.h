@@ -21,7 +21,7 @@ class ImageView;
 class Text;
 } // namespace ui
 } // namespace engine
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -35,7 +35,7 @@ public:
     // Finds "txtTitle", "txt", "iconTitle" and "icon" under the row; a Bar row with an
     // "icon" gets the bar "core-ingame/valuebar_<n>_<n>.png" and its "_alternate" below it.
     ValueBar(engine::Node* row, art::Frames& frames, bool capitals, int segments,
-        wincontrollers::TooltipCollection& tooltips, const staticmodel::StatDisplayEntry& entry);
+        menuui::TooltipCollection& tooltips, const staticmodel::StatDisplayEntry& entry);
 
     staticmodel::StatType getStatType() const { return type_; }
     staticmodel::StatDisplayEntry getDisplayType() const { return entry_; }
@@ -73,7 +73,7 @@ private:
     void cropBar(engine::Sprite* bar, float fraction) const;
 
     art::Frames* frames_;
-    wincontrollers::TooltipCollection* tooltips_;
+    menuui::TooltipCollection* tooltips_;
     engine::Sprite* bar_ = nullptr;
     engine::Sprite* alternateBar_ = nullptr;
     bool capitals_;

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetResources.h"
 #include "logic/CombatInfo.h"
+#include "menuui/TooltipCollection.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
 #include "state/EntityManager.h"
@@ -24,7 +25,6 @@
 #include "staticmodel/RangedWeaponSpec.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/logger.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <fmt/format.h>
 
@@ -33,7 +33,7 @@ namespace gameui
 
 WeaponButtons::WeaponButtons(const staticmodel::Mod& mod, state::EntityManager& entities,
     engine::Node& hudRoot, logic::CombatInfo& combatInfo, art::Frames& frames,
-    wincontrollers::TooltipCollection& tooltips, scripting::CommandManager& commands)
+    menuui::TooltipCollection& tooltips, scripting::CommandManager& commands)
     : mod_(mod)
     , entities_(entities)
     , combatInfo_(combatInfo)

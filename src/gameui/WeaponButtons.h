@@ -49,7 +49,7 @@ class CloseWeaponSpec;
 class Mod;
 class RangedWeaponSpec;
 } // namespace staticmodel
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -68,7 +68,7 @@ public:
     // next-weapon button (hidden) and the info panel under the HUD's root; registers
     // "selectNextWeapon".
     WeaponButtons(const staticmodel::Mod& mod, state::EntityManager& entities, engine::Node& hudRoot,
-        logic::CombatInfo& combatInfo, art::Frames& frames, wincontrollers::TooltipCollection& tooltips,
+        logic::CombatInfo& combatInfo, art::Frames& frames, menuui::TooltipCollection& tooltips,
         scripting::CommandManager& commands);
     ~WeaponButtons();
     WeaponButtons(const WeaponButtons&) = delete;
@@ -122,7 +122,7 @@ private:
     logic::CombatInfo& combatInfo_;
     art::Frames& frames_;
     scripting::CommandManager& commands_;
-    wincontrollers::TooltipCollection& tooltips_;
+    menuui::TooltipCollection& tooltips_;
     int32_t entity_ = kNone;
     int32_t selected_ = kNone;
     // One element per weapon in each: a slot has a ranged spec or a close spec.

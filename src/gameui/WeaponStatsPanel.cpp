@@ -60,7 +60,7 @@ std::string weaponStatsWhole(float value)
 } // namespace
 
 WeaponStatsPanel::WeaponStatsPanel(const staticmodel::Mod& mod, engine::Node* root, art::Frames& frames,
-    int index, bool capitals, bool close, wincontrollers::TooltipCollection& tooltips)
+    int index, bool capitals, bool close, menuui::TooltipCollection& tooltips)
     : mod_(mod)
     , capitals_(capitals)
     , close_(close)

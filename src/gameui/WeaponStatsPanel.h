@@ -31,7 +31,7 @@ namespace staticmodel
 class CloseWeaponSpec;
 class Mod;
 } // namespace staticmodel
-namespace wincontrollers
+namespace menuui
 {
 class TooltipCollection;
 }
@@ -45,7 +45,7 @@ public:
     // Bars have five segments; a close panel keeps only the rows marked "close". The title
     // is "textWeapon<index>Title" ("textWeaponClose<index>Title" for a close panel).
     WeaponStatsPanel(const staticmodel::Mod& mod, engine::Node* root, art::Frames& frames, int index,
-        bool capitals, bool close, wincontrollers::TooltipCollection& tooltips);
+        bool capitals, bool close, menuui::TooltipCollection& tooltips);
 
     // A close panel, a weapon without a spec or without a default attack empties the card.
     void showRangedWeapon(const logic::WeaponRef& weapon);
@@ -71,7 +71,7 @@ private:
     bool close_;
     engine::ui::ImageView* outOfRangeOverlay_ = nullptr;
     engine::Node* root_;
-    wincontrollers::TooltipCollection& tooltips_;
+    menuui::TooltipCollection& tooltips_;
     std::vector<ValueBar> rows_;
 };
 

@@ -9,6 +9,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+#include "menuui/TooltipCollection.h"
+#include "menuui/WindowController.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -17,8 +19,6 @@
 #include "staticmodel/Mod.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
-#include "wincontrollers/TooltipCollection.h"
-#include "wincontrollers/WindowController.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -68,7 +68,7 @@ LayoutBinding::LayoutBinding(scripting::CommandManager& commands,
 }
 
 void LayoutBinding::bindNode(
-    engine::Node* node, std::vector<std::string>& errors, wincontrollers::WindowController& controller) const
+    engine::Node* node, std::vector<std::string>& errors, WindowController& controller) const
 {
     if (!node)
         return;
@@ -193,7 +193,7 @@ std::string LayoutBinding::processUIElementScript(engine::Node* node, bool click
     return tooltip;
 }
 
-void LayoutBinding::applyScrollViewWidths(const wincontrollers::TooltipCollection& tooltips)
+void LayoutBinding::applyScrollViewWidths(const TooltipCollection& tooltips)
 {
     for (engine::Node* node : tooltips.getUseScrollViewWidthNodes()) {
         engine::ui::ScrollView* view = nullptr;

@@ -31,14 +31,12 @@ namespace staticmodel
 {
 class Mod;
 }
-namespace wincontrollers
-{
-class TooltipCollection;
-class WindowController;
-} // namespace wincontrollers
 
 namespace menuui
 {
+
+class TooltipCollection;
+class WindowController;
 
 class LayoutBinding
 {
@@ -56,8 +54,7 @@ public:
     // script that does not parse adds its message to errors and leaves that node
     // without commands; binding goes on with the rest, so one typing mistake does not
     // leave every later button of the window dead.
-    void bindNode(engine::Node* node, std::vector<std::string>& errors,
-        wincontrollers::WindowController& controller) const;
+    void bindNode(engine::Node* node, std::vector<std::string>& errors, WindowController& controller) const;
 
     // Reads the node's script: returns its tooltip, sets the two directive flags, and,
     // for a clickable widget with commands left, makes a touch ending on it play the
@@ -68,7 +65,7 @@ public:
 
     // Gives each "useScrollViewWidth" node the width of its nearest enclosing scroll
     // view, its height scaled alike. A node (or view) without width keeps its size.
-    static void applyScrollViewWidths(const wincontrollers::TooltipCollection& tooltips);
+    static void applyScrollViewWidths(const TooltipCollection& tooltips);
 
 private:
     scripting::CommandManager& commands_;

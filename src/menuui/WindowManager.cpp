@@ -13,6 +13,10 @@
 #include "menuui/CommandInterface.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
+#include "menuui/StandardWindowController.h"
+#include "menuui/TooltipCollection.h"
+#include "menuui/WindowControllerMaker.h"
+#include "menuui/WindowParameters.h"
 #include "platform/Device.h"
 #include "replay/GameLog.h"
 #include "scripting/CommandManager.h"
@@ -20,11 +24,6 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "staticmodel/Mod.h"
 #include "t2d/utils/logger.h"
-#include "wincontrollers/MessageController.h"
-#include "wincontrollers/StandardWindowController.h"
-#include "wincontrollers/TooltipCollection.h"
-#include "wincontrollers/WindowControllerFactory.h"
-#include "wincontrollers/WindowParameters.h"
 
 #include <algorithm>
 
@@ -80,7 +79,8 @@ WindowManager::WindowManager(const Collaborators& c)
 
 WindowManager::~WindowManager()
 {
-    wincontrollers::MessageController::forgetWindowManager(*this);
+    for (const std::function<void()>& gone : goneCallbacks_)
+        gone();
     if (factory_) {
         director_.getScheduler().unscheduleAllForTarget(this);
         commands_.removeCommands(this);
@@ -90,7 +90,7 @@ WindowManager::~WindowManager()
     keyHandler_.setWindowKeyMap(nullptr);
 }
 
-void WindowManager::setWindowControllerFactory(wincontrollers::WindowControllerFactory& factory)
+void WindowManager::setWindowControllerFactory(WindowControllerMaker& factory)
 {
     if (factory_) {
         // A second call would register every command twice and schedule a second update.
@@ -280,16 +280,15 @@ void WindowManager::openWindow(
             root->setContentSize(director_.getVisibleSize());
             engine::ui::doLayout(root);
 
-            std::unique_ptr<wincontrollers::WindowController> controller;
+            std::unique_ptr<WindowController> controller;
             if (factory_) {
                 controller = factory_->createController(nameToShow, root, isSmallVariant, isMobileVariant);
             } else {
-                controller = std::make_unique<wincontrollers::StandardWindowController>(root);
-                const wincontrollers::WindowParameters parameters
-                    = wincontrollers::WindowParameters::read(root);
+                controller = std::make_unique<StandardWindowController>(root);
+                const WindowParameters parameters = WindowParameters::read(root);
                 controller->continueAction = parameters.continueAction;
                 controller->cancelAction = parameters.cancelAction;
-                controller->tooltips = std::make_unique<wincontrollers::TooltipCollection>(root);
+                controller->tooltips = std::make_unique<TooltipCollection>(root);
             }
             std::vector<std::string> errors;
             binding_.bindNode(root, errors, *controller);
@@ -336,7 +335,7 @@ void WindowManager::openWindow(
         for (const auto& [name, controller] : windows_)
             if (isHudWindow(name) && controller->getRootNode())
                 controller->getRootNode()->setVisible(true);
-    wincontrollers::WindowController* top = topWindow();
+    WindowController* top = topWindow();
     keyHandler_.setWindowKeyMap(top ? top->getKeyMap() : nullptr);
     // Our scene replacement has no transition to wait for: windows closed by a switch
     // either way are finished now, so their commands can't serve a window reopened
@@ -432,9 +431,9 @@ void WindowManager::unloadPendingWindows()
     }
 }
 
-wincontrollers::WindowController* WindowManager::topWindow() const
+WindowController* WindowManager::topWindow() const
 {
-    wincontrollers::WindowController* top = nullptr;
+    WindowController* top = nullptr;
     for (const auto& [name, controller] : windows_)
         if (!top || controller->zOrder > top->zOrder)
             top = controller.get();
@@ -481,7 +480,7 @@ void WindowManager::genericCancel()
 
 void WindowManager::runWindowScript(bool continueScript)
 {
-    const wincontrollers::WindowController* top = topWindow();
+    const WindowController* top = topWindow();
     if (!top)
         return;
     // A copy: the script may close the window.
@@ -505,7 +504,7 @@ void WindowManager::update(float dt)
         console_->update();
     // Pointers in opening order: an update may close windows, whose controllers then
     // wait in pendingDeletes_ until the next frame.
-    std::vector<std::pair<int, wincontrollers::WindowController*>> open;
+    std::vector<std::pair<int, WindowController*>> open;
     for (const auto& [name, controller] : windows_)
         open.emplace_back(controller->zOrder, controller.get());
     std::sort(open.begin(), open.end());
@@ -519,7 +518,7 @@ void WindowManager::setControlText(
     const auto found = windows_.find(window);
     if (found == windows_.end())
         return;
-    wincontrollers::WindowController& controller = *found->second;
+    WindowController& controller = *found->second;
     auto* label = findNamedInTree<engine::ui::Text>(controller.getRootNode(), control);
     if (!label) {
         logger_log(3, "No such control in setControlText(%s, %s, %s)", window.c_str(), control.c_str(),
@@ -548,7 +547,7 @@ void WindowManager::setControlVisibility(const std::string& window, const std::s
             visible ? 1 : 0);
         return;
     }
-    wincontrollers::WindowController& controller = *found->second;
+    WindowController& controller = *found->second;
     engine::Node* node = findNamedInTree<engine::Node>(controller.getRootNode(), control);
     if (!node) {
         logger_log(3, "No such control in setControlVisibility(%s, %s, %d)", window.c_str(), control.c_str(),
@@ -581,20 +580,20 @@ void WindowManager::removeHighlight()
 
 void WindowManager::handleMouseMove(const engine::Vec2& pointer)
 {
-    wincontrollers::WindowController* top = topWindow();
+    WindowController* top = topWindow();
     if (!top)
         return;
-    int state = wincontrollers::TooltipCollection::NONE;
+    int state = TooltipCollection::NONE;
     engine::ui::Button* highlighted = nullptr;
     hoverTest(top->getRootNode(), pointer, top->tooltips.get(), state, highlighted);
     highlightedButton_ = highlighted;
     highlightedController_ = highlighted ? top : nullptr;
     if (top->tooltips)
-        top->tooltips->show(static_cast<wincontrollers::TooltipCollection::HoverState>(state), pointer);
+        top->tooltips->show(static_cast<TooltipCollection::HoverState>(state), pointer);
 }
 
-void WindowManager::hoverTest(engine::Node* node, const engine::Vec2& pointer,
-    wincontrollers::TooltipCollection* tooltips, int& state, engine::ui::Button*& highlighted)
+void WindowManager::hoverTest(engine::Node* node, const engine::Vec2& pointer, TooltipCollection* tooltips,
+    int& state, engine::ui::Button*& highlighted)
 {
     if (!node || !node->isVisible())
         return;
@@ -602,7 +601,7 @@ void WindowManager::hoverTest(engine::Node* node, const engine::Vec2& pointer,
     const engine::Size& size = node->getContentSize();
     const bool under = local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
     auto hover = [&state, tooltips](engine::Node* hovered) {
-        auto tooltipState = static_cast<wincontrollers::TooltipCollection::HoverState>(state);
+        auto tooltipState = static_cast<TooltipCollection::HoverState>(state);
         tooltips->hover(hovered, tooltipState);
         state = tooltipState;
     };
@@ -636,7 +635,7 @@ bool WindowManager::handleMouseScroll(const engine::Vec2& pointer, const engine:
 {
     if (console_ && console_->handleMouseScroll(pointer, delta))
         return true;
-    wincontrollers::WindowController* top = topWindow();
+    WindowController* top = topWindow();
     if (top && top->onMouseScroll(pointer, delta * kWheelNotchPoints))
         return true;
     return windows_.size() > 1;
@@ -644,7 +643,7 @@ bool WindowManager::handleMouseScroll(const engine::Vec2& pointer, const engine:
 
 void WindowManager::handlePinch(const engine::Vec2& focus, float scale)
 {
-    if (wincontrollers::WindowController* top = topWindow())
+    if (WindowController* top = topWindow())
         top->onPinch(focus, scale);
 }
 

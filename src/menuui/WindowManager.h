@@ -7,15 +7,18 @@
 // console's). Built once by the composition root; main thread only.
 #pragma once
 
+#include "drawing/ScriptWindowControls.h"
 #include "engine/Math.h"
 #include "engine/ProgramState.h"
 #include "engine/Ref.h"
 #include "menuui/LayoutBinding.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace art
@@ -60,10 +63,6 @@ namespace t2d::utils
 {
 class KeyDescriptions;
 } // namespace t2d::utils
-namespace wincontrollers
-{
-class WindowControllerFactory;
-}
 
 namespace menuui
 {
@@ -71,8 +70,9 @@ namespace menuui
 class CommandInterface;
 class KeyHandler;
 class KeyMap;
+class WindowControllerMaker;
 
-class WindowManager
+class WindowManager final : public drawing::ScriptWindowControls
 {
 public:
     // Everything the manager works with; each outlives it.
@@ -108,7 +108,7 @@ public:
 
     // Stores the factory, registers the window commands, makes the global key map and
     // schedules the frame update.
-    void setWindowControllerFactory(wincontrollers::WindowControllerFactory& factory);
+    void setWindowControllerFactory(WindowControllerMaker& factory);
     // The console's and the overlay's layers, kept in whichever scene runs, and the console,
     // which the frame update draws and the wheel reaches first (none: null).
     void setOverlayLayers(
@@ -133,6 +133,10 @@ public:
     // The top window's continue or cancel script (Space and Escape).
     void genericContinue();
     void genericCancel();
+
+    // Runs first as the manager goes: code that keeps the manager where the composition
+    // root's teardown does not reach forgets it there.
+    void addGoneCallback(std::function<void()> callback) { goneCallbacks_.push_back(std::move(callback)); }
 
     // The program state a highlighted button's normal picture draws with (shared by
     // every highlight); without one, hovering highlights nothing.
@@ -159,9 +163,10 @@ public:
 
     // Script-facing: changes a Text control of an open window (nothing for a closed
     // window); the controller hears of a changed height.
-    void setControlText(const std::string& window, const std::string& control, const std::string& text);
+    void setControlText(
+        const std::string& window, const std::string& control, const std::string& text) override;
     // Shows or hides a control of an open window; the controller hears of a change.
-    void setControlVisibility(const std::string& window, const std::string& control, bool visible);
+    void setControlVisibility(const std::string& window, const std::string& control, bool visible) override;
 
     bool isWindowOpen(const std::string& name) const { return windows_.count(name) != 0; }
     // Open windows oldest first (by opening order).
@@ -198,7 +203,7 @@ public:
 private:
     struct Closing {
         std::string name;
-        std::unique_ptr<wincontrollers::WindowController> controller;
+        std::unique_ptr<WindowController> controller;
     };
 
     // The resolved window name to load, with the variant flags.
@@ -213,12 +218,12 @@ private:
     std::vector<Closing> takeWindows(const std::vector<std::string>& names);
     void finishClosing(std::vector<Closing>& closing);
     void unloadPendingWindows();
-    wincontrollers::WindowController* topWindow() const;
+    WindowController* topWindow() const;
     std::string currentWindowName() const;
     bool isHudWindow(const std::string& name) const;
     void runWindowScript(bool continueScript);
-    void hoverTest(engine::Node* node, const engine::Vec2& pointer,
-        wincontrollers::TooltipCollection* tooltips, int& state, engine::ui::Button*& highlighted);
+    void hoverTest(engine::Node* node, const engine::Vec2& pointer, TooltipCollection* tooltips, int& state,
+        engine::ui::Button*& highlighted);
     // Gives the highlighted button its plain picture back.
     void removeHighlight();
 
@@ -240,24 +245,25 @@ private:
     const t2d::utils::KeyDescriptions& keyDescriptions_;
     replay::GameLog& gameLog_;
     LayoutBinding binding_;
-    wincontrollers::WindowControllerFactory* factory_ = nullptr;
+    WindowControllerMaker* factory_ = nullptr;
     std::unique_ptr<KeyMap> keyMap_;
     // Ordered by name for lookups; every walk that has an order of its own (closing,
     // the top window) sorts by opening order.
-    std::map<std::string, std::unique_ptr<wincontrollers::WindowController>> windows_;
-    std::vector<std::unique_ptr<wincontrollers::WindowController>> pendingDeletes_;
+    std::map<std::string, std::unique_ptr<WindowController>> windows_;
+    std::vector<std::unique_ptr<WindowController>> pendingDeletes_;
     std::vector<Closing> pendingUnloads_;
     // For a full-screen window opened in place of another (closing it): that window's name.
     std::map<std::string, std::string> cameFrom_;
     engine::RefPtr<engine::ProgramState> highlightProgramState_;
     // Not owned: forgotten when its window closes.
     engine::ui::Button* highlightedButton_ = nullptr;
-    wincontrollers::WindowController* highlightedController_ = nullptr;
+    WindowController* highlightedController_ = nullptr;
     bool windowSceneRunning_ = true;
     int hudWindowCount_ = 0;
     int windowCount_ = 0;
     // Grows by one per opened window; starts one above the smallest int.
     int nextZOrder_ = -2147483647;
+    std::vector<std::function<void()>> goneCallbacks_;
 };
 
 } // namespace menuui

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ class Mod;
 namespace wincontrollers
 {
 
-class AboutController : public WindowController
+class AboutController : public menuui::WindowController
 {
 public:
     // Reversals that open the diagnostic view.

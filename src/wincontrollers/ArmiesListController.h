@@ -9,7 +9,7 @@
 #include "armies/PlayerChoice.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <array>
 #include <string>
@@ -61,7 +61,7 @@ namespace wincontrollers
 void showSideFlag(engine::ui::ImageView* image, const staticmodel::SideSpec& side, const staticmodel::Mod& mod,
     const engine::SpriteFrameCache& frames);
 
-class ArmiesListController : public WindowController
+class ArmiesListController : public menuui::WindowController
 {
 public:
     struct Collaborators {

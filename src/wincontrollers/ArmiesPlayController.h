@@ -7,7 +7,7 @@
 #include "armies/PlayerChoice.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <string>
 #include <vector>
@@ -49,7 +49,7 @@ class Mod;
 namespace wincontrollers
 {
 
-class ArmiesPlayController : public WindowController
+class ArmiesPlayController : public menuui::WindowController
 {
 public:
     struct Collaborators {

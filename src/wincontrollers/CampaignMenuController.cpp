@@ -54,7 +54,7 @@ CampaignMenuController::CampaignMenuController(engine::ui::Widget* root, scripti
     menuui::WindowManager& windows, const staticmodel::Mod& mod, const std::string& windowName,
     scores::LocalPlayerCollection& localPlayers, core::Config& config,
     components::BlueprintManager& blueprints, armies::ArmySession& armySession)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
     , config_(config)

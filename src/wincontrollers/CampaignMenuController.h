@@ -4,7 +4,7 @@
 // tutorial's briefing or the difficulty choice.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <string>
 #include <vector>
@@ -42,7 +42,7 @@ class Mod;
 namespace wincontrollers
 {
 
-class CampaignMenuController : public StandardWindowController
+class CampaignMenuController : public menuui::StandardWindowController
 {
 public:
     // Finds the campaign whose window is windowName, sets the buttons and medals and

@@ -66,7 +66,7 @@ CampaignSelectionMapController::CampaignSelectionMapController(engine::ui::Widge
     const staticmodel::CampaignList& campaigns, scripting::CommandManager& commands,
     menuui::WindowManager& windows, scores::LocalPlayerCollection& localPlayers, const art::Frames& frames,
     t2d::utils::ShaderManager& shaders, scripting::Timer& timer, const std::string& maskFolder)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , campaigns_(campaigns)
     , commands_(commands)
     , windows_(windows)

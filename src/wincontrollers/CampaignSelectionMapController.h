@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/Ref.h"
+#include "menuui/StandardWindowController.h"
 #include "wincontrollers/CampaignRegionMask.h"
-#include "wincontrollers/StandardWindowController.h"
 
 #include <array>
 #include <cstdint>
@@ -60,7 +60,7 @@ class ShaderManager;
 namespace wincontrollers
 {
 
-class CampaignSelectionMapController : public StandardWindowController
+class CampaignSelectionMapController : public menuui::StandardWindowController
 {
 public:
     struct Colour {

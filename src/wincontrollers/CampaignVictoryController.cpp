@@ -21,7 +21,7 @@ namespace wincontrollers
 CampaignVictoryController::CampaignVictoryController(engine::ui::Widget* root,
     scripting::CommandManager& commands, menuui::WindowManager& windows,
     scores::LocalPlayerCollection& localPlayers)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , root_(root)
     , commands_(commands)
     , windows_(windows)

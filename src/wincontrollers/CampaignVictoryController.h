@@ -3,7 +3,7 @@
 // campaign's next window or back to the start menu.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <string>
 
@@ -27,7 +27,7 @@ class Campaign;
 namespace wincontrollers
 {
 
-class CampaignVictoryController : public StandardWindowController
+class CampaignVictoryController : public menuui::StandardWindowController
 {
 public:
     // Registers "campaignVictoryContinue".

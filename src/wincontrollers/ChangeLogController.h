@@ -3,8 +3,8 @@
 // menu sets after an update.
 #pragma once
 
+#include "menuui/WindowController.h"
 #include "wincontrollers/ChangeLogEntry.h"
-#include "wincontrollers/WindowController.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +23,7 @@ class Slider;
 namespace wincontrollers
 {
 
-class ChangeLogController : public WindowController
+class ChangeLogController : public menuui::WindowController
 {
 public:
     static constexpr const char* kOwner = "ChangeLog";

@@ -10,8 +10,8 @@
 #include "armies/PlayerChoice.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "menuui/WindowController.h"
 #include "wincontrollers/ArmyPicker.h"
-#include "wincontrollers/WindowController.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ class CommandManager;
 namespace wincontrollers
 {
 
-class ChooseAIArmyController : public WindowController
+class ChooseAIArmyController : public menuui::WindowController
 {
 public:
     ChooseAIArmyController(engine::ui::Widget* root, armies::ArmySpecList& specs, menuui::WindowManager& windows,

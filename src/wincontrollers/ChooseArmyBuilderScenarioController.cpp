@@ -82,8 +82,9 @@ void moveSelectionInto(engine::ui::ImageView* selection, engine::Node* entry)
 }
 
 ChooseArmyBuilderScenarioController::ChooseArmyBuilderScenarioController(engine::ui::Widget* root,
-    armies::ArmyBuilderScenarioList& scenarios, scripting::CommandManager& commands, menuui::WindowManager& windows)
-    : StandardWindowController(root)
+    armies::ArmyBuilderScenarioList& scenarios, scripting::CommandManager& commands,
+    menuui::WindowManager& windows)
+    : menuui::StandardWindowController(root)
     , scenarios_(scenarios)
     , commands_(commands)
     , windows_(windows)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "armies/PlayerChoice.h"
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ class CommandManager;
 namespace wincontrollers
 {
 
-class ChooseArmyBuilderScenarioController : public StandardWindowController
+class ChooseArmyBuilderScenarioController : public menuui::StandardWindowController
 {
 public:
     // Builds the list and registers "confirmScenarioChoice", only when the window has

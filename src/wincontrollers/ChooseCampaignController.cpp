@@ -22,7 +22,7 @@ namespace wincontrollers
 ChooseCampaignController::ChooseCampaignController(engine::ui::Widget* root,
     scripting::CommandManager& commands, menuui::WindowManager& windows, core::Config&,
     const staticmodel::CampaignList& campaigns, scores::LocalPlayerCollection& localPlayers)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
     , campaigns_(campaigns)

@@ -4,7 +4,7 @@
 // which opens the campaign's own menu window.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <string>
 
@@ -36,7 +36,7 @@ class CampaignList;
 namespace wincontrollers
 {
 
-class ChooseCampaignController : public StandardWindowController
+class ChooseCampaignController : public menuui::StandardWindowController
 {
 public:
     // The settings take no part yet. Registers "chooseCampaign", "campaignNext" and "campaignPrevious", then

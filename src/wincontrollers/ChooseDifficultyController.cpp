@@ -43,7 +43,7 @@ std::string completedDifficultyName(int difficulty)
 ChooseDifficultyController::ChooseDifficultyController(engine::ui::Widget* root,
     scripting::CommandManager& commands, menuui::WindowManager& windows,
     scores::LocalPlayerCollection& localPlayers, core::Config& config, scripting::Timer&)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
     , localPlayers_(localPlayers)

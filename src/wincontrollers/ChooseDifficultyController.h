@@ -5,7 +5,7 @@
 #pragma once
 
 #include "armies/UnitRoster.h"
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <memory>
 #include <string>
@@ -40,7 +40,7 @@ class Campaign;
 namespace wincontrollers
 {
 
-class ChooseDifficultyController : public StandardWindowController
+class ChooseDifficultyController : public menuui::StandardWindowController
 {
 public:
     // Registers "chooseDifficulty" and ticks the pro-mode box from the setting.

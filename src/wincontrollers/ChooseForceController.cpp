@@ -11,7 +11,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "gameui/HelpUnitImages.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
 #include "staticmodel/Campaign.h"
@@ -20,6 +19,7 @@
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
 #include "wincontrollers/ChooseDifficultyController.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include <fmt/format.h>
 
@@ -37,8 +37,8 @@ constexpr float kForceUnitPictureWidth = 140.0f;
 ChooseForceController::ChooseForceController(engine::ui::Widget* root, scripting::CommandManager& commands,
     menuui::WindowManager& windows, armies::FixedArmies& fixedArmies,
     components::BlueprintManager& blueprints, core::Config&, scripting::Timer&,
-    gameui::HelpUnitImages& helpUnitImages)
-    : StandardWindowController(root)
+    HelpUnitImages& helpUnitImages)
+    : menuui::StandardWindowController(root)
     , root_(root)
     , commands_(commands)
     , windows_(windows)

@@ -5,7 +5,7 @@
 // history recorded for the scenario before.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,10 +25,6 @@ namespace core
 {
 class Config;
 }
-namespace gameui
-{
-class HelpUnitImages;
-}
 namespace menuui
 {
 class WindowManager;
@@ -47,14 +43,16 @@ struct CampaignScenario;
 namespace wincontrollers
 {
 
-class ChooseForceController : public StandardWindowController
+class HelpUnitImages;
+
+class ChooseForceController : public menuui::StandardWindowController
 {
 public:
     // Registers "selectSupport" and "confirmForcesChoice".
     ChooseForceController(engine::ui::Widget* root, scripting::CommandManager& commands,
         menuui::WindowManager& windows, armies::FixedArmies& fixedArmies,
         components::BlueprintManager& blueprints, core::Config& config, scripting::Timer& timer,
-        gameui::HelpUnitImages& helpUnitImages);
+        HelpUnitImages& helpUnitImages);
 
     // saveName: the campaign army save the core force comes from; empty at a campaign's
     // start. Fills the title, the faction and the force panels, and selects support 0.
@@ -83,7 +81,7 @@ private:
     menuui::WindowManager& windows_;
     armies::FixedArmies& fixedArmies_;
     components::BlueprintManager& blueprints_;
-    gameui::HelpUnitImages& helpUnitImages_;
+    HelpUnitImages& helpUnitImages_;
     const staticmodel::Campaign* campaign_ = nullptr;
     const staticmodel::CampaignScenario* scenario_ = nullptr;
     int32_t selectedSupport_ = 0;

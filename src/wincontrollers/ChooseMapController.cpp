@@ -34,7 +34,7 @@ constexpr uint32_t kChooseMapHard = 2;
 } // namespace
 
 ChooseMapController::ChooseMapController(engine::ui::Widget* root, const Collaborators& with)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , with_(with)
 {
     selectedBackground_ = t2d::utils::findControl<engine::ui::ImageView>(root, "selectedBackground", kChooseMapOpenOwner);

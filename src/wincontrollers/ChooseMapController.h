@@ -4,7 +4,7 @@
 #pragma once
 
 #include "armies/PlayerChoice.h"
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <string>
 #include <vector>
@@ -60,7 +60,7 @@ class CampaignList;
 namespace wincontrollers
 {
 
-class ChooseMapController : public StandardWindowController
+class ChooseMapController : public menuui::StandardWindowController
 {
 public:
     struct Collaborators {

@@ -18,10 +18,10 @@
 namespace wincontrollers
 {
 
-ChooseScenarioController::ChooseScenarioController(engine::ui::Widget* root, scripting::CommandManager& commands,
-    menuui::WindowManager& windows, const staticmodel::Mod& mod, const engine::FileUtils& files,
-    const std::string& windowName)
-    : StandardWindowController(root)
+ChooseScenarioController::ChooseScenarioController(engine::ui::Widget* root,
+    scripting::CommandManager& commands, menuui::WindowManager& windows, const staticmodel::Mod& mod,
+    const engine::FileUtils& files, const std::string& windowName)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
 {
@@ -98,7 +98,7 @@ bool ChooseScenarioController::onMouseScroll(const engine::Vec2& position, const
 {
     if (list_ && t2d::utils::scrollListByWheel(list_, position, delta.y))
         return true;
-    return StandardWindowController::onMouseScroll(position, delta);
+    return menuui::StandardWindowController::onMouseScroll(position, delta);
 }
 
 } // namespace wincontrollers

@@ -6,7 +6,7 @@
 // to the pack in mod.json is offered without a layout edit.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <string>
 
@@ -31,7 +31,7 @@ class ScenarioPack;
 namespace wincontrollers
 {
 
-class ChooseScenarioController : public StandardWindowController
+class ChooseScenarioController : public menuui::StandardWindowController
 {
 public:
     static constexpr const char* kPackMenuPrefix = "scenario-menu-";

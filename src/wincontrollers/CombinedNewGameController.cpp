@@ -42,7 +42,7 @@ std::string combinedNewGameRelativePath(
 
 CombinedNewGameController::CombinedNewGameController(
     engine::ui::Widget* root, const staticmodel::Mod& mod, const Collaborators& with)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , mod_(mod)
     , with_(with)
     , packs_(mod.getScenarioPackList())

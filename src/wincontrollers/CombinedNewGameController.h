@@ -4,7 +4,7 @@
 // "play", which closes every window and starts the game against the computer.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <array>
 #include <cstdint>
@@ -53,7 +53,7 @@ struct ScenarioPackScenario;
 namespace wincontrollers
 {
 
-class CombinedNewGameController : public StandardWindowController
+class CombinedNewGameController : public menuui::StandardWindowController
 {
 public:
     struct Collaborators {

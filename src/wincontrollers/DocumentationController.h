@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ class Text;
 namespace wincontrollers
 {
 
-class DocumentationController : public WindowController
+class DocumentationController : public menuui::WindowController
 {
 public:
     // A section's first panel carries this plus the section's index as its tag.

@@ -10,7 +10,7 @@
 #include "armies/ArmySpecChoice.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <memory>
 #include <string>
@@ -59,7 +59,7 @@ namespace wincontrollers
 class BorderFrame;
 class HorizontalLine;
 
-class EditArmyController : public WindowController
+class EditArmyController : public menuui::WindowController
 {
 public:
     // One shown row; absent widgets are null.

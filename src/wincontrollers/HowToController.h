@@ -3,7 +3,7 @@
 // window closes.
 #pragma once
 
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 namespace engine::ui
 {
@@ -17,7 +17,7 @@ class CommandManager;
 namespace wincontrollers
 {
 
-class HowToController : public WindowController
+class HowToController : public menuui::WindowController
 {
 public:
     HowToController(engine::ui::Widget* root, scripting::CommandManager& commands);

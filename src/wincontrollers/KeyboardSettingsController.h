@@ -8,7 +8,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <map>
 #include <string>
@@ -47,7 +47,7 @@ class KeyDescriptions;
 namespace wincontrollers
 {
 
-class KeyboardSettingsController : public WindowController
+class KeyboardSettingsController : public menuui::WindowController
 {
 public:
     // keyMap: the in-game key map, reloaded after each change.

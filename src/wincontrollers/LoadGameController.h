@@ -6,8 +6,8 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "menuui/WindowController.h"
 #include "wincontrollers/SaveSlotPanel.h"
-#include "wincontrollers/WindowController.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +26,7 @@ class CommandManager;
 namespace wincontrollers
 {
 
-class LoadGameController : public WindowController
+class LoadGameController : public menuui::WindowController
 {
 public:
     // The session's load of a file of the saved-games folder; the callback hears whether it worked.

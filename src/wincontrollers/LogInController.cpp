@@ -64,7 +64,7 @@ LogInController::LogInController(engine::ui::Widget* root, scripting::CommandMan
     scripting::ScriptMethodFactory& scriptMethods, const t2d::utils::KeyDescriptions& keyDescriptions,
     art::FrameAnimationManager& animations, t2d::utils::PasswordStore& passwords, net::NetSession& session,
     net::LauncherHandler& launcher, ClipboardReader clipboard)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
     , client_(client)

@@ -8,7 +8,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/TextField.h"
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <functional>
 #include <memory>
@@ -57,7 +57,7 @@ namespace wincontrollers
 class AnimatedSprite;
 class BorderFrame;
 
-class LogInController : public StandardWindowController
+class LogInController : public menuui::StandardWindowController
 {
 public:
     // The clipboard's text, as UTF-8 (empty when it holds none).

@@ -1,34 +1,34 @@
 #include "wincontrollers/MapOverlayController.h"
 
 #include "engine/ui/Text.h"
-#include "gameui/InGameUI.h"
+#include "wincontrollers/HudHooks.h"
 
 namespace wincontrollers
 {
 
-MapOverlayController::MapOverlayController(engine::ui::Widget* root, menuui::KeyMap* keyMap, bool phoneLayout,
-    bool tabletLayout, gameui::InGameUI& inGameUI)
+MapOverlayController::MapOverlayController(
+    engine::ui::Widget* root, menuui::KeyMap* keyMap, bool phoneLayout, bool tabletLayout, HudHooks& hud)
     : root_(root)
     , keyMap_(keyMap)
     , phoneLayout_(phoneLayout)
     , tabletLayout_(tabletLayout)
-    , inGameUI_(inGameUI)
+    , hud_(hud)
 {
 }
 
 bool MapOverlayController::onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta)
 {
-    return inGameUI_.onMouseScroll(position, delta);
+    return hud_.onMouseScroll(position, delta);
 }
 
 void MapOverlayController::onWidgetResized(engine::ui::Text* control, float, float newHeight)
 {
-    inGameUI_.onWidgetResized(control, newHeight);
+    hud_.onWidgetResized(control, newHeight);
 }
 
 void MapOverlayController::onWidgetLayoutChanged(engine::Node* node)
 {
-    inGameUI_.onWidgetLayoutChanged(node);
+    hud_.onWidgetLayoutChanged(node);
 }
 
 } // namespace wincontrollers

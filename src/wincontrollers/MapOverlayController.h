@@ -1,27 +1,24 @@
 // The controller of the HUD window "map-overlay": it keeps the layout's root, hands the
 // in-game key map to the key handler while the HUD is on top, and passes the wheel and
-// the layout's changes on to the in-game UI. The two flags say which device variant of the
+// the layout's changes on to the in-game UI through its hooks. The two flags say which device variant of the
 // layout was loaded.
 #pragma once
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
-
-namespace gameui
-{
-class InGameUI;
-}
+#include "menuui/WindowController.h"
 
 namespace wincontrollers
 {
 
-class MapOverlayController : public WindowController
+class HudHooks;
+
+class MapOverlayController : public menuui::WindowController
 {
 public:
     // The key map may be null (a HUD without key bindings).
-    MapOverlayController(engine::ui::Widget* root, menuui::KeyMap* keyMap, bool phoneLayout,
-        bool tabletLayout, gameui::InGameUI& inGameUI);
+    MapOverlayController(
+        engine::ui::Widget* root, menuui::KeyMap* keyMap, bool phoneLayout, bool tabletLayout, HudHooks& hud);
     ~MapOverlayController() override = default;
 
     bool onMouseScroll(const engine::Vec2& position, const engine::Vec2& delta) override;
@@ -32,14 +29,14 @@ public:
 
     bool isPhoneLayout() const { return phoneLayout_; }
     bool isTabletLayout() const { return tabletLayout_; }
-    gameui::InGameUI& getInGameUI() const { return inGameUI_; }
+    HudHooks& getHud() const { return hud_; }
 
 private:
     engine::RefPtr<engine::ui::Widget> root_;
     menuui::KeyMap* keyMap_;
     bool phoneLayout_;
     bool tabletLayout_;
-    gameui::InGameUI& inGameUI_;
+    HudHooks& hud_;
 };
 
 } // namespace wincontrollers

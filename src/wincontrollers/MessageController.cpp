@@ -11,8 +11,8 @@ namespace wincontrollers
 namespace
 {
 
-// Set once by the composition root; cleared by the manager's destructor, since a late
-// server reply at exit may still ask for a message.
+// Set once by the composition root; cleared as the manager goes, since a late server
+// reply at exit may still ask for a message.
 menuui::WindowManager* messageWindowManager = nullptr;
 
 MessageController* openMessage(const std::string& text)
@@ -58,6 +58,7 @@ void MessageController::addFollowUpScript(const std::string& script)
 void MessageController::setWindowManager(menuui::WindowManager& windows)
 {
     messageWindowManager = &windows;
+    windows.addGoneCallback([&windows] { forgetWindowManager(windows); });
 }
 
 void MessageController::forgetWindowManager(const menuui::WindowManager& windows)

@@ -6,7 +6,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ class Timer;
 namespace wincontrollers
 {
 
-class MessageController : public WindowController
+class MessageController : public menuui::WindowController
 {
 public:
     MessageController(engine::ui::Widget* root, scripting::Timer& timer);
@@ -38,9 +38,10 @@ public:
     void addFollowUpScript(const std::string& script);
     const std::vector<std::string>& getFollowUpScripts() const { return followUpScripts_; }
 
-    // Called by the composition root once the window manager exists.
+    // Called by the composition root once the window manager exists; it is forgotten again
+    // as the manager goes.
     static void setWindowManager(menuui::WindowManager& windows);
-    // Called by the window manager as it goes: later messages then do nothing.
+    // Called as the window manager goes: later messages then do nothing.
     static void forgetWindowManager(const menuui::WindowManager& windows);
     // Opens "message" (or keeps it where it is) with the text. A message shown over an
     // unclosed one replaces its text but keeps the scripts already waiting, so that

@@ -7,7 +7,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 namespace core
 {
@@ -26,7 +26,7 @@ class CommandManager;
 namespace wincontrollers
 {
 
-class MouseSettingsController : public WindowController
+class MouseSettingsController : public menuui::WindowController
 {
 public:
     MouseSettingsController(

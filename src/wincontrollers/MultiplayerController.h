@@ -7,7 +7,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +73,7 @@ namespace wincontrollers
 class AnimatedSprite;
 class IssueChallengeView;
 
-class MultiplayerController : public WindowController
+class MultiplayerController : public menuui::WindowController
 {
 public:
     // The five lists, by their index in the status list.

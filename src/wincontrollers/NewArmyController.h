@@ -8,8 +8,8 @@
 #include "armies/ForceBuilderRestrictions.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "menuui/WindowController.h"
 #include "wincontrollers/ArmyPicker.h"
-#include "wincontrollers/WindowController.h"
 
 #include <functional>
 #include <string>
@@ -44,7 +44,7 @@ float yForBoxBottom(const engine::Node& node, float bottom);
 // Puts the highlight over the entry (in the entry's parent, behind it); hides it for none.
 void placeHighlight(engine::ui::Widget* highlight, engine::ui::Widget* entry);
 
-class NewArmyController : public WindowController
+class NewArmyController : public menuui::WindowController
 {
 public:
     // The multiplayer session's restrictions, taken when set-up gets none of its own.

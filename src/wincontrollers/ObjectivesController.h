@@ -7,7 +7,7 @@
 #include "components/ObjectiveComponent.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 namespace armies
 {
@@ -60,7 +60,7 @@ namespace wincontrollers
 
 class EndOfGameSession;
 
-class ObjectivesController : public WindowController
+class ObjectivesController : public menuui::WindowController
 {
 public:
     struct Collaborators {

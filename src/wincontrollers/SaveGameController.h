@@ -9,8 +9,8 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
+#include "menuui/WindowController.h"
 #include "wincontrollers/SaveSlotPanel.h"
-#include "wincontrollers/WindowController.h"
 
 #include <functional>
 #include <memory>
@@ -33,7 +33,7 @@ class Mod;
 namespace wincontrollers
 {
 
-class SaveGameController : public WindowController
+class SaveGameController : public menuui::WindowController
 {
 public:
     // The session's save under a file name of the saved-games folder, taken once the game is

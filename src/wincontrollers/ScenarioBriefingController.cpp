@@ -29,7 +29,7 @@ namespace wincontrollers
 {
 
 ScenarioBriefingController::ScenarioBriefingController(engine::ui::Widget* root, const Collaborators& with)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , with_(with)
 {
     with_.commands.addCommand(

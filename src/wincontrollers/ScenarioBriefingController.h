@@ -7,8 +7,8 @@
 #pragma once
 
 #include "armies/UnitRoster.h"
+#include "menuui/StandardWindowController.h"
 #include "staticmodel/ScenarioDetails.h"
-#include "wincontrollers/StandardWindowController.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,7 +67,7 @@ class ScenarioPackList;
 namespace wincontrollers
 {
 
-class ScenarioBriefingController : public StandardWindowController
+class ScenarioBriefingController : public menuui::StandardWindowController
 {
 public:
     struct Collaborators {

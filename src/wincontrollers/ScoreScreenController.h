@@ -7,7 +7,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <memory>
 #include <string>
@@ -66,7 +66,7 @@ namespace wincontrollers
 
 class EndOfGameSession;
 
-class ScoreScreenController : public WindowController
+class ScoreScreenController : public menuui::WindowController
 {
 public:
     struct Collaborators {

@@ -7,7 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <optional>
 #include <utility>
@@ -45,7 +45,7 @@ class Mod;
 namespace wincontrollers
 {
 
-class ScreenResController : public WindowController
+class ScreenResController : public menuui::WindowController
 {
 public:
     struct ScreenSize {

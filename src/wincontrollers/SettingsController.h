@@ -8,7 +8,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <array>
 #include <string>
@@ -30,7 +30,7 @@ class CommandManager;
 namespace wincontrollers
 {
 
-class SettingsController : public WindowController
+class SettingsController : public menuui::WindowController
 {
 public:
     // The on/off settings, in the order their boxes are filled.

@@ -40,7 +40,7 @@ SingleWindowChooseCampaignController::SingleWindowChooseCampaignController(engin
     scripting::CommandManager& commands, menuui::WindowManager& windows,
     const staticmodel::CampaignList& campaigns, armies::ArmySession& armySession,
     components::BlueprintManager& blueprints, const core::Config& settings)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
     , campaigns_(campaigns)

@@ -4,7 +4,7 @@
 // player saved last for the campaign or starts it with the force choice.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ class SideSpec;
 namespace wincontrollers
 {
 
-class SingleWindowChooseCampaignController : public StandardWindowController
+class SingleWindowChooseCampaignController : public menuui::StandardWindowController
 {
 public:
     static constexpr int kButtonsPerPage = 6;

@@ -39,7 +39,7 @@ int leadingScenarioNumber(const std::string& path)
 SingleWindowChooseScenarioController::SingleWindowChooseScenarioController(engine::ui::Widget* root,
     scripting::CommandManager& commands, menuui::WindowManager& windows, const staticmodel::Mod& mod,
     components::BlueprintManager&, staticmodel::SideSpecList& sideSpecs, const engine::FileUtils& files)
-    : StandardWindowController(root)
+    : menuui::StandardWindowController(root)
     , commands_(commands)
     , windows_(windows)
     , mod_(mod)

@@ -5,7 +5,7 @@
 // calls selectPack.
 #pragma once
 
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +45,7 @@ struct ScenarioPackScenario;
 namespace wincontrollers
 {
 
-class SingleWindowChooseScenarioController : public StandardWindowController
+class SingleWindowChooseScenarioController : public menuui::StandardWindowController
 {
 public:
     // Buttons "btnScenario1" to "btnScenario6" stand for the pack's first six scenarios.

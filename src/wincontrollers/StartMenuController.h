@@ -4,7 +4,7 @@
 // once after each update. The other buttons are the layout's own scripts.
 #pragma once
 
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +54,7 @@ class WHttpResponse;
 namespace wincontrollers
 {
 
-class StartMenuController : public WindowController
+class StartMenuController : public menuui::WindowController
 {
 public:
     static constexpr const char* kOwner = "StartMenuController";

@@ -7,8 +7,8 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
+#include "menuui/WindowController.h"
 #include "staticmodel/ScenarioDetails.h"
-#include "wincontrollers/WindowController.h"
 
 #include <cstdint>
 #include <map>
@@ -57,7 +57,7 @@ class Mod;
 namespace wincontrollers
 {
 
-class TestScenarioController : public WindowController
+class TestScenarioController : public menuui::WindowController
 {
 public:
     struct Collaborators {

@@ -15,8 +15,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
-#include "gameui/HelpUnitImages.h"
-#include "gameui/SideBlueprintList.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "scripting/CommandManager.h"
@@ -29,6 +27,8 @@
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
+#include "wincontrollers/HelpUnitImages.h"
+#include "wincontrollers/SideBlueprintList.h"
 
 #include <algorithm>
 #include <array>
@@ -73,7 +73,7 @@ std::string unitInfoEffectiveness(const staticmodel::RangedWeaponAttack* attack,
 UnitInfoController::UnitInfoController(const art::Frames& frames, engine::ui::Widget* root,
     state::EntityManager& entities, const logic::CombatInfo& combatInfo, const logic::EntityInfo& entityInfo,
     scripting::CommandManager& commands, const staticmodel::Mod& mod,
-    staticmodel::BlueprintHelp* blueprintHelp, gameui::HelpUnitImages& helpImages)
+    staticmodel::BlueprintHelp* blueprintHelp, HelpUnitImages& helpImages)
     : frames_(frames)
     , root_(root)
     , entities_(entities)
@@ -149,7 +149,7 @@ void UnitInfoController::showUnit(
     hasWeaponRows_ = true;
     shownEntity_ = entity;
     if (entity != kNone && !pagingList_)
-        pagingList_ = std::make_unique<gameui::SideBlueprintList>(allegiance->side, entities_);
+        pagingList_ = std::make_unique<SideBlueprintList>(allegiance->side, entities_);
 
     const auto* selectable = unitInfoPart<components::SelectableComponent>(*named);
     std::string title;

@@ -7,7 +7,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,11 +26,6 @@ namespace engine::ui
 {
 class ScrollView;
 }
-namespace gameui
-{
-class HelpUnitImages;
-class SideBlueprintList;
-} // namespace gameui
 namespace logic
 {
 class CombatInfo;
@@ -54,7 +49,10 @@ class SideSpec;
 namespace wincontrollers
 {
 
-class UnitInfoController : public WindowController
+class HelpUnitImages;
+class SideBlueprintList;
+
+class UnitInfoController : public menuui::WindowController
 {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -66,7 +64,7 @@ public:
     UnitInfoController(const art::Frames& frames, engine::ui::Widget* root, state::EntityManager& entities,
         const logic::CombatInfo& combatInfo, const logic::EntityInfo& entityInfo,
         scripting::CommandManager& commands, const staticmodel::Mod& mod,
-        staticmodel::BlueprintHelp* blueprintHelp, gameui::HelpUnitImages& helpImages);
+        staticmodel::BlueprintHelp* blueprintHelp, HelpUnitImages& helpImages);
     ~UnitInfoController() override;
 
     engine::ui::Widget* getRootNode() override { return root_.get(); }
@@ -102,10 +100,10 @@ private:
     const logic::EntityInfo& entityInfo_;
     scripting::CommandManager& commands_;
     staticmodel::BlueprintHelp* blueprintHelp_;
-    gameui::HelpUnitImages& helpImages_;
+    HelpUnitImages& helpImages_;
     float helpImageScale_;
     engine::ui::ScrollView* scrollView_ = nullptr;
-    std::unique_ptr<gameui::SideBlueprintList> pagingList_;
+    std::unique_ptr<SideBlueprintList> pagingList_;
     uint32_t shownEntity_ = kNone;
     std::vector<engine::RefPtr<engine::Node>> addedRows_;
     bool hasWeaponRows_ = true;

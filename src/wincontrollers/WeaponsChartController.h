@@ -4,8 +4,8 @@
 // for "chart-ranged-weapons".
 #pragma once
 
+#include "menuui/WindowController.h"
 #include "staticmodel/Era.h"
-#include "wincontrollers/WindowController.h"
 
 #include <string>
 
@@ -28,7 +28,7 @@ class WeaponSpecManager;
 namespace wincontrollers
 {
 
-class WeaponsChartController : public WindowController
+class WeaponsChartController : public menuui::WindowController
 {
 public:
     // More range columns than this would make a window of thousands of cells that

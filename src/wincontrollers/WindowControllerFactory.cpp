@@ -1,10 +1,11 @@
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include "art/Frames.h"
-#include "net/NetSession.h"
 #include "engine/backend/Backend.h"
-#include "gameui/HelpUnitImages.h"
-#include "gameui/InGameUI.h"
+#include "menuui/StandardWindowController.h"
+#include "menuui/TooltipCollection.h"
+#include "menuui/WindowParameters.h"
+#include "net/NetSession.h"
 #include "staticmodel/Mod.h"
 #include "wincontrollers/AboutController.h"
 #include "wincontrollers/ArmiesListController.h"
@@ -23,30 +24,29 @@
 #include "wincontrollers/CombinedNewGameController.h"
 #include "wincontrollers/DocumentationController.h"
 #include "wincontrollers/EditArmyController.h"
+#include "wincontrollers/HelpUnitImages.h"
 #include "wincontrollers/HowToController.h"
+#include "wincontrollers/HudHooks.h"
 #include "wincontrollers/KeyboardSettingsController.h"
 #include "wincontrollers/LoadGameController.h"
 #include "wincontrollers/LogInController.h"
-#include "wincontrollers/MultiplayerController.h"
 #include "wincontrollers/MapOverlayController.h"
 #include "wincontrollers/MessageController.h"
 #include "wincontrollers/MouseSettingsController.h"
+#include "wincontrollers/MultiplayerController.h"
 #include "wincontrollers/NewArmyController.h"
 #include "wincontrollers/ObjectivesController.h"
 #include "wincontrollers/SaveGameController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
+#include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/ScreenResController.h"
 #include "wincontrollers/SettingsController.h"
-#include "wincontrollers/ScoreScreenController.h"
 #include "wincontrollers/SingleWindowChooseCampaignController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
-#include "wincontrollers/StandardWindowController.h"
 #include "wincontrollers/StartMenuController.h"
 #include "wincontrollers/TestScenarioController.h"
-#include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/UnitInfoController.h"
 #include "wincontrollers/WeaponsChartController.h"
-#include "wincontrollers/WindowParameters.h"
 
 #include <cstring>
 
@@ -230,37 +230,36 @@ const char* WindowControllerFactory::className(ControllerClass controllerClass)
 
 std::function<void(const std::string&)> WindowControllerFactory::tellOverMap() const
 {
-    gameui::InGameUI* hub = inGameUI_;
-    if (!hub)
+    HudHooks* hud = hud_;
+    if (!hud)
         return {};
-    // Not written to the game log: saving and loading are no part of the game played.
-    return [hub](const std::string& text) { hub->notifyNoLog(text); };
+    return [hud](const std::string& text) { hud->notifyNoLog(text); };
 }
 
-std::unique_ptr<WindowController> WindowControllerFactory::createController(
+std::unique_ptr<menuui::WindowController> WindowControllerFactory::createController(
     const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
 {
-    std::unique_ptr<WindowController> controller
+    std::unique_ptr<menuui::WindowController> controller
         = makeController(windowName, root, isSmallVariant, isMobileVariant);
     if (!controller)
-        controller = std::make_unique<StandardWindowController>(root);
-    const WindowParameters parameters = WindowParameters::read(root);
+        controller = std::make_unique<menuui::StandardWindowController>(root);
+    const menuui::WindowParameters parameters = menuui::WindowParameters::read(root);
     controller->continueAction = parameters.continueAction;
     controller->cancelAction = parameters.cancelAction;
-    controller->tooltips = std::make_unique<TooltipCollection>(root);
+    controller->tooltips = std::make_unique<menuui::TooltipCollection>(root);
     return controller;
 }
 
-std::unique_ptr<WindowController> WindowControllerFactory::makeController(
+std::unique_ptr<menuui::WindowController> WindowControllerFactory::makeController(
     const std::string& windowName, engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const
 {
-    std::unique_ptr<WindowController> controller;
+    std::unique_ptr<menuui::WindowController> controller;
     // Each class gets its maker here when it is built; until then its windows are standard.
     switch (classFor(windowName, mod_.usesCombinedNewGameWindow())) {
     case Class::MapOverlay:
-        if (inGameUI_)
+        if (hud_)
             controller = std::make_unique<MapOverlayController>(
-                root, inGameKeyMap_, isSmallVariant, isMobileVariant, *inGameUI_);
+                root, inGameKeyMap_, isSmallVariant, isMobileVariant, *hud_);
         break;
     case Class::Objectives:
         if (with_ && endOfGame_)
@@ -484,7 +483,7 @@ std::unique_ptr<WindowController> WindowControllerFactory::makeController(
         break;
     }
     if (!controller)
-        controller = std::make_unique<StandardWindowController>(root);
+        controller = std::make_unique<menuui::StandardWindowController>(root);
     return controller;
 }
 

@@ -4,7 +4,7 @@
 // a StandardWindowController. Built once by the composition root.
 #pragma once
 
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowControllerMaker.h"
 
 #include <functional>
 #include <memory>
@@ -45,11 +45,6 @@ namespace engine::ui
 {
 class Widget;
 }
-namespace gameui
-{
-class HelpUnitImages;
-class InGameUI;
-} // namespace gameui
 namespace logic
 {
 class CombatInfo;
@@ -125,8 +120,10 @@ namespace wincontrollers
 {
 
 class EndOfGameSession;
+class HelpUnitImages;
+class HudHooks;
 
-class WindowControllerFactory
+class WindowControllerFactory : public menuui::WindowControllerMaker
 {
 public:
     // The controller classes windows are made with.
@@ -200,7 +197,7 @@ public:
         const engine::FileUtils& files;
         staticmodel::WeaponSpecManager& weaponSpecs;
         armies::FixedArmies& fixedArmies;
-        gameui::HelpUnitImages& helpUnitImages;
+        HelpUnitImages& helpUnitImages;
         // The start menu's: resuming the autosave (the session's loadSavedGame), the menu
         // music, the news feed and the desktop's browser. Missing ones leave that part out.
         std::function<void(const std::string&, std::function<void(bool)>)> loadSavedGame = {};
@@ -274,19 +271,19 @@ public:
 
     // Never null. The two flags say which variant of the layout was loaded (the map
     // overlay's controller reads them).
-    std::unique_ptr<WindowController> createController(const std::string& windowName,
-        engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
+    std::unique_ptr<menuui::WindowController> createController(const std::string& windowName,
+        engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const override;
 
     // The class the name is made with; Standard when no row matches.
     static ControllerClass classFor(const std::string& windowName, bool combinedNewGameWindow);
     static const char* className(ControllerClass controllerClass);
     static std::span<const Entry> table();
 
-    // The HUD's hub and the in-game key map, made after the factory; without the hub
-    // "map-overlay" gets a StandardWindowController.
-    void setInGameUI(gameui::InGameUI* inGameUI, menuui::KeyMap* inGameKeyMap)
+    // The in-game interface's HUD hooks and the in-game key map, made after the factory;
+    // without the hooks "map-overlay" gets a StandardWindowController.
+    void setHud(HudHooks* hud, menuui::KeyMap* inGameKeyMap)
     {
-        inGameUI_ = inGameUI;
+        hud_ = hud;
         inGameKeyMap_ = inGameKeyMap;
     }
 
@@ -295,18 +292,18 @@ public:
 
 protected:
     // The controller of the class the name is made with, before its scripts and tooltips.
-    virtual std::unique_ptr<WindowController> makeController(const std::string& windowName,
+    virtual std::unique_ptr<menuui::WindowController> makeController(const std::string& windowName,
         engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const;
 
 private:
     // Shows a message in the HUD's notifications (kept until a HUD shows them); none without
-    // the hub.
+    // the hooks.
     std::function<void(const std::string&)> tellOverMap() const;
 
     const staticmodel::Mod& mod_;
     std::optional<Collaborators> with_;
     std::optional<EndOfGame> endOfGame_;
-    gameui::InGameUI* inGameUI_ = nullptr;
+    HudHooks* hud_ = nullptr;
     menuui::KeyMap* inGameKeyMap_ = nullptr;
 };
 

@@ -105,7 +105,7 @@ protected:
 
     template <typename T> T* control(const std::string& window, const std::string& name) const
     {
-        auto* open = game->windowManager->getWindowController<wincontrollers::WindowController>(window);
+        auto* open = game->windowManager->getWindowController<menuui::WindowController>(window);
         return open ? dynamic_cast<T*>(t2d::utils::findNodeByName(open->getRootNode(), name)) : nullptr;
     }
 

@@ -57,9 +57,11 @@ const std::vector<Floor>& floors()
         { 9, "staticview" },
         { 9, "sound" },
         { 9, "drawing" },
-        { 10, "gameui" },
+        // One floor, in this order: the window manager, the windows, the in-game interface (the
+        // rules below hold the order).
         { 10, "menuui" },
         { 10, "wincontrollers" },
+        { 10, "gameui" },
         { 11, "app" },
     };
     return table;
@@ -146,6 +148,11 @@ const std::vector<Rule>& rules()
         { "drawing", { "app/", "gameui/", "menuui/", "wincontrollers/", "net/" },
             "the drawing systems draw what the simulation holds; the windows and the network stand above "
             "them" },
+        { "menuui", { "app/", "gameui/", "wincontrollers/" },
+            "the window manager drives every window through the controller base and the maker it is handed; "
+            "the controllers and the in-game interface stand above it" },
+        { "wincontrollers", { "app/", "gameui/" },
+            "the windows reach the in-game interface through its HUD hooks" },
         { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/", "drawing/", "replay/" },
             "scripts reach the interface through the command manager's commands, and the game log through "
             "its writer" },
@@ -172,11 +179,6 @@ const std::vector<Exception>& exceptions()
             "model" },
         { "systems/ReplaySystem", "replay/RemoteStepQueue.h",
             "the replay system takes the opponent's steps from the queue the server client's polls fill" },
-        { "drawing/PlanViewSystem", "gameui/",
-            "the plan markers are drawn on the map's hex highlight layer and selection ring" },
-        { "drawing/SymbolDrawSystem", "gameui/StackManager.h",
-            "a symbol is drawn at the stack place the player has cycled to" },
-        { "drawing/ScriptUISystem", "menuui/WindowManager.h", "shows the script's windows" },
     };
     return table;
 }
@@ -371,8 +373,16 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "systems/MoveSystem.cpp", "#include \"art/Frames.h\"\n", 1 },
             Case { "systems/MoveSystem.cpp", "#include \"drawing/DrawSystem.h\"\n", 1 },
             Case { "drawing/DrawSystem.cpp", "#include \"art/Frames.h\"\n#include \"engine/Sprite.h\"\n", 0 },
-            Case { "drawing/PlanViewSystem.cpp", "#include \"gameui/HexHighlightLayer.h\"\n", 0 },
-            Case { "drawing/EmitterSystem.cpp", "#include \"gameui/HexHighlightLayer.h\"\n", 1 },
+            Case { "systems/ProjectileSystem.cpp", "#include \"art/ModelResourceManager.h\"\n", 0 },
+            Case { "drawing/PlanViewSystem.cpp", "#include \"gameui/HexHighlightLayer.h\"\n", 1 },
+            // The presentation's floors: the window manager, the windows, the in-game interface.
+            Case { "menuui/WindowManager.cpp", "#include \"wincontrollers/MessageController.h\"\n", 1 },
+            Case { "wincontrollers/MessageController.cpp", "#include \"menuui/WindowManager.h\"\n", 0 },
+            Case { "wincontrollers/MapOverlayController.cpp", "#include \"gameui/InGameUI.h\"\n", 1 },
+            Case { "gameui/InGameUI.cpp",
+                "#include \"wincontrollers/HudHooks.h\"\n#include \"menuui/WindowManager.h\"\n"
+                "#include \"drawing/PlanOverlays.h\"\n",
+                0 },
             // A folder on no floor is refused even when its includes are harmless.
             Case { "widgets/Knob.cpp", "#include \"t2d/utils/logger.h\"\n", 1 },
             Case { "t2d/widgets/Knob.h", "", 1 },

@@ -43,7 +43,7 @@ protected:
     // A control of an open window, or none.
     engine::Node* control(const std::string& window, const std::string& name)
     {
-        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows.getWindowController<menuui::WindowController>(window);
         return controller ? t2d::utils::findNodeByName(controller->getRootNode(), name) : nullptr;
     }
     std::string textOf(const std::string& window, const std::string& name)

@@ -19,6 +19,7 @@
 #include "components/TurnCounterComponent.h"
 #include "core/SettingsKeys.h"
 #include "drawing/PlanViewSystem.h"
+#include "drawing/StackManager.h"
 #include "drawing/StatsDrawSystem.h"
 #include "drawing/SymbolDrawSystem.h"
 #include "engine/Camera.h"
@@ -26,9 +27,9 @@
 #include "engine/Node.h"
 #include "engine/SpriteFrameCache.h"
 #include "gameui/HexHighlightLayer.h"
+#include "gameui/PlanOverlayMarks.h"
 #include "gameui/PulseValue.h"
 #include "gameui/SelectionRing.h"
-#include "gameui/StackManager.h"
 #include "orders/PossibleOrders.h"
 #include "state/SpawnType.h"
 #include "staticmodel/Hex.h"
@@ -94,7 +95,8 @@ struct SymbolScene {
         ring = std::make_unique<gameui::SelectionRing>(
             sim.mod, sim.entityManager, *overlays, *overlays, pulse, frames, sim.offMapEntities);
         ring->setGame(sim.playerManager.getPlayer(0), sim.getWorld());
-        plans.setOverlays(highlights.get(), ring.get());
+        planMarks = std::make_unique<gameui::PlanOverlayMarks>(*highlights, *ring);
+        plans.setOverlays(planMarks.get());
         // Fog is a case of its own; elsewhere both sides see the whole map.
         for (uint32_t side : { 0u, 1u })
             if (auto* seen = sim.entityManager.get<components::SideComponent>(side))
@@ -195,7 +197,7 @@ struct SymbolScene {
     engine::RefPtr<engine::Node> offMap = engine::Node::create();
     engine::RefPtr<engine::Camera> camera = engine::Camera::createOrthographic(960, 640, -1024, 1024);
     art::Frames frames { headless.spriteFrames(), 1.0f, 1.0f };
-    gameui::StackManager stacks { sim.entityManager, sim.positionInfo };
+    drawing::StackManager stacks { sim.entityManager, sim.positionInfo };
     drawing::SymbolDrawSystem symbols { sim.entityManager, sim.mod, *onMap, *offMap, sim.playerManager,
         sim.eventManager, headless.settings(), frames, fonts, sim.combatInfo, sim.positionInfo,
         sim.blueprintHelp, stacks, *camera };
@@ -210,6 +212,7 @@ struct SymbolScene {
     gameui::PulseValue pulse;
     std::unique_ptr<gameui::HexHighlightLayer> highlights;
     std::unique_ptr<gameui::SelectionRing> ring;
+    std::unique_ptr<gameui::PlanOverlayMarks> planMarks;
 };
 
 inline constexpr uint32_t kArtillery = 17;

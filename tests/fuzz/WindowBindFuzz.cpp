@@ -9,12 +9,12 @@
 #include "engine/ui/WidgetResources.h"
 #include "fuzz/FuzzTarget.h"
 #include "menuui/LayoutBinding.h"
+#include "menuui/StandardWindowController.h"
+#include "menuui/TooltipCollection.h"
+#include "menuui/WindowParameters.h"
 #include "platform/AudioDevice.h"
 #include "scripting/CommandManager.h"
 #include "sound/SoundManager.h"
-#include "wincontrollers/StandardWindowController.h"
-#include "wincontrollers/TooltipCollection.h"
-#include "wincontrollers/WindowParameters.h"
 
 #include <filesystem>
 #include <string>
@@ -58,11 +58,11 @@ TESSEL_FUZZ_TARGET(WindowBind)
     auto* widget = dynamic_cast<engine::ui::Widget*>(root.get());
     if (!widget)
         return 0;
-    wincontrollers::StandardWindowController controller(widget);
-    const wincontrollers::WindowParameters parameters = wincontrollers::WindowParameters::read(widget);
+    menuui::StandardWindowController controller(widget);
+    const menuui::WindowParameters parameters = menuui::WindowParameters::read(widget);
     controller.continueAction = parameters.continueAction;
     controller.cancelAction = parameters.cancelAction;
-    controller.tooltips = std::make_unique<wincontrollers::TooltipCollection>(widget);
+    controller.tooltips = std::make_unique<menuui::TooltipCollection>(widget);
     std::vector<std::string> errors;
     f.binding.bindNode(widget, errors, controller);
     menuui::LayoutBinding::applyScrollViewWidths(*controller.tooltips);

@@ -15,6 +15,7 @@
 #include "gameui/CombatAnalysis.h"
 #include "gameui/InGameUI.h"
 #include "gameui/PathArrowLayer.h"
+#include "menuui/WindowController.h"
 #include "orders/Order.h"
 #include "orders/PossibleOrder.h"
 #include "orders/PossibleOrders.h"
@@ -28,7 +29,6 @@
 #include "support/LogCapture.h"
 #include "support/NapoleonicMod.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ protected:
 
     engine::ui::Layout* panel(bool attacker)
     {
-        auto* window = h.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* window = h.windows.getWindowController<menuui::WindowController>("map-overlay");
         engine::Node* root = window ? window->getRootNode() : nullptr;
         return t2d::utils::findOptionalControl<engine::ui::Layout>(
             root, attacker ? "panelAttackerClose" : "panelDefenderClose");

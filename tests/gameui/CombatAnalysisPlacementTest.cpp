@@ -6,8 +6,8 @@
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
 #include "gameui/CombatAnalysis.h"
+#include "menuui/WindowController.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <algorithm>
 #include <string>
@@ -21,7 +21,7 @@ class CombatAnalysisPlacement : public testsupport::HubTapBed
 protected:
     engine::Node* hudRoot()
     {
-        auto* window = h.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* window = h.windows.getWindowController<menuui::WindowController>("map-overlay");
         return window ? window->getRootNode() : nullptr;
     }
     // The HUD panels shown now, by name.

@@ -19,18 +19,18 @@
 #include "gamerules/TankCombat.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysisToggle.h"
-#include "gameui/NotificationView.h"
 #include "gameui/NapoleonicShootingModifierView.h"
+#include "gameui/NotificationView.h"
 #include "gameui/ShootingModifierView.h"
 #include "gameui/ShootingModifierViewMaker.h"
 #include "gameui/TankShootingModifierRows.h"
 #include "gameui/TankShootingModifierView.h"
+#include "menuui/WindowController.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
 #include "support/HubTapBed.h"
 #include "support/LoadedMod.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +79,7 @@ protected:
     gameui::CombatAnalysis& analysis() { return *ui().getCombatAnalysis(); }
     engine::Node* hud()
     {
-        auto* window = h.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* window = h.windows.getWindowController<menuui::WindowController>("map-overlay");
         return window ? window->getRootNode() : nullptr;
     }
     bool visible(const char* name)

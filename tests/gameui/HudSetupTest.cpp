@@ -227,7 +227,7 @@ TEST(HudSetup, CrossroadsBuildsTheHudInOrderWithoutWarnings)
     ASSERT_NE(game.overlay(), nullptr) << "map-overlay opens with its own controller";
     EXPECT_FALSE(game.overlay()->isPhoneLayout());
     EXPECT_FALSE(game.overlay()->isTabletLayout());
-    EXPECT_EQ(&game.overlay()->getInGameUI(), &ui);
+    EXPECT_EQ(&game.overlay()->getHud(), &ui);
     EXPECT_FALSE(log.contains("missing control")) << "the shipped HUD has every control";
     EXPECT_FALSE(log.contains("wrong type control"));
 

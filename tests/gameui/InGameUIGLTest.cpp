@@ -25,6 +25,7 @@
 #include "gameui/SelectionRing.h"
 #include "gameui/StatusLine.h"
 #include "logic/PositionInfo.h"
+#include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
@@ -41,7 +42,6 @@
 #include "support/WindowPictureTest.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/PresentationRandom.h"
-#include "wincontrollers/WindowController.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -173,7 +173,7 @@ protected:
     }
     std::string statusText()
     {
-        auto* window = windows().getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* window = windows().getWindowController<menuui::WindowController>("map-overlay");
         auto* text = t2d::utils::findOptionalControl<engine::ui::Text>(
             window ? window->getRootNode() : nullptr, gameui::StatusLine::kControl);
         return text ? text->getString() : "<no control>";

@@ -22,6 +22,7 @@
 #include "gameui/PathArrowLayer.h"
 #include "gameui/SelectionRing.h"
 #include "gameui/StatusLine.h"
+#include "menuui/WindowController.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleRangedAttacks.h"
@@ -31,7 +32,6 @@
 #include "scripting/EventManager.h"
 #include "systems/OffMapEntitySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ protected:
     // The text of the HUD's status line.
     std::string statusText()
     {
-        auto* window = h.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* window = h.windows.getWindowController<menuui::WindowController>("map-overlay");
         auto* text = t2d::utils::findOptionalControl<engine::ui::Text>(
             window ? window->getRootNode() : nullptr, gameui::StatusLine::kControl);
         return text ? text->getString() : "<no control>";

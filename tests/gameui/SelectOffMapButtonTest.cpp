@@ -13,9 +13,9 @@
 #include "engine/ui/Button.h"
 #include "gameui/InGameUI.h"
 #include "gameui/PulseValue.h"
+#include "menuui/TooltipCollection.h"
 #include "orders/PossibleOrders.h"
 #include "wincontrollers/MapOverlayController.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <functional>
 #include <gtest/gtest.h>

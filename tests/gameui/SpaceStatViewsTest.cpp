@@ -15,12 +15,12 @@
 #include "gameui/SpaceWeaponStatViewGroup.h"
 #include "gameui/WeaponButtons.h"
 #include "gameui/WeaponStatsPanel.h"
+#include "menuui/TooltipCollection.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/TransporterSpec.h"
 #include "support/LogCapture.h"
 #include "support/SpacePanelsBed.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -308,7 +308,7 @@ TEST(SpaceStatViews, CapitalsUpperCaseTitlesAndValuesButNotTooltips)
     EXPECT_EQ(allegiance->getTitleText()->getString(), "ALLEGIANCE");
     EXPECT_EQ(valueOf(allegiance), "BLUE LEGION");
     EXPECT_EQ(valueOf(unitRow(views, staticmodel::StatType::UnitType)), "INFANTRY");
-    wincontrollers::TooltipCollection* tooltips
+    menuui::TooltipCollection* tooltips
         = bed.h->windows.getWindowController<wincontrollers::MapOverlayController>("map-overlay")
               ->tooltips.get();
     EXPECT_EQ(tooltips->getTooltip(allegiance->getTitleText()), "Allegiance");

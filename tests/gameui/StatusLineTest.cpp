@@ -9,10 +9,10 @@
 #include "engine/ui/Text.h"
 #include "gameui/EndTurnButton.h"
 #include "gameui/InGameUI.h"
+#include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
 #include "support/NetworkReplay.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
     std::string shown()
     {
         h->ui.getStatusLine().update();
-        auto* window = h->windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* window = h->windows.getWindowController<menuui::WindowController>("map-overlay");
         auto* text = t2d::utils::findOptionalControl<engine::ui::Text>(
             window ? window->getRootNode() : nullptr, gameui::StatusLine::kControl);
         return text ? text->getString() : "<no control>";

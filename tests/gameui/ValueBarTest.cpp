@@ -4,9 +4,9 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "menuui/TooltipCollection.h"
 #include "support/SpacePanelsBed.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ staticmodel::StatDisplayEntry valueBarEntry(staticmodel::StatType type, staticmo
 
 struct ValueBarRig {
     SpacePanelsBed bed;
-    wincontrollers::TooltipCollection& tooltips()
+    menuui::TooltipCollection& tooltips()
     {
         return *bed.h->windows.getWindowController<wincontrollers::MapOverlayController>("map-overlay")
                     ->tooltips;
@@ -100,7 +100,7 @@ TEST(ValueBar, ContentShowsWhatIsGivenUpperCasedWhenAskedAndHideClearsTooltips)
 {
     ValueBarRig rig;
     ASSERT_TRUE(rig.bed.started);
-    wincontrollers::TooltipCollection& tooltips = rig.tooltips();
+    menuui::TooltipCollection& tooltips = rig.tooltips();
     gameui::ValueBar text(rig.row(0), rig.frames(), true, 8, tooltips,
         valueBarEntry(staticmodel::StatType::Speed, staticmodel::DisplayType::Text));
     text.setContent("Speed", "core-ingame/icon-directfire.png", "Speed tip", "fast ü", "", "Value tip");

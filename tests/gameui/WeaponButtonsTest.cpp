@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetResources.h"
 #include "gameui/InGameUI.h"
+#include "menuui/TooltipCollection.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -23,7 +24,6 @@
 #include "support/ModernMod.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/MapOverlayController.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -59,7 +59,7 @@ protected:
         auto* overlay = h->windows.getWindowController<wincontrollers::MapOverlayController>("map-overlay");
         return overlay ? overlay->getRootNode() : nullptr;
     }
-    wincontrollers::TooltipCollection& tooltips()
+    menuui::TooltipCollection& tooltips()
     {
         return *h->windows.getWindowController<wincontrollers::MapOverlayController>("map-overlay")->tooltips;
     }
@@ -285,7 +285,7 @@ TEST(WeaponButtonsModern, AFiredWeaponIsMarkedWithAnOverlayMadeOncePerButton)
         made->setName(name);
         root->addChild(made.get());
     }
-    wincontrollers::TooltipCollection tips(root.get());
+    menuui::TooltipCollection tips(root.get());
     gameui::WeaponButtons row(field.graph.mod, field.entities, *root, field.graph.combatInfo, frames, tips,
         field.graph.commandManager);
     ASSERT_EQ(row.getButtons().size(), 2u);

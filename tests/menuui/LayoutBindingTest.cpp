@@ -7,13 +7,13 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "menuui/StandardWindowController.h"
+#include "menuui/TooltipCollection.h"
 #include "menuui/WindowManager.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
 #include "support/WindowRig.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/StandardWindowController.h"
-#include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include <functional>
@@ -23,7 +23,7 @@ namespace
 {
 
 // A standard window that tells what the manager told it.
-class RecordingController : public wincontrollers::StandardWindowController
+class RecordingController : public menuui::StandardWindowController
 {
 public:
     RecordingController(engine::ui::Widget* root, std::vector<std::string>& log)
@@ -51,7 +51,7 @@ public:
     }
 
 protected:
-    std::unique_ptr<wincontrollers::WindowController> makeController(
+    std::unique_ptr<menuui::WindowController> makeController(
         const std::string&, engine::ui::Widget* root, bool, bool) const override
     {
         return std::make_unique<RecordingController>(root, log_);
@@ -75,13 +75,13 @@ struct BindingFixture {
 
     template <typename T = engine::Node> T* node(const std::string& name)
     {
-        auto* controller = rig.windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = rig.windows.getWindowController<menuui::WindowController>(window);
         return controller ? dynamic_cast<T*>(t2d::utils::findNodeByName(controller->getRootNode(), name))
                           : nullptr;
     }
-    wincontrollers::TooltipCollection& tooltips()
+    menuui::TooltipCollection& tooltips()
     {
-        return *rig.windows.getWindowController<wincontrollers::WindowController>(window)->tooltips;
+        return *rig.windows.getWindowController<menuui::WindowController>(window)->tooltips;
     }
     void open(const std::string& name)
     {

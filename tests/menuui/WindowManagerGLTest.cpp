@@ -20,7 +20,7 @@ class WindowManagerWindow : public testsupport::GameWindowTest
 protected:
     static engine::Vec2 centreOf(menuui::WindowManager& windows, const std::string& window, const std::string& name)
     {
-        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows.getWindowController<menuui::WindowController>(window);
         engine::Node* node
             = controller ? t2d::utils::findNodeByName(controller->getRootNode(), name) : nullptr;
         return node ? GameWindowTest::centreOf(*node) : engine::Vec2(-1, -1);

@@ -15,6 +15,8 @@
 #include "engine/ui/Text.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/KeyMap.h"
+#include "menuui/StandardWindowController.h"
+#include "menuui/TooltipCollection.h"
 #include "support/LogCapture.h"
 #include "support/StartupTest.h"
 #include "support/WindowRig.h"
@@ -24,8 +26,6 @@
 #include "wincontrollers/ChooseDifficultyController.h"
 #include "wincontrollers/ChooseForceController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
-#include "wincontrollers/StandardWindowController.h"
-#include "wincontrollers/TooltipCollection.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -52,7 +52,7 @@ struct WindowsFixture {
 
     bool hidden(const std::string& window)
     {
-        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows.getWindowController<menuui::WindowController>(window);
         return controller && !controller->getRootNode()->isVisible();
     }
 
@@ -119,7 +119,7 @@ TEST(WindowManager, ScenesFollowTheKindsOfWindowsOpen)
     w.showWindow("map-overlay");
     w.showWindow("objectives");
     int hudCommandRuns = 0;
-    auto* overlay = w.getWindowController<wincontrollers::WindowController>("map-overlay");
+    auto* overlay = w.getWindowController<menuui::WindowController>("map-overlay");
     f.sample.commands.addCommand(
         "overlayCommand", [&hudCommandRuns] { ++hudCommandRuns; }, {}, overlay);
     {
@@ -195,7 +195,7 @@ TEST(WindowManager, TheMapOverlayTakesItsSmallLayoutWhenOneExists)
         WindowsFixture f({}, c.extraFolders);
         f.windows.showWindow("map-overlay");
         // Stored under the name asked for, whichever file was loaded.
-        auto* controller = f.windows.getWindowController<wincontrollers::WindowController>("map-overlay");
+        auto* controller = f.windows.getWindowController<menuui::WindowController>("map-overlay");
         ASSERT_NE(controller, nullptr);
         auto* title = t2d::utils::findOptionalControl<engine::ui::Text>(controller->getRootNode(), "title");
         ASSERT_NE(title, nullptr);
@@ -254,7 +254,7 @@ TEST(WindowManager, EscapeAndSpaceRunTheTopWindowsScripts)
 
     // A script that does not parse runs nothing and says which.
     w.showWindow("settings");
-    w.getWindowController<wincontrollers::WindowController>("settings")->continueAction = "showWindow(";
+    w.getWindowController<menuui::WindowController>("settings")->continueAction = "showWindow(";
     testsupport::LogCapture log;
     w.genericContinue();
     EXPECT_TRUE(log.contains("In window continue: ")) << log.lines().size();
@@ -333,7 +333,7 @@ TEST(WindowManager, PointerMovesHighlightTheButtonAndShowTheTooltipUnderThePoint
     EXPECT_EQ(w.getHighlightedButton(), nullptr);
 
     w.showWindow("hover");
-    auto* controller = w.getWindowController<wincontrollers::WindowController>("hover");
+    auto* controller = w.getWindowController<menuui::WindowController>("hover");
     ASSERT_NE(controller, nullptr);
     engine::Node* root = controller->getRootNode();
     auto* label = t2d::utils::findOptionalControl<engine::ui::Text>(root, "toolTipText");
@@ -405,7 +405,7 @@ TEST(WindowManager, TheWheelScrollsTheTopStandardWindowNoFurtherThanItsContent)
     WindowsFixture f({}, { testsupport::fixturePath("windows/scroll").string() + "/" });
     menuui::WindowManager& w = f.windows;
     w.showWindow("scroll-window");
-    auto* window = w.getWindowController<wincontrollers::StandardWindowController>("scroll-window");
+    auto* window = w.getWindowController<menuui::StandardWindowController>("scroll-window");
     ASSERT_NE(window, nullptr);
     engine::ui::ScrollView* view = window->getMainScrollView();
     ASSERT_NE(view, nullptr);
@@ -464,7 +464,7 @@ protected:
     }
     void clickControl(menuui::WindowManager& windows, const std::string& window, const std::string& name)
     {
-        auto* controller = windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows.getWindowController<menuui::WindowController>(window);
         ASSERT_NE(controller, nullptr) << window;
         engine::Node* control = t2d::utils::findNodeByName(controller->getRootNode(), name);
         ASSERT_NE(control, nullptr) << name;
@@ -530,7 +530,7 @@ TEST_F(WindowManagerInGame, TheStartMenusButtonsOpenTheirWindowsAndTheKeysCloseT
     EXPECT_EQ(w.getPendingDeleteCount(), 0u);
 
     // The about button's tooltip went to its window's tooltips, not to its commands.
-    auto* menu = w.getWindowController<wincontrollers::WindowController>("start-menu");
+    auto* menu = w.getWindowController<menuui::WindowController>("start-menu");
     EXPECT_EQ(menu->tooltips->getTooltip(t2d::utils::findNodeByName(menu->getRootNode(), "btnAbout")),
         "Who made the game");
 

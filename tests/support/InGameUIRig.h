@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/SimulationObjects.h"
+#include "drawing/StackManager.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "gameui/ActionPointsView.h"
@@ -12,15 +13,14 @@
 #include "gameui/DeploymentView.h"
 #include "gameui/EventLogView.h"
 #include "gameui/FacingView.h"
-#include "gameui/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
 #include "gameui/NotificationView.h"
 #include "gameui/SpaceCloseAnalysis.h"
 #include "gameui/SpaceRangedAnalysis.h"
-#include "gameui/StackManager.h"
 #include "support/WindowRig.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"
 #include "t2d/engineutils/ShaderManager.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include <array>
 
@@ -58,12 +58,12 @@ struct InGameUIRig {
         sim.stateCommands.setCameraMover(&cameraHandler);
         deployment.setInGameUI(&ui);
         // "map-overlay" opens with the HUD's controller, as in the program (without key bindings).
-        rig.factory.setInGameUI(&ui, nullptr);
+        rig.factory.setHud(&ui, nullptr);
         factory = &rig.factory;
     }
     ~InGameUIRig()
     {
-        factory->setInGameUI(nullptr, nullptr);
+        factory->setHud(nullptr, nullptr);
         sim.stateCommands.setInGameUI(nullptr);
         sim.stateCommands.setCameraMover(nullptr);
     }
@@ -89,9 +89,9 @@ struct InGameUIRig {
     gameui::SpaceCloseAnalysis spaceClose;
     gameui::EventLogView eventLog;
     gameui::ActionPointsView actionPoints;
-    gameui::StackManager stacks;
+    drawing::StackManager stacks;
     gameui::DeploymentView deployment;
-    gameui::HelpUnitImages helpImages;
+    wincontrollers::HelpUnitImages helpImages;
     gameui::InGameUI ui;
     wincontrollers::WindowControllerFactory* factory = nullptr;
 };

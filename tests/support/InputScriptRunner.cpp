@@ -20,6 +20,7 @@
 #include "gameui/StatusLine.h"
 #include "logic/PositionInfo.h"
 #include "logic/VisionInfo.h"
+#include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/Order.h"
 #include "orders/PossibleOrder.h"
@@ -29,7 +30,6 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <cmath>
 #include <limits>
@@ -86,7 +86,7 @@ bool InputScriptRunner::hexPixel(int32_t hex, engine::Vec2& pixel)
 
 bool InputScriptRunner::coveredByHud(engine::Vec2 design)
 {
-    auto* window = driver_.game().windowManager->getWindowController<wincontrollers::WindowController>(
+    auto* window = driver_.game().windowManager->getWindowController<menuui::WindowController>(
         gameui::StatusLine::kWindow);
     engine::Node* root = window ? window->getRootNode() : nullptr;
     if (!root)
@@ -122,7 +122,7 @@ int InputScriptRunner::gameTurn()
 std::string InputScriptRunner::statusText()
 {
     menuui::WindowManager& windows = *driver_.game().windowManager;
-    auto* window = windows.getWindowController<wincontrollers::WindowController>(gameui::StatusLine::kWindow);
+    auto* window = windows.getWindowController<menuui::WindowController>(gameui::StatusLine::kWindow);
     auto* text = t2d::utils::findOptionalControl<engine::ui::Text>(
         window ? window->getRootNode() : nullptr, gameui::StatusLine::kControl);
     return text ? text->getString() : std::string("<no status line>");
@@ -170,8 +170,8 @@ bool InputScriptRunner::holds(const InputCondition& condition, int baselineTurn)
         break;
     }
     case Kind::Shown: {
-        auto* window = game.windowManager->getWindowController<wincontrollers::WindowController>(
-            gameui::StatusLine::kWindow);
+        auto* window
+            = game.windowManager->getWindowController<menuui::WindowController>(gameui::StatusLine::kWindow);
         engine::Node* node
             = t2d::utils::findNodeByName(window ? window->getRootNode() : nullptr, condition.argument);
         result = node != nullptr;
@@ -226,7 +226,7 @@ bool InputScriptRunner::pickTarget(const InputTarget& target, engine::Vec2& pixe
         return true;
     case InputTarget::Kind::Control:
     case InputTarget::Kind::WindowControl: {
-        auto* window = game.windowManager->getWindowController<wincontrollers::WindowController>(
+        auto* window = game.windowManager->getWindowController<menuui::WindowController>(
             target.kind == InputTarget::Kind::Control ? std::string(gameui::StatusLine::kWindow)
                                                       : target.window);
         engine::Node* node

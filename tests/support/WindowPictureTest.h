@@ -97,7 +97,7 @@ protected:
     // The centre of a control of an open window in design points; (-1, -1) when missing.
     engine::Vec2 centreOf(const std::string& window, const std::string& name)
     {
-        auto* controller = windows().getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows().getWindowController<menuui::WindowController>(window);
         engine::Node* node
             = controller ? t2d::utils::findNodeByName(controller->getRootNode(), name) : nullptr;
         return node ? GameWindowTest::centreOf(*node) : engine::Vec2(-1, -1);

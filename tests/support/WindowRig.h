@@ -16,7 +16,6 @@
 #include "engine/View.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/ui/WidgetResources.h"
-#include "gameui/HelpUnitImages.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
@@ -25,6 +24,7 @@
 #include "sound/SoundManager.h"
 #include "support/TestSupport.h"
 #include "t2d/utils/KeyDescriptions.h"
+#include "wincontrollers/HelpUnitImages.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include <string>
@@ -148,7 +148,7 @@ struct WindowRig {
     // No local player until a test makes one (createLocalPlayer).
     scores::LocalPlayerCollection localPlayers { sim.mod.getAchievementDefinitions(), sim.entityManager,
         sim.playerManager, sim.eventManager, sim.files(), "window-rig" };
-    gameui::HelpUnitImages helpUnitImages { sim.entityManager, spriteFrames, files };
+    wincontrollers::HelpUnitImages helpUnitImages { sim.entityManager, spriteFrames, files };
     // The window manager below is only kept by the factory while it is made.
     wincontrollers::WindowControllerFactory factory { sim.mod, rigCollaborators() };
     menuui::WindowManager windows;

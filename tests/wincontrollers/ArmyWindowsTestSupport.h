@@ -90,7 +90,7 @@ struct ArmyWindows {
     }
     template <typename T> T* node(const std::string& window, const std::string& name)
     {
-        auto* open = rig.windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* open = rig.windows.getWindowController<menuui::WindowController>(window);
         return open ? dynamic_cast<T*>(t2d::utils::findNodeByName(open->getRootNode(), name)) : nullptr;
     }
     std::string text(const std::string& window, const std::string& name)

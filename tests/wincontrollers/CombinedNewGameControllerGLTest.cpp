@@ -43,7 +43,7 @@ protected:
     }
     template <typename T = engine::Node> T* node(const std::string& window, const std::string& name)
     {
-        auto* controller = windows().getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows().getWindowController<menuui::WindowController>(window);
         return controller ? dynamic_cast<T*>(t2d::utils::findNodeByName(controller->getRootNode(), name))
                           : nullptr;
     }

@@ -13,13 +13,13 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "menuui/StandardWindowController.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "support/LogCapture.h"
 #include "support/UiResources.h"
 #include "wincontrollers/CombinedNewGameTestSupport.h"
 #include "wincontrollers/NewGameWindowsTestSupport.h"
-#include "wincontrollers/StandardWindowController.h"
 
 #include <fmt/format.h>
 #include <functional>
@@ -471,11 +471,11 @@ TEST(CombinedNewGameController, TheFactoryMakesItOnlyUnderTheModsSwitchAndWithCo
     engine::RefPtr<engine::ui::Layout> root = engine::ui::Layout::create(ui.widgets);
     const auto classOf = [&root](const wincontrollers::WindowControllerFactory& factory,
                              scripting::CommandManager& commands) -> std::string {
-        std::unique_ptr<wincontrollers::WindowController> made
+        std::unique_ptr<menuui::WindowController> made
             = factory.createController("new-game", root.get(), false, false);
         // What the window manager does when the window closes.
         commands.removeCommands(made.get());
-        wincontrollers::WindowController* controller = made.get();
+        menuui::WindowController* controller = made.get();
         return dynamic_cast<CombinedNewGameController*>(controller) ? "combined" : typeid(*controller).name();
     };
     {
@@ -483,14 +483,13 @@ TEST(CombinedNewGameController, TheFactoryMakesItOnlyUnderTheModsSwitchAndWithCo
         ASSERT_TRUE(f.w.h.sim.mod.usesCombinedNewGameWindow());
         EXPECT_EQ(classOf(f.w.factory, f.w.h.sim.commandManager), "combined");
         const wincontrollers::WindowControllerFactory bare(f.w.h.sim.mod);
-        EXPECT_EQ(
-            classOf(bare, f.w.h.sim.commandManager), typeid(wincontrollers::StandardWindowController).name());
+        EXPECT_EQ(classOf(bare, f.w.h.sim.commandManager), typeid(menuui::StandardWindowController).name());
     }
     // The sample mod keeps "new-game" an ordinary window.
     newgametest::NewGameWindows sample;
     ASSERT_FALSE(sample.h.sim.mod.usesCombinedNewGameWindow());
     EXPECT_EQ(classOf(sample.factory, sample.h.sim.commandManager),
-        typeid(wincontrollers::StandardWindowController).name());
+        typeid(menuui::StandardWindowController).name());
 }
 
 TEST(CombinedNewGameController, NewGameFordHardSecondSideAndPlayThroughClicks)

@@ -43,8 +43,7 @@ struct IssuePanel {
         // The fixture's data folder stands where the game's lies, on the search paths.
         bed.sample.files.addSearchPath(testsupport::fixturePath("multiplayer-windows").string() + "/");
         bed.open("issue-challenge-panel");
-        auto* window
-            = bed.rig.windows.getWindowController<wincontrollers::WindowController>("issue-challenge-panel");
+        auto* window = bed.rig.windows.getWindowController<menuui::WindowController>("issue-challenge-panel");
         panel = window ? t2d::utils::findOptionalControl<engine::ui::ImageView>(
                     window->getRootNode(), "imgIssueChallengeBackground")
                        : nullptr;

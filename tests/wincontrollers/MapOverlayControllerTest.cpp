@@ -54,7 +54,7 @@ protected:
     // A click on the centre of the named button of an open window.
     void clickButton(const std::string& window, const std::string& name)
     {
-        auto* controller = windows().getWindowController<wincontrollers::WindowController>(window);
+        auto* controller = windows().getWindowController<menuui::WindowController>(window);
         ASSERT_NE(controller, nullptr) << window;
         auto* button = t2d::utils::findOptionalControl<engine::ui::Button>(controller->getRootNode(), name);
         ASSERT_NE(button, nullptr) << name;
@@ -74,7 +74,7 @@ TEST_F(MapOverlayController, TheHudOpensWithItsControllerAndTheInGameKeyMap)
 {
     ASSERT_NE(overlay(), nullptr);
     EXPECT_EQ(overlay()->getKeyMap(), game->inGameKeyMap.get());
-    EXPECT_EQ(&overlay()->getInGameUI(), game->inGameUI.get());
+    EXPECT_EQ(&overlay()->getHud(), game->inGameUI.get());
     EXPECT_FALSE(overlay()->isPhoneLayout());
     EXPECT_FALSE(overlay()->isTabletLayout());
     EXPECT_NE(game->inGameUI->getEndTurnButton(), nullptr);

@@ -66,7 +66,7 @@ struct NewGameWindows {
     }
     template <typename T> T* node(const std::string& window, const std::string& name)
     {
-        auto* open = h.windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* open = h.windows.getWindowController<menuui::WindowController>(window);
         return open ? dynamic_cast<T*>(t2d::utils::findNodeByName(open->getRootNode(), name)) : nullptr;
     }
 

@@ -13,13 +13,13 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "gameui/NotificationView.h"
+#include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "state/StateHash.h"
 #include "support/GameInputBed.h"
 #include "support/ResourceLimit.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/LoadGameController.h"
-#include "wincontrollers/WindowController.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ protected:
 
     template <typename T> T* control(const std::string& window, const std::string& name) const
     {
-        auto* open = windows().getWindowController<wincontrollers::WindowController>(window);
+        auto* open = windows().getWindowController<menuui::WindowController>(window);
         return open ? t2d::utils::findOptionalControl<T>(open->getRootNode(), name) : nullptr;
     }
 

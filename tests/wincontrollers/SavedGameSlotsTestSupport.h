@@ -5,12 +5,12 @@
 
 #include "app/SessionTestSupport.h"
 #include "core/SavedGamePaths.h"
+#include "menuui/WindowController.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "wincontrollers/SaveSlotPanel.h"
 #include "wincontrollers/SavedSlotStates.h"
-#include "wincontrollers/WindowController.h"
 #include "wincontrollers/WindowControllerFactory.h"
 
 #include <filesystem>
@@ -51,7 +51,7 @@ struct SavedSlotsBed {
 
     template <typename T> T* node(const std::string& window, const std::string& name)
     {
-        auto* open = h.windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* open = h.windows.getWindowController<menuui::WindowController>(window);
         return open ? dynamic_cast<T*>(t2d::utils::findNodeByName(open->getRootNode(), name)) : nullptr;
     }
 

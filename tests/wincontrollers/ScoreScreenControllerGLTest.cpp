@@ -4,10 +4,10 @@
 #include "components/ComponentType.h"
 #include "components/ObjectiveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "menuui/WindowController.h"
 #include "state/NewGameSetup.h"
 #include "support/WindowPictureTest.h"
 #include "t2d/engineutils/WidgetUtils.h"
-#include "wincontrollers/WindowController.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -68,7 +68,7 @@ TEST_F(ScoreScreenControllerWindow, TheObjectivesAndEachOutcomesScoreScreen)
     windows().showWindow("objectives");
     frames(2);
     // The icon, at the art's scale, ends before its text begins.
-    auto* objectives = windows().getWindowController<wincontrollers::WindowController>("objectives");
+    auto* objectives = windows().getWindowController<menuui::WindowController>("objectives");
     ASSERT_NE(objectives, nullptr);
     engine::Node* icon = t2d::utils::findNodeByName(objectives->getRootNode(), "objective_image0");
     engine::Node* text = t2d::utils::findNodeByName(objectives->getRootNode(), "objective0");

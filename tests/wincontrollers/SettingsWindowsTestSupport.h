@@ -38,7 +38,7 @@ struct SettingsWindows {
         // The windows' own size, shown whole in the rig's small frame.
         rig.app.getView()->setDesignResolutionSize(1280, 800, engine::ResolutionPolicy::ShowAll);
         rig.windows.setWindowControllerFactory(factory);
-        factory.setInGameUI(nullptr, &inGameKeys);
+        factory.setHud(nullptr, &inGameKeys);
     }
 
     // Opens the window and runs a frame, so it is laid out and its scripts are bound.
@@ -54,7 +54,7 @@ struct SettingsWindows {
     }
     template <typename T> T* node(const std::string& window, const std::string& name)
     {
-        auto* open = rig.windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* open = rig.windows.getWindowController<menuui::WindowController>(window);
         return open ? dynamic_cast<T*>(t2d::utils::findNodeByName(open->getRootNode(), name)) : nullptr;
     }
 

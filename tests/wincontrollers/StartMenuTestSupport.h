@@ -60,7 +60,7 @@ public:
     }
 
 protected:
-    std::unique_ptr<wincontrollers::WindowController> makeController(const std::string& windowName,
+    std::unique_ptr<menuui::WindowController> makeController(const std::string& windowName,
         engine::ui::Widget* root, bool isSmallVariant, bool isMobileVariant) const override
     {
         if (windowName != "start-menu")
@@ -100,7 +100,7 @@ struct StartMenuWindows {
     }
     template <typename T> T* node(const std::string& window, const std::string& name)
     {
-        auto* open = h.windows.getWindowController<wincontrollers::WindowController>(window);
+        auto* open = h.windows.getWindowController<menuui::WindowController>(window);
         return open ? dynamic_cast<T*>(t2d::utils::findNodeByName(open->getRootNode(), name)) : nullptr;
     }
     bool visible(const std::string& name)

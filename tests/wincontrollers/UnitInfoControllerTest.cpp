@@ -14,13 +14,13 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "gameui/SelectedUnitInfo.h"
-#include "gameui/SideBlueprintList.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "support/LogCapture.h"
 #include "support/UnitPanelsBed.h"
 #include "t2d/engineutils/WidgetUtils.h"
+#include "wincontrollers/SideBlueprintList.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST_F(UnitInfoControllerTest, AnEntityItCannotDescribeIsReportedAndChangesNothi
 
 TEST_F(UnitInfoControllerTest, TheForceListsOpenOnTheFirstKindOfEachSide)
 {
-    const gameui::SideBlueprintList list(0, bed.h.sim.entityManager);
+    const wincontrollers::SideBlueprintList list(0, bed.h.sim.entityManager);
     ASSERT_NE(list.getFirstOwn(), -1);
     ASSERT_NE(list.getFirstOther(), -1);
     ASSERT_TRUE(bed.h.sim.commandManager.run("showFriendlyForces();"));
@@ -290,7 +290,7 @@ TEST_F(UnitInfoControllerTest, ASquadIsTitledAndToldOfAndAKindWithoutSelectableH
 
 TEST_F(UnitInfoControllerTest, PagingWrapsRoundTheKindsOfTheSide)
 {
-    const gameui::SideBlueprintList list(0, bed.h.sim.entityManager);
+    const wincontrollers::SideBlueprintList list(0, bed.h.sim.entityManager);
     const std::vector<uint32_t>& kinds = list.getOwnIds();
     ASSERT_GE(kinds.size(), 2u);
     open(kinds.front());

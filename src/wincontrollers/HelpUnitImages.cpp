@@ -1,4 +1,4 @@
-#include "gameui/HelpUnitImages.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include "components/Blueprint.h"
 #include "engine/FileUtils.h"
@@ -7,7 +7,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
-namespace gameui
+namespace wincontrollers
 {
 
 namespace
@@ -79,4 +79,4 @@ engine::SpriteFrame* HelpUnitImages::loadImage(const std::string& name)
     return spriteFrames_.getSpriteFrameByName(sheet + "/" + name + ".png");
 }
 
-} // namespace gameui
+} // namespace wincontrollers

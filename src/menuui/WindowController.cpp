@@ -1,9 +1,9 @@
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
+#include "menuui/TooltipCollection.h"
 #include "scripting/Timer.h"
-#include "wincontrollers/TooltipCollection.h"
 
-namespace wincontrollers
+namespace menuui
 {
 
 WindowController::WindowController() = default;
@@ -43,4 +43,4 @@ void WindowController::keepTimer(scripting::Timer& timer, uint32_t id)
     timers_.emplace_back(&timer, id);
 }
 
-} // namespace wincontrollers
+} // namespace menuui

@@ -1,6 +1,6 @@
 // A window's tooltips: the hover states one hover test gives, and where the label and
 // its background show for a pointer, over a root 1280 wide with a label of 200 x 30.
-#include "wincontrollers/TooltipCollection.h"
+#include "menuui/TooltipCollection.h"
 
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using wincontrollers::TooltipCollection;
+using menuui::TooltipCollection;
 
 namespace
 {

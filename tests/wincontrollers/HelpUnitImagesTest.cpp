@@ -1,7 +1,7 @@
 // Unit help pictures: found by the nearest named blueprint in a sheet of its own or the
 // common sheet, quietly; a nearer base's picture for a derived blueprint; none for a
 // blueprint without a named one, nor for a name that is not a plain file name.
-#include "gameui/HelpUnitImages.h"
+#include "wincontrollers/HelpUnitImages.h"
 
 #include "app/HeadlessSimulation.h"
 #include "app/SimulationObjects.h"
@@ -23,7 +23,7 @@ TEST(HelpUnitImages, PicturesComeFromTheCommonSheetByBlueprintName)
 {
     app::HeadlessSimulation sim(testsupport::binaryDir().string() + "/");
     ASSERT_TRUE(sim.isModLoaded());
-    gameui::HelpUnitImages images(sim.objects().entityManager, sim.spriteFrames(), sim.files());
+    wincontrollers::HelpUnitImages images(sim.objects().entityManager, sim.spriteFrames(), sim.files());
     struct Case {
         const char* blueprint;
         bool found;
@@ -55,7 +55,7 @@ TEST(HelpUnitImages, ASheetOfItsOwnComesFirstAndOnlyPlainNamesAreLookedUp)
     std::vector<std::string> paths = sim.files().getSearchPaths();
     paths.push_back(testsupport::fixturePath("unitpanels").string() + "/");
     sim.files().setSearchPaths(paths);
-    gameui::HelpUnitImages images(sim.objects().entityManager, sim.spriteFrames(), sim.files());
+    wincontrollers::HelpUnitImages images(sim.objects().entityManager, sim.spriteFrames(), sim.files());
     const auto make = [](const char* name, const components::Blueprint* base) {
         return std::make_unique<components::Blueprint>(
             name, base == nullptr, base, components::DraftEntity {}, std::map<int, std::string> {});

@@ -22,7 +22,7 @@ class Hex;
 class World;
 } // namespace staticmodel
 
-namespace gameui
+namespace drawing
 {
 
 class StackManager
@@ -58,4 +58,4 @@ private:
     std::set<int32_t> changed_;
 };
 
-} // namespace gameui
+} // namespace drawing

@@ -1,6 +1,6 @@
 // The kinds of unit of one side and of the others, for paging in the unit window: byte
 // order of the names, one unit per kind, wrap-around, and units that are in no list.
-#include "gameui/SideBlueprintList.h"
+#include "wincontrollers/SideBlueprintList.h"
 
 #include "components/Blueprint.h"
 #include "components/SelectableComponent.h"
@@ -49,7 +49,7 @@ TEST_F(SideBlueprintListTest, KindsSortByBytesAndPageRoundWithOneUnitEach)
     const uint32_t secondInfantry = unit(kSide, infantry);
     const uint32_t tankUnit = unit(kSide, tank);
     const uint32_t infUnit = unit(kSide, inf);
-    const gameui::SideBlueprintList list(kSide, bed.h.sim.entityManager);
+    const wincontrollers::SideBlueprintList list(kSide, bed.h.sim.entityManager);
     // Upper case first, a prefix before its longer names; the first unit stands for its kind.
     EXPECT_EQ(list.getOwnIds(), (std::vector<uint32_t> { tankUnit, infUnit, firstInfantry }));
     EXPECT_EQ(list.getFirstOwn(), static_cast<int64_t>(tankUnit));
@@ -70,13 +70,13 @@ TEST_F(SideBlueprintListTest, ALoneKindAndUnlistedUnitsPageToThemselves)
     const uint32_t alone = unit(kSide, only);
     const uint32_t hidden = unit(kSide, blueprint("not-selectable"), false);
     const uint32_t derived = unit(kSide, blueprint("derived", only));
-    const gameui::SideBlueprintList list(kSide, bed.h.sim.entityManager);
+    const wincontrollers::SideBlueprintList list(kSide, bed.h.sim.entityManager);
     EXPECT_EQ(list.getOwnIds(), (std::vector<uint32_t> { alone })) << "the derived unit is of the named kind";
     EXPECT_EQ(list.getNext(alone), alone);
     EXPECT_EQ(list.getPrevious(alone), alone);
     EXPECT_EQ(list.getNext(derived), alone);
     EXPECT_EQ(list.getNext(hidden), hidden);
     EXPECT_EQ(list.getNext(999999u), 999999u) << "no such entity";
-    const gameui::SideBlueprintList empty(kSide + 1, bed.h.sim.entityManager);
+    const wincontrollers::SideBlueprintList empty(kSide + 1, bed.h.sim.entityManager);
     EXPECT_EQ(empty.getFirstOwn(), -1);
 }

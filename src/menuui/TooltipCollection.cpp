@@ -1,4 +1,4 @@
-#include "wincontrollers/TooltipCollection.h"
+#include "menuui/TooltipCollection.h"
 
 #include "engine/Node.h"
 #include "engine/ui/ImageView.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wincontrollers
+namespace menuui
 {
 
 TooltipCollection::TooltipCollection(engine::Node* root)
@@ -95,4 +95,4 @@ void TooltipCollection::show(HoverState state, const engine::Vec2& pointer)
     }
 }
 
-} // namespace wincontrollers
+} // namespace menuui

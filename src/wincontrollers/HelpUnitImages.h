@@ -21,7 +21,7 @@ namespace state
 class EntityManager;
 }
 
-namespace gameui
+namespace wincontrollers
 {
 
 class HelpUnitImages
@@ -51,4 +51,4 @@ private:
     engine::FileUtils& files_;
 };
 
-} // namespace gameui
+} // namespace wincontrollers

@@ -14,7 +14,7 @@ namespace state
 class EntityManager;
 }
 
-namespace gameui
+namespace wincontrollers
 {
 
 class SideBlueprintList
@@ -43,4 +43,4 @@ private:
     std::map<std::string, uint32_t> otherMap_;
 };
 
-} // namespace gameui
+} // namespace wincontrollers

@@ -1,4 +1,4 @@
-#include "gameui/SideBlueprintList.h"
+#include "wincontrollers/SideBlueprintList.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace gameui
+namespace wincontrollers
 {
 
 namespace
@@ -91,4 +91,4 @@ int64_t SideBlueprintList::getFirstOther() const
     return otherIds_.empty() ? -1 : static_cast<int64_t>(otherIds_.front());
 }
 
-} // namespace gameui
+} // namespace wincontrollers

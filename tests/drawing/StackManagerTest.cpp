@@ -1,7 +1,7 @@
 // The stack manager over crossroads with a stack added on an empty hex: the unit on top
 // for each top index, cycling, a carried unit left out, and a stack that shrinks below
 // its index.
-#include "gameui/StackManager.h"
+#include "drawing/StackManager.h"
 
 #include "app/HeadlessSimulation.h"
 #include "components/ParentLinkComponent.h"
@@ -57,7 +57,7 @@ protected:
     }
 
     app::HeadlessSimulation headless { testsupport::binaryDir().string() + "/" };
-    gameui::StackManager stacks { headless.objects().entityManager, headless.objects().positionInfo };
+    drawing::StackManager stacks { headless.objects().entityManager, headless.objects().positionInfo };
     const staticmodel::Hex* hex = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "gameui/StackManager.h"
+#include "drawing/StackManager.h"
 
 #include "components/ComponentType.h"
 #include "components/ParentLinkComponent.h"
@@ -7,7 +7,7 @@
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 
-namespace gameui
+namespace drawing
 {
 
 using components::ComponentType;
@@ -95,4 +95,4 @@ int32_t StackManager::getIndex(const staticmodel::Hex* hex) const
     return it == topIndex_.end() ? 0 : it->second;
 }
 
-} // namespace gameui
+} // namespace drawing

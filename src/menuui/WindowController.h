@@ -24,18 +24,15 @@ class Text;
 class Widget;
 } // namespace ui
 } // namespace engine
-namespace menuui
-{
-class KeyMap;
-}
 namespace scripting
 {
 class Timer;
 }
 
-namespace wincontrollers
+namespace menuui
 {
 
+class KeyMap;
 class TooltipCollection;
 
 class WindowController
@@ -55,7 +52,7 @@ public:
     virtual void onPinch(const engine::Vec2& focus, float scale);
     virtual engine::ui::Widget* getRootNode() = 0;
     // The window's own key bindings while it is on top, or none.
-    virtual menuui::KeyMap* getKeyMap() { return nullptr; }
+    virtual KeyMap* getKeyMap() { return nullptr; }
     // A script's new text changed the height of a Text control.
     virtual void onWidgetResized(engine::ui::Text* control, float oldHeight, float newHeight);
     // A script showed or hid a control.
@@ -78,4 +75,4 @@ private:
     std::vector<std::pair<scripting::Timer*, uint32_t>> timers_;
 };
 
-} // namespace wincontrollers
+} // namespace menuui

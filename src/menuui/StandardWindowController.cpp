@@ -1,4 +1,4 @@
-#include "wincontrollers/StandardWindowController.h"
+#include "menuui/StandardWindowController.h"
 
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace wincontrollers
+namespace menuui
 {
 
 StandardWindowController::StandardWindowController(engine::ui::Widget* root)
@@ -34,4 +34,4 @@ bool StandardWindowController::onMouseScroll(const engine::Vec2&, const engine::
     return true;
 }
 
-} // namespace wincontrollers
+} // namespace menuui

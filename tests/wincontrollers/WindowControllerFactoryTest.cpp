@@ -1,15 +1,11 @@
-// The window controller base and factory: which class each window name gets, the
-// window parameters read from the root, the standard window's wheel, and the timers a
-// controller leaves behind.
-#include "wincontrollers/WindowController.h"
+// The window controller factory: which class each window name gets, and the scripts and
+// tooltips the controllers it makes carry from their root.
+#include "wincontrollers/WindowControllerFactory.h"
 
 #include "engine/Component.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/ScrollView.h"
-#include "engine/ui/Slider.h"
-#include "scripting/CommandManager.h"
-#include "scripting/ScriptMethodFactory.h"
-#include "scripting/Timer.h"
+#include "menuui/StandardWindowController.h"
+#include "menuui/TooltipCollection.h"
 #include "support/SampleModFactories.h"
 #include "support/UiResources.h"
 #include "support/WindowRig.h"
@@ -25,11 +21,7 @@
 #include "wincontrollers/MouseSettingsController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/SingleWindowChooseScenarioController.h"
-#include "wincontrollers/StandardWindowController.h"
-#include "wincontrollers/TooltipCollection.h"
 #include "wincontrollers/WeaponsChartController.h"
-#include "wincontrollers/WindowControllerFactory.h"
-#include "wincontrollers/WindowParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -137,37 +129,6 @@ TEST(WindowControllerFactory, EveryRowIsReachedByItsOwnNames)
         }
     }
 }
-
-TEST(WindowControllerFactory, WindowParametersComeFromTheRootsCustomProperty)
-{
-    struct Case {
-        const char* text;
-        const char* continueAction;
-        const char* cancelAction;
-    };
-    for (const Case& c : {
-             Case { R"({"continueAction": "a();", "cancelAction": "b();"})", "a();", "b();" },
-             // A member of another type is passed over, the other still read.
-             Case { R"({"continueAction": 5, "cancelAction": "x"})", "", "x" },
-             Case { R"({"continueAction": "go();"})", "go();", "" },
-             Case { R"({"cancelAction": null, "continueAction": ["a"]})", "", "" },
-             Case { "", "", "" },
-             Case { "not json at all", "", "" },
-             Case { R"({"continueAction": "a();")", "", "" },
-             Case { R"(["continueAction", "a();"])", "", "" },
-             Case { R"("a string")", "", "" },
-         }) {
-        const wincontrollers::WindowParameters parameters = wincontrollers::WindowParameters::parse(c.text);
-        EXPECT_EQ(parameters.continueAction, c.continueAction) << c.text;
-        EXPECT_EQ(parameters.cancelAction, c.cancelAction) << c.text;
-    }
-    // A root without the property, and no root at all, give none.
-    testsupport::UiResources ui;
-    engine::RefPtr<engine::ui::Layout> bare = engine::ui::Layout::create(ui.widgets);
-    EXPECT_EQ(wincontrollers::WindowParameters::read(bare.get()).cancelAction, "");
-    EXPECT_EQ(wincontrollers::WindowParameters::read(nullptr).continueAction, "");
-}
-
 TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
 {
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
@@ -176,80 +137,80 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
     const WindowControllerFactory& factory = rig.factory;
     struct Case {
         const char* window;
-        bool (*isExpectedClass)(wincontrollers::WindowController*);
+        bool (*isExpectedClass)(menuui::WindowController*);
     };
     for (const Case& c : {
              Case { "choose-scenario",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::SingleWindowChooseScenarioController*>(w) != nullptr;
                  } },
              Case { "scenario-menu-skirmishes",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::ChooseScenarioController*>(w) != nullptr;
                  } },
              Case { "choose-difficulty-level",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::ChooseDifficultyController*>(w) != nullptr;
                  } },
              Case { "choose-campaign-force",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::ChooseForceController*>(w) != nullptr;
                  } },
              Case { "scenario-briefing",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::ScenarioBriefingController*>(w) != nullptr;
                  } },
              Case { "campaign-menu-breakout",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::CampaignMenuController*>(w) != nullptr;
                  } },
              Case { "campaign-victory-breakout",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::CampaignVictoryController*>(w) != nullptr;
                  } },
              Case { "message",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::MessageController*>(w) != nullptr;
                  } },
              // Classes not built yet make standard windows.
              Case { "about",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::AboutController*>(w) != nullptr;
                  } },
              Case { "chart-ranged-weapons",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::WeaponsChartController*>(w) != nullptr;
                  } },
              Case { "rules-movement",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::DocumentationController*>(w) != nullptr;
                  } },
              Case { "how-to-overlay",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::HowToController*>(w) != nullptr;
                  } },
              Case { "settings-mouse",
-                 [](wincontrollers::WindowController* w) {
+                 [](menuui::WindowController* w) {
                      return dynamic_cast<wincontrollers::MouseSettingsController*>(w) != nullptr;
                  } },
              // Without the key handler and the key maps the keyboard settings are standard.
              Case { "settings-keyboard",
-                 [](wincontrollers::WindowController* w) {
-                     return typeid(*w) == typeid(wincontrollers::StandardWindowController);
+                 [](menuui::WindowController* w) {
+                     return typeid(*w) == typeid(menuui::StandardWindowController);
                  } },
              // Without the session's save the save window is standard.
              Case { "save-game",
-                 [](wincontrollers::WindowController* w) {
-                     return typeid(*w) == typeid(wincontrollers::StandardWindowController);
+                 [](menuui::WindowController* w) {
+                     return typeid(*w) == typeid(menuui::StandardWindowController);
                  } },
              Case { "unknown-window",
-                 [](wincontrollers::WindowController* w) {
-                     return typeid(*w) == typeid(wincontrollers::StandardWindowController);
+                 [](menuui::WindowController* w) {
+                     return typeid(*w) == typeid(menuui::StandardWindowController);
                  } },
          }) {
         engine::RefPtr<engine::ui::Layout> root
             = rootWithCustom(ui, R"({"continueAction": 5, "cancelAction": "closeCurrentWindow();"})");
-        std::unique_ptr<wincontrollers::WindowController> controller
+        std::unique_ptr<menuui::WindowController> controller
             = factory.createController(c.window, root.get(), false, false);
         ASSERT_NE(controller, nullptr) << c.window;
         EXPECT_TRUE(c.isExpectedClass(controller.get())) << c.window;
@@ -264,96 +225,10 @@ TEST(WindowControllerFactory, MadeControllersCarryTheirRootsScriptsAndTooltips)
     for (const char* window :
         { "choose-scenario", "scenario-menu-skirmishes", "choose-difficulty-level", "scenario-briefing" }) {
         engine::RefPtr<engine::ui::Layout> root = rootWithCustom(ui, "{}");
-        std::unique_ptr<wincontrollers::WindowController> controller
+        std::unique_ptr<menuui::WindowController> controller
             = bare.createController(window, root.get(), false, false);
-        wincontrollers::WindowController* made = controller.get();
+        menuui::WindowController* made = controller.get();
         ASSERT_NE(made, nullptr) << window;
-        EXPECT_EQ(typeid(*made), typeid(wincontrollers::StandardWindowController)) << window;
+        EXPECT_EQ(typeid(*made), typeid(menuui::StandardWindowController)) << window;
     }
-}
-
-TEST(WindowController, TheStandardWindowsWheelScrollsItsMainViewWithinTheContent)
-{
-    testsupport::UiResources ui;
-    engine::RefPtr<engine::ui::Layout> root = engine::ui::Layout::create(ui.widgets);
-    engine::RefPtr<engine::ui::ScrollView> view = engine::ui::ScrollView::create(ui.widgets);
-    view->setName("mainScrollView");
-    view->setContentSize(engine::Size(100, 100));
-    view->setInnerContainerSize(engine::Size(100, 400));
-    view->jumpToTop();
-    root->addChild(view.get());
-    engine::RefPtr<engine::ui::Slider> slider = engine::ui::Slider::create(ui.widgets);
-    slider->setName("mainSlider");
-    root->addChild(slider.get());
-
-    wincontrollers::StandardWindowController window(root.get());
-    EXPECT_FALSE(slider->isVisible());
-    const engine::Vec2 anywhere(10, 10);
-    struct Step {
-        float delta;
-        bool used;
-        float percent;
-    };
-    // The content is 300 points taller than the view: 0 % at the top, 100 % at the bottom.
-    for (const Step& s : {
-             Step { 0, false, 0 },
-             Step { -50, true, 0 }, // already at the top, moved further up
-             Step { 150, true, 50 },
-             Step { 75, true, 75 },
-             Step { 1000, true, 100 }, // beyond the bottom
-             Step { 1, true, 100 },
-             Step { -300, true, 0 },
-         }) {
-        EXPECT_EQ(window.onMouseScroll(anywhere, engine::Vec2(0, s.delta)), s.used) << s.delta;
-        EXPECT_NEAR(view->getScrolledPercentVertical(), s.percent, 0.01) << s.delta;
-    }
-
-    // Nothing to scroll: content no taller than the view, or no view at all.
-    view->setInnerContainerSize(engine::Size(100, 100));
-    EXPECT_FALSE(window.onMouseScroll(anywhere, engine::Vec2(0, 20)));
-    engine::RefPtr<engine::ui::Layout> plain = engine::ui::Layout::create(ui.widgets);
-    wincontrollers::StandardWindowController viewless(plain.get());
-    EXPECT_EQ(viewless.getMainScrollView(), nullptr);
-    EXPECT_FALSE(viewless.onMouseScroll(anywhere, engine::Vec2(0, 20)));
-}
-
-namespace
-{
-
-// A controller that queues a frame callback, as the start menu's change-log check does.
-class QueuingController : public wincontrollers::StandardWindowController
-{
-public:
-    QueuingController(engine::ui::Widget* root, scripting::Timer& timer, int& runs)
-        : StandardWindowController(root)
-    {
-        addFrameCallback(timer, 2, [&runs] { ++runs; });
-    }
-};
-
-} // namespace
-
-TEST(WindowController, TimersAControllerQueuedGoWithIt)
-{
-    scripting::ScriptMethodFactory parser;
-    scripting::CommandManager commands(parser);
-    scripting::Timer timer(commands);
-    testsupport::UiResources ui;
-    engine::RefPtr<engine::ui::Layout> root = engine::ui::Layout::create(ui.widgets);
-
-    int keptRuns = 0;
-    int goneRuns = 0;
-    auto kept = std::make_unique<QueuingController>(root.get(), timer, keptRuns);
-    auto gone = std::make_unique<QueuingController>(root.get(), timer, goneRuns);
-    timer.tickFrame();
-    // Closed within the frames before its timer: the timer must not call into it.
-    gone.reset();
-    timer.tickFrame();
-    timer.tickFrame();
-    EXPECT_EQ(keptRuns, 1);
-    EXPECT_EQ(goneRuns, 0);
-    // A controller whose timer ran already goes quietly.
-    kept.reset();
-    timer.tickFrame();
-    EXPECT_EQ(keptRuns, 1);
 }

@@ -10,7 +10,7 @@ namespace engine
 class Node;
 }
 
-namespace wincontrollers
+namespace menuui
 {
 
 struct WindowParameters {
@@ -24,4 +24,4 @@ struct WindowParameters {
     static WindowParameters parse(const std::string& text);
 };
 
-} // namespace wincontrollers
+} // namespace menuui

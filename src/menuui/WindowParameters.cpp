@@ -1,11 +1,11 @@
-#include "wincontrollers/WindowParameters.h"
+#include "menuui/WindowParameters.h"
 
 #include "engine/Component.h"
 #include "engine/Node.h"
 
 #include <rapidjson/document.h>
 
-namespace wincontrollers
+namespace menuui
 {
 
 WindowParameters WindowParameters::read(const engine::Node* root)
@@ -33,4 +33,4 @@ WindowParameters WindowParameters::parse(const std::string& text)
     return parameters;
 }
 
-} // namespace wincontrollers
+} // namespace menuui

@@ -20,7 +20,7 @@ class Text;
 } // namespace ui
 } // namespace engine
 
-namespace wincontrollers
+namespace menuui
 {
 
 class TooltipCollection
@@ -76,4 +76,4 @@ private:
     engine::ui::ImageView* background_ = nullptr;
 };
 
-} // namespace wincontrollers
+} // namespace menuui

@@ -4,7 +4,7 @@
 
 #include "engine/Ref.h"
 #include "engine/ui/Widget.h"
-#include "wincontrollers/WindowController.h"
+#include "menuui/WindowController.h"
 
 namespace engine::ui
 {
@@ -12,7 +12,7 @@ class ScrollView;
 class Slider;
 } // namespace engine::ui
 
-namespace wincontrollers
+namespace menuui
 {
 
 class StandardWindowController : public WindowController
@@ -35,4 +35,4 @@ private:
     engine::ui::Slider* mainSlider_ = nullptr;
 };
 
-} // namespace wincontrollers
+} // namespace menuui
