@@ -1,10 +1,12 @@
 // An evening at the table in an offscreen window, driven only by input scripts whose steps become
-// SDL events: a skirmish from the start menu with a move, a shot, a save and a load, played to its
-// end; the score screen; the ways back to the start menu; a campaign looked at and left; and a
-// second game to its first turn, all in one run. After every step the screen is not mostly black,
-// and the log holds no warning; the scripts check the top window. The second game's map and the
-// score screen are written to pictures/ in the build folder; tests/fixtures/play/ keeps the ones
-// a person looked at (the ground, flag, health bars and HUD of Outpost; Blue 12, Red 45).
+// SDL events. SecondGameGL: a skirmish from the start menu with a move, a shot, a save and a load,
+// played to its end and its score screen. SecondGameAfterTheScoreGL: a skirmish ended at once by its
+// script's own victory command; the score screen; the ways back to the start menu; a campaign looked
+// at and left; and a second game to its first turn, all in one run. After every step the screen is
+// not mostly black, and the log holds no warning; the scripts check the top window. The second
+// game's map and the score screen are written to pictures/ in the build folder; tests/fixtures/play/
+// keeps the ones a person looked at (the ground, flag, health bars and HUD of Outpost; Blue 12,
+// Red 45). The two halves run as two processes, each well inside a test's time on two cores.
 #include "app/GameObjects.h"
 #include "app/Session.h"
 #include "app/SimulationObjects.h"
@@ -32,7 +34,10 @@ protected:
     // The share of the frame's pixels that are (nearly) black.
     double blackShare()
     {
-        const std::string path = (testsupport::binaryDir() / "pictures" / "second-game-step.png").string();
+        // One file per suite: the two suites run side by side.
+        const std::string path = (testsupport::binaryDir() / "pictures"
+            / (std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-step.png"))
+                                     .string();
         std::filesystem::create_directories(testsupport::binaryDir() / "pictures");
         if (!application.getDirector().saveFrameToPng(path))
             return 1.0;
@@ -72,11 +77,34 @@ protected:
             std::string transcript;
             for (const std::string& line : runner.transcript())
                 transcript += line + "\n";
-            const std::string path
-                = (testsupport::binaryDir() / "pictures" / "second-game-failed.png").string();
+            const std::string path = (testsupport::binaryDir() / "pictures"
+                / (std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name())
+                    + "-failed.png"))
+                                         .string();
             application.getDirector().saveFrameToPng(path);
             FAIL() << what << ": " << runner.failure() << "\nthe window then: " << path << "\n" << transcript;
         }
+    }
+
+    // Waits for the score screen, keeps its picture and leaves it by Continue.
+    void continueFromTheScore(app::GameObjects& game, const std::string& picture)
+    {
+        const auto scoreWindow = [&game] {
+            for (const std::string& name : game.windowManager->getOpenWindows())
+                if (name.rfind("score-screen-", 0) == 0)
+                    return name;
+            return std::string();
+        };
+        std::string score = scoreWindow();
+        for (int i = 0; i < 120 && score.empty(); ++i) {
+            application.runFrame();
+            score = scoreWindow();
+        }
+        ASSERT_NE(score, "") << "no score screen";
+        application.runFrame();
+        keepPicture(picture);
+        play(*runner_, testsupport::InputScript::parse("click button " + score + " continueButton\n"),
+            "score");
     }
 
     void keepPicture(const std::string& name)
@@ -89,39 +117,61 @@ protected:
     testsupport::LogCapture log;
     size_t logRead = 0;
     testsupport::WindowInputDriver* driver_ = nullptr;
+    testsupport::InputScriptRunner* runner_ = nullptr;
+};
+
+class SecondGameAfterTheScoreGL : public SecondGameGL
+{
 };
 
 } // namespace
 
-TEST_F(SecondGameGL, ASkirmishToItsScoreThenTheWaysBackAndASecondGameWithItsWholeMap)
+TEST_F(SecondGameGL, ASkirmishFromTheStartMenuWithASaveAndALoadPlayedToItsScore)
 {
     app::GameObjects* game = startGame();
     ASSERT_NE(game, nullptr);
     testsupport::WindowInputDriver driver(application, *game);
     driver_ = &driver;
     testsupport::InputScriptRunner runner(driver);
+    runner_ = &runner;
 
     play(runner,
         testsupport::InputScript::parseFile(testsupport::fixturePath("play/second-game.input").string()),
         "second-game.input");
     if (HasFatalFailure())
         return;
+    continueFromTheScore(*game, "second-game-score-screen.png");
+    if (HasFatalFailure())
+        return;
+    play(runner, testsupport::InputScript::parse("wait until top choose-scenario within 60\n"),
+        "after the score");
+}
 
-    // The score screen names the outcome; its points are the ones the HUD showed last.
-    std::string score;
-    for (const std::string& name : game->windowManager->getOpenWindows())
-        if (name.rfind("score-screen-", 0) == 0)
-            score = name;
-    for (int i = 0; i < 120 && score.empty(); ++i) {
-        application.runFrame();
-        for (const std::string& name : game->windowManager->getOpenWindows())
-            if (name.rfind("score-screen-", 0) == 0)
-                score = name;
-    }
-    ASSERT_NE(score, "") << "no score screen";
-    application.runFrame();
-    keepPicture("second-game-score-screen.png");
-    play(runner, testsupport::InputScript::parse("click button " + score + " continueButton\n"), "score");
+TEST_F(SecondGameAfterTheScoreGL, TheWaysBackFromTheScoreAndASecondGameWithItsWholeMap)
+{
+    app::GameObjects* game = startGame();
+    ASSERT_NE(game, nullptr);
+    testsupport::WindowInputDriver driver(application, *game);
+    driver_ = &driver;
+    testsupport::InputScriptRunner runner(driver);
+    runner_ = &runner;
+
+    play(runner,
+        testsupport::InputScript::parseFile(
+            testsupport::fixturePath("play/second-game-ended.input").string()),
+        "second-game-ended.input");
+    if (HasFatalFailure())
+        return;
+    // The first game ends as its script ends it when a side wins.
+    ASSERT_TRUE(game->simulation->commandManager.run("victory(0);"));
+    play(runner,
+        testsupport::InputScript::parse("wait until window-open objectives within 600\nwait 5\n"
+                                        "click button objectives continueButton\n"
+                                        "wait until not top objectives within 60\n"),
+        "the end");
+    if (HasFatalFailure())
+        return;
+    continueFromTheScore(*game, "second-game-ended-score-screen.png");
     if (HasFatalFailure())
         return;
 
