@@ -21,6 +21,10 @@ namespace staticmodel
 {
 class RangedWeaponSpec;
 }
+namespace state
+{
+class ReplayRecords;
+}
 namespace systems
 {
 class ReplaySystem;
@@ -59,6 +63,11 @@ public:
     // defence; null for a target no rules in the game judge.
     std::unique_ptr<gamerules::RangedCombat> makeCombat(const staticmodel::World& world,
         state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+        logic::PositionInfo& positions, logic::EntityInfo& entityInfo, state::ReplayRecords& replay) const;
+    // The same for the in-game interface's combat panels, which hold the replay system itself;
+    // neither form reads the replay's records.
+    std::unique_ptr<gamerules::RangedCombat> makeCombat(const staticmodel::World& world,
+        state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
         logic::PositionInfo& positions, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay) const;
 
     uint32_t getInnerEntity() const { return innerEntity_; }
@@ -67,6 +76,10 @@ public:
     const staticmodel::RangedWeaponSpec* getWeapon() const { return weapon_; }
 
 private:
+    std::unique_ptr<gamerules::RangedCombat> makeRangedCombat(const staticmodel::World& world,
+        state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+        logic::PositionInfo& positions) const;
+
     uint32_t entity_;
     uint32_t innerEntity_;
     uint32_t target_;
