@@ -4,7 +4,6 @@
 // under 2 us), and one rout path search of a beaten unit with its enemy-distance
 // table, as the rout action makes it (goal: under 0.2 ms).
 #include "BenchSupport.h"
-#include "ai/EnemyDistanceCache.h"
 #include "app/HeadlessSimulation.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/AllegianceComponent.h"
@@ -22,6 +21,7 @@
 #include "gamerules/HexPathSearch.h"
 #include "gamerules/RoutEvadeHexPath.h"
 #include "gamerules/RoutPathQuery.h"
+#include "logic/EnemyDistanceCache.h"
 #include "state/EntityManager.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/InterpenetrationTypeList.h"

@@ -5,7 +5,6 @@
 // regions of the whole map (goal: under 2 ms). Each search reuses one context;
 // "allocations" counts what a search allocates after the warm-up (goal: none).
 #include "BenchSupport.h"
-#include "ai/EnemyDistanceCache.h"
 #include "ai/HexRegionPartition.h"
 #include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
@@ -16,6 +15,7 @@
 #include "components/SideComponent.h"
 #include "gamerules/HexPathQuery.h"
 #include "gamerules/HexPathSearch.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/MoveInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"

@@ -2,9 +2,9 @@
 // condition that compares two query results with "==" (goal: under 1 microsecond).
 #include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
+#include "gamerules/GameQueries.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ExpressionParser.h"
-#include "scripting/QueryManager.h"
 #include "scripting/ScriptFileParser.h"
 #include "scripting/ScriptScanner.h"
 #include "t2d/utils/Files.h"
@@ -20,11 +20,11 @@ namespace
 
 using benchsupport::QuietLogger;
 
-class BenchQueries : public scripting::QueryManager
+class BenchQueries : public gamerules::GameQueries
 {
 public:
     explicit BenchQueries(app::SimulationObjects& graph, core::Config& settings)
-        : QueryManager(
+        : GameQueries(
             graph.entityManager, settings, graph.positionInfo, graph.die, graph.combatInfo, graph.mod)
     {
         addQuery("gameTurn", [this] { return static_cast<double>(turn); });

@@ -11,9 +11,9 @@
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
 #include "components/PositionComponent.h"
+#include "components/TextBuffer.h"
 #include "state/EntityManager.h"
 #include "state/StateHash.h"
-#include "state/TextBuffer.h"
 #include "staticmodel/World.h"
 #include "t2d/utils/Files.h"
 

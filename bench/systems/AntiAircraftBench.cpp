@@ -7,7 +7,7 @@
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TankDefenceComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"

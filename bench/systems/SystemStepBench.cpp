@@ -11,6 +11,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "systems/SimulationStepper.h"
 #include "systems/System.h"
 #include "systems/SystemManager.h"
 
@@ -40,7 +41,8 @@ void BM_FrameOf16StepsOver22EmptySystems(benchmark::State& state)
     for (size_t i = 0; i < empty.size(); ++i)
         manager.addSystem(empty[i], static_cast<systems::SystemSlot>(i));
     settings.setInt(core::SETTING_GAME_SPEED, 3);
-    core::SpeedController speed(manager, timer, settings);
+    systems::SimulationStepper stepper(manager, timer);
+    core::SpeedController speed(stepper, settings);
     speed.setAccelerated(true);
     speed.update(true);
     const size_t before = benchsupport::allocationCount();

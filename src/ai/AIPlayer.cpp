@@ -1,6 +1,5 @@
 #include "ai/AIPlayer.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "ai/HexRegionPartition.h"
 #include "ai/PlanChains.h"
 #include "ai/PositionChecks.h"
@@ -18,8 +17,8 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/PositionInfo.h"
-#include "t2d/utils/SplitMix.h"
 #include "orders/FaceOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/PathMoveOrder.h"
@@ -28,11 +27,12 @@
 #include "scripting/EventManager.h"
 #include "scripting/Timer.h"
 #include "state/EntityManager.h"
-#include "systems/ReplaySystem.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
+#include "t2d/utils/SplitMix.h"
 #include "t2d/utils/logger.h"
 
 #include <bit>

@@ -30,9 +30,9 @@ namespace scripting
 class EventManager;
 class Timer;
 } // namespace scripting
-namespace systems
+namespace state
 {
-class ReplaySystem;
+class ReplayRecords;
 }
 
 namespace ai
@@ -57,7 +57,7 @@ public:
         SharedAICache& sharedCache;
         components::BlueprintManager& blueprints;
         PathFinder& pathFinder;
-        systems::ReplaySystem& replay;
+        state::ReplayRecords& replay;
         // Milliseconds for the turn start and the end-turn guard: the step
         // clock in a headless game, so the step at which a turn ends does not
         // depend on the machine's speed.

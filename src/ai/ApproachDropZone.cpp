@@ -1,6 +1,5 @@
 #include "ai/ApproachDropZone.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "ai/PlanStepSupport.h"
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -10,6 +9,7 @@
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "gamerules/MovementAbility.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/EntityInfo.h"
 #include "state/EntityManager.h"
 

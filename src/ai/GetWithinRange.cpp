@@ -70,7 +70,7 @@ const staticmodel::Area* avoidedArea(
 GetWithinRange::GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& entities, AICache& cache,
     SharedAICache& shared, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
     logic::PositionInfo& positions, logic::MoveInfo& moveInfo, logic::EntityInfo& entityInfo,
-    PathFinder& finder, systems::ReplaySystem& replays)
+    PathFinder& finder, state::ReplayRecords& replays)
     : mod_(mod)
     , entities_(entities)
     , cache_(cache)

@@ -25,16 +25,13 @@ class PositionInfo;
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class Mod;
 class RangedWeaponSpec;
 } // namespace staticmodel
-namespace systems
-{
-class ReplaySystem;
-}
 
 namespace ai
 {
@@ -56,7 +53,7 @@ public:
     GetWithinRange(const staticmodel::Mod& mod, state::EntityManager& entities, AICache& cache,
         SharedAICache& shared, gamerules::CombatFactory& combatFactory, logic::CombatInfo& combat,
         logic::PositionInfo& positions, logic::MoveInfo& moveInfo, logic::EntityInfo& entityInfo,
-        PathFinder& finder, systems::ReplaySystem& replays);
+        PathFinder& finder, state::ReplayRecords& replays);
 
     // Values shots some other way than the combat rules.
     void setShotValue(ShotValue value) { shotValue_ = std::move(value); }
@@ -82,7 +79,7 @@ private:
     logic::EntityInfo& entityInfo_;
     PathFinder& finder_;
     gamerules::CombatFactory& combatFactory_;
-    systems::ReplaySystem& replays_;
+    state::ReplayRecords& replays_;
     // Empty: the combat rules value the shots.
     ShotValue shotValue_;
 };

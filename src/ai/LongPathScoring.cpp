@@ -1,6 +1,5 @@
 #include "ai/LongPathScoring.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "ai/PathFinder.h"
 #include "ai/PlanStepSupport.h"
 #include "components/AllegianceComponent.h"
@@ -10,6 +9,7 @@
 #include "components/PositionComponent.h"
 #include "gamerules/HexPathQuery.h"
 #include "gamerules/HexPathSearch.h"
+#include "logic/EnemyDistanceCache.h"
 #include "orders/MoveQuery.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"

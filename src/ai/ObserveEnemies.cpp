@@ -1,9 +1,9 @@
 #include "ai/ObserveEnemies.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "ai/PlanStepSupport.h"
 #include "components/ComponentType.h"
 #include "components/VisionComponent.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 

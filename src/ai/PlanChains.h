@@ -45,7 +45,7 @@ public:
         gamerules::CombatFactory& combatFactory;
         SharedAICache& sharedCache;
         PathFinder& pathFinder;
-        systems::ReplaySystem& replay;
+        state::ReplayRecords& replay;
         AICache& cache;
         EnemyDistanceCache* enemyDistances;
         AIRandom& random;

@@ -1,6 +1,5 @@
 #include "ai/StayInTransport.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "ai/PlanStepSupport.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentType.h"
@@ -8,6 +7,7 @@
 #include "components/ParentLinkComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/RangedWeaponSpec.h"

@@ -1,8 +1,8 @@
 #include "ai/Unload.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "ai/PlanStepSupport.h"
 #include "components/MobilityComponent.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 

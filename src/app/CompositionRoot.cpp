@@ -4,6 +4,7 @@
 #include "app/HeadlessChallengeRun.h"
 #include "app/HeadlessGameReport.h"
 #include "app/NetSessionWindows.h"
+#include "app/TestCommands.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -59,7 +60,6 @@
 #include "scores/AchievementManager.h"
 #include "scores/LocalPlayerCollection.h"
 #include "scores/LocalScores.h"
-#include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "staticview/WorldRepresentationBuilder.h"
@@ -300,8 +300,8 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     // Without a window nobody watches: orders go at once instead of waiting for the camera.
     sim.orderDispatcher.setPlayerManager(headless ? nullptr : g.cameraHandler.get(), &sim.playerManager);
     sim.stateCommands.setCameraMover(g.cameraHandler.get());
-    g.onMapDiagnostics
-        = std::make_unique<t2d::utils::OnMapDiagnostics>(g.mapLayer(MapLayer::Diagnostics), sim.mod);
+    g.onMapDiagnostics = std::make_unique<t2d::utils::OnMapDiagnostics>(
+        g.mapLayer(MapLayer::Diagnostics), [&mod = sim.mod] { return mod.getHexSpacing(); });
     g.notificationView = std::make_unique<gameui::NotificationView>();
     // The era factory chosen from the mod's era
     g.facingView = std::make_unique<gameui::FacingView>(sim.entityManager, *g.mapFrames,
@@ -366,11 +366,10 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     sim.replayHost.setPresentation(shownUI, g.netSessionWindows.get());
     // The player's folder follows the logged-in user.
     sim.playerContent.setNetSession(*g.netSession);
-    g.testCommands
-        = std::make_unique<scripting::TestCommands>(sim.commandManager, settings, sim.modelResources,
-            g.startupMessages, *g.windowFrames, *g.mapFrames, sim.mod, *g.mapCamera, *g.mapCapture,
-            *g.contentInfo, sim.playerContent, sim.playerManager, sim.entityManager, sim.positionInfo,
-            scripting::TestCommands::Engine { director, *g.textures, files, startup.commandLine });
+    g.testCommands = std::make_unique<app::TestCommands>(sim.commandManager, settings, sim.modelResources,
+        g.startupMessages, *g.windowFrames, *g.mapFrames, sim.mod, *g.mapCamera, *g.mapCapture,
+        *g.contentInfo, sim.playerContent, sim.playerManager, sim.entityManager, sim.positionInfo,
+        app::TestCommands::Engine { director, *g.textures, files, startup.commandLine });
     // The session is the simulation's; here it gets the windows, the map and the load screen.
     sim.launcherHandler.setShowWindow(
         [windows = g.windowManager.get()](const std::string& name) { windows->showWindow(name); });

@@ -2,6 +2,7 @@
 
 #include "app/HeadlessChallengeRun.h"
 #include "app/HeadlessGameReport.h"
+#include "app/TestCommands.h"
 #include "art/Frames.h"
 #include "art/MapCapture.h"
 #include "art/ParticleSystemManager.h"
@@ -47,7 +48,6 @@
 #include "platform/StreamedTrackOutput.h"
 #include "scores/AchievementManager.h"
 #include "scores/LocalPlayerCollection.h"
-#include "scripting/TestCommands.h"
 #include "sound/MusicPlayer.h"
 #include "sound/SoundManager.h"
 #include "t2d/engineutils/OnMapDiagnostics.h"

@@ -53,10 +53,6 @@ class ContentInfo;
 class NetSession;
 class SessionWindows;
 } // namespace net
-namespace scripting
-{
-class TestCommands;
-}
 namespace scores
 {
 class AchievementManager;
@@ -127,6 +123,8 @@ class WindowControllerFactory;
 
 namespace app
 {
+
+class TestCommands;
 
 class HeadlessChallengeRun;
 class HeadlessGameReport;
@@ -311,7 +309,7 @@ struct GameObjects {
     // listeners of the windows and the player content.
     std::unique_ptr<net::NetSession> netSession;
     // The developer commands; they read the map camera, the frames and the map capture.
-    std::unique_ptr<scripting::TestCommands> testCommands;
+    std::unique_ptr<app::TestCommands> testCommands;
     // The unit models; the attack actions read their animation times through it.
     std::unique_ptr<drawing::DrawSystem> drawSystem;
     SystemRegistration drawRegistration;

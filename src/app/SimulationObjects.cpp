@@ -82,8 +82,11 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , armyBuilderScenarios(dataPacks, files_)
     , dataPackScenarios(dataPacks)
     , stateBuilder(entityFactory, entityManager,
-          { files_, worldBuilder, blueprintManager, spawnableManager, spawner, replayBuilder, commandManager,
-              eventManager, queryManager, gameLog })
+          { files_, worldBuilder, blueprintManager, spawnableManager,
+              [this](bool fromSavedGame, const staticmodel::World& world) {
+                  spawner.stateLoaded(fromSavedGame, world);
+              },
+              replayBuilder, commandManager, eventManager, queryManager, gameLog })
     , visionInfo(entityManager, positionInfo, mod, eventManager)
     , entityInfo(entityManager, replaySystem, combatInfo, positionInfo, mod, blueprintManager, eventManager,
           visionInfo)
@@ -102,7 +105,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , componentFactories(entityFactory,
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
               { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
-    , speedController(systemManager, timer, settings_)
+    , simulationStepper(systemManager, timer)
+    , speedController(simulationStepper, settings_)
     , aiAccelerator(entityManager, positionInfo, speedController, eventManager)
     , orderDispatcher(entityManager, replaySystem, entityInfo, aiAccelerator, gameLog, positionInfo)
     , offMapEntities(entityManager, combatInfo, eventManager, positionInfo, mod)
@@ -142,8 +146,8 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , recentArmySaves(settings_)
     , deployer(entityManager, spawner, playerManager, mod.getInterpenetrationTypeList(), blueprintManager,
           positionInfo, entityInfo, die, mod, eventManager, gameLog)
-    , armySession({ mod, deployer, blueprintManager, armySpecList, aiArmyChooser, playerManager, entityManager,
-          client, recentArmySaves, playerContent })
+    , armySession({ mod, deployer, blueprintManager, armySpecList, aiArmyChooser, playerManager,
+          entityManager, client, recentArmySaves, playerContent })
     , launcherHandler(commandManager, mod, files_, armySession, fixedArmies)
     , session(*this, armySession, launcherHandler)
     , replayHost(session)
@@ -382,11 +386,13 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
                 order, entityManager, world, entityInfo, positionInfo, moveInfo, mod);
         });
     behaviourTreeSystem.setMoveAndAntiAircraftSystems(moveSystem, &antiAircraftSystem);
-    stateCommands.setBehaviourTreeSystem(&behaviourTreeSystem);
+    stateCommands.setMorph([this](uint32_t entity, const std::string& blueprint) {
+        behaviourTreeSystem.morphEntity(entity, blueprint);
+    });
     // The systems, each at its place in the update order.
     systemManager.addSystem(moveSystem, systems::SystemSlot::Move);
     moveSystem.setEntityLinkSystem(&entityLinkSystem);
-    stateWriter.setEntityLinkSystem(&entityLinkSystem);
+    stateWriter.setLinksState([this] { return entityLinkSystem.writeState(); });
     stateWriter.setSpeedUpState([this] { return aiAccelerator.writeState(); });
     systemManager.addSystem(entityLinkSystem, systems::SystemSlot::EntityLink);
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
@@ -401,7 +407,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);
     systemManager.addSystem(fogOfWarSystem, systems::SystemSlot::FogOfWar);
     systemManager.addSystem(controlPointSystem, systems::SystemSlot::ControlPoint);
-    stateCommands.setControlPointSystem(&controlPointSystem);
+    stateCommands.setFlagUpdate(
+        [this](uint32_t point, const components::ControlPointComponent& controlPoint) {
+            controlPointSystem.updateFlag(point, controlPoint);
+        });
     stateCommands.setReserveDeployer(&deployer);
     moveSystem.setSavedGameQuery(
         [this] { return stateBuilder.getLoadMode() != state::StateBuilder::LoadMode::NewScenario; });

@@ -12,6 +12,9 @@
 
 #include "ai/PathFinder.h"
 #include "ai/SharedAICache.h"
+#include "app/GameReplayHost.h"
+#include "app/SearchPathTreeFiles.h"
+#include "app/Session.h"
 #include "armies/AIArmyChooser.h"
 #include "armies/ArmyBuilderScenarioList.h"
 #include "armies/ArmySession.h"
@@ -21,14 +24,11 @@
 #include "armies/EntityGroupList.h"
 #include "armies/FixedArmies.h"
 #include "armies/RecentArmySaves.h"
-#include "art/catalogue/ArtInfo.h"
-#include "app/SearchPathTreeFiles.h"
-#include "app/GameReplayHost.h"
-#include "app/Session.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
 #include "art/ModelAnimationTimings.h"
 #include "art/ModelResourceManager.h"
+#include "art/catalogue/ArtInfo.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BlueprintManager.h"
 #include "core/DataPackList.h"
@@ -37,11 +37,14 @@
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/CombatFactory.h"
-#include "gamerules/Die.h"
 #include "gamerules/EraFactory.h"
+#include "gamerules/GameQueries.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/LimitedInformation.h"
 #include "gamerules/SeaMovementAbility.h"
+#include "gamerules/Spawner.h"
+#include "gamerules/StateCommands.h"
+#include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
@@ -61,16 +64,13 @@
 #include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventManager.h"
-#include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
-#include "scripting/StateCommands.h"
 #include "scripting/Timer.h"
 #include "state/ComponentFactoryList.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
 #include "state/SpawnableManager.h"
-#include "state/Spawner.h"
 #include "state/StateBuilder.h"
 #include "state/StateWriter.h"
 #include "staticmodel/BlueprintHelp.h"
@@ -95,6 +95,7 @@
 #include "systems/RangedWeaponSystem.h"
 #include "systems/RemnantSystem.h"
 #include "systems/ReplaySystem.h"
+#include "systems/SimulationStepper.h"
 #include "systems/SystemManager.h"
 
 #include <memory>
@@ -194,7 +195,7 @@ public:
     logic::PositionInfo positionInfo;
     gamerules::Die die;
     logic::CombatInfo combatInfo;
-    scripting::QueryManager queryManager;
+    gamerules::GameQueries queryManager;
     scripting::ScriptMethodFactory scriptMethodFactory;
     scripting::CommandManager commandManager;
     staticmodel::BlueprintHelp blueprintHelp;
@@ -207,7 +208,7 @@ public:
     state::SpawnableManager spawnableManager;
     logic::MoveInfo moveInfo;
     state::Spawner spawner;
-    scripting::StateCommands stateCommands;
+    gamerules::StateCommands stateCommands;
     staticmodel::WeaponSpecManager weaponSpecs;
     replay::RemoteStepQueue remoteStepQueue;
     systems::ReplaySystem replaySystem;
@@ -232,6 +233,7 @@ public:
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;
     state::ComponentFactoryList componentFactories;
+    systems::SimulationStepper simulationStepper;
     core::SpeedController speedController;
     orders::AIAccelerator aiAccelerator;
     orders::OrderDispatcher orderDispatcher;

@@ -3,6 +3,7 @@
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
 #include "armies/ArmySpecGroup.h"
+#include "armies/DeploymentLog.h"
 #include "armies/EntityGroup.h"
 #include "armies/UnitRoster.h"
 #include "behaviours/BehaviourTree.h"
@@ -29,16 +30,15 @@
 #include "components/SymbolDrawComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerManager.h"
-#include "gamerules/Die.h"
 #include "gamerules/MovementAbility.h"
+#include "gamerules/Spawner.h"
+#include "gamerules/tables/Die.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/OrderType.h"
-#include "replay/GameLog.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
-#include "state/Spawner.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -153,8 +153,7 @@ void Deployer::HexShuffle::shuffle(std::vector<int32_t>& hexes)
 Deployer::Deployer(state::EntityManager& entities, state::Spawner& spawner, core::PlayerManager& players,
     const staticmodel::InterpenetrationTypeList& interpenetrationTypes,
     components::BlueprintManager& blueprints, logic::PositionInfo& positions, logic::EntityInfo& entityInfo,
-    gamerules::Die& die, const staticmodel::Mod& mod, scripting::EventManager& events,
-    replay::GameLog& gameLog)
+    gamerules::Die& die, const staticmodel::Mod& mod, scripting::EventManager& events, DeploymentLog& gameLog)
     : entities_(entities)
     , spawner_(spawner)
     , players_(players)

@@ -34,10 +34,6 @@ namespace logic
 class EntityInfo;
 class PositionInfo;
 } // namespace logic
-namespace replay
-{
-class GameLog;
-}
 namespace scripting
 {
 class EventManager;
@@ -59,6 +55,7 @@ namespace armies
 
 class ArmySpecChoice;
 class ArmySpecGroup;
+class DeploymentLog;
 class UnitRoster;
 struct RosterEntry;
 
@@ -90,7 +87,7 @@ public:
         const staticmodel::InterpenetrationTypeList& interpenetrationTypes,
         components::BlueprintManager& blueprints, logic::PositionInfo& positions,
         logic::EntityInfo& entityInfo, gamerules::Die& die, const staticmodel::Mod& mod,
-        scripting::EventManager& events, replay::GameLog& gameLog);
+        scripting::EventManager& events, DeploymentLog& gameLog);
     ~Deployer();
     Deployer(const Deployer&) = delete;
     Deployer& operator=(const Deployer&) = delete;
@@ -192,7 +189,7 @@ private:
     gamerules::Die& die_;
     const staticmodel::Mod& mod_;
     scripting::EventManager& events_;
-    replay::GameLog& gameLog_;
+    DeploymentLog& gameLog_;
     const staticmodel::World* world_ = nullptr;
     bool armiesDeployed_ = false;
     uint64_t seedSource_ = 0;

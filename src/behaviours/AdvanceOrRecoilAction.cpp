@@ -18,9 +18,9 @@
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

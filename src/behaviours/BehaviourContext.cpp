@@ -8,7 +8,7 @@ namespace behaviours
 
 BehaviourContext::BehaviourContext(state::EntityManager& entities, logic::PositionInfo& positionInfo,
     logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo, logic::MoveInfo& moveInfo,
-    scripting::EventManager& events, systems::BehaviourTreeSystem* system, systems::ReplaySystem& replay)
+    scripting::EventManager& events, EndOfStepQueue* system, state::ReplayRecords& replay)
     : entities(entities)
     , positionInfo(positionInfo)
     , entityInfo(entityInfo)

@@ -8,6 +8,7 @@
 #include "behaviours/Requests.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +16,8 @@
 namespace components
 {
 class BehaviourTreeComponent;
-}
+class MoveComponent;
+} // namespace components
 namespace logic
 {
 class CombatInfo;
@@ -34,28 +36,23 @@ class EventManager;
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class World;
 }
-namespace systems
-{
-class AntiAircraftSystem;
-class BehaviourTreeSystem;
-class MoveSystem;
-class ReplaySystem;
-} // namespace systems
-
 namespace behaviours
 {
+
+class EndOfStepQueue;
 
 class BehaviourContext
 {
 public:
     BehaviourContext(state::EntityManager& entities, logic::PositionInfo& positionInfo,
         logic::EntityInfo& entityInfo, logic::CombatInfo& combatInfo, logic::MoveInfo& moveInfo,
-        scripting::EventManager& events, systems::BehaviourTreeSystem* system, systems::ReplaySystem& replay);
+        scripting::EventManager& events, EndOfStepQueue* system, state::ReplayRecords& replay);
     BehaviourContext(const BehaviourContext&) = delete;
     BehaviourContext& operator=(const BehaviourContext&) = delete;
 
@@ -78,12 +75,16 @@ public:
     // Null while no scenario is loaded.
     const staticmodel::World* world = nullptr;
     scripting::EventManager& events;
-    // Null for nodes run outside the system (the tests of single nodes).
-    systems::BehaviourTreeSystem* system;
-    systems::ReplaySystem& replay;
-    // Set once by the composition root; null for nodes run outside the game's graph.
-    systems::MoveSystem* moveSystem = nullptr;
-    systems::AntiAircraftSystem* antiAircraftSystem = nullptr;
+    // The behaviour-tree system's; null for nodes run outside the system (the tests of single nodes).
+    EndOfStepQueue* system;
+    state::ReplayRecords& replay;
+    // Set once by the composition root; empty for nodes run outside the game's graph.
+    // The move system's top speed and (through maxAcceleration) the acceleration a Move
+    // component has on this map.
+    std::function<float(const components::MoveComponent& move, float& maxAcceleration)> moveSpeeds;
+    // The anti-aircraft system's listed guns that can reach the hex fire at the aircraft;
+    // empty when the game has none.
+    std::function<void(uint32_t aircraft, int32_t hex)> fireAntiAircraft;
     // The player's event log, linked late by the game that shows one; null headless.
     orders::EventLogSink* eventLog = nullptr;
 

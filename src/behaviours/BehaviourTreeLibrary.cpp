@@ -28,8 +28,8 @@
 #include "behaviours/TransportActions.h"
 #include "behaviours/TurnActions.h"
 #include "orders/OrderType.h"
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -133,7 +133,7 @@ public:
             return Result::LeftOut;
         }
         NodeType type = NodeType::COUNT;
-        if (!staticmodel::findEnumValue(kNodeTypeNames, typeName, type)) {
+        if (!t2d::utils::findEnumValue(kNodeTypeNames, typeName, type)) {
             // A name from a newer or mistyped file: a selector keeps the rest of the tree
             // working, and the warning tells the mod's author what was not understood.
             logger_log(3, "%s: unknown node type '%s' in %s, read as a Priority node", OWNER,
@@ -363,11 +363,11 @@ private:
     std::string problem_;
 };
 
-BehaviourTreeLibrary::BehaviourTreeLibrary(const TreeFiles& files,
-    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, const staticmodel::Mod& mod,
-    scripting::EventManager& events, staticmodel::WeaponSpecManager& weaponSpecs,
-    state::EntityManager& entities, logic::CombatInfo& combatInfo, state::Spawner& spawner,
-    gamerules::Die& die, replay::GameLogWriter& gameLog)
+BehaviourTreeLibrary::BehaviourTreeLibrary(const TreeFiles& files, components::BlueprintManager& blueprints,
+    state::ReplayRecords& replay, const staticmodel::Mod& mod, scripting::EventManager& events,
+    staticmodel::WeaponSpecManager& weaponSpecs, state::EntityManager& entities,
+    logic::CombatInfo& combatInfo, state::Spawner& spawner, gamerules::Die& die,
+    replay::GameLogWriter& gameLog)
     : files_(files)
     , blueprints_(blueprints)
     , replay_(replay)

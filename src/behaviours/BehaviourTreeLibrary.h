@@ -50,6 +50,7 @@ class EventManager;
 namespace state
 {
 class EntityManager;
+class ReplayRecords;
 class Spawner;
 } // namespace state
 namespace staticmodel
@@ -57,10 +58,6 @@ namespace staticmodel
 class Mod;
 class WeaponSpecManager;
 } // namespace staticmodel
-namespace systems
-{
-class ReplaySystem;
-}
 
 namespace behaviours
 {
@@ -91,7 +88,7 @@ public:
     using NodeBuilder = std::function<std::unique_ptr<BehaviourNode>(int32_t id, const NodeOptions& options)>;
 
     BehaviourTreeLibrary(const TreeFiles& files, components::BlueprintManager& blueprints,
-        systems::ReplaySystem& replay, const staticmodel::Mod& mod, scripting::EventManager& events,
+        state::ReplayRecords& replay, const staticmodel::Mod& mod, scripting::EventManager& events,
         staticmodel::WeaponSpecManager& weaponSpecs, state::EntityManager& entities,
         logic::CombatInfo& combatInfo, state::Spawner& spawner, gamerules::Die& die,
         replay::GameLogWriter& gameLog);
@@ -124,7 +121,7 @@ private:
 
     const TreeFiles& files_;
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     const staticmodel::Mod& mod_;
     [[maybe_unused]] scripting::EventManager& events_;
     [[maybe_unused]] staticmodel::WeaponSpecManager& weaponSpecs_;

@@ -21,7 +21,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "replay/records/GameLogWriter.h"
@@ -33,7 +33,6 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
-#include "systems/AntiAircraftSystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -194,7 +193,7 @@ bool EndOfTurnRules::departAirSupport(uint32_t side)
 void EndOfTurnRules::fireAntiAircraft(uint32_t side)
 {
     // Aircraft that stayed put over the enemy draw fire, unless they may hold still.
-    if (!context_.antiAircraftSystem)
+    if (!context_.fireAntiAircraft)
         return;
     state::EntityManager& entities = context_.entities;
     for (uint32_t id : idsWith(entities, ComponentType::Allegiance)) {
@@ -205,7 +204,7 @@ void EndOfTurnRules::fireAntiAircraft(uint32_t side)
             continue;
         const int32_t hex = context_.positionInfo.getHexIndex(id);
         if (hex >= 0)
-            context_.antiAircraftSystem->fireAt(id, hex);
+            context_.fireAntiAircraft(id, hex);
     }
 }
 

@@ -25,13 +25,13 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexTerrain.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/WeaponSpecManager.h"
 #include "staticmodel/World.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/logger.h"
 
@@ -70,7 +70,7 @@ void setFacing(components::FacingComponent& facing, const t2d::utils::Vec2& d)
 
 } // namespace
 
-FaceTargetAction::FaceTargetAction(int32_t id, systems::ReplaySystem& replay)
+FaceTargetAction::FaceTargetAction(int32_t id, state::ReplayRecords& replay)
     : BehaviourNode(id)
     , replay_(replay)
 {

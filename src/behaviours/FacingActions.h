@@ -21,14 +21,11 @@ class EventManager;
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class WeaponSpecManager;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace behaviours
@@ -48,13 +45,13 @@ public:
 class FaceTargetAction : public BehaviourNode
 {
 public:
-    FaceTargetAction(int32_t id, systems::ReplaySystem& replay);
+    FaceTargetAction(int32_t id, state::ReplayRecords& replay);
     NodeType nodeType() const override { return NodeType::FaceTarget; }
     NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
         uint32_t entity, float dt) const override;
 
 private:
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
 };
 
 class FaceAttackerActionData : public NodeData

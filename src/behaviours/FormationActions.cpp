@@ -145,7 +145,7 @@ NodeStatus GoDisruptedAction::update(
 // ---------------------------------------------------------------- AutoReform
 
 AutoReformAction::AutoReformAction(int32_t id, components::BlueprintManager& blueprints,
-    systems::ReplaySystem& replay, state::Spawner& spawner, const staticmodel::Mod& mod)
+    state::ReplayRecords& replay, state::Spawner& spawner, const staticmodel::Mod& mod)
     : BehaviourNode(id)
     , blueprints_(blueprints)
     , replay_(replay)

@@ -23,15 +23,12 @@ class EntityInfo;
 namespace state
 {
 class EntityManager;
+class ReplayRecords;
 class Spawner;
 } // namespace state
 namespace staticmodel
 {
 class Mod;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace behaviours
@@ -91,7 +88,7 @@ class AutoReformAction : public BehaviourNode
 public:
     static constexpr int32_t kSteps = 5;
 
-    AutoReformAction(int32_t id, components::BlueprintManager& blueprints, systems::ReplaySystem& replay,
+    AutoReformAction(int32_t id, components::BlueprintManager& blueprints, state::ReplayRecords& replay,
         state::Spawner& spawner, const staticmodel::Mod& mod);
 
     NodeType nodeType() const override { return NodeType::AutoReform; }
@@ -103,7 +100,7 @@ public:
 
 private:
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     state::Spawner& spawner_;
     const staticmodel::Mod& mod_;
 };

@@ -14,7 +14,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerManager.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "logic/PositionInfo.h"
 #include "orders/DeploymentOrder.h"
 #include "orders/EventLogSink.h"

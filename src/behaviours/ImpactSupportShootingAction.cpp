@@ -51,7 +51,7 @@ t2d::utils::Vec2 normalised(t2d::utils::Vec2 v)
 
 ImpactSupportShootingAction::ImpactSupportShootingAction(int32_t id,
     const gamerules::LeadershipModifiers& leadership, components::BlueprintManager& blueprints,
-    systems::ReplaySystem& replay, state::Spawner& spawner, gamerules::Die& die, const staticmodel::Mod& mod)
+    state::ReplayRecords& replay, state::Spawner& spawner, gamerules::Die& die, const staticmodel::Mod& mod)
     : BehaviourNode(id)
     , leadership_(leadership)
     , blueprints_(blueprints)

@@ -22,15 +22,12 @@ class LeadershipModifiers;
 } // namespace gamerules
 namespace state
 {
+class ReplayRecords;
 class Spawner;
-}
+} // namespace state
 namespace staticmodel
 {
 class Mod;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace behaviours
@@ -58,7 +55,7 @@ public:
     static constexpr float kFastCharger = 0.62f;
 
     ImpactSupportShootingAction(int32_t id, const gamerules::LeadershipModifiers& leadership,
-        components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner,
+        components::BlueprintManager& blueprints, state::ReplayRecords& replay, state::Spawner& spawner,
         gamerules::Die& die, const staticmodel::Mod& mod);
 
     NodeType nodeType() const override { return NodeType::ImpactSupportShooting; }
@@ -76,7 +73,7 @@ public:
 private:
     const gamerules::LeadershipModifiers& leadership_;
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     state::Spawner& spawner_;
     gamerules::Die& die_;
     const staticmodel::Mod& mod_;

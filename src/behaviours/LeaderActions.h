@@ -23,15 +23,12 @@ class Die;
 }
 namespace state
 {
+class ReplayRecords;
 class Spawner;
-}
+} // namespace state
 namespace staticmodel
 {
 class Mod;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace behaviours
@@ -40,7 +37,7 @@ namespace behaviours
 // The references a leader action needs to build its temporary morph.
 struct MorphParts {
     components::BlueprintManager& blueprints;
-    systems::ReplaySystem& replay;
+    state::ReplayRecords& replay;
     state::Spawner& spawner;
     const staticmodel::Mod& mod;
 };

@@ -1,6 +1,7 @@
 #include "behaviours/MorphAction.h"
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/EndOfStepQueue.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
@@ -17,6 +18,7 @@
 #include "components/SymbolDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "gamerules/Spawner.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
@@ -25,11 +27,9 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
-#include "state/Spawner.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
-#include "systems/BehaviourTreeSystem.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
 
@@ -180,7 +180,7 @@ void destroyLinkedChildren(state::EntityManager& entities, uint32_t entity)
 } // namespace
 
 MorphAction::MorphAction(int32_t id, MorphTo kind, uint8_t formationChange,
-    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner,
+    components::BlueprintManager& blueprints, state::ReplayRecords& replay, state::Spawner& spawner,
     const staticmodel::Mod& mod)
     : BehaviourNode(id)
     , kind_(kind)

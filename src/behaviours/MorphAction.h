@@ -32,15 +32,12 @@ class PositionInfo;
 namespace state
 {
 class EntityManager;
+class ReplayRecords;
 class Spawner;
 } // namespace state
 namespace staticmodel
 {
 class Mod;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace behaviours
@@ -50,7 +47,7 @@ class MorphAction : public BehaviourNode
 {
 public:
     MorphAction(int32_t id, components::MorphTo kind, uint8_t formationChange,
-        components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner,
+        components::BlueprintManager& blueprints, state::ReplayRecords& replay, state::Spawner& spawner,
         const staticmodel::Mod& mod);
 
     NodeType nodeType() const override { return NodeType::Morph; }
@@ -93,7 +90,7 @@ private:
     components::MorphTo kind_;
     uint8_t formationChange_;
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     state::Spawner& spawner_;
     const staticmodel::Mod& mod_;
 };

@@ -1,13 +1,13 @@
 #include "behaviours/NodeType.h"
 
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 namespace behaviours
 {
 
 std::string nodeTypeName(NodeType type)
 {
-    return staticmodel::enumValueName(kNodeTypeNames, static_cast<long long>(type), "NodeType");
+    return t2d::utils::enumValueName(kNodeTypeNames, static_cast<long long>(type), "NodeType");
 }
 
 } // namespace behaviours

@@ -16,12 +16,12 @@
 #include "replay/records/GameLogWriter.h"
 #include "scripting/EventData.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/DeterministicMath.h"
 
 #include <algorithm>
@@ -66,8 +66,8 @@ void reset(OverwatchFireActionData& data)
 
 } // namespace
 
-OverwatchFireAction::OverwatchFireAction(
-    int32_t id, const staticmodel::Mod& mod, const systems::ReplaySystem& replay, replay::GameLogWriter& gameLog)
+OverwatchFireAction::OverwatchFireAction(int32_t id, const staticmodel::Mod& mod,
+    const state::ReplayRecords& replay, replay::GameLogWriter& gameLog)
     : BehaviourNode(id)
     , mod_(mod)
     , replay_(replay)

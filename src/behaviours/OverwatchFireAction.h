@@ -20,9 +20,9 @@ namespace staticmodel
 class Hex;
 class Mod;
 } // namespace staticmodel
-namespace systems
+namespace state
 {
-class ReplaySystem;
+class ReplayRecords;
 }
 
 namespace behaviours
@@ -46,7 +46,7 @@ class OverwatchFireAction : public BehaviourNode
 public:
     static constexpr float kTurnRate = 48.0f;
 
-    OverwatchFireAction(int32_t id, const staticmodel::Mod& mod, const systems::ReplaySystem& replay,
+    OverwatchFireAction(int32_t id, const staticmodel::Mod& mod, const state::ReplayRecords& replay,
         replay::GameLogWriter& gameLog);
 
     NodeType nodeType() const override { return NodeType::OverwatchFire; }
@@ -73,7 +73,7 @@ private:
     NodeStatus fire(OverwatchFireActionData& data, BehaviourContext& context, uint32_t entity) const;
 
     const staticmodel::Mod& mod_;
-    const systems::ReplaySystem& replay_;
+    const state::ReplayRecords& replay_;
     replay::GameLogWriter& gameLog_;
 };
 

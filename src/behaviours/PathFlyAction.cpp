@@ -79,7 +79,7 @@ PathFlyActionData& pathFlyData(components::BehaviourTreeComponent& component)
 }
 
 PathFlyAction::PathFlyAction(int32_t id, const staticmodel::Mod& mod,
-    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner)
+    components::BlueprintManager& blueprints, state::ReplayRecords& replay, state::Spawner& spawner)
     : BehaviourNode(id)
     , mod_(mod)
     , blueprints_(blueprints)

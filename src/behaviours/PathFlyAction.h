@@ -23,6 +23,7 @@ class BlueprintManager;
 namespace state
 {
 class EntityManager;
+class ReplayRecords;
 class Spawner;
 } // namespace state
 namespace staticmodel
@@ -30,10 +31,6 @@ namespace staticmodel
 class Hex;
 class Mod;
 } // namespace staticmodel
-namespace systems
-{
-class ReplaySystem;
-}
 
 namespace behaviours
 {
@@ -72,7 +69,7 @@ class PathFlyAction : public BehaviourNode
 {
 public:
     PathFlyAction(int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
-        systems::ReplaySystem& replay, state::Spawner& spawner);
+        state::ReplayRecords& replay, state::Spawner& spawner);
 
     NodeType nodeType() const override { return NodeType::PathFly; }
     NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
@@ -94,7 +91,7 @@ private:
 
     const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     state::Spawner& spawner_;
 };
 

@@ -8,7 +8,6 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
-#include "state/EntityDestruction.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
@@ -21,6 +20,7 @@
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "gamerules/AncientCloseCombat.h"
+#include "gamerules/EntityDestruction.h"
 #include "gamerules/NapoleonicCloseCombat.h"
 #include "gamerules/SpaceCloseCombat.h"
 #include "logic/EntityInfo.h"
@@ -38,7 +38,6 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/TerrainTypes.h"
 #include "staticmodel/World.h"
-#include "systems/MoveSystem.h"
 #include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/logger.h"
 
@@ -117,7 +116,7 @@ PathMoveActionData& pathMoveData(components::BehaviourTreeComponent& component)
 }
 
 PathMoveAction::PathMoveAction(int32_t id, const staticmodel::Mod& mod,
-    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner,
+    components::BlueprintManager& blueprints, state::ReplayRecords& replay, state::Spawner& spawner,
     bool minesweeper)
     : BehaviourNode(id)
     , mod_(mod)
@@ -223,8 +222,8 @@ NodeStatus PathMoveAction::update(
             }
             if (!turnFirst) {
                 float acceleration = move->maxAcceleration;
-                if (context.moveSystem)
-                    context.moveSystem->getMoveSpeeds(*move, acceleration);
+                if (context.moveSpeeds)
+                    context.moveSpeeds(*move, acceleration);
                 for (auto it = data.engaged.begin(); it != data.engaged.end();) {
                     const auto* other = entities.get<components::PositionComponent>(*it);
                     const float dx = other ? other->x - position->x : 0.0f;

@@ -24,18 +24,15 @@ class BlueprintManager;
 }
 namespace state
 {
+class ReplayRecords;
 class Spawner;
-}
+} // namespace state
 namespace staticmodel
 {
 class Hex;
 class Mod;
 class World;
 } // namespace staticmodel
-namespace systems
-{
-class ReplaySystem;
-}
 
 namespace behaviours
 {
@@ -74,7 +71,7 @@ class PathMoveAction : public BehaviourNode
 {
 public:
     PathMoveAction(int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
-        systems::ReplaySystem& replay, state::Spawner& spawner, bool minesweeper);
+        state::ReplayRecords& replay, state::Spawner& spawner, bool minesweeper);
 
     NodeType nodeType() const override { return NodeType::PathMove; }
     void addEventTypes(std::set<int32_t>& types) const override;
@@ -103,7 +100,7 @@ private:
 
     const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     state::Spawner& spawner_;
     bool minesweeper_;
 };

@@ -1,6 +1,5 @@
 #include "behaviours/PathfindAction.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/MorphAction.h"
 #include "behaviours/PathFlyAction.h"
@@ -19,6 +18,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
@@ -28,10 +28,10 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ uint32_t firstEnemy(const std::vector<uint32_t>& candidates, const state::Entity
 } // namespace
 
 PathfindAction::PathfindAction(int32_t id, const staticmodel::Mod& mod,
-    components::BlueprintManager& blueprints, systems::ReplaySystem& replay, state::Spawner& spawner)
+    components::BlueprintManager& blueprints, state::ReplayRecords& replay, state::Spawner& spawner)
     : BehaviourNode(id)
     , mod_(mod)
     , blueprints_(blueprints)

@@ -29,15 +29,12 @@ class Order;
 namespace state
 {
 class EntityManager;
+class ReplayRecords;
 class Spawner;
 } // namespace state
 namespace staticmodel
 {
 class Mod;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace behaviours
@@ -49,7 +46,7 @@ class PathfindAction : public BehaviourNode
 {
 public:
     PathfindAction(int32_t id, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
-        systems::ReplaySystem& replay, state::Spawner& spawner);
+        state::ReplayRecords& replay, state::Spawner& spawner);
 
     NodeType nodeType() const override { return NodeType::Pathfind; }
     NodeStatus update(components::BehaviourTreeComponent& component, BehaviourContext& context,
@@ -76,7 +73,7 @@ private:
 
     const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     state::Spawner& spawner_;
     // The searches' storage, kept between units; nodes live until the next search.
     mutable gamerules::StandardHexPathContext highlightSearch_;

@@ -1,7 +1,7 @@
 #include "behaviours/RoutAction.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/EndOfStepQueue.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -17,15 +17,15 @@
 #include "gamerules/RoutEvadeHexPath.h"
 #include "gamerules/RoutPathQuery.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
-#include "systems/BehaviourTreeSystem.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

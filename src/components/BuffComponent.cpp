@@ -3,7 +3,7 @@
 #include "components/EntryListField.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,7 @@ constinit const FieldTable<BuffComponent> BuffComponent::kFields {
 
 std::string buffTypeName(BuffType type)
 {
-    return staticmodel::enumValueName(kTypeNames, static_cast<long long>(type), "BuffType");
+    return t2d::utils::enumValueName(kTypeNames, static_cast<long long>(type), "BuffType");
 }
 
 bool BuffComponent::hasBuff(int32_t type) const

@@ -1,6 +1,6 @@
 #include "components/ComponentType.h"
 
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <array>
 
@@ -20,12 +20,12 @@ constexpr std::array<const char*, kComponentTypeCount> kComponentTypeNames = {
 
 std::string componentTypeName(ComponentType type)
 {
-    return staticmodel::enumValueName(kComponentTypeNames, static_cast<long long>(type), "ComponentType");
+    return t2d::utils::enumValueName(kComponentTypeNames, static_cast<long long>(type), "ComponentType");
 }
 
 bool findComponentType(std::string_view name, ComponentType& out)
 {
-    int index = staticmodel::findEnumName(kComponentTypeNames, name);
+    int index = t2d::utils::findEnumName(kComponentTypeNames, name);
     if (index < 0)
         return false;
     out = static_cast<ComponentType>(index);

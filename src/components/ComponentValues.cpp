@@ -1,6 +1,6 @@
 #include "components/ComponentValues.h"
 
-#include "state/TextBuffer.h"
+#include "components/TextBuffer.h"
 
 #include <cmath>
 #include <fmt/format.h>

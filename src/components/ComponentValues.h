@@ -4,8 +4,8 @@
 // or made infinite, which would write a saved game that no longer reads back.
 #pragma once
 
-#include "state/JsonWriter.h"
-#include "staticmodel/EnumNames.h"
+#include "components/JsonWriter.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/InternedString.h"
 
 #include <array>

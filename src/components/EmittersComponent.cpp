@@ -2,7 +2,7 @@
 
 #include "components/ComponentValues.h"
 #include "components/EntryListField.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <array>
 #include <cmath>
@@ -133,7 +133,8 @@ constinit const FieldTable<EmittersComponent> EmittersComponent::kFields {
 
 std::string emitterActivationName(EmitterActivation activation)
 {
-    return staticmodel::enumValueName(kEmitterActivationNames, static_cast<long long>(activation), "EmitterActivation");
+    return t2d::utils::enumValueName(
+        kEmitterActivationNames, static_cast<long long>(activation), "EmitterActivation");
 }
 
 } // namespace components

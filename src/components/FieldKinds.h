@@ -5,9 +5,9 @@
 
 #include "components/ComponentValues.h"
 #include "components/FieldTable.h"
-#include "state/JsonWriter.h"
-#include "state/TextBuffer.h"
-#include "staticmodel/EnumNames.h"
+#include "components/JsonWriter.h"
+#include "components/TextBuffer.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <bit>
 #include <cstdint>
@@ -172,7 +172,7 @@ template <auto M> Stored readEnum(const Field<ClassOf<M>>& field, ClassOf<M>& c,
 {
     if (value.token != Token::String)
         return Stored::NotTaken;
-    int index = staticmodel::findEnumName(field.names, value.text);
+    int index = t2d::utils::findEnumName(field.names, value.text);
     if (index < 0)
         return Stored::Invalid;
     c.*M = static_cast<typename MemberOf<decltype(M)>::Value>(index);
@@ -182,8 +182,7 @@ template <auto M> Stored readEnum(const Field<ClassOf<M>>& field, ClassOf<M>& c,
 template <auto M>
 void writeEnum(const Field<ClassOf<M>>& field, const ClassOf<M>& c, state::JsonWriter& writer)
 {
-    writeString(
-        writer, staticmodel::enumValueName(field.names, static_cast<long long>(c.*M), field.enumName));
+    writeString(writer, t2d::utils::enumValueName(field.names, static_cast<long long>(c.*M), field.enumName));
 }
 
 // --- enumerations by name or by number, written as the number; a number is
@@ -198,7 +197,7 @@ Stored readNumberedEnum(const Field<ClassOf<M>>& field, ClassOf<M>& c, const Tok
     }
     if (value.token != Token::String)
         return Stored::NotTaken;
-    int index = staticmodel::findEnumName(field.names, value.text);
+    int index = t2d::utils::findEnumName(field.names, value.text);
     if (index < 0)
         return Stored::Invalid;
     c.*M = static_cast<Enum>(index);

@@ -7,8 +7,8 @@
 // lists of entries in components/EntryListField.h.
 #pragma once
 
-#include "state/JsonWriter.h"
-#include "state/TextBuffer.h"
+#include "components/JsonWriter.h"
+#include "components/TextBuffer.h"
 
 #include <array>
 #include <cstddef>

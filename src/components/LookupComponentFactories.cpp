@@ -2,10 +2,10 @@
 
 #include "art/FormationLayoutManager.h"
 #include "behaviours/BehaviourTreeLibrary.h"
+#include "components/ChallengeStatus.h"
 #include "components/ComponentValues.h"
 #include "components/SideComponent.h"
 #include "orders/OrderMessage.h"
-#include "state/ChallengeStatus.h"
 #include "state/EntityManager.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/SideSpecList.h"

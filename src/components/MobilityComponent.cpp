@@ -44,7 +44,7 @@ Stored readMr(const Field<C>&, C& c, const TokenValue& value)
 void writeAbility(const Field<C>& field, const C& c, state::JsonWriter& writer)
 {
     writeString(writer,
-        staticmodel::enumValueName(
+        t2d::utils::enumValueName(
             field.names, static_cast<long long>(c.getMovementAbilityType()), field.enumName));
 }
 

@@ -1,7 +1,7 @@
 #include "components/MobilityComponentFactory.h"
 
 #include "components/ComponentValues.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <string_view>
 
@@ -25,7 +25,7 @@ Stored MobilityComponentFactory::readField(
 {
     if (std::string_view(field.key) == "ma") {
         MovementAbilityType kind;
-        if (!staticmodel::findEnumValue(kMovementAbilityTypeNames, value.text, kind))
+        if (!t2d::utils::findEnumValue(kMovementAbilityTypeNames, value.text, kind))
             return Stored::Invalid;
         mobility.movementAbility = abilities_[static_cast<size_t>(kind)];
         return Stored::Taken;

@@ -6,7 +6,7 @@
 
 #include "components/MobilityComponent.h"
 #include "components/TableComponentFactory.h"
-#include "gamerules/MovementAbility.h"
+#include "gamerules/tables/MovementAbilities.h"
 
 namespace components
 {

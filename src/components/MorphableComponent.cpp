@@ -1,7 +1,7 @@
 #include "components/MorphableComponent.h"
 
 #include "components/FieldKinds.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/logger.h"
 
 #include <array>
@@ -41,7 +41,7 @@ Stored readDone(const Field<C>&, C& c, const TokenValue& value)
     if (value.token != Token::String)
         return Stored::NotTaken;
     MorphType done;
-    if (!staticmodel::findEnumValue(kTypeNames, value.text, done))
+    if (!t2d::utils::findEnumValue(kTypeNames, value.text, done))
         return Stored::Invalid;
     c.morphTypesDone.insert(done);
     return Stored::Taken;
@@ -105,12 +105,14 @@ constinit const FieldTable<MorphableComponent> MorphableComponent::kFields {
 
 std::string morphTypeName(MorphType type)
 {
-    return staticmodel::enumValueName(morphableComponentFields::kTypeNames, static_cast<long long>(type), "MorphType");
+    return t2d::utils::enumValueName(
+        morphableComponentFields::kTypeNames, static_cast<long long>(type), "MorphType");
 }
 
 std::string morphLockName(MorphLock lock)
 {
-    return staticmodel::enumValueName(morphableComponentFields::kLockNames, static_cast<long long>(lock), "MorphLock");
+    return t2d::utils::enumValueName(
+        morphableComponentFields::kLockNames, static_cast<long long>(lock), "MorphLock");
 }
 
 bool MorphableComponent::hasMorphedThisTurn() const

@@ -1,7 +1,7 @@
 #include "components/ObjectiveComponent.h"
 
 #include "components/FieldKinds.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <array>
 
@@ -36,7 +36,8 @@ constinit const FieldTable<ObjectiveComponent> ObjectiveComponent::kFields {
 
 std::string objectiveStateName(ObjectiveState state)
 {
-    return staticmodel::enumValueName(objectiveComponentFields::kStateNames, static_cast<long long>(state), "ObjectiveState");
+    return t2d::utils::enumValueName(
+        objectiveComponentFields::kStateNames, static_cast<long long>(state), "ObjectiveState");
 }
 
 } // namespace components

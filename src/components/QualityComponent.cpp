@@ -1,7 +1,7 @@
 #include "components/QualityComponent.h"
 
 #include "components/FieldKinds.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <array>
 
@@ -68,12 +68,13 @@ constinit const FieldTable<QualityComponent> QualityComponent::kFields {
 
 std::string troopQualityName(TroopQuality quality)
 {
-    return staticmodel::enumValueName(qualityComponentFields::kNames, static_cast<long long>(quality), "TroopQuality");
+    return t2d::utils::enumValueName(
+        qualityComponentFields::kNames, static_cast<long long>(quality), "TroopQuality");
 }
 
 bool findTroopQuality(std::string_view name, TroopQuality& out)
 {
-    return staticmodel::findEnumValue(qualityComponentFields::kNames, name, out);
+    return t2d::utils::findEnumValue(qualityComponentFields::kNames, name, out);
 }
 
 } // namespace components

@@ -1,9 +1,9 @@
 #include "components/SideComponent.h"
 
 #include "components/FieldKinds.h"
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/SideSpec.h"
 #include "t2d/utils/Base64.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <array>
 #include <cstdint>
@@ -34,7 +34,7 @@ bool codeSet(const C& side)
 Stored readDifficulty(const Field<C>&, C& side, const TokenValue& value)
 {
     if (value.token == Token::String
-        && staticmodel::findEnumValue(kDifficultyNames, value.text, side.aiDifficulty))
+        && t2d::utils::findEnumValue(kDifficultyNames, value.text, side.aiDifficulty))
         return Stored::Taken;
     side.aiDifficulty = AIDifficulty::Casual;
     return Stored::NotTaken;
@@ -42,7 +42,7 @@ Stored readDifficulty(const Field<C>&, C& side, const TokenValue& value)
 
 Stored readEdge(const Field<C>&, C& side, const TokenValue& value)
 {
-    if (value.token == Token::String && staticmodel::findEnumValue(kEdgeNames, value.text, side.homeEdge))
+    if (value.token == Token::String && t2d::utils::findEnumValue(kEdgeNames, value.text, side.homeEdge))
         return Stored::Taken;
     side.homeEdge = HomeEdge::Unset;
     return Stored::NotTaken;
@@ -133,7 +133,8 @@ constinit const FieldTable<SideComponent> SideComponent::kFields {
 
 std::string aiDifficultyName(AIDifficulty difficulty)
 {
-    return staticmodel::enumValueName(sideComponentFields::kDifficultyNames, static_cast<long long>(difficulty), "AIDifficulty");
+    return t2d::utils::enumValueName(
+        sideComponentFields::kDifficultyNames, static_cast<long long>(difficulty), "AIDifficulty");
 }
 
 } // namespace components

@@ -1,6 +1,6 @@
 #include "components/SideComponentFactory.h"
 
-#include "state/ChallengeStatus.h"
+#include "components/ChallengeStatus.h"
 #include "state/EntityManager.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/World.h"

@@ -3,7 +3,7 @@
 #include "components/ComponentValues.h"
 #include "components/FieldKinds.h"
 #include "components/SideComponent.h"
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 #include <algorithm>
 #include <array>
@@ -107,7 +107,8 @@ constinit const FieldTable<TurnCounterComponent> TurnCounterComponent::kFields {
 
 std::string turnCounterStageName(TurnCounterStage stage)
 {
-    return staticmodel::enumValueName(turnCounterComponentFields::kStageNames, static_cast<long long>(stage), "TurnCounterStage");
+    return t2d::utils::enumValueName(
+        turnCounterComponentFields::kStageNames, static_cast<long long>(stage), "TurnCounterStage");
 }
 
 } // namespace components

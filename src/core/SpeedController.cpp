@@ -2,15 +2,13 @@
 
 #include "core/Config.h"
 #include "core/SettingsKeys.h"
-#include "scripting/Timer.h"
-#include "systems/SystemManager.h"
+#include "core/SteppedSimulation.h"
 
 namespace core
 {
 
-SpeedController::SpeedController(systems::SystemManager& systems, scripting::Timer& timer, Config& settings)
-    : systems_(systems)
-    , timer_(timer)
+SpeedController::SpeedController(SteppedSimulation& simulation, Config& settings)
+    : simulation_(simulation)
     , settings_(settings)
 {
     onConfigChanged(SETTING_GAME_SPEED);
@@ -77,11 +75,11 @@ void SpeedController::update(bool runSteps)
         for (int i = 0; i < steps; ++i) {
             // Counted first: what the step does reads the clock of the step it is in.
             ++stepCount_;
-            systems_.update(i < steps - 1, kStepSeconds);
-            timer_.tickStep();
+            simulation_.step(i < steps - 1, kStepSeconds);
+            simulation_.tickStepTimers();
         }
     }
-    timer_.tickFrame();
+    simulation_.tickFrameTimers();
 }
 
 } // namespace core

@@ -8,19 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
-namespace scripting
-{
-class Timer;
-}
-namespace systems
-{
-class SystemManager;
-}
-
 namespace core
 {
 
 class Config;
+class SteppedSimulation;
 
 class SpeedController
 {
@@ -29,7 +21,7 @@ public:
     static constexpr float kStepSeconds = 0.16666667f;
 
     // Reads "game-speed" and listens to its changes until destroyed.
-    SpeedController(systems::SystemManager& systems, scripting::Timer& timer, Config& settings);
+    SpeedController(SteppedSimulation& simulation, Config& settings);
     ~SpeedController();
     SpeedController(const SpeedController&) = delete;
     SpeedController& operator=(const SpeedController&) = delete;
@@ -59,8 +51,7 @@ public:
 private:
     int stepsThisFrame();
 
-    systems::SystemManager& systems_;
-    scripting::Timer& timer_;
+    SteppedSimulation& simulation_;
     Config& settings_;
     bool accelerated_ = false;
     int32_t speedMode_ = 2;

@@ -2,8 +2,8 @@
 
 #include "components/ComponentType.h"
 #include "components/CoverComponent.h"
-#include "gamerules/Die.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/tables/Die.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"

@@ -22,7 +22,7 @@ CombatFactory::CombatFactory(const staticmodel::Mod& mod, state::EntityManager& 
 
 float CombatFactory::evaluateRangedAttack(uint32_t attacker, uint32_t carrier, uint32_t defender,
     const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
-    float& noLossChance, const systems::ReplaySystem* fireTeamContext) const
+    float& noLossChance, const state::ReplayRecords* fireTeamContext) const
 {
     switch (chooseRules(defender)) {
     case RangedRules::FireTeam: {
@@ -61,7 +61,7 @@ float CombatFactory::evaluateRangedAttackForAI(uint32_t attacker, uint32_t carri
     const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
     components::NapoleonicFormation formation, const components::RangedWeaponComponent* replacementWeapon,
     bool hypothetical, const components::DraftEntity* replacements, float& noLossChance,
-    const systems::ReplaySystem* fireTeamContext) const
+    const state::ReplayRecords* fireTeamContext) const
 {
     switch (chooseRules(defender)) {
     case RangedRules::FireTeam: {

@@ -17,9 +17,9 @@ namespace staticmodel
 {
 class Hex;
 }
-namespace systems
+namespace state
 {
-class ReplaySystem;
+class ReplayRecords;
 }
 
 namespace gamerules
@@ -42,7 +42,7 @@ public:
     // the space-era and fire-team rules.
     float evaluateRangedAttack(uint32_t attacker, uint32_t carrier, uint32_t defender,
         const staticmodel::World& world, const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
-        float& noLossChance, const systems::ReplaySystem* fireTeamContext) const;
+        float& noLossChance, const state::ReplayRecords* fireTeamContext) const;
 
     // The same for the computer opponent's plans: from attackerHex (null: off the
     // map), in a formation, with replacement components. Judged by the same
@@ -53,7 +53,7 @@ public:
         const staticmodel::RangedWeaponSpec& weapon, uint32_t weaponIndex,
         components::NapoleonicFormation formation, const components::RangedWeaponComponent* replacementWeapon,
         bool hypothetical, const components::DraftEntity* replacements, float& noLossChance,
-        const systems::ReplaySystem* fireTeamContext) const;
+        const state::ReplayRecords* fireTeamContext) const;
 
 private:
     const staticmodel::Mod& mod_;

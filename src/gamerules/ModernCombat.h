@@ -32,9 +32,9 @@ namespace staticmodel
 {
 class Hex;
 }
-namespace systems
+namespace state
 {
-class ReplaySystem;
+class ReplayRecords;
 }
 
 namespace gamerules
@@ -83,7 +83,7 @@ struct ModernRules {
     logic::PositionInfo& positions;
     const staticmodel::Mod& mod;
     logic::EntityInfo& entityInfo;
-    const systems::ReplaySystem* replay = nullptr;
+    const state::ReplayRecords* replay = nullptr;
 };
 
 // What a resolution draws from and reports to; gameLog may be null, and so
@@ -92,7 +92,7 @@ struct ModernDice {
     scripting::EventManager& events;
     Die& die;
     replay::GameLogWriter* gameLog = nullptr;
-    systems::ReplaySystem* recorder = nullptr;
+    state::ReplayRecords* recorder = nullptr;
 };
 
 // The outcome of one resolved attack besides "destroyed".

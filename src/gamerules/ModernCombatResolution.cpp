@@ -11,9 +11,9 @@
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
-#include "gamerules/Die.h"
 #include "gamerules/EventReport.h"
 #include "gamerules/ModernCombatLookups.h"
+#include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
@@ -22,10 +22,10 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/RangedWeaponAttack.h"
 #include "staticmodel/RangedWeaponSpec.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/MovementEnums.h"
+#include "gamerules/tables/MovementAbilities.h"
 #include "logic/EntityInfo.h"
 
 #include <array>
@@ -138,8 +139,5 @@ struct UnitMoveData {
 MovePermission canEnterHex(const MovementAbility& ability, const UnitMoveData& mover, int32_t hexIndex,
     const staticmodel::World& world, logic::PositionInfo& positions, const state::EntityManager& entities,
     int& entryCode);
-
-// The three abilities, indexed by their kind: Land, Air, Sea.
-using MovementAbilities = std::array<const MovementAbility*, 3>;
 
 } // namespace gamerules

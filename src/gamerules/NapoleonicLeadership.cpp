@@ -3,7 +3,7 @@
 #include "components/CoverComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "gamerules/tables/LeadershipModifiers.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"

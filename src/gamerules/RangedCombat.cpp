@@ -5,7 +5,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 

@@ -1,6 +1,6 @@
 #include "gamerules/RerollProbabilities.h"
 
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 
 namespace gamerules
 {

@@ -1,9 +1,9 @@
 #include "gamerules/RoutEvadeHexPath.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "components/QualityComponent.h"
 #include "gamerules/HexPathStepFacing.h"
 #include "gamerules/RoutPathQuery.h"
+#include "logic/EnemyDistanceCache.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 

@@ -7,7 +7,7 @@
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "core/PlayerManager.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"

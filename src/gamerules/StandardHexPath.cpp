@@ -1,8 +1,8 @@
 #include "gamerules/StandardHexPath.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "gamerules/HexPathQuery.h"
 #include "gamerules/HexPathStepFacing.h"
+#include "logic/EnemyDistanceCache.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/SecondaryHexTerrain.h"

@@ -17,6 +17,7 @@
 #include "staticmodel/Era.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
+#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

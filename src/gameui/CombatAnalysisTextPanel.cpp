@@ -16,6 +16,7 @@
 #include "orders/RangedAttackOrder.h"
 #include "staticmodel/Mod.h"
 #include "state/EntityManager.h"
+#include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
 
 namespace gameui

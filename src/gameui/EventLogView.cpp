@@ -26,6 +26,7 @@
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
+#include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
 
 #include <fmt/format.h>

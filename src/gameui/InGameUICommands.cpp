@@ -1,7 +1,7 @@
 // InGameUI, part: the commands that HUD buttons, keys and scripts name, and the camera's limits.
 #include "gameui/InGameUI.h"
 
-#include "ai/EnemyDistanceCache.h"
+#include "logic/EnemyDistanceCache.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
 #include "components/DeploymentComponent.h"

@@ -23,9 +23,9 @@
 #include "orders/PossibleRangedAttacks.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/Translations.h"
 #include "t2d/utils/logger.h"
 
@@ -50,7 +50,7 @@ constexpr unsigned kWarning = 2;
 
 } // namespace
 
-EntityInfo::EntityInfo(state::EntityManager& entities, systems::ReplaySystem& replay, CombatInfo& combat,
+EntityInfo::EntityInfo(state::EntityManager& entities, state::ReplayRecords& replay, CombatInfo& combat,
     PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
     scripting::EventManager& events, VisionInfo& vision)
     : entities_(entities)
@@ -90,8 +90,7 @@ void EntityInfo::clearWorld()
 
 // ---------------------------------------------------------------- turn activity
 
-void EntityInfo::setCombatFactory(
-    gamerules::CombatFactory& combatFactory, systems::OffMapEntitySystem& offMap)
+void EntityInfo::setCombatFactory(gamerules::CombatFactory& combatFactory, const OffMapVisibility& offMap)
 {
     if (combatFactory_)
         return;

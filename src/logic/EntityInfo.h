@@ -38,7 +38,8 @@ class EventManager;
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class Mod;
@@ -47,17 +48,12 @@ class SideSpec;
 class TransporterSpec;
 class World;
 } // namespace staticmodel
-namespace systems
-{
-class OffMapEntitySystem;
-class ReplaySystem;
-} // namespace systems
-
 namespace logic
 {
 
 class AnimationTimings;
 class CombatInfo;
+class OffMapVisibility;
 class PositionInfo;
 class VisionInfo;
 
@@ -94,7 +90,7 @@ class EntityInfo
 {
 public:
     // Subscribes to the events that invalidate the morph-type cache.
-    EntityInfo(state::EntityManager& entities, systems::ReplaySystem& replay, CombatInfo& combat,
+    EntityInfo(state::EntityManager& entities, state::ReplayRecords& replay, CombatInfo& combat,
         PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
         scripting::EventManager& events, VisionInfo& vision);
     ~EntityInfo();
@@ -104,7 +100,7 @@ public:
     void setWorld(const staticmodel::World& world);
     void clearWorld();
     // What the turn activity asks whether a unit can still fire; set once.
-    void setCombatFactory(gamerules::CombatFactory& combatFactory, systems::OffMapEntitySystem& offMap);
+    void setCombatFactory(gamerules::CombatFactory& combatFactory, const OffMapVisibility& offMap);
     const staticmodel::World* getWorld() const { return world_; }
 
     // Turn activity.
@@ -196,7 +192,7 @@ private:
     void forget(uint32_t entity) { morphTypes_.erase(entity); }
 
     state::EntityManager& entities_;
-    systems::ReplaySystem& replay_;
+    state::ReplayRecords& replay_;
     CombatInfo& combat_;
     PositionInfo& positions_;
     const staticmodel::Mod& mod_;
@@ -205,7 +201,7 @@ private:
     VisionInfo& vision_;
     const staticmodel::World* world_ = nullptr;
     gamerules::CombatFactory* combatFactory_ = nullptr;
-    systems::OffMapEntitySystem* offMap_ = nullptr;
+    const OffMapVisibility* offMap_ = nullptr;
     const AnimationTimings* animationTimings_ = nullptr;
     std::map<uint32_t, components::MorphType> morphTypes_;
 };

@@ -10,6 +10,7 @@
 // changes and calls nothing. The session id and passwords never reach a log line.
 #pragma once
 
+#include "components/ChallengeStatus.h"
 #include "net/OutgoingStep.h"
 #include "net/OutgoingStepBatch.h"
 #include "net/Request.h"
@@ -17,7 +18,6 @@
 #include "net/StepMessage.h"
 #include "net/SyncedFileInfo.h"
 #include "scripting/Timer.h"
-#include "state/ChallengeStatus.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "orders/MoveOrder.h"
 
 #include "OrderMessage_generated.h"
-#include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourTree.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -9,6 +8,7 @@
 #include "components/MobilityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "orders/PossibleMoves.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"

@@ -17,10 +17,10 @@
 #include "orders/EventLogSink.h"
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderHexes.h"
+#include "orders/OrderRecorder.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void tell(const OrderDispatcher::Callback& callback, bool dispatched)
 
 } // namespace
 
-OrderDispatcher::OrderDispatcher(state::EntityManager& entities, systems::ReplaySystem& replay,
+OrderDispatcher::OrderDispatcher(state::EntityManager& entities, OrderRecorder& replay,
     logic::EntityInfo& entityInfo, AIAccelerator& accelerator, OrderLog& gameLog,
     logic::PositionInfo& positionInfo)
     : entities_(entities)

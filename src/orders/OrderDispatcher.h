@@ -45,15 +45,11 @@ namespace staticmodel
 {
 class World;
 }
-namespace systems
-{
-class ReplaySystem;
-}
-
 namespace orders
 {
 
 class AIAccelerator;
+class OrderRecorder;
 class ActionPointsDisplay;
 class CameraControl;
 class EventLogSink;
@@ -73,9 +69,8 @@ public:
     using OrderCheck
         = std::function<bool(const Order& order, uint32_t side, const staticmodel::World& world)>;
 
-    OrderDispatcher(state::EntityManager& entities, systems::ReplaySystem& replay,
-        logic::EntityInfo& entityInfo, AIAccelerator& accelerator, OrderLog& gameLog,
-        logic::PositionInfo& positionInfo);
+    OrderDispatcher(state::EntityManager& entities, OrderRecorder& replay, logic::EntityInfo& entityInfo,
+        AIAccelerator& accelerator, OrderLog& gameLog, logic::PositionInfo& positionInfo);
     OrderDispatcher(const OrderDispatcher&) = delete;
     OrderDispatcher& operator=(const OrderDispatcher&) = delete;
     ~OrderDispatcher();
@@ -133,7 +128,7 @@ private:
     void dropPending();
 
     state::EntityManager& entities_;
-    systems::ReplaySystem& replay_;
+    OrderRecorder& replay_;
     logic::EntityInfo& entityInfo_;
     AIAccelerator& accelerator_;
     OrderLog& gameLog_;

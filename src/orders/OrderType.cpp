@@ -1,18 +1,18 @@
 #include "orders/OrderType.h"
 
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 namespace orders
 {
 
 std::string orderTypeName(OrderType type)
 {
-    return staticmodel::enumValueName(kOrderTypeNames, static_cast<long long>(type), "OrderType");
+    return t2d::utils::enumValueName(kOrderTypeNames, static_cast<long long>(type), "OrderType");
 }
 
 bool findOrderType(std::string_view name, OrderType& out)
 {
-    return staticmodel::findEnumValue(kOrderTypeNames, name, out);
+    return t2d::utils::findEnumValue(kOrderTypeNames, name, out);
 }
 
 } // namespace orders

@@ -1,6 +1,5 @@
 #include "orders/PossibleCloseAttacks.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -26,6 +25,7 @@
 #include "gamerules/SpaceCloseCombat.h"
 #include "gamerules/StandardHexPath.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"

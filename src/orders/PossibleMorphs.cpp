@@ -13,8 +13,8 @@
 #include "logic/EntityInfo.h"
 #include "orders/MorphOrder.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Mod.h"
-#include "systems/ReplaySystem.h"
 
 namespace orders
 {
@@ -43,7 +43,7 @@ bool hasAttacked(const state::EntityManager& entities, uint32_t entity)
 void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
     std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
     logic::MoveInfo& moveInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
-    systems::ReplaySystem& replay, const staticmodel::Mod& mod, components::BlueprintManager& blueprints)
+    state::ReplayRecords& replay, const staticmodel::Mod& mod, components::BlueprintManager& blueprints)
 {
     if (mod.usesSuppressed()) {
         const auto* buffs = entities.get<components::BuffComponent>(entity);

@@ -24,14 +24,11 @@ class PositionInfo;
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class Mod;
-}
-namespace systems
-{
-class ReplaySystem;
 }
 
 namespace orders
@@ -41,7 +38,7 @@ namespace orders
 void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
     std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
     logic::MoveInfo& moveInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
-    systems::ReplaySystem& replay, const staticmodel::Mod& mod, components::BlueprintManager& blueprints);
+    state::ReplayRecords& replay, const staticmodel::Mod& mod, components::BlueprintManager& blueprints);
 // Inserts the phasing side's units that can still morph. relaxed (the computer
 // opponent's request) keeps units that have moved or morphed this turn.
 void collectMorphableEntities(std::set<uint32_t>& out, state::EntityManager& entities,

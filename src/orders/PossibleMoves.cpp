@@ -1,6 +1,5 @@
 #include "orders/PossibleMoves.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -17,18 +16,19 @@
 #include "components/TurnCounterComponent.h"
 #include "gamerules/HexPathSearch.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/MoveOrder.h"
 #include "orders/MoveQuery.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ bool sideHasPoints(const components::ActionPointsComponent* points)
 }
 
 void addAdvanceMoves(uint32_t entity, const staticmodel::World& world,
-    std::vector<std::shared_ptr<PossibleOrder>>& out, const systems::ReplaySystem& replay)
+    std::vector<std::shared_ptr<PossibleOrder>>& out, const state::ReplayRecords& replay)
 {
     for (int32_t hex : replay.getLoaHexes()) {
         // A hex kept from another map is no move at all.
@@ -158,7 +158,7 @@ void assignMoveActionPoints(uint32_t entity, uint32_t hex, bool leaderAvailable,
 void addPossibleMoves(uint32_t entity, state::EntityManager& entities, const staticmodel::World& world,
     std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
     logic::CombatInfo& combatInfo, logic::PositionInfo& positionInfo, logic::MoveInfo& moveInfo,
-    const staticmodel::Mod& mod, systems::ReplaySystem& replay)
+    const staticmodel::Mod& mod, state::ReplayRecords& replay)
 {
     if (mod.usesSuppressed() && hasBuff(entities, entity, BuffType::Suppressed))
         return;
@@ -237,7 +237,7 @@ namespace
 // Whether the unit of this mobility is one the phasing side can still move.
 bool movableWithMobility(uint32_t id, const components::MobilityComponent& mobility, uint32_t side,
     const components::ActionPointsComponent* points, state::EntityManager& entities,
-    logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay,
+    logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo, state::ReplayRecords& replay,
     const staticmodel::Mod& mod)
 {
     const auto* close = entities.get<components::CloseWeaponComponent>(id);
@@ -259,7 +259,7 @@ bool movableWithMobility(uint32_t id, const components::MobilityComponent& mobil
 
 void collectMovableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
     const staticmodel::World& world, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
-    systems::ReplaySystem& replay, const staticmodel::Mod& mod)
+    state::ReplayRecords& replay, const staticmodel::Mod& mod)
 {
     (void)world;
     const components::TurnCounterComponent* counter = findTurnCounter(entities);
@@ -275,7 +275,7 @@ void collectMovableEntities(std::set<uint32_t>& out, state::EntityManager& entit
 }
 
 bool isMovableEntity(uint32_t entity, state::EntityManager& entities, logic::CombatInfo& combatInfo,
-    logic::EntityInfo& entityInfo, systems::ReplaySystem& replay, const staticmodel::Mod& mod)
+    logic::EntityInfo& entityInfo, state::ReplayRecords& replay, const staticmodel::Mod& mod)
 {
     const components::TurnCounterComponent* counter = findTurnCounter(entities);
     const auto* mobility = entities.get<components::MobilityComponent>(entity);
@@ -311,7 +311,7 @@ bool canCarriedUnitLand(uint32_t carried, int32_t hex, state::EntityManager& ent
 }
 
 bool checkMoveOrder(const MoveOrder& order, const staticmodel::World& world, state::EntityManager& entities,
-    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay,
+    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo, state::ReplayRecords& replay,
     const staticmodel::Mod& mod)
 {
     const uint32_t entity = order.entity();

@@ -24,16 +24,13 @@ class PositionInfo;
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class Mod;
 class World;
 } // namespace staticmodel
-namespace systems
-{
-class ReplaySystem;
-}
 
 namespace orders
 {
@@ -44,7 +41,7 @@ class MoveOrder;
 void addPossibleMoves(uint32_t entity, state::EntityManager& entities, const staticmodel::World& world,
     std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
     logic::CombatInfo& combatInfo, logic::PositionInfo& positionInfo, logic::MoveInfo& moveInfo,
-    const staticmodel::Mod& mod, systems::ReplaySystem& replay);
+    const staticmodel::Mod& mod, state::ReplayRecords& replay);
 
 // Sets the order's cost (1 or 2) and whether it relies on the attached leader,
 // from the distance to the hex and the unit's troop type.
@@ -54,11 +51,11 @@ void assignMoveActionPoints(uint32_t entity, uint32_t hex, bool leaderAvailable,
 // Inserts the ids of the phasing side's units that can still move.
 void collectMovableEntities(std::set<uint32_t>& out, state::EntityManager& entities,
     const staticmodel::World& world, logic::CombatInfo& combatInfo, logic::EntityInfo& entityInfo,
-    systems::ReplaySystem& replay, const staticmodel::Mod& mod);
+    state::ReplayRecords& replay, const staticmodel::Mod& mod);
 // Whether collectMovableEntities would insert the entity: one unit's check, so a
 // caller walking its units does not gather the whole side for each.
 bool isMovableEntity(uint32_t entity, state::EntityManager& entities, logic::CombatInfo& combatInfo,
-    logic::EntityInfo& entityInfo, systems::ReplaySystem& replay, const staticmodel::Mod& mod);
+    logic::EntityInfo& entityInfo, state::ReplayRecords& replay, const staticmodel::Mod& mod);
 
 // The carried unit could move on from the hex (it would land there).
 bool canCarriedUnitLand(uint32_t carried, int32_t hex, state::EntityManager& entities,
@@ -73,7 +70,7 @@ bool isMoveLeaderAvailable(uint32_t entity, state::EntityManager& entities, logi
 // Whether a move order from outside may be carried out as it stands: its hex lies
 // on the map and its cost is one the rules give for that move. Logs why not.
 bool checkMoveOrder(const MoveOrder& order, const staticmodel::World& world, state::EntityManager& entities,
-    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay,
+    logic::PositionInfo& positionInfo, logic::EntityInfo& entityInfo, state::ReplayRecords& replay,
     const staticmodel::Mod& mod);
 
 } // namespace orders

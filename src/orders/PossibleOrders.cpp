@@ -13,8 +13,8 @@
 #include "orders/EndTurnOrder.h"
 #include "orders/ResignOrder.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Mod.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

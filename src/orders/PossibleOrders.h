@@ -31,12 +31,14 @@ namespace logic
 class CombatInfo;
 class EntityInfo;
 class MoveInfo;
+class OffMapVisibility;
 class PositionInfo;
 class VisionInfo;
 } // namespace logic
 namespace state
 {
 class EntityManager;
+class ReplayRecords;
 class SpawnableManager;
 } // namespace state
 namespace staticmodel
@@ -44,12 +46,6 @@ namespace staticmodel
 class Mod;
 class World;
 } // namespace staticmodel
-namespace systems
-{
-class OffMapEntitySystem;
-class ReplaySystem;
-} // namespace systems
-
 namespace orders
 {
 
@@ -127,10 +123,10 @@ public:
         logic::PositionInfo& positionInfo;
         logic::MoveInfo& moveInfo;
         logic::VisionInfo& visionInfo;
-        systems::ReplaySystem& replay;
+        state::ReplayRecords& replay;
         state::SpawnableManager& spawnables;
         components::BlueprintManager& blueprints;
-        systems::OffMapEntitySystem& offMapEntities;
+        const logic::OffMapVisibility& offMapEntities;
         gamerules::CombatFactory& combatFactory;
         const Hooks& hooks;
     };

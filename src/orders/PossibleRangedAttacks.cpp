@@ -24,11 +24,13 @@
 #include "gamerules/LineOfSight.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
+#include "logic/OffMapVisibility.h"
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
 #include "logic/VisionInfo.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexTerrain.h"
@@ -36,8 +38,6 @@
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/World.h"
-#include "systems/OffMapEntitySystem.h"
-#include "systems/ReplaySystem.h"
 
 #include <algorithm>
 #include <cmath>

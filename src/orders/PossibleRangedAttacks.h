@@ -18,25 +18,21 @@ namespace logic
 {
 class CombatInfo;
 class EntityInfo;
+class OffMapVisibility;
 class PositionInfo;
 class VisionInfo;
 } // namespace logic
 namespace state
 {
 class EntityManager;
-}
+class ReplayRecords;
+} // namespace state
 namespace staticmodel
 {
 class Mod;
 class RangedWeaponSpec;
 class World;
 } // namespace staticmodel
-namespace systems
-{
-class OffMapEntitySystem;
-class ReplaySystem;
-} // namespace systems
-
 namespace orders
 {
 
@@ -51,8 +47,8 @@ struct RangedAttackContext {
     logic::CombatInfo& combat;
     const logic::EntityInfo& entityInfo;
     logic::PositionInfo& positions;
-    systems::ReplaySystem& replay;
-    systems::OffMapEntitySystem& offMap;
+    state::ReplayRecords& replay;
+    const logic::OffMapVisibility& offMap;
     logic::VisionInfo& vision;
 };
 

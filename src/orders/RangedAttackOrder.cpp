@@ -56,7 +56,14 @@ bool RangedAttackOrder::finishesEntity(state::EntityManager& entities, logic::Co
 
 std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::makeCombat(const staticmodel::World& world,
     state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
-    logic::PositionInfo& positions, logic::EntityInfo&, systems::ReplaySystem&) const
+    logic::PositionInfo& positions, logic::EntityInfo&, state::ReplayRecords&) const
+{
+    return makeRangedCombat(world, entities, mod, combatInfo, positions);
+}
+
+std::unique_ptr<gamerules::RangedCombat> RangedAttackOrder::makeRangedCombat(const staticmodel::World& world,
+    state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+    logic::PositionInfo& positions) const
 {
     if (!weapon_)
         return nullptr;

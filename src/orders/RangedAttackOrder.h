@@ -21,9 +21,9 @@ namespace staticmodel
 {
 class RangedWeaponSpec;
 }
-namespace systems
+namespace state
 {
-class ReplaySystem;
+class ReplayRecords;
 }
 
 namespace orders
@@ -59,7 +59,7 @@ public:
     // defence; null for a target no rules in the game judge.
     std::unique_ptr<gamerules::RangedCombat> makeCombat(const staticmodel::World& world,
         state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
-        logic::PositionInfo& positions, logic::EntityInfo& entityInfo, systems::ReplaySystem& replay) const;
+        logic::PositionInfo& positions, logic::EntityInfo& entityInfo, state::ReplayRecords& replay) const;
 
     uint32_t getInnerEntity() const { return innerEntity_; }
     uint32_t getTarget() const { return target_; }
@@ -67,6 +67,10 @@ public:
     const staticmodel::RangedWeaponSpec* getWeapon() const { return weapon_; }
 
 private:
+    std::unique_ptr<gamerules::RangedCombat> makeRangedCombat(const staticmodel::World& world,
+        state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,
+        logic::PositionInfo& positions) const;
+
     uint32_t entity_;
     uint32_t innerEntity_;
     uint32_t target_;

@@ -268,9 +268,9 @@ void GameLog::writePositionGroup(uint32_t entity, const char* suffix)
     }
 }
 
-void GameLog::setup(scripting::EventManager& events, const scripting::EventTypeTable& eventTypes)
+void GameLog::setup(scripting::EventManager& events)
 {
-    eventTypes_ = &eventTypes;
+    eventTypes_ = &events.getEventTypes();
     events_ = &events;
     std::fill(loggedEvents_.begin(), loggedEvents_.end(), false);
     for (scripting::EventId id : kLoggedEvents)

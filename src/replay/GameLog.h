@@ -9,6 +9,7 @@
 // menus, notifications).
 #pragma once
 
+#include "armies/DeploymentLog.h"
 #include "orders/OrderLog.h"
 #include "replay/AttackSequenceSummary.h"
 #include "replay/records/GameLogWriter.h"
@@ -78,7 +79,7 @@ class WHttpResponse;
 namespace replay
 {
 
-class GameLog : public GameLogWriter, public orders::OrderLog
+class GameLog : public GameLogWriter, public orders::OrderLog, public armies::DeploymentLog
 {
 public:
     // What the records and the upload read; all outlive the log.
@@ -128,7 +129,7 @@ public:
     // Called once, as the last step of the event manager's construction: creates the file, writes
     // the first records and listens to every event. A file that cannot be created is reported once
     // and the run goes on without a log.
-    void setup(scripting::EventManager& events, const scripting::EventTypeTable& eventTypes) override;
+    void setup(scripting::EventManager& events) override;
     // Every raised event, from the all-events listener.
     void onEvent(const scripting::EventData& event);
 
@@ -220,7 +221,7 @@ public:
     // A window opened (the player's way through the menus).
     void logOpenMenu(const std::string& windowName);
     // The army a side deployed: its specification, points limit and every group it took.
-    void logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice);
+    void logDeployForce(uint32_t side, const armies::ArmySpecChoice& choice) override;
     // The finished game's report, once the objectives window built it: the local outcome and
     // each side's score and tallies.
     void logBattleReport(const scores::BattleReport& report);

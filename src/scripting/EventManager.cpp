@@ -140,7 +140,7 @@ EventManager::EventManager(replay::GameLogWriter& gameLog)
     }
     // Entered after "entityID", so the display name of argument 0 stays "entityID".
     types_[index(EventId::EntityDestroyed)]->addParameter("unitID", 0);
-    gameLog.setup(*this, table_);
+    gameLog.setup(*this);
 }
 
 EventManager::~EventManager() = default;

@@ -13,7 +13,7 @@
 #include "components/RangedWeaponComponentFactory.h"
 #include "components/SideComponentFactory.h"
 #include "components/TableComponentFactories.h"
-#include "gamerules/MovementAbility.h"
+#include "gamerules/tables/MovementAbilities.h"
 
 namespace staticmodel
 {

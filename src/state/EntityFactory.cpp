@@ -2,8 +2,8 @@
 
 #include "components/Component.h"
 #include "components/ComponentFactory.h"
+#include "components/TextBuffer.h"
 #include "state/EntityManager.h"
-#include "state/TextBuffer.h"
 #include "t2d/utils/logger.h"
 
 #include <fmt/format.h>

@@ -31,7 +31,7 @@
 
 #include "components/ComponentType.h"
 #include "components/DraftEntity.h"
-#include "state/JsonWriter.h"
+#include "components/JsonWriter.h"
 #include "t2d/utils/JsonHandler.h"
 
 #include <array>

@@ -6,10 +6,9 @@
 #include "components/ChildLinksComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/SymbolDrawComponent.h"
+#include "components/TextBuffer.h"
 #include "state/EntityFactory.h"
 #include "state/IdSearch.h"
-#include "state/TextBuffer.h"
-#include "systems/SystemManager.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -65,7 +64,7 @@ const std::string& typeKey(size_t t)
 }
 } // namespace
 
-EntityManager::EntityManager(systems::SystemManager& systems, EntityFactory& factory)
+EntityManager::EntityManager(EntityLifecycleListener& systems, EntityFactory& factory)
     : systems_(systems)
     , factory_(factory)
 {

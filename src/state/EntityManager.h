@@ -14,9 +14,9 @@
 #include "components/Component.h"
 #include "components/ComponentType.h"
 #include "components/DraftEntity.h"
+#include "components/JsonWriter.h"
 #include "state/ComponentTable.h"
 #include "state/EntityChangeListener.h"
-#include "state/JsonWriter.h"
 #include "state/RemovalReason.h"
 #include "state/SpawnType.h"
 
@@ -34,11 +34,6 @@ class Blueprint;
 namespace staticmodel
 {
 class World;
-}
-
-namespace systems
-{
-class SystemManager;
 }
 
 namespace state
@@ -67,7 +62,8 @@ public:
     // Walked like a map from id to component: for (const auto& [id, component] : ...).
     using ComponentMap = ComponentTable;
 
-    EntityManager(systems::SystemManager& systems, EntityFactory& factory);
+    // systems: told of every entity that goes or morphs (the system manager).
+    EntityManager(EntityLifecycleListener& systems, EntityFactory& factory);
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
     ~EntityManager();
@@ -210,7 +206,7 @@ private:
         void operator()(components::ComponentPool* pool) const { pool->drop(); }
     };
 
-    systems::SystemManager& systems_;
+    EntityLifecycleListener& systems_;
     EntityFactory& factory_;
     // Before the tables, so it goes after every component they hold.
     std::unique_ptr<components::ComponentPool, DropPool> pool_;

@@ -3,7 +3,7 @@
 #include "components/BlueprintManager.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
-#include "systems/ReplaySystem.h"
+#include "state/ReplayRecords.h"
 #include "t2d/utils/logger.h"
 
 #include <limits>
@@ -15,7 +15,7 @@ namespace state
 {
 
 ReplayBuilder::ReplayBuilder(
-    EntityFactory& entityFactory, systems::ReplaySystem& replay, components::BlueprintManager& blueprints)
+    EntityFactory& entityFactory, ReplayRecords& replay, components::BlueprintManager& blueprints)
     : entityFactory_(entityFactory)
     , replay_(replay)
     , blueprints_(blueprints)

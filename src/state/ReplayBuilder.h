@@ -17,21 +17,17 @@ namespace components
 class Blueprint;
 class BlueprintManager;
 } // namespace components
-namespace systems
-{
-class ReplaySystem;
-}
-
 namespace state
 {
 
 class EntityFactory;
+class ReplayRecords;
 
 class ReplayBuilder : public t2d::utils::JsonHandler
 {
 public:
-    ReplayBuilder(EntityFactory& entityFactory, systems::ReplaySystem& replay,
-        components::BlueprintManager& blueprints);
+    ReplayBuilder(
+        EntityFactory& entityFactory, ReplayRecords& replay, components::BlueprintManager& blueprints);
     ReplayBuilder(const ReplayBuilder&) = delete;
     ReplayBuilder& operator=(const ReplayBuilder&) = delete;
 
@@ -71,7 +67,7 @@ private:
     void clearMorphRecord();
 
     EntityFactory& entityFactory_;
-    systems::ReplaySystem& replay_;
+    ReplayRecords& replay_;
     components::BlueprintManager& blueprints_;
 
     Where where_ = Where::Top;

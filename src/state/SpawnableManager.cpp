@@ -4,8 +4,8 @@
 #include <set>
 
 #include "components/Blueprint.h"
+#include "components/TextBuffer.h"
 #include "state/EntityFactory.h"
-#include "state/TextBuffer.h"
 
 #include <rapidjson/writer.h>
 

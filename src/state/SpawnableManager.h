@@ -2,7 +2,7 @@
 // script commands spawn units during play; written back into saved games.
 #pragma once
 
-#include "state/JsonWriter.h"
+#include "components/JsonWriter.h"
 
 #include <map>
 #include <memory>

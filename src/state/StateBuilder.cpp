@@ -2,17 +2,16 @@
 
 #include "components/Blueprint.h"
 #include "components/BlueprintManager.h"
+#include "components/ChallengeStatus.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/FileUtils.h"
 #include "scripting/EventManager.h"
 #include "scripting/Script.h"
-#include "state/ChallengeStatus.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
 #include "state/SpawnableManager.h"
-#include "state/Spawner.h"
 #include "staticmodel/World.h"
 #include "staticmodel/WorldBuilder.h"
 #include "t2d/utils/Files.h"
@@ -587,7 +586,8 @@ void StateBuilder::finishDocument()
     }
     if (mode_ == LoadMode::NewScenario)
         applyNewGameSetup();
-    with_.spawner.stateLoaded(mode_ != LoadMode::NewScenario, *world);
+    if (with_.stateLoaded)
+        with_.stateLoaded(mode_ != LoadMode::NewScenario, *world);
     for (size_t t = 0; t < components::kComponentTypeCount; ++t) {
         const auto type = static_cast<components::ComponentType>(t);
         if (!entityFactory_.validateComponentType(entities_, type)) {

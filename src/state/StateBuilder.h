@@ -51,7 +51,6 @@ class EntityFactory;
 class EntityManager;
 class ReplayBuilder;
 class SpawnableManager;
-class Spawner;
 
 // What the state builder needs besides the stores it fills.
 struct StateBuilderCollaborators {
@@ -59,7 +58,9 @@ struct StateBuilderCollaborators {
     const staticmodel::WorldBuilder& worldBuilder;
     components::BlueprintManager& blueprints;
     SpawnableManager& spawnables;
-    Spawner& spawner;
+    // Told at the end of every load that read its entities (fromSavedGame: not a new
+    // scenario): the spawner gives composite units their permanent children.
+    std::function<void(bool fromSavedGame, const staticmodel::World& world)> stateLoaded;
     ReplayBuilder& replayBuilder;
     scripting::CommandManager& commands;
     scripting::EventManager& events;

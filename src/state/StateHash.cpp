@@ -1,9 +1,9 @@
 #include "state/StateHash.h"
 
-#include "gamerules/Die.h"
+#include "components/TextBuffer.h"
+#include "gamerules/tables/Die.h"
 #include "state/DirectJsonWriter.h"
 #include "state/StateHashText.h"
-#include "state/TextBuffer.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "state/StateHasher.h"
 
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "state/DirectJsonWriter.h"
 #include "state/StateHashText.h"
 #include "t2d/utils/TextUtils.h"

@@ -1,13 +1,12 @@
 #include "state/StateWriter.h"
 
 #include "components/ComponentValues.h"
+#include "components/TextBuffer.h"
 #include "core/PlayerManager.h"
 #include "state/EntityManager.h"
+#include "state/ReplayRecords.h"
 #include "state/SavedGameContainer.h"
 #include "state/SpawnableManager.h"
-#include "state/TextBuffer.h"
-#include "systems/EntityLinkSystem.h"
-#include "systems/ReplaySystem.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -26,7 +25,7 @@ constexpr size_t kLeastReserve = 4096;
 } // namespace
 
 StateWriter::StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
-    const systems::ReplaySystem& replay, const core::PlayerManager& players)
+    const ReplayRecords& replay, const core::PlayerManager& players)
     : entities_(entities)
     , spawnables_(spawnables)
     , replay_(replay)
@@ -89,8 +88,8 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
 
     // Formations that are still falling in after a move: without them a resumed game
     // would leave its figures where they stood, or line up ones the game never saved had left.
-    if (links_) {
-        const std::string links = links_->writeState();
+    if (linksState_) {
+        const std::string links = linksState_();
         if (!links.empty())
             components::writeKeyAndString(writer, "links", links);
     }

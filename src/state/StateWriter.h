@@ -11,23 +11,18 @@ namespace core
 {
 class PlayerManager;
 }
-namespace systems
-{
-class EntityLinkSystem;
-class ReplaySystem;
-} // namespace systems
-
 namespace state
 {
 
 class EntityManager;
+class ReplayRecords;
 class SpawnableManager;
 
 class StateWriter
 {
 public:
     StateWriter(const EntityManager& entities, const SpawnableManager& spawnables,
-        const systems::ReplaySystem& replay, const core::PlayerManager& players);
+        const ReplayRecords& replay, const core::PlayerManager& players);
     StateWriter(const StateWriter&) = delete;
     ~StateWriter();
     StateWriter& operator=(const StateWriter&) = delete;
@@ -42,8 +37,9 @@ public:
     // a NaN, included); an old file is then left as it was.
     bool write(const std::string& path, const std::string& originalState, const std::string& worldFile,
         const std::string& scriptFile, bool compressed) const;
-    // Its formations still falling in are written with the state; null: none are.
-    void setEntityLinkSystem(const systems::EntityLinkSystem* links) { links_ = links; }
+    // The text of the formations still falling in (the entity-link system's "links"), written
+    // with the state; null or empty: none are.
+    void setLinksState(std::function<std::string()> state) { linksState_ = std::move(state); }
     // The text of a hidden move's speed-up under way ("speedup"), empty when none runs.
     void setSpeedUpState(std::function<std::string()> state) { speedUpState_ = std::move(state); }
     // The end-of-game summary's counts ("summary"), for a run whose summary must survive a load
@@ -55,9 +51,9 @@ public:
 private:
     const EntityManager& entities_;
     const SpawnableManager& spawnables_;
-    const systems::ReplaySystem& replay_;
+    const ReplayRecords& replay_;
     const core::PlayerManager& players_;
-    const systems::EntityLinkSystem* links_ = nullptr;
+    std::function<std::string()> linksState_;
     std::function<std::string()> speedUpState_;
     std::function<std::string()> summaryState_;
     // The size of the last text written, so the next write reserves its

@@ -1,7 +1,7 @@
 #include "staticmodel/BuffVisuals.h"
 
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/ModDataError.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>
@@ -21,7 +21,7 @@ BuffVisuals::BuffVisuals(const rapidjson::Value* value)
             = requireMember(*member, "visual", memberPath("buffs", kBuffTypeNames[i]));
         if (!visual.IsString())
             continue;
-        int index = findEnumName(kBuffVisualTypeNames, visual.GetString());
+        int index = t2d::utils::findEnumName(kBuffVisualTypeNames, visual.GetString());
         if (index < 0) {
             logger_log(3, "Unrecognised buff visual type: %s", visual.GetString());
             continue;

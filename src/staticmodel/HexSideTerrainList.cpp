@@ -1,8 +1,8 @@
 #include "staticmodel/HexSideTerrainList.h"
 
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/ModDataError.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
@@ -35,7 +35,8 @@ void readEntry(const rapidjson::Value& entry, const char* typeName,
     values.defined = true;
     values.displayName = optionalString(entry, "displayname", where, values.displayName);
     // A draw mode the list does not know is drawn as nothing, silently.
-    int drawMode = findEnumName(kHexSideTerrainDrawModeNames, requireString(entry, "drawmode", where));
+    int drawMode
+        = t2d::utils::findEnumName(kHexSideTerrainDrawModeNames, requireString(entry, "drawmode", where));
     values.drawMode
         = drawMode < 0 ? HexSideTerrainDrawMode::None : static_cast<HexSideTerrainDrawMode>(drawMode);
     std::string interpenetration = optionalString(entry, "interpenetrationtype", where, "");

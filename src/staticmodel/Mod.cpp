@@ -13,7 +13,6 @@
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/BuffVisuals.h"
 #include "staticmodel/CampaignList.h"
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/HexHighlightColours.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrainList.h"
@@ -27,6 +26,7 @@
 #include "staticmodel/WindowLayouts.h"
 #include "t2d/engineutils/EngineJsonReaders.h"
 #include "t2d/engineutils/SearchPathFiles.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"
 #include "t2d/utils/TextUtils.h"
@@ -195,7 +195,7 @@ void Mod::readTables(const rapidjson::Value& document)
 void Mod::readEra(const rapidjson::Value& document)
 {
     const std::string text = requireString(document, "era", "");
-    const int index = findEnumName(kEraNames, text);
+    const int index = t2d::utils::findEnumName(kEraNames, text);
     if (index < 0) {
         logger_log(3, "Invalid era '%s' in %s: read as WW2", text.c_str(), FILE_NAME);
         era_ = Era::WW2;

@@ -1,7 +1,7 @@
 #include "staticmodel/ModDataError.h"
 
-#include "staticmodel/EnumNames.h"
 #include "t2d/engineutils/SearchPathFiles.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -138,7 +138,7 @@ EnumMember readEnumMember(const rapidjson::Value& object, const char* key, std::
         return result;
     if (!member->IsString())
         failModData(where, std::string("'") + key + "' must be a string");
-    result.index = findEnumName(names, member->GetString());
+    result.index = t2d::utils::findEnumName(names, member->GetString());
     if (result.index < 0)
         result.unknownName = member->GetString();
     return result;

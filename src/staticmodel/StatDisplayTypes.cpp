@@ -1,7 +1,7 @@
 #include "staticmodel/StatDisplayTypes.h"
 
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/ModDataError.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>
@@ -55,7 +55,7 @@ StatDisplayTypes::StatDisplayTypes(
 
 StatType StatDisplayTypes::parseStatType(const std::string& text)
 {
-    int index = findEnumName(kStatTypeNames, text);
+    int index = t2d::utils::findEnumName(kStatTypeNames, text);
     if (index < 0) {
         logger_log(3, "Unrecognised stat type: %s", text.c_str());
         return StatType::None;
@@ -65,7 +65,7 @@ StatType StatDisplayTypes::parseStatType(const std::string& text)
 
 DisplayType StatDisplayTypes::parseDisplayType(const std::string& text)
 {
-    int index = findEnumName(kDisplayTypeNames, text);
+    int index = t2d::utils::findEnumName(kDisplayTypeNames, text);
     if (index < 0) {
         logger_log(3, "Unrecognised display type: %s", text.c_str());
         return DisplayType::Text;

@@ -6,9 +6,9 @@
 #include "behaviours/MorphAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/BlueprintManager.h"
-#include "state/EntityDestruction.h"
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "gamerules/EntityDestruction.h"
 #include "logic/EntityInfo.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
@@ -16,6 +16,9 @@
 #include "state/EntityManager.h"
 #include "state/SpawnType.h"
 #include "staticmodel/Mod.h"
+#include "systems/AntiAircraftSystem.h"
+#include "systems/MoveSystem.h"
+#include "systems/ReplaySystem.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -420,6 +423,17 @@ bool BehaviourTreeSystem::morphEntity(uint32_t entity, const std::string& bluepr
     const behaviours::MorphAction morph(
         0, components::MorphTo::Scripting, 0, blueprints_, context_.replay, spawner_, mod_);
     return morph.morph(*component, context_, entity, variant ? variant : blueprint) == NodeStatus::Succeeded;
+}
+
+void BehaviourTreeSystem::setMoveAndAntiAircraftSystems(MoveSystem& move, AntiAircraftSystem* antiAircraft)
+{
+    context_.moveSpeeds = [&move](const components::MoveComponent& component, float& maxAcceleration) {
+        return move.getMoveSpeeds(component, maxAcceleration);
+    };
+    context_.fireAntiAircraft = nullptr;
+    if (antiAircraft)
+        context_.fireAntiAircraft
+            = [antiAircraft](uint32_t aircraft, int32_t hex) { antiAircraft->fireAt(aircraft, hex); };
 }
 
 } // namespace systems

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "behaviours/BehaviourContext.h"
+#include "behaviours/EndOfStepQueue.h"
 #include "state/EntityChangeListener.h"
 #include "systems/System.h"
 
@@ -51,7 +52,9 @@ class AntiAircraftSystem;
 class MoveSystem;
 class ReplaySystem;
 
-class BehaviourTreeSystem : public System, private state::ComponentWriteWatch
+class BehaviourTreeSystem : public System,
+                            public behaviours::EndOfStepQueue,
+                            private state::ComponentWriteWatch
 {
 public:
     BehaviourTreeSystem(state::EntityManager& entities, scripting::EventManager& events,
@@ -77,22 +80,18 @@ public:
 
     // The component replaces the entity's at the end of the first step in
     // which the entity is not active; a different one scheduled before is dropped.
-    void replaceTree(uint32_t entity, std::unique_ptr<components::BehaviourTreeComponent> component);
+    void replaceTree(uint32_t entity, std::unique_ptr<components::BehaviourTreeComponent> component) override;
     // Destroys the entity with its children at the end of the step.
-    void scheduleDestroy(uint32_t entity, uint32_t destroyer);
+    void scheduleDestroy(uint32_t entity, uint32_t destroyer) override;
     // Raises the event at the end of the step. Shared, so that the record of
     // its own type is freed (events have no virtual destructor).
-    void queueEvent(std::shared_ptr<const scripting::EventData> event);
+    void queueEvent(std::shared_ptr<const scripting::EventData> event) override;
     // Morphs the entity at once into the blueprint (its default variant when
     // it has one); false when there is nothing to morph or the morph failed.
     bool morphEntity(uint32_t entity, const std::string& blueprintName);
 
     // The systems the nodes drive through the context; the anti-aircraft one may be null.
-    void setMoveAndAntiAircraftSystems(MoveSystem& move, AntiAircraftSystem* antiAircraft)
-    {
-        context_.moveSystem = &move;
-        context_.antiAircraftSystem = antiAircraft;
-    }
+    void setMoveAndAntiAircraftSystems(MoveSystem& move, AntiAircraftSystem* antiAircraft);
 
     behaviours::BehaviourContext& getContext() { return context_; }
     // The queues, for the systems that carry the requests out.

@@ -5,6 +5,7 @@
 // the map and whether a side may see it.
 #pragma once
 
+#include "logic/OffMapVisibility.h"
 #include "systems/System.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ class World;
 namespace systems
 {
 
-class OffMapEntitySystem : public System
+class OffMapEntitySystem : public System, public logic::OffMapVisibility
 {
 public:
     // Columns of the hex grid lie this far apart, in rows (2 / sqrt(3)).
@@ -62,7 +63,7 @@ public:
     bool isOffMap(uint32_t entity) const { return offMapEntities_.count(entity) != 0; }
     // An off-map unit is visible to its own side, and to others only when its
     // weapons may be targeted while off the map.
-    bool isVisibleOffMapEntity(uint32_t entity, uint32_t side) const;
+    bool isVisibleOffMapEntity(uint32_t entity, uint32_t side) const override;
     const std::set<uint32_t>& getOffMapEntities() const { return offMapEntities_; }
 
 private:

@@ -11,9 +11,11 @@
 #pragma once
 
 #include "components/DraftEntity.h"
+#include "components/JsonWriter.h"
 #include "net/StepMessage.h"
 #include "orders/OrderMessage.h"
-#include "state/JsonWriter.h"
+#include "orders/OrderRecorder.h"
+#include "state/ReplayRecords.h"
 #include "state/StateHasher.h"
 #include "systems/ReplayHost.h"
 #include "systems/System.h"
@@ -79,7 +81,7 @@ class World;
 namespace systems
 {
 
-class ReplaySystem : public System
+class ReplaySystem : public System, public state::ReplayRecords, public orders::OrderRecorder
 {
 public:
     // Subscribes to Fire, StartTurn, StartGame, ActionCompleted and BuffAdded and
@@ -123,7 +125,7 @@ public:
 
     // 1 in a network game until the loop has caught up with the server (orders are
     // refused, the status line says a replay runs), else 0.
-    int getReplayMode() const;
+    int getReplayMode() const override;
     // A replayed order was dispatched before the loop caught up after the last load.
     bool hasReplayed() const { return replayHappened_; }
     // The open challenge holds the opponent's previous turn to watch again.
@@ -166,51 +168,51 @@ public:
     // Forgets what a saved game's replay record restores: the pre-morph record
     // (destroying its components), the last ranged attack, the rotation, the
     // charge path, the buff and the facing records; "loa" stays.
-    void resetForLoad();
+    void resetForLoad() override;
     // Replaces the pre-morph record: the entity, its blueprint (may be null) and
     // every component of the draft, which is left empty.
-    void restoreLastMorph(
-        uint32_t entity, components::DraftEntity& components, const components::Blueprint* blueprint);
+    void restoreLastMorph(uint32_t entity, components::DraftEntity& components,
+        const components::Blueprint* blueprint) override;
     // Writes the members of the saved game's "replay" object; the caller opens
     // and closes it.
-    void writeState(state::JsonWriter& writer) const;
+    void writeState(state::JsonWriter& writer) const override;
 
     // Keeps the entity's pre-morph state: its blueprint and a copy of every
     // component it has now; an earlier record is forgotten.
-    void recordMorph(uint32_t entity);
+    void recordMorph(uint32_t entity) override;
     // Forgets the pre-morph record with whatever copies it still holds.
-    void clearLastMorph();
-    uint32_t getLastMorphEntity() const { return lastMorphEntity_; }
-    const components::Blueprint* getLastMorphBlueprint() const { return lastMorphBlueprint_; }
+    void clearLastMorph() override;
+    uint32_t getLastMorphEntity() const override { return lastMorphEntity_; }
+    const components::Blueprint* getLastMorphBlueprint() const override { return lastMorphBlueprint_; }
     // One slot per component type, filled where the entity had one. The morph
     // that restores the record moves the copies out before it clears it.
-    const components::DraftEntity& getLastMorphComponents() const { return lastMorphComponents_; }
-    components::DraftEntity& getLastMorphComponents() { return lastMorphComponents_; }
+    const components::DraftEntity& getLastMorphComponents() const override { return lastMorphComponents_; }
+    components::DraftEntity& getLastMorphComponents() override { return lastMorphComponents_; }
 
-    uint32_t getLastRotatedEntity() const { return lastRotatedEntity_; }
-    void setLastRotatedEntity(uint32_t entity) { lastRotatedEntity_ = entity; }
+    uint32_t getLastRotatedEntity() const override { return lastRotatedEntity_; }
+    void setLastRotatedEntity(uint32_t entity) override { lastRotatedEntity_ = entity; }
     // The last ranged attack: the attacker lifted to the unit it is attached to, the
     // entity that fired, its target and the weapon group of the weapon (0 for none).
-    uint32_t getLastRangedAttacker() const { return lastRangedAttacker_; }
-    void setLastRangedAttacker(uint32_t entity) { lastRangedAttacker_ = entity; }
-    uint32_t getLastRangedAttackerInner() const { return lastRangedAttackerInner_; }
-    void setLastRangedAttackerInner(uint32_t entity) { lastRangedAttackerInner_ = entity; }
-    uint32_t getLastRangedDefender() const { return lastRangedDefender_; }
-    int32_t getLastRangedWeaponGroup() const { return lastRangedWeaponGroup_; }
-    void setLastRangedDefender(uint32_t entity) { lastRangedDefender_ = entity; }
-    void setLastRangedWeaponGroup(int32_t group) { lastRangedWeaponGroup_ = group; }
+    uint32_t getLastRangedAttacker() const override { return lastRangedAttacker_; }
+    void setLastRangedAttacker(uint32_t entity) override { lastRangedAttacker_ = entity; }
+    uint32_t getLastRangedAttackerInner() const override { return lastRangedAttackerInner_; }
+    void setLastRangedAttackerInner(uint32_t entity) override { lastRangedAttackerInner_ = entity; }
+    uint32_t getLastRangedDefender() const override { return lastRangedDefender_; }
+    int32_t getLastRangedWeaponGroup() const override { return lastRangedWeaponGroup_; }
+    void setLastRangedDefender(uint32_t entity) override { lastRangedDefender_ = entity; }
+    void setLastRangedWeaponGroup(int32_t group) override { lastRangedWeaponGroup_ = group; }
 
     // The "loa" record: a unit that may advance after destroying an adjacent
     // defender, and the hexes it may advance into.
-    uint32_t getLoaEntity() const { return loaEntity_; }
-    void setLoaEntity(uint32_t entity) { loaEntity_ = entity; }
-    const std::set<int32_t>& getLoaHexes() const { return loaHexes_; }
-    void setLoaHexes(std::set<int32_t> hexes) { loaHexes_ = std::move(hexes); }
-    void addLoaHex(int32_t hex) { loaHexes_.insert(hex); }
+    uint32_t getLoaEntity() const override { return loaEntity_; }
+    void setLoaEntity(uint32_t entity) override { loaEntity_ = entity; }
+    const std::set<int32_t>& getLoaHexes() const override { return loaHexes_; }
+    void setLoaHexes(std::set<int32_t> hexes) override { loaHexes_ = std::move(hexes); }
+    void addLoaHex(int32_t hex) override { loaHexes_.insert(hex); }
 
     // The buff-4 record: the attacker that last suppressed and the entities it
     // suppressed since; true when the attacker is that one and the entity among them.
-    bool containsRecordedIndex(uint32_t attacker, uint32_t entity) const
+    bool containsRecordedIndex(uint32_t attacker, uint32_t entity) const override
     {
         return attacker == buffAttacker_ && buffedEntities_.count(entity) != 0;
     }
@@ -219,12 +221,15 @@ public:
 
     // The facing a unit had before its first ranged attack or face order since
     // another unit's: the fire-team rules judge against it whether it turned to fire.
-    uint32_t getPreOrderFacingEntity() const { return preOrderFacingEntity_; }
-    std::pair<float, float> getPreOrderFacing() const { return { preOrderFacingX_, preOrderFacingY_ }; }
+    uint32_t getPreOrderFacingEntity() const override { return preOrderFacingEntity_; }
+    std::pair<float, float> getPreOrderFacing() const override
+    {
+        return { preOrderFacingX_, preOrderFacingY_ };
+    }
 
     // The die's state from its decimal text; false, leaving it unchanged with a
     // warning, when the text holds no valid state.
-    bool setDieState(std::string_view text);
+    bool setDieState(std::string_view text) override;
     // Reseeds the die for a new game; a fixed seed given at launch still wins.
     void seedDieFromClock();
 
@@ -238,21 +243,21 @@ public:
     // order is what a large game's turn would spend most on. Without a loaded
     // world nothing is recorded. An order to another unit than the one last morphed
     // forgets the pre-morph record: a morph is undone only while no other unit has acted.
-    void recordOrder(const orders::Order& order, uint32_t side, bool replayed);
+    void recordOrder(const orders::Order& order, uint32_t side, bool replayed) override;
     // Called by the dispatcher before an order it carries out changes anything (its
     // points, the other units' orders): the next recordOrder sends the hash taken here
     // when the order is one it sends.
-    void orderStarting(uint32_t side, bool replayed);
+    void orderStarting(uint32_t side, bool replayed) override;
     // The hexes of a charge or move as it set off, for the replay to show; the
     // last one is kept with the unit that follows it.
-    void recordPath(const std::vector<int32_t>& hexes, uint32_t entity = 0xFFFFFFFFu)
+    void recordPath(const std::vector<int32_t>& hexes, uint32_t entity = 0xFFFFFFFFu) override
     {
         lastPath_ = hexes;
         lastPathEntity_ = entity;
     }
-    const std::vector<int32_t>& getLastPath() const { return lastPath_; }
+    const std::vector<int32_t>& getLastPath() const override { return lastPath_; }
     // The unit of the last recorded path; 4294967295 for none.
-    uint32_t getRecordedPathEntity() const { return lastPathEntity_; }
+    uint32_t getRecordedPathEntity() const override { return lastPathEntity_; }
     // The step the local side's last end of turn took in a network game (the
     // turn counter's step index it was given at + 1); -1 until then and after an
     // unload. The autosave uploads the turn once the game has reached that step.

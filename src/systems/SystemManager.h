@@ -4,6 +4,7 @@
 // entity changes. It owns no system.
 #pragma once
 
+#include "state/EntityChangeListener.h"
 #include "state/RemovalReason.h"
 
 #include <cstdint>
@@ -68,7 +69,7 @@ enum class SystemSlot : uint8_t {
 };
 inline constexpr size_t kGameSystemCount = static_cast<size_t>(SystemSlot::Last);
 
-class SystemManager
+class SystemManager : public state::EntityLifecycleListener
 {
 public:
     SystemManager() = default;
@@ -88,16 +89,16 @@ public:
 
     // One step of every system, in order. Allocates nothing.
     void update(bool moreStepsFollow, float dt);
-    void entitiesCleared();
-    void entityWillBeRemoved(uint32_t id, state::RemovalReason reason);
-    void entityRemoved(uint32_t id);
+    void entitiesCleared() override;
+    void entityWillBeRemoved(uint32_t id, state::RemovalReason reason) override;
+    void entityRemoved(uint32_t id) override;
     // Every system hears of the world first; then the static draw system, when
     // one is registered, gets the map the session has just built.
     void scenarioLoaded(const staticmodel::World& world, staticview::WorldRepresentation* representation);
     void stateOnlyLoaded();
     void unloaded();
     void collectSpriteSheets(std::set<std::string>& sheets);
-    void entityMorphed(uint32_t id);
+    void entityMorphed(uint32_t id) override;
 
     size_t getSystemCount() const { return systems_.size(); }
     System& getSystem(size_t index) const { return *systems_[index]; }

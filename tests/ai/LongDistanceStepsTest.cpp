@@ -3,7 +3,6 @@
 // an air transport's way to a drop zone near the enemy.
 #include "ai/ApproachControlPoint.h"
 #include "ai/ApproachDropZone.h"
-#include "ai/EnemyDistanceCache.h"
 #include "ai/JoinFriendlyUnit.h"
 #include "ai/MoveToArea.h"
 #include "ai/PlanStepFixture.h"
@@ -14,6 +13,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "logic/EnemyDistanceCache.h"
 #include "t2d/utils/InternedString.h"
 
 #include <gtest/gtest.h>

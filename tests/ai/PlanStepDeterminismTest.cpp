@@ -11,7 +11,6 @@
 #include "ai/AvoidEnteringMinefields.h"
 #include "ai/CloseAttack.h"
 #include "ai/ConserveAmmo.h"
-#include "ai/EnemyDistanceCache.h"
 #include "ai/EnterDefensivePosition.h"
 #include "ai/GetWithinRange.h"
 #include "ai/HoldDefensivePosition.h"
@@ -32,6 +31,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
+#include "logic/EnemyDistanceCache.h"
 #include "t2d/utils/InternedString.h"
 
 #include <gtest/gtest.h>

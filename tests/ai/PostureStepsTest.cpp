@@ -4,7 +4,6 @@
 // player asks about where a unit stands.
 #include "ai/AvoidArea.h"
 #include "ai/AvoidEnteringMinefields.h"
-#include "ai/EnemyDistanceCache.h"
 #include "ai/EnterDefensivePosition.h"
 #include "ai/HoldDefensivePosition.h"
 #include "ai/ObserveEnemies.h"
@@ -26,6 +25,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
+#include "logic/EnemyDistanceCache.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "t2d/utils/InternedString.h"
 

@@ -5,13 +5,13 @@
 // goal (unlimited and limited points), every path with 6 and 6 strategic, the
 // long-distance search (either closing mode) and the flood fill.
 // Run with TESSEL_RECORD_GOLDEN=1 to write the list again after checking it.
-#include "ai/EnemyDistanceCache.h"
 #include "ai/PathFinder.h"
 #include "app/HeadlessSimulation.h"
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "gamerules/HexPathQuery.h"
 #include "gamerules/HexPathSearch.h"
+#include "logic/EnemyDistanceCache.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/Mod.h"

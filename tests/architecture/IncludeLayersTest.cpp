@@ -43,7 +43,6 @@ const std::vector<Floor>& floors()
         { 5, "core" },
         { 6, "components" },
         { 6, "state" },
-        { 6, "systems" },
         { 7, "logic" },
         { 7, "gamerules" },
         { 7, "behaviours" },
@@ -53,6 +52,7 @@ const std::vector<Floor>& floors()
         { 8, "replay" },
         { 8, "armies" },
         { 8, "scores" },
+        { 8, "systems" },
         { 9, "art" },
         { 9, "staticview" },
         { 9, "sound" },
@@ -127,21 +127,25 @@ const std::vector<Rule>& rules()
             "the rules' records and the writer they hand them to know nothing of the game log behind it" },
         { "components",
             { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
-                "drawing/", "replay/" },
-            "components are read from saved games and turns without a server client or a window" },
+                "drawing/", "replay/", "logic/", "systems/" },
+            "components are read from saved games and turns without a server client or a window, and "
+            "know neither the rule queries nor the systems" },
         { "state",
             { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
-                "drawing/", "replay/" },
-            "the state pipeline loads and writes states headless and offline" },
-        { "gamerules", with(kPresentation, { "net/", "app/", "replay/" }),
-            "the rules run the same headless, on every peer and in replays" },
-        { "logic", with(kPresentation, { "net/", "app/", "replay/" }),
+                "drawing/", "replay/", "art/", "logic/", "gamerules/", "orders/", "behaviours/", "systems/" },
+            "the state pipeline loads and writes states headless and offline; the rules and the systems "
+            "it serves answer through the interfaces it declares" },
+        { "gamerules", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
+            "the rules run the same headless, on every peer and in replays; the systems that drive them "
+            "stand above them" },
+        { "logic", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
             "the rule queries run the same headless" },
-        { "orders", with(kPresentation, { "net/", "app/", "replay/" }),
+        { "orders", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
             "orders are carried out the same headless" },
-        { "behaviours", with(kPresentation, { "net/", "app/", "replay/" }),
+        { "behaviours", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
             "behaviour trees run the same headless" },
-        { "ai", with(kPresentation, { "net/", "app/", "replay/" }), "the computer opponent plays headless" },
+        { "ai", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
+            "the computer opponent plays headless" },
         { "systems", with(kPresentation, { "app/", "replay/" }),
             "the simulation's systems run in every step, headless too; the drawing systems live in "
             "drawing/" },
@@ -153,9 +157,12 @@ const std::vector<Rule>& rules()
             "the controllers and the in-game interface stand above it" },
         { "wincontrollers", { "app/", "gameui/" },
             "the windows reach the in-game interface through its HUD hooks" },
-        { "scripting", { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/", "drawing/", "replay/" },
-            "scripts reach the interface through the command manager's commands, and the game log through "
-            "its writer" },
+        { "scripting",
+            { "app/", "gameui/", "menuui/", "wincontrollers/", "ai/", "drawing/", "replay/", "engine/",
+                "art/", "staticview/", "sound/", "net/", "logic/", "gamerules/", "orders/", "behaviours/",
+                "systems/", "armies/", "scores/" },
+            "scripts reach the interface through the command manager's commands, the game log through "
+            "its writer, and the game through the queries and commands the rules register" },
         { "core", { "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "drawing/", "sound/" },
             "the settings and the player manager are built by the composition root and open no window; the "
             "session, which does, is the application's" },
@@ -357,8 +364,8 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
     };
     for (const Case& c :
         {
-            Case { "gamerules/Rule.cpp", "#include \"gamerules/Die.h\"\n#include \"logic/PositionInfo.h\"\n",
-                0 },
+            Case { "gamerules/Rule.cpp",
+                "#include \"gamerules/tables/Die.h\"\n#include \"logic/PositionInfo.h\"\n", 0 },
             Case { "gamerules/Rule.cpp", "#include \"engine/Sprite.h\"\n", 1 },
             // The plain vectors are on the ground floor; the engine's header is the engine's.
             Case { "gamerules/Rule.h", "#include \"t2d/utils/Geometry.h\"\n", 0 },
@@ -392,7 +399,7 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "staticmodel/Mod.cpp", "#include \"gamerules/TankModifiers.h\"\n", 1 },
             Case { "staticmodel/ModelSpec.cpp", "#include \"art/catalogue/ArtInfo.h\"\n", 0 },
             Case { "staticmodel/ModelSpec.cpp", "#include \"art/Frames.h\"\n", 1 },
-            Case { "gamerules/tables/TankModifiers.cpp", "#include \"gamerules/Die.h\"\n", 1 },
+            Case { "gamerules/tables/TankModifiers.cpp", "#include \"gamerules/LineOfSight.h\"\n", 1 },
             Case { "art/catalogue/ArtInfo.cpp", "#include \"engine/FileUtils.h\"\n", 0 },
             // The rules write to the game log through its writer; the log stands above the orders.
             Case { "gamerules/ModernCombat.cpp", "#include \"replay/records/GameLogWriter.h\"\n", 0 },
@@ -402,6 +409,11 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "replay/records/GameLogWriter.h", "#include \"orders/Order.h\"\n", 1 },
             Case { "replay/records/GameLogWriter.h", "#include \"scripting/EventManager.h\"\n", 0 },
             Case { "replay/GameLog.cpp", "#include \"orders/Order.h\"\n#include \"net/Client.h\"\n", 0 },
+            // The rules reach the systems through the interfaces declared below them.
+            Case { "behaviours/Node.cpp", "#include \"systems/ReplaySystem.h\"\n", 1 },
+            Case { "behaviours/Node.cpp", "#include \"state/ReplayRecords.h\"\n", 0 },
+            Case { "state/Writer.cpp", "#include \"logic/PositionInfo.h\"\n", 1 },
+            Case { "scripting/Query.cpp", "#include \"gamerules/LineOfSight.h\"\n", 1 },
         }) {
         fs::remove_all(src);
         testsupport::writeFile(src / c.file, c.text);

@@ -23,7 +23,7 @@
 #include "components/SideComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "scripting/ReserveDeployer.h"
@@ -34,8 +34,8 @@
 #include "support/TestSupport.h"
 #include "t2d/utils/InternedString.h"
 
+#include "gamerules/Spawner.h"
 #include "state/EntityManager.h"
-#include "state/Spawner.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>

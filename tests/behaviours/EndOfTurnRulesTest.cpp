@@ -8,7 +8,7 @@
 #include "components/MoveComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/TankDefenceComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "replay/GameLog.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "components/DeploymentComponent.h"
 #include "components/MoveComponent.h"
 #include "components/PlanComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "orders/DeploymentOrder.h"
 #include "orders/PlanOrder.h"
 #include "orders/ResignOrder.h"

@@ -7,8 +7,9 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/MoveComponent.h"
-#include "gamerules/Die.h"
+#include "engine/Math.h"
 #include "gamerules/NapoleonicLeadership.h"
+#include "gamerules/tables/Die.h"
 #include "logic/AnimationTimings.h"
 #include "orders/CloseAttackFixture.h"
 #include "scripting/EventData.h"
@@ -16,7 +17,6 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/TerrainTypes.h"
 #include "systems/BehaviourTreeSystem.h"
-#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <map>

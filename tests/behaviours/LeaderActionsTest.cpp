@@ -4,7 +4,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "orders/ForceMarchRollOrder.h"
 #include "orders/JoinOrder.h"
 #include "orders/RallyOrder.h"

@@ -3,10 +3,10 @@
 // may draw, and a unit leaving the transport that carried it.
 #include "behaviours/PathfindAction.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "behaviours/MoveActionFixture.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "logic/EnemyDistanceCache.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MoveQuery.h"
 #include "support/LogCapture.h"

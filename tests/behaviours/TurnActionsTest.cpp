@@ -6,7 +6,7 @@
 #include "components/DeploymentComponent.h"
 #include "components/MoveComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "orders/EndPhaseOrder.h"
 #include "orders/EndTurnOrder.h"
 #include "support/LogCapture.h"

@@ -6,6 +6,7 @@
 #include "scripting/Timer.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
+#include "systems/SimulationStepper.h"
 #include "systems/System.h"
 #include "systems/SystemManager.h"
 
@@ -83,6 +84,7 @@ protected:
     core::Config config { options };
     scripting::Timer& timer = sample.timer;
     systems::SystemManager systems;
+    systems::SimulationStepper stepper { systems, timer };
     std::string trace;
     StepProbe probe { trace };
     std::function<void()> stepTimer;
@@ -101,7 +103,7 @@ TEST_F(SpeedControllerTest, StepsPerFrameFollowTheSpeedAndTheFastMode)
              Case { 0, true, { 2, 2, 2, 2 } }, Case { 1, true, { 4, 4, 4, 4 } },
              Case { 2, true, { 8, 8, 8, 8 } }, Case { 3, true, { 16, 16, 16, 16 } } }) {
         config.setInt(core::SETTING_GAME_SPEED, c.speed);
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         speed.setAccelerated(c.accelerated);
         EXPECT_EQ(speed.isAccelerated(), c.accelerated);
         trace.clear();
@@ -114,14 +116,14 @@ TEST_F(SpeedControllerTest, OnlyTheLastStepOfAFrameHasNoStepsFollowing)
     for (const auto& [mode, expected] :
         std::vector<std::pair<int, std::string>> { { 1, "s" }, { 2, "Ss" }, { 3, "SSSs" } }) {
         config.setInt(core::SETTING_GAME_SPEED, mode);
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         trace.clear();
         speed.update(true);
         EXPECT_EQ(trace, expected) << "speed " << mode;
         EXPECT_FLOAT_EQ(probe.lastDt, 1.0f / 6.0f);
     }
     config.setInt(core::SETTING_GAME_SPEED, 3);
-    core::SpeedController speed(systems, timer, config);
+    core::SpeedController speed(stepper, config);
     speed.setAccelerated(true);
     trace.clear();
     speed.update(true);
@@ -131,7 +133,7 @@ TEST_F(SpeedControllerTest, OnlyTheLastStepOfAFrameHasNoStepsFollowing)
 TEST_F(SpeedControllerTest, StepTimersTickAfterEveryStepAndFrameTimersEveryFrame)
 {
     config.setInt(core::SETTING_GAME_SPEED, 2);
-    core::SpeedController speed(systems, timer, config);
+    core::SpeedController speed(stepper, config);
     watchTimers();
     speed.update(true);
     EXPECT_EQ(trace, "Stst|");
@@ -161,7 +163,7 @@ TEST_F(SpeedControllerTest, GameSpeedOutsideItsRangeIsStoredBackClamped)
     const std::vector<Case> cases { { 7, "3", 3, { 4, 4, 16, 16 } }, { -2, "0", 0, { 0, 1, 2, 2 } },
         { 3, "3", 3, { 4, 4, 16, 16 } }, { 0, "0", 0, { 0, 1, 2, 2 } }, { 1, "1", 1, { 1, 1, 4, 4 } } };
     {
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         for (const Case& c : cases) {
             config.setInt(core::SETTING_GAME_SPEED, c.set);
             EXPECT_EQ(config.getString(core::SETTING_GAME_SPEED), c.stored) << c.set;
@@ -182,7 +184,7 @@ TEST_F(SpeedControllerTest, GameSpeedOutsideItsRangeIsStoredBackClamped)
     // A value found at construction is clamped and stored back too.
     for (const Case& c : cases) {
         config.setInt(core::SETTING_GAME_SPEED, c.set);
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         EXPECT_EQ(speed.getSpeedMode(), c.mode) << c.set;
         EXPECT_EQ(config.getString(core::SETTING_GAME_SPEED), c.stored) << c.set;
     }
@@ -192,7 +194,7 @@ TEST_F(SpeedControllerTest, OtherKeysAndAGoneControllerChangeNothing)
 {
     config.setInt(core::SETTING_GAME_SPEED, 1);
     {
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         // Unheard, so that only the calls below can change the mode.
         config.removeListener(core::SETTING_GAME_SPEED, &speed);
         config.setInt(core::SETTING_GAME_SPEED, 3);
@@ -203,7 +205,7 @@ TEST_F(SpeedControllerTest, OtherKeysAndAGoneControllerChangeNothing)
         EXPECT_EQ(speed.getSpeedMode(), 3);
     }
     {
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         config.setInt(core::SETTING_GAME_SPEED, 2);
         EXPECT_EQ(speed.getSpeedMode(), 2);
     }
@@ -215,7 +217,7 @@ TEST_F(SpeedControllerTest, OtherKeysAndAGoneControllerChangeNothing)
 TEST_F(SpeedControllerTest, TheFastModeOnAndOffRestartsSpeedZeroWithAnOffFrame)
 {
     config.setInt(core::SETTING_GAME_SPEED, 0);
-    core::SpeedController speed(systems, timer, config);
+    core::SpeedController speed(stepper, config);
     EXPECT_EQ(stepsPerFrame(speed, 3), (std::vector<int> { 0, 1, 0 }));
     speed.setAccelerated(true);
     EXPECT_EQ(stepsPerFrame(speed, 1), (std::vector<int> { 2 }));
@@ -252,7 +254,7 @@ TEST_F(SpeedControllerTest, TheStepClockCountsEveryStepStartedInWholeMillisecond
              Case { 1, true, 1, { 167, 334, 501, 668 } },
          }) {
         config.setInt(core::SETTING_GAME_SPEED, c.speed);
-        core::SpeedController speed(systems, timer, config);
+        core::SpeedController speed(stepper, config);
         speed.setAccelerated(c.accelerated);
         ClockProbe clock;
         clock.speed = &speed;

@@ -2,8 +2,8 @@
 // must give a catalogue, a model or a refusal with a warning, never a crash or an
 // exception other than the model's missing base texture. The same document is read as
 // each of the three, and the catalogue it gives drives the model's action lookups.
-#include "art/catalogue/ArtInfo.h"
 #include "art/FormationLayoutManager.h"
+#include "art/catalogue/ArtInfo.h"
 #include "engine/FileUtils.h"
 #include "fuzz/FuzzTarget.h"
 #include "staticmodel/ModDataError.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fuzz/FuzzTarget.h"
-#include "scripting/QueryManager.h"
+#include "gamerules/GameQueries.h"
 #include "support/SampleModFactories.h"
 
 #include <cstdint>
@@ -12,11 +12,11 @@
 namespace fuzzsupport
 {
 
-class FuzzQueries : public scripting::QueryManager
+class FuzzQueries : public gamerules::GameQueries
 {
 public:
     explicit FuzzQueries(testsupport::SampleModFactories& sample)
-        : QueryManager(sample.graph.entityManager, sample.config, sample.graph.positionInfo, sample.graph.die,
+        : GameQueries(sample.graph.entityManager, sample.config, sample.graph.positionInfo, sample.graph.die,
             sample.graph.combatInfo, sample.graph.mod)
     {
         addQuery("q", [] { return 3.0; });

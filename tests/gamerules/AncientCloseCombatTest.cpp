@@ -7,9 +7,9 @@
 
 #include "components/CoverComponent.h"
 #include "components/MobilityComponent.h"
-#include "gamerules/tables/AncientCloseModifiers.h"
-#include "gamerules/Die.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/tables/AncientCloseModifiers.h"
+#include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"

@@ -6,7 +6,7 @@
 #include "components/ScriptComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/AncientCloseCombat.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "logic/PositionInfo.h"
 #include "staticmodel/Mod.h"
 #include "support/AncientMod.h"

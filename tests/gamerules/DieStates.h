@@ -2,8 +2,8 @@
 // a dice procedure can be run from a fixed, known die state.
 #pragma once
 
-#include "gamerules/Die.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/tables/Die.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 // twice gives the same hexes.
 #include "gamerules/HexPathSearch.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "app/HeadlessSimulation.h"
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "gamerules/HexPathQuery.h"
+#include "logic/EnemyDistanceCache.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"

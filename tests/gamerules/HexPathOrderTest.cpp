@@ -5,13 +5,13 @@
 // rout node found, and a goal wherever the list finds one, at no greater cost.
 #include "gamerules/HexPathSearch.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "components/MobilityComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/HexPathQuery.h"
 #include "gamerules/LandMovementAbility.h"
 #include "gamerules/MovementScenario.h"
 #include "gamerules/RoutPathQuery.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/MoveInfo.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexSideTerrainList.h"

@@ -3,12 +3,12 @@
 // first, where a rout may end, and that a cheaper pass never hides a legal stop.
 #include "gamerules/HexPathSearch.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "components/MobilityComponent.h"
 #include "components/QualityComponent.h"
 #include "gamerules/HexPathQuery.h"
 #include "gamerules/MovementScenario.h"
 #include "gamerules/RoutPathQuery.h"
+#include "logic/EnemyDistanceCache.h"
 #include "staticmodel/Mod.h"
 
 #include <gtest/gtest.h>

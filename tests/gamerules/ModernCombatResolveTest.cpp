@@ -5,8 +5,8 @@
 #include "gamerules/ModernCombat.h"
 
 #include "components/BuffComponent.h"
-#include "gamerules/Die.h"
 #include "gamerules/EventReport.h"
+#include "gamerules/tables/Die.h"
 #include "replay/GameLog.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"

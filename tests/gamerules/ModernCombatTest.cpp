@@ -10,7 +10,7 @@
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "gamerules/CombatFactory.h"
-#include "state/Spawner.h"
+#include "gamerules/Spawner.h"
 #include "support/ModernMod.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/CombatFixture.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "gamerules/tables/TankModifiers.h"
 #include "support/LogCapture.h"
 

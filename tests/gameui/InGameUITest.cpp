@@ -3,7 +3,6 @@
 // the camera that follows them, and the settings it switches for a run.
 #include "gameui/InGameUI.h"
 
-#include "ai/EnemyDistanceCache.h"
 #include "app/SessionTestSupport.h"
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
@@ -13,6 +12,7 @@
 #include "gameui/EventLogView.h"
 #include "gameui/NotificationView.h"
 #include "gameui/StatusLine.h"
+#include "logic/EnemyDistanceCache.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventData.h"
 #include "staticmodel/Hex.h"

@@ -5,9 +5,9 @@
 // weapon system resolves the fight with the impact of a unit that moved.
 #include "components/MobilityComponent.h"
 #include "gamerules/AncientCloseCombat.h"
-#include "gamerules/Die.h"
 #include "gamerules/DieStates.h"
 #include "gamerules/RangedCombat.h"
+#include "gamerules/tables/Die.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/PossibleCloseAttacks.h"

@@ -3,8 +3,8 @@
 // calls. Also turns a text into the tokens of one expression and parses it.
 #pragma once
 
+#include "gamerules/GameQueries.h"
 #include "scripting/ExpressionParser.h"
-#include "scripting/QueryManager.h"
 #include "scripting/ScriptScanner.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
@@ -16,11 +16,11 @@
 namespace testsupport
 {
 
-class TestQueries : public scripting::QueryManager
+class TestQueries : public gamerules::GameQueries
 {
 public:
     explicit TestQueries(SampleModFactories& sample)
-        : QueryManager(sample.graph.entityManager, sample.config, sample.graph.positionInfo, sample.graph.die,
+        : GameQueries(sample.graph.entityManager, sample.config, sample.graph.positionInfo, sample.graph.die,
             sample.graph.combatInfo, sample.graph.mod)
     {
         addQuery("three", [] { return 3.0; });

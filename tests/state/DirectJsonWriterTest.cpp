@@ -1,8 +1,8 @@
 // The hash writer must write exactly the bytes JsonWriter writes for the same
 // calls, or every peer's hash would change with it.
 #include "state/DirectJsonWriter.h"
-#include "state/JsonWriter.h"
-#include "state/TextBuffer.h"
+#include "components/JsonWriter.h"
+#include "components/TextBuffer.h"
 
 #include <cmath>
 #include <cstdint>

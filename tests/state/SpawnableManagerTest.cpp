@@ -4,8 +4,8 @@
 
 #include "components/Blueprint.h"
 #include "components/PositionComponent.h"
+#include "components/TextBuffer.h"
 #include "components/VictoryPointsComponent.h"
-#include "state/TextBuffer.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "components/ChildLinksComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "state/EntityManager.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

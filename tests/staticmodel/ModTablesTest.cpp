@@ -11,7 +11,6 @@
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/BuffVisuals.h"
 #include "staticmodel/CampaignList.h"
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/HexHighlightColours.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrainList.h"
@@ -28,6 +27,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "t2d/engineutils/SearchPathFiles.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
 
 #include <gtest/gtest.h>
@@ -356,11 +356,11 @@ TEST(ModTables, SampleModBuildsEveryTable)
 TEST(EnumNames, ExactLookupAndNamesOfValues)
 {
     const std::array<const char*, 3> names = { "None", "OnEnter", "OnEnterAndLeave" };
-    EXPECT_EQ(findEnumName(names, "OnEnter"), 1);
-    EXPECT_EQ(findEnumName(names, "onenter"), -1);
-    EXPECT_EQ(findEnumName(names, ""), -1);
-    EXPECT_EQ(enumValueName(names, 2, "TerrainEndsMovement"), "OnEnterAndLeave");
-    EXPECT_EQ(enumValueName(names, 3, "TerrainEndsMovement"), "COUNT");
-    EXPECT_EQ(enumValueName(names, 4, "TerrainEndsMovement"), "[Unknown TerrainEndsMovement]");
-    EXPECT_EQ(enumValueName(names, -1, "TerrainEndsMovement"), "[Unknown TerrainEndsMovement]");
+    EXPECT_EQ(t2d::utils::findEnumName(names, "OnEnter"), 1);
+    EXPECT_EQ(t2d::utils::findEnumName(names, "onenter"), -1);
+    EXPECT_EQ(t2d::utils::findEnumName(names, ""), -1);
+    EXPECT_EQ(t2d::utils::enumValueName(names, 2, "TerrainEndsMovement"), "OnEnterAndLeave");
+    EXPECT_EQ(t2d::utils::enumValueName(names, 3, "TerrainEndsMovement"), "COUNT");
+    EXPECT_EQ(t2d::utils::enumValueName(names, 4, "TerrainEndsMovement"), "[Unknown TerrainEndsMovement]");
+    EXPECT_EQ(t2d::utils::enumValueName(names, -1, "TerrainEndsMovement"), "[Unknown TerrainEndsMovement]");
 }

@@ -31,7 +31,7 @@ struct InGameUIRig {
     InGameUIRig(app::SimulationObjects& sim, WindowRig& rig, core::Config& settings)
         : sim(sim)
         , settings(settings)
-        , diagnostics(*layers[5], sim.mod)
+        , diagnostics(*layers[5], [&mod = sim.mod] { return mod.getHexSpacing(); })
         , cameraHandler(
               sim.mod, sim.entityManager, sim.playerManager, rig.sounds, rig.keyHandler, sim.commandManager)
         , facingView(sim.entityManager, rig.artFrames, *layers[0], *layers[4], sim.mod, sim.commandManager,

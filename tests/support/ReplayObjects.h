@@ -3,7 +3,7 @@
 // builder hands it over, for the tests and the fuzz target of the replay data.
 #pragma once
 
-#include "state/TextBuffer.h"
+#include "components/TextBuffer.h"
 #include "support/SampleModFactories.h"
 #include "t2d/utils/NestedJsonReader.h"
 

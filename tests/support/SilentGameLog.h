@@ -3,6 +3,7 @@
 #pragma once
 
 #include "replay/records/GameLogWriter.h"
+#include "scripting/EventManager.h"
 
 namespace testsupport
 {
@@ -10,10 +11,7 @@ namespace testsupport
 class SilentGameLog : public replay::GameLogWriter
 {
 public:
-    void setup(scripting::EventManager&, const scripting::EventTypeTable& eventTypes) override
-    {
-        eventTypes_ = &eventTypes;
-    }
+    void setup(scripting::EventManager& events) override { eventTypes_ = &events.getEventTypes(); }
     void logRandomValues(const replay::RandomValuesRecord&) override { }
     void setOverwatch() override { }
     void logRangedAttack(const replay::RangedAttackRecord&) override { }

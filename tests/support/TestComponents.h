@@ -6,8 +6,8 @@
 
 #include "components/Component.h"
 #include "components/ComponentFactory.h"
+#include "components/TextBuffer.h"
 #include "state/EntityFactory.h"
-#include "state/TextBuffer.h"
 #include "t2d/utils/NestedJsonReader.h"
 
 #include <rapidjson/writer.h>

@@ -10,7 +10,7 @@
 #include "components/StaticDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "support/NapoleonicMod.h"

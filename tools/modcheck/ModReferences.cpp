@@ -3,12 +3,12 @@
 #include "ModFiles.h"
 #include "components/ComponentType.h"
 #include "engine/FileUtils.h"
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/Era.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <fmt/format.h>
@@ -65,7 +65,7 @@ private:
     {
         if (const rapidjson::Value* era = ModFiles::member(mod, "era")) {
             const std::string text = era->IsString() ? era->GetString() : "";
-            if (staticmodel::findEnumName(staticmodel::kEraNames, text) < 0)
+            if (t2d::utils::findEnumName(staticmodel::kEraNames, text) < 0)
                 files_.fault("data/mod.json", "era",
                     fmt::format("unknown era '{}' (known: {})", text,
                         t2d::utils::join(std::vector<std::string>(

@@ -16,14 +16,13 @@
 #include "TreeCheck.h"
 #include "WorldCheck.h"
 #include "app/HeadlessSimulation.h"
-#include "art/catalogue/ArtInfo.h"
 #include "art/SpriteEmitterParticles.h"
+#include "art/catalogue/ArtInfo.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "engine/FileUtils.h"
 #include "sound/SoundDefinition.h"
 #include "staticmodel/CloseWeaponSpec.h"
-#include "staticmodel/EnumNames.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -31,6 +30,7 @@
 #include "staticmodel/StaticItemSpecManager.h"
 #include "staticmodel/TransporterSpecManager.h"
 #include "staticmodel/WeaponSpecManager.h"
+#include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/LogHistory.h"
@@ -65,7 +65,7 @@ std::vector<std::string> sortedJsonNames(const std::string& folder)
 
 void printGeometry(const Mod& mod)
 {
-    fmt::print("Era: {} ({})\n", enumValueName(kEraNames, static_cast<int>(mod.getEra()), "Era"),
+    fmt::print("Era: {} ({})\n", t2d::utils::enumValueName(kEraNames, static_cast<int>(mod.getEra()), "Era"),
         static_cast<int>(mod.getEra()));
     fmt::print("Tile size: {} x {}\n", mod.getTileSize().x, mod.getTileSize().y);
     fmt::print("Hex spacing: {} x {}\n", mod.getHexSpacing().x, mod.getHexSpacing().y);
@@ -118,8 +118,8 @@ void printStaticItems(StaticItemSpecManager& items, const std::string& folder)
             if (!tile->empty())
                 layers.push_back(*tile);
         fmt::print("  {}: layers {}, secondary terrain {}\n", name, t2d::utils::join(layers, ", "),
-            enumValueName(kSecondaryHexTerrainTypeNames, static_cast<int>(item->getSecondaryHexTerrainType()),
-                "SecondaryHexTerrainType"));
+            t2d::utils::enumValueName(kSecondaryHexTerrainTypeNames,
+                static_cast<int>(item->getSecondaryHexTerrainType()), "SecondaryHexTerrainType"));
     }
 }
 

@@ -1,13 +1,13 @@
 #include "gamerules/tables/AncientCloseModifier.h"
 
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 namespace gamerules
 {
 
 std::string AncientCloseModifier::getTypeName() const
 {
-    return staticmodel::enumValueName(
+    return t2d::utils::enumValueName(
         kAncientCloseModifierTypeNames, static_cast<long long>(getType()), "AncientCloseModifierType");
 }
 

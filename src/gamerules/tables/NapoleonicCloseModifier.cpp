@@ -1,13 +1,13 @@
 #include "gamerules/tables/NapoleonicCloseModifier.h"
 
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
 namespace gamerules
 {
 
 std::string NapoleonicCloseModifier::getTypeName() const
 {
-    return staticmodel::enumValueName(
+    return t2d::utils::enumValueName(
         kNapoleonicCloseModifierTypeNames, static_cast<long long>(getType()), "NapoleonicCloseModifierType");
 }
 

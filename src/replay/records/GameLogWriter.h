@@ -5,11 +5,15 @@
 #pragma once
 
 #include "replay/records/RandomValuesRecord.h"
-#include "scripting/EventManager.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace scripting
+{
+class EventManager;
+}
 
 namespace replay
 {
@@ -29,8 +33,9 @@ struct RangedAttackRecord {
 class GameLogWriter
 {
 public:
-    // Called once, as the last step of the event manager's construction.
-    virtual void setup(scripting::EventManager& events, const scripting::EventTypeTable& eventTypes) = 0;
+    // Called once, as the last step of the event manager's construction; its event-type
+    // table is complete then.
+    virtual void setup(scripting::EventManager& events) = 0;
     // One series of dice rolls the rules made.
     virtual void logRandomValues(const RandomValuesRecord& record) = 0;
     // The next ranged attacks the log records are overwatch attacks; the mark holds until the

@@ -1,7 +1,6 @@
 #include "t2d/engineutils/OnMapDiagnostics.h"
 
 #include "engine/DrawNode.h"
-#include "staticmodel/Mod.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <algorithm>
@@ -30,9 +29,9 @@ engine::Color4F toEightBits(const engine::Color4F& c)
 
 } // namespace
 
-OnMapDiagnostics::OnMapDiagnostics(engine::Node& layer, const staticmodel::Mod& mod)
+OnMapDiagnostics::OnMapDiagnostics(engine::Node& layer, HexSpacing hexSpacing)
     : layer_(layer)
-    , mod_(mod)
+    , hexSpacing_(std::move(hexSpacing))
 {
 }
 
@@ -55,7 +54,7 @@ void OnMapDiagnostics::draw()
 {
     if (!changed_)
         return;
-    const engine::Vec2 spacing = mod_.getHexSpacing();
+    const engine::Vec2 spacing = hexSpacing_();
     if (!drawNode_) {
         drawNode_ = engine::DrawNode::create(LINE_WIDTH);
         layer_.addChild(drawNode_);

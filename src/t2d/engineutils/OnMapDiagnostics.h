@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine
@@ -14,11 +15,6 @@ namespace engine
 class DrawNode;
 class Node;
 } // namespace engine
-namespace staticmodel
-{
-class Mod;
-}
-
 namespace t2d::utils
 {
 
@@ -33,8 +29,11 @@ public:
 
     static constexpr float LINE_WIDTH = 2.0f;
 
+    // The art units of one hex-grid unit along x and y (the mod's hex spacing), asked at each draw.
+    using HexSpacing = std::function<engine::Vec2()>;
+
     // layer: the map layer drawn into (not owned; it holds the draw node once made).
-    OnMapDiagnostics(engine::Node& layer, const staticmodel::Mod& mod);
+    OnMapDiagnostics(engine::Node& layer, HexSpacing hexSpacing);
     ~OnMapDiagnostics();
     OnMapDiagnostics(const OnMapDiagnostics&) = delete;
     OnMapDiagnostics& operator=(const OnMapDiagnostics&) = delete;
@@ -51,7 +50,7 @@ public:
 
 private:
     engine::Node& layer_;
-    const staticmodel::Mod& mod_;
+    HexSpacing hexSpacing_;
     engine::RefPtr<engine::DrawNode> drawNode_;
     std::vector<Line> lines_;
     bool changed_ = false;

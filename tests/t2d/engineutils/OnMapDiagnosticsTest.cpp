@@ -47,7 +47,7 @@ TEST(OnMapDiagnostics, DrawsLinesInArtUnitsOnlyAfterAChange)
     ASSERT_TRUE(m.mod->isLoaded());
     ASSERT_EQ(m.mod->getHexSpacing(), engine::Vec2(41.569221f, 32.0f));
     engine::RefPtr<engine::Node> layer = engine::Node::create();
-    OnMapDiagnostics diagnostics(*layer, *m.mod);
+    OnMapDiagnostics diagnostics(*layer, [&mod = *m.mod] { return mod.getHexSpacing(); });
 
     // Nothing to draw yet: no draw node.
     diagnostics.draw();

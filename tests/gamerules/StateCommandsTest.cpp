@@ -1,8 +1,7 @@
 // The state commands run as command strings on the crossroads scenario, loaded afresh for every case
 // without its script, with the events they raise counted.
-#include "scripting/StateCommands.h"
+#include "gamerules/StateCommands.h"
 
-#include "TestQueries.h"
 #include "components/AIComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
@@ -19,6 +18,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "scripting/TestQueries.h"
 #include "staticmodel/Area.h"
 #include "staticmodel/World.h"
 #include "support/LogCapture.h"
@@ -71,8 +71,9 @@ public:
 
     void loadCrossroads()
     {
-        ASSERT_TRUE(sample.headless.loadFile(
-            testsupport::binaryDir().string() + "/" + kCrossroadsStateCommands, kCrossroadsStateCommands, true));
+        ASSERT_TRUE(
+            sample.headless.loadFile(testsupport::binaryDir().string() + "/" + kCrossroadsStateCommands,
+                kCrossroadsStateCommands, true));
         // The commands alone: the scenario's triggers stay out.
         sample.events.setScriptHandler(nullptr);
         raised.clear();
@@ -121,8 +122,9 @@ TEST_F(StateCommandsTest, CommandTable)
         for (uint32_t unit : { 20u, 21u, 22u })
             f.sample.entities.removeComponent(unit, ComponentType::AI);
     };
-    const auto objective
-        = [](FixtureStateCommands& f) -> ObjectiveComponent& { return *f.sample.entities.get<ObjectiveComponent>(41); };
+    const auto objective = [](FixtureStateCommands& f) -> ObjectiveComponent& {
+        return *f.sample.entities.get<ObjectiveComponent>(41);
+    };
     const auto objectiveLogs = [](FixtureStateCommands& f) {
         size_t count = 0;
         for (const auto& entry : f.sample.gameLog.getEntries())
@@ -174,7 +176,9 @@ TEST_F(StateCommandsTest, CommandTable)
         { "a strength loss of 3 of 4 leaves 1",
             [](FixtureStateCommands& f) { f.sample.entities.get<HitPointsComponent>(20)->current = 4; },
             "inflictStrengthLoss(20, 3);", "",
-            [](FixtureStateCommands& f) { EXPECT_EQ(f.sample.entities.get<HitPointsComponent>(20)->current, 1); } },
+            [](FixtureStateCommands& f) {
+                EXPECT_EQ(f.sample.entities.get<HitPointsComponent>(20)->current, 1);
+            } },
         { "a negative loss adds strength and saturates", nullptr,
             "inflictStrengthLoss(20, -2147483647); inflictStrengthLoss(20, -2147483647);", "",
             [](FixtureStateCommands& f) {

@@ -1,6 +1,6 @@
 // The queries through which scripts read the game. Every one is read-only except random, which
 // advances the game's die; a missing piece answers 0 (or the stated default) instead of failing.
-#include "scripting/QueryManager.h"
+#include "gamerules/GameQueries.h"
 
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -21,8 +21,8 @@
 #include "components/VisionComponent.h"
 #include "core/Config.h"
 #include "core/PlayerManager.h"
-#include "gamerules/Die.h"
 #include "gamerules/LineOfSight.h"
+#include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
@@ -38,9 +38,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
-namespace scripting
+namespace gamerules
 {
 
 namespace
@@ -64,7 +65,36 @@ double flag(bool value)
 
 } // namespace
 
-bool QueryManager::checkSide(uint32_t side) const
+GameQueries::GameQueries(state::EntityManager& entities, core::Config& settings,
+    logic::PositionInfo& positions, Die& die, logic::CombatInfo& combat, const staticmodel::Mod& mod)
+    : mod_(mod)
+    , entities_(entities)
+    , settings_(settings)
+    , die_(die)
+    , positions_(positions)
+    , combat_(combat)
+{
+    addGameQueries();
+    // The queries about one entity: asked about an id that names none, each answers "none" or 0, which
+    // a script cannot tell from a real answer; the first such call of each place in a script says so.
+    // entityExists and originalEntityExists are the way to ask, so they stay quiet.
+    const std::pair<const char*, int> kEntityArguments[] = { { "control", 0 }, { "allegiance", 0 },
+        { "quality", 0 }, { "hitPoints", 0 }, { "isContained", 0 }, { "movedThisPlayerTurn", 0 },
+        { "countOfUnitsWithin", 0 }, { "stackedEntities", 0 }, { "stackedEntity", 0 },
+        { "closeCombatAttackedThisPlayerTurn", 0 }, { "rangedAttackedThisPlayerTurn", 0 },
+        { "canSeeEnemy", 0 }, { "countsInStats", 0 }, { "entityHasComponent", 0 }, { "entityInArea", 1 } };
+    for (const auto& [name, index] : kEntityArguments)
+        registeredQuery(name).setEntityArgument(
+            index, [this](uint32_t entity) { return entities_.exists(entity); });
+}
+
+void GameQueries::setPlayerManagerAndEntityInfo(core::PlayerManager* players, logic::EntityInfo* entityInfo)
+{
+    players_ = players;
+    entityInfo_ = entityInfo;
+}
+
+bool GameQueries::checkSide(uint32_t side) const
 {
     if (entities_.peek<components::SideComponent>(side))
         return true;
@@ -72,7 +102,7 @@ bool QueryManager::checkSide(uint32_t side) const
     return false;
 }
 
-const staticmodel::Area* QueryManager::findArea(const std::string& name) const
+const staticmodel::Area* GameQueries::findArea(const std::string& name) const
 {
     if (!world_)
         return nullptr;
@@ -82,7 +112,7 @@ const staticmodel::Area* QueryManager::findArea(const std::string& name) const
     return area;
 }
 
-bool QueryManager::isInArea(uint32_t entity, const staticmodel::Area& area) const
+bool GameQueries::isInArea(uint32_t entity, const staticmodel::Area& area) const
 {
     const auto* position = entities_.peek<components::PositionComponent>(entity);
     if (!position || !world_)
@@ -104,7 +134,7 @@ bool QueryManager::isInArea(uint32_t entity, const staticmodel::Area& area) cons
     return false;
 }
 
-double QueryManager::countUnitsOfSideInArea(const std::string& name, uint32_t side, bool stopAtFirst) const
+double GameQueries::countUnitsOfSideInArea(const std::string& name, uint32_t side, bool stopAtFirst) const
 {
     if (!checkSide(side) || !world_)
         return 0;
@@ -125,7 +155,7 @@ double QueryManager::countUnitsOfSideInArea(const std::string& name, uint32_t si
     return count;
 }
 
-double QueryManager::canSeeEnemy(uint32_t entity) const
+double GameQueries::canSeeEnemy(uint32_t entity) const
 {
     if (!world_
         || !entities_.hasComponents(
@@ -138,19 +168,19 @@ double QueryManager::canSeeEnemy(uint32_t entity) const
     const staticmodel::Hex* from = positions_.getHexAndLevel(entity, level);
     if (!from)
         return 0;
-    const components::TurnCounterComponent* counter = findTurnCounter(entities_);
+    const components::TurnCounterComponent* counter = scripting::findTurnCounter(entities_);
     const int32_t limit = counter ? counter->fogOfWarSightRange : std::numeric_limits<int32_t>::max();
     const int32_t range = std::min(limit, entities_.peek<components::VisionComponent>(entity)->range);
     const bool airborne = !mod_.use3DLineOfSight() && positions_.isAirborne(entity);
 
-    gamerules::ScopedLineOfSightRule rule(mod_, *world_, entities_, positions_, false, false);
+    ScopedLineOfSightRule rule(mod_, *world_, entities_, positions_, false, false);
     std::vector<uint32_t> seen;
     for (int32_t i = 0; i < world_->getHexCount(); ++i) {
         const staticmodel::Hex* hex = world_->getHex(i);
         if (!hex || from->distanceTo(hex) > range)
             continue;
         if (!airborne
-            && !gamerules::hasLineOfSight(
+            && !hasLineOfSight(
                 from->getIndex(), level, i, static_cast<uint32_t>(std::max(hex->getElevation(), 0)), *rule))
             continue;
         seen.clear();
@@ -162,7 +192,7 @@ double QueryManager::canSeeEnemy(uint32_t entity) const
     return 0;
 }
 
-void QueryManager::addGameQueries()
+void GameQueries::addGameQueries()
 {
     using namespace components;
     const auto sideField = [this](uint32_t side, auto read) -> double {
@@ -211,11 +241,11 @@ void QueryManager::addGameQueries()
         return sideField(side, [](const SideComponent& s) { return s.exitedUnitVictoryPoints; });
     });
     addQuery("gameTurn", [this]() -> double {
-        const TurnCounterComponent* counter = findTurnCounter(entities_);
+        const TurnCounterComponent* counter = scripting::findTurnCounter(entities_);
         return counter ? counter->gameTurn : 0;
     });
     addQuery("phasingSide", [this]() -> double {
-        const TurnCounterComponent* counter = findTurnCounter(entities_);
+        const TurnCounterComponent* counter = scripting::findTurnCounter(entities_);
         return counter ? counter->phasingSide : 0;
     });
     addQuery("control", [this](uint32_t entity) -> double {
@@ -303,14 +333,15 @@ void QueryManager::addGameQueries()
     });
     addQuery("random", [this]() -> double { return static_cast<float>(die_.uniform()); });
     addQuery("triggerVar", [this](const std::string& trigger, const std::string& name) -> double {
-        const ScriptComponent* script = findScriptComponent(entities_);
+        const ScriptComponent* script = scripting::findScriptComponent(entities_);
         if (!script)
             return 0;
         auto scope = script->variables.find(trigger);
         if (scope == script->variables.end())
             return 0;
         auto found = scope->second.find(name);
-        return found == scope->second.end() ? 0 : static_cast<float>(leadingNumberOf(found->second));
+        return found == scope->second.end() ? 0
+                                            : static_cast<float>(scripting::leadingNumberOf(found->second));
     });
     addQuery("actionPoints", [actionPoints](uint32_t side) -> double {
         const ActionPointsComponent* points = actionPoints(side);
@@ -388,4 +419,4 @@ void QueryManager::addGameQueries()
     });
 }
 
-} // namespace scripting
+} // namespace gamerules

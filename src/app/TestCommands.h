@@ -47,8 +47,11 @@ class World;
 
 namespace scripting
 {
-
 class CommandManager;
+}
+
+namespace app
+{
 
 class TestCommands
 {
@@ -63,11 +66,12 @@ public:
 
     // Turns the automatic tests off ("auto-start-next-scenario", "auto-load-test"), so that none
     // carries over into a new run, and registers the twelve commands.
-    TestCommands(CommandManager& commands, core::Config& settings, art::ModelResourceManager& models,
-        const std::vector<std::string>& startupNotes, art::Frames& uiFrames, art::Frames& inGameFrames,
-        const staticmodel::Mod& mod, engine::Camera& worldCamera, art::MapCapture& mapCapture,
-        net::ContentInfo& contentInfo, net::PlayerContent& playerContent, core::PlayerManager& players,
-        state::EntityManager& entities, logic::PositionInfo& positions, Engine engine);
+    TestCommands(scripting::CommandManager& commands, core::Config& settings,
+        art::ModelResourceManager& models, const std::vector<std::string>& startupNotes,
+        art::Frames& uiFrames, art::Frames& inGameFrames, const staticmodel::Mod& mod,
+        engine::Camera& worldCamera, art::MapCapture& mapCapture, net::ContentInfo& contentInfo,
+        net::PlayerContent& playerContent, core::PlayerManager& players, state::EntityManager& entities,
+        logic::PositionInfo& positions, Engine engine);
     // Takes its commands back: the command manager outlives it.
     ~TestCommands();
     TestCommands(const TestCommands&) = delete;
@@ -92,7 +96,7 @@ public:
         const std::string& cacheInfo, const std::string& executableDirectory);
 
 private:
-    CommandManager& commands_;
+    scripting::CommandManager& commands_;
     core::Config& settings_;
     art::ModelResourceManager& models_;
     art::Frames& uiFrames_;
@@ -110,4 +114,4 @@ private:
     Engine engine_;
 };
 
-} // namespace scripting
+} // namespace app

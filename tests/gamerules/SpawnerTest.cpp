@@ -1,31 +1,31 @@
 // The spawner: which spawns create nothing or are refused, the search for a
 // free hex, the side's spawn counting, children and their ids, boarding a
 // transporter, the weapon-group rule and the heights fixed after a load.
-#include "state/Spawner.h"
+#include "gamerules/Spawner.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CoverComponent.h"
-#include "state/EntityDestruction.h"
 #include "components/FacingComponent.h"
 #include "components/ObstructionComponent.h"
-#include "components/QualityComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/PositionComponent.h"
+#include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "engine/Math.h"
+#include "gamerules/EntityDestruction.h"
 #include "gamerules/MovementAbility.h"
 #include "logic/CombatInfo.h"
 #include "logic/MoveInfo.h"
 #include "scripting/EventData.h"
 #include "staticmodel/Hex.h"
-#include "t2d/utils/DeterministicMath.h"
 #include "support/LogCapture.h"
 #include "support/NapoleonicMod.h"
 #include "support/SampleModFactories.h"
 #include "support/WorldTestMod.h"
+#include "t2d/utils/DeterministicMath.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,8 @@ const char* const kBlueprints[][2] = {
         "children": {"0": "d5"}})" },
     { "d5", R"({"components": {"Position": [0, 0, 0]}})" },
     // Everything the movement rules read of a mover, morale spent.
-    { "column", R"({"components": {"Position": [0, 0, 0], "Obstruction": {"it": "infantry", "lt": true, "no": 3},
+    { "column",
+        R"({"components": {"Position": [0, 0, 0], "Obstruction": {"it": "infantry", "lt": true, "no": 3},
         "ChildLinks": {"l": [{"e": "none", "p": false}]}, "Quality": {"q": "Veteran"},
         "NapoleonicDefence": {"tt": "Infantry", "f": "Column"}, "HitPoints": {"c": 5, "f": 8},
         "RangedWeapon": {"w": "tank-gun"}, "Facing": [0, 1], "MoralePoints": {"c": 0, "f": 1}}})" },
@@ -567,8 +568,8 @@ TEST_F(SpawnerTest, AMoverIsDescribedFromEveryPartOfItsBlueprint)
 {
     const components::Blueprint* column = blueprint("column");
     ASSERT_NE(column, nullptr);
-    const auto* obstruction
-        = static_cast<const components::ObstructionComponent*>(column->getComponent(components::ComponentType::Obstruction));
+    const auto* obstruction = static_cast<const components::ObstructionComponent*>(
+        column->getComponent(components::ComponentType::Obstruction));
     ASSERT_NE(obstruction, nullptr);
     ASSERT_NE(obstruction->interpenetrationType, nullptr);
     ASSERT_TRUE(sample.mod.usesActionPoints());
@@ -583,7 +584,8 @@ TEST_F(SpawnerTest, AMoverIsDescribedFromEveryPartOfItsBlueprint)
     for (const Case& c : { Case { "action points", &sample.mod, false },
              Case { "no action points", &napoleonic.graph().mod, true } }) {
         SCOPED_TRACE(c.mod);
-        const gamerules::UnitMoveData mover = state::Spawner::describeMover(*column, kSide, entities, *c.rules);
+        const gamerules::UnitMoveData mover
+            = state::Spawner::describeMover(*column, kSide, entities, *c.rules);
         EXPECT_EQ(mover.side, kSide);
         EXPECT_EQ(mover.sideRecord, side);
         EXPECT_EQ(mover.interpenetrationType, obstruction->interpenetrationType);
@@ -601,7 +603,8 @@ TEST_F(SpawnerTest, AMoverIsDescribedFromEveryPartOfItsBlueprint)
 
     // A blueprint with none of those parts leaves the defaults; a side without its
     // entity has no record.
-    const gamerules::UnitMoveData bare = state::Spawner::describeMover(*blueprint("d5"), 7, entities, sample.mod);
+    const gamerules::UnitMoveData bare
+        = state::Spawner::describeMover(*blueprint("d5"), 7, entities, sample.mod);
     EXPECT_EQ(bare.side, 7u);
     EXPECT_EQ(bare.sideRecord, nullptr);
     EXPECT_EQ(bare.interpenetrationType, nullptr);

@@ -1,4 +1,4 @@
-#include "scripting/StateCommands.h"
+#include "gamerules/StateCommands.h"
 
 #include "components/AIComponent.h"
 #include "components/ActionPointsComponent.h"
@@ -6,7 +6,6 @@
 #include "components/Blueprint.h"
 #include "components/ComponentType.h"
 #include "components/ControlPointComponent.h"
-#include "state/EntityDestruction.h"
 #include "components/HitPointsComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
@@ -15,6 +14,8 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "gamerules/EntityDestruction.h"
+#include "gamerules/Spawner.h"
 #include "replay/records/GameLogWriter.h"
 #include "scripting/CameraMover.h"
 #include "scripting/CommandManager.h"
@@ -25,9 +26,6 @@
 #include "scripting/ScriptState.h"
 #include "state/EntityManager.h"
 #include "state/SpawnableManager.h"
-#include "state/Spawner.h"
-#include "systems/BehaviourTreeSystem.h"
-#include "systems/ControlPointSystem.h"
 #include "t2d/utils/Geometry.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"
@@ -39,7 +37,7 @@
 #include <optional>
 #include <vector>
 
-namespace scripting
+namespace gamerules
 {
 
 namespace
@@ -74,7 +72,8 @@ int32_t truncateToInt(float value)
 } // namespace
 
 StateCommands::StateCommands(state::EntityManager& entities, state::SpawnableManager& spawnables,
-    state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLogWriter& gameLog)
+    state::Spawner& spawner, scripting::CommandManager& commands, scripting::EventManager& events,
+    replay::GameLogWriter& gameLog)
     : entities_(entities)
     , spawnables_(spawnables)
     , spawner_(spawner)
@@ -190,15 +189,15 @@ void StateCommands::clearWorld()
 
 void StateCommands::endGame(uint32_t winner)
 {
-    auto* counter = findTurnCounter(entities_);
+    auto* counter = scripting::findTurnCounter(entities_);
     counter->stage = components::TurnCounterStage::Over;
     counter->winner = winner;
-    events_.raise(EventData(EventId::GameOver));
+    events_.raise(scripting::EventData(scripting::EventId::GameOver));
 }
 
 void StateCommands::victory(uint32_t side)
 {
-    const auto* counter = findTurnCounter(entities_);
+    const auto* counter = scripting::findTurnCounter(entities_);
     if (!counter || !entities_.peek<components::SideComponent>(side)
         || counter->stage == components::TurnCounterStage::Over)
         return;
@@ -207,7 +206,7 @@ void StateCommands::victory(uint32_t side)
 
 void StateCommands::draw()
 {
-    const auto* counter = findTurnCounter(entities_);
+    const auto* counter = scripting::findTurnCounter(entities_);
     if (!counter || counter->stage != components::TurnCounterStage::Playing)
         return;
     endGame(kNone);
@@ -215,7 +214,7 @@ void StateCommands::draw()
 
 void StateCommands::gameOver()
 {
-    const auto* counter = findTurnCounter(entities_);
+    const auto* counter = scripting::findTurnCounter(entities_);
     const auto& sides = entities_.getComponents(ComponentType::Side);
     if (!counter || counter->stage == components::TurnCounterStage::Over || sides.empty())
         return;
@@ -310,7 +309,7 @@ void StateCommands::spawnAtIDLocation(int id, const std::string& spawnable, uint
 void StateCommands::setTriggerVar(
     const std::string& trigger, const std::string& variable, const std::string& value)
 {
-    if (components::ScriptComponent* script = findScriptComponent(entities_))
+    if (components::ScriptComponent* script = scripting::findScriptComponent(entities_))
         script->variables[trigger][variable] = value;
 }
 
@@ -331,7 +330,7 @@ void StateCommands::removeEntity(uint32_t entity)
                 = truncateToInt(points->value + static_cast<float>(side->exitedUnitVictoryPoints));
     if (entities_.exists(entity))
         entities_.destroyEntity(entity, state::RemovalReason::ScriptRemoved);
-    events_.raise(EventArgsU(EventId::EntityRemoved, entity));
+    events_.raise(scripting::EventArgsU(scripting::EventId::EntityRemoved, entity));
 }
 
 void StateCommands::moveCamera(uint32_t side, float x, float y)
@@ -361,7 +360,7 @@ void StateCommands::inflictStrengthLoss(uint32_t entity, int loss)
 
 void StateCommands::setControl(uint32_t controlPoint, uint32_t side)
 {
-    if (!controlPoints_ || !entities_.hasComponents(controlPoint, componentMask(ComponentType::ControlPoint))
+    if (!updateFlag_ || !entities_.hasComponents(controlPoint, componentMask(ComponentType::ControlPoint))
         || !entities_.peek<components::SideComponent>(side))
         return;
     auto* allegiance = entities_.get<components::AllegianceComponent>(controlPoint);
@@ -369,8 +368,8 @@ void StateCommands::setControl(uint32_t controlPoint, uint32_t side)
         return;
     allegiance->side = side;
     if (const auto* point = entities_.get<components::ControlPointComponent>(controlPoint))
-        controlPoints_->updateFlag(controlPoint, *point);
-    events_.raise(EventArgsUU(EventId::ControlPointCapture, controlPoint, kNone));
+        updateFlag_(controlPoint, *point);
+    events_.raise(scripting::EventArgsUU(scripting::EventId::ControlPointCapture, controlPoint, kNone));
 }
 
 namespace
@@ -472,12 +471,12 @@ void StateCommands::setSide(uint32_t entity, uint32_t side)
     }
     // Looked up again: writing the sides may have given entities their own copies.
     entities_.get<components::AllegianceComponent>(entity)->side = side;
-    events_.raise(EventArgsU(EventId::ChangeSides, entity));
+    events_.raise(scripting::EventArgsU(scripting::EventId::ChangeSides, entity));
 }
 
 void StateCommands::setFogOfWarSightRange(uint32_t range)
 {
-    if (auto* counter = findTurnCounter(entities_))
+    if (auto* counter = scripting::findTurnCounter(entities_))
         counter->fogOfWarSightRange = std::min(static_cast<int32_t>(range), kMaxSightRange);
 }
 
@@ -502,13 +501,13 @@ void StateCommands::setScenarioPoints(uint32_t side, uint32_t points)
 
 void StateCommands::morph(uint32_t entity, const std::string& blueprint)
 {
-    if (behaviourTrees_)
-        behaviourTrees_->morphEntity(entity, blueprint);
+    if (morph_)
+        morph_(entity, blueprint);
 }
 
 void StateCommands::setCeasefire(uint32_t flag)
 {
-    if (auto* counter = findTurnCounter(entities_))
+    if (auto* counter = scripting::findTurnCounter(entities_))
         counter->ceasefire = flag == 1;
 }
 
@@ -528,8 +527,8 @@ void StateCommands::addReserves(uint32_t side, uint32_t count)
 
 void StateCommands::setReservesPercentage(float percentage)
 {
-    if (auto* counter = findTurnCounter(entities_))
-        counter->reservesPercentage = clampReservesPercentage(percentage);
+    if (auto* counter = scripting::findTurnCounter(entities_))
+        counter->reservesPercentage = scripting::clampReservesPercentage(percentage);
 }
 
 void StateCommands::setQuality(uint32_t entity, uint32_t quality)
@@ -550,7 +549,7 @@ void StateCommands::setQuality(uint32_t entity, uint32_t quality)
     if (component->quality == value)
         return;
     component->quality = value;
-    events_.raise(EventArgsU(EventId::ChangeQuality, entity));
+    events_.raise(scripting::EventArgsU(scripting::EventId::ChangeQuality, entity));
 }
 
 void StateCommands::iterateUnits()
@@ -560,7 +559,7 @@ void StateCommands::iterateUnits()
         units.push_back(unit);
     for (uint32_t unit : units)
         if (entities_.hasComponents(unit, componentMask(ComponentType::Position, ComponentType::Allegiance)))
-            events_.raise(EventArgsU(EventId::IterateEntity, unit));
+            events_.raise(scripting::EventArgsU(scripting::EventId::IterateEntity, unit));
 }
 
-} // namespace scripting
+} // namespace gamerules

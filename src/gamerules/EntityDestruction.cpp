@@ -1,4 +1,4 @@
-#include "state/EntityDestruction.h"
+#include "gamerules/EntityDestruction.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"

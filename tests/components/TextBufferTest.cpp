@@ -1,8 +1,8 @@
 // TextBuffer must hold exactly the bytes rapidjson's StringBuffer holds for
 // the same writer calls, at every point of a write and whatever its chunk
 // size: every state, component value and hash text is written through it.
-#include "state/TextBuffer.h"
-#include "state/JsonWriter.h"
+#include "components/TextBuffer.h"
+#include "components/JsonWriter.h"
 
 #include <cstdint>
 #include <cstring>

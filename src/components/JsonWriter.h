@@ -1,6 +1,6 @@
 // The compact JSON writer that states, component values and the state-hash text
 // are written with. Declared here without rapidjson's writer header: the files
-// that write include state/TextBuffer.h, the stream it writes into, which brings it.
+// that write include components/TextBuffer.h, the stream it writes into, which brings it.
 #pragma once
 
 #include <rapidjson/fwd.h>

@@ -1,9 +1,8 @@
 // The game's queries over a small flat map (and the same map with a ridge for the line of sight)
 // with sides, units, control points and the scenario's counter, each query read through a parsed
 // expression as scripts call it.
-#include "scripting/QueryManager.h"
+#include "gamerules/GameQueries.h"
 
-#include "TestQueries.h"
 #include "components/AIComponent.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -26,6 +25,7 @@
 #include "engine/Math.h"
 #include "scripting/EvaluationContext.h"
 #include "scripting/ScriptMethod.h"
+#include "scripting/TestQueries.h"
 #include "staticmodel/Hex.h"
 #include "support/GeneratedWorlds.h"
 #include "support/LogCapture.h"
@@ -39,7 +39,7 @@ using namespace components;
 namespace
 {
 
-constexpr int kColumns = 7;
+constexpr int kQueryMapColumns = 7;
 
 // Hex indices 4 and 5 are the area "east" and 8 the area "home". With a ridge, column 3 stands three
 // levels above the rest.
@@ -48,8 +48,8 @@ std::string worldJson(bool ridge)
     std::map<int, std::string> extras;
     if (ridge)
         for (int row = 0; row < 3; ++row)
-            extras[row * kColumns + 3] = "\"e\": 3";
-    std::string json = testsupport::flatWorldJson(kColumns, 3, extras);
+            extras[row * kQueryMapColumns + 3] = "\"e\": 3";
+    std::string json = testsupport::flatWorldJson(kQueryMapColumns, 3, extras);
     json.pop_back();
     return json + R"(, "areas": {"east": [4, 5], "home": [8]}})";
 }

@@ -1,4 +1,4 @@
-#include "scripting/TestCommands.h"
+#include "app/TestCommands.h"
 
 #include "art/Frames.h"
 #include "art/MapCapture.h"
@@ -24,13 +24,13 @@ namespace
 class TestCommandsTest : public testing::Test
 {
 protected:
-    std::unique_ptr<scripting::TestCommands> make()
+    std::unique_ptr<app::TestCommands> make()
     {
-        return std::make_unique<scripting::TestCommands>(sample.commands, sample.config,
-            sample.modelResources, std::vector<std::string> { "note one", "note two" }, uiFrames,
-            inGameFrames, sample.mod, *camera, capture, contentInfo, sample.graph.playerContent,
-            sample.graph.playerManager, sample.entities, sample.positions,
-            scripting::TestCommands::Engine { director, sample.textures, sample.files, " --seen" });
+        return std::make_unique<app::TestCommands>(sample.commands, sample.config, sample.modelResources,
+            std::vector<std::string> { "note one", "note two" }, uiFrames, inGameFrames, sample.mod, *camera,
+            capture, contentInfo, sample.graph.playerContent, sample.graph.playerManager, sample.entities,
+            sample.positions,
+            app::TestCommands::Engine { director, sample.textures, sample.files, " --seen" });
     }
 
     testsupport::SampleModFactories sample { testsupport::binaryDir().string() + "/" };
@@ -41,8 +41,8 @@ protected:
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     engine::RefPtr<engine::Camera> camera = engine::Camera::createOrthographic(800, 600, -1, 1);
     art::MapCapture capture { *scene, {}, *camera };
-    net::ContentInfo contentInfo { sample.mod, sample.graph.armyBuilderScenarios, sample.graph.dataPackScenarios,
-        sample.files };
+    net::ContentInfo contentInfo { sample.mod, sample.graph.armyBuilderScenarios,
+        sample.graph.dataPackScenarios, sample.files };
 };
 
 TEST_F(TestCommandsTest, AutomaticTestsAreOffAfterConstruction)
@@ -70,7 +70,7 @@ TEST_F(TestCommandsTest, FpsTwiceRestoresBoth)
 
 TEST_F(TestCommandsTest, TextureMemoryListsLargestFirst)
 {
-    const std::string text = scripting::TestCommands::describeTextureMemory(
+    const std::string text = app::TestCommands::describeTextureMemory(
         "\"/game/art/units/small.png\" rc=1 16 x 16 @ 32 bpp => 512 KB\n"
         "no size here\n"
         "\"/elsewhere/big.png\" rc=2 64 x 64 @ 32 bpp => 2048 KB\n"

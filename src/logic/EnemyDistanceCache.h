@@ -2,7 +2,9 @@
 // hex for the length of one decision or one path search. The enemies are taken
 // at the first question; answers never change once given, even when units
 // move, appear or die later, until the owner resets the cache for its next
-// decision (the storage is kept, so a reused cache allocates nothing).
+// decision (the storage is kept, so a reused cache allocates nothing). It stands with
+// the rule queries, in the computer opponent's namespace, because the path searches
+// and the move orders ask it as well as the computer opponent.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The die: its state as saved games and network turns carry it, the draws and
 // faces that every peer must agree on, clock seeding, and the two probability
 // tables of the combat rules with their exact single-precision values.
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 #include "gamerules/RerollProbabilities.h"
 
 #include <bit>
@@ -108,8 +108,8 @@ TEST(Die, AFixedSeedTakesThePlaceOfTheClock)
     // start unrelated sequences; each seed restarts its own sequence every scenario.
     std::set<uint32_t> states;
     std::set<int32_t> firstRolls;
-    const uint64_t seeds[] = { 0, 1, 2, 3, 4, 5, 6, 7, 2147483646, 2147483647, 2147483646ull + 77, 77,
-        18446744073709551615ull };
+    const uint64_t seeds[]
+        = { 0, 1, 2, 3, 4, 5, 6, 7, 2147483646, 2147483647, 2147483646ull + 77, 77, 18446744073709551615ull };
     for (uint64_t seed : seeds) {
         gamerules::Die die;
         die.setFixedSeed(seed);

@@ -1,4 +1,4 @@
-#include "ai/EnemyDistanceCache.h"
+#include "logic/EnemyDistanceCache.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/HitPointsComponent.h"

@@ -1,4 +1,4 @@
-#include "gamerules/Die.h"
+#include "gamerules/tables/Die.h"
 
 #include "t2d/utils/SplitMix.h"
 

@@ -1,6 +1,6 @@
-#include "staticmodel/EnumNames.h"
+#include "t2d/utils/EnumNames.h"
 
-namespace staticmodel
+namespace t2d::utils
 {
 
 int findEnumName(std::span<const char* const> names, std::string_view text)
@@ -20,4 +20,4 @@ std::string enumValueName(std::span<const char* const> names, long long value, c
     return std::string("[Unknown ") + enumName + "]";
 }
 
-} // namespace staticmodel
+} // namespace t2d::utils

@@ -1,4 +1,4 @@
-#include "state/TextBuffer.h"
+#include "components/TextBuffer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 // The removal cascade: the order of notifications and events, the side's loss
 // counting, leaders that survive a hit, cyclic links, the container left empty,
 // and the side's action points.
-#include "state/EntityDestruction.h"
+#include "gamerules/EntityDestruction.h"
 
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"

@@ -2,7 +2,8 @@
 // scripts spawn, what weapons create, units the army deployer places, and the
 // permanent children of composite units after a load or a morph. Finds a free
 // hex near the wanted one, counts spawned units for their side, announces the
-// entity and links it into a transporter it boarded.
+// entity and links it into a transporter it boarded. It stands with the rules it
+// asks (hex entry, the rule queries), in the namespace of the state it fills.
 #pragma once
 
 #include "state/SpawnType.h"

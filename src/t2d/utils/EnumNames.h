@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace staticmodel
+namespace t2d::utils
 {
 
 // The position of text in names, compared exactly (case matters); -1 when no name matches.
@@ -24,4 +24,4 @@ template <class Enum> bool findEnumValue(std::span<const char* const> names, std
     return true;
 }
 
-} // namespace staticmodel
+} // namespace t2d::utils

@@ -6,7 +6,7 @@
 // StringBuffer, and the text's reserved but unwritten tail is never touched.
 #pragma once
 
-#include "state/JsonWriter.h"
+#include "components/JsonWriter.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "state/Spawner.h"
+#include "gamerules/Spawner.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"

@@ -1,4 +1,4 @@
-#include "scripting/TestCommands.h"
+#include "app/TestCommands.h"
 
 #include "art/Frames.h"
 #include "art/MapCapture.h"
@@ -26,10 +26,10 @@
 #include <cstdlib>
 #include <utility>
 
-namespace scripting
+namespace app
 {
 
-TestCommands::TestCommands(CommandManager& commands, core::Config& settings,
+TestCommands::TestCommands(scripting::CommandManager& commands, core::Config& settings,
     art::ModelResourceManager& models, const std::vector<std::string>& startupNotes, art::Frames& uiFrames,
     art::Frames& inGameFrames, const staticmodel::Mod& mod, engine::Camera& worldCamera,
     art::MapCapture& mapCapture, net::ContentInfo& contentInfo, net::PlayerContent& playerContent,
@@ -179,4 +179,4 @@ void TestCommands::logSystemInfo()
         t2d::utils::join(lines, "\n").c_str());
 }
 
-} // namespace scripting
+} // namespace app

@@ -6,8 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+namespace components
+{
+class ControlPointComponent;
+}
 namespace replay
 {
 class GameLogWriter;
@@ -22,38 +27,42 @@ namespace staticmodel
 {
 class World;
 }
-namespace systems
-{
-class BehaviourTreeSystem;
-class ControlPointSystem;
-} // namespace systems
 
 namespace scripting
 {
-
 class CameraMover;
 class CommandManager;
 class EventManager;
 class InGameUIHooks;
 class ReserveDeployer;
+} // namespace scripting
+
+namespace gamerules
+{
 
 class StateCommands
 {
 public:
     // Registers the 32 commands with the command manager.
     StateCommands(state::EntityManager& entities, state::SpawnableManager& spawnables,
-        state::Spawner& spawner, CommandManager& commands, EventManager& events, replay::GameLogWriter& gameLog);
+        state::Spawner& spawner, scripting::CommandManager& commands, scripting::EventManager& events,
+        replay::GameLogWriter& gameLog);
     // Takes the commands back, so that none outlives this object.
     ~StateCommands();
     StateCommands(const StateCommands&) = delete;
     StateCommands& operator=(const StateCommands&) = delete;
 
     // Late links, each set once its object exists; until then the commands that need it do nothing.
-    void setBehaviourTreeSystem(systems::BehaviourTreeSystem* system) { behaviourTrees_ = system; }
-    void setControlPointSystem(systems::ControlPointSystem* system) { controlPoints_ = system; }
-    void setCameraMover(CameraMover* camera) { camera_ = camera; }
-    void setInGameUI(InGameUIHooks* ui) { inGameUI_ = ui; }
-    void setReserveDeployer(ReserveDeployer* deployer) { deployer_ = deployer; }
+    // "morph" changes a unit's blueprint through the behaviour-tree system.
+    using Morph = std::function<void(uint32_t entity, const std::string& blueprint)>;
+    void setMorph(Morph morph) { morph_ = std::move(morph); }
+    // "setControl" redraws a control point's flag for its new side through the control-point system.
+    using FlagUpdate
+        = std::function<void(uint32_t point, const components::ControlPointComponent& controlPoint)>;
+    void setFlagUpdate(FlagUpdate update) { updateFlag_ = std::move(update); }
+    void setCameraMover(scripting::CameraMover* camera) { camera_ = camera; }
+    void setInGameUI(scripting::InGameUIHooks* ui) { inGameUI_ = ui; }
+    void setReserveDeployer(scripting::ReserveDeployer* deployer) { deployer_ = deployer; }
 
     // After a full load: the spawner places units on this world.
     void setWorld(const staticmodel::World* world);
@@ -102,14 +111,14 @@ private:
     state::EntityManager& entities_;
     state::SpawnableManager& spawnables_;
     state::Spawner& spawner_;
-    CommandManager& commands_;
-    EventManager& events_;
+    scripting::CommandManager& commands_;
+    scripting::EventManager& events_;
     replay::GameLogWriter& gameLog_;
-    systems::BehaviourTreeSystem* behaviourTrees_ = nullptr;
-    systems::ControlPointSystem* controlPoints_ = nullptr;
-    CameraMover* camera_ = nullptr;
-    InGameUIHooks* inGameUI_ = nullptr;
-    ReserveDeployer* deployer_ = nullptr;
+    Morph morph_;
+    FlagUpdate updateFlag_;
+    scripting::CameraMover* camera_ = nullptr;
+    scripting::InGameUIHooks* inGameUI_ = nullptr;
+    scripting::ReserveDeployer* deployer_ = nullptr;
 };
 
-} // namespace scripting
+} // namespace gamerules
