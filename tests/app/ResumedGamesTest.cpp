@@ -11,7 +11,7 @@
 // turn line it prints after the save (state hash and digest of the whole written
 // state) and its result must be the uninterrupted game's. The sample's crossroads and
 // a scenario of each era test mod are played.
-// ResumedGames and ResumedGamesOfEras sample the games and the save points;
+// ResumedGames and the suites after it sample the games and the save points;
 // ResumedGamesFull takes every save of the sample's games, ResumedErasFull every fifth
 // of each era's.
 #include "app/GameSummary.h"
@@ -457,21 +457,35 @@ bool sampledEra(size_t index, size_t count)
 }
 
 // The sample's game at both speeds with four save points each; every era's game at
-// one seed and speed, the seeds and speeds taking turns, with two. Two suites, so
-// that CTest runs them as two processes: a process started for every resume makes
-// one of them too long.
+// one seed and speed, the seeds and speeds taking turns, with two. Four suites, so
+// that CTest runs them as four processes: with a process started for every resume,
+// one suite for all would run too long on a busy machine.
 TEST(ResumedGames, ASampleOfSavesResumeAsTheGameNeverSaved)
 {
     EXPECT_GT(checkResumes(kResumedScenarios[0], Sweep { 1, 2 }, sampled), 0);
+}
+
+TEST(ResumedGamesAtTheOtherSpeed, ASampleOfSavesResumeAsTheGameNeverSaved)
+{
     EXPECT_GT(checkResumes(kResumedScenarios[0], Sweep { 2, 1 }, sampled), 0);
+}
+
+void checkSampledEras(size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        const Sweep sweep { static_cast<int>(i % 3) + 1, static_cast<int>(i % 2) + 1 };
+        EXPECT_GT(checkResumes(kResumedScenarios[i], sweep, sampledEra), 0);
+    }
 }
 
 TEST(ResumedGamesOfEras, ASampleOfSavesResumeAsTheGameNeverSaved)
 {
-    for (size_t i = 1; i < std::size(kResumedScenarios); ++i) {
-        const Sweep sweep { static_cast<int>(i % 3) + 1, static_cast<int>(i % 2) + 1 };
-        EXPECT_GT(checkResumes(kResumedScenarios[i], sweep, sampledEra), 0);
-    }
+    checkSampledEras(1, 3);
+}
+
+TEST(ResumedGamesOfMoreEras, ASampleOfSavesResumeAsTheGameNeverSaved)
+{
+    checkSampledEras(3, std::size(kResumedScenarios));
 }
 
 // Every save of the sample's game, at every seed and speed.
