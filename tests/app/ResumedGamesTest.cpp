@@ -5,26 +5,34 @@
 // frame each action starts and at the frame each action completes. The session takes
 // a save asked for while something is under way at the end of the first frame at rest;
 // the saves asked for during one such wait must be the same bytes. Each save is loaded
-// into a new object graph that shares nothing with the first, with no seed given, and
-// played to the end. Every turn line it prints after the save (state hash and digest of
-// the whole written state) and its result must be the uninterrupted game's. The
-// sample's crossroads and a scenario of each era test mod are played.
-// ResumedGames samples the games and the save points; ResumedGamesFull takes every
-// save of the sample's games, ResumedErasFull every fifth of each era's.
+// in a fresh process (this test program run again for ResumedGameChild's case), with no
+// seed given, and played to the end: nothing the first game left in the process
+// (statics, caches, the logger, the die) can stand in for what the save lacks. Every
+// turn line it prints after the save (state hash and digest of the whole written
+// state) and its result must be the uninterrupted game's. The sample's crossroads and
+// a scenario of each era test mod are played.
+// ResumedGames and the suites after it sample the games and the save points;
+// ResumedGamesFull takes every save of the sample's games, ResumedErasFull every fifth
+// of each era's.
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
 #include "app/Session.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SavedGamePaths.h"
 #include "scripting/EventManager.h"
+#include "support/ChildTestRun.h"
 #include "support/ExecutableGame.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -204,7 +212,8 @@ StraightGame playStraight(const char* folder, const std::string& modRoot, int se
     return game;
 }
 
-// The saved game loaded into a new graph and played to its end: its report lines.
+// The saved game loaded into a new graph and played to its end: its report lines. Run
+// by the child process.
 std::vector<std::string> resume(const std::string& file, const std::string& modRoot)
 {
     std::vector<std::string> lines;
@@ -217,7 +226,10 @@ std::vector<std::string> resume(const std::string& file, const std::string& modR
     bool loaded = false;
     run.sim().session.loadSavedGame(file, [&loaded](bool ok) { loaded = ok; });
     for (int frame = 0; frame < 100 && !loaded && run.frame(); ++frame) { }
-    EXPECT_TRUE(loaded) << file;
+    EXPECT_TRUE(loaded) << file << " not loaded";
+    // Nothing to save again or play.
+    if (!loaded)
+        return lines;
     // Saved again at once, the game writes the very bytes it was loaded from.
     EXPECT_TRUE(run.sim().session.save("again-" + file));
     const std::string saved = testsupport::readFile(core::getSavedGamePath(file));
@@ -233,6 +245,151 @@ std::vector<std::string> resume(const std::string& file, const std::string& modR
     for (int frame = 0; frame < kMostFrames && !report.isGameOver() && run.frame(); ++frame) { }
     EXPECT_TRUE(report.isGameOver()) << file;
     return lines;
+}
+
+// What the child process is asked through its environment: the save, the mod root
+// (empty for the program's own), the parent's XDG_DATA_HOME (the child's own start-up
+// points it at a fresh folder) and the file its report goes to.
+constexpr const char* kChildSave = "TESSEL_RESUME_SAVE";
+constexpr const char* kChildModRoot = "TESSEL_RESUME_MOD_ROOT";
+constexpr const char* kChildLibrary = "TESSEL_RESUME_LIBRARY";
+constexpr const char* kChildOutput = "TESSEL_RESUME_OUTPUT";
+constexpr const char* kChildCase = "ResumedGameChild.PlaysTheNamedSaveToItsEnd";
+// A resume of the sanitized build takes seconds; only a frozen one comes near this.
+constexpr std::chrono::seconds kChildTime { 300 };
+
+// The child's report, a record a line: "line <text>", "failure <text>", then "end"
+// once all is written; backslashes and line breaks escaped.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            ++i;
+            out += text[i] == 'n' ? '\n' : text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+struct ChildResume {
+    std::vector<std::string> lines;
+    // What went wrong in the child or with it, a message each.
+    std::vector<std::string> failures;
+    // The child wrote its whole report: its lines are worth comparing.
+    bool reported = false;
+};
+
+// The saved game resumed by a fresh process of this program; the test it runs, the
+// time it has and the save may be changed to see a child's failure reach its parent.
+ChildResume resumeInChild(const std::string& file, const std::string& modRoot,
+    const char* childCase = kChildCase, std::chrono::seconds time = kChildTime)
+{
+    ChildResume resumed;
+    const testsupport::TempDir scratch;
+    const std::filesystem::path output = scratch.path() / "report.txt";
+    // The child's own scratch folders, its Library among them, go inside this one: one
+    // killed leaves none behind.
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    const testsupport::ChildTestRun run = testsupport::runTestInChild(childCase,
+        { { kChildSave, file }, { kChildModRoot, modRoot },
+            { kChildLibrary, testsupport::dataHome().string() }, { kChildOutput, output.string() },
+            { "TMPDIR", temporary.string() } },
+        time, scratch.path() / "log.txt");
+    std::ifstream in(output, std::ios::binary);
+    std::string record;
+    while (std::getline(in, record)) {
+        if (record.rfind("line ", 0) == 0)
+            resumed.lines.push_back(unescaped(record.substr(5)));
+        else if (record.rfind("failure ", 0) == 0)
+            resumed.failures.push_back(file + " resumed in a fresh process: " + unescaped(record.substr(8)));
+        else if (record == "end")
+            resumed.reported = true;
+    }
+    const std::string how = file + ": the resuming process " + run.describe(time);
+    if (!resumed.reported)
+        resumed.failures.push_back(how + " without writing its whole report. Its output:\n" + run.log);
+    // Its own failures make it exit with 1; anything else (a leak found at its exit, say)
+    // is the log's to tell.
+    else if (!run.exitedCleanly() && resumed.failures.empty())
+        resumed.failures.push_back(how + ". Its output:\n" + run.log);
+    return resumed;
+}
+
+// The child's side: resumes the save its parent names and writes the report lines and
+// every failure of the resume to the file named. Run alone, it has nothing to do.
+TEST(ResumedGameChild, PlaysTheNamedSaveToItsEnd)
+{
+    const char* file = std::getenv(kChildSave);
+    const char* modRoot = std::getenv(kChildModRoot);
+    const char* library = std::getenv(kChildLibrary);
+    const char* output = std::getenv(kChildOutput);
+    if (!file)
+        GTEST_SKIP() << "run by the resume tests in a process of its own";
+    ASSERT_TRUE(modRoot && library && output) << "the parent names the mod root, the Library and the output";
+    std::vector<std::string> lines;
+    {
+        const testsupport::ScopedEnv home("XDG_DATA_HOME", library);
+        try {
+            lines = resume(file, modRoot);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the resume threw: " << error.what();
+        }
+    }
+    std::string report;
+    for (const std::string& line : lines)
+        report += "line " + escaped(line) + "\n";
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        const testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (part.failed())
+            report += "failure " + escaped(part.message()) + "\n";
+    }
+    testsupport::writeFile(output, report + "end\n");
+}
+
+// A child that fails, freezes or runs no resume fails its parent with a message that
+// says so, instead of an empty game that matched nothing.
+TEST(ResumedGameChild, AChildThatFailsFailsTheResume)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* childCase;
+        std::chrono::seconds time;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "a save that does not exist", "no-such-save.json", kChildCase, kChildTime,
+            "no-such-save.json resumed in a fresh process: Value of: loaded" },
+        { "a case that is not there", "no-such-save.json", "ResumedGameChild.NoSuchCase", kChildTime,
+            "exited with status 0 without writing its whole report" },
+        { "no time to do it", "no-such-save.json", kChildCase, std::chrono::seconds(0),
+            "did not end within 0 s and was killed without writing its whole report" },
+    };
+    for (const Case& c : cases) {
+        const ChildResume resumed = resumeInChild(c.file, "", c.childCase, c.time);
+        EXPECT_TRUE(resumed.lines.empty()) << c.what;
+        const std::string failures = joined(resumed.failures);
+        EXPECT_NE(failures.find(c.expected), std::string::npos) << c.what << ":\n" << failures;
+    }
 }
 
 struct Sweep {
@@ -273,9 +430,13 @@ template <typename Filter> int checkResumes(const ResumedScenario& scenario, con
         const std::vector<std::string> expected(expectedAll.begin()
                 + static_cast<std::ptrdiff_t>(std::min(point.linesBefore, expectedAll.size())),
             expectedAll.end());
-        const std::vector<std::string> resumed = withoutSummary(resume(point.file, mod.root()));
-        EXPECT_EQ(joined(resumed), joined(expected))
-            << point.file << " (save " << i + 1 << " of " << straight.saves.size() << ")";
+        const ChildResume resumed = resumeInChild(point.file, mod.root());
+        for (const std::string& failure : resumed.failures)
+            ADD_FAILURE() << failure;
+        if (resumed.reported) {
+            EXPECT_EQ(joined(withoutSummary(resumed.lines)), joined(expected))
+                << point.file << " (save " << i + 1 << " of " << straight.saves.size() << ")";
+        }
         ++compared;
     }
     return compared;
@@ -296,15 +457,35 @@ bool sampledEra(size_t index, size_t count)
 }
 
 // The sample's game at both speeds with four save points each; every era's game at
-// one seed and speed, the seeds and speeds taking turns, with two.
+// one seed and speed, the seeds and speeds taking turns, with two. Four suites, so
+// that CTest runs them as four processes: with a process started for every resume,
+// one suite for all would run too long on a busy machine.
 TEST(ResumedGames, ASampleOfSavesResumeAsTheGameNeverSaved)
 {
     EXPECT_GT(checkResumes(kResumedScenarios[0], Sweep { 1, 2 }, sampled), 0);
+}
+
+TEST(ResumedGamesAtTheOtherSpeed, ASampleOfSavesResumeAsTheGameNeverSaved)
+{
     EXPECT_GT(checkResumes(kResumedScenarios[0], Sweep { 2, 1 }, sampled), 0);
-    for (size_t i = 1; i < std::size(kResumedScenarios); ++i) {
+}
+
+void checkSampledEras(size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
         const Sweep sweep { static_cast<int>(i % 3) + 1, static_cast<int>(i % 2) + 1 };
         EXPECT_GT(checkResumes(kResumedScenarios[i], sweep, sampledEra), 0);
     }
+}
+
+TEST(ResumedGamesOfEras, ASampleOfSavesResumeAsTheGameNeverSaved)
+{
+    checkSampledEras(1, 3);
+}
+
+TEST(ResumedGamesOfMoreEras, ASampleOfSavesResumeAsTheGameNeverSaved)
+{
+    checkSampledEras(3, std::size(kResumedScenarios));
 }
 
 // Every save of the sample's game, at every seed and speed.
