@@ -12,6 +12,8 @@
 #include "app/SimulationObjects.h"
 #include "components/ComponentType.h"
 #include "components/TurnCounterComponent.h"
+#include "core/Config.h"
+#include "core/SettingsKeys.h"
 #include "engine/Image.h"
 #include "menuui/WindowManager.h"
 #include "support/GameWindowTest.h"
@@ -130,6 +132,9 @@ TEST_F(SecondGameGL, ASkirmishFromTheStartMenuWithASaveAndALoadPlayedToItsScore)
 {
     app::GameObjects* game = startGame();
     ASSERT_NE(game, nullptr);
+    // The fastest speed a player can choose: the computer's turns to the end take a quarter of the
+    // frames, each drawn by the software renderer.
+    game->simulation->settings().setInt(core::SETTING_GAME_SPEED, 3);
     testsupport::WindowInputDriver driver(application, *game);
     driver_ = &driver;
     testsupport::InputScriptRunner runner(driver);
