@@ -178,7 +178,7 @@ void CameraHandler::clampCentre(engine::Vec2& centre, const engine::Vec2& view) 
     const engine::Vec2 high = grid_->getMaxCorner();
     const engine::Vec2 half = view * 0.5f;
     const float zoom = getZoom();
-    const float column = hexScale().x > 0 ? hudColumnWidth_ / hexScale().x : 0.0f;
+    const float column = hudColumnInHexUnits();
     const float lowX = half.x + std::min(panelLeft_, low.x) - borders.west / zoom - column;
     const float lowY = half.y + low.y - borders.south / zoom;
     const float highX = std::max(high.x, panelRight_) - half.x + borders.east / zoom;
@@ -381,6 +381,44 @@ void CameraHandler::moveCamera(uint32_t side, engine::Vec2 target)
     moveTarget_ = target;
     moveProgress_ = 0.0f;
     moveStart_ = camera ? engine::Vec2(camera->x, camera->y) : fallbackCentre_;
+}
+
+bool CameraHandler::inClearView(engine::Vec2 position) const
+{
+    const engine::Vec2 half = viewSize() * 0.5f;
+    const engine::Vec2 centre = getCentre();
+    const float column = hudColumnInHexUnits();
+    return position.x >= centre.x - half.x + column && position.x <= centre.x + half.x
+        && std::abs(position.y - centre.y) <= half.y;
+}
+
+float CameraHandler::hudColumnInHexUnits() const
+{
+    return hexScale().x > 0 ? hudColumnWidth_ / hexScale().x : 0.0f;
+}
+
+bool CameraHandler::bringIntoView(const std::vector<engine::Vec2>& positions)
+{
+    if (!inputHandler_ || positions.empty() || getViewingSide() == kNoSide)
+        return false;
+    const auto anyInView = [&] {
+        return std::any_of(
+            positions.begin(), positions.end(), [&](engine::Vec2 p) { return inClearView(p); });
+    };
+    if (anyInView())
+        return false;
+    engine::Vec2 low = positions.front();
+    engine::Vec2 high = positions.front();
+    for (const engine::Vec2& p : positions) {
+        low = engine::Vec2(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = engine::Vec2(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    // The middle of the part of the window the HUD column leaves free goes over the points.
+    const engine::Vec2 shift(hudColumnInHexUnits() * 0.5f, 0.0f);
+    placeViewingCentre((low + high) * 0.5f - shift, true);
+    if (!anyInView())
+        placeViewingCentre(positions.front() - shift, true);
+    return true;
 }
 
 void CameraHandler::placeViewingCentre(engine::Vec2 centre, bool clamp)

@@ -103,6 +103,10 @@ public:
     engine::Vec2 centreToShow(const std::vector<engine::Vec2>& positions, float margin) const override;
     void moveCamera(uint32_t side, engine::Vec2 target) override;
     bool hasTarget() const override { return targetSide_ != kNoSide; }
+    // Puts the viewing side's view over those points (hex units) when it shows none of them
+    // beside the HUD column: centred on their bounds, or on the first of them when the bounds
+    // are wider than the view. Answers whether the view moved.
+    bool bringIntoView(const std::vector<engine::Vec2>& positions);
 
     // Once per frame: the smooth move or the key panning.
     void update(float dt);
@@ -126,6 +130,9 @@ private:
     engine::Vec2 viewSize() const;
     engine::Vec2 hexScale() const;
     void clampCentre(engine::Vec2& centre, const engine::Vec2& view) const;
+    // Inside the view and right of the HUD column.
+    bool inClearView(engine::Vec2 position) const;
+    float hudColumnInHexUnits() const;
     // Clamps the viewing side's centre, stores it and places the map camera on it.
     void placeViewingCentre(engine::Vec2 centre, bool clamp);
     void storeCentre(int32_t side, engine::Vec2 centre);

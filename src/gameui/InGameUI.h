@@ -277,6 +277,7 @@ public:
     // The game's flow: a completed action, a turn's and the game's start, its end.
     void actionCompleted();
     void startTurn();
+    void showOwnUnitsAtTurnStart();
     void startGame();
     void gameOver();
     // Issues the viewing side's plan shots due this turn; true when any was issued.

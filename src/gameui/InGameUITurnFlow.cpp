@@ -4,7 +4,10 @@
 #include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentType.h"
+#include "components/HitPointsComponent.h"
+#include "components/ParentLinkComponent.h"
 #include "components/PlanComponent.h"
+#include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -50,6 +53,7 @@
 #include "scripting/Timer.h"
 #include "sound/SoundManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
@@ -60,6 +64,8 @@
 #include "wincontrollers/MapOverlayController.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace gameui
 {
@@ -237,6 +243,31 @@ void InGameUI::startGame()
     startTurn();
 }
 
+void InGameUI::showOwnUnitsAtTurnStart()
+{
+    // The view followed the other sides' actions through their turns; a player whose turn
+    // begins with none of their units in sight would have to hunt for them.
+    const components::TurnCounterComponent* counter = findHubTurnCounter(c_.entityManager);
+    if (!viewingPlayer_ || !world_ || !counter || counter->phasingSide != viewingPlayer_->getPlayer()
+        || counter->stage == components::TurnCounterStage::Over)
+        return;
+    // Every unit of the side on the map: which of them may act is known only once the turn's
+    // own rules (the action points' roll) have run.
+    std::vector<engine::Vec2> positions;
+    for (const auto& [id, component] : c_.entityManager.getComponents(components::ComponentType::Position)) {
+        (void)component;
+        const auto* allegiance = c_.entityManager.peek<components::AllegianceComponent>(id);
+        const auto* parent = c_.entityManager.peek<components::ParentLinkComponent>(id);
+        if (!allegiance || allegiance->side != viewingPlayer_->getPlayer()
+            || !c_.entityManager.peek<components::HitPointsComponent>(id)
+            || (parent && parent->parent != 0xFFFFFFFFu))
+            continue;
+        if (const staticmodel::Hex* hex = c_.positionInfo.getHex(id))
+            positions.push_back(hex->getPosition());
+    }
+    c_.cameraHandler.bringIntoView(positions);
+}
+
 void InGameUI::startTurn()
 {
     // 1.
@@ -263,6 +294,7 @@ void InGameUI::startTurn()
     clearMapOverlays();
     // 5. Each side finds its own view again at its turn.
     c_.cameraHandler.applyViewingSideCamera();
+    showOwnUnitsAtTurnStart();
     // 6. The turn's roll gave the side new points.
     c_.actionPointsView.refresh();
     statusLine_->update();

@@ -4,6 +4,7 @@
 #include "gameui/CameraHandler.h"
 
 #include "app/Session.h"
+#include "components/HitPointsComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/KeyCode.h"
 #include "gameui/EventLogView.h"
@@ -15,6 +16,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "sound/SoundManager.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/HexGrid.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
@@ -51,6 +53,20 @@ protected:
         return engine::Vec2(std::rint(centre.x * (spacing().x * zoom)), std::rint(centre.y * (spacing().y * zoom)));
     }
     engine::Vec2 halfView() const { return camera().pixelsToHexUnits(engine::Vec2(1280, 800)) * 0.5f; }
+    // Where the side's units (what has hit points) stand on the map, in hex units.
+    std::vector<engine::Vec2> sideUnits(uint32_t side) const
+    {
+        std::vector<engine::Vec2> out;
+        for (const auto& [id, c] : entities().getComponents(components::ComponentType::Position)) {
+            (void)c;
+            const auto* allegiance = entities().peek<components::AllegianceComponent>(id);
+            const staticmodel::Hex* hex = game->simulation->positionInfo.getHex(id);
+            if (allegiance && allegiance->side == side && hex
+                && entities().peek<components::HitPointsComponent>(id))
+                out.push_back(hex->getPosition());
+        }
+        return out;
+    }
     void setSideCentre(uint32_t side, engine::Vec2 centre) const
     {
         for (const auto& [id, c] : entities().getComponents(components::ComponentType::Camera)) {
@@ -85,8 +101,8 @@ TEST_F(CameraHandlerTest, AMoveLastsFortyOneFramesAndEndsOnItsClampedTarget)
     for (const Case& c : { Case { engine::Vec2(10.0f, 7.0f) }, Case { engine::Vec2(3.0f, 11.5f) },
              Case { engine::Vec2(-50.0f, 80.0f) } }) {
         engine::Vec2 expected = c.target;
-        engine::Vec2 pixels(expected.x * spacing().x * handler().getZoom(),
-            expected.y * spacing().y * handler().getZoom());
+        engine::Vec2 pixels(
+            expected.x * spacing().x * handler().getZoom(), expected.y * spacing().y * handler().getZoom());
         camera().clampPixelPosition(pixels, handler().getViewportSize());
         expected = camera().pixelsToHexUnits(pixels);
         run("moveCamera(0, " + std::to_string(c.target.x) + ", " + std::to_string(c.target.y) + ")");
@@ -159,8 +175,8 @@ TEST_F(CameraHandlerTest, HeldPanKeysSpeedUpTowardsTheLimitAndReleasedOnesHalve)
     frames(2);
     EXPECT_FLOAT_EQ(camera().getKeyVelocity().y, 0.225f);
     EXPECT_LT(camera().getKeyVelocity().x, 0.0f);
-    for (engine::KeyCode key : { engine::KeyCode::KEY_S, engine::KeyCode::KEY_UP_ARROW, engine::KeyCode::KEY_A,
-             engine::KeyCode::KEY_RIGHT_ARROW })
+    for (engine::KeyCode key : { engine::KeyCode::KEY_S, engine::KeyCode::KEY_UP_ARROW,
+             engine::KeyCode::KEY_A, engine::KeyCode::KEY_RIGHT_ARROW })
         input().handleKeyUp(key);
     // No window key map (another window on top): no panning.
     game->keyHandler->setWindowKeyMap(nullptr);
@@ -202,7 +218,8 @@ TEST_F(CameraHandlerTest, EachSideFindsItsOwnViewAtItsTurnAndAPanSurvivesTheTurn
         ++turnStarts;
         const uint32_t side = turnCounter().phasingSide;
         const engine::Vec2 expected = pixelsOf(sideCentre(side));
-        if (std::abs(cameraPixels().x - expected.x) > 1e-2f || std::abs(cameraPixels().y - expected.y) > 1e-2f)
+        if (std::abs(cameraPixels().x - expected.x) > 1e-2f
+            || std::abs(cameraPixels().y - expected.y) > 1e-2f)
             mismatches.push_back("turn start of side " + std::to_string(side));
     });
     // A pan with the wheel (left shift held) lands in the phasing side's camera.
@@ -223,6 +240,47 @@ TEST_F(CameraHandlerTest, EachSideFindsItsOwnViewAtItsTurnAndAPanSurvivesTheTurn
     events.unsubscribe(scripting::EventId::StartTurn, this);
     EXPECT_GE(turnStarts, 4);
     EXPECT_TRUE(mismatches.empty()) << mismatches.front();
+}
+
+TEST_F(CameraHandlerTest, AnOwnTurnBeginsWithTheSidesUnitsInSightButKeepsAViewThatShowsOne)
+{
+    // Blue plays against the computer, zoomed in so that the view holds a part of the map.
+    begin({ 1 });
+    run("setZoom(" + std::to_string(handler().getZoomLevels().back()) + ")");
+    auto& counter = const_cast<components::TurnCounterComponent&>(turnCounter());
+    ASSERT_EQ(counter.phasingSide, 0u);
+    const std::vector<engine::Vec2> blue = sideUnits(0);
+    ASSERT_FALSE(blue.empty());
+    const engine::Vec2 far = game->simulation->getWorld()->getGrid().getMaxCorner();
+    struct Case {
+        const char* what;
+        uint32_t phasing;
+        engine::Vec2 start;
+        bool moves;
+    };
+    const Case cases[] = {
+        { "own turn, the view at the map's far corner", 0, far, true },
+        { "own turn, the view over a unit of the side", 0, blue.back(), false },
+        { "the enemy's turn, the view at the map's far corner", 1, far, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSideCentre(0, c.start);
+        camera().applyViewingSideCamera();
+        const bool shownBefore
+            = std::any_of(blue.begin(), blue.end(), [&](engine::Vec2 p) { return camera().isOnScreen(p); });
+        ASSERT_EQ(shownBefore, !c.moves && c.phasing == 0);
+        counter.phasingSide = c.phasing;
+        game->simulation->eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+        counter.phasingSide = 0;
+        EXPECT_EQ(sideCentre(0) != c.start, c.moves);
+        // The map camera shows the side's stored view.
+        expectSamePixels(cameraPixels(), pixelsOf(sideCentre(0)));
+        if (c.phasing == 0) {
+            EXPECT_TRUE(std::any_of(
+                blue.begin(), blue.end(), [&](engine::Vec2 p) { return camera().isOnScreen(p); }));
+        }
+    }
 }
 
 TEST_F(CameraHandlerTest, TheListenerFollowsTheViewSixHexesUp)
@@ -314,4 +372,3 @@ TEST_F(CameraHandlerTest, AOneColumnMapHasAMinimumZoomAndKeepsItsCentreBetweenTh
         EXPECT_EQ(sideCentre(0).x, x);
     }
 }
-

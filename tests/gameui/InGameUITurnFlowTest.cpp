@@ -2,8 +2,8 @@
 // its action, planned fire issued without a click, the view at each turn's start, and the
 // sound, save and objectives of the game's end, local and over the network; and a volley of
 // the space-era test mod that goes on without a click.
-#include "support/NetworkReplay.h"
 #include "support/HubTapBed.h"
+#include "support/NetworkReplay.h"
 
 #include "support/EraHubBed.h"
 

@@ -191,6 +191,7 @@ public:
         };
         static const Named named[] = {
             { "own-turn", Kind::OwnTurn, 0 },
+            { "own-unit-in-view", Kind::OwnUnitInView, 0 },
             { "computer-turn", Kind::ComputerTurn, 0 },
             { "computer-turn-over", Kind::ComputerTurnOver, 0 },
             { "idle", Kind::Idle, 0 },

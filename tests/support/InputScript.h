@@ -29,7 +29,8 @@
 // offered a target); "control NAME" (the centre of a control of the HUD window "map-overlay");
 // "button WINDOW NAME" (the centre of a control of any open window).
 //
-// Conditions: own-turn (the player's side plays and nothing moves), computer-turn,
+// Conditions: own-turn (the player's side plays and nothing moves), own-unit-in-view (a unit of
+// the player's shows on the window, clear of the HUD), computer-turn,
 // computer-turn-over (only after "wait until": the player's side plays again in a later game
 // turn than when the wait began), idle (no unit acting, no order waiting), turn N,
 // window-open NAME, window-closed NAME, top NAME (the newest open window), shown CONTROL (a HUD control and
@@ -50,6 +51,7 @@ namespace testsupport
 struct InputCondition {
     enum class Kind {
         OwnTurn,
+        OwnUnitInView,
         ComputerTurn,
         ComputerTurnOver,
         Idle,

@@ -148,6 +148,20 @@ bool InputScriptRunner::holds(const InputCondition& condition, int baselineTurn)
     case Kind::OwnTurn:
         result = ownPhase && idle;
         break;
+    case Kind::OwnUnitInView:
+        for (const auto& [id, c] : sim.entityManager.getComponents(components::ComponentType::Position)) {
+            (void)c;
+            const auto* allegiance = sim.entityManager.peek<components::AllegianceComponent>(id);
+            const int32_t hex = sim.positionInfo.getHexIndex(id);
+            engine::Vec2 pixel;
+            if (viewing && allegiance && allegiance->side == viewing->getPlayer() && hex >= 0
+                && sim.entityManager.peek<components::HitPointsComponent>(id)
+                && !carried(sim.entityManager, id) && hexPixel(hex, pixel)) {
+                result = true;
+                break;
+            }
+        }
+        break;
     case Kind::ComputerTurn:
         result = playing && viewing && counter->phasingSide != viewing->getPlayer();
         break;
