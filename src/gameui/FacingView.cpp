@@ -183,8 +183,17 @@ void FacingView::trackDrag(engine::Vec2 point)
 
 bool FacingView::handleTap(engine::Vec2 point)
 {
-    const bool consumed = isChoosing();
-    if (consumed && possibleOrders_) {
+    // A turn button takes the tap before the open arrow does: one click, one turn.
+    const engine::Vec2 spacing = mod_.getHexSpacing();
+    const engine::Vec2 art(point.x * spacing.x, point.y * spacing.y);
+    if ((mapTurnLeft_ && mapTurnLeft_->handleTap(art)) || (mapTurnRight_ && mapTurnRight_->handleTap(art))) {
+        if (isChoosing())
+            closeChoice();
+        return true;
+    }
+    if (!isChoosing())
+        return false;
+    if (possibleOrders_) {
         const auto id = static_cast<uint32_t>(entity_);
         const auto* position = entities_.peek<components::PositionComponent>(id);
         const auto* allegiance = entities_.peek<components::AllegianceComponent>(id);
@@ -199,11 +208,7 @@ bool FacingView::handleTap(engine::Vec2 point)
             }
         }
     }
-    const engine::Vec2 spacing = mod_.getHexSpacing();
-    const engine::Vec2 art(point.x * spacing.x, point.y * spacing.y);
-    const bool left = mapTurnLeft_ && mapTurnLeft_->handleTap(art);
-    const bool right = mapTurnRight_ && mapTurnRight_->handleTap(art);
-    return consumed || left || right;
+    return true;
 }
 
 void FacingView::faceSnapping(float degrees)

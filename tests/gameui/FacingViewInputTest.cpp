@@ -102,3 +102,25 @@ TEST_F(FacingViewInput, TheFaceClockwiseCommandTurnsTheSelectedTankByOneSide)
     frames(120);
     EXPECT_NEAR(std::atan2(facing->y, facing->x), -1.0471976f, 1e-3f);
 }
+
+TEST_F(FacingViewInput, AClickOnATurnButtonWhileTheArrowIsOpenTurnsTheTankOnceByOneSide)
+{
+    auto* facing = entities().get<components::FacingComponent>(kTank);
+    facing->x = 1.0f;
+    facing->y = 0.0f;
+    ui().selectEntity(static_cast<int32_t>(kTank), false, false);
+    press(onScreen(tank()));
+    clock().advanceMilliseconds(501);
+    handler().update(0.0f);
+    release(onScreen(tank()));
+    ASSERT_TRUE(view().isChoosing());
+    // The map's turn buttons stand beside the selected tank; the right one turns it clockwise.
+    const t2d::utils::Vec2 offset = game->simulation->mod.getAnticlockwiseButtonOffset();
+    const engine::Vec2 button = onScreen(tank() + engine::Vec2(offset.x, offset.y));
+    press(button);
+    release(button);
+    // The button's turn alone, not also a turn towards the clicked point.
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR(faces[0], -1.0471976f, 1e-5f);
+    EXPECT_FALSE(view().isChoosing());
+}
