@@ -31,6 +31,7 @@
 #include "state/EntityManager.h"
 #include "state/NewGameSetup.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexGrid.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "support/TestSupport.h"
@@ -73,6 +74,14 @@ protected:
     const staticmodel::Hex* nearCentre()
     {
         const engine::Vec2 centre = game->cameraHandler->getCentre();
+        return world().getHexAt({ centre.x, centre.y });
+    }
+    // The hex in the middle of the map, for a state whose turn start took the view to the
+    // side's units at its edge.
+    const staticmodel::Hex* mapCentre()
+    {
+        const staticmodel::HexGrid& grid = world().getGrid();
+        const engine::Vec2 centre = (grid.getMinCorner() + grid.getMaxCorner()) * 0.5f;
         return world().getHexAt({ centre.x, centre.y });
     }
     // The texts of a shown panel (active details and summary), in window points.
@@ -207,7 +216,7 @@ TEST_F(CombatAnalysisGL, AShotToldInTheTextBoxOfTheSpaceTestMod)
     ASSERT_NO_FATAL_FAILURE(play("data/scenarios/outpost/state.json"));
     constexpr uint32_t kTroopers = 11;
     constexpr uint32_t kRaiders = 21;
-    ASSERT_NO_FATAL_FAILURE(faceOff(kTroopers, kRaiders, 3, eastOf(nearCentre(), -2)));
+    ASSERT_NO_FATAL_FAILURE(faceOff(kTroopers, kRaiders, 3, eastOf(mapCentre(), -2)));
     EXPECT_EQ(ui().getCombatAnalysis(), nullptr);
     gameui::CombatAnalysisTextPanel* box = ui().getTextAnalysis();
     ASSERT_NE(box, nullptr);
