@@ -2,7 +2,6 @@
 
 #include "art/ModelResources.h"
 #include "components/HitPointsComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/ServerAddress.h"
@@ -398,10 +397,6 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     systemManager.addSystem(replaySystem, systems::SystemSlot::Replay);
     systemManager.addSystem(offMapEntities, systems::SystemSlot::OffMapEntity);
     systemManager.addSystem(behaviourTreeSystem, systems::SystemSlot::BehaviourTree);
-    rangedWeaponSystem.setModelLookup([this](uint32_t entity) -> const staticmodel::ModelSpec* {
-        const auto* draw = entityManager.peek<components::ModelDrawComponent>(entity);
-        return draw && draw->model ? &draw->model->getModelSpec() : nullptr;
-    });
     systemManager.addSystem(rangedWeaponSystem, systems::SystemSlot::RangedWeapon);
     systemManager.addSystem(closeWeaponSystem, systems::SystemSlot::CloseWeapon);
     systemManager.addSystem(projectileSystem, systems::SystemSlot::Projectile);

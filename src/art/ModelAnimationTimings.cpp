@@ -1,11 +1,10 @@
 #include "art/ModelAnimationTimings.h"
 
-#include "art/ModelActionAnimation.h"
-#include "art/ModelResources.h"
 #include "behaviours/CloseAttackAction.h"
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/ModelSpec.h"
 
 #include <algorithm>
@@ -20,23 +19,20 @@ namespace
 constexpr int32_t kShoot = static_cast<int32_t>(staticmodel::ModelAction::Shoot);
 constexpr int32_t kMelee = static_cast<int32_t>(staticmodel::ModelAction::Melee);
 
-// The models are shared and create an action's entry from the catalogue when it is
-// first asked for, so the components hold them const.
-ModelActionAnimation* actionOf(const components::ModelDrawComponent* model, int32_t action)
+// The figure when it counts as one and has the action.
+const staticmodel::FigureRules* wholeWith(const staticmodel::FigureRules* figure, int32_t action)
 {
-    if (!model || !model->model)
-        return nullptr;
-    return const_cast<ModelResources*>(model->model)->getActionAnimation(action);
+    return figure && figure->isWhole() && figure->hasAction(action) ? figure : nullptr;
 }
 
-// Seconds into the shooting animation at which the shot leaves: the model's attack
+// Seconds into the shooting animation at which the shot leaves: the figure's attack
 // frame of frame count + 1 steps; other actions have no such moment.
-float firingTime(const ModelActionAnimation& animation, const staticmodel::ModelSpec& spec, int32_t action)
+float firingTime(const staticmodel::FigureRules& figure, int32_t action)
 {
     if (action != kShoot)
         return 0;
-    return animation.getDuration() * static_cast<float>(spec.getShootAttackTime())
-        / static_cast<float>(animation.getFrameCount() + 1);
+    return figure.getActionDuration(action) * static_cast<float>(figure.getShootAttackTime())
+        / static_cast<float>(figure.getActionFrames(action) + 1);
 }
 
 } // namespace
@@ -49,14 +45,12 @@ ModelAnimationTimings::ModelAnimationTimings(const state::EntityManager& entitie
 float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t action) const
 {
     float longest = 0;
-    if (const ModelActionAnimation* own
-        = actionOf(entities_.get<components::ModelDrawComponent>(entity), action))
-        longest = own->getDuration();
+    if (const auto* own = wholeWith(components::figureOf(entities_, entity), action))
+        longest = own->getActionDuration(action);
     if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links)
-            if (const ModelActionAnimation* child
-                = actionOf(entities_.get<components::ModelDrawComponent>(link.entity), action))
-                longest = std::max(longest, child->getDuration());
+            if (const auto* child = wholeWith(components::figureOf(entities_, link.entity), action))
+                longest = std::max(longest, child->getActionDuration(action));
     return longest;
 }
 
@@ -65,46 +59,44 @@ float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t actio
     eventTime = 0;
     if (action == kMelee) {
         // The blow falls when the slowest of the unit's and its figures' strikes lands.
-        std::map<uint32_t, const components::ModelDrawComponent*> draws;
-        behaviours::collectModelDraws(entities_, entity, draws);
+        std::map<uint32_t, const staticmodel::FigureRules*> figures;
+        behaviours::collectFigures(entities_, entity, figures);
         float longest = 0;
-        for (const auto& [id, draw] : draws) {
-            const ModelActionAnimation* animation = actionOf(draw, kMelee);
-            if (!animation)
+        for (const auto& [id, figure] : figures) {
+            if (!wholeWith(figure, kMelee))
                 continue;
-            const behaviours::MeleeAnimation melee { animation->getFrameCount(), animation->getDuration(),
-                draw->model->getModelSpec().getMeleeAttackTime() };
+            const behaviours::MeleeAnimation melee { figure->getActionFrames(kMelee),
+                figure->getActionDuration(kMelee), figure->getMeleeAttackTime() };
             longest = std::max(longest, melee.duration);
             eventTime = std::max(eventTime, behaviours::meleeBlowTime(melee));
         }
         return longest;
     }
-    if (const auto* model = entities_.get<components::ModelDrawComponent>(entity)) {
-        const ModelActionAnimation* animation = actionOf(model, action);
-        if (!animation)
+    if (const staticmodel::FigureRules* own = components::figureOf(entities_, entity);
+        own && own->isWhole()) {
+        if (!own->hasAction(action))
             return 0;
-        eventTime = firingTime(*animation, model->model->getModelSpec(), action);
-        return animation->getDuration();
+        eventTime = firingTime(*own, action);
+        return own->getActionDuration(action);
     }
     float longest = 0;
     if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links) {
             if (!link.permanent)
                 continue;
-            const auto* model = entities_.get<components::ModelDrawComponent>(link.entity);
-            const ModelActionAnimation* animation = actionOf(model, action);
-            if (!animation || animation->getDuration() <= longest)
+            const auto* figure = wholeWith(components::figureOf(entities_, link.entity), action);
+            if (!figure || figure->getActionDuration(action) <= longest)
                 continue;
-            longest = animation->getDuration();
-            eventTime = firingTime(*animation, model->model->getModelSpec(), action);
+            longest = figure->getActionDuration(action);
+            eventTime = firingTime(*figure, action);
         }
     return longest;
 }
 
 int ModelAnimationTimings::getStandingFrameCount(uint32_t entity) const
 {
-    const auto* model = entities_.get<components::ModelDrawComponent>(entity);
-    return model && model->model ? model->model->getStandingFrameCount() : 0;
+    const staticmodel::FigureRules* figure = components::figureOf(entities_, entity);
+    return figure && figure->isWhole() ? figure->getFacingCount() : 0;
 }
 
 } // namespace art

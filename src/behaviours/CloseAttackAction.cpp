@@ -4,9 +4,9 @@
 #include "behaviours/NodeType.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "components/ObstructionComponent.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
@@ -73,15 +73,15 @@ float meleeCountdown(const MeleeAnimation& animation)
     return 10.0f * meleeBlowTime(animation);
 }
 
-void collectModelDraws(const state::EntityManager& entities, uint32_t entity,
-    std::map<uint32_t, const components::ModelDrawComponent*>& out)
+void collectFigures(const state::EntityManager& entities, uint32_t entity,
+    std::map<uint32_t, const staticmodel::FigureRules*>& out)
 {
-    if (const auto* own = entities.get<components::ModelDrawComponent>(entity))
+    if (const staticmodel::FigureRules* own = components::figureOf(entities, entity))
         out[entity] = own;
     if (const auto* links = entities.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links)
-            if (const auto* draw = entities.get<components::ModelDrawComponent>(link.entity))
-                out[link.entity] = draw;
+            if (const staticmodel::FigureRules* figure = components::figureOf(entities, link.entity))
+                out[link.entity] = figure;
 }
 
 CloseAttackAction::CloseAttackAction(int32_t id)

@@ -1,7 +1,7 @@
 // Strikes the blow of a melee or charge order once the attacker stands next to
 // its target: announces the attack, waits until the blow of the attacker's melee
-// animation lands, then hands the attack to the close weapon system, marks the close
-// weapon used and clears the order; the next update succeeds.
+// lands (as its rules' figures time it), then hands the attack to the close weapon
+// system, marks the close weapon used and clears the order; the next update succeeds.
 #pragma once
 
 #include "behaviours/BehaviourNode.h"
@@ -13,8 +13,11 @@
 namespace components
 {
 class BehaviourTreeComponent;
-class ModelDrawComponent;
 } // namespace components
+namespace staticmodel
+{
+class FigureRules;
+}
 namespace state
 {
 class EntityManager;
@@ -46,9 +49,10 @@ float meleeBlowTime(const MeleeAnimation& animation);
 // The countdown a melee animation asks for, in the behaviour system's time.
 float meleeCountdown(const MeleeAnimation& animation);
 
-// The ModelDraw components of the entity and of the children its ChildLinks name, by entity id.
-void collectModelDraws(const state::EntityManager& entities, uint32_t entity,
-    std::map<uint32_t, const components::ModelDrawComponent*>& out);
+// The rules' figures of the entity and of the children its ChildLinks name, by
+// entity id: the ones whose blows the melee waits for.
+void collectFigures(const state::EntityManager& entities, uint32_t entity,
+    std::map<uint32_t, const staticmodel::FigureRules*>& out);
 
 class CloseAttackAction : public BehaviourNode
 {

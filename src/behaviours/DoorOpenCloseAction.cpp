@@ -2,13 +2,14 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "logic/PositionInfo.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexTerrain.h"
@@ -41,19 +42,22 @@ bool rampMayOpen(BehaviourContext& context, uint32_t entity)
 
 float doorDuration(const state::EntityManager& entities, uint32_t entity)
 {
-    if (const auto* draw = entities.get<components::ModelDrawComponent>(entity)) {
-        const staticmodel::ModelSpec* spec = draw->getModelSpec();
-        return spec ? spec->getDoorOpenDuration() : 0.0f;
-    }
+    // The rules' figures time the door, never the drawing.
+    constexpr int kDoorOpen = static_cast<int>(staticmodel::ModelAction::DoorOpen);
+    auto wholeFigure = [&](uint32_t id) -> const staticmodel::FigureRules* {
+        const staticmodel::FigureRules* figure = components::figureOf(entities, id);
+        return figure && figure->isWhole() ? figure : nullptr;
+    };
+    if (const staticmodel::FigureRules* figure = wholeFigure(entity))
+        return figure->getActionDuration(kDoorOpen);
     // A vehicle drawn by its parts: the first permanent part with a door.
     if (const auto* links = entities.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links) {
             if (!link.permanent)
                 continue;
-            const auto* draw = entities.get<components::ModelDrawComponent>(link.entity);
-            const staticmodel::ModelSpec* spec = draw ? draw->getModelSpec() : nullptr;
-            if (spec && spec->getDoorOpenDuration() > kEpsilon)
-                return spec->getDoorOpenDuration();
+            const staticmodel::FigureRules* figure = wholeFigure(link.entity);
+            if (figure && figure->getActionDuration(kDoorOpen) > kEpsilon)
+                return figure->getActionDuration(kDoorOpen);
         }
     return 0.0f;
 }

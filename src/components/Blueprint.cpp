@@ -1,16 +1,21 @@
 #include "components/Blueprint.h"
 
+#include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
+
 namespace components
 {
 
 Blueprint::Blueprint(std::string name, bool named, const Blueprint* base, DraftEntity components,
-    std::map<int, std::string> children, uint64_t inheritedTypes)
+    std::map<int, std::string> children, uint64_t inheritedTypes,
+    std::shared_ptr<const staticmodel::FigureRules> figure)
     : name_(std::move(name))
     , named_(named)
     , base_(base)
     , components_(std::move(components))
     , children_(std::move(children))
     , inheritedTypes_(inheritedTypes)
+    , figure_(std::move(figure))
 {
     for (size_t t = 0; t < kComponentTypeCount; ++t)
         if (const Component* component = components_.slots[t].get()) {
@@ -25,12 +30,26 @@ const Component* Blueprint::getComponent(ComponentType type) const
     return t < kComponentTypeCount ? components_.slots[t].get() : nullptr;
 }
 
+const staticmodel::FigureRules* Blueprint::getFigure() const
+{
+    for (const Blueprint* blueprint = this; blueprint; blueprint = blueprint->base_)
+        if (blueprint->figure_)
+            return blueprint->figure_.get();
+    return nullptr;
+}
+
 const Blueprint* Blueprint::getNamedBlueprint() const
 {
     for (const Blueprint* blueprint = this; blueprint; blueprint = blueprint->base_)
         if (blueprint->named_)
             return blueprint;
     return nullptr;
+}
+
+const staticmodel::FigureRules* figureOf(const state::EntityManager& entities, uint32_t entity)
+{
+    const Blueprint* blueprint = entities.getBlueprint(entity);
+    return blueprint ? blueprint->getFigure() : nullptr;
 }
 
 } // namespace components

@@ -10,8 +10,18 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace staticmodel
+{
+class FigureRules;
+}
+namespace state
+{
+class EntityManager;
+}
 
 namespace components
 {
@@ -23,7 +33,8 @@ public:
     // files; spawnable templates and blueprints built around a base are not.
     // inheritedTypes: the component mask of the types a template took from its base.
     Blueprint(std::string name, bool named, const Blueprint* base, DraftEntity components,
-        std::map<int, std::string> children, uint64_t inheritedTypes = 0);
+        std::map<int, std::string> children, uint64_t inheritedTypes = 0,
+        std::shared_ptr<const staticmodel::FigureRules> figure = nullptr);
     Blueprint(const Blueprint&) = delete;
     Blueprint& operator=(const Blueprint&) = delete;
 
@@ -33,6 +44,9 @@ public:
     // Child-link index -> the child's blueprint name. Children are not inherited.
     const std::map<int, std::string>& getChildren() const { return children_; }
     const Blueprint* getBase() const { return base_; }
+    // What the rules know of the figure, its own or else its base's; null when
+    // neither blueprint file says.
+    const staticmodel::FigureRules* getFigure() const;
     const std::string& getName() const { return name_; }
     bool isNamed() const { return named_; }
     uint64_t getInheritedTypes() const { return inheritedTypes_; }
@@ -57,8 +71,14 @@ private:
     DraftEntity components_;
     std::map<int, std::string> children_;
     uint64_t inheritedTypes_;
+    std::shared_ptr<const staticmodel::FigureRules> figure_;
     std::vector<Held> held_;
     uint64_t mask_ = 0;
 };
+
+// What the rules know of the entity's figure, through the blueprint it was made
+// from; null without a blueprint or without a figure in it. The rules ask this,
+// never the entity's drawing.
+const staticmodel::FigureRules* figureOf(const state::EntityManager& entities, uint32_t entity);
 
 } // namespace components

@@ -3,6 +3,7 @@
 #include "components/BlueprintFactory.h"
 #include "engine/FileUtils.h"
 #include "state/EntityFactory.h"
+#include "staticmodel/FigureRules.h"
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/NestedJsonReader.h"
@@ -10,6 +11,7 @@
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
+#include <rapidjson/document.h>
 #include <sys/stat.h>
 
 namespace components
@@ -118,7 +120,15 @@ const Blueprint* BlueprintManager::load(
                     if (!draft.slots[t])
                         if (const Component* inherited = base->getComponent(static_cast<ComponentType>(t)))
                             draft.slots[t] = inherited->clone();
-            result = std::make_unique<Blueprint>(name, true, base, std::move(draft), reader.getChildren());
+            std::shared_ptr<const staticmodel::FigureRules> figure;
+            if (!reader.getFigureText().empty()) {
+                rapidjson::Document document;
+                document.Parse(reader.getFigureText().c_str(), reader.getFigureText().size());
+                if (!document.HasParseError())
+                    figure = std::make_shared<const staticmodel::FigureRules>(document, name);
+            }
+            result = std::make_unique<Blueprint>(
+                name, true, base, std::move(draft), reader.getChildren(), 0, std::move(figure));
         }
     }
 

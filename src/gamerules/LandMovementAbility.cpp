@@ -1,26 +1,26 @@
 #include "gamerules/LandMovementAbility.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
 #include "components/BridgeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/MobilityComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SideComponent.h"
 #include "components/StaticDrawComponent.h"
-#include "components/SymbolDrawComponent.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Era.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/HexSideTerrain.h"
@@ -281,7 +281,8 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
                 bool facingStep = false;
                 if (const auto* facingOf = entities_.get<components::FacingComponent>(id))
                     facingStep = staticmodel::facingFromVector({ facingOf->x, facingOf->y }) == k;
-                if (mod_.supportsSymbolView() && entities_.get<components::SymbolDrawComponent>(id))
+                if (const staticmodel::FigureRules* figure = components::figureOf(entities_, id);
+                    mod_.supportsSymbolView() && figure && figure->turnsAsSymbol())
                     facingStep = true;
                 if (facingStep && touchesLand(*target)) {
                     leave = combineMovePermission(leave, MovePermission::PassThroughOnly);

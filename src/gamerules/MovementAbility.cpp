@@ -1,13 +1,14 @@
 #include "gamerules/MovementAbility.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "components/SideComponent.h"
 #include "components/StaticDrawComponent.h"
 #include "gamerules/LandMovementAbility.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/World.h"
 
 #include <vector>
@@ -20,8 +21,9 @@ bool isKnownTo(
 {
     if (!mover.onlyKnown || entities.get<components::StaticDrawComponent>(entity))
         return true;
-    const auto* model = entities.get<components::ModelDrawComponent>(entity);
-    if (model && model->visibleInFog)
+    // Known through the fog by the rules' figure (a flagpole), not by how it is drawn.
+    const staticmodel::FigureRules* figure = components::figureOf(entities, entity);
+    if (figure && figure->isVisibleInFog())
         return true;
     if (!mover.sideRecord || hexIndex < 0)
         return false;

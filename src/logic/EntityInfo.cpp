@@ -7,13 +7,11 @@
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
-#include "components/ModelDrawComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
-#include "components/SymbolDrawComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "logic/AnimationTimings.h"
 #include "logic/AttachedChildren.h"
@@ -24,6 +22,7 @@
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "t2d/utils/Translations.h"
@@ -317,20 +316,25 @@ bool EntityInfo::carriesArtillery(uint32_t entity) const
 
 float EntityInfo::getTurnAngleStep(uint32_t entity) const
 {
-    if (entities_.get<components::SymbolDrawComponent>(entity))
+    // From the rules' figures of the blueprints, never from what draws the unit,
+    // so new art never changes a game.
+    auto whole = [&](uint32_t id) {
+        const staticmodel::FigureRules* figure = components::figureOf(entities_, id);
+        return figure && figure->isWhole();
+    };
+    if (const staticmodel::FigureRules* figure = components::figureOf(entities_, entity);
+        figure && figure->turnsAsSymbol())
         return kSymbolTurnAngleStep;
-    uint32_t modelled = entities_.get<components::ModelDrawComponent>(entity) ? entity : state::kNoEntity;
+    uint32_t modelled = whole(entity) ? entity : state::kNoEntity;
     if (modelled == state::kNoEntity)
         forEachAttachedChild(entities_, entity, [&](uint32_t child, int32_t) {
-            if (!entities_.get<components::ModelDrawComponent>(child))
+            if (!whole(child))
                 return false;
             modelled = child;
             return true;
         });
     if (modelled == state::kNoEntity)
         return 0.0f;
-    // Turn rates enter the state hash: the frame count comes from the art
-    // catalogue, never from loaded frames, so a headless game turns alike.
     const int frames = getStandingFrameCount(modelled);
     if (frames <= 0)
         return kDefaultTurnAngleStep;

@@ -1,6 +1,7 @@
 #include "systems/AntiAircraftSystem.h"
 
 #include "components/AllegianceComponent.h"
+#include "components/Blueprint.h"
 #include "components/BuffComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
@@ -25,6 +26,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/RangedWeaponSpec.h"
@@ -317,7 +319,9 @@ void AntiAircraftSystem::muzzleEvents(uint32_t unit, uint32_t holder, uint32_t a
             scripting::EventArgsUUSIII(EventId::StartMuzzleFlash, shooter, aircraft, name, 0, 1, 0));
         events_.raise(scripting::EventArgsUUUS(EventId::Fire, shooter, aircraft, 0, name));
     };
-    if (entities_.get<components::ModelDrawComponent>(holder)) {
+    // The replay records the Fire events: the rules' figure says who fires, not the drawing.
+    if (const staticmodel::FigureRules* figure = components::figureOf(entities_, holder);
+        figure && figure->isWhole()) {
         fire(holder);
         return;
     }

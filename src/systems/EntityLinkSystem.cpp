@@ -2,6 +2,7 @@
 
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/FormationSlots.h"
@@ -15,8 +16,8 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/HeightHelper.h"
-#include "staticmodel/ModelSpec.h"
 #include "staticmodel/TransporterSpec.h"
 #include "staticmodel/World.h"
 #include "systems/MoveSystem.h"
@@ -73,10 +74,12 @@ float angleBetween(float ax, float ay, float bx, float by)
     return t2d::utils::detAcos(std::clamp((ax * bx + ay * by) / (la * lb), -1.0f, 1.0f));
 }
 
-const staticmodel::ModelSpec* modelOf(const state::EntityManager& entities, uint32_t entity)
+// Where riders sit and whether a figure keeps to its place come from the rules'
+// figure, never from the drawing, since the places enter the state.
+const staticmodel::FigureRules* modelOf(const state::EntityManager& entities, uint32_t entity)
 {
-    const auto* draw = entities.get<components::ModelDrawComponent>(entity);
-    return draw ? draw->getModelSpec() : nullptr;
+    const staticmodel::FigureRules* figure = components::figureOf(entities, entity);
+    return figure && figure->isWhole() ? figure : nullptr;
 }
 
 void setRedraw(state::EntityManager& entities, uint32_t entity)
@@ -328,7 +331,7 @@ void EntityLinkSystem::align(uint32_t parent, float dt)
         models_[i] = modelOf(entities_, links->links[i].entity);
     // A figure without attachment points rides on a sibling of the same slot that has them.
     for (size_t i = 0; i < count; ++i) {
-        const staticmodel::ModelSpec* model = models_[i];
+        const staticmodel::FigureRules* model = models_[i];
         if (!model || model->getAttachmentPointCount() != 0 || model->isLockedToParent()
             || !links->links[i].permanent)
             continue;
@@ -362,7 +365,7 @@ void EntityLinkSystem::placeRigidly(uint32_t parent, const components::ChildLink
 {
     const auto* position = entities_.get<components::PositionComponent>(parent);
     const auto* facing = entities_.get<components::FacingComponent>(parent);
-    const staticmodel::ModelSpec* model = modelOf(entities_, parent);
+    const staticmodel::FigureRules* model = modelOf(entities_, parent);
     const std::set<uint32_t>* active = activeEntities(entities_);
     const float px = position ? position->x : 0.0f;
     const float py = position ? position->y : 0.0f;
@@ -584,9 +587,12 @@ void EntityLinkSystem::applyTargets(
         const components::ChildLink& link = links.links[i];
         const uint32_t child = link.entity;
         auto* draw = entities_.get<components::ModelDrawComponent>(child);
-        if (draw && shown >= 0 && static_cast<int32_t>(i) != shown) {
-            draw->drawState.flag = true;
-            draw->modelChanged = true;
+        // A hidden figure stays where it is; the rules' figure decides, not its drawing.
+        if (models_[i] && shown >= 0 && static_cast<int32_t>(i) != shown) {
+            if (draw) {
+                draw->drawState.flag = true;
+                draw->modelChanged = true;
+            }
             continue;
         }
         if (draw && draw->drawState.flag) {
@@ -597,7 +603,7 @@ void EntityLinkSystem::applyTargets(
         float tx = wanted.x;
         float ty = wanted.y;
         float tz = wanted.z;
-        const staticmodel::ModelSpec* model = models_[i];
+        const staticmodel::FigureRules* model = models_[i];
         if (model && model->offsetOnlyAffectsZOrder()) {
             tx = px;
             ty = py;
@@ -645,7 +651,7 @@ void EntityLinkSystem::applyTargets(
             continue;
         const components::ChildLink& link = links.links[i];
         const uint32_t host = links.links[hosts_[i]].entity;
-        const staticmodel::ModelSpec* hostModel = models_[hosts_[i]];
+        const staticmodel::FigureRules* hostModel = models_[hosts_[i]];
         auto* at = entities_.get<components::PositionComponent>(link.entity);
         const auto* hostAt = entities_.get<components::PositionComponent>(host);
         const auto* hostFacing = entities_.get<components::FacingComponent>(host);

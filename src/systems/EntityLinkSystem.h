@@ -37,7 +37,7 @@ namespace staticmodel
 {
 struct HeightHelper;
 class Mod;
-class ModelSpec;
+class FigureRules;
 } // namespace staticmodel
 
 namespace systems
@@ -113,7 +113,7 @@ private:
     std::deque<uint32_t> queue_;
     // Of the parent being aligned, by link index; kept to reuse their storage.
     std::vector<Target> targets_;
-    std::vector<const staticmodel::ModelSpec*> models_;
+    std::vector<const staticmodel::FigureRules*> models_;
     std::vector<size_t> hosts_;
     std::vector<bool> taken_;
 };

@@ -1,5 +1,6 @@
 #include "systems/MoveSystem.h"
 
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
 #include "components/MobilityComponent.h"
@@ -16,6 +17,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/HeightHelper.h"
 #include "staticmodel/HexGrid.h"
 #include "staticmodel/World.h"
@@ -284,30 +286,34 @@ void MoveSystem::rotateChildren(float dt, bool fast)
         if (!links || static_cast<size_t>(request.childLink) >= links->links.size())
             continue;
         components::ChildLink& link = links->links[static_cast<size_t>(request.childLink)];
+        // The rules' figures set the pace, never the drawing: new art changes no game.
+        auto whole = [&](uint32_t id) {
+            const staticmodel::FigureRules* figure = components::figureOf(entities_, id);
+            return figure && figure->isWhole();
+        };
         uint32_t modelled = request.entity;
-        auto* model = entities_.get<components::ModelDrawComponent>(request.entity);
-        for (size_t i = 0; !model && i < links->links.size(); ++i)
+        bool figured = whole(request.entity);
+        for (size_t i = 0; !figured && i < links->links.size(); ++i)
             if (i != static_cast<size_t>(request.childLink) && links->links[i].permanent) {
                 modelled = links->links[i].entity;
-                model = entities_.get<components::ModelDrawComponent>(modelled);
+                figured = whole(modelled);
             }
         childTurned_.push(link.entity);
-        if (!model) {
-            // Nothing draws the turn: the child faces the target at once rather than never.
+        if (!figured) {
+            // No figure to turn through: the child faces the target at once rather than never.
             turnToward(link.f.x, link.f.y, Vec2(request.x, request.y), 0.0f, true);
             continue;
         }
-        // The finer the model's standing frames, the finer it turns; the count comes
-        // from the art catalogue, loaded or not, since the facing enters the state hash.
-        const int frames = entities_.get<components::SymbolDrawComponent>(request.entity)
-            ? 0
-            : entityInfo_.getStandingFrameCount(modelled);
+        // The more facings the figure has, the finer it turns.
+        const staticmodel::FigureRules* own = components::figureOf(entities_, request.entity);
+        const int frames = own && own->turnsAsSymbol() ? 0 : entityInfo_.getStandingFrameCount(modelled);
         const float base = frames > 0 ? kTwoPi / static_cast<float>(frames) : kChildTurnRate;
         const float step = request.rate * 3.0f * base * dt;
         turnToward(link.f.x, link.f.y, Vec2(request.x, request.y), step, fast);
         if (links_)
             links_->entityMoved(request.entity);
-        model->modelChanged = true;
+        if (auto* model = entities_.get<components::ModelDrawComponent>(modelled))
+            model->modelChanged = true;
         if (auto* symbol = entities_.get<components::SymbolDrawComponent>(request.entity))
             symbol->changed = true;
     }

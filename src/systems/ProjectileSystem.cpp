@@ -32,6 +32,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
@@ -437,19 +438,22 @@ uint32_t ProjectileSystem::spawnWithRandomVariant(
 {
     const uint32_t spawned = spawner_.spawn(&blueprint, state::kNoEntity, state::SpawnType::WeaponSpawn,
         { hex.getPosition(), hex.getHeight() }, side);
-    auto* draw
-        = spawned == state::kNoEntity ? nullptr : entities_.get<components::ModelDrawComponent>(spawned);
+    // The rules' figure says how many looks the die picks from, so the draw is the
+    // same whatever art is installed; the art only shows the pick when it has it.
+    const staticmodel::FigureRules* figure
+        = spawned == state::kNoEntity ? nullptr : components::figureOf(entities_, spawned);
+    if (!figure || figure->getVariantCount() <= 0)
+        return spawned;
+    const uint32_t pick = die_.next() % static_cast<uint32_t>(figure->getVariantCount());
+    auto* draw = entities_.get<components::ModelDrawComponent>(spawned);
     if (!draw || !draw->model)
         return spawned;
     std::string base = draw->model->getName();
     while (!base.empty() && base.back() >= '0' && base.back() <= '9')
         base.pop_back();
-    uint32_t variants = 0;
-    while (modelSpecs_.exists(base + std::to_string(variants)))
-        ++variants;
-    if (variants == 0)
+    const std::string chosen = base + std::to_string(pick);
+    if (!modelSpecs_.exists(chosen))
         return spawned;
-    const std::string chosen = base + std::to_string(die_.next() % variants);
     if (const staticmodel::ModelSpec* spec = modelSpecs_.get(chosen)) {
         if (const art::ModelResources* resources = modelResources_.getModelResources(*spec)) {
             draw->model = resources;

@@ -18,9 +18,9 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
-#include "staticmodel/ModelSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
 #include "systems/BehaviourTreeSystem.h"
@@ -73,16 +73,22 @@ struct Source {
     bool figure = false;
 };
 
+// The rules' figure of the entity when it counts as one figure.
+const staticmodel::FigureRules* wholeFigure(const state::EntityManager& entities, uint32_t entity)
+{
+    const staticmodel::FigureRules* figure = components::figureOf(entities, entity);
+    return figure && figure->isWhole() ? figure : nullptr;
+}
+
 // The unit's figures that shoot (with a position), each a source, and the one model
 // drawn among them; else the unit itself. Empty when the unit has no position.
-std::vector<Source> muzzleSources(const state::EntityManager& entities,
-    const RangedWeaponSystem::ModelLookup& models, uint32_t unit, uint32_t holder,
-    const staticmodel::ModelSpec*& figureModel)
+std::vector<Source> muzzleSources(const state::EntityManager& entities, uint32_t unit, uint32_t holder,
+    const staticmodel::FigureRules*& figureModel)
 {
     std::vector<Source> sources;
     figureModel = nullptr;
     const auto* links = entities.get<components::ChildLinksComponent>(unit);
-    const bool drawnWhole = holder == unit && entities.get<components::ModelDrawComponent>(unit);
+    const bool drawnWhole = holder == unit && wholeFigure(entities, unit);
     if (links && links->formationLayout && !drawnWhole) {
         size_t modelled = 0;
         const size_t count = std::min(links->links.size(), components::formationFigureCount(*links));
@@ -97,8 +103,8 @@ std::vector<Source> muzzleSources(const state::EntityManager& entities,
                 source.facing = { facing->x, facing->y };
             }
             sources.push_back(source);
-            if (const staticmodel::ModelSpec* model = models ? models(child) : nullptr) {
-                // The figures' muzzles are known only when one model is drawn among them.
+            if (const staticmodel::FigureRules* model = wholeFigure(entities, child)) {
+                // The figures' muzzles are known only when they have one figure among them.
                 figureModel = ++modelled == 1 ? model : nullptr;
             }
         }
@@ -203,10 +209,10 @@ void RangedWeaponSystem::update(bool, float)
                 weapons->links[request.weaponIndex].fired = true;
             continue;
         }
-        const staticmodel::ModelSpec* holderModel = models_ ? models_(request.firer) : nullptr;
-        const staticmodel::ModelSpec* figureModel = nullptr;
+        const staticmodel::FigureRules* holderModel = wholeFigure(entities_, request.firer);
+        const staticmodel::FigureRules* figureModel = nullptr;
         const std::vector<Source> sources
-            = muzzleSources(entities_, models_, request.entity, request.firer, figureModel);
+            = muzzleSources(entities_, request.entity, request.firer, figureModel);
         const std::vector<int32_t> muzzles = request.weaponIndex < weapons->links.size()
             ? weapons->links[request.weaponIndex].m
             : std::vector<int32_t> { 0 };
@@ -217,11 +223,12 @@ void RangedWeaponSystem::update(bool, float)
         int32_t delayCount = 0;
         for (int32_t muzzle : muzzles)
             for (const Source& source : sources) {
-                // A unit fires from its own model's muzzles, else (drawn without one)
-                // from its weapon's; the figures of a formation from their model's.
-                const staticmodel::ModelSpec* model = holderModel;
+                // A unit fires from its own figure's muzzles, else (without one) from
+                // its weapon's; the figures of a formation from theirs. The rules'
+                // figures say where, never the drawing.
+                const staticmodel::FigureRules* model = holderModel;
                 if (!model)
-                    model = source.figure ? figureModel : (models_ ? models_(request.entity) : nullptr);
+                    model = source.figure ? figureModel : wholeFigure(entities_, request.entity);
                 const bool multi = source.hasFacing && model && model->getDelayMultiMuzzleFirings();
                 components::DraftEntity draft;
                 cloneBlueprint(*blueprint, draft);
@@ -359,7 +366,8 @@ void RangedWeaponSystem::update(bool, float)
                 first = false;
             }
 
-        // The Fire events drive the muzzle flashes and the sounds.
+        // The Fire events drive the muzzle flashes and the sounds, and the replay
+        // records them; who fires is the rules' figure's say, never the drawing's.
         auto fired = [&](uint32_t emitter, int32_t muzzle) {
             events_.raise(scripting::EventArgsUUUS(
                 EventId::Fire, emitter, request.target, static_cast<unsigned>(muzzle), spec.getName()));
@@ -367,7 +375,7 @@ void RangedWeaponSystem::update(bool, float)
                 buffs->removeBuff(
                     static_cast<int32_t>(components::BuffType::Cautious), request.entity, events_);
         };
-        if (entities_.get<components::ModelDrawComponent>(request.firer)) {
+        if (holderModel) {
             if (const auto* holder = entities_.get<components::RangedWeaponComponent>(request.firer))
                 for (const components::RangedWeaponLink& link : holder->links)
                     if (link.weaponSpec == &spec)

@@ -9,7 +9,6 @@
 #include "systems/System.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@ class EntityManager;
 namespace staticmodel
 {
 class Mod;
-class ModelSpec;
 } // namespace staticmodel
 
 namespace systems
@@ -51,13 +49,8 @@ BallisticLaunch solveBallisticLaunch(float x, float y, float v, float g, bool st
 class RangedWeaponSystem : public System
 {
 public:
-    // The model whose muzzles a unit fires from; null for none.
-    using ModelLookup = std::function<const staticmodel::ModelSpec*(uint32_t entity)>;
-
     RangedWeaponSystem(state::EntityManager& entities, components::BlueprintManager& blueprints,
         const staticmodel::Mod& mod, BehaviourTreeSystem& behaviourTrees, scripting::EventManager& events);
-
-    void setModelLookup(ModelLookup lookup) { models_ = std::move(lookup); }
 
     void update(bool moreStepsFollow, float dt) override;
     void entitiesCleared() override { }
@@ -84,7 +77,6 @@ private:
     BehaviourTreeSystem& behaviourTrees_;
     scripting::EventManager& events_;
     const staticmodel::World* world_ = nullptr;
-    ModelLookup models_;
     std::vector<DelayedShot> delayed_;
 };
 

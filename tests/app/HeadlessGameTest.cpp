@@ -365,6 +365,82 @@ TEST(HeadlessGame, TheLinesAreTheSameWithoutTheGeneratedArt)
     EXPECT_EQ(withoutArt, withArt);
 }
 
+// The lines with each turn's digest of the written state left out: the state
+// writes how units are drawn, which the rules never read; the state hash stays.
+std::string rulesLines(const std::string& output)
+{
+    std::istringstream in(output);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (isTurnLine(line))
+            line = line.substr(0, line.rfind(' '));
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+// Sets or removes (null) the draw components of blueprint files of a copied mod.
+void redraw(const std::filesystem::path& blueprint, const char* modelDraw, const char* symbolDraw)
+{
+    rapidjson::Document document;
+    document.Parse(testsupport::readFile(blueprint).c_str());
+    ASSERT_FALSE(document.HasParseError()) << blueprint;
+    rapidjson::Value& components = document["components"];
+    auto set = [&](const char* type, const char* value) {
+        components.RemoveMember(type);
+        if (!value)
+            return;
+        rapidjson::Value draw(rapidjson::kObjectType);
+        draw.AddMember("s", rapidjson::Value(value, document.GetAllocator()), document.GetAllocator());
+        components.AddMember(rapidjson::StringRef(type), draw, document.GetAllocator());
+    };
+    set("ModelDraw", modelDraw);
+    set("SymbolDraw", symbolDraw);
+    testsupport::writeFile(blueprint, testsupport::jsonText(document));
+}
+
+TEST(HeadlessGame, HowUnitsAreDrawnChangesNoGame)
+{
+    // Crossroads played by the computer on both sides, as shipped and with the
+    // units drawn otherwise: the same turns, state hashes and result. The rules
+    // take turn rates, muzzles, blow times and the like from the blueprints'
+    // figures, never from the models or symbols that draw the units.
+    namespace fs = std::filesystem;
+    const std::string arguments
+        = "--headless --startlocal scenarios/crossroads --ai-sides 0,1 --seed 7 --frames 100000";
+    std::string shipped;
+    ASSERT_EQ(runTessel(arguments, shipped), 0) << shipped;
+    struct Case {
+        const char* name;
+        // Blueprint files changed, null for every one.
+        std::vector<const char*> blueprints;
+        const char* modelDraw;
+        const char* symbolDraw;
+    };
+    for (const Case& c : {
+             Case { "no unit drawn at all", {}, nullptr, nullptr },
+             Case { "the rifle squads drawn as tanks", { "rifle-squad", "rifle-section", "observer" },
+                 "medium-tank", "armour" },
+         }) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir mod;
+        placeProgram(mod.path(), { "fonts", "art" });
+        fs::copy(testsupport::sourceDir() / "data", mod.path() / "data", fs::copy_options::recursive);
+        const fs::path folder = mod.path() / "data" / "blueprints";
+        if (c.blueprints.empty()) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+                if (entry.path().extension() == ".json")
+                    redraw(entry.path(), nullptr, nullptr);
+        } else {
+            for (const char* name : c.blueprints)
+                redraw(folder / (std::string(name) + ".json"), c.modelDraw, c.symbolDraw);
+        }
+        std::string drawn;
+        ASSERT_EQ(runTesselIn(mod.path(), arguments, drawn), 0) << drawn;
+        EXPECT_EQ(rulesLines(drawn), rulesLines(shipped));
+    }
+}
+
 TEST(HeadlessGame, AFrameLimitReachedFirstEndsWithStatusThree)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ModelDrawComponent.h"
 #include "components/ObstructionComponent.h"
@@ -14,12 +15,14 @@
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
+#include "staticmodel/FigureRules.h"
 #include "support/NapoleonicMod.h"
 #include "systems/BehaviourTreeSystem.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <rapidjson/document.h>
 
 namespace
 {
@@ -136,29 +139,40 @@ TEST_F(CloseAttackActionTest, HeadlessTheBlowFallsInTheSecondUpdate)
     EXPECT_EQ(step(node), NodeStatus::Succeeded);
 }
 
-TEST_F(CloseAttackActionTest, TheModelSetIsTheUnitAndEveryLinkedChild)
+TEST_F(CloseAttackActionTest, TheFigureSetIsTheUnitAndEveryLinkedChild)
 {
+    rapidjson::Document empty;
+    empty.Parse("{}");
+    auto blueprint = [&](const char* name) {
+        return std::make_unique<components::Blueprint>(name, true, nullptr, components::DraftEntity {},
+            std::map<int, std::string> {}, 0, std::make_shared<const staticmodel::FigureRules>(empty, name));
+    };
+    const auto figured = blueprint("figured");
+    const components::Blueprint drawnOnly("drawn-only", true, nullptr, components::DraftEntity {}, {});
     f.unit(31);
     f.unit(32);
     f.unit(33);
-    f.add<components::ModelDrawComponent>(31);
-    f.add<components::ModelDrawComponent>(32);
+    f.entities.setBlueprint(31, figured.get());
+    f.entities.setBlueprint(32, figured.get());
+    // Drawn, but without a figure in its rules: not waited for.
+    f.entities.setBlueprint(33, &drawnOnly);
+    f.add<components::ModelDrawComponent>(33);
     auto& links = f.add<components::ChildLinksComponent>(kAttackerCloseAttackAction);
     links.links.resize(3);
     links.links[0].entity = 31;
     links.links[1].entity = 32;
     links.links[1].permanent = false;
-    links.links[2].entity = 33; // no model
-    std::map<uint32_t, const components::ModelDrawComponent*> draws;
-    behaviours::collectModelDraws(f.entities, kAttackerCloseAttackAction, draws);
-    EXPECT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[31], f.entities.get<components::ModelDrawComponent>(31));
-    EXPECT_EQ(draws[32], f.entities.get<components::ModelDrawComponent>(32));
-    f.add<components::ModelDrawComponent>(kAttackerCloseAttackAction);
-    draws.clear();
-    behaviours::collectModelDraws(f.entities, kAttackerCloseAttackAction, draws);
-    EXPECT_EQ(draws.size(), 3u);
-    EXPECT_EQ(draws.count(kAttackerCloseAttackAction), 1u);
+    links.links[2].entity = 33;
+    std::map<uint32_t, const staticmodel::FigureRules*> figures;
+    behaviours::collectFigures(f.entities, kAttackerCloseAttackAction, figures);
+    EXPECT_EQ(figures.size(), 2u);
+    EXPECT_EQ(figures[31], figured->getFigure());
+    EXPECT_EQ(figures[32], figured->getFigure());
+    f.entities.setBlueprint(kAttackerCloseAttackAction, figured.get());
+    figures.clear();
+    behaviours::collectFigures(f.entities, kAttackerCloseAttackAction, figures);
+    EXPECT_EQ(figures.size(), 3u);
+    EXPECT_EQ(figures.count(kAttackerCloseAttackAction), 1u);
 }
 
 TEST_F(CloseAttackActionTest, SpreadUnitsReachFurther)

@@ -14,6 +14,7 @@
 #include "engine/Math.h"
 
 #include "components/SymbolDrawComponent.h"
+#include "support/FigureBlueprints.h"
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +35,8 @@ class PathMoveActionTest : public testing::Test, protected MoveActionFixture
 protected:
     PathMoveActionTest() { actionPoints(kSideA, 5); }
 
+    testsupport::FigureBlueprints figures;
+
     // A mover with a Move component, at rest at the hex facing east.
     uint32_t vehicle(uint32_t id, int32_t hexIndex)
     {
@@ -42,8 +45,9 @@ protected:
         move->maxSpeed = 1.0f;
         move->maxAcceleration = 4.0f;
         entities.addComponent(std::move(move), id);
-        // Drawn as a symbol: it turns at the symbols' rate.
+        // Drawn as a symbol, and its rules' figure turns at the symbols' rate.
         add<components::SymbolDrawComponent>(id);
+        figures.give(entities, id, R"({"whole": false, "symbol": true})");
         return id;
     }
     void follow(uint32_t id, const std::vector<int32_t>& hexes)

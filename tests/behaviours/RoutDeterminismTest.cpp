@@ -11,6 +11,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "support/AncientMod.h"
+#include "support/FigureBlueprints.h"
 #include "systems/SystemManager.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +36,21 @@ struct ChargeRun {
     components::RoutedOrEvaded trainRouted = components::RoutedOrEvaded::No;
 };
 
-void addMover(testsupport::AncientRules& f, uint32_t id)
+void addMover(testsupport::AncientRules& f, testsupport::FigureBlueprints& figures, uint32_t id)
 {
     auto move = std::make_unique<components::MoveComponent>(f.graph.mod.getPhysicsGroundScale());
     move->maxSpeed = 2.0f;
     move->maxAcceleration = 6.0f;
     f.entities.addComponent(std::move(move), id);
-    // A unit without a model has no turn rate.
+    // A unit without a figure has no turn rate.
     f.add<components::ModelDrawComponent>(id);
+    figures.give(f.entities, id, "{}");
 }
 
 ChargeRun charge(const char* seed)
 {
     testsupport::AncientRules f(16, 16);
+    testsupport::FigureBlueprints figures;
     ChargeRun run;
     EXPECT_TRUE(f.graph.die.setStateText(seed));
     EXPECT_TRUE(f.entities.createEntity(kCounterRoutDeterminism, state::SpawnType::ScenarioStart));
@@ -60,7 +63,7 @@ ChargeRun charge(const char* seed)
     horse.close = "lance";
     horse.tree = "skirmisher";
     f.unit(kHorseRoutDeterminism, horse);
-    addMover(f, kHorseRoutDeterminism);
+    addMover(f, figures, kHorseRoutDeterminism);
     testsupport::AncientUnit train;
     train.side = 2;
     train.hex = f.hex(7, 8);
@@ -68,7 +71,7 @@ ChargeRun charge(const char* seed)
     train.quality = components::TroopQuality::Levy;
     train.facingX = -1.0f;
     f.unit(kTrain, train);
-    addMover(f, kTrain);
+    addMover(f, figures, kTrain);
     f.graph.systemManager.scenarioLoaded(f.world(), nullptr);
     f.graph.eventManager.addListener(
         [&run](const scripting::EventData& event) {

@@ -5,8 +5,10 @@
 // and strike sooner, so a game and a replay that timed differently would part.
 #include "art/Frames.h"
 #include "art/ModelResourceManager.h"
+#include "components/Blueprint.h"
 #include "components/ModelDrawComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "drawing/DrawSystem.h"
 #include "engine/Node.h"
 #include "orders/CloseAttackFixture.h"
 #include "orders/PossibleRangedAttacks.h"
@@ -14,7 +16,6 @@
 #include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
-#include "drawing/DrawSystem.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +102,12 @@ struct Battle : testorders::CloseAttackFixture {
         const staticmodel::ModelSpec* spec = graph.modelSpecs.get("line-infantry");
         ASSERT_NE(spec, nullptr);
         add<components::ModelDrawComponent>(id).model = graph.modelResources.getModelResources(*spec);
+        // The rules time the unit by its blueprint's figure, which the mod gives the
+        // values of the model drawn.
+        const components::Blueprint* line = graph.blueprintManager.get("infantry-line", true);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->getFigure(), nullptr);
+        entities.setBlueprint(id, line);
     }
 
     // Steps until the event has come, every action has ended and nothing flies any more,

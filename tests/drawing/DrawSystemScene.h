@@ -27,6 +27,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/World.h"
+#include "support/FigureBlueprints.h"
 #include "systems/SampleModVariant.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/PresentationRandom.h"
@@ -106,7 +107,41 @@ struct DrawScene {
         turned->x = facing.x;
         turned->y = facing.y;
         sim.entityManager.addComponent(std::move(turned), id);
+        if (resources)
+            figures.give(sim.entityManager, id, figureOf(*resources));
         return id;
+    }
+    // The figure a mod writes in the blueprint of a unit drawn with the model: the
+    // rules' values taken from the model and its art, so drawing and rules agree.
+    std::string figureOf(const art::ModelResources& resources)
+    {
+        const staticmodel::ModelSpec& spec = resources.getModelSpec();
+        std::string frames;
+        for (int a = 0; a < staticmodel::kModelActionCount; ++a)
+            if (!spec.getActionName(a).empty()) {
+                const art::ModelActionAnimation* animation
+                    = const_cast<art::ModelResources&>(resources).getActionAnimation(a);
+                frames += (frames.empty() ? "\"" : ", \"") + std::string(staticmodel::getModelActionKey(a))
+                    + "\": " + std::to_string(animation ? animation->getFrameCount() : 0);
+            }
+        auto points = [](size_t count, auto point) {
+            std::string out;
+            for (size_t i = 0; i < count; ++i) {
+                const t2d::utils::Vec3 p = point(i);
+                out += (i ? ", [" : "[") + std::to_string(p.x) + ", " + std::to_string(p.y) + ", "
+                    + std::to_string(p.z) + "]";
+            }
+            return "[" + out + "]";
+        };
+        return "{\"facings\": " + std::to_string(resources.getStandingFrameCount()) + ", \"frames\": {"
+            + frames + "}, \"shoot-attack-time\": " + std::to_string(spec.getShootAttackTime())
+            + ", \"melee-attack-time\": " + std::to_string(spec.getMeleeAttackTime())
+            + ", \"muzzles\": " + points(spec.getMuzzleCount(), [&](size_t i) { return spec.getMuzzle(i); })
+            + ", \"attachmentpoints\": "
+            + points(spec.getAttachmentPointCount(), [&](size_t i) { return spec.getAttachmentPoint(i); })
+            + ", \"locked-to-parent\": " + (spec.isLockedToParent() ? "true" : "false")
+            + ", \"formation-member-offset-only-affects-z-order\": "
+            + (spec.offsetOnlyAffectsZOrder() ? "true" : "false") + "}";
     }
     void link(uint32_t parent, uint32_t child, bool permanent = true)
     {
@@ -163,6 +198,8 @@ struct DrawScene {
         step();
     }
 
+    // Before the simulation, so the entities' blueprints outlive it.
+    testsupport::FigureBlueprints figures;
     testsupport::SampleModVariant variant;
     app::HeadlessSimulation& headless = variant.headless();
     app::SimulationObjects& sim = variant.graph();

@@ -1123,6 +1123,7 @@ TEST(DrawSystemTables, AnimationDurationsAreTheLongestOfTheModelAndItsChildren)
         tankShoot->getDuration() * static_cast<float>(tank->getModelSpec().getShootAttackTime())
             / static_cast<float>(tankShoot->getFrameCount() + 1));
     s.sim.entityManager.removeComponent(200, components::ComponentType::ModelDraw);
+    s.sim.entityManager.setBlueprint(200, nullptr);
     const art::ModelActionAnimation* turretAnimation = s.action(turret, ModelAction::Shoot);
     EXPECT_FLOAT_EQ(s.system.getAnimationDuration(200, kShootDrawSystem, eventTime), turretShoot);
     EXPECT_FLOAT_EQ(eventTime,

@@ -2,6 +2,7 @@
 // names, carriers, troop categories and the per-side counts.
 #include "logic/EntityInfo.h"
 
+#include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -21,10 +22,10 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "components/VisionComponent.h"
-#include "app/HeadlessSimulation.h"
 #include "logic/AnimationTimings.h"
 #include "logic/EntityQueriesFixture.h"
 #include "scripting/EventManager.h"
+#include "support/FigureBlueprints.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -380,13 +381,18 @@ struct StandingFrames : logic::AnimationTimings {
     std::map<uint32_t, int> frames;
 };
 
-TEST_F(EntityInfoTest, TurnStepsComeFromTheStandingFramesOfTheFirstModel)
+TEST_F(EntityInfoTest, TurnStepsComeFromTheFacingsOfTheFirstFigure)
 {
-    // Without timings every model counts as one without standing frames.
+    testsupport::FigureBlueprints figures;
+    // Drawn but without a figure in its rules: it faces at once, as one drawn by nothing.
     EXPECT_FLOAT_EQ(info().getTurnAngleStep(rules.unit(1)), 0.0f);
     rules.add<components::ModelDrawComponent>(1);
-    EXPECT_FLOAT_EQ(info().getTurnAngleStep(1), 0.5235988f);
     rules.add<components::SymbolDrawComponent>(1);
+    EXPECT_FLOAT_EQ(info().getTurnAngleStep(1), 0.0f);
+    // Without timings every figure counts as one without facings.
+    figures.give(rules.entities, 1, "{}");
+    EXPECT_FLOAT_EQ(info().getTurnAngleStep(1), 0.5235988f);
+    figures.give(rules.entities, 1, R"({"symbol": true})");
     EXPECT_FLOAT_EQ(info().getTurnAngleStep(1), 2.0943952f);
     float eventTime = -1.0f;
     EXPECT_FLOAT_EQ(info().getAnimationDuration(1, logic::kAnimationShoot, eventTime), 0.0f);
@@ -406,14 +412,14 @@ TEST_F(EntityInfoTest, TurnStepsComeFromTheStandingFramesOfTheFirstModel)
     };
     const auto modelled = [&](uint32_t id) {
         rules.unit(id);
-        rules.add<components::ModelDrawComponent>(id);
+        figures.give(rules.entities, id, "{}");
         return id;
     };
-    // Its own model: 3 x 2pi / frames.
+    // Its own figure: 3 x 2pi / frames.
     modelled(2);
     modelled(3);
     modelled(4);
-    // Without a model of its own: the first attached child's; carried ones do not count.
+    // Without a figure of its own: the first attached child's; carried ones do not count.
     rules.unit(10);
     rules.unit(13);
     modelled(11);
@@ -422,7 +428,7 @@ TEST_F(EntityInfoTest, TurnStepsComeFromTheStandingFramesOfTheFirstModel)
     rules.unit(20);
     modelled(21);
     links(20, { { 21, false } });
-    // Its own model wins over a child's.
+    // Its own figure wins over a child's.
     links(2, { { 11, true } });
     struct Case {
         uint32_t entity;

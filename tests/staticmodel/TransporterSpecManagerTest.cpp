@@ -2,6 +2,7 @@
 #include "staticmodel/TransporterSpecManager.h"
 
 #include "engine/FileUtils.h"
+#include "engine/Math.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 

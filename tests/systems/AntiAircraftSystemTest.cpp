@@ -17,6 +17,7 @@
 #include "gamerules/EventReport.h"
 #include "orders/OrderFixture.h"
 #include "state/StateHash.h"
+#include "support/FigureBlueprints.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -347,7 +348,9 @@ TEST_F(AntiAircraftSystemTest, TheSampleAircraftCarryTheirFlightSettings)
 
 TEST_F(AntiAircraftSystemTest, ATurretTurnsToTheAircraftAndFlashesBeforeItsShot)
 {
-    // The gun's carrier faces east; its turret holds the weapon and has a model.
+    // The gun's carrier faces east; its turret holds the weapon, has a model and is
+    // one figure in the rules, so it fires from itself.
+    testsupport::FigureBlueprints figures;
     soldier(kGun, kSideB, hex(5, 5));
     auto& facing = add<components::FacingComponent>(kGun);
     facing.x = 1.0f;
@@ -358,6 +361,7 @@ TEST_F(AntiAircraftSystemTest, ATurretTurnsToTheAircraftAndFlashesBeforeItsShot)
     add<components::ParentLinkComponent>(turret).parent = kGun;
     add<components::FacingComponent>(turret);
     add<components::ModelDrawComponent>(turret).modelChanged = false;
+    figures.give(entities, turret, "{}");
     add<components::RangedWeaponComponent>(turret).links.push_back({ flak() });
     components::ChildLink link;
     link.entity = turret;

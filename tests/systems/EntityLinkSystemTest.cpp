@@ -18,6 +18,7 @@
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/TransporterSpec.h"
+#include "support/FigureBlueprints.h"
 #include "systems/MoveSystem.h"
 
 #include <cmath>
@@ -186,9 +187,12 @@ TEST(EntityLinkSystem, ACarriedFormationShowsOnlyItsFirstRangedCombatFigure)
     // transporter whose contents show, all its figures show.
     for (bool transporter : { false, true }) {
         LinkBench test;
+        testsupport::FigureBlueprints figures;
         test.formation(kPair, 1.0f, { { 0, 0 }, { 0, 0 } });
-        for (uint32_t figure : { kParent + 1, kParent + 2 })
+        for (uint32_t figure : { kParent + 1, kParent + 2 }) {
             test.add<components::ModelDrawComponent>(figure);
+            figures.give(test.entities, figure, "{}");
+        }
         constexpr uint32_t kCarrier = 40;
         test.unit(kCarrier);
         test.place(kCarrier, test.hex(5, 5));
@@ -304,21 +308,16 @@ TEST_F(EntityLinkSystemTest, AFigureWithoutAttachmentPointsRidesOnASiblingThatHa
     auto& carrier = *entities.get<components::ChildLinksComponent>(kParent);
     // Both figures stand in slot 0; the second (a truck) has attachment points, the first (a rifleman) none.
     carrier.links[1].a = 0;
-    const staticmodel::ModelSpec* rifleman = graph.modelSpecs.get("rifle-squad");
-    const staticmodel::ModelSpec* truck = graph.modelSpecs.get("truck");
-    ASSERT_NE(rifleman, nullptr);
-    ASSERT_NE(truck, nullptr);
-    ASSERT_EQ(rifleman->getAttachmentPointCount(), 0u);
-    ASSERT_GT(truck->getAttachmentPointCount(), 0u);
-    add<components::ModelDrawComponent>(kParent + 1).model
-        = graph.modelResources.getModelResources(*rifleman);
-    add<components::ModelDrawComponent>(kParent + 2).model = graph.modelResources.getModelResources(*truck);
-    ASSERT_NE(entities.get<components::ModelDrawComponent>(kParent + 2)->getModelSpec(), nullptr);
+    // Drawn as anything, or nothing: the rules' figures place the riders.
+    testsupport::FigureBlueprints figures;
+    figures.give(entities, kParent + 1, "{}");
+    const staticmodel::FigureRules& truck = figures.give(
+        entities, kParent + 2, R"({"attachmentpoints": [[0.0, -0.1, 0.08], [0.0, 0.1, 0.08]]})");
     const engine::Vec2 spot = parentXY() + engine::Vec2(-0.5f, 0.0f);
     moveTo(kParent + 2, spot.x, spot.y, 0.0f);
     links.entityMoved(kParent);
     step();
-    const engine::Vec3& point = truck->getAttachmentPoint(0);
+    const engine::Vec3& point = truck.getAttachmentPoint(0);
     EXPECT_NEAR(at(kParent + 2).x, spot.x, 1e-5f);
     EXPECT_NEAR(at(kParent + 1).x, spot.x + point.x, 1e-5f);
     EXPECT_NEAR(at(kParent + 1).y, spot.y + point.y, 1e-5f);

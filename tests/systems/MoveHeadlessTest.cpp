@@ -3,8 +3,9 @@
 #include "behaviours/MoveActionFixture.h"
 
 #include "components/SymbolDrawComponent.h"
-#include "orders/OrderMessage.h"
 #include "engine/Math.h"
+#include "orders/OrderMessage.h"
+#include "support/FigureBlueprints.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ class MoveHeadlessTest : public testing::Test, protected MoveActionFixture
 protected:
     MoveHeadlessTest() { actionPoints(kSideA, 5); }
 
+    testsupport::FigureBlueprints figures;
+
     uint32_t vehicle(uint32_t id, int32_t hexIndex, float allowance)
     {
         mover(id, kSideA, hexIndex, allowance);
@@ -30,8 +33,9 @@ protected:
         move->maxSpeed = 1.0f;
         move->maxAcceleration = 4.0f;
         entities.addComponent(std::move(move), id);
-        // Drawn as a symbol: it turns at the symbols' rate.
+        // Drawn as a symbol, and its rules' figure turns at the symbols' rate.
         add<components::SymbolDrawComponent>(id);
+        figures.give(entities, id, R"({"whole": false, "symbol": true})");
         return id;
     }
     // Steps until the action is over; false when it never is.
@@ -89,6 +93,7 @@ TEST_F(MoveHeadlessTest, AUnitWithNothingToShowItsTurnsTakesTheBends)
     const std::vector<int32_t> route = walk(hex(5, 5), { 0, 2, 2 });
     vehicle(kUnitMoveHeadless, route[0], 3.0f);
     entities.removeComponent(kUnitMoveHeadless, components::ComponentType::SymbolDraw);
+    entities.setBlueprint(kUnitMoveHeadless, nullptr);
     ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnitMoveHeadless), 0.0f);
     listen({ scripting::EventId::MoveCompleted, scripting::EventId::ActionCompleted });
     ASSERT_TRUE(graph.orderDispatcher.dispatchNow(

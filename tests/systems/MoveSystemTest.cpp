@@ -14,6 +14,7 @@
 #include "components/TurnCounterComponent.h"
 #include "engine/Math.h"
 #include "logic/RulesFixture.h"
+#include "support/FigureBlueprints.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "systems/BehaviourTreeSystem.h"
@@ -44,6 +45,8 @@ protected:
     }
     ~MoveSystemTest() override { graph.unloadWorld(); }
 
+    testsupport::FigureBlueprints figures;
+
     // A land unit facing east at the hex, at rest.
     components::MoveComponent& vehicle(uint32_t id, int32_t hexIndex, float maxSpeed = 1.0f)
     {
@@ -57,8 +60,9 @@ protected:
         move->maxSpeed = maxSpeed;
         move->maxAcceleration = 4.0f;
         entities.addComponent(std::move(move), id);
-        // Drawn as a symbol: it turns at the symbols' rate.
+        // Drawn as a symbol, and its rules' figure turns at the symbols' rate.
         add<components::SymbolDrawComponent>(id);
+        figures.give(entities, id, R"({"whole": false, "symbol": true})");
         return added;
     }
     Vec2 position(uint32_t id)
@@ -170,6 +174,7 @@ TEST_F(MoveSystemTest, WithNothingToShowTheTurnAUnitFacesItsTargetAtOnce)
 {
     vehicle(kUnitMoveSystem, hex(5, 5));
     entities.removeComponent(kUnitMoveSystem, components::ComponentType::SymbolDraw);
+    entities.setBlueprint(kUnitMoveSystem, nullptr);
     ASSERT_EQ(graph.entityInfo.getTurnAngleStep(kUnitMoveSystem), 0.0f);
     turnTo(kUnitMoveSystem, 2.5f);
     moveSystem.update(false, kStepMoveSystem);
@@ -182,9 +187,11 @@ TEST_F(MoveSystemTest, WithNothingToShowTheTurnAUnitFacesItsTargetAtOnce)
     add<components::ChildLinksComponent>(kUnitMoveSystem).links.resize(1);
     components::ChildLink& link = entities.get<components::ChildLinksComponent>(kUnitMoveSystem)->links[0];
     link.entity = kTurret;
+    // Drawn but without a figure in its rules, then with one: only the figure sets the pace.
+    add<components::ModelDrawComponent>(kUnitMoveSystem);
     for (const bool drawn : { false, true }) {
         if (drawn)
-            add<components::ModelDrawComponent>(kUnitMoveSystem);
+            figures.give(entities, kUnitMoveSystem, "{}");
         link.f = Vec2(0.0f, 1.0f);
         ASSERT_TRUE(graph.behaviourTreeSystem.getChildRotationQueue().push(
             { kUnitMoveSystem, 0, 1.0f, 0.0f, -1.0f }));

@@ -11,19 +11,21 @@
 #include "components/RemnantComponent.h"
 #include "components/StaticDrawComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
 #include "gamerules/ModernCombat.h"
 #include "gamerules/SpaceCombat.h"
 #include "scripting/EventData.h"
+#include "staticmodel/FigureRules.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/ModelSpec.h"
 #include "support/ModernMod.h"
 #include "support/SpaceMod.h"
 #include "systems/BehaviourTreeSystem.h"
-#include "engine/Math.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <rapidjson/document.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,16 +171,24 @@ TEST(ProjectileHexAttack, SmokeTakesANumberedVariantOfItsModelByTheDie)
     struct Case {
         const char* model;
         const char* seed;
-        // The variants of the model's name, counted up to the first missing number (smoke3).
+        // The looks the blueprint's figure gives the die to pick from; the art has
+        // smoke0 to smoke2 (and smoke4, past the missing smoke3).
         uint32_t variants;
+        // The art has the picked look.
+        bool drawnAsPicked;
     };
     const Case cases[] = {
-        { "smoke2", "3", 3 },
-        { "smoke2", "17", 3 },
-        { "smoke0", "404", 3 },
-        { "smoke4", "5555", 3 },
-        { "haze", "3", 0 },
+        { "smoke2", "3", 3, true },
+        { "smoke2", "17", 3, true },
+        { "smoke0", "404", 3, true },
+        { "smoke4", "5555", 3, true },
+        { "haze", "3", 0, false },
+        // The rules draw whatever the art has: a look it lacks leaves the model as it is.
+        { "haze", "17", 3, false },
     };
+    rapidjson::Document figures[2];
+    figures[0].Parse("{}");
+    figures[1].Parse(R"({"variants": 3})");
     std::set<std::string> chosen;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.seed);
@@ -191,11 +201,12 @@ TEST(ProjectileHexAttack, SmokeTakesANumberedVariantOfItsModelByTheDie)
         draw->model = g.modelResources.getModelResources(*spec);
         parts[components::ComponentType::ModelDraw] = std::move(draw);
         parts[components::ComponentType::Position] = std::make_unique<components::PositionComponent>();
-        const components::Blueprint smoke("drifting-smoke", true, nullptr, std::move(parts), {});
+        const components::Blueprint smoke("drifting-smoke", true, nullptr, std::move(parts), {}, 0,
+            std::make_shared<const staticmodel::FigureRules>(figures[c.variants ? 1 : 0], "drifting-smoke"));
         gamerules::Die shadow;
         ASSERT_TRUE(shadow.setStateText(c.seed));
-        const std::string expected
-            = c.variants ? "smoke" + std::to_string(shadow.next() % c.variants) : std::string(c.model);
+        const uint32_t pick = c.variants ? shadow.next() % c.variants : 0;
+        const std::string expected = c.drawnAsPicked ? "smoke" + std::to_string(pick) : std::string(c.model);
 
         const uint32_t spawned = g.projectileSystem.spawnWithRandomVariant(smoke, *shot.f.hexAt(at(5, 5)), 1);
         ASSERT_NE(spawned, state::kNoEntity);
@@ -205,7 +216,7 @@ TEST(ProjectileHexAttack, SmokeTakesANumberedVariantOfItsModelByTheDie)
         EXPECT_EQ(drawn->getModelSpec()->getName(), expected);
         EXPECT_EQ(g.die.getState(), shadow.getState()) << "one draw with variants, none without";
         EXPECT_EQ(g.positionInfo.getHexIndex(spawned), at(5, 5));
-        if (c.variants)
+        if (c.drawnAsPicked)
             chosen.insert(expected);
         // Spawned entities must not outlive the blueprint they point to.
         shot.f.entities.clear();
