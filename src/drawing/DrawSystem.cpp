@@ -561,8 +561,8 @@ void DrawSystem::drawDying(
     const auto* facing = entities_.get<components::FacingComponent>(id);
     const Vec2 direction = facing ? Vec2(facing->x, facing->y) : Vec2(0.0f, -1.0f);
     if (art::ModelActionAnimation* death = resources.getActionAnimation(kDeath)) {
-        const float time = std::min(
-            death->getDuration() - 0.000001f, spec.getDestructionTime() - std::max(remnant.timer, 0.0f));
+        const float time = std::min(death->getDuration() - 0.000001f,
+            spec.getDestructionTime() - std::max(remnant.shownTimer(), 0.0f));
         if (engine::SpriteFrame* frame = death->getFrameAtTime(direction, time)) {
             if (sprite)
                 sprite->setSpriteFrame(frame);

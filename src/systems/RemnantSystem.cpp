@@ -16,6 +16,7 @@
 #include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,7 +29,6 @@ namespace
 {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr float kEpsilon = 1.1920929e-7f;
 // The fade lasts this long in seconds of animation time.
 constexpr float kFadeLength = 16.66667f;
 // The destruction time assumed without a model.
@@ -146,34 +146,46 @@ void RemnantSystem::createModelRemnant(uint32_t id)
 void RemnantSystem::update(bool, float dt)
 {
     const float step = dt / 10.0f;
-    std::vector<uint32_t> finished;
     for (const auto& [id, component] : entities_.getComponents(ComponentType::Remnant)) {
         auto& remnant = static_cast<components::RemnantComponent&>(*component);
         if (remnant.permanent)
             continue;
-        if (remnant.timer >= 0.0f) {
-            remnant.timer -= step;
-            if (remnant.timer <= 0.0f)
-                remnant.timer = kWaiting;
-        } else if (remnant.timer <= kFadeStart) {
-            remnant.timer -= step;
-            if (remnant.timer <= kFadeEnd)
-                finished.push_back(id);
+        if (remnant.clockFrom != remnant.timer) {
+            remnant.clock = remnant.timer;
+            remnant.clockFrom = remnant.timer;
         }
-    }
-    // The walk is in ascending id order, so the list is too.
-    for (uint32_t id : finished) {
-        entities_.destroyEntity(id, state::RemovalReason::RuleRemoved);
-        events_.raise(scripting::EventArgsU(scripting::EventId::EntityRemoved, id));
+        if (remnant.clock >= 0.0f) {
+            remnant.clock -= step;
+            if (remnant.clock <= 0.0f)
+                remnant.clock = remnant.timer <= kFadeStart ? kFadeStart : kWaiting;
+        } else if (remnant.clock <= kFadeStart) {
+            // Faded out, the remnant stays unseen until the turn start removes it.
+            remnant.clock = std::max(remnant.clock - step, kFadeEnd);
+        }
     }
 }
 
 void RemnantSystem::onStartTurn()
 {
+    std::vector<uint32_t> faded;
     for (const auto& [id, component] : entities_.getComponents(ComponentType::Remnant)) {
         auto& remnant = static_cast<components::RemnantComponent&>(*component);
-        if (!remnant.permanent && std::fabs(remnant.timer - kWaiting) <= kEpsilon)
-            remnant.timer = kFadeStart;
+        if (remnant.permanent)
+            continue;
+        if (remnant.timer <= kFadeStart) {
+            faded.push_back(id);
+            continue;
+        }
+        // A destruction still playing is played out before the fade.
+        const bool playing = remnant.clockFrom == remnant.timer && remnant.clock >= 0.0f;
+        remnant.timer = kFadeStart;
+        if (playing)
+            remnant.clockFrom = kFadeStart;
+    }
+    // The walk is in ascending id order, so the list is too.
+    for (uint32_t id : faded) {
+        entities_.destroyEntity(id, state::RemovalReason::RuleRemoved);
+        events_.raise(scripting::EventArgsU(scripting::EventId::EntityRemoved, id));
     }
 }
 
@@ -183,7 +195,7 @@ float RemnantSystem::remnantOpacity(
     if (!remnant)
         return 0.5f;
     const staticmodel::ModelSpec* spec = model ? model->getModelSpec() : nullptr;
-    const float t = remnant->timer;
+    const float t = remnant->shownTimer();
     // Without a model the symbol's stand-in time. A destruction time of 0 is an
     // instant destruction: the remnant shows as it will once the destruction is over.
     const float length = model ? (spec ? spec->getDestructionTime() : 0.0f) : kSymbolDestructionTime;
@@ -192,7 +204,8 @@ float RemnantSystem::remnantOpacity(
     auto settled = [&]() {
         if (t > kFadeStart)
             return withModel ? 1.0f : 0.333333f;
-        const float v = (t - kFadeStart) / kFadeLength + 1.0f;
+        // At the fade's end the sum may round below 0, which no opacity is.
+        const float v = std::max((t - kFadeStart) / kFadeLength + 1.0f, 0.0f);
         return withModel ? v : v * 0.333333f;
     };
     switch (kind) {

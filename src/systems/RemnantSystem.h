@@ -1,9 +1,10 @@
 // Leaves a remnant where a unit is destroyed in play: a transient entity with the
-// unit's position, facing and drawing components and a countdown. While the
-// countdown runs the destruction plays; then the remnant waits for the next turn,
-// fades out over 16.66667 s of animation time and removes itself. Remnants with the
-// stays flag never fade. Remnants are part of the game state, so everything about
-// them is decided without presentation randomness.
+// unit's position, facing and drawing components and a timer. Its destruction plays
+// on the remnant's clock; the next turn start sets it fading, over 16.66667 s of
+// animation time, and the turn start after removes it. Remnants with the stays flag
+// never fade. Remnants are part of the game state, so everything saved about them is
+// decided by the turns, never by the frames or presentation randomness: two devices
+// at one step keep and write the same remnants, however far each has animated them.
 #pragma once
 
 #include "systems/System.h"
@@ -35,8 +36,9 @@ namespace systems
 class RemnantSystem : public System
 {
 public:
-    // Timer phases: counting down while the destruction plays, waiting for the next
-    // turn, fading from kFadeStart to kFadeEnd.
+    // Clock phases: counting down while the destruction plays, waiting for the next
+    // turn, fading from kFadeStart to kFadeEnd, where it stays. The timer holds the
+    // destruction time (kWaiting without a model), then kFadeStart.
     static constexpr float kWaiting = -1.0f;
     static constexpr float kFadeStart = -2.0f;
     static constexpr float kFadeEnd = -18.66667f;
@@ -47,7 +49,7 @@ public:
     RemnantSystem& operator=(const RemnantSystem&) = delete;
     ~RemnantSystem() override;
 
-    // Advances the timers and removes the remnants that have faded.
+    // Advances the clocks.
     void update(bool moreStepsFollow, float dt) override;
     void entitiesCleared() override { }
     // A unit destroyed in play may leave a remnant.
@@ -58,7 +60,7 @@ public:
 
     void createSymbolRemnant(uint32_t id);
     void createModelRemnant(uint32_t id);
-    // Remnants that waited for the turn start fading.
+    // Remnants that faded through a turn go; the others start fading.
     void onStartTurn();
 
     // How opaque a remnant's drawing is, 0 to 1: kind 0 the model playing its death,

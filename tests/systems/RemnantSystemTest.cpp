@@ -1,6 +1,7 @@
 // Remnants on the crossroads: which destructions leave one and what it copies, the
-// timer's phases, the turn start, removal in id order, the opacity table (a
-// destruction time of 0 included) and the same remnant and state hash in two runs.
+// clock's phases, the turn starts that set the timer fading and remove the remnant in
+// id order, the opacity table (a destruction time of 0 included), and the same remnant,
+// state hash and written state in two runs, however many frames each animates.
 #include "drawing/DrawSystemScene.h"
 
 #include "components/AllegianceComponent.h"
@@ -198,7 +199,7 @@ TEST(RemnantSystem, FiguresOfALargeUnitFallInAFixedDirectionOfTheirId)
     }
 }
 
-TEST(RemnantSystem, TheTimerPlaysWaitsAndFades)
+TEST(RemnantSystem, TheClockPlaysWaitsAndFadesAndTheSavedTimerStays)
 {
     struct Case {
         float start;
@@ -214,6 +215,8 @@ TEST(RemnantSystem, TheTimerPlaysWaitsAndFades)
         { -1.5f, false, 10, -1.5f },
         { -2.0f, false, 1, -2.0f - kUpdate },
         { -10.0f, false, 6, -10.0f - 6 * kUpdate },
+        // Faded out: unseen, but kept until a turn start removes it.
+        { RemnantSystem::kFadeEnd + kUpdate / 2, false, 3, RemnantSystem::kFadeEnd },
         { 0.05f, true, 5, 0.05f }, // "s" freezes it
         { -5.0f, true, 5, -5.0f },
     };
@@ -226,8 +229,12 @@ TEST(RemnantSystem, TheTimerPlaysWaitsAndFades)
         s.sim.remnantSystem.update(false, 1.0f / 6.0f);
         id = 200;
         for (const Case& c : cases) {
+            const auto* remnant = s.sim.entityManager.get<RemnantComponent>(id);
+            ASSERT_NE(remnant, nullptr) << "start " << c.start << " after " << update;
+            // What is saved changes with the turns alone, never with the frames.
+            EXPECT_EQ(remnant->timer, c.start) << "start " << c.start << " after " << update;
             if (c.updates == update) {
-                EXPECT_NEAR(s.sim.entityManager.get<RemnantComponent>(id)->timer, c.expected, 1e-5f)
+                EXPECT_NEAR(remnant->shownTimer(), c.expected, 1e-5f)
                     << "start " << c.start << (c.stays ? " (stays)" : "") << " after " << update;
             }
             done += c.updates == update;
@@ -235,9 +242,15 @@ TEST(RemnantSystem, TheTimerPlaysWaitsAndFades)
         }
     }
     EXPECT_EQ(done, static_cast<int>(std::size(cases)));
+    // A timer changed by a rule or a load starts the clock over from it.
+    auto* remnant = s.sim.entityManager.get<RemnantComponent>(206);
+    remnant->timer = -3.0f;
+    EXPECT_EQ(remnant->shownTimer(), -3.0f);
+    s.sim.remnantSystem.update(false, 1.0f / 6.0f);
+    EXPECT_NEAR(remnant->shownTimer(), -3.0f - kUpdate, 1e-5f);
 }
 
-TEST(RemnantSystem, TheTurnStartSetsTheWaitingRemnantsFading)
+TEST(RemnantSystem, TheTurnStartSetsFreshRemnantsFadingAndRemovesFadedOnes)
 {
     DrawScene s;
     addRemnant(s, 200, -1.0f);
@@ -245,18 +258,35 @@ TEST(RemnantSystem, TheTurnStartSetsTheWaitingRemnantsFading)
     addRemnant(s, 202, -1.0f, true);
     addRemnant(s, 203, -0.5f);
     addRemnant(s, 204, 0.5f);
+    addRemnant(s, 205, -2.0f, true);
+    s.sim.remnantSystem.update(false, 1.0f / 6.0f);
     s.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
-    const float expected[] = { -2.0f, -2.0f, -1.0f, -0.5f, 0.5f };
-    for (uint32_t id = 200; id <= 204; ++id)
-        EXPECT_FLOAT_EQ(s.sim.entityManager.get<RemnantComponent>(id)->timer, expected[id - 200]) << id;
+    // Whether a destruction has played out by the turn start depends on the frames: the
+    // timer does not ask, so every device sets the same remnants fading.
+    const float fading[] = { -2.0f, -2.0f, -1.0f, -2.0f, -2.0f, -2.0f };
+    for (uint32_t id = 200; id <= 205; ++id)
+        EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(id)->timer, fading[id - 200]) << id;
+    // The waiting clock fades at once; a destruction still playing plays out first.
+    EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(200)->shownTimer(), RemnantSystem::kFadeStart);
+    auto* playing = s.sim.entityManager.get<RemnantComponent>(204);
+    EXPECT_NEAR(playing->shownTimer(), 0.5f - kUpdate, 1e-5f);
+    for (int update = 0; update < 40; ++update)
+        s.sim.remnantSystem.update(false, 1.0f / 6.0f);
+    EXPECT_LT(playing->shownTimer(), RemnantSystem::kFadeStart);
+    EXPECT_GT(playing->shownTimer(), RemnantSystem::kFadeStart - 40 * kUpdate);
+
+    s.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+    for (uint32_t id = 200; id <= 205; ++id)
+        EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(id) != nullptr, id == 202 || id == 205)
+            << id << ": a fade lasts one turn; smoke stays";
 }
 
-TEST(RemnantSystem, FadedRemnantsGoInIdOrderEachWithItsEvent)
+TEST(RemnantSystem, FadedRemnantsGoAtTheTurnStartInIdOrderEachWithItsEvent)
 {
     DrawScene s;
     addRemnant(s, 260, RemnantSystem::kFadeEnd + 0.01f);
-    addRemnant(s, 250, RemnantSystem::kFadeEnd + 0.001f);
-    addRemnant(s, 255, RemnantSystem::kFadeEnd + 0.5f);
+    addRemnant(s, 250, RemnantSystem::kFadeStart);
+    addRemnant(s, 255, RemnantSystem::kWaiting);
     struct Seen {
         uint32_t id;
         bool gone;
@@ -268,7 +298,11 @@ TEST(RemnantSystem, FadedRemnantsGoInIdOrderEachWithItsEvent)
             seen.push_back({ id, s.sim.entityManager.get<RemnantComponent>(id) == nullptr,
                 s.sim.entityManager.get<RemnantComponent>(260) != nullptr });
     });
-    s.sim.remnantSystem.update(false, 1.0f / 6.0f);
+    // However long the fade has run, only a turn start removes a remnant.
+    for (int update = 0; update < 20; ++update)
+        s.sim.remnantSystem.update(false, 1.0f / 6.0f);
+    EXPECT_TRUE(seen.empty());
+    s.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
     s.sim.eventManager.unsubscribe(scripting::EventId::EntityRemoved, &seen);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].id, 250u);
@@ -350,7 +384,8 @@ TEST(RemnantSystem, ADestructionTimeOfZeroIsInstant)
     ASSERT_NE(s.system.getRemnantSprite(wreck), nullptr);
     EXPECT_EQ(s.system.getRemnantSprite(wreck)->getOpacity(), 255);
     s.sim.remnantSystem.update(false, 1.0f / 6.0f);
-    EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(wreck)->timer, RemnantSystem::kWaiting);
+    EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(wreck)->shownTimer(), RemnantSystem::kWaiting);
+    EXPECT_EQ(s.sim.entityManager.get<RemnantComponent>(wreck)->timer, 0.0f);
 }
 
 TEST(RemnantSystem, TheSameDestructionLeavesTheSameRemnantInEveryRun)
@@ -389,6 +424,64 @@ TEST(RemnantSystem, TheSameDestructionLeavesTheSameRemnantInEveryRun)
     EXPECT_EQ(first.remnants, second.remnants);
     EXPECT_EQ(first.hash, second.hash);
     EXPECT_EQ(first.state, second.state);
+}
+
+TEST(RemnantSystem, DevicesThatAnimateAtTheirOwnPaceWriteTheSameStateAtEachTurnStart)
+{
+    // The frames between two steps are each device's own: one watches every frame of a
+    // destruction, another loads the state or plays the step at a higher speed. What each
+    // writes at the step, and its hash, must be the same bytes.
+    struct Device {
+        int framesAfterDestruction;
+        int framesInTheTurn;
+    };
+    const Device devices[] = { { 0, 0 }, { 1, 2 }, { 30, 600 }, { 400, 1200 }, { 1300, 10 } };
+    struct Written {
+        std::string state;
+        uint64_t hash;
+        size_t remnants;
+    };
+    auto play = [](const Device& device) {
+        DrawScene s;
+        std::vector<Written> written;
+        auto write = [&] {
+            written.push_back({ s.headless.writeText(), s.headless.stateHash(), remnantsOf(s).size() });
+        };
+        // The remnants' animation, drawn now and then.
+        auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                s.sim.remnantSystem.update(false, 1.0f / 6.0f);
+                if (i % 25 == 0)
+                    s.step();
+            }
+        };
+        const size_t before = remnantsOf(s).size();
+        s.sim.entityManager.destroyEntity(14, state::RemovalReason::Destroyed);
+        EXPECT_GT(remnantsOf(s).size(), before);
+        frames(device.framesAfterDestruction);
+        write();
+        s.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+        write();
+        frames(device.framesInTheTurn);
+        write();
+        s.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+        write();
+        EXPECT_EQ(remnantsOf(s).size(), before) << "gone at the second turn start";
+        return written;
+    };
+    const std::vector<Written> first = play(devices[0]);
+    ASSERT_EQ(first.size(), 4u);
+    for (const Device& device : devices) {
+        const std::vector<Written> other = play(device);
+        ASSERT_EQ(other.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frames " << device.framesAfterDestruction << " and "
+                                            << device.framesInTheTurn << ", state " << i);
+            EXPECT_EQ(other[i].remnants, first[i].remnants);
+            EXPECT_EQ(other[i].hash, first[i].hash);
+            EXPECT_EQ(other[i].state, first[i].state);
+        }
+    }
 }
 
 } // namespace
