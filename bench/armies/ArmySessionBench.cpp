@@ -3,8 +3,8 @@
 // deployed at its deployment points, beside the same start without rosters. Goal:
 // the rosters add under 10 ms to the start.
 #include "app/HeadlessSimulation.h"
-#include "armies/ArmySession.h"
 #include "armies/UnitRoster.h"
+#include "net/ArmySession.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/InternedString.h"
 

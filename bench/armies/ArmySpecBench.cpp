@@ -6,6 +6,7 @@
 #include "armies/ArmySpecList.h"
 #include "armies/EntityGroupBuilder.h"
 #include "armies/EntityGroupList.h"
+#include "net/PlayerContent.h"
 #include "t2d/utils/Files.h"
 
 #include <benchmark/benchmark.h>

@@ -7,6 +7,7 @@
 #include "armies/ArmySpecList.h"
 #include "gameui/HudGameBenchRig.h"
 #include "menuui/WindowManager.h"
+#include "net/PlayerContent.h"
 #include "wincontrollers/ArmiesListController.h"
 
 #include <benchmark/benchmark.h>

@@ -6,6 +6,7 @@
 #include "core/LaunchOptions.h"
 #include "core/ServerAddress.h"
 #include "engine/FileUtils.h"
+#include "net/PlayerContent.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOffers.h"

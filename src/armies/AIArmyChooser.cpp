@@ -27,7 +27,7 @@ int32_t AIArmyChooser::next()
 }
 
 std::unique_ptr<ArmySpecChoice> AIArmyChooser::makeChoice(
-    const ArmySpec& spec, int32_t maxPointsSize, net::PlayerContent* playerContent)
+    const ArmySpec& spec, int32_t maxPointsSize, PlayerDirectory* playerContent)
 {
     auto choice = std::make_unique<ArmySpecChoice>(spec, "Temporary AI choice", maxPointsSize, playerContent);
     std::vector<int32_t> candidates;

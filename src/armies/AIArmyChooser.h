@@ -8,16 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-namespace net
-{
-class PlayerContent;
-}
-
 namespace armies
 {
 
 class ArmySpec;
 class ArmySpecChoice;
+class PlayerDirectory;
 
 class AIArmyChooser
 {
@@ -34,7 +30,7 @@ public:
     // pass, the first untaken group, from a random start, whose toggle succeeds. Above
     // the limit only when the default selection already is.
     std::unique_ptr<ArmySpecChoice> makeChoice(
-        const ArmySpec& spec, int32_t maxPointsSize, net::PlayerContent* playerContent);
+        const ArmySpec& spec, int32_t maxPointsSize, PlayerDirectory* playerContent);
 
 private:
     // A non-negative random integer.

@@ -2,10 +2,10 @@
 
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/CoreForceComponent.h"
 #include "components/HitPointsComponent.h"
 #include "core/SavedGamePaths.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"

@@ -3,7 +3,7 @@
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecGroup.h"
 #include "armies/ArmySpecList.h"
-#include "net/PlayerContent.h"
+#include "armies/PlayerDirectory.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
@@ -121,14 +121,14 @@ bool readChoiceDocument(
     return true;
 }
 
-std::string savedArmyPath(const net::PlayerContent& playerContent, const std::string& name)
+std::string savedArmyPath(const PlayerDirectory& playerContent, const std::string& name)
 {
     return playerContent.getPlayerDirectory() + "armies/" + name + ".json";
 }
 
 // The saved army and whether its file named a limit; null when it cannot be used.
 std::unique_ptr<ArmySpecChoice> loadSavedChoice(const std::string& name, ArmySpecList& specs,
-    net::PlayerContent& playerContent, bool& hasMaxPointsSize, int32_t& fileMaxPointsSize)
+    PlayerDirectory& playerContent, bool& hasMaxPointsSize, int32_t& fileMaxPointsSize)
 {
     hasMaxPointsSize = false;
     fileMaxPointsSize = 0;
@@ -150,7 +150,7 @@ std::unique_ptr<ArmySpecChoice> loadSavedChoice(const std::string& name, ArmySpe
 } // namespace
 
 ArmySpecChoice::ArmySpecChoice(
-    const ArmySpec& spec, std::string name, int32_t maxPointsSize, net::PlayerContent* playerContent)
+    const ArmySpec& spec, std::string name, int32_t maxPointsSize, PlayerDirectory* playerContent)
     : name_(std::move(name))
     , spec_(spec)
     , maxPointsSize_(maxPointsSize)
@@ -161,7 +161,7 @@ ArmySpecChoice::ArmySpecChoice(
 }
 
 ArmySpecChoice::ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
-    int32_t maxPointsSize, net::PlayerContent* playerContent)
+    int32_t maxPointsSize, PlayerDirectory* playerContent)
     : name_(std::move(name))
     , spec_(spec)
     , maxPointsSize_(maxPointsSize)
@@ -394,7 +394,7 @@ bool ArmySpecChoice::save()
 }
 
 std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(
-    const std::string& name, ArmySpecList& specs, net::PlayerContent& playerContent)
+    const std::string& name, ArmySpecList& specs, PlayerDirectory& playerContent)
 {
     bool hasMaxPointsSize = false;
     int32_t fileMaxPointsSize = 0;
@@ -419,7 +419,7 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::parseChoice(const std::string& t
 }
 
 const ArmySpec* ArmySpecChoice::readSummary(const std::string& name, int32_t& points, int32_t& maxPointsSize,
-    ArmySpecList& specs, net::PlayerContent& playerContent)
+    ArmySpecList& specs, PlayerDirectory& playerContent)
 {
     points = 0;
     maxPointsSize = 0;
@@ -435,7 +435,7 @@ const ArmySpec* ArmySpecChoice::readSummary(const std::string& name, int32_t& po
     return &choice->getSpec();
 }
 
-bool ArmySpecChoice::remove(const std::string& name, net::PlayerContent& playerContent)
+bool ArmySpecChoice::remove(const std::string& name, PlayerDirectory& playerContent)
 {
     if (!t2d::utils::checkPlainFileName(kChoiceOwner, name))
         return false;

@@ -15,16 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace net
-{
-class PlayerContent;
-}
-
 namespace armies
 {
 
 class ArmySpec;
 class ArmySpecList;
+class PlayerDirectory;
 
 class ArmySpecChoice
 {
@@ -34,10 +30,10 @@ public:
 
     // A new army with the default selection. playerContent may be null (then it cannot be saved).
     ArmySpecChoice(
-        const ArmySpec& spec, std::string name, int32_t maxPointsSize, net::PlayerContent* playerContent);
+        const ArmySpec& spec, std::string name, int32_t maxPointsSize, PlayerDirectory* playerContent);
     // An army with the values of a saved "state" array (see load for what is dropped).
     ArmySpecChoice(const ArmySpec& spec, std::string name, const rapidjson::Value& state,
-        int32_t maxPointsSize, net::PlayerContent* playerContent);
+        int32_t maxPointsSize, PlayerDirectory* playerContent);
     ArmySpecChoice(const ArmySpecChoice&) = delete;
     ArmySpecChoice& operator=(const ArmySpecChoice&) = delete;
     ~ArmySpecChoice();
@@ -74,16 +70,16 @@ public:
     // The saved army of that name, or null (logged) when it is missing, unreadable,
     // names no known specification or has no "state".
     static std::unique_ptr<ArmySpecChoice> load(
-        const std::string& name, ArmySpecList& specs, net::PlayerContent& playerContent);
+        const std::string& name, ArmySpecList& specs, PlayerDirectory& playerContent);
     // An army received as text, named "Remote Choice" without player content; null for
     // empty text (silently) or text that is no valid army (logged).
     static std::unique_ptr<ArmySpecChoice> parseChoice(const std::string& text, ArmySpecList& specs);
     // The specification of a saved army, with its total points as load gives them and
     // its "maxPointsSize" (0 when absent); null, both outputs 0, when load would fail.
     static const ArmySpec* readSummary(const std::string& name, int32_t& points, int32_t& maxPointsSize,
-        ArmySpecList& specs, net::PlayerContent& playerContent);
+        ArmySpecList& specs, PlayerDirectory& playerContent);
     // Deletes the saved army; false when the name is refused or nothing was deleted.
-    static bool remove(const std::string& name, net::PlayerContent& playerContent);
+    static bool remove(const std::string& name, PlayerDirectory& playerContent);
 
     const std::string& getName() const { return name_; }
     const ArmySpec& getSpec() const { return spec_; }
@@ -107,7 +103,7 @@ private:
     std::vector<int32_t> state_;
     const ArmySpec& spec_;
     int32_t maxPointsSize_;
-    net::PlayerContent* playerContent_;
+    PlayerDirectory* playerContent_;
     // In ascending order of their first leaf.
     std::vector<Chain> chains_;
     bool cheapestOverLimit_ = false;

@@ -1,7 +1,7 @@
 #include "armies/ArmySpecList.h"
 
 #include "armies/ArmyDataPaths.h"
-#include "net/PlayerContent.h"
+#include "armies/PlayerDirectory.h"
 #include "staticmodel/SideSpec.h"
 #include "staticmodel/SideSpecList.h"
 #include "t2d/utils/Files.h"
@@ -116,7 +116,7 @@ bool readCatalogueFile(rapidjson::Document& doc, const std::string& root, const 
 } // namespace
 
 ArmySpecList::ArmySpecList(EntityGroupList& entityGroups, staticmodel::SideSpecList& sides,
-    net::PlayerContent& playerContent, std::string rootDirectory)
+    PlayerDirectory& playerContent, std::string rootDirectory)
     : entityGroups_(entityGroups)
     , sides_(sides)
     , playerContent_(playerContent)

@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace net
-{
-class PlayerContent;
-}
 namespace staticmodel
 {
 class SideSpec;
@@ -27,13 +23,14 @@ namespace armies
 {
 
 class EntityGroupList;
+class PlayerDirectory;
 
 class ArmySpecList
 {
 public:
     // rootDirectory holds "data/" and ends with "/": the executable's directory in the game.
     ArmySpecList(EntityGroupList& entityGroups, staticmodel::SideSpecList& sides,
-        net::PlayerContent& playerContent, std::string rootDirectory);
+        PlayerDirectory& playerContent, std::string rootDirectory);
     ArmySpecList(const ArmySpecList&) = delete;
     ArmySpecList& operator=(const ArmySpecList&) = delete;
     ~ArmySpecList();
@@ -75,7 +72,7 @@ private:
 
     EntityGroupList& entityGroups_;
     staticmodel::SideSpecList& sides_;
-    net::PlayerContent& playerContent_;
+    PlayerDirectory& playerContent_;
     std::string root_;
 
     std::map<std::string, std::unique_ptr<ArmySpec>, std::less<>> cache_;

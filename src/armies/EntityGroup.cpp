@@ -1,7 +1,7 @@
 #include "armies/EntityGroup.h"
 
-#include "components/BlueprintManager.h"
 #include "components/VictoryPointsComponent.h"
+#include "state/BlueprintManager.h"
 
 namespace armies
 {

@@ -1,6 +1,6 @@
 #include "armies/FixedArmies.h"
 
-#include "components/BlueprintManager.h"
+#include "state/BlueprintManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 

@@ -3,8 +3,8 @@
 #include "logic/EntityInfo.h"
 
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/NapoleonicDefenceComponent.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "t2d/utils/InternedString.h"
 #include "t2d/utils/logger.h"

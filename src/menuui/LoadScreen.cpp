@@ -1,6 +1,6 @@
 #include "menuui/LoadScreen.h"
 
-#include "core/ResourceManager.h"
+#include "drawing/ResourceManager.h"
 #include "engine/Clock.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"

@@ -1,10 +1,10 @@
 #include "net/LauncherHandler.h"
 
-#include "armies/ArmySession.h"
 #include "armies/FixedArmies.h"
 #include "armies/UnitRoster.h"
 #include "core/LaunchOptionsParser.h"
 #include "engine/FileUtils.h"
+#include "net/ArmySession.h"
 #include "net/Challenge.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"

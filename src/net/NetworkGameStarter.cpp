@@ -1,7 +1,7 @@
 #include "net/NetworkGameStarter.h"
 
-#include "armies/ArmySession.h"
 #include "armies/ForceBuilderChallenge.h"
+#include "net/ArmySession.h"
 #include "net/Client.h"
 #include "net/DownloadedState.h"
 #include "net/NetSession.h"

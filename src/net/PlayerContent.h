@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "armies/PlayerDirectory.h"
 #include "net/SyncedFileInfo.h"
 
 namespace core
@@ -28,7 +29,7 @@ namespace net
 class Client;
 class NetSession;
 
-class PlayerContent
+class PlayerContent : public armies::PlayerDirectory
 {
 public:
     // Takes the user named by the setting "username", if any. At the first start with that
@@ -56,7 +57,7 @@ public:
 
     // The Library directory followed by the player's folder; the Library directory
     // itself when there is no user. Ends with "/".
-    std::string getPlayerDirectory() const;
+    std::string getPlayerDirectory() const override;
     const std::string& getUserName() const { return userName_; }
     // The player's folder and "/"; empty without a user.
     const std::string& getFolderName() const { return folderName_; }

@@ -5,7 +5,6 @@
 
 #include "armies/ArmySpecGroup.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/ChildLinksComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/QualityComponent.h"
@@ -18,6 +17,7 @@
 #include "logic/EntityInfo.h"
 #include "replay/GameLogHelpers.h"
 #include "replay/GameLogOutput.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/Hex.h"

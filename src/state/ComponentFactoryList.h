@@ -10,10 +10,10 @@
 #include "components/MobilityComponentFactory.h"
 #include "components/ModelDrawComponentFactory.h"
 #include "components/MoveComponentFactory.h"
-#include "components/RangedWeaponComponentFactory.h"
-#include "components/SideComponentFactory.h"
 #include "components/TableComponentFactories.h"
 #include "gamerules/tables/MovementAbilities.h"
+#include "state/RangedWeaponComponentFactory.h"
+#include "state/SideComponentFactory.h"
 
 namespace staticmodel
 {

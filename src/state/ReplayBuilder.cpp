@@ -1,6 +1,6 @@
 #include "state/ReplayBuilder.h"
 
-#include "components/BlueprintManager.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityFactory.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"

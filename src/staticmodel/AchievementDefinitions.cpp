@@ -1,6 +1,6 @@
 #include "staticmodel/AchievementDefinitions.h"
 
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>

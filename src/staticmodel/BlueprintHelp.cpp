@@ -1,9 +1,9 @@
 #include "staticmodel/BlueprintHelp.h"
 
 #include "engine/FileUtils.h"
-#include "staticmodel/ModDataError.h"
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/document.h>
 

@@ -1,7 +1,7 @@
 #include "staticmodel/BuffVisuals.h"
 
-#include "staticmodel/ModDataError.h"
 #include "t2d/utils/EnumNames.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>

@@ -1,8 +1,8 @@
 #include "staticmodel/Campaign.h"
 
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/SideSpecList.h"
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <rapidjson/document.h>

@@ -1,8 +1,8 @@
 #include "staticmodel/HexSideTerrainList.h"
 
 #include "staticmodel/InterpenetrationTypeList.h"
-#include "staticmodel/ModDataError.h"
 #include "t2d/utils/EnumNames.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 

@@ -1,6 +1,6 @@
 #include "staticmodel/HexTerrainList.h"
 
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/document.h>
 

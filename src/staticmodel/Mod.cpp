@@ -17,7 +17,6 @@
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/InterpenetrationTypeList.h"
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/NapoleonicTroopList.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
@@ -29,6 +28,7 @@
 #include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 

@@ -1,7 +1,7 @@
 #include "staticmodel/ModelSpec.h"
 
 #include "art/catalogue/ArtInfo.h"
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <fmt/format.h>

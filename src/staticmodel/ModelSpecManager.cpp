@@ -1,9 +1,10 @@
 #include "staticmodel/ModelSpecManager.h"
 
 #include "engine/FileUtils.h"
-#include "staticmodel/ModDataError.h"
+#include "staticmodel/ModFile.h"
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/fwd.h>

@@ -1,6 +1,6 @@
 #include "staticmodel/RangedWeaponAttack.h"
 
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <algorithm>
 #include <rapidjson/document.h>

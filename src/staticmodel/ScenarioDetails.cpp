@@ -2,9 +2,9 @@
 
 #include "engine/FileUtils.h"
 #include "staticmodel/CampaignList.h"
-#include "staticmodel/ModDataError.h"
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "staticmodel/SecondaryHexTerrainList.h"
 
 #include "staticmodel/InterpenetrationTypeList.h"
-#include "staticmodel/ModDataError.h"
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>

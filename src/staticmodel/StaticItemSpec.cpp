@@ -1,6 +1,6 @@
 #include "staticmodel/StaticItemSpec.h"
 
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 

@@ -1,6 +1,7 @@
 #include "staticmodel/StaticItemSpecManager.h"
 
-#include "staticmodel/ModDataError.h"
+#include "staticmodel/ModFile.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/fwd.h>
 

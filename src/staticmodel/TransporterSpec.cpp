@@ -1,8 +1,8 @@
 #include "staticmodel/TransporterSpec.h"
 
-#include "staticmodel/ModDataError.h"
 #include "t2d/engineutils/EngineJsonReaders.h"
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/document.h>
 

@@ -1,8 +1,9 @@
 #include "staticmodel/TransporterSpecManager.h"
 
 #include "engine/FileUtils.h"
-#include "staticmodel/ModDataError.h"
+#include "staticmodel/ModFile.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/fwd.h>
 

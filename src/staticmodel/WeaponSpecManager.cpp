@@ -1,8 +1,9 @@
 #include "staticmodel/WeaponSpecManager.h"
 
 #include "engine/FileUtils.h"
-#include "staticmodel/ModDataError.h"
+#include "staticmodel/ModFile.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/ModDataError.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>

@@ -1,7 +1,7 @@
 #include "staticmodel/WindowLayouts.h"
 
-#include "staticmodel/ModDataError.h"
 #include "t2d/utils/JsonReaders.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/document.h>
 

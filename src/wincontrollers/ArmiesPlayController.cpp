@@ -1,4 +1,5 @@
 #include "wincontrollers/ArmiesPlayController.h"
+#include "net/PlayerContent.h"
 
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"

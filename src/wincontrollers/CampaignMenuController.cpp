@@ -1,12 +1,12 @@
 #include "wincontrollers/CampaignMenuController.h"
 
 #include "armies/ArmyHistory.h"
-#include "armies/ArmySession.h"
 #include "core/Config.h"
 #include "core/SavedGamePaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "menuui/WindowManager.h"
+#include "net/ArmySession.h"
 #include "scores/CampaignProgress.h"
 #include "scores/LocalPlayer.h"
 #include "scores/LocalPlayerCollection.h"

@@ -1,6 +1,5 @@
 #include "wincontrollers/ChooseMapController.h"
 
-#include "armies/ArmySession.h"
 #include "art/Frames.h"
 #include "core/DataPack.h"
 #include "core/DataPackScenarioList.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "menuui/WindowManager.h"
+#include "net/ArmySession.h"
 #include "net/ScenarioStarter.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"

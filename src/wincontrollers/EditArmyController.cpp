@@ -1,4 +1,5 @@
 #include "wincontrollers/EditArmyController.h"
+#include "net/PlayerContent.h"
 
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecGroup.h"
@@ -6,7 +7,6 @@
 #include "armies/EntityGroup.h"
 #include "art/Frames.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/SelectableComponent.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "menuui/WindowManager.h"
 #include "scripting/CommandManager.h"
+#include "state/BlueprintManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/StatsLayout.h"
 #include "staticmodel/WindowLayouts.h"

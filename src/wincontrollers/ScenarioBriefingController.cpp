@@ -1,6 +1,5 @@
 #include "wincontrollers/ScenarioBriefingController.h"
 
-#include "armies/ArmySession.h"
 #include "art/Frames.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "menuui/WindowManager.h"
+#include "net/ArmySession.h"
 #include "net/LauncherHandler.h"
 #include "net/ScenarioStarter.h"
 #include "scripting/CommandManager.h"

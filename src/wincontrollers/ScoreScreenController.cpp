@@ -3,7 +3,7 @@
 #include "art/Frames.h"
 #include "components/ComponentType.h"
 #include "components/TurnCounterComponent.h"
-#include "core/ResourceManager.h"
+#include "drawing/ResourceManager.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"

@@ -1,12 +1,12 @@
 #include "wincontrollers/SingleWindowChooseCampaignController.h"
 
 #include "armies/ArmyHistory.h"
-#include "armies/ArmySession.h"
 #include "core/SavedGamePaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "menuui/WindowManager.h"
+#include "net/ArmySession.h"
 #include "scripting/CommandManager.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"

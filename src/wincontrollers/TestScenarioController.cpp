@@ -1,6 +1,5 @@
 #include "wincontrollers/TestScenarioController.h"
 
-#include "armies/ArmySession.h"
 #include "armies/FixedArmies.h"
 #include "armies/UnitRoster.h"
 #include "engine/Clock.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "menuui/WindowManager.h"
+#include "net/ArmySession.h"
 #include "net/ScenarioStarter.h"
 #include "state/NewGameSetup.h"
 #include "staticmodel/Campaign.h"

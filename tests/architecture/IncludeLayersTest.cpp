@@ -120,8 +120,9 @@ const std::vector<Rule>& rules()
                 "net/", "app/", "gameui/", "menuui/", "wincontrollers/" },
             "the utilities above the engine serve every layer above them and know nothing of the game" },
         { "staticmodel", kAboveTheMod, "the mod's static data is read before any entity exists" },
-        { "gamerules/tables", kAboveTheMod,
-            "the modifier tables are read with the mod, before any rule exists" },
+        { "gamerules/tables", with(kAboveTheMod, { "staticmodel/" }),
+            "the modifier tables are read with the mod, before any rule exists, and share only the "
+            "ground floor's checks with the mod's readers" },
         { "art/catalogue", kAboveTheMod, "the art catalogue is read with the mod, before anything is drawn" },
         { "replay/records", kAboveTheEvents,
             "the rules' records and the writer they hand them to know nothing of the game log behind it" },
@@ -163,13 +164,16 @@ const std::vector<Rule>& rules()
                 "systems/", "armies/", "scores/" },
             "scripts reach the interface through the command manager's commands, the game log through "
             "its writer, and the game through the queries and commands the rules register" },
-        { "core", { "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "drawing/", "sound/" },
+        { "core",
+            { "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "drawing/", "sound/", "art/" },
             "the settings and the player manager are built by the composition root and open no window; the "
             "session, which does, is the application's" },
         { "net", { "app/", "gameui/", "menuui/", "wincontrollers/" }, "the server client knows no window" },
         { "replay", { "app/", "gameui/", "menuui/", "wincontrollers/" },
             "the game log and the replays are read and sent headless" },
-        { "armies", { "app/" }, "armies are built by the composition root, never include it" },
+        { "armies", { "app/", "net/" },
+            "armies are built by the composition root, never include it; they read the player's "
+            "folder through the interface the server client's player content implements" },
         { "art", { "app/", "gameui/", "menuui/", "wincontrollers/" },
             "art is drawn into, never drives, the windows" },
     };
@@ -400,6 +404,13 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "staticmodel/ModelSpec.cpp", "#include \"art/catalogue/ArtInfo.h\"\n", 0 },
             Case { "staticmodel/ModelSpec.cpp", "#include \"art/Frames.h\"\n", 1 },
             Case { "gamerules/tables/TankModifiers.cpp", "#include \"gamerules/LineOfSight.h\"\n", 1 },
+            // The tables and the mod's readers share the ground floor's checks.
+            Case { "gamerules/tables/TankModifiers.cpp", "#include \"t2d/utils/ModDataError.h\"\n", 0 },
+            Case { "gamerules/tables/TankModifiers.cpp", "#include \"staticmodel/ModFile.h\"\n", 1 },
+            // The armies reach the server client's player content through their own interface.
+            Case { "armies/ArmySpecList.cpp", "#include \"armies/PlayerDirectory.h\"\n", 0 },
+            Case { "armies/ArmySpecList.cpp", "#include \"net/PlayerContent.h\"\n", 1 },
+            Case { "core/Config.cpp", "#include \"art/ModelResourceManager.h\"\n", 1 },
             Case { "art/catalogue/ArtInfo.cpp", "#include \"engine/FileUtils.h\"\n", 0 },
             // The rules write to the game log through its writer; the log stands above the orders.
             Case { "gamerules/ModernCombat.cpp", "#include \"replay/records/GameLogWriter.h\"\n", 0 },

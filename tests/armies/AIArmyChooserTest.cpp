@@ -5,6 +5,7 @@
 
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
+#include "net/PlayerContent.h"
 #include "support/ArmyCatalogue.h"
 
 #include <gtest/gtest.h>

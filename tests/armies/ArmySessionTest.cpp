@@ -2,7 +2,7 @@
 // drives it: the sides' nations from the chosen armies or a force-builder challenge,
 // deployment of saved armies, computer armies, challenge forces and campaign rosters,
 // and the campaign history from a won scenario to the next one, its restart and saves.
-#include "armies/ArmySession.h"
+#include "net/ArmySession.h"
 
 #include "app/HeadlessSimulation.h"
 #include "armies/ArmyHistory.h"
@@ -25,6 +25,7 @@
 #include "net/Challenge.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
+#include "net/PlayerContent.h"
 #include "state/EntityManager.h"
 #include "staticmodel/SideSpec.h"
 #include "support/HttpTestRig.h"

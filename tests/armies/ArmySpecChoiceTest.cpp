@@ -4,6 +4,7 @@
 #include "armies/ArmySpecChoice.h"
 
 #include "armies/ArmySpec.h"
+#include "net/PlayerContent.h"
 #include "support/ArmyCatalogue.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimit.h"

@@ -1,4 +1,4 @@
-#include "components/BlueprintManager.h"
+#include "state/BlueprintManager.h"
 #include "components/QualityComponent.h"
 #include "components/TableComponentFactories.h"
 #include "state/EntityFactory.h"

@@ -2,10 +2,10 @@
 // values: read, written and read again it equals itself, and it differs from
 // another (its blueprint's) exactly when their written texts differ, so a saved
 // game neither loses nor invents a difference. Also the sample blueprints.
-#include "components/BlueprintManager.h"
 #include "components/ChildLinksComponent.h"
 #include "components/LinkAndPresentationBench.h"
 #include "components/ModelDrawComponent.h"
+#include "state/BlueprintManager.h"
 #include "support/LogCapture.h"
 #include "support/SameSavedBits.h"
 

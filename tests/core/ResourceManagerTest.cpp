@@ -1,7 +1,7 @@
 // The resource manager: a game's sheets loaded once, kept whole past purges and released with
 // the game's unload, and the freeing of cached art on request, by command and on a memory
 // warning.
-#include "core/ResourceManager.h"
+#include "drawing/ResourceManager.h"
 
 #include "art/ArtTestTree.h"
 #include "art/ModelResourceManager.h"

@@ -6,8 +6,8 @@
 #include "art/catalogue/ArtInfo.h"
 #include "engine/FileUtils.h"
 #include "fuzz/FuzzTarget.h"
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/ModelSpec.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <fstream>
 #include <rapidjson/document.h>

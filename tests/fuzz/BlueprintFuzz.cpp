@@ -2,9 +2,9 @@
 // entity factory from disk and from the network: any bytes must give a
 // blueprint's parts or a logged refusal, never a crash or a leak, and the
 // factories must read the next value cleanly after a refusal.
-#include "components/BlueprintFactory.h"
 #include "components/TableComponentFactories.h"
 #include "fuzz/FuzzTarget.h"
+#include "state/BlueprintFactory.h"
 #include "state/EntityFactory.h"
 #include "support/TestComponents.h"
 #include "t2d/utils/NestedJsonReader.h"

@@ -8,12 +8,12 @@
 #include "armies/FixedArmies.h"
 #include "armies/RecentArmySaves.h"
 #include "armies/UnitRoster.h"
-#include "components/BlueprintManager.h"
 #include "components/TableComponentFactories.h"
 #include "core/Config.h"
 #include "core/LaunchOptions.h"
 #include "core/SettingsKeys.h"
 #include "fuzz/FuzzTarget.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityFactory.h"
 #include "t2d/utils/Files.h"
 

@@ -4,11 +4,11 @@
 #include "art/catalogue/ArtInfo.h"
 #include "fuzz/FuzzTarget.h"
 #include "staticmodel/CloseWeaponSpec.h"
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/StaticItemSpec.h"
 #include "staticmodel/TransporterSpec.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <functional>
 #include <rapidjson/document.h>

@@ -18,7 +18,6 @@
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/LossesMeterArc.h"
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/NapoleonicTroopList.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
@@ -26,6 +25,7 @@
 #include "staticmodel/StatDisplayTypes.h"
 #include "staticmodel/StatsLayout.h"
 #include "staticmodel/WindowLayouts.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <functional>
 #include <rapidjson/document.h>

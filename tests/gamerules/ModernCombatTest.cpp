@@ -4,13 +4,13 @@
 // losses and the no-loss chance.
 #include "gamerules/ModernCombat.h"
 
-#include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
 #include "components/ElectronicWarfareComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "gamerules/CombatFactory.h"
 #include "gamerules/Spawner.h"
+#include "state/BlueprintManager.h"
 #include "support/ModernMod.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 
 #include "app/SessionTestSupport.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/MobilityComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -15,6 +14,7 @@
 #include "gameui/PulseValue.h"
 #include "menuui/TooltipCollection.h"
 #include "orders/PossibleOrders.h"
+#include "state/BlueprintManager.h"
 #include "wincontrollers/MapOverlayController.h"
 
 #include <functional>

@@ -6,7 +6,6 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/BuffComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/CloseWeaponComponent.h"
@@ -19,6 +18,7 @@
 #include "components/TankDefenceComponent.h"
 #include "components/VisionComponent.h"
 #include "logic/RulesFixture.h"
+#include "state/BlueprintManager.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // from a mod of the test's choice.
 #pragma once
 
-#include "components/BlueprintManager.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/RulesFixture.h"
+#include "state/BlueprintManager.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // test clock and its own scheduler, written to pictures/load-screen.png in the build
 // folder and compared with the checked-in picture.
 #include "app/GameObjects.h"
-#include "core/ResourceManager.h"
+#include "drawing/ResourceManager.h"
 #include "engine/Clock.h"
 #include "engine/Scheduler.h"
 #include "menuui/LoadScreen.h"

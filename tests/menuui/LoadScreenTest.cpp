@@ -4,7 +4,7 @@
 #include "app/GameObjects.h"
 #include "app/Session.h"
 #include "app/SimulationObjects.h"
-#include "core/ResourceManager.h"
+#include "drawing/ResourceManager.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"

@@ -4,7 +4,6 @@
 // close time a challenge run leaves for the launcher.
 #include "net/LauncherHandler.h"
 #include "app/SessionTestSupport.h"
-#include "armies/ArmySession.h"
 #include "armies/UnitRoster.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
@@ -12,6 +11,7 @@
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
+#include "net/ArmySession.h"
 #include "net/ScenarioStarter.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/World.h"

@@ -6,12 +6,12 @@
 
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/SideComponent.h"
 #include "orders/AttackHexOrder.h"
+#include "state/BlueprintManager.h"
 #include "support/LogCapture.h"
 #include "support/ModernMod.h"
 

@@ -3,9 +3,9 @@
 // outlive the state.
 #include "app/HeadlessSimulation.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentPool.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "state/GeneratedStates.h"
 #include "state/StateHash.h"

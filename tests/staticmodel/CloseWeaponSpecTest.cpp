@@ -1,9 +1,9 @@
 // Close-combat weapon specifications, built from weapon documents.
 #include "staticmodel/CloseWeaponSpec.h"
 
-#include "staticmodel/ModDataError.h"
 #include "support/LogCapture.h"
 #include "support/ParseJson.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <gtest/gtest.h>
 

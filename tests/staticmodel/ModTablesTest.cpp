@@ -16,7 +16,6 @@
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/LossesMeterArc.h"
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/NapoleonicTroopList.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
@@ -29,6 +28,7 @@
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/EnumNames.h"
 #include "t2d/utils/Files.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>

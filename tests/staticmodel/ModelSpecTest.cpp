@@ -4,8 +4,8 @@
 
 #include "art/catalogue/ArtInfo.h"
 #include "engine/Math.h"
-#include "staticmodel/ModDataError.h"
 #include "support/LogCapture.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <gtest/gtest.h>
 #include <memory>

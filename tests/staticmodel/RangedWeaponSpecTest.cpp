@@ -1,9 +1,9 @@
 // Ranged weapon specifications and their attacks, built from weapon documents.
 #include "staticmodel/RangedWeaponSpec.h"
 
-#include "staticmodel/ModDataError.h"
 #include "support/ConsoleCapture.h"
 #include "support/ParseJson.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <gtest/gtest.h>
 

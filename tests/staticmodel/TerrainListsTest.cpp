@@ -1,10 +1,10 @@
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/HexTerrainList.h"
 #include "staticmodel/InterpenetrationTypeList.h"
-#include "staticmodel/ModDataError.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "support/LogCapture.h"
 #include "support/ParseJson.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>

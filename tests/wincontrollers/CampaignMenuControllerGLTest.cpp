@@ -2,10 +2,10 @@
 // day 1's medals, the force choice of day 2 once day 1's army is recorded, the difficulty
 // window it leads to, and the victory window.
 #include "app/GameObjects.h"
-#include "armies/ArmySession.h"
 #include "core/SavedGamePaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextBMFont.h"
+#include "net/ArmySession.h"
 #include "scores/LocalPlayerCollection.h"
 #include "scores/ScenarioScore.h"
 #include "staticmodel/CampaignList.h"

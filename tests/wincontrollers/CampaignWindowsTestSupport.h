@@ -4,8 +4,8 @@
 // put into the test's Library from fixtures.
 #pragma once
 
-#include "armies/ArmySession.h"
 #include "core/SavedGamePaths.h"
+#include "net/ArmySession.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"

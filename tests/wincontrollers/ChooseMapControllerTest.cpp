@@ -3,7 +3,6 @@
 // session, failed starts, types without maps, missing previews and paths outside "data/".
 #include "wincontrollers/ChooseMapController.h"
 
-#include "armies/ArmySession.h"
 #include "core/DataPackList.h"
 #include "core/DataPackScenarioList.h"
 #include "engine/FileUtils.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "net/ArmySession.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/Files.h"
 #include "wincontrollers/ForceBuilderWindowsTestSupport.h"

@@ -6,10 +6,10 @@
 #include "app/HeadlessSimulation.h"
 #include "app/SimulationObjects.h"
 #include "components/Blueprint.h"
-#include "components/BlueprintManager.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "state/BlueprintManager.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 

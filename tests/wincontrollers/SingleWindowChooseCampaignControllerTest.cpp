@@ -4,13 +4,13 @@
 // the force choice otherwise.
 #include "wincontrollers/SingleWindowChooseCampaignController.h"
 
-#include "armies/ArmySession.h"
 #include "armies/RecentArmySaves.h"
 #include "core/Config.h"
 #include "core/SavedGamePaths.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "net/ArmySession.h"
 #include "support/LogCapture.h"
 #include "wincontrollers/CampaignChoiceTestSupport.h"
 #include "wincontrollers/CampaignMenuController.h"

@@ -3,7 +3,6 @@
 // the army session, failed starts, and folders or lines that must not be followed.
 #include "wincontrollers/TestScenarioController.h"
 
-#include "armies/ArmySession.h"
 #include "armies/FixedArmies.h"
 #include "armies/UnitRoster.h"
 #include "engine/Clock.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "net/ArmySession.h"
 #include "staticmodel/CampaignList.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/Files.h"

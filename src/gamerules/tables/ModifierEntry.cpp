@@ -1,6 +1,6 @@
 #include "gamerules/tables/ModifierEntry.h"
 
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "gamerules/tables/TankModifiers.h"
 
 #include "gamerules/tables/ModifierEntry.h"
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 
 #include <rapidjson/document.h>
 

@@ -4,7 +4,7 @@
 #include "gamerules/tables/NapoleonicMoraleModifiers.h"
 #include "gamerules/tables/NapoleonicRangedModifiers.h"
 #include "gamerules/tables/TankModifiers.h"
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 
 #include "support/ParseJson.h"
 

@@ -1,4 +1,4 @@
-#include "components/SideComponentFactory.h"
+#include "state/SideComponentFactory.h"
 
 #include "components/ChallengeStatus.h"
 #include "state/EntityManager.h"

@@ -10,11 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace engine
-{
-class FileUtils;
-}
-
 namespace staticmodel
 {
 
@@ -27,13 +22,6 @@ public:
 // Runs build; when it throws a ModDataError, logs "Invalid data '<file>': <reason>"
 // at warning level and returns false.
 bool tryReadModData(const std::string& file, const std::function<void()>& build);
-
-// Loads folder + name + ".json" (the loader logs a missing or broken file) and runs
-// build on its document as tryReadModData does. A name that is no plain file name
-// is refused with a warning and loads nothing: names reach here from saved games
-// and the network. False when nothing was built.
-bool readModFile(const engine::FileUtils& files, const std::string& folder, const std::string& name,
-    const std::string& owner, const std::function<void(const rapidjson::Value& root)>& build);
 
 // Checks of the table readers. where names the value being read ("hexterrains[2]",
 // "campaigns[0]") and starts the reason of the error they throw.

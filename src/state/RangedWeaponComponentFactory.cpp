@@ -1,4 +1,4 @@
-#include "components/RangedWeaponComponentFactory.h"
+#include "state/RangedWeaponComponentFactory.h"
 
 #include "components/Blueprint.h"
 #include "state/EntityManager.h"

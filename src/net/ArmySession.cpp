@@ -1,4 +1,4 @@
-#include "armies/ArmySession.h"
+#include "net/ArmySession.h"
 
 #include "armies/AIArmyChooser.h"
 #include "armies/ArmyHistory.h"
@@ -15,6 +15,7 @@
 #include "core/SettingsKeys.h"
 #include "net/Challenge.h"
 #include "net/Client.h"
+#include "net/PlayerContent.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"

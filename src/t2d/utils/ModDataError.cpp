@@ -1,8 +1,6 @@
-#include "staticmodel/ModDataError.h"
+#include "t2d/utils/ModDataError.h"
 
-#include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/EnumNames.h"
-#include "t2d/utils/Files.h"
 #include "t2d/utils/logger.h"
 
 #include <rapidjson/document.h>
@@ -19,18 +17,6 @@ bool tryReadModData(const std::string& file, const std::function<void()>& build)
         logger_log(3, "Invalid data '%s': %s", file.c_str(), error.what());
         return false;
     }
-}
-
-bool readModFile(const engine::FileUtils& files, const std::string& folder, const std::string& name,
-    const std::string& owner, const std::function<void(const rapidjson::Value& root)>& build)
-{
-    if (!t2d::utils::checkPlainFileName(owner, name))
-        return false;
-    const std::string path = folder + name + ".json";
-    rapidjson::Document document;
-    if (!t2d::utils::loadJsonFile(files, document, path, owner))
-        return false;
-    return tryReadModData(path, [&] { build(document); });
 }
 
 void failModData(const std::string& where, const std::string& problem)

@@ -1,4 +1,4 @@
-#include "core/ResourceManager.h"
+#include "drawing/ResourceManager.h"
 
 #include "art/ModelResourceManager.h"
 #include "engine/SpriteFrameCache.h"

@@ -1,7 +1,7 @@
-#include "components/BlueprintManager.h"
+#include "state/BlueprintManager.h"
 
-#include "components/BlueprintFactory.h"
 #include "engine/FileUtils.h"
+#include "state/BlueprintFactory.h"
 #include "state/EntityFactory.h"
 #include "staticmodel/FigureRules.h"
 #include "t2d/engineutils/SearchPathFiles.h"

@@ -1,4 +1,4 @@
-#include "components/BlueprintFactory.h"
+#include "state/BlueprintFactory.h"
 
 #include "state/EntityFactory.h"
 #include "t2d/utils/TextUtils.h"

@@ -25,7 +25,7 @@ namespace core
 {
 class Config;
 class PlayerManager;
-}
+} // namespace core
 namespace net
 {
 class Challenge;
