@@ -25,7 +25,7 @@
 #include "armies/RecentArmySaves.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
-#include "art/ModelAnimationTimings.h"
+#include "behaviours/FigureTimings.h"
 #include "art/ModelResourceManager.h"
 #include "art/catalogue/ArtInfo.h"
 #include "behaviours/BehaviourTreeLibrary.h"
@@ -226,7 +226,7 @@ public:
     art::ModelResourceManager modelResources;
     // What shots and blows wait for, read from the models' catalogue entries: the same
     // with or without a window, so a game and its headless replay agree.
-    art::ModelAnimationTimings animationTimings;
+    behaviours::FigureTimings animationTimings;
     FormationLayoutManager formationLayouts;
     // The tree library reads the mod's tree files through the search paths.
     SearchPathTreeFiles treeFiles;

@@ -12,7 +12,7 @@
 // DrawSystemEvents.cpp (the answers to the game's events) and DrawSystemIdling.cpp.
 #pragma once
 
-#include "art/ModelAnimationTimings.h"
+#include "behaviours/FigureTimings.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -119,8 +119,8 @@ public:
     void unloaded() override { world_ = nullptr; }
     void collectSpriteSheets(std::set<std::string>& sheets) override;
 
-    // The animation timings, answered by the same catalogue reading as the rules'
-    // (art::ModelAnimationTimings), so what is drawn and what the rules wait for agree.
+    // The animation timings, answered from the same figures as the rules'
+    // (behaviours::FigureTimings), so what is drawn and what the rules wait for agree.
     float getAnimationDuration(uint32_t entity, int action) const
     {
         return timings_.getAnimationDuration(entity, action);
@@ -246,7 +246,7 @@ private:
     const orders::CameraControl* camera_;
     logic::VisionInfo& vision_;
     const systems::MoveSystem* moves_ = nullptr;
-    const art::ModelAnimationTimings timings_;
+    const behaviours::FigureTimings timings_;
 
     const staticmodel::World* world_ = nullptr;
     const art::Substitutions* substitutions_ = nullptr;

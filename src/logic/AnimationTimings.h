@@ -1,7 +1,7 @@
 // How long a unit's model animations last, which the attack actions wait for, and how
 // many facings its standing frames show, which set its turn rate. The simulation's
-// art::ModelAnimationTimings answers from the models' catalogue entries, windowed or
-// headless; the rules only see this narrow interface.
+// behaviours::FigureTimings answers from the figures of the units' blueprints, windowed
+// or headless; the rules only see this narrow interface.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "art/ModelAnimationTimings.h"
+#include "behaviours/FigureTimings.h"
 
 #include "behaviours/CloseAttackAction.h"
 #include "components/Blueprint.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <map>
 
-namespace art
+namespace behaviours
 {
 
 namespace
@@ -37,12 +37,12 @@ float firingTime(const staticmodel::FigureRules& figure, int32_t action)
 
 } // namespace
 
-ModelAnimationTimings::ModelAnimationTimings(const state::EntityManager& entities)
+FigureTimings::FigureTimings(const state::EntityManager& entities)
     : entities_(entities)
 {
 }
 
-float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t action) const
+float FigureTimings::getAnimationDuration(uint32_t entity, int32_t action) const
 {
     float longest = 0;
     if (const auto* own = wholeWith(components::figureOf(entities_, entity), action))
@@ -54,21 +54,21 @@ float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t actio
     return longest;
 }
 
-float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const
+float FigureTimings::getAnimationDuration(uint32_t entity, int32_t action, float& eventTime) const
 {
     eventTime = 0;
     if (action == kMelee) {
         // The blow falls when the slowest of the unit's and its figures' strikes lands.
         std::map<uint32_t, const staticmodel::FigureRules*> figures;
-        behaviours::collectFigures(entities_, entity, figures);
+        collectFigures(entities_, entity, figures);
         float longest = 0;
         for (const auto& [id, figure] : figures) {
             if (!wholeWith(figure, kMelee))
                 continue;
-            const behaviours::MeleeAnimation melee { figure->getActionFrames(kMelee),
+            const MeleeAnimation melee { figure->getActionFrames(kMelee),
                 figure->getActionDuration(kMelee), figure->getMeleeAttackTime() };
             longest = std::max(longest, melee.duration);
-            eventTime = std::max(eventTime, behaviours::meleeBlowTime(melee));
+            eventTime = std::max(eventTime, meleeBlowTime(melee));
         }
         return longest;
     }
@@ -93,10 +93,10 @@ float ModelAnimationTimings::getAnimationDuration(uint32_t entity, int32_t actio
     return longest;
 }
 
-int ModelAnimationTimings::getStandingFrameCount(uint32_t entity) const
+int FigureTimings::getStandingFrameCount(uint32_t entity) const
 {
     const staticmodel::FigureRules* figure = components::figureOf(entities_, entity);
     return figure && figure->isWhole() ? figure->getFacingCount() : 0;
 }
 
-} // namespace art
+} // namespace behaviours
