@@ -1,8 +1,8 @@
 #include "staticmodel/ModelSpec.h"
 
 #include "art/catalogue/ArtInfo.h"
+#include "staticmodel/OptionalKeys.h"
 #include "t2d/utils/ModDataError.h"
-#include "t2d/utils/logger.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -16,84 +16,6 @@ namespace
 const char* const ACTION_KEYS[kModelActionCount]
     = { "Idle", "Walk", "Death", "Shoot", "Melee", "TakenHit", "Reload", "DoorOpen" };
 
-// Reads the optional keys of one model file; a value of the wrong type keeps the
-// default and is reported with the file and the key.
-class Reader
-{
-public:
-    Reader(const rapidjson::Value& root, const std::string& name)
-        : root_(root)
-        , file_("data/models/" + name + ".json")
-    {
-    }
-
-    void warn(const std::string& key, const char* wanted) const
-    {
-        logger_log(3, "Model '%s': '%s' is not %s; ignored", file_.c_str(), key.c_str(), wanted);
-    }
-
-    const rapidjson::Value* find(const char* key) const
-    {
-        auto it = root_.FindMember(key);
-        return it == root_.MemberEnd() ? nullptr : &it->value;
-    }
-
-    void number(const char* key, float& out) const
-    {
-        if (const rapidjson::Value* value = find(key)) {
-            if (value->IsNumber())
-                out = static_cast<float>(value->GetDouble());
-            else
-                warn(key, "a number");
-        }
-    }
-
-    void integer(const char* key, int& out) const
-    {
-        if (const rapidjson::Value* value = find(key)) {
-            if (value->IsInt())
-                out = value->GetInt();
-            else
-                warn(key, "an integer");
-        }
-    }
-
-    void boolean(const char* key, bool& out) const
-    {
-        if (const rapidjson::Value* value = find(key)) {
-            if (value->IsBool())
-                out = value->GetBool();
-            else
-                warn(key, "a boolean");
-        }
-    }
-
-    void points(const char* key, std::vector<t2d::utils::Vec3>& out) const
-    {
-        const rapidjson::Value* value = find(key);
-        if (!value)
-            return;
-        if (!value->IsArray()) {
-            warn(key, "an array");
-            return;
-        }
-        for (rapidjson::SizeType i = 0; i < value->Size(); ++i) {
-            const rapidjson::Value& point = (*value)[i];
-            if (!point.IsArray() || point.Size() < 3 || !point[0].IsNumber() || !point[1].IsNumber()
-                || !point[2].IsNumber()) {
-                warn(fmt::format("{}[{}]", key, i), "an array of three numbers");
-                continue;
-            }
-            out.emplace_back(static_cast<float>(point[0].GetDouble()),
-                static_cast<float>(point[1].GetDouble()), static_cast<float>(point[2].GetDouble()));
-        }
-    }
-
-private:
-    const rapidjson::Value& root_;
-    std::string file_;
-};
-
 } // namespace
 
 const char* getModelActionKey(int action)
@@ -105,7 +27,8 @@ ModelSpec::ModelSpec(const rapidjson::Value& root, const std::string& name, cons
     : name_(name)
     , baseTextureName_(requireString(requireObject(root, ""), "basetexturename", ""))
 {
-    const Reader reader(root, name);
+    // A value of the wrong type keeps the default and is reported with the file and the key.
+    const OptionalKeys reader(root, "Model 'data/models/" + name + ".json': ");
     if (const rapidjson::Value* actions = reader.find("actions")) {
         if (!actions->IsObject()) {
             reader.warn("actions", "an object");

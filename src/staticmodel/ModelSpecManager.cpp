@@ -16,7 +16,7 @@ namespace
 {
 
 const char* const OWNER = "ModelSpecManager";
-const char* const FOLDER = "data/models/";
+const char* const MODELS_FOLDER = "data/models/";
 
 } // namespace
 
@@ -34,7 +34,7 @@ const ModelSpec* ModelSpecManager::get(const std::string& name)
     if (it != specs_.end())
         return it->second.get();
     std::unique_ptr<ModelSpec> spec;
-    if (!readModFile(files_, FOLDER, name, OWNER,
+    if (!readModFile(files_, MODELS_FOLDER, name, OWNER,
             [&](const rapidjson::Value& root) { spec = std::make_unique<ModelSpec>(root, name, artInfo_); }))
         return nullptr;
 
@@ -58,7 +58,7 @@ const ModelSpec* ModelSpecManager::get(const std::string& name)
 bool ModelSpecManager::exists(const std::string& name) const
 {
     return t2d::utils::checkPlainFileName(OWNER, name)
-        && t2d::utils::fileExists(files_, files_.getResourceRoot() + FOLDER + name + ".json");
+        && t2d::utils::fileExists(files_, files_.getResourceRoot() + MODELS_FOLDER + name + ".json");
 }
 
 } // namespace staticmodel

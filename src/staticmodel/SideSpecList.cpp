@@ -15,7 +15,7 @@ namespace staticmodel
 namespace
 {
 
-const char* const FOLDER = "data/sides/";
+const char* const SIDES_FOLDER = "data/sides/";
 const char* const EXTENSION = ".json";
 
 } // namespace
@@ -25,7 +25,7 @@ SideSpecList::SideSpecList(const engine::FileUtils& files)
 {
     const std::string extension = EXTENSION;
     for (const t2d::utils::DirectoryEntry& entry :
-        t2d::utils::listDirectory(files.getResourceRoot() + FOLDER)) {
+        t2d::utils::listDirectory(files.getResourceRoot() + SIDES_FOLDER)) {
         if (t2d::utils::endsWith(entry.name, extension))
             get(entry.name.substr(0, entry.name.size() - extension.size()));
     }
@@ -43,7 +43,7 @@ const SideSpec* SideSpecList::get(const std::string& code)
     }
 
     rapidjson::Document doc;
-    if (!t2d::utils::loadJsonFile(files_, doc, FOLDER + code + EXTENSION, "SideSpecList"))
+    if (!t2d::utils::loadJsonFile(files_, doc, SIDES_FOLDER + code + EXTENSION, "SideSpecList"))
         return nullptr;
     std::string fileCode = t2d::utils::getJsonString(doc, "code");
     if (fileCode != code) {

@@ -12,7 +12,7 @@ namespace
 {
 
 const char* const OWNER = "StaticItemSpecManager";
-const char* const FOLDER = "data/static-item-specs/";
+const char* const STATIC_ITEMS_FOLDER = "data/static-item-specs/";
 
 } // namespace
 
@@ -29,7 +29,7 @@ const StaticItemSpec* StaticItemSpecManager::get(const std::string& name)
     if (it != specs_.end())
         return it->second.get();
     std::unique_ptr<StaticItemSpec> spec;
-    if (!readModFile(files_, FOLDER, name, OWNER,
+    if (!readModFile(files_, STATIC_ITEMS_FOLDER, name, OWNER,
             [&](const rapidjson::Value& root) { spec = std::make_unique<StaticItemSpec>(root, name); }))
         return nullptr;
     const StaticItemSpec* result = spec.get();
