@@ -398,6 +398,8 @@ public:
     void setCallLog(std::vector<std::string>* log) { log_ = log; }
 
 private:
+    // A reinforcement that waits off the map for its arrival point.
+    bool waitsForArrival(uint32_t entity) const;
     void subscribeEvents();
     void registerCommands();
     void entitySpawned();

@@ -5,6 +5,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ComponentType.h"
+#include "components/DeploymentComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "components/PlanComponent.h"
 #include "components/PositionComponent.h"
@@ -762,6 +763,15 @@ void InGameUI::showAnalysedOrder()
         c_.cameraHandler.setPanelExtents(combatAnalysis_->getLeftExtent(), combatAnalysis_->getRightExtent());
 }
 
+bool InGameUI::waitsForArrival(uint32_t entity) const
+{
+    // The deployment system brings it in at its named point; until then no tap can give it an
+    // order, so a marker beside the map would only promise one.
+    const auto* deployment = c_.entityManager.peek<components::DeploymentComponent>(entity);
+    return deployment && deployment->deploymentPointName
+        && *t2d::utils::internedCString(deployment->deploymentPointName) != '\0';
+}
+
 void InGameUI::highlightActiveUnits(int32_t exceptEntity)
 {
     if (!highlightLayer_ || !hexMarkers_)
@@ -779,7 +789,7 @@ void InGameUI::highlightActiveUnits(int32_t exceptEntity)
             continue;
         if (c_.positionInfo.getHexIndex(entity) >= 0)
             c_.positionInfo.collectOccupiedHexes(entity, hexes);
-        else if (!c_.entityInfo.canMakeBombingRuns(entity))
+        else if (!c_.entityInfo.canMakeBombingRuns(entity) && !waitsForArrival(entity))
             withoutHex.insert(entity);
     }
     highlightLayer_->highlightHexes(hexes);

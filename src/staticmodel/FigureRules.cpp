@@ -5,6 +5,9 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace staticmodel
 {
 
@@ -46,6 +49,16 @@ FigureRules::FigureRules(const rapidjson::Value& figure, const std::string& blue
     reader.count("variants", variants_);
     reader.points("attachmentpoints", attachmentPoints_);
     reader.points("muzzles", muzzles_);
+    // A misspelt key would silently leave its default: say so, as for a wrong value.
+    static constexpr const char* kKeys[] = { "whole", "symbol", "facings", "frames", "shoot-attack-time",
+        "melee-attack-time", "locked-to-parent", "formation-member-offset-only-affects-z-order",
+        "delay-multi-muzzle-firings", "visible-in-fog", "variants", "attachmentpoints", "muzzles" };
+    if (figure.IsObject())
+        for (auto it = figure.MemberBegin(); it != figure.MemberEnd(); ++it) {
+            const std::string key(it->name.GetString(), it->name.GetStringLength());
+            if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+                reader.warn(key, "a figure key");
+        }
 }
 
 int FigureRules::getActionFrames(int action) const

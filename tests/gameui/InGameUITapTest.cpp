@@ -462,11 +462,13 @@ TEST_F(Selection, NoneClearsTheOrdersAndMarksTheUnitsThatCanAct)
     ui().highlightActiveUnits(static_cast<int32_t>(kTank));
     EXPECT_FALSE(ui().getHighlightLayer()->getHighlightedHexes().count(hexOf(kTank))
         && hexOf(kTank) != hexOf(18));
-    // Every active unit with a position but no hex gets a marker, the one left out none.
+    // The off-map guns get a marker; the turn-3 reinforcement waiting west of the map counts as
+    // able to move, yet no tap can order it before it arrives, so it gets none.
+    ASSERT_TRUE(active.count(kWaitingReinforcement));
+    ASSERT_LT(hexOf(kWaitingReinforcement), 0);
     size_t expectedMarkers = 0;
     for (uint32_t unit : active)
-        if (unit != kTank && hexOf(unit) < 0 && sim().entityManager.peek<components::PositionComponent>(unit)
-            && !sim().entityInfo.canMakeBombingRuns(unit))
+        if (sim().offMapEntities.isOffMap(unit))
             ++expectedMarkers;
     EXPECT_EQ(ui().getHexMarkers()->getShownCount(), expectedMarkers);
 }

@@ -88,6 +88,8 @@ TEST(FigureRules, AWrongValueKeepsItsDefaultAndIsReported)
              Case { R"({"attachmentpoints": {}})", "'attachmentpoints'" },
              Case { R"({"visible-in-fog": 1})", "'visible-in-fog'" },
              Case { R"({"variants": true})", "'variants'" },
+             Case { R"({"visible_in_fog": true})", "'visible_in_fog' is not a figure key" },
+             Case { R"({"muzzle": [[0.0, 0.1, 0.2]]})", "'muzzle' is not a figure key" },
          }) {
         SCOPED_TRACE(c.text);
         testsupport::LogCapture log;

@@ -36,6 +36,8 @@ protected:
     static constexpr uint32_t kTruck = 16;
     static constexpr uint32_t kOffMapGuns = 17;
     static constexpr uint32_t kEnemyTank = 23;
+    // A rifle squad that arrives at blue's entry point on turn 3.
+    static constexpr uint32_t kWaitingReinforcement = 26;
 
     void SetUp() override
     {

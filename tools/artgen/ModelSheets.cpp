@@ -42,7 +42,8 @@ struct Model {
 };
 
 const Model MODELS[] = {
-    { "infantry", Shape::Infantry, 6, Rgba { 96, 110, 70, 255 } },
+    // Light, so that the side's tint shows on the small figures at every zoom.
+    { "infantry", Shape::Infantry, 6, Rgba { 220, 214, 180, 255 } },
     { "tank", Shape::Tank, 6, Rgba { 92, 104, 60, 255 } },
     { "tank-turret", Shape::Turret, 24, Rgba { 80, 92, 52, 255 } },
     { "truck", Shape::Truck, 6, Rgba { 110, 100, 70, 255 } },
