@@ -10,10 +10,10 @@
 #include "engine/Director.h"
 #include "engine/backend/window/WindowBackend.h"
 #include "gameui/InputHandler.h"
-#include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
-#include "orders/OrderType.h"
 #include "orders/PossibleOrders.h"
+#include "simtypes/Order.h"
+#include "simtypes/OrderType.h"
 #include "support/InputScriptHeadless.h"
 #include "support/InputScriptRunner.h"
 

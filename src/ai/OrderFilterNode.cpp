@@ -1,6 +1,6 @@
 #include "ai/OrderFilterNode.h"
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "ai/OrderFilterNode.h"
 #include "components/MovementEnums.h"
-#include "orders/OrderType.h"
+#include "simtypes/OrderType.h"
 
 #include <cstdint>
 #include <optional>

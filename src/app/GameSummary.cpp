@@ -5,8 +5,8 @@
 #include "components/ControlPointComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "orders/Order.h"
 #include "orders/PossibleOrders.h"
+#include "simtypes/Order.h"
 #include "staticmodel/SideSpec.h"
 
 #include "t2d/utils/logger.h"

@@ -8,7 +8,7 @@
 // loads from the other.
 #pragma once
 
-#include "orders/OrderType.h"
+#include "simtypes/OrderType.h"
 
 #include <cstdint>
 #include <map>

@@ -25,13 +25,10 @@
 #include "armies/RecentArmySaves.h"
 #include "art/FormationLayoutManager.h"
 #include "art/FrameAnimationManager.h"
-#include "behaviours/FigureTimings.h"
 #include "art/ModelResourceManager.h"
 #include "art/catalogue/ArtInfo.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "core/DataPackList.h"
-#include "core/DataPackScenarioList.h"
-#include "core/PlayerManager.h"
+#include "behaviours/FigureTimings.h"
 #include "core/SpeedController.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/CombatFactory.h"
@@ -42,18 +39,19 @@
 #include "gamerules/SeaMovementAbility.h"
 #include "gamerules/Spawner.h"
 #include "gamerules/StateCommands.h"
+#include "gamerules/VisionInfo.h"
 #include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
-#include "logic/VisionInfo.h"
 #include "net/ArmySession.h"
 #include "net/ChallengeCache.h"
 #include "net/Client.h"
 #include "net/LauncherHandler.h"
 #include "net/PlayerContent.h"
 #include "net/PlayerList.h"
+#include "net/SidePlayers.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleCloseAttacks.h"
@@ -74,6 +72,8 @@
 #include "state/StateBuilder.h"
 #include "state/StateWriter.h"
 #include "staticmodel/BlueprintHelp.h"
+#include "staticmodel/DataPackList.h"
+#include "staticmodel/DataPackScenarioList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "staticmodel/SideSpecList.h"
@@ -245,7 +245,7 @@ public:
     ai::PathFinder pathFinder;
     // Where the order families plug in their generators and collectors.
     orders::PossibleOrders::Hooks possibleOrderHooks;
-    core::PlayerManager playerManager;
+    core::SidePlayers playerManager;
     // The one of the mod's era.
     std::unique_ptr<gamerules::EraFactory> eraFactory;
     gamerules::LimitedInformation limitedInformation;

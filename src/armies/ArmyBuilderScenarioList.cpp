@@ -1,6 +1,6 @@
 #include "armies/ArmyBuilderScenarioList.h"
 
-#include "core/DataPackList.h"
+#include "staticmodel/DataPackList.h"
 #include "t2d/engineutils/SearchPathFiles.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/JsonReaders.h"

@@ -4,8 +4,8 @@
 // advance, a recoil or a pursuit, and hands the hexes to the path-move node.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 #include <set>

@@ -4,8 +4,8 @@
 // turn, move, climb and fire requests for the systems that carry them out.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 #include "t2d/utils/Geometry.h"
 
 #include <cstdint>

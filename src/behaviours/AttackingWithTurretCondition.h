@@ -3,7 +3,7 @@
 // attacks and the unit's own attacks down different branches.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 namespace behaviours
 {

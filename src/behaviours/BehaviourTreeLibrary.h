@@ -10,9 +10,9 @@
 // read with a warning as a priority selector or a condition on move orders.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/TreeFiles.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/BehaviourTree.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,6 @@
 #include "behaviours/CloseAttackAction.h"
 
 #include "behaviours/BehaviourContext.h"
-#include "behaviours/NodeType.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
@@ -12,6 +11,7 @@
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
+#include "simtypes/NodeType.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "t2d/utils/logger.h"

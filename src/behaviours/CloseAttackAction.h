@@ -4,8 +4,8 @@
 // system, marks the close weapon used and clears the order; the next update succeeds.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 // types and events on to, and the trace of a run that names no entity.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 namespace behaviours
 {

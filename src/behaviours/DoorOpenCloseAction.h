@@ -3,8 +3,8 @@
 // no one can walk on.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 namespace behaviours
 {

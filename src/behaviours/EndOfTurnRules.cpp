@@ -1,7 +1,6 @@
 #include "behaviours/EndOfTurnRules.h"
 
 #include "behaviours/BehaviourContext.h"
-#include "behaviours/BehaviourNode.h"
 #include "components/AirSupportComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
@@ -27,6 +26,7 @@
 #include "replay/records/GameLogWriter.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourNode.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexTerrain.h"

@@ -1,7 +1,6 @@
 #include "behaviours/FacingActions.h"
 
 #include "behaviours/BehaviourContext.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -24,6 +23,7 @@
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"

@@ -4,8 +4,8 @@
 // the unit through the turn-request queue until it points the right way.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 #include <string>

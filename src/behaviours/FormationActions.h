@@ -6,9 +6,9 @@
 // the ground forced it out.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
 #include "components/DefenceEnums.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // planned attack.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <cstdint>
 

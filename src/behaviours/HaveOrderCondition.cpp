@@ -1,7 +1,7 @@
 #include "behaviours/HaveOrderCondition.h"
 
 #include "components/BehaviourTreeComponent.h"
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 namespace behaviours
 {

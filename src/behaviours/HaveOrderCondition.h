@@ -2,8 +2,8 @@
 // nor changes the order.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "orders/OrderType.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/OrderType.h"
 
 namespace behaviours
 {
@@ -22,6 +22,7 @@ public:
         uint32_t entity, float dt) const override;
 
     orders::OrderType orderType() const { return orderType_; }
+    bool asksForOrder(orders::OrderType type) const override { return orderType_ == type; }
 
 private:
     orders::OrderType orderType_;

@@ -5,7 +5,7 @@
 // point or the whole unit.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 // units that may merge become one.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
 #include "behaviours/LeaderActions.h"
 #include "components/ObstructionComponent.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <cstdint>
 

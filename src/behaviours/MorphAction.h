@@ -10,9 +10,9 @@
 // children: callers that walk entities must walk a copy of their ids.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
 #include "components/MorphableComponent.h"
 #include "components/ObstructionComponent.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 // events are ignored and the node only fails.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 // and climb; it never moves the unit itself.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
 #include "behaviours/Path.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 #include <limits>

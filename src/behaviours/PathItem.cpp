@@ -16,7 +16,7 @@ using t2d::utils::Vec2;
 
 namespace
 {
-constexpr float kHalfPi = 1.5707963267948966f;
+constexpr float kTangentTurn = 1.5707963267948966f;
 }
 
 Vec2 normalisedOrZero(Vec2 v)
@@ -116,7 +116,7 @@ Vec2 PathArc::advance(Vec2 p, Vec2& direction, float d) const
     }
     const float turn = d / radius_;
     const float alpha = detAtan2(p.y - centre_.y, p.x - centre_.x) + (counterClockwise_ ? turn : -turn);
-    const float tangent = alpha + (counterClockwise_ ? kHalfPi : -kHalfPi);
+    const float tangent = alpha + (counterClockwise_ ? kTangentTurn : -kTangentTurn);
     direction = Vec2(detCos(tangent), detSin(tangent));
     return centre_ + Vec2(detCos(alpha), detSin(alpha)) * radius_;
 }

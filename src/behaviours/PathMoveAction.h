@@ -6,9 +6,9 @@
 // moved away onto another enemy, and at rest records that the unit has moved.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
 #include "behaviours/Path.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 
 #include <cstdint>
 #include <limits>

@@ -7,8 +7,8 @@
 // transport it leaves.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
 #include "gamerules/HexPathSearch.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // mod's trees load whole: it fails, and says so once per node type.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 namespace behaviours
 {

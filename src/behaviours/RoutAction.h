@@ -5,8 +5,8 @@
 // node. A unit that must rout and has nowhere to go is destroyed.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 #include "staticmodel/Era.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // taken down as the condition succeeds.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "behaviours/CompositeNode.h"
-#include "behaviours/NodeData.h"
+#include "simtypes/NodeData.h"
 
 namespace behaviours
 {

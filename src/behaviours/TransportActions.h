@@ -4,7 +4,7 @@
 // themselves are the path-fly action's, through the unit's path-fly record.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "components/BehaviourTreeComponent.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/FieldKinds.h"
-#include "orders/Order.h"
 #include "orders/OrderMessage.h"
+#include "simtypes/BehaviourTree.h"
+#include "simtypes/Order.h"
 #include "t2d/utils/Base64.h"
 
 #include <vector>

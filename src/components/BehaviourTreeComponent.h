@@ -3,9 +3,9 @@
 // Only the tree and the switch are saved: the rest is run-time state.
 #pragma once
 
-#include "behaviours/NodeDataMap.h"
 #include "components/Component.h"
 #include "components/FieldTable.h"
+#include "simtypes/NodeDataMap.h"
 
 #include <cstdint>
 #include <memory>

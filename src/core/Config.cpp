@@ -4,7 +4,6 @@
 #include "core/LaunchOptionsParser.h"
 #include "core/SettingsKeys.h"
 #include "engine/FileUtils.h"
-#include "scripting/CommandManager.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
@@ -213,13 +212,6 @@ Config::~Config()
     releaseCommandManager();
 }
 
-void Config::releaseCommandManager()
-{
-    if (commands_)
-        commands_->removeCommands(this);
-    commands_ = nullptr;
-}
-
 void Config::load()
 {
     std::error_code error;
@@ -283,21 +275,6 @@ void Config::keepUnreadable(const std::string& text)
             t2d::utils::stripLibraryDirectory(kept).c_str());
     else
         logger_log(3, "Config: can't keep the unreadable settings as '%s'", kept.c_str());
-}
-
-void Config::setCommandManager(scripting::CommandManager& commands)
-{
-    if (commands_)
-        return;
-    commands_ = &commands;
-    commands.addCommand(
-        "set", [this](const std::string& key, const std::string& value) { setFromCommand(key, value); },
-        setHelpText_, this);
-    commands.addCommand(
-        "toggleSetting", [this](const std::string& key) { toggleFromCommand(key); }, std::string(), this);
-    // The settings are the player's: scenario scripts must not rewrite them.
-    commands.setPlayerOnly("set");
-    commands.setPlayerOnly("toggleSetting");
 }
 
 // A setting with a default takes only values of its form, so a script cannot

@@ -1,14 +1,14 @@
 #include "gameui/SpaceCloseAnalysis.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/SelectableComponent.h"
 #include "gamerules/SpaceCloseCombat.h"
 #include "logic/EntityInfo.h"
-#include "orders/Order.h"
-#include "staticmodel/CloseWeaponSpec.h"
+#include "simtypes/BehaviourTree.h"
+#include "simtypes/Order.h"
 #include "state/EntityManager.h"
+#include "staticmodel/CloseWeaponSpec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "gameui/SpaceStatViews.h"
 
 #include "art/Frames.h"
-#include "behaviours/BehaviourTree.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
@@ -23,8 +22,9 @@
 #include "gameui/SpaceWeaponStatViewGroup.h"
 #include "gameui/WeaponStatsPanel.h"
 #include "logic/CombatInfo.h"
-#include "orders/OrderType.h"
 #include "scripting/CommandManager.h"
+#include "simtypes/BehaviourTree.h"
+#include "simtypes/OrderType.h"
 #include "state/EntityManager.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/Mod.h"

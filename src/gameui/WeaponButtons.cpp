@@ -1,7 +1,6 @@
 #include "gameui/WeaponButtons.h"
 
 #include "art/Frames.h"
-#include "behaviours/BehaviourTree.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -19,6 +18,7 @@
 #include "menuui/TooltipCollection.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Mod.h"

@@ -1,9 +1,9 @@
 // What a unit's behaviour tree lets it do, as the queries of the rules ask it.
 #pragma once
 
-#include "behaviours/BehaviourTree.h"
-#include "behaviours/NodeType.h"
-#include "orders/OrderType.h"
+#include "simtypes/BehaviourTree.h"
+#include "simtypes/NodeType.h"
+#include "simtypes/OrderType.h"
 
 #include <cstdint>
 

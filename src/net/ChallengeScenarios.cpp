@@ -1,8 +1,8 @@
 #include "net/ChallengeScenarios.h"
 
-#include "core/DataPackList.h"
 #include "engine/FileUtils.h"
 #include "staticmodel/CampaignList.h"
+#include "staticmodel/DataPackList.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "t2d/utils/Files.h"

@@ -1,11 +1,11 @@
 #include "net/ContentInfo.h"
 
 #include "armies/ArmyBuilderScenarioList.h"
-#include "core/DataPackScenarioList.h"
 #include "engine/FileUtils.h"
 #include "net/ContentHash.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
+#include "staticmodel/DataPackScenarioList.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/ScenarioPackList.h"

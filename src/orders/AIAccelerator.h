@@ -5,7 +5,7 @@
 // the dispatcher and follows the moving unit through ChangeHexes.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <string>

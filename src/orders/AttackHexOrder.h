@@ -3,7 +3,7 @@
 // possible attack-hex and smoke attacks, carried out by the ranged attack action.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "orders/DeploymentOffers.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -19,6 +18,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/DeploymentOrder.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"

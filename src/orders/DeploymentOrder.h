@@ -2,7 +2,7 @@
 // offered by the possible deployments, carried out by the deployment action.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

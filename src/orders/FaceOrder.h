@@ -2,7 +2,7 @@
 // carried out by the facing actions.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

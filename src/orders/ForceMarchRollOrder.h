@@ -2,7 +2,7 @@
 // in the roll; messages never carry it, so a replay rolls again.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

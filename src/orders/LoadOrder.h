@@ -2,7 +2,7 @@
 // out by the transport actions.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

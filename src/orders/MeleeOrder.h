@@ -2,7 +2,7 @@
 // possible melees, carried out by the close attack action.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // morph action chooses the form when it runs.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,6 @@
 #include "orders/MoveOrder.h"
 
 #include "OrderMessage_generated.h"
-#include "behaviours/BehaviourTree.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -10,6 +9,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EnemyDistanceCache.h"
 #include "orders/PossibleMoves.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexTerrain.h"

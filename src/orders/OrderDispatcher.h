@@ -17,8 +17,8 @@
 // order costs nothing and reaches nobody.
 #pragma once
 
-#include "orders/Order.h"
 #include "orders/OrderLog.h"
+#include "simtypes/Order.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // path-move action. The game log reads its waypoints.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
 #include "orders/AttackHexOrder.h"
-#include "orders/OrderType.h"
+#include "simtypes/OrderType.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"

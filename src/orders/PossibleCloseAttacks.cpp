@@ -1,6 +1,5 @@
 #include "orders/PossibleCloseAttacks.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
@@ -33,6 +32,7 @@
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/MoveQuery.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"

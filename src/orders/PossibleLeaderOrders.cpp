@@ -1,6 +1,5 @@
 #include "orders/PossibleLeaderOrders.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -17,6 +16,7 @@
 #include "orders/JoinOrder.h"
 #include "orders/RallyOrder.h"
 #include "orders/UnjoinOrder.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/NapoleonicTroop.h"

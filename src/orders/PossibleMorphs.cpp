@@ -1,6 +1,5 @@
 #include "orders/PossibleMorphs.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/MorphAction.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
@@ -12,6 +11,7 @@
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "orders/MorphOrder.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
 #include "staticmodel/Mod.h"

@@ -1,6 +1,5 @@
 #include "orders/PossibleMoves.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -22,6 +21,7 @@
 #include "logic/PositionInfo.h"
 #include "orders/MoveOrder.h"
 #include "orders/MoveQuery.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
 #include "staticmodel/Hex.h"

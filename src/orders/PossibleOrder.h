@@ -4,7 +4,7 @@
 // the order's type.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,9 +7,9 @@
 // the hooks. The player manager makes one per side on every full load.
 #pragma once
 
-#include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrder.h"
+#include "simtypes/Order.h"
 
 #include <array>
 #include <cstdint>

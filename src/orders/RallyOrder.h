@@ -3,7 +3,7 @@
 // unit's behaviour tree receives it.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // entity, whose turn actions carry it out.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "orders/TurnOrderOffers.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
@@ -13,6 +12,7 @@
 #include "orders/ForceMarchRollOrder.h"
 #include "orders/PathMoveOrder.h"
 #include "orders/PossibleOrders.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
@@ -25,7 +25,7 @@ using components::ComponentType;
 namespace
 {
 
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
+const components::TurnCounterComponent* findOffersTurnCounter(const state::EntityManager& entities)
 {
     const auto& counters = entities.getComponents(ComponentType::TurnCounter);
     if (counters.empty())
@@ -77,7 +77,7 @@ std::vector<std::shared_ptr<PathMoveOrder>> findIdleAircraftCircles(
     state::EntityManager& entities, logic::PositionInfo& positionInfo)
 {
     std::vector<std::shared_ptr<PathMoveOrder>> circles;
-    const components::TurnCounterComponent* counter = findTurnCounter(entities);
+    const components::TurnCounterComponent* counter = findOffersTurnCounter(entities);
     if (!counter || counter->stage != components::TurnCounterStage::Playing)
         return circles;
     constexpr uint64_t kNeeded = components::componentMask(

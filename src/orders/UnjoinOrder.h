@@ -2,7 +2,7 @@
 // either of them; carried out by the leader actions.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <cstdint>
 #include <memory>

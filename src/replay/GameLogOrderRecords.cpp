@@ -6,11 +6,11 @@
 #include "orders/AttackHexOrder.h"
 #include "orders/LoadOrder.h"
 #include "orders/MoveOrder.h"
-#include "orders/Order.h"
 #include "orders/PathMoveOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "replay/GameLogHelpers.h"
 #include "replay/GameLogOutput.h"
+#include "simtypes/Order.h"
 #include "state/EntityManager.h"
 #include "staticmodel/RangedWeaponSpec.h"
 

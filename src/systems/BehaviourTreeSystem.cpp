@@ -1,7 +1,5 @@
 #include "systems/BehaviourTreeSystem.h"
 
-#include "behaviours/BehaviourNode.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "behaviours/MorphAction.h"
 #include "components/BehaviourTreeComponent.h"
@@ -12,6 +10,8 @@
 #include "scripting/CommandManager.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/BehaviourTree.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "state/SpawnType.h"

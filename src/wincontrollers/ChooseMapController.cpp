@@ -1,8 +1,6 @@
 #include "wincontrollers/ChooseMapController.h"
 
 #include "art/Frames.h"
-#include "core/DataPack.h"
-#include "core/DataPackScenarioList.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
@@ -14,6 +12,8 @@
 #include "net/ScenarioStarter.h"
 #include "scripting/CommandManager.h"
 #include "state/NewGameSetup.h"
+#include "staticmodel/DataPack.h"
+#include "staticmodel/DataPackScenarioList.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "t2d/engineutils/WidgetUtils.h"
 #include "t2d/utils/Files.h"

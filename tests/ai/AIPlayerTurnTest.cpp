@@ -4,7 +4,6 @@
 // line, and what it does when nothing it issues is accepted.
 #include "ai/AIPlayerFixture.h"
 
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/PrioritySelector.h"
 #include "components/MobilityComponent.h"
@@ -15,6 +14,7 @@
 #include "net/Client.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourTree.h"
 #include "staticmodel/HexGeometry.h"
 #include "support/LogCapture.h"
 #include "systems/ReplaySystem.h"

@@ -14,13 +14,13 @@
 #include "app/GameObjects.h"
 #include "app/GameSummary.h"
 #include "app/HeadlessGameReport.h"
+#include "app/SessionTestSupport.h"
 #include "components/MobilityComponent.h"
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
-#include "app/SessionTestSupport.h"
 #include "drawing/ScriptUISystem.h"
-#include "orders/Order.h"
 #include "scripting/EventData.h"
+#include "simtypes/Order.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>

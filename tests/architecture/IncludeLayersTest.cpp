@@ -1,6 +1,6 @@
-// The layers of the source tree, as docs/architecture.md draws them, held on
-// every include of src/: a folder low in the tree never includes one above it,
-// and the simulation never includes the drawing, the windows or the network.
+// The layers of the source tree, held on every include of src/: the folders stand in the build
+// order of docs/architecture.md's floor table, which this test reads, and a folder never includes
+// one above it; besides, the simulation never includes the drawing, the windows or the network.
 // A wrong-way include fails here with its file, line and the rule it breaks.
 #include "support/TestSupport.h"
 
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,54 +18,103 @@ namespace
 
 namespace fs = std::filesystem;
 
-// Every folder of src/ on its floor, from the bottom up, as docs/architecture.md draws them. A
-// folder that is on no floor fails the suite, so a new folder is placed before it is used.
-struct Floor {
-    int level;
-    // A folder of src/, with its subfolders ("engine" covers "engine/ui").
-    const char* folder;
+// The floors and the exceptions live in docs/architecture.md, so that the page and the test are
+// one list: a row of a table there is "| cell | cell | ... |", and the cells this test reads are
+// quoted in backticks.
+std::vector<std::vector<std::string>> tableRowsAfter(const std::string& document, const std::string& heading)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(document);
+    std::string line;
+    bool inSection = false;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            if (inSection)
+                break;
+            inSection = line == heading;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (line.rfind("|", 0) != 0) {
+            if (inTable)
+                break;
+            continue;
+        }
+        inTable = true;
+        std::vector<std::string> cells;
+        size_t at = 1;
+        for (size_t bar = line.find('|', at); bar != std::string::npos; bar = line.find('|', at)) {
+            std::string cell = line.substr(at, bar - at);
+            const size_t first = cell.find_first_not_of(' ');
+            const size_t last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+            at = bar + 1;
+        }
+        // The rule under the header row.
+        if (!cells.empty() && cells[0].find_first_not_of("-:") != std::string::npos)
+            rows.push_back(cells);
+    }
+    if (!rows.empty())
+        rows.erase(rows.begin());
+    return rows;
+}
+
+// The text between the first pair of backticks; empty when there is none.
+std::string quoted(const std::string& cell)
+{
+    const size_t open = cell.find('`');
+    const size_t close = open == std::string::npos ? open : cell.find('`', open + 1);
+    return close == std::string::npos ? std::string() : cell.substr(open + 1, close - open - 1);
+}
+
+// Every folder of src/ in the build order, bottom first, from the floor table: its first cell is
+// the floor's number, its second the folder ("t2d/utils/"). A folder that is on no floor fails the
+// suite, so a new folder is placed before it is used.
+std::vector<std::string> readFloors(const std::string& document)
+{
+    std::vector<std::string> floors;
+    for (const auto& row : tableRowsAfter(document, "## Floors")) {
+        std::string folder = row.size() > 1 ? quoted(row[1]) : std::string();
+        if (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        floors.push_back(folder);
+    }
+    return floors;
+}
+
+// An include that breaks a rule on purpose, named with its reason in docs/architecture.md.
+struct Exception {
+    // The including file, from src/ on, without its extension (".h" and ".cpp" alike),
+    // or a folder ending with "/" for every file in it.
+    std::string file;
+    // The included path's start.
+    std::string include;
 };
 
-const std::vector<Floor>& floors()
+// The exception table's rows: the including file, the included path's start, the reason.
+std::vector<Exception> readExceptions(const std::string& document)
 {
-    static const std::vector<Floor> table = {
-        { 0, "t2d/utils" },
-        { 1, "engine" },
-        { 2, "platform" },
-        { 3, "t2d/engineutils" },
-        { 4, "staticmodel" },
-        // Plain data and interfaces of higher folders that a lower floor reads, in their folder's
-        // namespace: the modifier tables and the art catalogue are read with the mod; the rules
-        // write their records to the game log through the writer.
-        { 4, "gamerules/tables" },
-        { 4, "art/catalogue" },
-        { 5, "scripting" },
-        { 5, "replay/records" },
-        { 5, "core" },
-        { 6, "components" },
-        { 6, "state" },
-        { 7, "logic" },
-        { 7, "gamerules" },
-        { 7, "behaviours" },
-        { 7, "orders" },
-        { 7, "ai" },
-        { 8, "net" },
-        { 8, "replay" },
-        { 8, "armies" },
-        { 8, "scores" },
-        { 8, "systems" },
-        { 9, "art" },
-        { 9, "staticview" },
-        { 9, "sound" },
-        { 9, "drawing" },
-        // One floor, in this order: the window manager, the windows, the in-game interface (the
-        // rules below hold the order).
-        { 10, "menuui" },
-        { 10, "wincontrollers" },
-        { 10, "gameui" },
-        { 11, "app" },
-    };
-    return table;
+    std::vector<Exception> exceptions;
+    for (const auto& row : tableRowsAfter(document, "## Arrows that still run against the floors"))
+        exceptions.push_back({ row.empty() ? "" : quoted(row[0]), row.size() > 1 ? quoted(row[1]) : "" });
+    return exceptions;
+}
+
+struct Layers {
+    std::vector<std::string> floors;
+    std::vector<Exception> exceptions;
+};
+
+const Layers& documented()
+{
+    static const Layers layers = [] {
+        const std::string document
+            = testsupport::readFile(testsupport::sourceDir() / "docs" / "architecture.md");
+        return Layers { readFloors(document), readExceptions(document) };
+    }();
+    return layers;
 }
 
 // What a folder may not include: quoted includes by folder, and system headers by prefix.
@@ -75,16 +125,6 @@ struct Rule {
     const char* why;
     // When set, only these folders may be included (besides the folder itself).
     std::vector<const char*> allowedOnly = {};
-};
-
-// An include that breaks a rule on purpose, named with its reason.
-struct Exception {
-    // The including file, from src/ on, without its extension (".h" and ".cpp" alike),
-    // or a folder ending with "/" for every file in it.
-    const char* file;
-    // The included path's start.
-    const char* include;
-    const char* why;
 };
 
 // The folders above the mod's floor.
@@ -145,6 +185,8 @@ const std::vector<Rule>& rules()
             "orders are carried out the same headless" },
         { "behaviours", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
             "behaviour trees run the same headless" },
+        { "simtypes", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
+            "the orders' and the trees' plain types run the same headless" },
         { "ai", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
             "the computer opponent plays headless" },
         { "systems", with(kPresentation, { "app/", "replay/" }),
@@ -180,20 +222,6 @@ const std::vector<Rule>& rules()
     return table;
 }
 
-// Includes that run against a rule, each with its reason; docs/architecture.md argues each one
-// and says where it goes. An entry that no include needs any more fails the suite.
-const std::vector<Exception>& exceptions()
-{
-    static const std::vector<Exception> table = {
-        { "systems/ProjectileSystem", "art/ModelResource",
-            "a projectile's model variant is drawn from the die, so the simulation hands the drawing its "
-            "model" },
-        { "systems/ReplaySystem", "replay/RemoteStepQueue.h",
-            "the replay system takes the opponent's steps from the queue the server client's polls fill" },
-    };
-    return table;
-}
-
 struct Violation {
     std::string file;
     int line = 0;
@@ -212,13 +240,14 @@ bool inFolder(const std::string& relative, const std::string& folder)
 }
 
 // Marks the exception that allows the include as used.
-bool excepted(const std::string& stem, const std::string& include, std::vector<bool>& used)
+bool excepted(
+    const Layers& layers, const std::string& stem, const std::string& include, std::vector<bool>& used)
 {
-    for (size_t i = 0; i < exceptions().size(); ++i) {
-        const Exception& e = exceptions()[i];
-        const std::string file = e.file;
-        const bool matches = file.back() == '/' ? startsWith(stem, file) : stem == file;
-        if (matches && startsWith(include, e.include)) {
+    for (size_t i = 0; i < layers.exceptions.size(); ++i) {
+        const Exception& e = layers.exceptions[i];
+        const bool matches
+            = !e.file.empty() && e.file.back() == '/' ? startsWith(stem, e.file) : stem == e.file;
+        if (matches && !e.include.empty() && startsWith(include, e.include)) {
             used[i] = true;
             return true;
         }
@@ -226,24 +255,26 @@ bool excepted(const std::string& stem, const std::string& include, std::vector<b
     return false;
 }
 
-const Floor* floorOf(const std::string& relative)
+// The place of a path's folder in the build order, the longest folder that holds it
+// ("gamerules/tables/Die.h" is in "gamerules/tables", not "gamerules"); -1 for none.
+int floorOf(const Layers& layers, const std::string& relative)
 {
-    const Floor* found = nullptr;
-    for (const Floor& floor : floors())
-        if (inFolder(relative, floor.folder)
-            && (!found || std::string(floor.folder).size() > std::string(found->folder).size()))
-            found = &floor;
+    int found = -1;
+    for (size_t i = 0; i < layers.floors.size(); ++i)
+        if (inFolder(relative, layers.floors[i])
+            && (found < 0 || layers.floors[i].size() > layers.floors[static_cast<size_t>(found)].size()))
+            found = static_cast<int>(i);
     return found;
 }
 
 // A forbidden folder covers its subfolders, except those on a floor of their own: the plain data
 // and interfaces that a lower floor reads live there.
-bool forbids(const std::string& forbidden, const std::string& include)
+bool forbids(const Layers& layers, const std::string& forbidden, const std::string& include)
 {
     if (!startsWith(include, forbidden))
         return false;
-    const Floor* floor = floorOf(include);
-    return !floor || std::string(floor->folder).size() + 1 <= forbidden.size();
+    const int floor = floorOf(layers, include);
+    return floor < 0 || layers.floors[static_cast<size_t>(floor)].size() + 1 <= forbidden.size();
 }
 
 // Headers that talk to SDL or GL: only the backends and the application shell.
@@ -255,12 +286,13 @@ bool isWindowSystemHeader(const std::string& header)
     return false;
 }
 
-void checkFile(
-    const fs::path& root, const fs::path& path, std::vector<Violation>& out, std::vector<bool>& used)
+void checkFile(const Layers& layers, const fs::path& root, const fs::path& path, std::vector<Violation>& out,
+    std::vector<bool>& used)
 {
     const std::string relative = fs::relative(path, root).generic_string();
     const std::string stem = relative.substr(0, relative.rfind('.'));
-    if (!floorOf(relative))
+    const int floor = floorOf(layers, relative);
+    if (floor < 0)
         out.push_back({ relative, 0, "",
             "its folder is on no floor: place it in the floor table here and in docs/architecture.md" });
     std::ifstream in(path);
@@ -287,34 +319,42 @@ void checkFile(
             continue;
         }
         // Generated headers of the build (no folder) belong to nobody's layer.
-        if (include.find('/') == std::string::npos || excepted(stem, include, used))
+        if (include.find('/') == std::string::npos || excepted(layers, stem, include, used))
             continue;
         if (startsWith(include, "app/") && !inFolder(relative, "app")) {
             out.push_back(
                 { relative, lineNumber, include, "only the application includes the composition root" });
             continue;
         }
+        bool ruleBroken = false;
         for (const Rule& rule : rules()) {
             if (!inFolder(relative, rule.folder))
                 continue;
             bool broken = false;
             for (const char* forbidden : rule.forbidden)
-                broken = broken || forbids(forbidden, include);
+                broken = broken || forbids(layers, forbidden, include);
             if (!rule.allowedOnly.empty()) {
                 bool allowed = false;
                 for (const char* folder : rule.allowedOnly)
                     allowed = allowed || startsWith(include, folder);
                 broken = broken || !allowed;
             }
-            if (broken)
+            if (broken) {
                 out.push_back({ relative, lineNumber, include, rule.why });
+                ruleBroken = true;
+            }
         }
+        const int included = floorOf(layers, include);
+        if (!ruleBroken && floor >= 0 && included > floor)
+            out.push_back({ relative, lineNumber, include,
+                "it runs up the build order: " + layers.floors[static_cast<size_t>(included)]
+                    + " stands above " + layers.floors[static_cast<size_t>(floor)] });
     }
 }
 
 // The violations under root; unusedExceptions, when given, receives the exceptions no include needed.
-std::vector<Violation> findViolations(
-    const fs::path& root, std::vector<std::string>* unusedExceptions = nullptr)
+std::vector<Violation> findViolations(const fs::path& root, const Layers& layers = documented(),
+    std::vector<std::string>* unusedExceptions = nullptr)
 {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -323,14 +363,14 @@ std::vector<Violation> findViolations(
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<Violation> out;
-    std::vector<bool> used(exceptions().size(), false);
+    std::vector<bool> used(layers.exceptions.size(), false);
     for (const fs::path& file : files)
-        checkFile(root, file, out, used);
+        checkFile(layers, root, file, out, used);
     if (unusedExceptions)
         for (size_t i = 0; i < used.size(); ++i)
             if (!used[i])
                 unusedExceptions->push_back(
-                    std::string(exceptions()[i].file) + " -> " + exceptions()[i].include);
+                    layers.exceptions[i].file + " -> " + layers.exceptions[i].include);
     return out;
 }
 
@@ -350,8 +390,15 @@ TEST(IncludeLayers, TheSourceTreeKeepsItsLayers)
 {
     const fs::path src = testsupport::sourceDir() / "src";
     ASSERT_TRUE(fs::is_directory(src / "state"));
+    // Each floor names a folder of src/, once.
+    std::vector<std::string> floors = documented().floors;
+    ASSERT_GT(floors.size(), 20u);
+    for (const std::string& folder : floors)
+        EXPECT_TRUE(!folder.empty() && fs::is_directory(src / folder)) << "'" << folder << "'";
+    std::sort(floors.begin(), floors.end());
+    EXPECT_EQ(std::adjacent_find(floors.begin(), floors.end()), floors.end());
     std::vector<std::string> unused;
-    const std::vector<Violation> violations = findViolations(src, &unused);
+    const std::vector<Violation> violations = findViolations(src, documented(), &unused);
     EXPECT_TRUE(violations.empty()) << describe(violations);
     // An exception stays only while an include needs it.
     EXPECT_EQ(unused, std::vector<std::string> {});
@@ -418,13 +465,26 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "scripting/Trigger.cpp", "#include \"replay/GameLog.h\"\n", 1 },
             Case { "replay/records/GameLogWriter.h", "#include \"replay/GameLog.h\"\n", 1 },
             Case { "replay/records/GameLogWriter.h", "#include \"orders/Order.h\"\n", 1 },
-            Case { "replay/records/GameLogWriter.h", "#include \"scripting/EventManager.h\"\n", 0 },
+            // The events stand above the writer, which the scripts' triggers write through.
+            Case { "replay/records/GameLogWriter.h", "#include \"scripting/EventManager.h\"\n", 1 },
             Case { "replay/GameLog.cpp", "#include \"orders/Order.h\"\n#include \"net/Client.h\"\n", 0 },
             // The rules reach the systems through the interfaces declared below them.
             Case { "behaviours/Node.cpp", "#include \"systems/ReplaySystem.h\"\n", 1 },
             Case { "behaviours/Node.cpp", "#include \"state/ReplayRecords.h\"\n", 0 },
             Case { "state/Writer.cpp", "#include \"logic/PositionInfo.h\"\n", 1 },
             Case { "scripting/Query.cpp", "#include \"gamerules/LineOfSight.h\"\n", 1 },
+            // The build order alone: no rule names these arrows, the floor table does.
+            Case { "core/Config.cpp", "#include \"state/EntityManager.h\"\n", 1 },
+            Case { "state/EntityManager.cpp", "#include \"core/Config.h\"\n", 0 },
+            Case { "components/HitPointsComponent.cpp", "#include \"state/EntityManager.h\"\n", 1 },
+            // An exception row lets its own include through, no other.
+            Case { "components/Blueprint.cpp", "#include \"state/EntityManager.h\"\n", 0 },
+            Case { "components/Blueprint.cpp", "#include \"state/StateBuilder.h\"\n", 1 },
+            Case { "logic/EntityInfo.cpp", "#include \"orders/PossibleOrders.h\"\n", 1 },
+            Case { "orders/MoveOrder.cpp", "#include \"logic/EntityInfo.h\"\n", 0 },
+            Case { "net/Client.cpp", "#include \"scores/Achievements.h\"\n", 1 },
+            Case { "staticmodel/DataPackList.cpp", "#include \"t2d/engineutils/SearchPathFiles.h\"\n", 0 },
+            Case { "core/DataPackList.cpp", "#include \"t2d/engineutils/SearchPathFiles.h\"\n", 1 },
         }) {
         fs::remove_all(src);
         testsupport::writeFile(src / c.file, c.text);
@@ -438,8 +498,59 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
     EXPECT_EQ(describe(findViolations(src)),
         "src/orders/Move.cpp:2 includes \"gameui/InGameUI.h\": orders are carried out the same headless\n");
     fs::remove_all(src);
+    testsupport::writeFile(src / "core" / "Config.cpp", "#include \"state/EntityManager.h\"\n");
+    EXPECT_EQ(describe(findViolations(src)),
+        "src/core/Config.cpp:1 includes \"state/EntityManager.h\": it runs up the build order: state stands "
+        "above core\n");
+    fs::remove_all(src);
     testsupport::writeFile(src / "widgets" / "Knob.h", "");
     EXPECT_EQ(describe(findViolations(src)),
         "src/widgets/Knob.h: its folder is on no floor: place it in the floor table here and in "
         "docs/architecture.md\n");
+}
+
+// The page's tables are what the test holds: a floor table read from a page, in its order, and an
+// exception row that lets exactly its include through.
+TEST(IncludeLayers, TheFloorsAndTheExceptionsAreReadFromThePage)
+{
+    const std::string page
+        = "# Title\n\n## Floors\n\nText.\n\n| floor | folder | why |\n|---|---|---|\n"
+          "| 1 | `low/` | the bottom |\n| 2 | `mid` | text with `code` |\n"
+          "| 3 | `high/` | the top |\n\nAfter the table.\n| 9 | `not/` | another table |\n\n"
+          "## Arrows that still run against the floors\n\n| file | includes | why |\n|---|---|---|\n"
+          "| `low/Thing` | `high/Other.h` | a reason |\n\n## Next\n| 1 | `nor/` | x |\n";
+    const Layers layers { readFloors(page), readExceptions(page) };
+    EXPECT_EQ(layers.floors, (std::vector<std::string> { "low", "mid", "high" }));
+    ASSERT_EQ(layers.exceptions.size(), 1u);
+
+    testsupport::TempDir tmp;
+    const fs::path src = tmp.path() / "src";
+    struct Case {
+        const char* file;
+        const char* text;
+        int violations;
+    };
+    for (const Case& c : {
+             Case { "high/A.cpp", "#include \"low/B.h\"\n#include \"mid/C.h\"\n", 0 },
+             Case { "mid/A.cpp", "#include \"high/B.h\"\n", 1 },
+             Case { "low/A.cpp", "#include \"mid/B.h\"\n#include \"high/B.h\"\n", 2 },
+             // The exception names one file and one include.
+             Case { "low/Thing.cpp", "#include \"high/Other.h\"\n", 0 },
+             Case { "low/Thing.cpp", "#include \"high/Another.h\"\n", 1 },
+             Case { "low/Thang.cpp", "#include \"high/Other.h\"\n", 1 },
+             Case { "other/A.cpp", "", 1 },
+         }) {
+        fs::remove_all(src);
+        testsupport::writeFile(src / c.file, c.text);
+        std::vector<std::string> unused;
+        const std::vector<Violation> found = findViolations(src, layers, &unused);
+        EXPECT_EQ(static_cast<int>(found.size()), c.violations) << c.file << "\n"
+                                                                << c.text << describe(found);
+    }
+    // An exception no include needs is reported, so the table only shrinks.
+    fs::remove_all(src);
+    testsupport::writeFile(src / "low" / "Thing.cpp", "");
+    std::vector<std::string> unused;
+    findViolations(src, layers, &unused);
+    EXPECT_EQ(unused, (std::vector<std::string> { "low/Thing -> high/Other.h" }));
 }

@@ -1,8 +1,8 @@
 // The force builder's scenario types and the type folders of every data pack.
 #include "armies/ArmyBuilderScenarioList.h"
 
-#include "core/DataPackList.h"
 #include "engine/FileUtils.h"
+#include "staticmodel/DataPackList.h"
 #include "support/LogCapture.h"
 #include "support/WorldTestMod.h"
 

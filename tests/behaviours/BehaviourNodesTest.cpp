@@ -2,7 +2,6 @@
 // answers (which order types a unit takes, which node types it holds).
 #include "behaviours/AttackingWithTurretCondition.h"
 #include "behaviours/BehaviourTestSupport.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/PlaceholderAction.h"
 #include "behaviours/PrioritySelector.h"
@@ -13,6 +12,7 @@
 #include "orders/AttackHexOrder.h"
 #include "orders/FakeOrder.h"
 #include "orders/RangedAttackOrder.h"
+#include "simtypes/BehaviourTree.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "support/LogCapture.h"
 

@@ -3,13 +3,13 @@
 // action node that runs a set number of steps.
 #pragma once
 
-#include "behaviours/BehaviourContext.h"
-#include "behaviours/BehaviourNode.h"
 #include "app/SearchPathTreeFiles.h"
+#include "behaviours/BehaviourContext.h"
 #include "behaviours/BehaviourTreeLibrary.h"
-#include "behaviours/NodeData.h"
 #include "components/BehaviourTreeComponent.h"
 #include "engine/FileUtils.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/NodeData.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"
 

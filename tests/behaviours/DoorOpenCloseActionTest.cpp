@@ -2,7 +2,6 @@
 // ramp does not come down towards water, and a closed door is not closed again.
 #include "behaviours/DoorOpenCloseAction.h"
 #include "behaviours/BehaviourContext.h"
-#include "behaviours/BehaviourTree.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
@@ -11,6 +10,7 @@
 #include "logic/RulesFixture.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourTree.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/ModelSpec.h"
 #include "systems/BehaviourTreeSystem.h"

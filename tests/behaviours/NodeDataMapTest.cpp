@@ -1,7 +1,7 @@
 // The units' node-record map: ordered walks, look-ups, records made once, and
 // no storage while empty; checked against std::map on random operations.
-#include "behaviours/NodeDataMap.h"
-#include "behaviours/BehaviourNode.h"
+#include "simtypes/NodeDataMap.h"
+#include "simtypes/BehaviourNode.h"
 
 #include <gtest/gtest.h>
 

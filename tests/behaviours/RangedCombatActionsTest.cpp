@@ -2,7 +2,6 @@
 // towards the target, the turret's aim, and the timing of the shot.
 #include "behaviours/AimTurretAction.h"
 #include "behaviours/BehaviourTestSupport.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/FacingActions.h"
 #include "behaviours/RangedAttackAction.h"
 #include "components/ChildLinksComponent.h"
@@ -14,6 +13,7 @@
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourTree.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // the planned turns (Plan) and the behaviour tree with its run-time state:
 // what each value reads and writes back as, what is refused and with which
 // message, and what a copy keeps.
-#include "behaviours/NodeData.h"
 #include "components/AIComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/PlanComponent.h"
 #include "orders/EndTurnOrder.h"
 #include "orders/FaceOrder.h"
 #include "orders/MoveOrder.h"
+#include "simtypes/NodeData.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"

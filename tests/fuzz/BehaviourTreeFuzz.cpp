@@ -5,10 +5,10 @@
 #include "app/HeadlessSimulation.h"
 #include "app/SearchPathTreeFiles.h"
 #include "behaviours/BehaviourContext.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "components/BehaviourTreeComponent.h"
 #include "fuzz/FuzzTarget.h"
+#include "simtypes/BehaviourTree.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,9 +3,9 @@
 // the file gives none) or a logged refusal, never a crash. The same input feeds both files of one
 // scratch folder, which holds one pack with one scenario.
 #include "armies/ArmyBuilderScenarioList.h"
-#include "core/DataPackList.h"
 #include "engine/FileUtils.h"
 #include "fuzz/FuzzTarget.h"
+#include "staticmodel/DataPackList.h"
 #include "t2d/utils/Files.h"
 
 #include <filesystem>

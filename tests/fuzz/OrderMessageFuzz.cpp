@@ -5,8 +5,8 @@
 // close-combat one.
 #include "engine/FileUtils.h"
 #include "fuzz/FuzzTarget.h"
-#include "orders/Order.h"
 #include "orders/OrderMessage.h"
+#include "simtypes/Order.h"
 #include "staticmodel/WeaponSpecManager.h"
 
 #include <cstdlib>

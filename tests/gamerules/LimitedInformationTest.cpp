@@ -45,7 +45,7 @@ TEST(LimitedInformationTest, EachSwitchHidesOnlyItsDetailOfEnemyUnits)
             Case { "mod-hide-enemy-ammo.json", { true, false, true } },
             Case { "mod-hide-enemy-cautious-suppressed.json", { true, true, false } } }) {
         LosScenario scenario(c.variant);
-        core::PlayerManager& players = scenario.players();
+        core::SidePlayers& players = scenario.players();
         players.setLocalPlayerId(0);
         gamerules::LimitedInformation info(scenario.entities(), scenario.events(), players, scenario.mod());
         info.refresh();
@@ -64,7 +64,7 @@ TEST(LimitedInformationTest, EachSwitchHidesOnlyItsDetailOfEnemyUnits)
 TEST(LimitedInformationTest, WithoutALocalPlayerNothingIsHiddenUntilOneFollows)
 {
     LosScenario scenario("mod-hide-enemy-quality.json");
-    core::PlayerManager& players = scenario.players();
+    core::SidePlayers& players = scenario.players();
     gamerules::LimitedInformation info(scenario.entities(), scenario.events(), players, scenario.mod());
     info.refresh();
     EXPECT_TRUE(info.isAllVisible());
@@ -90,7 +90,7 @@ TEST(LimitedInformationTest, WithoutATurnCounterThereIsNoViewingSide)
     LosScenario scenario("mod-hide-enemy-ammo.json");
     const auto& counters = scenario.entities().getComponents(components::ComponentType::TurnCounter);
     scenario.entities().destroyEntity(counters.begin()->first, state::RemovalReason::ScriptRemoved);
-    core::PlayerManager& players = scenario.players();
+    core::SidePlayers& players = scenario.players();
     gamerules::LimitedInformation info(scenario.entities(), scenario.events(), players, scenario.mod());
     info.refresh();
     EXPECT_EQ(info.getViewingSide(), gamerules::LimitedInformation::kNoSide);
@@ -103,7 +103,7 @@ TEST(LimitedInformationTest, WithoutATurnCounterThereIsNoViewingSide)
 TEST(LimitedInformationTest, AnObjectThatIsGoneNoLongerListens)
 {
     LosScenario scenario("mod-hide-enemy-quality.json");
-    core::PlayerManager& players = scenario.players();
+    core::SidePlayers& players = scenario.players();
     players.setLocalPlayerId(0);
     {
         gamerules::LimitedInformation first(scenario.entities(), scenario.events(), players, scenario.mod());

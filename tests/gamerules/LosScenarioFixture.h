@@ -62,7 +62,7 @@ public:
     state::EntityManager& entities() { return sample_.entities; }
     logic::PositionInfo& positions() { return sample_.positions; }
     scripting::EventManager& events() { return sample_.events; }
-    core::PlayerManager& players() { return sample_.graph.playerManager; }
+    core::SidePlayers& players() { return sample_.graph.playerManager; }
 
 private:
     void readEntities(const std::string& text)

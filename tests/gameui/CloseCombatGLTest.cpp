@@ -18,16 +18,16 @@
 #include "gameui/PulseValue.h"
 #include "gameui/ShootingModifierView.h"
 #include "logic/PositionInfo.h"
-#include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrders.h"
+#include "simtypes/Order.h"
 #include "state/EntityManager.h"
 #include "state/NewGameSetup.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
-#include "support/TestSupport.h"
 #include "support/MapScreenGLTest.h"
+#include "support/TestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -24,18 +24,18 @@
 #include "gameui/TankShootingModifierRows.h"
 #include "gameui/TankShootingModifierView.h"
 #include "logic/PositionInfo.h"
-#include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PossibleOrder.h"
 #include "orders/PossibleOrders.h"
+#include "simtypes/Order.h"
 #include "state/EntityManager.h"
 #include "state/NewGameSetup.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGrid.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
-#include "support/TestSupport.h"
 #include "support/MapScreenGLTest.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>

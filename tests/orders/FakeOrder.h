@@ -3,7 +3,7 @@
 // tag stands for the significant fields.
 #pragma once
 
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 #include <flatbuffers/flatbuffers.h>
 

@@ -1,10 +1,10 @@
 // The order model: the type names, the shared equality that the interface's
 // combat views use to recognise a second tap, and the possible-order records
 // that keep their own share of the order.
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 #include "orders/FakeOrder.h"
-#include "orders/OrderType.h"
 #include "orders/PossibleOrder.h"
+#include "simtypes/OrderType.h"
 
 #include <gtest/gtest.h>
 

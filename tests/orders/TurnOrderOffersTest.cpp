@@ -1,5 +1,4 @@
 #include "orders/TurnOrderOffers.h"
-#include "behaviours/BehaviourTree.h"
 #include "behaviours/HaveOrderCondition.h"
 #include "behaviours/PrioritySelector.h"
 #include "components/MoralePointsComponent.h"
@@ -9,6 +8,7 @@
 #include "orders/MoveFixture.h"
 #include "orders/PathMoveOrder.h"
 #include "orders/PossibleOrders.h"
+#include "simtypes/BehaviourTree.h"
 #include "staticmodel/HexGeometry.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // The Ancient test mod that the ancient close-combat tests stand on: it must
 // load whole, with every troop, every close modifier and its icon, weapons with
 // shock and a bow, and trees with and without a FaceAttacker node.
-#include "behaviours/BehaviourTree.h"
 #include "gamerules/tables/AncientCloseModifiers.h"
+#include "simtypes/BehaviourTree.h"
 #include "staticmodel/AncientTroopList.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"

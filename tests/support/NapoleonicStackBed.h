@@ -9,8 +9,8 @@
 #include "components/HitPointsComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
-#include "orders/Order.h"
 #include "orders/OrderDispatcher.h"
+#include "simtypes/Order.h"
 #include "support/NapoleonicUnits.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,6 @@
 // A tank on a flat map is ordered to fire its turret's gun at an enemy tank:
 // the order passes the gate, the turret turns, the gun fires a shell that
 // flies and lands, and the tank rules resolve it from the die's state.
-#include "behaviours/BehaviourTree.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
@@ -20,6 +19,7 @@
 #include "orders/RangedAttackOrder.h"
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
+#include "simtypes/BehaviourTree.h"
 #include "support/LogCapture.h"
 #include "systems/RangedWeaponSystem.h"
 

@@ -4,13 +4,13 @@
 #include "wincontrollers/ChooseArmyBuilderScenarioController.h"
 
 #include "armies/ArmyBuilderScenarioList.h"
-#include "core/DataPackList.h"
 #include "engine/FileUtils.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "staticmodel/DataPackList.h"
 #include "support/LogCapture.h"
 #include "wincontrollers/ForceBuilderWindowsTestSupport.h"
 

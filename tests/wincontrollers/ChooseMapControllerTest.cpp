@@ -3,8 +3,6 @@
 // session, failed starts, types without maps, missing previews and paths outside "data/".
 #include "wincontrollers/ChooseMapController.h"
 
-#include "core/DataPackList.h"
-#include "core/DataPackScenarioList.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -12,6 +10,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "net/ArmySession.h"
+#include "staticmodel/DataPackList.h"
+#include "staticmodel/DataPackScenarioList.h"
 #include "support/LogCapture.h"
 #include "t2d/utils/Files.h"
 #include "wincontrollers/ForceBuilderWindowsTestSupport.h"

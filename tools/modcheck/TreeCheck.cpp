@@ -1,7 +1,7 @@
 #include "TreeCheck.h"
 
 #include "ModFiles.h"
-#include "behaviours/NodeType.h"
+#include "simtypes/NodeType.h"
 
 #include <algorithm>
 #include <fmt/format.h>

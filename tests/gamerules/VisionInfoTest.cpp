@@ -1,7 +1,7 @@
 // Which enemy aircraft a side sees on the "los" scenario: the sight range of
 // the turn against the viewers' own, ground units, sides without viewers,
 // recomputation after a move, and both line-of-sight rules.
-#include "logic/VisionInfo.h"
+#include "gamerules/VisionInfo.h"
 
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"

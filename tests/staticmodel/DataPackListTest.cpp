@@ -1,9 +1,9 @@
 // The data packs and their scenario lists: the sample pack, folders that are no
 // packs or no playable scenarios, broken descriptions, and sorted listings.
-#include "core/DataPackList.h"
+#include "staticmodel/DataPackList.h"
 
-#include "core/DataPackScenarioList.h"
 #include "engine/FileUtils.h"
+#include "staticmodel/DataPackScenarioList.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "support/LogCapture.h"
 #include "support/WorldTestMod.h"
@@ -56,7 +56,8 @@ TEST(DataPackList, SamplePack)
     EXPECT_EQ(basic.name, "basic");
     EXPECT_EQ(basic.directory, packs.getDirectory() + "basic/");
     EXPECT_EQ(basic.previews,
-        (std::map<std::string, std::string> { { "meeting-engagement/farmland", "data-pack-basic/farmland.png" } }));
+        (std::map<std::string, std::string> {
+            { "meeting-engagement/farmland", "data-pack-basic/farmland.png" } }));
     EXPECT_EQ(packs.at(2), nullptr);
     EXPECT_EQ(packs.find("Basic"), nullptr);
 

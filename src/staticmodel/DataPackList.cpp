@@ -1,4 +1,4 @@
-#include "core/DataPackList.h"
+#include "staticmodel/DataPackList.h"
 
 #include "engine/FileUtils.h"
 #include "t2d/engineutils/SearchPathFiles.h"

@@ -2,15 +2,15 @@
 // the local player of computer, hot-seat and network games (the last side met,
 // the highest, when several qualify), remote sides, the AI-test mode with a probe factory,
 // a computer side that names no side, and each side's own possible orders.
-#include "core/PlayerManager.h"
+#include "net/SidePlayers.h"
 
 #include "app/HeadlessSimulation.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "net/Client.h"
-#include "orders/OrderType.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
+#include "simtypes/OrderType.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +25,8 @@ namespace
 {
 
 using components::AIDifficulty;
-using core::PlayerManager;
+// The tests name the implementation by the interface it serves.
+using PlayerManager = core::SidePlayers;
 
 constexpr uint32_t kNone = PlayerManager::kNoLocalPlayer;
 

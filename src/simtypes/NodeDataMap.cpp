@@ -1,4 +1,4 @@
-#include "behaviours/NodeDataMap.h"
+#include "simtypes/NodeDataMap.h"
 
 namespace behaviours
 {

@@ -5,8 +5,9 @@
 // or by node type and made on first use.
 #pragma once
 
-#include "behaviours/NodeStatus.h"
-#include "behaviours/NodeType.h"
+#include "simtypes/NodeStatus.h"
+#include "simtypes/NodeType.h"
+#include "simtypes/OrderType.h"
 
 #include <bitset>
 #include <cstdint>
@@ -57,6 +58,8 @@ public:
     int32_t id() const { return id_; }
     virtual bool contains(const BehaviourNode*) const { return false; }
     virtual void addNodeTypes(NodeTypeSet& types) const { types.set(static_cast<size_t>(nodeType())); }
+    // A HaveOrder condition asking for an order of that type; no other node asks.
+    virtual bool asksForOrder(orders::OrderType) const { return false; }
     virtual void onEvent(
         const scripting::EventData&, components::BehaviourTreeComponent&, BehaviourContext&, uint32_t) const
     {

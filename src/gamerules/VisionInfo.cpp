@@ -1,4 +1,4 @@
-#include "logic/VisionInfo.h"
+#include "gamerules/VisionInfo.h"
 
 #include "components/AllegianceComponent.h"
 #include "components/SideComponent.h"

@@ -3,7 +3,7 @@
 // the content description walk them. Fixed after construction.
 #pragma once
 
-#include "core/DataPack.h"
+#include "staticmodel/DataPack.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/PlayerManager.h"
+#include "net/SidePlayers.h"
 
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
@@ -22,7 +22,7 @@ constexpr uint32_t kHard = static_cast<uint32_t>(components::AIDifficulty::Hard)
 
 } // namespace
 
-PlayerManager::PlayerManager(state::EntityManager& entities, scripting::CommandManager& commands,
+SidePlayers::SidePlayers(state::EntityManager& entities, scripting::CommandManager& commands,
     net::Client& client, const orders::PossibleOrders::Collaborators& orderCollaborators)
     : entities_(entities)
     , commands_(commands)
@@ -35,14 +35,13 @@ PlayerManager::PlayerManager(state::EntityManager& entities, scripting::CommandM
         "toggleAITestCasual", [this] { toggleAITest(kCasual); }, "", this);
 }
 
-PlayerManager::~PlayerManager()
+SidePlayers::~SidePlayers()
 {
     commands_.removeCommands(this);
 }
 
-void PlayerManager::scenarioLoaded(const staticmodel::World* world,
-    const std::map<uint32_t, uint32_t>& aiSides, const std::map<uint32_t, std::string>& netSides,
-    std::string netInstanceID)
+void SidePlayers::scenarioLoaded(const staticmodel::World* world, const std::map<uint32_t, uint32_t>& aiSides,
+    const std::map<uint32_t, std::string>& netSides, std::string netInstanceID)
 {
     // What a previous game left goes first: a load never mixes two games' players.
     aiPlayers_.clear();
@@ -75,7 +74,7 @@ void PlayerManager::scenarioLoaded(const staticmodel::World* world,
         createTestAIPlayers();
 }
 
-std::map<uint32_t, std::string> PlayerManager::getAIStates() const
+std::map<uint32_t, std::string> SidePlayers::getAIStates() const
 {
     std::map<uint32_t, std::string> states;
     for (const auto& [side, player] : aiPlayers_) {
@@ -86,13 +85,13 @@ std::map<uint32_t, std::string> PlayerManager::getAIStates() const
     return states;
 }
 
-void PlayerManager::setPlayers(const std::map<uint32_t, uint32_t>& aiSides,
+void SidePlayers::setPlayers(const std::map<uint32_t, uint32_t>& aiSides,
     const std::map<uint32_t, std::string>& netSides, std::string netInstanceID)
 {
     scenarioLoaded(entities_.getWorld(), aiSides, netSides, std::move(netInstanceID));
 }
 
-void PlayerManager::clear()
+void SidePlayers::clear()
 {
     world_ = nullptr;
     aiPlayers_.clear();
@@ -102,7 +101,7 @@ void PlayerManager::clear()
     fixedLocalPlayer_ = kNoLocalPlayer;
 }
 
-uint32_t PlayerManager::getLocalPlayerId() const
+uint32_t SidePlayers::getLocalPlayerId() const
 {
     if (fixedLocalPlayer_ != kNoLocalPlayer)
         return fixedLocalPlayer_;
@@ -129,19 +128,19 @@ uint32_t PlayerManager::getLocalPlayerId() const
     return players_.count(phasing) ? phasing : kNoLocalPlayer;
 }
 
-orders::PossibleOrders* PlayerManager::getPlayer(uint32_t side) const
+orders::PossibleOrders* SidePlayers::getPlayer(uint32_t side) const
 {
     auto found = players_.find(side);
     return found == players_.end() ? nullptr : found->second.get();
 }
 
-std::string PlayerManager::getPlayerUserName(uint32_t side) const
+std::string SidePlayers::getPlayerUserName(uint32_t side) const
 {
     auto found = netUserNames_.find(side);
     return found == netUserNames_.end() ? std::string() : found->second;
 }
 
-bool PlayerManager::isRemotePlayer(uint32_t side) const
+bool SidePlayers::isRemotePlayer(uint32_t side) const
 {
     if (isAIPlayer(side))
         return false;
@@ -151,7 +150,7 @@ bool PlayerManager::isRemotePlayer(uint32_t side) const
     return found->second != client_.getUserName();
 }
 
-void PlayerManager::toggleAITest(uint32_t difficulty)
+void SidePlayers::toggleAITest(uint32_t difficulty)
 {
     aiTestMode_ = !aiTestMode_;
     aiTestDifficulty_ = difficulty;
@@ -163,7 +162,7 @@ void PlayerManager::toggleAITest(uint32_t difficulty)
         testAIPlayers_.clear();
 }
 
-void PlayerManager::createTestAIPlayers()
+void SidePlayers::createTestAIPlayers()
 {
     std::vector<uint32_t> sides;
     for (const auto& [side, component] : entities_.getComponents(ComponentType::Side))

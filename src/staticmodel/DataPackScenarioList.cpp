@@ -1,6 +1,6 @@
-#include "core/DataPackScenarioList.h"
+#include "staticmodel/DataPackScenarioList.h"
 
-#include "core/DataPackList.h"
+#include "staticmodel/DataPackList.h"
 #include "t2d/utils/Files.h"
 
 #include <algorithm>

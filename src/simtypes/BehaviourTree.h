@@ -3,8 +3,8 @@
 // under its root; units name it by the name it was loaded under.
 #pragma once
 
-#include "behaviours/BehaviourNode.h"
-#include "orders/OrderType.h"
+#include "simtypes/BehaviourNode.h"
+#include "simtypes/OrderType.h"
 
 #include <set>
 #include <string>

@@ -1,4 +1,4 @@
-#include "behaviours/NodeType.h"
+#include "simtypes/NodeType.h"
 
 #include "t2d/utils/EnumNames.h"
 

@@ -4,7 +4,7 @@
 // which its action fills in). The order kinds build on this base.
 #pragma once
 
-#include "orders/OrderType.h"
+#include "simtypes/OrderType.h"
 
 #include <cstdint>
 #include <memory>

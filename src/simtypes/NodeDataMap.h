@@ -5,7 +5,7 @@
 // freed by clear. Walks go in ascending key order, the same on every machine.
 #pragma once
 
-#include "behaviours/NodeData.h"
+#include "simtypes/NodeData.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "orders/OrderType.h"
+#include "simtypes/OrderType.h"
 
 #include "t2d/utils/EnumNames.h"
 

@@ -1,6 +1,5 @@
-#include "behaviours/BehaviourTree.h"
+#include "simtypes/BehaviourTree.h"
 
-#include "behaviours/HaveOrderCondition.h"
 #include "scripting/EventData.h"
 
 namespace behaviours
@@ -56,10 +55,7 @@ bool acceptsOrderType(const BehaviourNode* node, orders::OrderType type)
     if (!node || !node->children())
         return false;
     for (const BehaviourNode* child : *node->children()) {
-        if (const auto* condition = dynamic_cast<const HaveOrderCondition*>(child)) {
-            if (condition->orderType() == type)
-                return true;
-        } else if (acceptsOrderType(child, type))
+        if (child->asksForOrder(type) || acceptsOrderType(child, type))
             return true;
     }
     return false;

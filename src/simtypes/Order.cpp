@@ -1,4 +1,4 @@
-#include "orders/Order.h"
+#include "simtypes/Order.h"
 
 namespace orders
 {
