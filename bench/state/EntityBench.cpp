@@ -27,6 +27,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <xxhash.h>
 
@@ -224,7 +225,8 @@ void BM_StateWrite(benchmark::State& run)
     Sized sized(run);
     if (!sized.ready(run))
         return;
-    // rapidjson's own writer writing the same bytes from a parsed document.
+    // rapidjson's own writer writing the same bytes from a parsed document into
+    // its own buffer; the bytes are compared after the timed write, not copied in it.
     const std::string expected = sized.objects.writeText();
     rapidjson::Document document;
     document.Parse<rapidjson::kParseFullPrecisionFlag>(expected.c_str());
@@ -244,9 +246,8 @@ void BM_StateWrite(benchmark::State& run)
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         document.Accept(writer);
-        const std::string same(buffer.GetString(), buffer.GetSize());
         plain += since(start);
-        sameBytes = sameBytes && same == written;
+        sameBytes = sameBytes && std::string_view(buffer.GetString(), buffer.GetSize()) == written;
     }
     ratio.report(run, sized);
     run.counters["bytes"] = static_cast<double>(bytes);

@@ -4,6 +4,7 @@
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
+#include <array>
 #include <ft2build.h>
 #include <optional>
 #include <tuple>
@@ -23,6 +24,19 @@ struct FontCache::Face {
     // with no advance.
     std::map<std::pair<int, FT_UInt>, std::optional<FT_Pos>> advances;
     std::map<std::tuple<int, FT_UInt, FT_UInt>, FT_Pos> kernings;
+    // The glyph index of each ASCII character, found once (the face's character map
+    // is searched on every call otherwise); 0 where not looked up yet, else index + 1.
+    std::array<FT_UInt, 128> asciiIndices {};
+
+    FT_UInt charIndex(char32_t c)
+    {
+        if (c >= asciiIndices.size())
+            return FT_Get_Char_Index(face, c);
+        FT_UInt& kept = asciiIndices[c];
+        if (!kept)
+            kept = FT_Get_Char_Index(face, c) + 1;
+        return kept - 1;
+    }
 
     ~Face()
     {
@@ -128,47 +142,61 @@ FT_Pos walkLine(FT_Face f, const std::u32string& line, FT_Int32 loadFlags, FT_Po
 
 int FontCache::measureLine(const std::string& font, int pixelSize, const std::u32string& line)
 {
+    LinePen pen;
+    advancePen(font, pixelSize, pen, line.data(), line.size());
+    return penWidth(pen);
+}
+
+void FontCache::advancePen(
+    const std::string& font, int pixelSize, LinePen& pen, const char32_t* text, size_t count)
+{
     // The same sum as walkLine's, from the kept values; the face's size is set only
     // when a value is not kept yet.
+    if (pen.failed)
+        return;
     auto found = faces_.find(font);
-    if (found == faces_.end() || pixelSize < 1 || pixelSize > 4096)
-        return 0;
+    if (found == faces_.end() || pixelSize < 1 || pixelSize > 4096) {
+        pen.failed = true;
+        return;
+    }
     Face& face = *found->second;
     const auto sized = [&]() { return faceFor(font, pixelSize) != nullptr; };
-    FT_Pos pen = 0;
-    FT_UInt previous = 0;
-    for (char32_t c : line) {
-        const FT_UInt index = FT_Get_Char_Index(face.face, c);
-        if (previous && index && FT_HAS_KERNING(face.face)) {
-            const auto key = std::make_tuple(pixelSize, previous, index);
+    const bool kerns = FT_HAS_KERNING(face.face);
+    for (size_t i = 0; i < count; ++i) {
+        const FT_UInt index = face.charIndex(text[i]);
+        if (pen.previous && index && kerns) {
+            const auto key = std::make_tuple(pixelSize, static_cast<FT_UInt>(pen.previous), index);
             auto kept = face.kernings.find(key);
             if (kept == face.kernings.end()) {
-                if (!sized())
-                    return 0;
+                if (!sized()) {
+                    pen.failed = true;
+                    return;
+                }
                 FT_Vector kerning;
                 const FT_Pos value
-                    = FT_Get_Kerning(face.face, previous, index, FT_KERNING_DEFAULT, &kerning) == 0
+                    = FT_Get_Kerning(face.face, pen.previous, index, FT_KERNING_DEFAULT, &kerning) == 0
                     ? kerning.x
                     : 0;
                 kept = face.kernings.emplace(key, value).first;
             }
-            pen += kept->second;
+            pen.pen += kept->second;
         }
-        previous = index;
+        pen.previous = index;
         const auto key = std::make_pair(pixelSize, index);
         auto kept = face.advances.find(key);
         if (kept == face.advances.end()) {
-            if (!sized())
-                return 0;
+            if (!sized()) {
+                pen.failed = true;
+                return;
+            }
             std::optional<FT_Pos> advance;
             if (FT_Load_Glyph(face.face, index, FT_LOAD_DEFAULT) == 0)
                 advance = face.face->glyph->advance.x;
             kept = face.advances.emplace(key, advance).first;
         }
         if (kept->second)
-            pen += *kept->second;
+            pen.pen += *kept->second;
     }
-    return static_cast<int>((pen + 63) >> 6);
 }
 
 void FontCache::renderLine(const std::string& font, int pixelSize, const std::u32string& line,

@@ -35,6 +35,20 @@ public:
     bool getLineMetrics(const std::string& font, int pixelSize, LineMetrics& out);
     // The advance width of a line in pixels (kerning included).
     int measureLine(const std::string& font, int pixelSize, const std::u32string& line);
+
+    // A line measured a piece at a time, as wrapping grows it word by word: the pen after
+    // the pieces so far (1/64 pixel) and their last glyph, whose kerning with the next
+    // piece's first glyph counts. A copy measures a longer line without measuring the
+    // shared start again.
+    struct LinePen {
+        long pen = 0;
+        unsigned previous = 0;
+        bool failed = false;
+    };
+    // Moves the pen over the characters, exactly as measureLine walks them.
+    void advancePen(const std::string& font, int pixelSize, LinePen& pen, const char32_t* text, size_t count);
+    // The width measureLine gives for the line the pen has walked.
+    static int penWidth(const LinePen& pen) { return pen.failed ? 0 : static_cast<int>((pen.pen + 63) >> 6); }
     // Adds the line's glyph coverage (0..255, the larger value kept) into a map of
     // width x height bytes, rows from the top, pen starting at (x, baseline).
     void renderLine(const std::string& font, int pixelSize, const std::u32string& line,

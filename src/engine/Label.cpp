@@ -141,33 +141,52 @@ void Label::layout()
 void Label::wrapParagraph(const std::u32string& paragraph, int width)
 {
     // Greedy: as many words as fit on each line; the spaces at a break are dropped, and a
-    // word wider than the line is cut between characters.
-    const auto fits
-        = [&](const std::u32string& line) { return fonts_.measureLine(fontKey_, pixelSize_, line) <= width; };
+    // word wider than the line is cut between characters. The line is measured as it
+    // grows (a pen carried along), not again from its start for every word it takes.
+    using Pen = FontCache::LinePen;
+    const auto advance = [&](Pen pen, const char32_t* text, size_t count) {
+        fonts_.advancePen(fontKey_, pixelSize_, pen, text, count);
+        return pen;
+    };
+    const auto fits = [&](const Pen& pen) { return FontCache::penWidth(pen) <= width; };
+    static constexpr char32_t kSpace = U' ';
     std::u32string line;
+    Pen linePen;
     size_t i = 0;
     while (i < paragraph.size()) {
         size_t wordEnd = paragraph.find(U' ', i);
         if (wordEnd == std::u32string::npos)
             wordEnd = paragraph.size();
-        const std::u32string word = paragraph.substr(i, wordEnd - i);
-        const std::u32string candidate = line.empty() ? word : line + U' ' + word;
+        const char32_t* word = paragraph.data() + i;
+        const size_t wordLength = wordEnd - i;
+        const Pen candidate = advance(line.empty() ? Pen {} : advance(linePen, &kSpace, 1), word, wordLength);
         if (fits(candidate)) {
-            line = candidate;
+            if (!line.empty())
+                line += kSpace;
+            line.append(word, wordLength);
+            linePen = candidate;
         } else {
             if (!line.empty()) {
                 lines_.push_back(line);
                 line.clear();
             }
-            std::u32string rest = word;
-            while (!rest.empty() && !fits(rest)) {
+            std::u32string rest(word, wordLength);
+            Pen restPen = advance(Pen {}, rest.data(), rest.size());
+            while (!rest.empty() && !fits(restPen)) {
                 size_t n = 1;
-                while (n < rest.size() && fits(rest.substr(0, n + 1)))
-                    ++n;
+                Pen head = advance(Pen {}, rest.data(), 1);
+                for (; n < rest.size(); ++n) {
+                    const Pen longer = advance(head, rest.data() + n, 1);
+                    if (!fits(longer))
+                        break;
+                    head = longer;
+                }
                 lines_.push_back(rest.substr(0, n));
                 rest.erase(0, n);
+                restPen = advance(Pen {}, rest.data(), rest.size());
             }
             line = rest;
+            linePen = restPen;
         }
         i = wordEnd;
         // Runs of spaces between words: one stays inside a line, the rest go.

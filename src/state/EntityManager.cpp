@@ -16,6 +16,7 @@
 #include <charconv>
 #include <rapidjson/writer.h>
 #include <string>
+#include <string_view>
 
 namespace state
 {
@@ -59,6 +60,18 @@ const std::string& typeKey(size_t t)
         for (size_t i = 0; i < names.size(); ++i)
             names[i] = components::componentTypeName(static_cast<ComponentType>(i));
         return names;
+    }();
+    return keys[t];
+}
+
+// The same keys in quotes, as the writer puts them; type names need no escapes.
+const std::string& quotedTypeKey(size_t t)
+{
+    static const auto keys = [] {
+        std::array<std::string, components::kComponentTypeCount> quoted;
+        for (size_t i = 0; i < quoted.size(); ++i)
+            quoted[i] = '"' + typeKey(i) + '"';
+        return quoted;
     }();
     return keys[t];
 }
@@ -525,6 +538,20 @@ void EntityManager::writeEntities(JsonWriter& writer) const
     // and the hash expect. One cursor per table walks along with the records, so
     // each component is reached without a look-up.
     std::array<size_t, components::kComponentTypeCount> cursors {};
+    // Most components an entity holds are its blueprint's own, shared: whether such a
+    // one writes as inherited depends on that component alone (a type that is always
+    // written never equals even itself), so it is found once per blueprint component.
+    struct SharedVerdict {
+        const Component* component = nullptr;
+        bool inherited = false;
+    };
+    static constexpr size_t kVerdictsPerType = 4;
+    std::array<std::array<SharedVerdict, kVerdictsPerType>, components::kComponentTypeCount> verdicts {};
+    struct QuotedName {
+        const components::Blueprint* blueprint = nullptr;
+        std::string text;
+    };
+    std::array<QuotedName, 16> names {};
     for (const RecordSlot& slot : records_) {
         if (!slot.alive)
             continue;
@@ -533,9 +560,18 @@ void EntityManager::writeEntities(JsonWriter& writer) const
         writer.Uint(id);
         writer.StartObject();
         if (record.blueprint) {
-            writer.Key("blueprint");
-            const std::string& name = record.blueprint->getName();
-            writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+            static constexpr std::string_view kBlueprintKey = "\"blueprint\"";
+            writer.RawValue(kBlueprintKey.data(), kBlueprintKey.size(), rapidjson::kStringType);
+            // The name quoted and escaped once per blueprint, as the writer writes a string.
+            QuotedName& quoted = names[(reinterpret_cast<uintptr_t>(record.blueprint) >> 4) % names.size()];
+            if (quoted.blueprint != record.blueprint) {
+                const std::string& name = record.blueprint->getName();
+                TextBuffer text;
+                JsonWriter nameWriter(text);
+                nameWriter.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+                quoted = { record.blueprint, text.take() };
+            }
+            writer.RawValue(quoted.text.c_str(), quoted.text.size(), rapidjson::kStringType);
         }
         for (uint64_t mask = record.componentMask; mask != 0; mask &= mask - 1) {
             const auto t = static_cast<size_t>(std::countr_zero(mask));
@@ -552,10 +588,18 @@ void EntityManager::writeEntities(JsonWriter& writer) const
             const Component* component = entries[at].component();
             const Component* inherited
                 = record.blueprint ? record.blueprint->getComponent(static_cast<ComponentType>(t)) : nullptr;
-            if (inherited && writesAsInherited(*component, *inherited))
+            if (inherited == component) {
+                SharedVerdict& verdict
+                    = verdicts[t][(reinterpret_cast<uintptr_t>(component) >> 4) % kVerdictsPerType];
+                if (verdict.component != component)
+                    verdict = { component, writesAsInherited(*component, *component) };
+                if (verdict.inherited)
+                    continue;
+            } else if (inherited && writesAsInherited(*component, *inherited))
                 continue;
-            const std::string& key = typeKey(t);
-            writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+            // The key quoted once: it needs no escapes, and goes out as the writer puts a key.
+            const std::string& key = quotedTypeKey(t);
+            writer.RawValue(key.c_str(), key.size(), rapidjson::kStringType);
             factory_.writeComponent(*component, writer);
         }
         writer.EndObject();

@@ -114,3 +114,69 @@ TEST(Label, AlignsInAFixedWidthAndOutlinesInItsColour)
     EXPECT_EQ(firstBlack, firstWhite - 1);
     EXPECT_EQ(lastBlack, lastWhite + 1);
 }
+
+// Wrapping measures each line as it grows; the lines must be the ones a greedy wrap gets by
+// measuring every candidate line whole (kerning across the joins included), also for
+// words cut because they are wider than the line and for runs of spaces.
+TEST(Label, WrapsAsMeasuringEachCandidateLineWhole)
+{
+    Fonts f;
+    const std::string font = "fonts/DejaVuSans.ttf";
+    const int pixels = 15;
+    ASSERT_FALSE(f.fonts.loadFont(font).empty());
+    // The greedy wrap of one paragraph, each candidate measured from its start.
+    const auto expectedWidths = [&](const std::u32string& paragraph, int width) {
+        const auto fits
+            = [&](const std::u32string& line) { return f.fonts.measureLine(font, pixels, line) <= width; };
+        std::vector<std::u32string> lines;
+        std::u32string line;
+        size_t i = 0;
+        while (i < paragraph.size()) {
+            size_t end = paragraph.find(U' ', i);
+            if (end == std::u32string::npos)
+                end = paragraph.size();
+            const std::u32string word = paragraph.substr(i, end - i);
+            const std::u32string candidate = line.empty() ? word : line + U' ' + word;
+            if (fits(candidate))
+                line = candidate;
+            else {
+                if (!line.empty())
+                    lines.push_back(line);
+                std::u32string rest = word;
+                while (!rest.empty() && !fits(rest)) {
+                    size_t n = 1;
+                    while (n < rest.size() && fits(rest.substr(0, n + 1)))
+                        ++n;
+                    lines.push_back(rest.substr(0, n));
+                    rest.erase(0, n);
+                }
+                line = rest;
+            }
+            i = end;
+            while (i < paragraph.size() && paragraph[i] == U' ')
+                ++i;
+        }
+        lines.push_back(line);
+        std::vector<int> widths;
+        for (const std::u32string& l : lines)
+            widths.push_back(f.fonts.measureLine(font, pixels, l));
+        return widths;
+    };
+    struct Case {
+        const char* text;
+        int width;
+    };
+    for (const Case& c :
+        { Case { "a unit moves across open ground and fires at the nearest enemy in range", 120 },
+            Case { "AV To Ty WA LT Yo We Va AT", 60 }, Case { "Supercalifragilistic word", 50 },
+            Case { "  two   spaces  between   words ", 70 }, Case { "Wide\u00e9\u00e8 glyphs \u00fc", 40 },
+            Case { "Mmmmmmmmmmmmmmmmmmmm", 9 } }) {
+        RefPtr<Label> label = Label::createWithTTF(f.fonts, c.text, font, static_cast<float>(pixels));
+        ASSERT_TRUE(label);
+        label->setLineWrap(true);
+        label->setDimensions(static_cast<float>(c.width), 0);
+        const std::vector<int> expected = expectedWidths(FontCache::decodeUtf8(c.text), c.width);
+        EXPECT_GT(expected.size(), 1u) << c.text;
+        EXPECT_EQ(label->getLineWidths(), expected) << c.text << " in " << c.width;
+    }
+}

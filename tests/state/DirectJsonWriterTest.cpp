@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ struct Collect {
     void operator()(const char* data, size_t size) const { text->append(data, size); }
 };
 
-// Runs the same calls through both writers; each writes into its own text.
+// Runs the same calls through both writers, and through rapidjson's generic writer,
+// which takes neither writer's shortcuts (whole doubles); each writes into its own text.
 template <class Calls> void expectSameBytes(const Calls& calls, const std::string& what)
 {
     state::TextBuffer buffer;
@@ -31,7 +33,12 @@ template <class Calls> void expectSameBytes(const Calls& calls, const std::strin
     state::DirectJsonWriter<Collect> writer { Collect { &direct } };
     calls(writer);
     writer.Flush();
-    EXPECT_EQ(direct, std::string(buffer.GetString(), buffer.GetSize())) << what;
+    rapidjson::StringBuffer genericBuffer;
+    rapidjson::Writer<rapidjson::StringBuffer> generic(genericBuffer);
+    calls(generic);
+    const std::string written(buffer.GetString(), buffer.GetSize());
+    EXPECT_EQ(direct, written) << what;
+    EXPECT_EQ(written, std::string(genericBuffer.GetString(), genericBuffer.GetSize())) << what;
 }
 
 TEST(DirectJsonWriterTest, NumbersComeOutAsJsonWriterWritesThem)

@@ -687,6 +687,57 @@ TEST_F(EntityManagerTest, InheritedComponentsBecomeTheEntitysOwnWhenReached)
     EXPECT_EQ(static_cast<const PositionNumber&>(*squad.getComponent(ComponentType::Position)).value, 7);
 }
 
+// Shared components are judged once per blueprint component while writing, and each
+// blueprint's name is quoted once: many blueprints visited in turn (more than are
+// remembered) must still leave out what equals the blueprint, keep a type that is
+// always written, and write each name with its escapes, each time.
+TEST_F(EntityManagerTest, SharedComponentsOfManyBlueprintsWriteAsTheirBlueprintsSay)
+{
+    components::ObjectiveComponentFactory objectiveFactory;
+    factory.registerFactory(objectiveFactory);
+    // One name needs escapes where it is written.
+    const auto name = [](int b) { return "b" + std::to_string(b) + (b == 3 ? "\"\\\t" : ""); };
+    const auto writtenName = [](int b) { return "b" + std::to_string(b) + (b == 3 ? R"(\"\\\t)" : ""); };
+    std::vector<std::unique_ptr<components::Blueprint>> blueprints;
+    for (int b = 0; b < 19; ++b) {
+        components::DraftEntity parts;
+        parts[ComponentType::Facing] = std::make_unique<FacingNumber>(b);
+        auto objective = std::make_unique<components::ObjectiveComponent>();
+        objective->text = "Hold " + std::to_string(b);
+        parts[ComponentType::Objective] = std::move(objective);
+        blueprints.push_back(std::make_unique<components::Blueprint>(
+            name(b), true, nullptr, std::move(parts), std::map<int, std::string> {}));
+    }
+    const auto objectiveText = [&](int b) {
+        state::TextBuffer buffer;
+        state::JsonWriter writer(buffer);
+        objectiveFactory.write(
+            *blueprints[static_cast<size_t>(b)]->getComponent(ComponentType::Objective), writer);
+        return std::string(buffer.GetString(), buffer.GetSize());
+    };
+    std::string expected = "[";
+    for (uint32_t id = 1; id <= 80; ++id) {
+        const int b = static_cast<int>((id * 7) % blueprints.size());
+        entities.createEntity(id, SpawnType::GameLoad);
+        entities.setBlueprint(id, blueprints[static_cast<size_t>(b)].get());
+        std::string facing;
+        // Every fifth has a Facing of its own: equal to the blueprint's (left out) or not.
+        if (id % 5 == 0) {
+            const bool same = id % 10 == 0;
+            entities.addComponent(std::make_unique<FacingNumber>(same ? b : 100 + b), id);
+            if (!same)
+                facing = R"(,"Facing":)" + std::to_string(100 + b) + ".0";
+        }
+        entities.inheritComponents(id, *blueprints[static_cast<size_t>(b)]);
+        expected += (id > 1 ? "," : "") + std::to_string(id) + R"(,{"blueprint":")" + writtenName(b) + "\""
+            + facing + R"(,"Objective":)" + objectiveText(b) + "}";
+    }
+    expected += "]";
+    // Twice: what is remembered lasts one write only.
+    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(written(), expected);
+}
+
 TEST_F(EntityManagerTest, EntitiesAddedInFrontOfAutomaticOnesAreFoundAndWalkedInOrder)
 {
     // A scenario lists its automatically numbered entities first, so a load
