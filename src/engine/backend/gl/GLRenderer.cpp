@@ -207,7 +207,9 @@ void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramStat
 
 const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) const
 {
-    if (!command.texture)
+    // Nearest sampling picks its texel by the last bits of the coordinate, which the
+    // pieces' own interpolation may change: such textures are drawn whole.
+    if (!command.texture || !command.texture->isLinearFilter())
         return nullptr;
     // Leaving a texel out changes nothing only when drawing it would add nothing and keep
     // what lies under it.
