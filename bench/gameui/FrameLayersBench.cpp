@@ -4,7 +4,8 @@
 // of the frame hidden, so its cost is the difference from "all"; "mapOnly" is the same view
 // with only the terrain, the ground, the units and the static tops (the map frame), and
 // "playOverMap" the frame of play divided by it (goal at most 2). Run with LP_NUM_THREADS=0
-// to keep the renderer's work on one thread.
+// to keep the renderer's work on one thread. The argument turns the renderer's leaving out of
+// what cannot show off (0) and on (1), so both figures come from one run.
 #include "app/GameObjects.h"
 #include "engine/Director.h"
 #include "engine/backend/window/WindowBackend.h"
@@ -55,6 +56,8 @@ void BM_FrameOfPlayByLayerCrossroads(benchmark::State& state)
     }
     engine::GLRenderer& renderer = *backend->getGLRenderer();
     renderer.setSkipUnchangedFrames(false);
+    // 0: every drawing whole, as before the renderer left out what cannot show.
+    renderer.setLeaveOutUnseen(state.range(0) != 0);
     engine::Director& director = bench.application.getDirector();
     app::GameObjects& game = *bench.game;
 
@@ -118,6 +121,11 @@ void BM_FrameOfPlayByLayerCrossroads(benchmark::State& state)
     state.counters["playOverMap"] = hidden.back() > 0 ? all / hidden.back() : 0.0;
     state.counters["drawCalls"] = renderer.getDrawCallCount();
 }
-BENCHMARK(BM_FrameOfPlayByLayerCrossroads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameOfPlayByLayerCrossroads)
+    ->ArgName("leaveOutUnseen")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

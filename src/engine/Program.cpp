@@ -87,7 +87,12 @@ RefPtr<Program> Program::create(
 
 RefPtr<Program> Program::createDefault()
 {
-    return create(shaders::positionTextureColor_vs, shaders::positionTextureColor_fs, "positionTextureColor");
+    RefPtr<Program> program
+        = create(shaders::positionTextureColor_vs, shaders::positionTextureColor_fs, "positionTextureColor");
+    // Colour times texture: a texel of alpha zero gives alpha zero.
+    if (program)
+        program->setCoverage(Coverage::TextureAlpha);
+    return program;
 }
 
 void Program::readUniforms(const std::string& source)

@@ -49,6 +49,12 @@ public:
     // The uniform's index in getUniforms(), -1 when the program has none of that name.
     int findUniform(const std::string& name) const;
 
+    // Which texture channel's zero makes the program draw nothing (alpha zero out),
+    // so that a renderer may leave such texels undrawn; None when nothing is known.
+    enum class Coverage { None, TextureAlpha, TextureRed };
+    void setCoverage(Coverage coverage) { coverage_ = coverage; }
+    Coverage getCoverage() const { return coverage_; }
+
     // ---- For renderers
     GpuProgram* getGpuProgram() const { return gpu_.get(); }
     void setGpuProgram(std::unique_ptr<GpuProgram> gpu) { gpu_ = std::move(gpu); }
@@ -66,6 +72,7 @@ private:
     std::vector<UniformInfo> uniforms_;
     std::unique_ptr<GpuProgram> gpu_;
     bool failed_ = false;
+    Coverage coverage_ = Coverage::None;
 };
 
 } // namespace engine

@@ -63,4 +63,16 @@ void Texture2D::setLinearFilter(bool linear)
     ++revision_;
 }
 
+const CoverageGrid* Texture2D::getCoverageGrid(CoverageGrid::Channel channel) const
+{
+    if (image_.isEmpty())
+        return nullptr;
+    CachedGrid& cached = coverage_[static_cast<size_t>(channel)];
+    if (!cached.grid || cached.revision != revision_) {
+        cached.grid = std::make_unique<CoverageGrid>(image_, channel);
+        cached.revision = revision_;
+    }
+    return cached.grid.get();
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 // reference: sprites, frames and the texture cache each hold one.
 #pragma once
 
+#include "engine/CoverageGrid.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -57,6 +58,9 @@ public:
     unsigned getRevision() const { return revision_; }
 
     // ---- For renderers
+    // The cells of the pixels that hold anything in the channel, made on first use and
+    // after a change; null without pixels.
+    const CoverageGrid* getCoverageGrid(CoverageGrid::Channel channel) const;
     GpuTexture* getGpuTexture() const { return gpu_.get(); }
     void setGpuTexture(std::unique_ptr<GpuTexture> gpu) { gpu_ = std::move(gpu); }
     // Frees the CPU copy after upload; sizes stay known.
@@ -74,6 +78,11 @@ private:
     bool linearFilter_ = true;
     unsigned revision_ = 0;
     std::unique_ptr<GpuTexture> gpu_;
+    struct CachedGrid {
+        std::unique_ptr<CoverageGrid> grid;
+        unsigned revision = 0;
+    };
+    mutable CachedGrid coverage_[3];
 };
 
 } // namespace engine

@@ -109,6 +109,13 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
                 >= TREE_EDGE_CLEARANCE;
         };
 
+        // The trees placed so far in this hex and the six around it: every try looks at them.
+        const std::vector<engine::Vec2>* near[7] = { &positions[static_cast<size_t>(k)] };
+        int nearCount = 1;
+        for (int d = 0; d < 6; ++d)
+            if (const staticmodel::Hex* neighbour = hex.getNeighbour(d))
+                near[nearCount++] = &positions[static_cast<size_t>(neighbour->getIndex())];
+
         for (int tree = 0; tree < n; ++tree) {
             engine::Vec2 p;
             for (int j = 0; j < TREE_TRIES; ++j) {
@@ -116,20 +123,19 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
                 const int r2 = random.next();
                 p = engine::Vec2(c.x + static_cast<float>(r1 % 120 - 59) * 0.01f,
                     c.y + static_cast<float>(r2 % 120 - 59) * 0.01f);
-                bool far = true;
-                bool middle = false;
-                const auto test = [&](int32_t index) {
-                    for (const engine::Vec2& q : positions[static_cast<size_t>(index)]) {
+                // A try fails on the first tree too close, or (in the first 200 tries) at
+                // the awkward middle distance; the rest need not be measured.
+                const bool avoidMiddle = j < 200;
+                bool fails = false;
+                for (int h = 0; h < nearCount && !fails; ++h)
+                    for (const engine::Vec2& q : *near[h]) {
                         const float distance = p.distance(q);
-                        far = far && distance >= m;
-                        middle = middle || (distance > lo && distance < hi);
+                        if (distance < m || (avoidMiddle && distance > lo && distance < hi)) {
+                            fails = true;
+                            break;
+                        }
                     }
-                };
-                test(k);
-                for (int d = 0; d < 6; ++d)
-                    if (const staticmodel::Hex* neighbour = hex.getNeighbour(d))
-                        test(neighbour->getIndex());
-                if (!far || (j < 200 && middle))
+                if (fails)
                     continue;
                 if (grid.getHexIndexAt(p) != k)
                     continue;

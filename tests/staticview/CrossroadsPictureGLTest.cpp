@@ -9,6 +9,7 @@
 #include "staticview/MapTestBed.h"
 #include "support/PictureCompare.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,74 @@ TEST(CrossroadsPicture, TheMapDrawnOffscreen)
         representation.reset();
         app.getDirector().mainLoop();
     }
+}
+
+// The renderer leaves out drawings beyond the view and the empty cells of sprites' quads;
+// the picture must be the one drawn with every quad whole, up to the rounding of the
+// pieces' texture coordinates. One view shows the whole map, one only a corner of it.
+TEST(CrossroadsPicture, LeavingOutWhatCannotShowKeepsThePicture)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto owned = std::make_unique<engine::WindowBackend>();
+    engine::WindowBackend& backend = *owned;
+    engine::Application app(std::move(owned));
+    ASSERT_TRUE(app.createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT }));
+    app.getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
+    engine::GLRenderer& renderer = *backend.getGLRenderer();
+    renderer.setClearColor(engine::Color4F(0.1f, 0.1f, 0.1f, 1.0f));
+
+    maptest::MapTestBed bed;
+    const auto world = bed.test.build(
+        testsupport::readFile(testsupport::sourceDir() / "data/scenarios/crossroads/world.json"));
+    ASSERT_TRUE(world);
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<engine::Node> map = engine::Node::create();
+    scene->addChild(map.get());
+    map->addChild(bed.terrain.get());
+    map->addChild(bed.upper.get());
+    t2d::utils::presentationRandom().setSeed(29);
+    auto representation = bed.builder.build(*world, "data/scenarios/crossroads/state.json");
+    app.getDirector().runWithScene(scene);
+    app.getDirector().startAnimation();
+
+    const auto draw = [&](bool leaveOut) {
+        renderer.setLeaveOutUnseen(leaveOut);
+        app.getDirector().mainLoop();
+        engine::Image frame;
+        EXPECT_TRUE(app.getDirector().captureFrame(frame));
+        return frame;
+    };
+    struct View {
+        const char* what;
+        engine::Vec2 position;
+        float scale;
+    };
+    for (const View& view : { View { "the whole map", { 40, 100 }, 1.0f },
+             View { "a corner, most of the map beyond the window", { -700, -250 }, 1.0f },
+             View { "zoomed in, odd scale", { -333.3f, -201.7f }, 1.37f } }) {
+        map->setPosition(view.position);
+        map->setScale(view.scale);
+        const engine::Image whole = draw(false);
+        const engine::Image trimmed = draw(true);
+        ASSERT_EQ(whole.getData().size(), trimmed.getData().size()) << view.what;
+        const auto& a = whole.getData();
+        const auto& b = trimmed.getData();
+        size_t differing = 0;
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            int pixel = 0;
+            for (size_t c = 0; c < 4; ++c)
+                pixel = std::max(pixel, std::abs(int(a[i + c]) - int(b[i + c])));
+            differing += pixel > 0 ? 1 : 0;
+            worst = std::max(worst, pixel);
+        }
+        // Texture coordinates interpolated over a piece instead of the whole quad differ
+        // in their last bits, which moves a filtered sample by a level at most.
+        EXPECT_LE(worst, 2) << view.what;
+        EXPECT_LT(differing, a.size() / 4 / 1000) << view.what;
+    }
+    representation.reset();
+    app.getDirector().mainLoop();
 }
 
 } // namespace

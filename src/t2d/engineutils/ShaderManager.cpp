@@ -73,13 +73,16 @@ void main()
 struct ProgramSource {
     const char* name;
     const char* fragment;
+    // Which texel channel's zero draws nothing (the renderer may leave such texels out).
+    engine::Program::Coverage coverage;
 };
 
 // By kind.
 const ProgramSource kPrograms[] = {
-    { "color_fs", kColorFs },
-    { "colorNormal_fs", kColorNormalFs },
-    { "cameraClear_fs", kCameraClearFs },
+    { "color_fs", kColorFs, engine::Program::Coverage::TextureRed },
+    // Reads the mask away from the drawn point, so no texel is known to draw nothing.
+    { "colorNormal_fs", kColorNormalFs, engine::Program::Coverage::None },
+    { "cameraClear_fs", kCameraClearFs, engine::Program::Coverage::TextureAlpha },
 };
 
 const ProgramSource* findProgramSource(int kind)
@@ -110,6 +113,7 @@ engine::Program* ShaderManager::getProgram(int kind)
     }
     engine::RefPtr<engine::Program> program
         = engine::Program::create(engine::shaders::positionTextureColor_vs, source->fragment, source->name);
+    program->setCoverage(source->coverage);
     engine::Program* result = program.get();
     programs_.emplace(kind, std::move(program));
     return result;

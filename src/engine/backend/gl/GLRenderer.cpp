@@ -1,6 +1,7 @@
 #include "engine/backend/gl/GLRenderer.h"
 
 #include "engine/Camera.h"
+#include "engine/CoverageGrid.h"
 #include "engine/Image.h"
 #include "engine/View.h"
 #include "t2d/utils/logger.h"
@@ -204,6 +205,61 @@ void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramStat
     batchOpen_ = true;
 }
 
+const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) const
+{
+    // Nearest sampling picks its texel by the last bits of the coordinate, which the
+    // pieces' own interpolation may change: such textures are drawn whole.
+    if (!command.texture || !command.texture->isLinearFilter())
+        return nullptr;
+    // Leaving a texel out changes nothing only when drawing it would add nothing and keep
+    // what lies under it.
+    const BlendFunc& blend = command.blend;
+    if (blend.dst != BlendFunc::ONE_MINUS_SRC_ALPHA && blend.dst != BlendFunc::ONE)
+        return nullptr;
+    const Program* program
+        = command.programState ? command.programState->getProgram() : defaultProgram_.get();
+    if (!program)
+        return nullptr;
+    switch (program->getCoverage()) {
+    case Program::Coverage::TextureAlpha:
+        if (blend.src == BlendFunc::SRC_ALPHA)
+            return command.texture->getCoverageGrid(CoverageGrid::Channel::Alpha);
+        // Colour added as it is: only texels of zero colour and alpha add nothing.
+        if (blend.src == BlendFunc::ONE)
+            return command.texture->getCoverageGrid(CoverageGrid::Channel::Any);
+        return nullptr;
+    case Program::Coverage::TextureRed:
+        return blend.src == BlendFunc::SRC_ALPHA
+            ? command.texture->getCoverageGrid(CoverageGrid::Channel::Red)
+            : nullptr;
+    case Program::Coverage::None:
+        break;
+    }
+    return nullptr;
+}
+
+bool GLRenderer::outsideView(const std::vector<Vertex>& vertices) const
+{
+    // All corners beyond one side of the clip volume: no pixel is covered.
+    const float* m = viewProjection_.m;
+    bool left = true, right = true, below = true, above = true;
+    for (const Vertex& vertex : vertices) {
+        const Vec3& p = vertex.position;
+        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > 0.0f))
+            return false;
+        left = left && x < -w;
+        right = right && x > w;
+        below = below && y < -w;
+        above = above && y > w;
+        if (!left && !right && !below && !above)
+            return false;
+    }
+    return true;
+}
+
 void GLRenderer::drawTriangles(const TrianglesCommand& command)
 {
     if (!inPass_ || !command.vertices || command.vertexCount == 0 || command.indexCount == 0
@@ -215,16 +271,44 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command)
         return;
     }
     Texture2D* texture = command.texture ? command.texture : whiteTexture_.get();
-    startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f, command.vertexCount);
-    const auto base = static_cast<uint16_t>(batch_.vertices.size());
     const Mat4& m = command.transform;
     const bool identity = m.isIdentity();
-    for (size_t i = 0; i < command.vertexCount; ++i) {
-        Vertex v = command.vertices[i];
-        if (!identity)
+    worldVertices_.assign(command.vertices, command.vertices + command.vertexCount);
+    if (!identity)
+        for (Vertex& v : worldVertices_)
             v.position = m.transformPoint(v.position);
-        batch_.vertices.push_back(v);
+    if (leaveOutUnseen_ && outsideView(worldVertices_))
+        return;
+
+    // A sprite's quad without its empty cells: on the software renderer every covered
+    // pixel costs, shown or not.
+    const bool quad = leaveOutUnseen_ && command.vertexCount == 4 && command.indexCount == 6
+        && std::equal(command.indices, command.indices + 6, QUAD_INDICES);
+    if (quad) {
+        if (const CoverageGrid* grid = coverageFor(command)) {
+            trimmedVertices_.clear();
+            trimmedIndices_.clear();
+            const Vertex corners[4]
+                = { worldVertices_[0], worldVertices_[1], worldVertices_[2], worldVertices_[3] };
+            if (grid->trimQuad(corners, texture->getPixelsWide(), texture->getPixelsHigh(), trimmedVertices_,
+                    trimmedIndices_)) {
+                if (trimmedVertices_.empty() || trimmedVertices_.size() > MAX_BATCH_VERTICES)
+                    return;
+                startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f,
+                    trimmedVertices_.size());
+                const auto base = static_cast<uint16_t>(batch_.vertices.size());
+                batch_.vertices.insert(
+                    batch_.vertices.end(), trimmedVertices_.begin(), trimmedVertices_.end());
+                for (uint16_t index : trimmedIndices_)
+                    batch_.indices.push_back(static_cast<uint16_t>(base + index));
+                return;
+            }
+        }
     }
+
+    startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f, command.vertexCount);
+    const auto base = static_cast<uint16_t>(batch_.vertices.size());
+    batch_.vertices.insert(batch_.vertices.end(), worldVertices_.begin(), worldVertices_.end());
     for (size_t i = 0; i < command.indexCount; ++i) {
         const uint16_t index = command.indices[i];
         if (index >= command.vertexCount)

@@ -23,6 +23,8 @@
 namespace engine
 {
 
+class CoverageGrid;
+
 class GLRenderer : public Renderer
 {
 public:
@@ -50,6 +52,10 @@ public:
     // rectangle is empty. A frame that was left out is drawn first, so the pixels are
     // always those of the last frame.
     std::vector<uint8_t> readPixels(int x, int y, int width, int height);
+
+    // Leaves out drawings wholly outside the view and the empty cells of sprites' quads
+    // (on by default; off only to measure what it saves).
+    void setLeaveOutUnseen(bool leaveOut) { leaveOutUnseen_ = leaveOut; }
 
     // Draw calls of the last frame on screen (batching shows here).
     unsigned getDrawCallCount() const { return lastDrawCalls_; }
@@ -124,6 +130,10 @@ private:
     // Uploads the texture when it is new or changed; returns its GL name (0: none).
     unsigned bindTexture(Texture2D* texture, int unit);
     GLProgram* useProgram(Program& program);
+    // The empty cells of the command's texture that need not be drawn (null: draw whole).
+    const CoverageGrid* coverageFor(const TrianglesCommand& command) const;
+    // World-space vertices that all lie beyond one edge of the camera's view.
+    bool outsideView(const std::vector<Vertex>& vertices) const;
     void applyState(GLProgram& gl, Program& program, const RecordedBatch& batch);
 
     Color4F clearColor_ { 0.0f, 0.0f, 0.0f, 1.0f };
@@ -147,11 +157,16 @@ private:
     bool inPass_ = false;
 
     Batch batch_;
+    // Scratch of drawTriangles, kept for its storage.
+    std::vector<Vertex> worldVertices_;
+    std::vector<Vertex> trimmedVertices_;
+    std::vector<uint16_t> trimmedIndices_;
     bool batchOpen_ = false;
     // The frame being recorded and the one last sent to GL (on screen).
     RecordedFrame frame_;
     RecordedFrame shown_;
     bool skipUnchanged_ = false;
+    bool leaveOutUnseen_ = true;
     bool lastSkipped_ = false;
     // The back buffer holds `shown_` (false after a frame was left out and shown).
     bool backBufferCurrent_ = false;

@@ -1,0 +1,51 @@
+// Which cells of a texture hold anything a blended drawing can show, so that the GL
+// renderer can leave the empty parts of a sprite's quad out: on the software renderer
+// every covered pixel costs, shown or not. Kept by the texture, made on first use.
+#pragma once
+
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine
+{
+
+class CoverageGrid
+{
+public:
+    // Texels per cell side.
+    static constexpr int CELL = 8;
+    // The channel whose zero makes a texel invisible: alpha for the default program,
+    // red for the mask programs, any for premultiplied blending (zero colour and alpha).
+    enum class Channel { Alpha, Red, Any };
+
+    CoverageGrid() = default;
+    // A cell counts as covered when a texel of it, or one texel round it (linear
+    // filtering reads that far), is not zero in the channel.
+    CoverageGrid(const Image& image, Channel channel);
+
+    int getColumns() const { return columns_; }
+    int getRows() const { return rows_; }
+    bool isCovered(int column, int row) const
+    {
+        return column >= 0 && row >= 0 && column < columns_ && row < rows_
+            && cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+    }
+
+    // The parts of an axis-aligned quad (QUAD_INDICES order, already in world space, one
+    // colour) that cover anything, as quads appended to `vertices` / `indices` (indices
+    // from 0 of `vertices`' size on entry). False, with nothing appended, when the quad is
+    // not of that kind (turned, sheared, shaded vertex by vertex): it is then drawn whole.
+    // True with nothing appended: nothing of it shows.
+    bool trimQuad(const Vertex (&quad)[4], int textureWidth, int textureHeight, std::vector<Vertex>& vertices,
+        std::vector<uint16_t>& indices) const;
+
+private:
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<uint8_t> cells_;
+};
+
+} // namespace engine
