@@ -46,6 +46,8 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
         });
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
+    TextBuffer scratch;
+    writeSavedEntities(writer, entities, scratch);
     writer.EndObject();
 }
 

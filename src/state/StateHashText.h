@@ -1,6 +1,8 @@
 // The pieces of the state digest's text, shared by the one-off digest and the
 // hasher that keeps each unit's text between digests: what a unit's text is
-// written from (UnitFields) and how it is written, so both write the same bytes.
+// written from (UnitFields) and how it is written, so both write the same bytes;
+// and every entity as a saved state holds it, so that no value written into a
+// save escapes the digest.
 #pragma once
 
 #include "components/AllegianceComponent.h"
@@ -10,6 +12,7 @@
 #include "components/InventoryComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/TextBuffer.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "state/EntityManager.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <rapidjson/rapidjson.h>
+#include <rapidjson/writer.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +178,31 @@ template <class Writer> void writeUnit(Writer& writer, const UnitFields& fields)
                 writer.Int(count);
             }
     }
+}
+
+// After the units' array: "w", the entities exactly as the state writer writes them
+// (what the units' text leaves out: remnants, facings, weapons, scripts' variables, the
+// drawing's saved choices, ...), and "i", the next automatic ids. Two devices at one step
+// write the same bytes there, so both hash them alike. scratch: reused from digest to digest.
+template <class Writer>
+void writeSavedEntities(Writer& writer, const EntityManager& entities, TextBuffer& scratch)
+{
+    scratch.Clear();
+    {
+        JsonWriter text(scratch);
+        text.StartArray();
+        entities.writeEntities(text);
+        text.EndArray();
+    }
+    const size_t size = scratch.GetSize();
+    const char* json = scratch.GetString();
+    writer.Key("w");
+    if constexpr (requires { writer.RawValue(json, size); })
+        writer.RawValue(json, size);
+    else
+        writer.RawValue(json, size, rapidjson::kArrayType);
+    writer.Key("i");
+    writeString(writer, entities.writeIdCounters());
 }
 
 } // namespace state::hashtext

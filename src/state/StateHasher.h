@@ -3,7 +3,8 @@
 // part of the text is kept and written again only when something it is
 // written from differs from the last digest. What a unit's text is written
 // from is compared value by value on every digest, so a change made any way
-// at all (through the store, a walk of a table, a load) is seen.
+// at all (through the store, a walk of a table, a load) is seen. The entities
+// as a save holds them are written afresh at every digest.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ namespace state
 {
 
 class EntityManager;
+class TextBuffer;
 
 class StateHasher
 {
@@ -67,6 +69,8 @@ private:
     // Sorted by id; the next digest builds the other and swaps them.
     std::vector<KeptUnit> units_;
     std::vector<KeptUnit> next_;
+    // The entities as a save holds them, written afresh at each digest into the same room.
+    std::unique_ptr<TextBuffer> saved_;
 };
 
 } // namespace state
