@@ -46,8 +46,9 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
         });
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
-    TextBuffer scratch;
-    writeSavedEntities(writer, entities, scratch);
+    TextBuffer written;
+    std::string kept;
+    writeSavedEntities(writer, entities, written, kept);
     writer.EndObject();
 }
 

@@ -23,6 +23,7 @@
 #include <rapidjson/rapidjson.h>
 #include <rapidjson/writer.h>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <xxhash.h>
@@ -180,27 +181,82 @@ template <class Writer> void writeUnit(Writer& writer, const UnitFields& fields)
     }
 }
 
+// The end of the JSON object or array that starts at text[at].
+inline size_t skipJsonValue(std::string_view text, size_t at)
+{
+    int depth = 0;
+    bool inString = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return at + 1;
+        }
+    }
+    return text.size();
+}
+
+// The written entities ("[id,{...},id,{...}]") without those of the ids given in ascending order.
+inline void dropEntities(std::string_view written, const std::vector<uint32_t>& dropped, std::string& kept)
+{
+    kept.assign(1, '[');
+    size_t at = 1;
+    size_t next = 0;
+    while (at < written.size() && written[at] != ']') {
+        const size_t start = at;
+        uint32_t id = 0;
+        while (at < written.size() && written[at] >= '0' && written[at] <= '9')
+            id = id * 10 + static_cast<uint32_t>(written[at++] - '0');
+        const size_t end = skipJsonValue(written, at + 1);
+        while (next < dropped.size() && dropped[next] < id)
+            ++next;
+        if (next == dropped.size() || dropped[next] != id) {
+            if (kept.size() > 1)
+                kept += ',';
+            kept.append(written.substr(start, end - start));
+        }
+        at = end < written.size() && written[end] == ',' ? end + 1 : end;
+    }
+    kept += ']';
+}
+
 // After the units' array: "w", the entities exactly as the state writer writes them
 // (what the units' text leaves out: remnants, facings, weapons, scripts' variables, the
 // drawing's saved choices, ...), and "i", the next automatic ids. Two devices at one step
-// write the same bytes there, so both hash them alike. scratch: reused from digest to digest.
+// write the same bytes there, so both hash them alike; but for the cameras' entities: each
+// device moves its own player's camera with the view, so those are left out.
+// written, kept: room for the text as written and as hashed.
 template <class Writer>
-void writeSavedEntities(Writer& writer, const EntityManager& entities, TextBuffer& scratch)
+void writeSavedEntities(Writer& writer, const EntityManager& entities, TextBuffer& written, std::string& kept)
 {
-    scratch.Clear();
+    written.Clear();
     {
-        JsonWriter text(scratch);
+        JsonWriter text(written);
         text.StartArray();
         entities.writeEntities(text);
         text.EndArray();
     }
-    const size_t size = scratch.GetSize();
-    const char* json = scratch.GetString();
+    std::string_view json(written.GetString(), written.GetSize());
+    std::vector<uint32_t> cameras;
+    entities.getComponents(components::ComponentType::Camera)
+        .visit([&](uint32_t id, const components::Component&) { cameras.push_back(id); });
+    if (!cameras.empty()) {
+        dropEntities(json, cameras, kept);
+        json = kept;
+    }
     writer.Key("w");
-    if constexpr (requires { writer.RawValue(json, size); })
-        writer.RawValue(json, size);
+    if constexpr (requires { writer.RawValue(json.data(), json.size()); })
+        writer.RawValue(json.data(), json.size());
     else
-        writer.RawValue(json, size, rapidjson::kArrayType);
+        writer.RawValue(json.data(), json.size(), rapidjson::kArrayType);
     writer.Key("i");
     writeString(writer, entities.writeIdCounters());
 }

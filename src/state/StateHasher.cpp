@@ -126,7 +126,8 @@ uint64_t StateHasher::hash(
         });
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
-    writeSavedEntities(writer, entities, *saved_);
+    std::string keptEntities;
+    writeSavedEntities(writer, entities, *saved_, keptEntities);
     writer.EndObject();
     writer.Flush();
     std::swap(units_, next_);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ TEST_F(StateHashTest, ValuesThePeersShareMoveTheHashAndOthersDoNot)
     // Kept by the behaviour trees between steps and never saved.
     counter().activeEntities.insert(21);
     EXPECT_EQ(objects.stateHash(), before);
+    // Each device moves its own player's camera with the view.
+    const auto& cameras = objects.entities().getComponents(components::ComponentType::Camera);
+    ASSERT_FALSE(cameras.empty());
+    for (const auto& [id, camera] : cameras)
+        component<components::PositionComponent>(id).x += 2.5f;
+    EXPECT_EQ(objects.stateHash(), before);
     component<components::HitPointsComponent>(21).current -= 1;
     const uint64_t wounded = objects.stateHash();
     EXPECT_NE(wounded, before);
@@ -108,17 +115,31 @@ TEST_F(StateHashTest, TheTextHasItsFixedForm)
 
 TEST_F(StateHashTest, EveryEntityASaveHoldsIsHashedAsWritten)
 {
-    // Whatever a saved state holds of its entities is in the text, byte for byte, so no
-    // value written into a save escapes the hash.
-    const std::string saved = objects.writeText();
-    const size_t from = saved.find(R"("entities":[)");
-    const size_t to = saved.find(R"(],"spawnable":)");
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    const std::string entities = saved.substr(from + 11, to + 1 - (from + 11));
-    const std::string hashed = text();
-    EXPECT_NE(hashed.find(R"("w":)" + entities + R"(,"i":)"), std::string::npos) << hashed;
-    EXPECT_EQ(hashed.back(), '}');
+    // Whatever a saved state holds of its entities is in the text as written, so no value
+    // written into a save escapes the hash; but for the cameras, which each device moves.
+    rapidjson::Document saved;
+    saved.Parse(objects.writeText().c_str());
+    ASSERT_FALSE(saved.HasParseError());
+    rapidjson::Document expected(rapidjson::kArrayType);
+    size_t cameras = 0;
+    const rapidjson::Value& entities = saved["entities"];
+    for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); i += 2) {
+        if (entities[i + 1].HasMember("Camera")) {
+            ++cameras;
+            continue;
+        }
+        expected.PushBack(rapidjson::Value(entities[i], expected.GetAllocator()), expected.GetAllocator());
+        expected.PushBack(
+            rapidjson::Value(entities[i + 1], expected.GetAllocator()), expected.GetAllocator());
+    }
+    EXPECT_EQ(cameras, 2u) << "crossroads has a camera for each side";
+    rapidjson::Document hashed;
+    hashed.Parse(text().c_str());
+    ASSERT_FALSE(hashed.HasParseError()) << text();
+    ASSERT_TRUE(hashed.HasMember("w"));
+    EXPECT_TRUE(hashed["w"] == expected);
+    EXPECT_GT(expected.Size(), 20u);
+    ASSERT_TRUE(hashed.HasMember("i"));
 }
 
 TEST_F(StateHashTest, EveryValueOfARemnantMovesTheHash)
