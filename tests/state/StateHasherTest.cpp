@@ -73,7 +73,8 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
                 position.x = other.x;
                 position.y = other.y;
             } },
-        { "within its hex", [](auto& t) { t.template component<PositionComponent>(13).x += 0.01f; }, false },
+        // Saved as it stands, so hashed too, not only its hex.
+        { "within its hex", [](auto& t) { t.template component<PositionComponent>(13).x += 0.01f; } },
         { "off the map", [](auto& t) { t.template component<PositionComponent>(13).x = -50.0f; } },
         { "position removed",
             [&](auto&) { entities.removeComponent(13, ComponentType::Position); } },
@@ -93,8 +94,9 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
             } },
         { "buff added", [](auto& t) { t.template component<BuffComponent>(12).addBuff(2, 4); } },
         { "ammunition spent", [](auto& t) { t.template component<InventoryComponent>(11).ammunition["rifle"] -= 1; } },
-        { "empty ammunition entry", [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 0; },
-            false },
+        // The units' text passes over it, but a save holds it.
+        { "empty ammunition entry",
+            [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 0; } },
         { "ammunition gained", [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 2; } },
         { "inventory removed", [&](auto&) { entities.removeComponent(11, ComponentType::Inventory); } },
         { "blueprint", [&](auto&) { entities.setBlueprint(10, entities.getBlueprint(14)); } },
@@ -125,6 +127,13 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
                 counter.gameTurn += 1;
             } },
         { "die", [](auto& t) { t.objects.die().next(); } },
+        // Each device moves its own player's camera with the view.
+        { "camera looked around",
+            [&](auto& t) {
+                for (const auto& [id, camera] : entities.getComponents(ComponentType::Camera))
+                    t.template component<PositionComponent>(id).x += 1.5f;
+            },
+            false },
         // Back to a text written before: the digest of before comes back.
         { "hit points back", [](auto& t) { t.template component<HitPointsComponent>(21).current += 1; } },
     };
