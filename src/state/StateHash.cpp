@@ -46,9 +46,7 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
         });
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
-    TextBuffer written;
-    std::string kept;
-    writeSavedEntities(writer, entities, written, kept);
+    writeRemnants(writer, entities);
     writer.EndObject();
 }
 

@@ -1,8 +1,6 @@
 // The pieces of the state digest's text, shared by the one-off digest and the
 // hasher that keeps each unit's text between digests: what a unit's text is
-// written from (UnitFields) and how it is written, so both write the same bytes;
-// and every entity as a saved state holds it, so that no value written into a
-// save escapes the digest.
+// written from (UnitFields) and how it is written, so both write the same bytes.
 #pragma once
 
 #include "components/AllegianceComponent.h"
@@ -12,7 +10,7 @@
 #include "components/InventoryComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
-#include "components/TextBuffer.h"
+#include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "state/EntityManager.h"
@@ -21,9 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <rapidjson/rapidjson.h>
-#include <rapidjson/writer.h>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 #include <xxhash.h>
@@ -181,84 +177,32 @@ template <class Writer> void writeUnit(Writer& writer, const UnitFields& fields)
     }
 }
 
-// The end of the JSON object or array that starts at text[at].
-inline size_t skipJsonValue(std::string_view text, size_t at)
+// After the units' array: "r", every remnant (a wreck, smoke) by id: its timer (the phase,
+// or a smoke's turns left), whether it stays, its side and where it lies, which line of sight
+// reads. A save holds them all; the drawing's clock, which runs with each device's frames, is
+// left out.
+template <class Writer> void writeRemnants(Writer& writer, const EntityManager& entities)
 {
-    int depth = 0;
-    bool inString = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (inString) {
-            if (c == '\\')
-                ++at;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
-            return at + 1;
-        }
-    }
-    return text.size();
-}
-
-// The written entities ("[id,{...},id,{...}]") without those of the ids given in ascending order.
-inline void dropEntities(std::string_view written, const std::vector<uint32_t>& dropped, std::string& kept)
-{
-    kept.assign(1, '[');
-    size_t at = 1;
-    size_t next = 0;
-    while (at < written.size() && written[at] != ']') {
-        const size_t start = at;
-        uint32_t id = 0;
-        while (at < written.size() && written[at] >= '0' && written[at] <= '9')
-            id = id * 10 + static_cast<uint32_t>(written[at++] - '0');
-        const size_t end = skipJsonValue(written, at + 1);
-        while (next < dropped.size() && dropped[next] < id)
-            ++next;
-        if (next == dropped.size() || dropped[next] != id) {
-            if (kept.size() > 1)
-                kept += ',';
-            kept.append(written.substr(start, end - start));
-        }
-        at = end < written.size() && written[end] == ',' ? end + 1 : end;
-    }
-    kept += ']';
-}
-
-// After the units' array: "w", the entities exactly as the state writer writes them
-// (what the units' text leaves out: remnants, facings, weapons, scripts' variables, the
-// drawing's saved choices, ...), and "i", the next automatic ids. Two devices at one step
-// write the same bytes there, so both hash them alike; but for the cameras' entities: each
-// device moves its own player's camera with the view, so those are left out.
-// written, kept: room for the text as written and as hashed.
-template <class Writer>
-void writeSavedEntities(Writer& writer, const EntityManager& entities, TextBuffer& written, std::string& kept)
-{
-    written.Clear();
-    {
-        JsonWriter text(written);
-        text.StartArray();
-        entities.writeEntities(text);
-        text.EndArray();
-    }
-    std::string_view json(written.GetString(), written.GetSize());
-    std::vector<uint32_t> cameras;
-    entities.getComponents(components::ComponentType::Camera)
-        .visit([&](uint32_t id, const components::Component&) { cameras.push_back(id); });
-    if (!cameras.empty()) {
-        dropEntities(json, cameras, kept);
-        json = kept;
-    }
-    writer.Key("w");
-    if constexpr (requires { writer.RawValue(json.data(), json.size()); })
-        writer.RawValue(json.data(), json.size());
-    else
-        writer.RawValue(json.data(), json.size(), rapidjson::kArrayType);
-    writer.Key("i");
-    writeString(writer, entities.writeIdCounters());
+    writer.Key("r");
+    writer.StartArray();
+    ComponentTable::Cursor positions(entities.getComponents(components::ComponentType::Position));
+    entities.getComponents(components::ComponentType::Remnant)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& remnant = static_cast<const components::RemnantComponent&>(component);
+            writer.Uint(id);
+            writer.StartArray();
+            writer.Double(remnant.timer);
+            writer.Bool(remnant.permanent);
+            writer.Int(remnant.side);
+            if (const auto* position
+                = static_cast<const components::PositionComponent*>(positions.seek(id))) {
+                writer.Double(position->x);
+                writer.Double(position->y);
+                writer.Double(position->z);
+            }
+            writer.EndArray();
+        });
+    writer.EndArray();
 }
 
 } // namespace state::hashtext

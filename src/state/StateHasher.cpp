@@ -1,6 +1,5 @@
 #include "state/StateHasher.h"
 
-#include "components/TextBuffer.h"
 #include "gamerules/tables/Die.h"
 #include "state/DirectJsonWriter.h"
 #include "state/StateHashText.h"
@@ -38,7 +37,6 @@ void StateHasher::FreeState::operator()(XXH64_state_s* state) const
 
 StateHasher::StateHasher()
     : state_(XXH64_createState())
-    , saved_(std::make_unique<TextBuffer>())
 {
 }
 
@@ -48,7 +46,6 @@ void StateHasher::clear()
 {
     units_.clear();
     next_.clear();
-    saved_ = std::make_unique<TextBuffer>();
 }
 
 uint64_t StateHasher::hash(
@@ -126,8 +123,7 @@ uint64_t StateHasher::hash(
         });
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
-    std::string keptEntities;
-    writeSavedEntities(writer, entities, *saved_, keptEntities);
+    writeRemnants(writer, entities);
     writer.EndObject();
     writer.Flush();
     std::swap(units_, next_);

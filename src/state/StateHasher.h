@@ -3,8 +3,7 @@
 // part of the text is kept and written again only when something it is
 // written from differs from the last digest. What a unit's text is written
 // from is compared value by value on every digest, so a change made any way
-// at all (through the store, a walk of a table, a load) is seen. The entities
-// as a save holds them are written afresh at every digest.
+// at all (through the store, a walk of a table, a load) is seen.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +28,6 @@ namespace state
 {
 
 class EntityManager;
-class TextBuffer;
 
 class StateHasher
 {
@@ -69,8 +67,6 @@ private:
     // Sorted by id; the next digest builds the other and swaps them.
     std::vector<KeptUnit> units_;
     std::vector<KeptUnit> next_;
-    // The entities as a save holds them, written afresh at each digest into the same room.
-    std::unique_ptr<TextBuffer> saved_;
 };
 
 } // namespace state

@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
@@ -88,7 +87,7 @@ TEST_F(StateHashTest, TheTextHasItsFixedForm)
     const std::string hashed = text();
     // Turn counter first, the die's state last, as text.
     EXPECT_EQ(hashed.rfind(R"({"e":[1,0,0,0,0,5,false,false,0,false,1,)", 0), 0u) << hashed;
-    EXPECT_NE(hashed.find(R"(,"1"],"w":[)"), std::string::npos) << hashed;
+    EXPECT_NE(hashed.find(R"(,"1"],"r":[)"), std::string::npos) << hashed;
     // A rifle squad: sides, strength, blueprint, hex, points, no buffs, its ammunition.
     EXPECT_NE(
         hashed.find(R"(10,[0,0,4,4,-1,"rifle-squad",122,1.0,0.0,0,20.0,0,1,"rifle",6])"), std::string::npos)
@@ -113,33 +112,12 @@ TEST_F(StateHashTest, TheTextHasItsFixedForm)
     EXPECT_NE(changed.find(R"(13,[0,0,4,4,-1,"rifle-squad",-1,)"), std::string::npos) << changed;
 }
 
-TEST_F(StateHashTest, EveryEntityASaveHoldsIsHashedAsWritten)
+TEST_F(StateHashTest, EveryRemnantIsInTheTextAfterTheUnits)
 {
-    // Whatever a saved state holds of its entities is in the text as written, so no value
-    // written into a save escapes the hash; but for the cameras, which each device moves.
-    rapidjson::Document saved;
-    saved.Parse(objects.writeText().c_str());
-    ASSERT_FALSE(saved.HasParseError());
-    rapidjson::Document expected(rapidjson::kArrayType);
-    size_t cameras = 0;
-    const rapidjson::Value& entities = saved["entities"];
-    for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); i += 2) {
-        if (entities[i + 1].HasMember("Camera")) {
-            ++cameras;
-            continue;
-        }
-        expected.PushBack(rapidjson::Value(entities[i], expected.GetAllocator()), expected.GetAllocator());
-        expected.PushBack(
-            rapidjson::Value(entities[i + 1], expected.GetAllocator()), expected.GetAllocator());
-    }
-    EXPECT_EQ(cameras, 2u) << "crossroads has a camera for each side";
-    rapidjson::Document hashed;
-    hashed.Parse(text().c_str());
-    ASSERT_FALSE(hashed.HasParseError()) << text();
-    ASSERT_TRUE(hashed.HasMember("w"));
-    EXPECT_TRUE(hashed["w"] == expected);
-    EXPECT_GT(expected.Size(), 20u);
-    ASSERT_TRUE(hashed.HasMember("i"));
+    // Crossroads' wreck: its timer, permanence, side (none) and where it lies.
+    const std::string hashed = text();
+    EXPECT_NE(hashed.find(R"(,"r":[91,[1.0,true,-1,5.196199893951416,5.0,0.0]]})"), std::string::npos)
+        << hashed;
 }
 
 TEST_F(StateHashTest, EveryValueOfARemnantMovesTheHash)
