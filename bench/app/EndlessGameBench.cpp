@@ -2,12 +2,13 @@
 // "endless-game"), played by the computer on both sides in this process, as
 // `tessel --headless --startlocal` plays it (the same delegate, backend and options).
 // The heap's bytes in use (the allocator's own count, which a peak of the resident set
-// cannot show) are read at every turn line of the report. The readings after the 100th,
-// 1,000th and 5,000th side-turn are shown; what the game keeps in bounded buffers (the
-// event log, the game log's recent records) rises and falls in steps, so growth is
-// judged on the highest reading of side-turns 1,001-3,000 against that of 3,001-5,000,
-// windows longer than any buffer's cycle: "bytes_per_side_turn" is their difference per
-// side-turn and should be 0, as nothing the game keeps may grow with its length.
+// cannot show) are read at every turn line of the report. What the game keeps in bounded
+// buffers (the game log's recent records, the event log's queued lines) fills within the
+// first 100 side-turns and then rises and falls in small steps, so growth is judged on the
+// highest reading of side-turns 101-2,550 against that of 2,551-5,000: "bytes_per_side_turn"
+// is their difference per side-turn, and "bytes_per_side_turn_from_100" that of the readings
+// after the 100th and the 5,000th. Both should be 0 within a few bytes' noise, as nothing the
+// game keeps may grow with its length; the run prints them with the readings in a line of its own.
 #include "app/AppDelegate.h"
 #include "core/LaunchOptionsParser.h"
 #include "engine/Application.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +82,8 @@ double heapInUse()
 }
 
 constexpr std::array<int, 3> kCheckpoints = { 100, 1000, 5000 };
-// The side-turns after which the middle and the late window end; the middle one starts after the
-// 1,000th side-turn.
-constexpr int kMiddleEnd = 3000;
+// The early window runs from the first checkpoint to this side-turn, the late one from here to the last.
+constexpr int kMiddleEnd = (kCheckpoints.front() + kCheckpoints.back()) / 2;
 
 void BM_EndlessGameMemory(benchmark::State& state)
 {
@@ -99,7 +100,7 @@ void BM_EndlessGameMemory(benchmark::State& state)
             break;
         }
         std::array<double, kCheckpoints.size()> inUse {};
-        double middlePeak = 0.0;
+        double earlyPeak = 0.0;
         double latePeak = 0.0;
         int sideTurns = 0;
         {
@@ -113,8 +114,8 @@ void BM_EndlessGameMemory(benchmark::State& state)
                 for (size_t i = 0; i < kCheckpoints.size(); ++i)
                     if (sideTurns == kCheckpoints[i])
                         inUse[i] = now;
-                if (sideTurns > kCheckpoints[1] && sideTurns <= kMiddleEnd)
-                    middlePeak = std::max(middlePeak, now);
+                if (sideTurns > kCheckpoints.front() && sideTurns <= kMiddleEnd)
+                    earlyPeak = std::max(earlyPeak, now);
                 else if (sideTurns > kMiddleEnd)
                     latePeak = std::max(latePeak, now);
                 if (sideTurns == kCheckpoints.back())
@@ -130,13 +131,21 @@ void BM_EndlessGameMemory(benchmark::State& state)
         }
         for (size_t i = 0; i < kCheckpoints.size(); ++i)
             state.counters["heap_kb_at_" + std::to_string(kCheckpoints[i])] = inUse[i] / 1024.0;
-        state.counters["peak_kb_middle"] = middlePeak / 1024.0;
-        state.counters["peak_kb_late"] = latePeak / 1024.0;
-        state.counters["bytes_per_side_turn"]
-            = (latePeak - middlePeak) / double(kCheckpoints.back() - kMiddleEnd);
-        // From the 100th side-turn on, the bounded buffers' filling included.
-        state.counters["bytes_per_side_turn_from_100"]
+        const double perSideTurn = (latePeak - earlyPeak) / double(kCheckpoints.back() - kMiddleEnd);
+        const double fromFirst
             = (inUse.back() - inUse.front()) / double(kCheckpoints.back() - kCheckpoints.front());
+        state.counters["peak_kb_early"] = earlyPeak / 1024.0;
+        state.counters["peak_kb_late"] = latePeak / 1024.0;
+        state.counters["bytes_per_side_turn"] = perSideTurn;
+        state.counters["bytes_per_side_turn_from_100"] = fromFirst;
+        std::fprintf(stderr,
+            "endless game: heap in use %.1f KiB after side-turn %d, %.1f after %d, %.1f after %d; "
+            "highest %.1f KiB in side-turns %d-%d, %.1f in %d-%d; growth %.2f B per side-turn between "
+            "those windows, %.2f B from side-turn %d to %d (0 expected)\n",
+            inUse[0] / 1024.0, kCheckpoints[0], inUse[1] / 1024.0, kCheckpoints[1], inUse[2] / 1024.0,
+            kCheckpoints[2], earlyPeak / 1024.0, kCheckpoints.front() + 1, kMiddleEnd, latePeak / 1024.0,
+            kMiddleEnd + 1, kCheckpoints.back(), perSideTurn, fromFirst, kCheckpoints.front(),
+            kCheckpoints.back());
     }
 }
 BENCHMARK(BM_EndlessGameMemory)->Iterations(1)->Unit(benchmark::kSecond);

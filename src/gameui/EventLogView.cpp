@@ -144,6 +144,9 @@ void EventLogView::setup(engine::Node* root, const staticmodel::World* world)
 {
     using t2d::utils::findOptionalControl;
     world_ = world;
+    // Made once: a long game fills the log without growing it by steps.
+    lines_.reserve(kMostLines);
+    lineBottoms_.reserve(kMostLines);
     panel_ = engine::RefPtr<engine::ui::ImageView>(findOptionalControl<engine::ui::ImageView>(root, "panelEventLog"));
     hiddenPanel_ = engine::RefPtr<engine::ui::ImageView>(findOptionalControl<engine::ui::ImageView>(root, "panelEventLogHidden"));
     plainTemplate_ = engine::RefPtr<engine::ui::Text>(findOptionalControl<engine::ui::Text>(root, "logText"));
@@ -274,6 +277,9 @@ void EventLogView::addLine(const std::string& text, bool bold)
     if (lines_.size() + pendingLines_.size() >= kMostLines)
         dropOldestLines(kMostLines / 4);
     if (!plainTemplate_ || !boldTemplate_) {
+        // Without a HUD nothing is shown (unload forgot the lines): the queue drops its own oldest.
+        if (lines_.empty() && pendingLines_.size() >= kMostQueuedLines)
+            dropOldestLines(kMostQueuedLines / 4);
         pendingLines_.push_back(text);
         return;
     }

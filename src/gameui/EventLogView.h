@@ -73,6 +73,10 @@ public:
     // The log keeps its newest lines only: once it holds this many, the oldest quarter goes
     // (with their dice rows and bold marks), so a game that goes on for ever stays in bounds.
     static constexpr size_t kMostLines = 2000;
+    // Lines wait for the HUD in a queue of their own, and only the newest this many, the oldest
+    // quarter going when it is full: a game's HUD comes with its first turn, while a run that
+    // nobody watches never has one and would queue a line every turn for ever.
+    static constexpr size_t kMostQueuedLines = 64;
 
     EventLogView(core::Config& config, SpaceRangedAnalysis& rangedAnalysis, SpaceCloseAnalysis& closeAnalysis,
         state::EntityManager& entities, const staticmodel::Mod& mod, logic::CombatInfo& combatInfo,

@@ -426,7 +426,7 @@ void GameLog::sentLog(bool ok, const std::string& details)
 
 void GameLog::logRandomValues(const RandomValuesRecord& record)
 {
-    keep(randomValues_, record);
+    randomValues_.push(record);
     if (!output_ || remoteOrReplay_)
         return;
     auto& w = output_->writer;
@@ -535,7 +535,7 @@ void GameLog::logAttackSequenceSummary(uint32_t side)
 void GameLog::logSendingTurn(int phasingIndex, int turn, int winnerIndex, bool draw, int stepIndex,
     const std::vector<float>& scores, const std::vector<bool>& resigned)
 {
-    keep(turnsSent_, TurnSent { phasingIndex, turn, winnerIndex, draw, stepIndex, scores, resigned });
+    turnsSent_.push(TurnSent { phasingIndex, turn, winnerIndex, draw, stepIndex, scores, resigned });
     if (!beginRecord("SendingTurn"))
         return;
     auto& w = output_->writer;
@@ -632,10 +632,17 @@ template <class Writer> void writeDeployedForce(Writer& writer, const armies::Ar
 
 } // namespace
 
+void GameLog::setKeptRecords(size_t count)
+{
+    turnsSent_ = GameLogRing<TurnSent>(count);
+    entries_ = GameLogRing<Entry>(count);
+    randomValues_ = GameLogRing<RandomValuesRecord>(count);
+}
+
 void GameLog::keepEntry(Entry entry)
 {
     entry.dateTime = now();
-    keep(entries_, std::move(entry));
+    entries_.push(std::move(entry));
 }
 
 void GameLog::logOpenMenu(const std::string& windowName)

@@ -4,14 +4,15 @@
 // exit) through a 64 KiB buffer; the event, order and scenario records are in GameLogRecords.cpp.
 // Built before the event manager, which calls setup once built; the "exit" command calls finish,
 // which closes and gzips the file and posts it to the after-action endpoint when one is given.
-// It also keeps in memory, bounded, the newest of what the session tells it (the scenario
-// loaded, the turns sent) and what the game tells it (orders, attacks, triggers, objectives,
-// menus, notifications).
+// It also keeps in memory, in rings of fixed size, the newest of what the session tells it
+// (the scenario loaded, the turns sent) and what the game tells it (orders, attacks,
+// triggers, objectives, menus, notifications).
 #pragma once
 
 #include "armies/DeploymentLog.h"
 #include "orders/OrderLog.h"
 #include "replay/AttackSequenceSummary.h"
+#include "replay/GameLogRing.h"
 #include "replay/records/GameLogWriter.h"
 #include "scripting/EventManager.h"
 
@@ -233,10 +234,10 @@ public:
         const std::string& newState) override;
 
     const std::string& getScenarioName() const { return scenarioName_; }
-    const std::vector<TurnSent>& getTurnsSent() const { return turnsSent_; }
+    const GameLogRing<TurnSent>& getTurnsSent() const { return turnsSent_; }
     bool isFinished() const override { return finished_; }
-    const std::vector<Entry>& getEntries() const { return entries_; }
-    const std::vector<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
+    const GameLogRing<Entry>& getEntries() const { return entries_; }
+    const GameLogRing<RandomValuesRecord>& getRandomValues() const { return randomValues_; }
 
     const std::string& getFileName() const { return fileName_; }
     const std::string& getCompressedFileName() const { return compressedFileName_; }
@@ -248,10 +249,14 @@ public:
     // Sends what the buffer holds to the file.
     void flush();
 
-    // Records kept in memory of each kind. Until the log file exists nothing takes
-    // the records away, so a game that goes on for ever would grow without end: past
-    // twice this many the older ones are dropped, the newest this many always stay.
-    static constexpr size_t kKeptRecords = 1024;
+    // Records kept in memory of each kind: the newest this many. Nothing in the game reads
+    // them back (the file holds every record), so the rings are small and made up front: a
+    // game that goes on for ever holds the same memory once each ring is first full, which
+    // takes a few dozen turns.
+    static constexpr size_t kKeptRecords = 64;
+    // Test hook: rings of another size, for tests that read back more of a game; what they
+    // held goes.
+    void setKeptRecords(size_t count);
     // The file never grows much past this (the README says so): a game that goes on for
     // ever writes a "GameLogFull" record there, then only the record of its exit.
     static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
@@ -301,13 +306,6 @@ private:
     void updateFiringRecord(const scripting::EventData& event);
     std::string getEndpoint() const;
 
-    template <typename Record> static void keep(std::vector<Record>& records, Record record)
-    {
-        if (records.size() >= 2 * kKeptRecords)
-            records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(kKeptRecords - 1));
-        records.push_back(std::move(record));
-    }
-
     Collaborators c_;
     logic::EntityInfo* entityInfo_ = nullptr;
     core::PlayerManager* playerManager_ = nullptr;
@@ -341,12 +339,12 @@ private:
 
     const scripting::EventTypeTable* eventTypes_ = nullptr;
     std::string scenarioName_;
-    std::vector<TurnSent> turnsSent_;
-    std::vector<Entry> entries_;
+    GameLogRing<TurnSent> turnsSent_ { kKeptRecords };
+    GameLogRing<Entry> entries_ { kKeptRecords };
     bool finished_ = false;
     size_t maxFileBytes_ = kMaxFileBytes;
     bool full_ = false;
-    std::vector<RandomValuesRecord> randomValues_;
+    GameLogRing<RandomValuesRecord> randomValues_ { kKeptRecords };
     bool overwatch_ = false;
     bool remoteOrReplay_ = false;
     // Held weakly by the upload's reply and timer, which find nobody once the log is gone.

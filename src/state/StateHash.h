@@ -1,7 +1,8 @@
 // The 64-bit digest of the state that matters for play, which the peers of a
 // network game compare after every replayed step: the turn counter, every
 // unit's side, strength, place, points, buffs and inventory, every objective's
-// state and the die, written as one compact JSON text in a fixed order.
+// state and the die, then every remnant's timer, side and position, written as
+// one compact JSON text in a fixed order.
 #pragma once
 
 #include <cstdint>

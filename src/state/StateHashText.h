@@ -10,6 +10,7 @@
 #include "components/InventoryComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "state/EntityManager.h"
@@ -174,6 +175,34 @@ template <class Writer> void writeUnit(Writer& writer, const UnitFields& fields)
                 writer.Int(count);
             }
     }
+}
+
+// After the units' array: "r", every remnant (a wreck, smoke) by id: its timer (the phase,
+// or a smoke's turns left), whether it stays, its side and where it lies, which line of sight
+// reads. A save holds them all; the drawing's clock, which runs with each device's frames, is
+// left out.
+template <class Writer> void writeRemnants(Writer& writer, const EntityManager& entities)
+{
+    writer.Key("r");
+    writer.StartArray();
+    ComponentTable::Cursor positions(entities.getComponents(components::ComponentType::Position));
+    entities.getComponents(components::ComponentType::Remnant)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& remnant = static_cast<const components::RemnantComponent&>(component);
+            writer.Uint(id);
+            writer.StartArray();
+            writer.Double(remnant.timer);
+            writer.Bool(remnant.permanent);
+            writer.Int(remnant.side);
+            if (const auto* position
+                = static_cast<const components::PositionComponent*>(positions.seek(id))) {
+                writer.Double(position->x);
+                writer.Double(position->y);
+                writer.Double(position->z);
+            }
+            writer.EndArray();
+        });
+    writer.EndArray();
 }
 
 } // namespace state::hashtext

@@ -123,6 +123,7 @@ uint64_t StateHasher::hash(
         });
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
+    writeRemnants(writer, entities);
     writer.EndObject();
     writer.Flush();
     std::swap(units_, next_);

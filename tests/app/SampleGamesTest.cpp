@@ -39,6 +39,9 @@
 namespace
 {
 
+// More entries than a sample game logs (a few hundred orders and attacks).
+constexpr size_t kLoggedEntriesOfAGame = 4096;
+
 namespace fs = std::filesystem;
 
 using sessiontest::SessionHarness;
@@ -376,6 +379,8 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
             layouts.insert(layouts.begin(), mod->root() + "cs/");
         SessionHarness h(mod ? mod->root() : testsupport::binaryDir().string() + "/", layouts);
         ActionCounterSampleGames actions(h.sim);
+        // The whole game's log entries are counted below: rings that hold a game.
+        h.sim.gameLog.setKeptRecords(kLoggedEntriesOfAGame);
         // The scripts' window commands, wired beside the graph as the game wires them.
         drawing::ScriptUISystem scriptUI(h.sim.entityManager, h.windows, h.sim.commandManager);
         const app::SystemRegistration scriptUIRegistration(
@@ -421,7 +426,8 @@ PlayedGameSampleGames playSampleGames(const Scenario& scenario, uint32_t seed)
         game.sides = report.getSummary().getSides();
         game.summary = report.getSummary().line();
         game.actions = actions.counts();
-        // The game log tells a shot out of turn (overwatch) from one ordered.
+        // The game log tells a shot out of turn (overwatch) from one ordered; its rings held the whole game.
+        EXPECT_LT(h.sim.gameLog.getEntries().size(), kLoggedEntriesOfAGame) << scenario.name;
         for (const replay::GameLog::Entry& entry : h.sim.gameLog.getEntries())
             if (!entry.eventType.empty())
                 ++game.actions["log " + entry.eventType];

@@ -226,28 +226,30 @@ TEST_F(EventLogViewTest, NotificationsAreBoldLinesOfTheirText)
 TEST_F(EventLogViewTest, AGameThatGoesOnKeepsTheNewestLinesWithTheirDiceAndBoldMarks)
 {
     using gameui::EventLogView;
-    // The HUD's log, and one whose lines wait for a HUD that never comes (a run without one).
+    // The HUD's log, and one whose lines wait for a HUD that never comes (a run without one),
+    // which keeps fewer.
     EventLogView waiting(h.sample.config, h.hud.spaceRanged, h.hud.spaceClose, h.sim.entityManager, h.sim.mod,
         h.sim.combatInfo, h.sim.positionInfo, h.sim.entityInfo, h.sim.replaySystem, h.sim.eventManager);
     for (EventLogView* view : { &log(), &waiting }) {
         const bool shown = view == &log();
         const std::vector<std::string>& lines = shown ? view->getLines() : view->getPendingLines();
         const size_t before = lines.size();
+        const size_t most = shown ? EventLogView::kMostLines : EventLogView::kMostQueuedLines;
         // An early report whose dice row is dropped with its lines.
         gamerules::EventReport early;
         early.addLine("Early shots");
         early.attachRoll(6, 5, "hit");
         view->logEventReport(early);
-        for (size_t i = 0; lines.size() < EventLogView::kMostLines; ++i)
+        for (size_t i = 0; lines.size() < most; ++i)
             view->addLine("filler " + std::to_string(i), false);
         gamerules::EventReport newest;
         newest.addLine("Newest shots");
         newest.attachRoll(6, 2, "miss");
         view->logEventReport(newest);
 
-        ASSERT_EQ(lines.size(), EventLogView::kMostLines - EventLogView::kMostLines / 4 + 3) << shown;
+        ASSERT_EQ(lines.size(), most - most / 4 + 3) << shown;
         // The oldest quarter went: the kept lines start with the filler that followed them.
-        const size_t dropped = EventLogView::kMostLines / 4;
+        const size_t dropped = most / 4;
         EXPECT_EQ(lines.front(), "filler " + std::to_string(dropped - before - 3)) << shown;
         const size_t head = lines.size() - 3;
         EXPECT_EQ(lines[head], "Newest shots") << shown;

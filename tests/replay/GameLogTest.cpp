@@ -114,33 +114,46 @@ TEST(GameLog, TheOverwatchMarkLastsUntilTheNextOrder)
 
 TEST(GameLog, AGameThatGoesOnForEverKeepsOnlyTheNewestRecords)
 {
-    // Nothing takes the records away until the log file exists: memory must not
-    // grow with the length of a game.
+    // Nothing in the game reads the kept records back: memory must not grow with the length
+    // of a game. A few more than whole rounds, so the oldest kept does not sit in the first slot.
     testsupport::ModernMod mod;
     replay::GameLog& log = mod.graph().gameLog;
     const size_t kept = replay::GameLog::kKeptRecords;
-    for (uint32_t i = 0; i < 5 * kept; ++i) {
+    const uint32_t logged = static_cast<uint32_t>(5 * kept + 3);
+    for (uint32_t i = 0; i < logged; ++i) {
         log.logOrder(orders::MoveOrder(i, 7), 0, false);
         replay::RandomValuesRecord record;
         record.weapon = std::to_string(i);
         log.logRandomValues(record);
         log.logSendingTurn(0, static_cast<int>(i), -1, false, 0, {}, {});
-        ASSERT_LE(log.getEntries().size(), 2 * kept);
-        ASSERT_LE(log.getRandomValues().size(), 2 * kept);
-        ASSERT_LE(log.getTurnsSent().size(), 2 * kept);
+        const size_t expected = std::min<size_t>(i + 1, kept);
+        ASSERT_EQ(log.getEntries().size(), expected) << i;
+        ASSERT_EQ(log.getRandomValues().size(), expected) << i;
+        ASSERT_EQ(log.getTurnsSent().size(), expected) << i;
     }
-    ASSERT_GE(log.getEntries().size(), kept);
-    ASSERT_GE(log.getRandomValues().size(), kept);
-    // The newest stay, in order and without a gap.
-    const size_t count = log.getEntries().size();
-    for (size_t back = 1; back <= kept; ++back) {
-        EXPECT_EQ(log.getEntries()[count - back].entityId, 5 * kept - back) << back;
-        EXPECT_EQ(log.getRandomValues()[log.getRandomValues().size() - back].weapon,
-            std::to_string(5 * kept - back))
-            << back;
-        EXPECT_EQ(
-            log.getTurnsSent()[log.getTurnsSent().size() - back].turn, static_cast<int>(5 * kept - back));
+    // The newest stay, oldest first and without a gap, read by index and by walking them.
+    const uint32_t first = logged - static_cast<uint32_t>(kept);
+    for (size_t i = 0; i < kept; ++i) {
+        EXPECT_EQ(log.getEntries()[i].entityId, first + i) << i;
+        EXPECT_EQ(log.getRandomValues()[i].weapon, std::to_string(first + i)) << i;
+        EXPECT_EQ(log.getTurnsSent()[i].turn, static_cast<int>(first + i)) << i;
     }
+    std::vector<uint32_t> walked;
+    for (const replay::GameLog::Entry& entry : log.getEntries())
+        walked.push_back(entry.entityId);
+    ASSERT_EQ(walked.size(), kept);
+    EXPECT_EQ(walked.front(), first);
+    EXPECT_EQ(walked.back(), logged - 1);
+    EXPECT_EQ(log.getEntries().back().entityId, logged - 1);
+    EXPECT_EQ(log.getEntries().end() - log.getEntries().begin(), static_cast<std::ptrdiff_t>(kept));
+
+    // A test that reads back a longer game asks for larger rings, which start empty.
+    log.setKeptRecords(3 * kept);
+    EXPECT_TRUE(log.getEntries().empty());
+    for (uint32_t i = 0; i < 2 * kept; ++i)
+        log.logOrder(orders::MoveOrder(i, 7), 0, false);
+    ASSERT_EQ(log.getEntries().size(), 2 * kept);
+    EXPECT_EQ(log.getEntries().front().entityId, 0u);
 }
 
 // ---------------------------------------------------------------- the file, finishing and the upload

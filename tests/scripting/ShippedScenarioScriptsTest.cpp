@@ -68,6 +68,8 @@ public:
         }
         gameOvers = 0;
         logCapture = std::make_unique<testsupport::LogCapture>();
+        // The log's rings start empty with each game, so the games loaded before take no room in them.
+        sample.gameLog.setKeptRecords(replay::GameLog::kKeptRecords);
         logStart = sample.gameLog.getEntries().size();
     }
 

@@ -6,12 +6,16 @@
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/PositionComponent.h"
+#include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -62,8 +66,14 @@ TEST_F(StateHashTest, TheHashSurvivesASaveAndLoad)
 TEST_F(StateHashTest, ValuesThePeersShareMoveTheHashAndOthersDoNot)
 {
     const uint64_t before = objects.stateHash();
-    counter().reservesPercentage = 40;
-    counter().stepIndex = 3;
+    // Kept by the behaviour trees between steps and never saved.
+    counter().activeEntities.insert(21);
+    EXPECT_EQ(objects.stateHash(), before);
+    // Each device moves its own player's camera with the view.
+    const auto& cameras = objects.entities().getComponents(components::ComponentType::Camera);
+    ASSERT_FALSE(cameras.empty());
+    for (const auto& [id, camera] : cameras)
+        component<components::PositionComponent>(id).x += 2.5f;
     EXPECT_EQ(objects.stateHash(), before);
     component<components::HitPointsComponent>(21).current -= 1;
     const uint64_t wounded = objects.stateHash();
@@ -77,7 +87,7 @@ TEST_F(StateHashTest, TheTextHasItsFixedForm)
     const std::string hashed = text();
     // Turn counter first, the die's state last, as text.
     EXPECT_EQ(hashed.rfind(R"({"e":[1,0,0,0,0,5,false,false,0,false,1,)", 0), 0u) << hashed;
-    EXPECT_NE(hashed.find(R"(,"1"]})"), std::string::npos) << hashed;
+    EXPECT_NE(hashed.find(R"(,"1"],"r":[)"), std::string::npos) << hashed;
     // A rifle squad: sides, strength, blueprint, hex, points, no buffs, its ammunition.
     EXPECT_NE(
         hashed.find(R"(10,[0,0,4,4,-1,"rifle-squad",122,1.0,0.0,0,20.0,0,1,"rifle",6])"), std::string::npos)
@@ -100,6 +110,68 @@ TEST_F(StateHashTest, TheTextHasItsFixedForm)
         << changed;
     EXPECT_NE(changed.find(R"(,2,1,5,3,1,1,"rifle",6])"), std::string::npos) << changed;
     EXPECT_NE(changed.find(R"(13,[0,0,4,4,-1,"rifle-squad",-1,)"), std::string::npos) << changed;
+}
+
+TEST_F(StateHashTest, EveryRemnantIsInTheTextAfterTheUnits)
+{
+    // Crossroads' wreck: its timer, permanence, side (none) and where it lies.
+    const std::string hashed = text();
+    EXPECT_NE(hashed.find(R"(,"r":[91,[1.0,true,-1,5.196199893951416,5.0,0.0]]})"), std::string::npos)
+        << hashed;
+}
+
+TEST_F(StateHashTest, EveryValueOfARemnantMovesTheHash)
+{
+    // Crossroads' wreck: a permanent remnant with its timer at 1.
+    constexpr uint32_t kWreck = 91;
+    using components::PositionComponent;
+    using components::RemnantComponent;
+    ASSERT_TRUE(component<RemnantComponent>(kWreck).permanent);
+    struct Case {
+        const char* value;
+        std::function<void(RemnantComponent&, PositionComponent&)> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        { "timer: the phase, or a smoke's turns left",
+            [](RemnantComponent& r, PositionComponent&) { r.timer = 2.0f; }, true },
+        { "timer by a fraction", [](RemnantComponent& r, PositionComponent&) { r.timer += 0.25f; }, true },
+        { "permanent", [](RemnantComponent& r, PositionComponent&) { r.permanent = false; }, true },
+        { "side", [](RemnantComponent& r, PositionComponent&) { r.side = 1; }, true },
+        { "position to another hex", [](RemnantComponent&, PositionComponent& p) { p.x += 3.0f; }, true },
+        // Line of sight reads where it lies, not only its hex.
+        { "position within its hex", [](RemnantComponent&, PositionComponent& p) { p.y += 0.01f; }, true },
+        { "height", [](RemnantComponent&, PositionComponent& p) { p.z = 0.5f; }, true },
+        // The animation's clock runs with the frames of each device: neither saved nor hashed.
+        { "drawing clock",
+            [](RemnantComponent& r, PositionComponent&) {
+                r.clock = 0.75f;
+                r.clockFrom = r.timer;
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        RemnantComponent& remnant = component<RemnantComponent>(kWreck);
+        PositionComponent& position = component<PositionComponent>(kWreck);
+        const RemnantComponent kept = remnant;
+        const float x = position.x, y = position.y, z = position.z;
+        const uint64_t before = objects.stateHash();
+        c.change(remnant, position);
+        EXPECT_EQ(objects.stateHash() != before, c.moves) << c.value;
+        remnant.timer = kept.timer;
+        remnant.permanent = kept.permanent;
+        remnant.side = kept.side;
+        remnant.clock = kept.clock;
+        remnant.clockFrom = kept.clockFrom;
+        position.x = x;
+        position.y = y;
+        position.z = z;
+        ASSERT_EQ(objects.stateHash(), before) << c.value;
+    }
+    // A remnant gone moves it too.
+    const uint64_t before = objects.stateHash();
+    objects.entities().removeComponent(kWreck, components::ComponentType::Remnant);
+    EXPECT_NE(objects.stateHash(), before);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "components/InventoryComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "state/EntityManager.h"
@@ -125,6 +126,15 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
                 counter.gameTurn += 1;
             } },
         { "die", [](auto& t) { t.objects.die().next(); } },
+        { "remnant's timer",
+            [](auto& t) { t.template component<RemnantComponent>(91).timer += 1.0f; } },
+        // Each device moves its own player's camera with the view.
+        { "camera looked around",
+            [&](auto& t) {
+                for (const auto& [id, camera] : entities.getComponents(ComponentType::Camera))
+                    t.template component<PositionComponent>(id).x += 1.5f;
+            },
+            false },
         // Back to a text written before: the digest of before comes back.
         { "hit points back", [](auto& t) { t.template component<HitPointsComponent>(21).current += 1; } },
     };
