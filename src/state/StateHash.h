@@ -1,8 +1,9 @@
 // The 64-bit digest of the state that matters for play, which the peers of a
 // network game compare after every replayed step: the turn counter, every
 // unit's side, strength, place, points, buffs and inventory, every objective's
-// state and the die, then every remnant's timer, side and position, written as
-// one compact JSON text in a fixed order.
+// state and the die, then every lasting remnant's timer, side and position
+// (smoke, wrecks that block sight), written as one compact JSON text in a fixed
+// order.
 #pragma once
 
 #include <cstdint>

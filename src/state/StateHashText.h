@@ -177,10 +177,11 @@ template <class Writer> void writeUnit(Writer& writer, const UnitFields& fields)
     }
 }
 
-// After the units' array: "r", every remnant (a wreck, smoke) by id: its timer (the phase,
-// or a smoke's turns left), whether it stays, its side and where it lies, which line of sight
-// reads. A save holds them all; the drawing's clock, which runs with each device's frames, is
-// left out.
+// After the units' array: "r", every lasting remnant (a wreck, smoke) by id: its timer (a
+// smoke's turns left), its side and where it lies, which line of sight and the end of turn
+// read. The fading marks a destroyed unit leaves are the drawing's: whether one is left at all
+// follows how the unit is drawn, and nothing of the rules reads them, so they stay out, as does
+// the drawing's clock, which runs with each device's frames.
 template <class Writer> void writeRemnants(Writer& writer, const EntityManager& entities)
 {
     writer.Key("r");
@@ -189,6 +190,8 @@ template <class Writer> void writeRemnants(Writer& writer, const EntityManager& 
     entities.getComponents(components::ComponentType::Remnant)
         .visit([&](uint32_t id, const components::Component& component) {
             const auto& remnant = static_cast<const components::RemnantComponent&>(component);
+            if (!remnant.permanent)
+                return;
             writer.Uint(id);
             writer.StartArray();
             writer.Double(remnant.timer);

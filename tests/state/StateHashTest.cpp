@@ -174,4 +174,20 @@ TEST_F(StateHashTest, EveryValueOfARemnantMovesTheHash)
     EXPECT_NE(objects.stateHash(), before);
 }
 
+TEST_F(StateHashTest, AFadingMarkIsTheDrawingsAndLeavesTheHashAlone)
+{
+    // A destroyed unit leaves a fading mark only when it is drawn; the rules never read one.
+    using components::RemnantComponent;
+    constexpr uint32_t kWreck = 91;
+    RemnantComponent& remnant = component<RemnantComponent>(kWreck);
+    remnant.permanent = false;
+    const uint64_t fading = objects.stateHash();
+    remnant.timer = -3.0f;
+    remnant.side = 1;
+    component<components::PositionComponent>(kWreck).x += 3.0f;
+    EXPECT_EQ(objects.stateHash(), fading);
+    objects.entities().removeComponent(kWreck, components::ComponentType::Remnant);
+    EXPECT_EQ(objects.stateHash(), fading);
+}
+
 } // namespace
