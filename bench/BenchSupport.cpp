@@ -217,7 +217,7 @@ void benchsupport::addGroundMover(app::SimulationObjects& graph, uint32_t id, co
     entities.addComponent(std::move(behaviour), id);
     auto mobility = std::make_unique<components::MobilityComponent>();
     mobility->allowance = allowance;
-    mobility->movementAbility = &graph.landMovement;
+    mobility->setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
     entities.addComponent(std::move(mobility), id);
     auto obstruction = std::make_unique<components::ObstructionComponent>();
     obstruction->interpenetrationType = graph.mod.getInterpenetrationTypeList().get(interpenetrationType);

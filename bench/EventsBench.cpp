@@ -1,8 +1,8 @@
 // Costs of the hot paths of events, commands and timers: a raise with a few subscribers and
 // listeners, a parsed call and a command string, and a frame tick over pending timers.
+#include "events/EventManager.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
-#include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "support/SilentGameLog.h"

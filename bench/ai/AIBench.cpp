@@ -10,7 +10,7 @@
 #include "app/HeadlessGameReport.h"
 #include "app/HeadlessSimulation.h"
 #include "components/TurnCounterComponent.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "t2d/utils/Files.h"
 
 #include "ai/SixSideScenario.h"

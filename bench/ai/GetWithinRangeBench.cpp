@@ -70,7 +70,7 @@ struct Field {
             entities.addComponent(std::move(hitPoints), id);
             entities.addComponent(std::make_unique<components::TankDefenceComponent>(), id);
             auto mobility = std::make_unique<components::MobilityComponent>();
-            mobility->movementAbility = &graph.landMovement;
+            mobility->setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
             mobility->allowance = 4.0f;
             entities.addComponent(std::move(mobility), id);
             auto obstruction = std::make_unique<components::ObstructionComponent>();

@@ -9,7 +9,7 @@
 #include "BenchSupport.h"
 #include "app/AIPlayerFactory.h"
 #include "app/HeadlessSimulation.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "staticmodel/HexGrid.h"
 #include "t2d/utils/Files.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Image.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "support/SilentGameLog.h"

@@ -76,7 +76,7 @@ struct Scene {
             }
             if (aircraft) {
                 auto mobility = std::make_unique<components::MobilityComponent>();
-                mobility->movementAbility = &g.airMovement;
+                mobility->setMovementAbility(&g.airMovement, g.airMovement.getKind());
                 g.entityManager.addComponent(std::move(mobility), id);
                 system->ensureShadow(id);
             }

@@ -81,7 +81,7 @@ struct MoveMap {
         entities.addComponent(std::move(tree), id);
         auto mobility = std::make_unique<components::MobilityComponent>();
         mobility->allowance = 4.0f;
-        mobility->movementAbility = &graph.landMovement;
+        mobility->setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
         entities.addComponent(std::move(mobility), id);
         auto obstruction = std::make_unique<components::ObstructionComponent>();
         obstruction->interpenetrationType = graph.mod.getInterpenetrationTypeList().get("infantry");

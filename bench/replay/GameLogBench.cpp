@@ -3,7 +3,7 @@
 // gzip of a 20 MB log at exit.
 #include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "support/GameLogRig.h"
 #include "t2d/utils/Compression.h"
 #include "t2d/utils/Files.h"

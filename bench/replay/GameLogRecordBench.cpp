@@ -3,7 +3,7 @@
 // the ids name no unit: this measures the writer and lookups that find nothing.
 #include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "support/GameLogRig.h"
 #include "t2d/utils/Files.h"
 

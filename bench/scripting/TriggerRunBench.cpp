@@ -4,7 +4,7 @@
 #include "BenchSupport.h"
 #include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "scripting/Script.h"
 #include "t2d/utils/Files.h"
 

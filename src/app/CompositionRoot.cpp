@@ -312,7 +312,6 @@ std::unique_ptr<GameObjects> buildGame(const StartupContext& startup)
     g.helpUnitImages
         = std::make_unique<wincontrollers::HelpUnitImages>(sim.entityManager, *g.spriteFrames, files);
     g.stackManager = std::make_unique<drawing::StackManager>(sim.entityManager, sim.positionInfo);
-    // logic::EntityInfo::setCombatFactory
     // The plan markers lie on the Plans layer; the in-game UI hands them its overlays.
     if (watched) {
         g.planViewSystem = std::make_unique<drawing::PlanViewSystem>(sim.entityManager, *g.mapFrames,

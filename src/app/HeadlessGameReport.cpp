@@ -2,7 +2,7 @@
 
 #include "app/SimulationObjects.h"
 #include "components/TurnCounterComponent.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "state/StateHash.h"
 
 #include <fmt/format.h>

@@ -6,6 +6,7 @@
 #include "core/LaunchOptions.h"
 #include "core/ServerAddress.h"
 #include "engine/FileUtils.h"
+#include "gamerules/CloseCombatRules.h"
 #include "net/PlayerContent.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
@@ -88,8 +89,7 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
               },
               replayBuilder, commandManager, eventManager, queryManager, gameLog })
     , visionInfo(entityManager, positionInfo, mod, eventManager)
-    , entityInfo(entityManager, replaySystem, combatInfo, positionInfo, mod, blueprintManager, eventManager,
-          visionInfo)
+    , entityInfo(entityManager, replaySystem, combatInfo, positionInfo, mod, blueprintManager, eventManager)
     , landMovement(mod.getHexSideTerrainList(), entityManager, mod.getSecondaryHexTerrainList(), moveInfo,
           positionInfo, entityInfo, combatInfo, mod)
     , airMovement(positionInfo, entityManager)
@@ -102,9 +102,10 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , behaviourTrees(treeFiles, blueprintManager, replaySystem, mod, eventManager, weaponSpecs, entityManager,
           combatInfo, spawner, die, gameLog)
     , transporterSpecs(files_)
+    , orderCodec(weaponSpecs)
     , componentFactories(entityFactory,
           { weaponSpecs, mod, formationLayouts, transporterSpecs, modelSpecs, modelResources,
-              { &landMovement, &airMovement, &seaMovement }, behaviourTrees, client })
+              { &landMovement, &airMovement, &seaMovement }, behaviourTrees, orderCodec, client })
     , simulationStepper(systemManager, timer)
     , speedController(simulationStepper, settings_)
     , aiAccelerator(entityManager, positionInfo, speedController, eventManager)
@@ -129,8 +130,13 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
     , rangedWeaponSystem(entityManager, blueprintManager, mod, behaviourTreeSystem, eventManager)
     , closeWeaponSystem(entityManager, behaviourTreeSystem, eventManager, mod, combatInfo, positionInfo,
           entityInfo, playerManager, replaySystem, die)
-    , projectileSystem(entityManager, eventManager, mod, combatInfo, positionInfo, entityInfo, spawner,
-          playerManager, replaySystem, die, blueprintManager, modelSpecs, modelResources, gameLog)
+    , projectileSystem(
+          entityManager, eventManager, mod, combatInfo, positionInfo, entityInfo, spawner, playerManager,
+          replaySystem, die, blueprintManager,
+          [this](const art::ModelResources& model, uint32_t pick) {
+              return modelResources.getVariant(model, pick, modelSpecs);
+          },
+          gameLog)
     , controlPointSystem(
           eventManager, entityManager, modelSpecs,
           [this](const staticmodel::ModelSpec& spec) { return modelResources.getModelResources(spec); },
@@ -187,7 +193,18 @@ SimulationObjects::SimulationObjects(std::unique_ptr<ModObjects> modObjects, con
         });
     entityManager.setPositionInfo(positionInfo);
     combatInfo.setEntityInfo(entityInfo);
-    entityInfo.setCombatFactory(combatFactory, offMapEntities);
+    entityInfo.setRangedAttackCheck([this](uint32_t entity) {
+        const orders::RangedAttackContext context { entityManager, mod, *entityInfo.getWorld(), combatFactory,
+            combatInfo, entityInfo, positionInfo, replaySystem, offMapEntities, visionInfo };
+        std::vector<std::shared_ptr<orders::PossibleOrder>> attacks;
+        orders::addPossibleRangedAttacks(entity, context, attacks);
+        return !attacks.empty();
+    });
+    combatInfo.setCloseCombatReaction(
+        [this](uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex) {
+            return gamerules::closecombat::reactionTo(
+                defender, attacker, attackerHex, mod, entityManager, positionInfo, combatInfo);
+        });
     moveInfo.setEntityInfo(entityInfo);
     entityInfo.setAnimationTimings(&animationTimings);
     queryManager.setPlayerManagerAndEntityInfo(&playerManager, &entityInfo);

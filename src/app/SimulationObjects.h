@@ -30,6 +30,7 @@
 #include "behaviours/BehaviourTreeLibrary.h"
 #include "behaviours/FigureTimings.h"
 #include "core/SpeedController.h"
+#include "events/EventManager.h"
 #include "gamerules/AirMovementAbility.h"
 #include "gamerules/CombatFactory.h"
 #include "gamerules/EraFactory.h"
@@ -54,14 +55,15 @@
 #include "net/SidePlayers.h"
 #include "orders/AIAccelerator.h"
 #include "orders/OrderDispatcher.h"
+#include "orders/OrderMessageCodec.h"
 #include "orders/PossibleCloseAttacks.h"
 #include "orders/PossibleOrders.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "replay/GameLog.h"
 #include "replay/RemoteStepQueue.h"
 #include "scripting/CommandManager.h"
-#include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "scripting/StateBuilder.h"
 #include "scripting/Timer.h"
 #include "state/BlueprintManager.h"
 #include "state/ComponentFactoryList.h"
@@ -69,7 +71,6 @@
 #include "state/EntityManager.h"
 #include "state/ReplayBuilder.h"
 #include "state/SpawnableManager.h"
-#include "state/StateBuilder.h"
 #include "state/StateWriter.h"
 #include "staticmodel/BlueprintHelp.h"
 #include "staticmodel/DataPackList.h"
@@ -232,6 +233,7 @@ public:
     SearchPathTreeFiles treeFiles;
     behaviours::BehaviourTreeLibrary behaviourTrees;
     staticmodel::TransporterSpecManager transporterSpecs;
+    orders::OrderMessageCodec orderCodec;
     state::ComponentFactoryList componentFactories;
     systems::SimulationStepper simulationStepper;
     core::SpeedController speedController;

@@ -1,8 +1,9 @@
 #include "art/ModelResourceManager.h"
 
 #include "art/FrameAnimationManager.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "staticmodel/ModelSpec.h"
+#include "staticmodel/ModelSpecManager.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -81,6 +82,19 @@ void ModelResourceManager::freeResources(bool tight)
         logger_log(2, "Freeing '%s'", name.c_str());
         animations_.freeAnimation(name);
     }
+}
+
+const ModelResources* ModelResourceManager::getVariant(
+    const ModelResources& model, uint32_t pick, staticmodel::ModelSpecManager& specs)
+{
+    std::string base = model.getName();
+    while (!base.empty() && base.back() >= '0' && base.back() <= '9')
+        base.pop_back();
+    const std::string chosen = base + std::to_string(pick);
+    if (!specs.exists(chosen))
+        return nullptr;
+    const staticmodel::ModelSpec* spec = specs.get(chosen);
+    return spec ? getModelResources(*spec) : nullptr;
 }
 
 } // namespace art

@@ -16,6 +16,10 @@ namespace scripting
 {
 class EventManager;
 }
+namespace staticmodel
+{
+class ModelSpecManager;
+}
 
 namespace art
 {
@@ -37,6 +41,10 @@ public:
 
     // The resources of the specification's base texture, the same pointer on every request.
     ModelResources* getModelResources(const staticmodel::ModelSpec& spec);
+    // The look numbered pick of the model's family: the model's name with its
+    // trailing digits replaced by pick; null when the mod has no such model.
+    const ModelResources* getVariant(
+        const ModelResources& model, uint32_t pick, staticmodel::ModelSpecManager& specs);
     // Frees the action animations used least recently beyond the budget; standing
     // frames are kept.
     void freeResources(bool tight);

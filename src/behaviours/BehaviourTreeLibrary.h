@@ -13,6 +13,7 @@
 #include "behaviours/TreeFiles.h"
 #include "simtypes/BehaviourNode.h"
 #include "simtypes/BehaviourTree.h"
+#include "simtypes/BehaviourTreeSource.h"
 
 #include <array>
 #include <functional>
@@ -62,7 +63,7 @@ class WeaponSpecManager;
 namespace behaviours
 {
 
-class BehaviourTreeLibrary
+class BehaviourTreeLibrary : public BehaviourTreeSource
 {
 public:
     static constexpr const char* FOLDER = "data/behaviours/";
@@ -102,7 +103,7 @@ public:
     // The tree of that name; null when its file cannot be read, is refused or
     // gives no root node, or the name is not a plain file name. Either answer
     // is kept.
-    const BehaviourTree* getTree(const std::string& name);
+    const BehaviourTree* getTree(const std::string& name) override;
     // Some loaded tree listens to the event type.
     bool listensTo(int32_t eventType) const { return eventTypes_.count(eventType) != 0; }
 

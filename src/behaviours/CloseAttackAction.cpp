@@ -76,11 +76,11 @@ float meleeCountdown(const MeleeAnimation& animation)
 void collectFigures(const state::EntityManager& entities, uint32_t entity,
     std::map<uint32_t, const staticmodel::FigureRules*>& out)
 {
-    if (const staticmodel::FigureRules* own = components::figureOf(entities, entity))
+    if (const staticmodel::FigureRules* own = entities.getFigure(entity))
         out[entity] = own;
     if (const auto* links = entities.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links)
-            if (const staticmodel::FigureRules* figure = components::figureOf(entities, link.entity))
+            if (const staticmodel::FigureRules* figure = entities.getFigure(link.entity))
                 out[link.entity] = figure;
 }
 

@@ -5,9 +5,9 @@
 #include "components/Blueprint.h"
 #include "components/ChildLinksComponent.h"
 #include "components/FacingComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
@@ -45,7 +45,7 @@ float doorDuration(const state::EntityManager& entities, uint32_t entity)
     // The rules' figures time the door, never the drawing.
     constexpr int kDoorOpen = static_cast<int>(staticmodel::ModelAction::DoorOpen);
     auto wholeFigure = [&](uint32_t id) -> const staticmodel::FigureRules* {
-        const staticmodel::FigureRules* figure = components::figureOf(entities, id);
+        const staticmodel::FigureRules* figure = entities.getFigure(id);
         return figure && figure->isWhole() ? figure : nullptr;
     };
     if (const staticmodel::FigureRules* figure = wholeFigure(entity))

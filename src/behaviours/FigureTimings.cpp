@@ -45,11 +45,11 @@ FigureTimings::FigureTimings(const state::EntityManager& entities)
 float FigureTimings::getAnimationDuration(uint32_t entity, int32_t action) const
 {
     float longest = 0;
-    if (const auto* own = wholeWith(components::figureOf(entities_, entity), action))
+    if (const auto* own = wholeWith(entities_.getFigure(entity), action))
         longest = own->getActionDuration(action);
     if (const auto* links = entities_.get<components::ChildLinksComponent>(entity))
         for (const components::ChildLink& link : links->links)
-            if (const auto* child = wholeWith(components::figureOf(entities_, link.entity), action))
+            if (const auto* child = wholeWith(entities_.getFigure(link.entity), action))
                 longest = std::max(longest, child->getActionDuration(action));
     return longest;
 }
@@ -72,8 +72,7 @@ float FigureTimings::getAnimationDuration(uint32_t entity, int32_t action, float
         }
         return longest;
     }
-    if (const staticmodel::FigureRules* own = components::figureOf(entities_, entity);
-        own && own->isWhole()) {
+    if (const staticmodel::FigureRules* own = entities_.getFigure(entity); own && own->isWhole()) {
         if (!own->hasAction(action))
             return 0;
         eventTime = firingTime(*own, action);
@@ -84,7 +83,7 @@ float FigureTimings::getAnimationDuration(uint32_t entity, int32_t action, float
         for (const components::ChildLink& link : links->links) {
             if (!link.permanent)
                 continue;
-            const auto* figure = wholeWith(components::figureOf(entities_, link.entity), action);
+            const auto* figure = wholeWith(entities_.getFigure(link.entity), action);
             if (!figure || figure->getActionDuration(action) <= longest)
                 continue;
             longest = figure->getActionDuration(action);
@@ -95,7 +94,7 @@ float FigureTimings::getAnimationDuration(uint32_t entity, int32_t action, float
 
 int FigureTimings::getStandingFrameCount(uint32_t entity) const
 {
-    const staticmodel::FigureRules* figure = components::figureOf(entities_, entity);
+    const staticmodel::FigureRules* figure = entities_.getFigure(entity);
     return figure && figure->isWhole() ? figure->getFacingCount() : 0;
 }
 

@@ -7,9 +7,9 @@
 #include "components/HitPointsComponent.h"
 #include "components/MoralePointsComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "logic/EntityInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 

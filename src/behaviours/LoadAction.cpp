@@ -10,10 +10,10 @@
 #include "components/ParentLinkComponent.h"
 #include "components/QualityComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/TransporterSpec.h"
 

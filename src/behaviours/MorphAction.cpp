@@ -17,12 +17,13 @@
 #include "components/SymbolDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/VictoryPointsComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/Spawner.h"
 #include "logic/EntityInfo.h"
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "orders/PossibleMorphs.h"
 #include "simtypes/Order.h"
 #include "simtypes/OrderType.h"
 #include "state/BlueprintManager.h"
@@ -291,7 +292,7 @@ const Blueprint* MorphAction::chooseTarget(BehaviourContext& context, uint32_t e
 
     switch (kind_) {
     case MorphTo::Standard: {
-        const Blueprint* target = chooseOrderBlueprint(
+        const Blueprint* target = orders::chooseMorphOrderBlueprint(
             entity, entities, info, context.moveInfo, context.positionInfo, blueprints_, type);
         if (!target)
             logger_log(kWarning, "When trying to morph %u, no valid blueprint found.", entity);
@@ -346,36 +347,6 @@ const Blueprint* MorphAction::chooseTarget(BehaviourContext& context, uint32_t e
         entities.notifyEntityChanged(entity);
         return target;
     }
-    }
-    return nullptr;
-}
-
-const Blueprint* MorphAction::chooseOrderBlueprint(uint32_t entity, state::EntityManager& entities,
-    logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo, logic::PositionInfo& positions,
-    components::BlueprintManager& blueprints, MorphType& type)
-{
-    const auto* morphable = entities.get<components::MorphableComponent>(entity);
-    if (!morphable || morphable->morphLock == components::MorphLock::Locked)
-        return nullptr;
-    const std::vector<const Blueprint*> cycle = entityInfo.getMorphBlueprints(entity);
-    const size_t total = cycle.size();
-    std::vector<const Blueprint*> allowed = cycle;
-    if (const staticmodel::Hex* hex = positions.getHex(entity))
-        moveInfo.removeBlueprintsNotAllowedInHex(allowed, hex, entity);
-    const bool someForbidden = allowed.size() < total;
-
-    const components::MorphableComponent* link = morphable;
-    for (size_t step = 0; link && step <= total; ++step) {
-        const Blueprint* candidate = blueprints.get(t2d::utils::internedCString(link->blueprint), true);
-        if (!candidate)
-            return nullptr;
-        type = link->morphType;
-        const bool isAllowed = std::find(allowed.begin(), allowed.end(), candidate) != allowed.end();
-        const auto* defence = defenceOf(candidate);
-        const bool unformed = defence && defence->formation == NapoleonicFormation::Unformed;
-        if (isAllowed && (link->ps || (someForbidden && unformed)))
-            return candidate == entities.getBlueprint(entity) ? nullptr : candidate;
-        link = componentOf<components::MorphableComponent>(*candidate);
     }
     return nullptr;
 }

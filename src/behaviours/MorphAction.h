@@ -58,11 +58,6 @@ public:
     virtual NodeStatus morph(components::BehaviourTreeComponent& component, BehaviourContext& context,
         uint32_t entity, const components::Blueprint* target) const;
 
-    // The next blueprint of the unit's morph chain that its hex allows, with
-    // the kind of that step; null when there is none or the unit is locked.
-    static const components::Blueprint* chooseOrderBlueprint(uint32_t entity, state::EntityManager& entities,
-        logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo, logic::PositionInfo& positions,
-        components::BlueprintManager& blueprints, components::MorphType& type);
     // The blueprint, or its "-leader"/"-artillery" variant when the unit carries
     // more non-permanent children than the blueprint has slots for.
     const components::Blueprint* adaptScriptingBlueprint(

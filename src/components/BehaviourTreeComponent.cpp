@@ -1,10 +1,8 @@
 #include "components/BehaviourTreeComponent.h"
 
 #include "components/FieldKinds.h"
-#include "orders/OrderMessage.h"
 #include "simtypes/BehaviourTree.h"
 #include "simtypes/Order.h"
-#include "t2d/utils/Base64.h"
 
 #include <vector>
 
@@ -31,14 +29,6 @@ bool hasOrder(const C& c)
     return c.order != nullptr;
 }
 
-// An order stored but not yet taken up by the tree: the tree takes it at the next
-// step, so a game saved in between must carry it, as the order message's bytes.
-void writeOrder(const Field<C>&, const C& c, state::JsonWriter& writer)
-{
-    const std::vector<uint8_t> bytes = orders::OrderMessage(*c.order, 0).encode();
-    writeString(writer, t2d::utils::encodeBase64(bytes.data(), bytes.size()));
-}
-
 bool sameOrder(const C& a, const C& b)
 {
     if (!a.order || !b.order)
@@ -51,8 +41,10 @@ constexpr Field<C> kFieldList[] = {
     { "t", tokens(Token::String), Written::WhenSet, nullptr, &writeTree, &fields::sameValue<&C::tree>, {},
         nullptr, "No such behaviour tree '{}'", &hasTree },
     flagField<&C::ordersDisabled>("po", Written::UnlessDefault, FlagForm::Bool, tokens(Token::Bool)),
-    // Read by the factory, which holds the weapon files the message names.
-    { "o", tokens(Token::String), Written::WhenSet, nullptr, &writeOrder, &sameOrder, {}, nullptr,
+    // An order stored but not yet taken up by the tree: the tree takes it at the next
+    // step, so a game saved in between must carry it. Read and written by the factory,
+    // which holds the order codec.
+    { "o", tokens(Token::String), Written::WhenSet, nullptr, nullptr, &sameOrder, {}, nullptr,
         "Not an order '{}'", &hasOrder },
 };
 

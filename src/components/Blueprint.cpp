@@ -1,6 +1,5 @@
 #include "components/Blueprint.h"
 
-#include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
 
 namespace components
@@ -44,12 +43,6 @@ const Blueprint* Blueprint::getNamedBlueprint() const
         if (blueprint->named_)
             return blueprint;
     return nullptr;
-}
-
-const staticmodel::FigureRules* figureOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const Blueprint* blueprint = entities.getBlueprint(entity);
-    return blueprint ? blueprint->getFigure() : nullptr;
 }
 
 } // namespace components

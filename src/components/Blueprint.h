@@ -18,10 +18,6 @@ namespace staticmodel
 {
 class FigureRules;
 }
-namespace state
-{
-class EntityManager;
-}
 
 namespace components
 {
@@ -75,10 +71,5 @@ private:
     std::vector<Held> held_;
     uint64_t mask_ = 0;
 };
-
-// What the rules know of the entity's figure, through the blueprint it was made
-// from; null without a blueprint or without a figure in it. The rules ask this,
-// never the entity's drawing.
-const staticmodel::FigureRules* figureOf(const state::EntityManager& entities, uint32_t entity);
 
 } // namespace components

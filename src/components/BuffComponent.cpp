@@ -1,8 +1,8 @@
 #include "components/BuffComponent.h"
 
 #include "components/EntryListField.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "t2d/utils/EnumNames.h"
 
 #include <algorithm>

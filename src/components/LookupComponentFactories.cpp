@@ -1,12 +1,9 @@
 #include "components/LookupComponentFactories.h"
 
 #include "art/FormationLayoutManager.h"
-#include "behaviours/BehaviourTreeLibrary.h"
-#include "components/ChallengeStatus.h"
 #include "components/ComponentValues.h"
-#include "components/SideComponent.h"
-#include "orders/OrderMessage.h"
-#include "state/EntityManager.h"
+#include "simtypes/BehaviourTreeSource.h"
+#include "simtypes/OrderCodec.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "staticmodel/SideSpecList.h"
 #include "staticmodel/TransporterSpecManager.h"
@@ -31,22 +28,26 @@ Stored readAllegianceNation(const Field<AllegianceComponent>&, AllegianceCompone
 }
 
 Stored readBehaviourTreeField(const Field<BehaviourTreeComponent>& field, BehaviourTreeComponent& behaviour,
-    const TokenValue& value, behaviours::BehaviourTreeLibrary& library,
-    staticmodel::WeaponSpecManager& weapons)
+    const TokenValue& value, behaviours::BehaviourTreeSource& trees, const orders::OrderCodec& orders)
 {
     if (value.token != Token::String)
         return Stored::NotTaken;
     if (std::string_view(field.key) == "o") {
         std::vector<uint8_t> bytes;
-        orders::OrderMessage message;
         if (!t2d::utils::decodeBase64(std::string(value.text), bytes)
-            || !orders::OrderMessage::decode(bytes.data(), bytes.size(), weapons, message))
+            || !orders.decode(bytes, behaviour.order))
             return Stored::Invalid;
-        behaviour.order = message.getOrder();
         return Stored::Taken;
     }
-    behaviour.tree = library.getTree(std::string(value.text));
+    behaviour.tree = trees.getTree(std::string(value.text));
     return behaviour.tree ? Stored::Taken : Stored::Invalid;
+}
+
+void writeBehaviourTreeOrder(const Field<BehaviourTreeComponent>&, const BehaviourTreeComponent& behaviour,
+    state::JsonWriter& writer, behaviours::BehaviourTreeSource&, const orders::OrderCodec& orders)
+{
+    const std::vector<uint8_t> bytes = orders.encode(*behaviour.order);
+    writeString(writer, t2d::utils::encodeBase64(bytes.data(), bytes.size()));
 }
 
 Stored readChildLinksName(const Field<ChildLinksComponent>& field, ChildLinksComponent& links,
@@ -91,29 +92,6 @@ Stored readProjectileWeapon(const Field<ProjectileComponent>&, ProjectileCompone
         return Stored::NotTaken;
     projectile.weaponSpec = weapons.getRangedWeaponSpec(std::string(value.text));
     return Stored::Taken;
-}
-
-Stored readTurnCounterStage(const Field<TurnCounterComponent>&, TurnCounterComponent& counter,
-    const TokenValue& value, state::ChallengeStatus& challenge)
-{
-    counter.stage = static_cast<TurnCounterStage>(static_cast<uint32_t>(value.integer));
-    if (counter.stage != TurnCounterStage::Over && challenge.isChallengeComplete()) {
-        logger_log(2, "This game appears to have been externally resigned.");
-        counter.stage = TurnCounterStage::Over;
-    }
-    return Stored::Taken;
-}
-
-bool validateTurnCounters(state::EntityManager& entities, state::ChallengeStatus&)
-{
-    for (const auto& [id, component] : entities.getComponents(TurnCounterComponent::kType)) {
-        uint32_t phasing = static_cast<const TurnCounterComponent&>(*component).phasingSide;
-        if (!entities.get<SideComponent>(phasing)) {
-            logger_log(3, "Phasing side %u does not exist", phasing);
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace components

@@ -11,7 +11,6 @@
 #include "components/ObstructionComponent.h"
 #include "components/ProjectileComponent.h"
 #include "components/TableComponentFactory.h"
-#include "components/TurnCounterComponent.h"
 
 #include <tuple>
 #include <type_traits>
@@ -20,12 +19,11 @@ class FormationLayoutManager;
 
 namespace behaviours
 {
-class BehaviourTreeLibrary;
+class BehaviourTreeSource;
 }
-
-namespace state
+namespace orders
 {
-class ChallengeStatus;
+class OrderCodec;
 }
 
 namespace staticmodel
@@ -84,11 +82,14 @@ public:
 Stored readAllegianceNation(const Field<AllegianceComponent>& field, AllegianceComponent& allegiance,
     const TokenValue& value, const staticmodel::SideSpecList& sides);
 // "t": the library's tree of that name, which it loads on first use; "o": the order the
-// tree has not taken up yet, as base64 of its order message, whose weapons are named by
-// the weapon files. A name without a tree, or an order that does not decode, is refused.
+// tree has not taken up yet, as base64 of the codec's bytes. A name without a tree, or an
+// order that does not decode, is refused.
 Stored readBehaviourTreeField(const Field<BehaviourTreeComponent>& field, BehaviourTreeComponent& behaviour,
-    const TokenValue& value, behaviours::BehaviourTreeLibrary& library,
-    staticmodel::WeaponSpecManager& weapons);
+    const TokenValue& value, behaviours::BehaviourTreeSource& trees, const orders::OrderCodec& orders);
+// "o" written back the same way.
+void writeBehaviourTreeOrder(const Field<BehaviourTreeComponent>& field,
+    const BehaviourTreeComponent& behaviour, state::JsonWriter& writer,
+    behaviours::BehaviourTreeSource& trees, const orders::OrderCodec& orders);
 // "fl" and "trs", the formation layout and the transporter of that name; a name that
 // nothing has leaves none.
 Stored readChildLinksName(const Field<ChildLinksComponent>& field, ChildLinksComponent& links,
@@ -100,12 +101,6 @@ Stored readCloseWeapon(const Field<CloseWeaponComponent>& field, CloseWeaponComp
 // "it": the interpenetration type of that name, written back by name; the empty text is none.
 Stored readObstructionType(const Field<ObstructionComponent>& field, ObstructionComponent& obstruction,
     const TokenValue& value, const staticmodel::InterpenetrationTypeList& types);
-// "st": the stage, read as Over while the open network challenge is complete: the game
-// was resigned elsewhere.
-Stored readTurnCounterStage(const Field<TurnCounterComponent>& field, TurnCounterComponent& counter,
-    const TokenValue& value, state::ChallengeStatus& challenge);
-// Refused when a counter's phasing side does not exist.
-bool validateTurnCounters(state::EntityManager& entities, state::ChallengeStatus& challenge);
 void writeObstructionType(const Field<ObstructionComponent>& field, const ObstructionComponent& obstruction,
     state::JsonWriter& writer, const staticmodel::InterpenetrationTypeList& types);
 // "w": the ranged weapon of that name; one that cannot be loaded leaves none, which
@@ -119,7 +114,7 @@ using AllegianceComponentFactory = LookupComponentFactory<AllegianceComponent, &
     const staticmodel::SideSpecList>;
 // {"t": tree name, "po": orders disabled, "o": order}; a value without a tree is refused.
 using BehaviourTreeComponentFactory = LookupComponentFactory<BehaviourTreeComponent, &readBehaviourTreeField,
-    nullptr, behaviours::BehaviourTreeLibrary, staticmodel::WeaponSpecManager>;
+    &writeBehaviourTreeOrder, behaviours::BehaviourTreeSource, const orders::OrderCodec>;
 // {"l": [{"e", "p", "a", "f"}, ...], "fl", "tr", "lmou", "lc", "cv", "trs", "do", "leader"},
 // with the older rules its table keeps.
 using ChildLinksComponentFactory = LookupComponentFactory<ChildLinksComponent, &readChildLinksName, nullptr,
@@ -135,10 +130,5 @@ using ObstructionComponentFactory = LookupComponentFactory<ObstructionComponent,
 // "s", "wi": weapon index, "na": no ammunition, "aa": alternate ammunition}.
 using ProjectileComponentFactory = LookupComponentFactory<ProjectileComponent, &readProjectileWeapon, nullptr,
     staticmodel::WeaponSpecManager>;
-
-// An object of the turn, step, phasing, first and winning side, stage and rule switches;
-// exactly one entity of a state has it.
-using TurnCounterComponentFactory = CheckedLookupComponentFactory<TurnCounterComponent, &readTurnCounterStage,
-    nullptr, &validateTurnCounters, state::ChallengeStatus>;
 
 } // namespace components

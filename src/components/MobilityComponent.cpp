@@ -2,7 +2,6 @@
 
 #include "components/ComponentValues.h"
 #include "components/FieldKinds.h"
-#include "gamerules/MovementAbility.h"
 
 #include <cmath>
 
@@ -114,10 +113,5 @@ constinit const FieldTable<MobilityComponent> MobilityComponent::kFields {
                     .with(tokens(Token::Bool), Refusal::say("Did not expect Boolean"))
                     .with(tokens(Token::String), Refusal::silent()),
 };
-
-MovementAbilityType MobilityComponent::getMovementAbilityType() const
-{
-    return movementAbility ? movementAbility->getKind() : MovementAbilityType::Land;
-}
 
 } // namespace components

@@ -33,7 +33,17 @@ public:
     static const FieldTable<MobilityComponent> kFields;
 
     // The kind of movementAbility; Land when it has none.
-    MovementAbilityType getMovementAbilityType() const;
+    MovementAbilityType getMovementAbilityType() const
+    {
+        return movementAbility ? abilityKind_ : MovementAbilityType::Land;
+    }
+    // Sets the shared ability with its kind, which the rule queries below the
+    // abilities read.
+    void setMovementAbility(const gamerules::MovementAbility* ability, MovementAbilityType kind)
+    {
+        movementAbility = ability;
+        abilityKind_ = kind;
+    }
 
     MovedThisTurn movedThisTurn = MovedThisTurn::No;
     RoutedOrEvaded routedOrEvaded = RoutedOrEvaded::No;
@@ -44,6 +54,7 @@ public:
     float prc = kDefaultRc;
     bool al = false;
     bool fie = false;
+    // Set through setMovementAbility, which keeps its kind with it.
     const gamerules::MovementAbility* movementAbility = nullptr;
     bool forceMarched = false;
     bool forceMarchRolled = false;
@@ -54,6 +65,9 @@ public:
     bool aa = false;
     // An Air entity that has not moved draws no anti-aircraft fire at its turn's end.
     bool fwom = false;
+
+private:
+    MovementAbilityType abilityKind_ = MovementAbilityType::Land;
 };
 
 } // namespace components

@@ -27,7 +27,7 @@ Stored MobilityComponentFactory::readField(
         MovementAbilityType kind;
         if (!t2d::utils::findEnumValue(kMovementAbilityTypeNames, value.text, kind))
             return Stored::Invalid;
-        mobility.movementAbility = abilities_[static_cast<size_t>(kind)];
+        mobility.setMovementAbility(abilities_[static_cast<size_t>(kind)], kind);
         return Stored::Taken;
     }
     const double number = value.token == Token::Double ? value.number : static_cast<double>(value.integer);
@@ -39,7 +39,8 @@ Stored MobilityComponentFactory::readField(
 bool MobilityComponentFactory::completes(MobilityComponent& mobility)
 {
     if (!mobility.movementAbility)
-        mobility.movementAbility = abilities_[static_cast<size_t>(MovementAbilityType::Land)];
+        mobility.setMovementAbility(
+            abilities_[static_cast<size_t>(MovementAbilityType::Land)], MovementAbilityType::Land);
     if (mobility.getMovementAbilityType() == MovementAbilityType::Air && !daRead_) {
         mobility.da = MobilityComponent::kAirDefaultDa;
         mobility.aa = true;

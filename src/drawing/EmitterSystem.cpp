@@ -25,7 +25,7 @@
 #include "components/TankDefenceComponent.h"
 #include "core/PlayerManager.h"
 #include "engine/Node.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"

@@ -12,7 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/SpriteFrameCache.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "simtypes/Order.h"
 #include "simtypes/OrderType.h"
 #include "state/EntityManager.h"

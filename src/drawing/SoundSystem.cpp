@@ -9,7 +9,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "sound/SoundManager.h"
 #include "sound/VirtualSource.h"
 #include "state/EntityManager.h"

@@ -2,14 +2,18 @@
 
 #include "components/ComponentType.h"
 #include "components/CoverComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
+#include "gamerules/AncientCloseCombat.h"
+#include "gamerules/NapoleonicCloseCombat.h"
 #include "gamerules/RangedCombat.h"
 #include "gamerules/tables/Die.h"
+#include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/TerrainTypes.h"
 
 #include <algorithm>
@@ -18,6 +22,19 @@ namespace gamerules::closecombat
 {
 
 using staticmodel::HexSideTerrainType;
+
+int32_t reactionTo(uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex,
+    const staticmodel::Mod& mod, const state::EntityManager& entities, logic::PositionInfo& positions,
+    const logic::CombatInfo& combat)
+{
+    const staticmodel::Era era = mod.getEra();
+    if (era == staticmodel::Era::Napoleonic || era == staticmodel::Era::ACW)
+        return NapoleonicCloseCombat::getReaction(defender, attacker, entities, positions);
+    if (era == staticmodel::Era::Ancient || era == staticmodel::Era::Renaissance)
+        return AncientCloseCombat::getReaction(
+            defender, attacker, attackerHex, mod, entities, positions, combat);
+    return logic::kReactionStands;
+}
 
 bool hasDitch(const staticmodel::Hex& hex)
 {

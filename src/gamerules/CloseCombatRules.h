@@ -12,8 +12,9 @@
 
 namespace logic
 {
+class CombatInfo;
 class PositionInfo;
-}
+} // namespace logic
 namespace scripting
 {
 class EventManager;
@@ -26,6 +27,7 @@ namespace staticmodel
 {
 class CloseWeaponSpec;
 class Hex;
+class Mod;
 } // namespace staticmodel
 
 namespace gamerules
@@ -35,6 +37,13 @@ class Die;
 
 namespace closecombat
 {
+
+// How the defender meets a close attack by the attacker (logic::kReaction...):
+// the Napoleonic and Ancient rules say; in the other eras every defender stands.
+// attackerHex: where the attacker strikes from; null for its current hex.
+int32_t reactionTo(uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex,
+    const staticmodel::Mod& mod, const state::EntityManager& entities, logic::PositionInfo& positions,
+    const logic::CombatInfo& combat);
 
 // A ditch or a stream runs along some side of the hex.
 bool hasDitch(const staticmodel::Hex& hex);

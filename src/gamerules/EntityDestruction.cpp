@@ -7,8 +7,8 @@
 #include "components/QualityComponent.h"
 #include "components/SideComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "state/EntityManager.h"
 
 #include <cmath>

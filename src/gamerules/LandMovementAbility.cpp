@@ -281,7 +281,7 @@ MovePermission LandMovementAbility::evaluateMove(const MoverRecord& mover, int32
                 bool facingStep = false;
                 if (const auto* facingOf = entities_.get<components::FacingComponent>(id))
                     facingStep = staticmodel::facingFromVector({ facingOf->x, facingOf->y }) == k;
-                if (const staticmodel::FigureRules* figure = components::figureOf(entities_, id);
+                if (const staticmodel::FigureRules* figure = entities_.getFigure(id);
                     mod_.supportsSymbolView() && figure && figure->turnsAsSymbol())
                     facingStep = true;
                 if (facingStep && touchesLand(*target)) {

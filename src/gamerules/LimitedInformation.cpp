@@ -3,7 +3,7 @@
 #include "components/AllegianceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerManager.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 

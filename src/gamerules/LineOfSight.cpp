@@ -1,8 +1,13 @@
 #include "gamerules/LineOfSight.h"
 
+#include "components/AllegianceComponent.h"
+#include "components/PositionComponent.h"
+#include "components/VisionComponent.h"
 #include "gamerules/LineOfSightGeometry.h"
 #include "gamerules/LineOfSightRule3D.h"
 #include "gamerules/StandardLineOfSightRule.h"
+#include "logic/PositionInfo.h"
+#include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
@@ -10,6 +15,7 @@
 #include "t2d/utils/DeterministicMath.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -261,6 +267,34 @@ size_t getPooledLineOfSightRuleCount(LineOfSightRule::Kind kind)
 bool hasLineOfSight(int32_t from, uint32_t fromLevel, int32_t to, uint32_t toLevel, LineOfSightRule& rule)
 {
     return ask(from, fromLevel, to, toLevel, rule, -1);
+}
+
+bool isHexObserved(uint32_t side, int32_t hexIndex, const staticmodel::Mod& mod,
+    const staticmodel::World* world, state::EntityManager& entities, logic::PositionInfo& positions)
+{
+    if (!world)
+        return false;
+    const staticmodel::Hex* target = world->getHex(hexIndex);
+    if (!target)
+        return false;
+    ScopedLineOfSightRule rule(mod, *world, entities, positions, false, false);
+    bool seen = false;
+    for (const auto& [id, component] : entities.getComponents(components::ComponentType::Vision)) {
+        if (!static_cast<const components::VisionComponent&>(*component).observer)
+            continue;
+        const auto* allegiance = entities.get<components::AllegianceComponent>(id);
+        const auto* position = entities.get<components::PositionComponent>(id);
+        if (!allegiance || !position || allegiance->side != side)
+            continue;
+        const staticmodel::Hex* from = positions.getHex(id);
+        if (!from)
+            continue;
+        const int32_t level = mod.heightToLevel(position->z);
+        if (hasLineOfSight(from->getIndex(), static_cast<uint32_t>(std::max(level, 0)), target->getIndex(),
+                static_cast<uint32_t>(std::max(target->getElevation(), 0)), *rule))
+            seen = true;
+    }
+    return seen;
 }
 
 } // namespace gamerules

@@ -51,4 +51,9 @@ private:
 // on equal levels), so both ends get the same answer.
 bool hasLineOfSight(int32_t from, uint32_t fromLevel, int32_t to, uint32_t toLevel, LineOfSightRule& rule);
 
+// Whether one of the side's observers (units whose vision says so) sees the hex;
+// false without a world or for a hex that is not on it.
+bool isHexObserved(uint32_t side, int32_t hexIndex, const staticmodel::Mod& mod,
+    const staticmodel::World* world, state::EntityManager& entities, logic::PositionInfo& positions);
+
 } // namespace gamerules

@@ -22,7 +22,7 @@ bool isKnownTo(
     if (!mover.onlyKnown || entities.get<components::StaticDrawComponent>(entity))
         return true;
     // Known through the fog by the rules' figure (a flagpole), not by how it is drawn.
-    const staticmodel::FigureRules* figure = components::figureOf(entities, entity);
+    const staticmodel::FigureRules* figure = entities.getFigure(entity);
     if (figure && figure->isVisibleInFog())
         return true;
     if (!mover.sideRecord || hexIndex < 0)

@@ -3,12 +3,12 @@
 #include "components/CoverComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/tables/Die.h"
 #include "gamerules/tables/LeadershipModifiers.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 
 #include <algorithm>

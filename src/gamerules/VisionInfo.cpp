@@ -4,9 +4,9 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
+#include "events/EventManager.h"
 #include "gamerules/LineOfSight.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 

@@ -1,7 +1,6 @@
 // InGameUI, part: the commands that HUD buttons, keys and scripts name, and the camera's limits.
 #include "gameui/InGameUI.h"
 
-#include "logic/EnemyDistanceCache.h"
 #include "components/AllegianceComponent.h"
 #include "components/ComponentType.h"
 #include "components/DeploymentComponent.h"
@@ -10,6 +9,7 @@
 #include "core/Config.h"
 #include "core/PlayerManager.h"
 #include "core/SettingsKeys.h"
+#include "events/EventManager.h"
 #include "gamerules/FacingSector.h"
 #include "gameui/CameraHandler.h"
 #include "gameui/CombatAnalysis.h"
@@ -30,11 +30,11 @@
 #include "gameui/UnitWeaponsPanel.h"
 #include "gameui/WeaponButtons.h"
 #include "logic/CombatInfo.h"
+#include "logic/EnemyDistanceCache.h"
 #include "logic/PositionInfo.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "orders/TurnOrderOffers.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"

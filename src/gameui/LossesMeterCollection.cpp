@@ -2,12 +2,12 @@
 
 #include "components/SideComponent.h"
 #include "engine/Component.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gameui/LossesMeterCurved.h"
 #include "gameui/LossesMeterStraight.h"
 #include "logic/EntityInfo.h"
 #include "orders/PossibleOrders.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 

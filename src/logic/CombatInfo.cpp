@@ -17,9 +17,6 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/VisionComponent.h"
-#include "gamerules/AncientCloseCombat.h"
-#include "gamerules/LineOfSight.h"
-#include "gamerules/NapoleonicCloseCombat.h"
 #include "logic/AttachedChildren.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
@@ -476,14 +473,12 @@ bool CombatInfo::hasFoughtInCloseCombat(uint32_t entity) const
 int32_t CombatInfo::getCloseCombatReaction(
     uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex) const
 {
-    // In the other eras every defender stands.
-    const staticmodel::Era era = mod_.getEra();
-    if (era == staticmodel::Era::Napoleonic || era == staticmodel::Era::ACW)
-        return gamerules::NapoleonicCloseCombat::getReaction(defender, attacker, entities_, positions_);
-    if (era == staticmodel::Era::Ancient || era == staticmodel::Era::Renaissance)
-        return gamerules::AncientCloseCombat::getReaction(
-            defender, attacker, attackerHex, mod_, entities_, positions_, *this);
-    return kReactionStands;
+    return closeCombatReaction_ ? closeCombatReaction_(defender, attacker, attackerHex) : kReactionStands;
+}
+
+void CombatInfo::setCloseCombatReaction(CloseCombatReaction reaction)
+{
+    closeCombatReaction_ = std::move(reaction);
 }
 
 bool CombatInfo::findBestLeader(
@@ -529,33 +524,6 @@ bool CombatInfo::canBeOrderedToFace(uint32_t entity) const
 {
     const auto* tree = entities_.peek<components::BehaviourTreeComponent>(entity);
     return tree && acceptsOrderType(tree->tree, static_cast<int32_t>(orders::OrderType::Face));
-}
-
-bool CombatInfo::isHexObserved(uint32_t side, int32_t hexIndex) const
-{
-    if (!world_)
-        return false;
-    const staticmodel::Hex* target = world_->getHex(hexIndex);
-    if (!target)
-        return false;
-    gamerules::ScopedLineOfSightRule rule(mod_, *world_, entities_, positions_, false, false);
-    bool seen = false;
-    for (const auto& [id, component] : entities_.getComponents(ComponentType::Vision)) {
-        if (!static_cast<const components::VisionComponent&>(*component).observer)
-            continue;
-        const auto* allegiance = entities_.get<components::AllegianceComponent>(id);
-        const auto* position = entities_.get<components::PositionComponent>(id);
-        if (!allegiance || !position || allegiance->side != side)
-            continue;
-        const staticmodel::Hex* from = positions_.getHex(id);
-        if (!from)
-            continue;
-        const int32_t level = mod_.heightToLevel(position->z);
-        if (gamerules::hasLineOfSight(from->getIndex(), static_cast<uint32_t>(std::max(level, 0)),
-                target->getIndex(), static_cast<uint32_t>(std::max(target->getElevation(), 0)), *rule))
-            seen = true;
-    }
-    return seen;
 }
 
 bool CombatInfo::sideHasElectronicWarfare(uint32_t side) const

@@ -9,6 +9,7 @@
 #include "components/SideComponent.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,14 +134,18 @@ public:
     // One of the reaction codes above; attackerHex may be null.
     int32_t getCloseCombatReaction(
         uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex) const;
+    // The era's close-combat rules (above these queries) answer the reaction; the
+    // composition root links them once. Without them every defender stands.
+    using CloseCombatReaction
+        = std::function<int32_t(uint32_t defender, uint32_t attacker, const staticmodel::Hex* attackerHex)>;
+    void setCloseCombatReaction(CloseCombatReaction reaction);
     // The leader of the unit's side with the best positive quality less distance; the
     // first of equals in store order. hex null: the hex under the unit.
     bool findBestLeader(
         uint32_t entity, const staticmodel::Hex* hex, int32_t& distance, int32_t& quality) const;
     bool canBeOrderedToFace(uint32_t entity) const;
 
-    // Sides and sight.
-    bool isHexObserved(uint32_t side, int32_t hexIndex) const;
+    // Sides.
     bool sideHasElectronicWarfare(uint32_t side) const;
 
 private:
@@ -157,6 +162,7 @@ private:
     PositionInfo& positions_;
     const staticmodel::World* world_ = nullptr;
     EntityInfo* entityInfo_ = nullptr;
+    CloseCombatReaction closeCombatReaction_;
 };
 
 // The translated name of a computer opponent's difficulty; empty for a value

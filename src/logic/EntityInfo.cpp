@@ -12,13 +12,12 @@
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventManager.h"
 #include "logic/AnimationTimings.h"
 #include "logic/AttachedChildren.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
-#include "orders/PossibleRangedAttacks.h"
-#include "scripting/EventManager.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
@@ -51,7 +50,7 @@ constexpr unsigned kWarning = 2;
 
 EntityInfo::EntityInfo(state::EntityManager& entities, state::ReplayRecords& replay, CombatInfo& combat,
     PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
-    scripting::EventManager& events, VisionInfo& vision)
+    scripting::EventManager& events)
     : entities_(entities)
     , replay_(replay)
     , combat_(combat)
@@ -59,7 +58,6 @@ EntityInfo::EntityInfo(state::EntityManager& entities, state::ReplayRecords& rep
     , mod_(mod)
     , blueprints_(blueprints)
     , events_(events)
-    , vision_(vision)
 {
     events_.subscribe(EventId::EntitySpawned, this, [this](unsigned entity, unsigned) { forget(entity); });
     events_.subscribe(EventId::EntityDestroyed, this, [this](unsigned entity, unsigned) { forget(entity); });
@@ -89,24 +87,15 @@ void EntityInfo::clearWorld()
 
 // ---------------------------------------------------------------- turn activity
 
-void EntityInfo::setCombatFactory(gamerules::CombatFactory& combatFactory, const OffMapVisibility& offMap)
+void EntityInfo::setRangedAttackCheck(std::function<bool(uint32_t entity)> check)
 {
-    if (combatFactory_)
-        return;
-    combatFactory_ = &combatFactory;
-    offMap_ = &offMap;
+    rangedAttackCheck_ = std::move(check);
 }
 
 bool EntityInfo::hasPossibleRangedAttack(uint32_t entity) const
 {
-    // Without the factory or a world no attack can be judged.
-    if (!combatFactory_ || !offMap_ || !world_)
-        return false;
-    const orders::RangedAttackContext context { entities_, mod_, *world_, *combatFactory_, combat_, *this,
-        positions_, replay_, *offMap_, vision_ };
-    std::vector<std::shared_ptr<orders::PossibleOrder>> attacks;
-    orders::addPossibleRangedAttacks(entity, context, attacks);
-    return !attacks.empty();
+    // Without a world no attack can be judged.
+    return world_ && rangedAttackCheck_ && rangedAttackCheck_(entity);
 }
 
 int32_t EntityInfo::getTurnActivityState(uint32_t entity) const
@@ -319,10 +308,10 @@ float EntityInfo::getTurnAngleStep(uint32_t entity) const
     // From the rules' figures of the blueprints, never from what draws the unit,
     // so new art never changes a game.
     auto whole = [&](uint32_t id) {
-        const staticmodel::FigureRules* figure = components::figureOf(entities_, id);
+        const staticmodel::FigureRules* figure = entities_.getFigure(id);
         return figure && figure->isWhole();
     };
-    if (const staticmodel::FigureRules* figure = components::figureOf(entities_, entity);
+    if (const staticmodel::FigureRules* figure = entities_.getFigure(entity);
         figure && figure->turnsAsSymbol())
         return kSymbolTurnAngleStep;
     uint32_t modelled = whole(entity) ? entity : state::kNoEntity;

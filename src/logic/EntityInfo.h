@@ -12,6 +12,7 @@
 #include "components/MorphableComponent.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,10 +28,6 @@ class QualityComponent;
 class RangedWeaponComponent;
 struct DraftEntity;
 } // namespace components
-namespace gamerules
-{
-class CombatFactory;
-}
 namespace scripting
 {
 class EventManager;
@@ -53,9 +50,7 @@ namespace logic
 
 class AnimationTimings;
 class CombatInfo;
-class OffMapVisibility;
 class PositionInfo;
-class VisionInfo;
 
 // Troop categories.
 inline constexpr int32_t kTroopInfantry = 0;
@@ -92,15 +87,17 @@ public:
     // Subscribes to the events that invalidate the morph-type cache.
     EntityInfo(state::EntityManager& entities, state::ReplayRecords& replay, CombatInfo& combat,
         PositionInfo& positions, const staticmodel::Mod& mod, components::BlueprintManager& blueprints,
-        scripting::EventManager& events, VisionInfo& vision);
+        scripting::EventManager& events);
     ~EntityInfo();
     EntityInfo(const EntityInfo&) = delete;
     EntityInfo& operator=(const EntityInfo&) = delete;
 
     void setWorld(const staticmodel::World& world);
     void clearWorld();
-    // What the turn activity asks whether a unit can still fire; set once.
-    void setCombatFactory(gamerules::CombatFactory& combatFactory, const OffMapVisibility& offMap);
+    // What the turn activity asks whether a unit can still fire at something now: the
+    // possible orders answer it (they stand above these queries), and the composition
+    // root links them once. Without it no unit counts as able to fire.
+    void setRangedAttackCheck(std::function<bool(uint32_t entity)> check);
     const staticmodel::World* getWorld() const { return world_; }
 
     // Turn activity.
@@ -198,10 +195,8 @@ private:
     const staticmodel::Mod& mod_;
     components::BlueprintManager& blueprints_;
     scripting::EventManager& events_;
-    VisionInfo& vision_;
     const staticmodel::World* world_ = nullptr;
-    gamerules::CombatFactory* combatFactory_ = nullptr;
-    const OffMapVisibility* offMap_ = nullptr;
+    std::function<bool(uint32_t entity)> rangedAttackCheck_;
     const AnimationTimings* animationTimings_ = nullptr;
     std::map<uint32_t, components::MorphType> morphTypes_;
 };

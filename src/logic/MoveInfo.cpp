@@ -1,7 +1,5 @@
 #include "logic/MoveInfo.h"
 
-#include "orders/MoveOrder.h"
-
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/Blueprint.h"
@@ -15,15 +13,16 @@
 #include "components/ParentLinkComponent.h"
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
-#include "gamerules/LandMovementAbility.h"
+#include "events/EventManager.h"
 #include "logic/AttachedChildren.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
-#include "scripting/EventManager.h"
+#include "simtypes/Order.h"
 #include "state/EntityManager.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/World.h"
@@ -40,6 +39,19 @@ namespace
 {
 
 constexpr uint64_t kObstructionMask = components::componentMask(ComponentType::Obstruction);
+
+// Whether a mover of that interpenetration type may end its move in a hex that
+// holds the thing: the thing lets it in and lets it stop there. Without a type
+// on either side nothing stands in the way.
+bool mayStopBeside(
+    const staticmodel::InterpenetrationType* thing, const staticmodel::InterpenetrationType* mover)
+{
+    if (!thing || !mover)
+        return true;
+    const staticmodel::InterpenetrationRelation relation = thing->getRelation(mover->getIndex());
+    return relation == staticmodel::InterpenetrationRelation::MovingNoStop
+        || relation == staticmodel::InterpenetrationRelation::Moving;
+}
 
 bool isDisorderingGround(const staticmodel::Hex& hex)
 {
@@ -378,11 +390,9 @@ void MoveInfo::removeBlueprintsNotAllowedInHex(
         const auto* own = static_cast<const components::ObstructionComponent*>(
             blueprint->getComponent(ComponentType::Obstruction));
         for (size_t k = 0; allowed && k < others.size(); ++k) {
-            const gamerules::MovePermission permission = gamerules::interpenetrationPermission(
+            allowed = mayStopBeside(
                 entities_.get<components::ObstructionComponent>(others[k])->interpenetrationType,
                 own ? own->interpenetrationType : nullptr);
-            allowed = permission != gamerules::MovePermission::Blocked
-                && permission != gamerules::MovePermission::PassThroughOnly;
         }
         if (!allowed)
             blueprints.erase(blueprints.begin() + static_cast<std::ptrdiff_t>(i));
@@ -406,8 +416,7 @@ int32_t MoveInfo::getCloseAssaultMode(uint32_t entity) const
 bool MoveInfo::followsLeaderAssistedMove(uint32_t entity) const
 {
     const auto* component = entities_.get<components::BehaviourTreeComponent>(entity);
-    const auto* move = component ? dynamic_cast<const orders::MoveOrder*>(component->order.get()) : nullptr;
-    return move && move->isLeaderAssisted();
+    return component && component->order && component->order->isLeaderAssisted();
 }
 
 float MoveInfo::getMovementAllowance(uint32_t entity) const

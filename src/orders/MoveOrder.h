@@ -40,7 +40,7 @@ public:
     void setActionPoints(uint32_t actionPoints) { actionPoints_ = actionPoints; }
     // The move needs the unit's attached leader; it travels with the order so that
     // the other device and a replay find the same move again.
-    bool isLeaderAssisted() const { return leaderAssisted_; }
+    bool isLeaderAssisted() const override { return leaderAssisted_; }
     void setLeaderAssisted(bool assisted) { leaderAssisted_ = assisted; }
 
 private:

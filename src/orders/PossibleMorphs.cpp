@@ -1,20 +1,28 @@
 #include "orders/PossibleMorphs.h"
 
-#include "behaviours/MorphAction.h"
 #include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/Blueprint.h"
 #include "components/BuffComponent.h"
 #include "components/CloseWeaponComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/MorphableComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
+#include "logic/MoveInfo.h"
+#include "logic/PositionInfo.h"
 #include "orders/MorphOrder.h"
 #include "simtypes/BehaviourTree.h"
+#include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
 #include "staticmodel/Mod.h"
+#include "t2d/utils/InternedString.h"
+
+#include <algorithm>
 
 namespace orders
 {
@@ -40,6 +48,39 @@ bool hasAttacked(const state::EntityManager& entities, uint32_t entity)
 
 } // namespace
 
+const components::Blueprint* chooseMorphOrderBlueprint(uint32_t entity, state::EntityManager& entities,
+    logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo, logic::PositionInfo& positions,
+    components::BlueprintManager& blueprints, components::MorphType& type)
+{
+    const auto* morphable = entities.get<components::MorphableComponent>(entity);
+    if (!morphable || morphable->morphLock == components::MorphLock::Locked)
+        return nullptr;
+    const std::vector<const components::Blueprint*> cycle = entityInfo.getMorphBlueprints(entity);
+    const size_t total = cycle.size();
+    std::vector<const components::Blueprint*> allowed = cycle;
+    if (const staticmodel::Hex* hex = positions.getHex(entity))
+        moveInfo.removeBlueprintsNotAllowedInHex(allowed, hex, entity);
+    const bool someForbidden = allowed.size() < total;
+
+    const components::MorphableComponent* link = morphable;
+    for (size_t step = 0; link && step <= total; ++step) {
+        const components::Blueprint* candidate
+            = blueprints.get(t2d::utils::internedCString(link->blueprint), true);
+        if (!candidate)
+            return nullptr;
+        type = link->morphType;
+        const bool isAllowed = std::find(allowed.begin(), allowed.end(), candidate) != allowed.end();
+        const auto* defence = static_cast<const components::NapoleonicDefenceComponent*>(
+            candidate->getComponent(ComponentType::NapoleonicDefence));
+        const bool unformed = defence && defence->formation == components::NapoleonicFormation::Unformed;
+        if (isAllowed && (link->ps || (someForbidden && unformed)))
+            return candidate == entities.getBlueprint(entity) ? nullptr : candidate;
+        link = static_cast<const components::MorphableComponent*>(
+            candidate->getComponent(ComponentType::Morphable));
+    }
+    return nullptr;
+}
+
 void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
     std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
     logic::MoveInfo& moveInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
@@ -59,8 +100,7 @@ void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
     if (entity == replay.getRecordedPathEntity())
         return;
     components::MorphType type = components::MorphType::Formation;
-    if (!behaviours::MorphAction::chooseOrderBlueprint(
-            entity, entities, entityInfo, moveInfo, positionInfo, blueprints, type))
+    if (!chooseMorphOrderBlueprint(entity, entities, entityInfo, moveInfo, positionInfo, blueprints, type))
         return;
     out.push_back(std::make_shared<PossibleOrder>(std::make_shared<MorphOrder>(entity)));
 }

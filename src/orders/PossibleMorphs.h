@@ -10,10 +10,13 @@
 #include <set>
 #include <vector>
 
+#include "components/MorphableComponent.h"
+
 namespace components
 {
+class Blueprint;
 class BlueprintManager;
-}
+} // namespace components
 namespace logic
 {
 class CombatInfo;
@@ -39,6 +42,11 @@ void addPossibleMorphs(uint32_t entity, state::EntityManager& entities,
     std::vector<std::shared_ptr<PossibleOrder>>& out, logic::EntityInfo& entityInfo,
     logic::MoveInfo& moveInfo, logic::PositionInfo& positionInfo, logic::CombatInfo& combatInfo,
     state::ReplayRecords& replay, const staticmodel::Mod& mod, components::BlueprintManager& blueprints);
+// The next blueprint of the unit's morph chain that its hex allows, with the
+// kind of that step; null when there is none or the unit is locked.
+const components::Blueprint* chooseMorphOrderBlueprint(uint32_t entity, state::EntityManager& entities,
+    logic::EntityInfo& entityInfo, logic::MoveInfo& moveInfo, logic::PositionInfo& positions,
+    components::BlueprintManager& blueprints, components::MorphType& type);
 // Inserts the phasing side's units that can still morph. relaxed (the computer
 // opponent's request) keeps units that have moved or morphed this turn.
 void collectMorphableEntities(std::set<uint32_t>& out, state::EntityManager& entities,

@@ -161,7 +161,8 @@ bool enemyNextTo(uint32_t shooter, const staticmodel::Hex& hex, uint32_t side, u
 // Whether the side has an observer for a target out of sight.
 bool observed(uint32_t side, const staticmodel::Hex* hex, const RangedAttackContext& c)
 {
-    return !c.mod.indirectFireRequiresObserver() || (hex && c.combat.isHexObserved(side, hex->getIndex()));
+    return !c.mod.indirectFireRequiresObserver()
+        || (hex && gamerules::isHexObserved(side, hex->getIndex(), c.mod, &c.world, c.entities, c.positions));
 }
 
 } // namespace

@@ -10,11 +10,11 @@
 #pragma once
 
 #include "armies/DeploymentLog.h"
+#include "events/EventManager.h"
 #include "orders/OrderLog.h"
 #include "replay/AttackSequenceSummary.h"
 #include "replay/GameLogRing.h"
 #include "replay/records/GameLogWriter.h"
-#include "scripting/EventManager.h"
 
 #include <chrono>
 #include <cstddef>

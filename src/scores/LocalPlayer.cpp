@@ -1,7 +1,7 @@
 #include "scores/LocalPlayer.h"
 
+#include "events/EventManager.h"
 #include "scores/LocalScores.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "t2d/utils/Files.h"
 #include "t2d/utils/WholeFile.h"

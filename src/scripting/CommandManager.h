@@ -3,9 +3,9 @@
 // signature. Also owns the gate that refuses user-triggered commands while a game loads.
 #pragma once
 
-#include "scripting/CallableTraits.h"
+#include "events/CallableTraits.h"
+#include "events/Signature.h"
 #include "scripting/ScriptMethod.h"
-#include "scripting/Signature.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "scripting/EvaluationContext.h"
 
 #include "components/ScriptComponent.h"
-#include "scripting/EventData.h"
-#include "scripting/EventType.h"
+#include "events/EventData.h"
+#include "events/EventType.h"
 #include "scripting/ScriptMethod.h"
 #include "scripting/ScriptNumbers.h"
 #include "t2d/utils/logger.h"

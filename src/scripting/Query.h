@@ -3,7 +3,7 @@
 // entity ids keep all 32 bits on their way to a command.
 #pragma once
 
-#include "scripting/CallableTraits.h"
+#include "events/CallableTraits.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "scripting/Script.h"
 
+#include "events/EventType.h"
 #include "scripting/CommandManager.h"
 #include "scripting/EvaluationContext.h"
-#include "scripting/EventType.h"
 #include "scripting/ScriptFileParser.h"
 #include "scripting/ScriptMethod.h"
 #include "scripting/ScriptState.h"

@@ -4,7 +4,8 @@
 // is never installed.
 #pragma once
 
-#include "scripting/EventData.h"
+#include "events/EventData.h"
+#include "events/ScriptEventHandler.h"
 #include "scripting/ScriptFileParser.h"
 #include "scripting/Trigger.h"
 
@@ -30,7 +31,7 @@ class CommandManager;
 class EventType;
 class QueryManager;
 
-class Script
+class Script : public ScriptEventHandler
 {
 public:
     // A script without triggers.
@@ -69,7 +70,7 @@ public:
     // Events raised by the triggers' commands are handled inside, up to kMaxNesting deep; deeper ones
     // are skipped. One outer event runs at most kMaxRunsPerEvent triggers, its nested events' included;
     // the rest are skipped. Each bound, once reached, is logged once for the outer event.
-    virtual void handleEvent(const EventData& event, const EventType& type);
+    void handleEvent(const EventData& event, const EventType& type) override;
 
     static constexpr int kMaxNesting = 32;
     // Generous for a turn's "iterateUnits" over every unit; small enough that a trigger which raises

@@ -1,6 +1,7 @@
 #include "scripting/ScriptFileParser.h"
 
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
+#include "scripting/CommandManager.h"
 #include "scripting/ExpressionParser.h"
 #include "scripting/Query.h"
 #include "scripting/ScriptNumbers.h"

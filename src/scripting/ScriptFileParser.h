@@ -3,7 +3,7 @@
 // if / else if / else chains of action blocks into steps with jump targets. Used by the script.
 #pragma once
 
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "scripting/ExpressionParser.h"
 #include "scripting/ScriptScanner.h"
 #include "scripting/Trigger.h"

@@ -3,7 +3,7 @@
 // the script runs it for each of its events.
 #pragma once
 
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "scripting/Expr.h"
 #include "scripting/ScriptMethod.h"
 

@@ -1,6 +1,6 @@
 #include "simtypes/BehaviourTree.h"
 
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 
 namespace behaviours
 {

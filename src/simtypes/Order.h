@@ -53,6 +53,9 @@ public:
     virtual bool equals(const Order& other) const = 0;
     // What the order costs the ordering side.
     virtual int actionPointCost() const = 0;
+    // A move that a leader's presence lengthened: the unit's followers move with
+    // it. Only moves can be.
+    virtual bool isLeaderAssisted() const { return false; }
     // A new order of the same class and fields, in its own shared ownership.
     virtual std::shared_ptr<Order> clone() const = 0;
     // Writes the order's table, sets unionCode to the message's code for the

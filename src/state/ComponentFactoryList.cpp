@@ -12,7 +12,7 @@ ComponentFactoryList::ComponentFactoryList(
     , move_(with.mod)
     , side_(with.mod.getSideSpecList(), with.challenge)
     , allegiance_(with.mod.getSideSpecList())
-    , behaviourTree_(with.behaviourTrees, with.weapons)
+    , behaviourTree_(with.behaviourTrees, with.orderCodec)
     , mobility_(with.movementAbilities)
     , obstruction_(with.mod.getInterpenetrationTypeList())
     , turnCounter_(with.challenge)

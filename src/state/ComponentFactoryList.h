@@ -8,12 +8,13 @@
 
 #include "components/LookupComponentFactories.h"
 #include "components/MobilityComponentFactory.h"
-#include "components/ModelDrawComponentFactory.h"
 #include "components/MoveComponentFactory.h"
 #include "components/TableComponentFactories.h"
 #include "gamerules/tables/MovementAbilities.h"
+#include "state/ModelDrawComponentFactory.h"
 #include "state/RangedWeaponComponentFactory.h"
 #include "state/SideComponentFactory.h"
+#include "state/TurnCounterComponentFactory.h"
 
 namespace staticmodel
 {
@@ -32,7 +33,11 @@ class FormationLayoutManager;
 
 namespace behaviours
 {
-class BehaviourTreeLibrary;
+class BehaviourTreeSource;
+}
+namespace orders
+{
+class OrderCodec;
 }
 
 namespace state
@@ -51,7 +56,9 @@ struct ComponentFactoryCollaborators {
     art::ModelResourceManager& modelResources;
     // Land, Air and Sea, for Mobility; the trees for BehaviourTree.
     gamerules::MovementAbilities movementAbilities;
-    behaviours::BehaviourTreeLibrary& behaviourTrees;
+    behaviours::BehaviourTreeSource& behaviourTrees;
+    // An order a tree has not taken up yet, for BehaviourTree.
+    const orders::OrderCodec& orderCodec;
     // The open challenge, for Side and TurnCounter.
     ChallengeStatus& challenge;
 };

@@ -180,6 +180,12 @@ const components::Blueprint* EntityManager::getBlueprint(uint32_t id) const
     return record ? record->blueprint : nullptr;
 }
 
+const staticmodel::FigureRules* EntityManager::getFigure(uint32_t id) const
+{
+    const components::Blueprint* blueprint = getBlueprint(id);
+    return blueprint ? blueprint->getFigure() : nullptr;
+}
+
 const components::Blueprint* EntityManager::BlueprintCursor::seek(uint32_t id)
 {
     const auto& records = entities_.records_;

@@ -33,8 +33,9 @@ class Blueprint;
 
 namespace staticmodel
 {
+class FigureRules;
 class World;
-}
+} // namespace staticmodel
 
 namespace state
 {
@@ -97,6 +98,10 @@ public:
     const ComponentMap& getComponents(components::ComponentType type) const;
 
     const components::Blueprint* getBlueprint(uint32_t id) const;
+    // What the rules know of the entity's figure, through the blueprint it was made
+    // from; null without a blueprint or without a figure in it. The rules ask this,
+    // never the entity's drawing.
+    const staticmodel::FigureRules* getFigure(uint32_t id) const;
     // Blueprints looked up along ascending ids: each call must name an id at or
     // above the one before, so a walk of the store costs one pass over the records.
     class BlueprintCursor

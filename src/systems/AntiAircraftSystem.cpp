@@ -14,6 +14,8 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/EntityDestruction.h"
 #include "gamerules/EventReport.h"
 #include "gamerules/LineOfSight.h"
@@ -23,8 +25,6 @@
 #include "logic/PositionInfo.h"
 #include "replay/records/GameLogWriter.h"
 #include "replay/records/RandomValuesRecord.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
@@ -320,8 +320,7 @@ void AntiAircraftSystem::muzzleEvents(uint32_t unit, uint32_t holder, uint32_t a
         events_.raise(scripting::EventArgsUUUS(EventId::Fire, shooter, aircraft, 0, name));
     };
     // The replay records the Fire events: the rules' figure says who fires, not the drawing.
-    if (const staticmodel::FigureRules* figure = components::figureOf(entities_, holder);
-        figure && figure->isWhole()) {
+    if (const staticmodel::FigureRules* figure = entities_.getFigure(holder); figure && figure->isWhole()) {
         fire(holder);
         return;
     }

@@ -13,8 +13,8 @@
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SpeedController.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
 #include "staticmodel/HeightHelper.h"
@@ -78,7 +78,7 @@ float angleBetween(float ax, float ay, float bx, float by)
 // figure, never from the drawing, since the places enter the state.
 const staticmodel::FigureRules* modelOf(const state::EntityManager& entities, uint32_t entity)
 {
-    const staticmodel::FigureRules* figure = components::figureOf(entities, entity);
+    const staticmodel::FigureRules* figure = entities.getFigure(entity);
     return figure && figure->isWhole() ? figure : nullptr;
 }
 

@@ -12,10 +12,10 @@
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerManager.h"
 #include "core/SpeedController.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
 #include "staticmodel/HeightHelper.h"
@@ -288,7 +288,7 @@ void MoveSystem::rotateChildren(float dt, bool fast)
         components::ChildLink& link = links->links[static_cast<size_t>(request.childLink)];
         // The rules' figures set the pace, never the drawing: new art changes no game.
         auto whole = [&](uint32_t id) {
-            const staticmodel::FigureRules* figure = components::figureOf(entities_, id);
+            const staticmodel::FigureRules* figure = entities_.getFigure(id);
             return figure && figure->isWhole();
         };
         uint32_t modelled = request.entity;
@@ -305,7 +305,7 @@ void MoveSystem::rotateChildren(float dt, bool fast)
             continue;
         }
         // The more facings the figure has, the finer it turns.
-        const staticmodel::FigureRules* own = components::figureOf(entities_, request.entity);
+        const staticmodel::FigureRules* own = entities_.getFigure(request.entity);
         const int frames = own && own->turnsAsSymbol() ? 0 : entityInfo_.getStandingFrameCount(modelled);
         const float base = frames > 0 ? kTwoPi / static_cast<float>(frames) : kChildTurnRate;
         const float step = request.rate * 3.0f * base * dt;

@@ -1,7 +1,5 @@
 #include "systems/ProjectileSystem.h"
 
-#include "art/ModelResourceManager.h"
-#include "art/ModelResources.h"
 #include "components/AllegianceComponent.h"
 #include "components/AncientDefenceComponent.h"
 #include "components/Blueprint.h"
@@ -17,6 +15,8 @@
 #include "components/StaticDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/EntityDestruction.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/LineOfSightTrace.h"
@@ -28,8 +28,6 @@
 #include "gamerules/TankCombat.h"
 #include "gamerules/tables/Die.h"
 #include "logic/PositionInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
@@ -74,8 +72,7 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
     const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions,
     logic::EntityInfo& entityInfo, state::Spawner& spawner, const core::PlayerManager& players,
     ReplaySystem& replay, gamerules::Die& die, components::BlueprintManager& blueprints,
-    staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
-    replay::GameLogWriter& gameLog)
+    ModelVariant modelVariant, replay::GameLogWriter& gameLog)
     : entities_(entities)
     , events_(events)
     , mod_(mod)
@@ -87,8 +84,7 @@ ProjectileSystem::ProjectileSystem(state::EntityManager& entities, scripting::Ev
     , replay_(replay)
     , die_(die)
     , blueprints_(blueprints)
-    , modelSpecs_(modelSpecs)
-    , modelResources_(modelResources)
+    , modelVariant_(std::move(modelVariant))
     , gameLog_(gameLog)
 {
 }
@@ -441,24 +437,16 @@ uint32_t ProjectileSystem::spawnWithRandomVariant(
     // The rules' figure says how many looks the die picks from, so the draw is the
     // same whatever art is installed; the art only shows the pick when it has it.
     const staticmodel::FigureRules* figure
-        = spawned == state::kNoEntity ? nullptr : components::figureOf(entities_, spawned);
+        = spawned == state::kNoEntity ? nullptr : entities_.getFigure(spawned);
     if (!figure || figure->getVariantCount() <= 0)
         return spawned;
     const uint32_t pick = die_.next() % static_cast<uint32_t>(figure->getVariantCount());
     auto* draw = entities_.get<components::ModelDrawComponent>(spawned);
     if (!draw || !draw->model)
         return spawned;
-    std::string base = draw->model->getName();
-    while (!base.empty() && base.back() >= '0' && base.back() <= '9')
-        base.pop_back();
-    const std::string chosen = base + std::to_string(pick);
-    if (!modelSpecs_.exists(chosen))
-        return spawned;
-    if (const staticmodel::ModelSpec* spec = modelSpecs_.get(chosen)) {
-        if (const art::ModelResources* resources = modelResources_.getModelResources(*spec)) {
-            draw->model = resources;
-            draw->modelChanged = true;
-        }
+    if (const art::ModelResources* variant = modelVariant_ ? modelVariant_(*draw->model, pick) : nullptr) {
+        draw->model = variant;
+        draw->modelChanged = true;
     }
     return spawned;
 }

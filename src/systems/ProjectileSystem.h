@@ -9,11 +9,12 @@
 #include "t2d/utils/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace art
 {
-class ModelResourceManager;
+class ModelResources;
 }
 namespace components
 {
@@ -52,7 +53,6 @@ namespace staticmodel
 {
 class Hex;
 class Mod;
-class ModelSpecManager;
 } // namespace staticmodel
 
 namespace systems
@@ -63,12 +63,17 @@ class ReplaySystem;
 class ProjectileSystem : public System
 {
 public:
+    // The look a pick of the die gives a model (the art's model of that family and
+    // number; null when there is none). The drawn models are the art's, which the
+    // simulation does not include; the composition root links it.
+    using ModelVariant
+        = std::function<const art::ModelResources*(const art::ModelResources& model, uint32_t pick)>;
+
     ProjectileSystem(state::EntityManager& entities, scripting::EventManager& events,
         const staticmodel::Mod& mod, logic::CombatInfo& combat, logic::PositionInfo& positions,
         logic::EntityInfo& entityInfo, state::Spawner& spawner, const core::PlayerManager& players,
         ReplaySystem& replay, gamerules::Die& die, components::BlueprintManager& blueprints,
-        staticmodel::ModelSpecManager& modelSpecs, art::ModelResourceManager& modelResources,
-        replay::GameLogWriter& gameLog);
+        ModelVariant modelVariant, replay::GameLogWriter& gameLog);
 
     // What draws the projectiles in flight: it follows this system in its slot
     // and hears what it hears, so a game without a window holds no sprites and
@@ -119,8 +124,7 @@ private:
     ReplaySystem& replay_;
     gamerules::Die& die_;
     components::BlueprintManager& blueprints_;
-    staticmodel::ModelSpecManager& modelSpecs_;
-    art::ModelResourceManager& modelResources_;
+    ModelVariant modelVariant_;
     replay::GameLogWriter& gameLog_;
     const staticmodel::World* world_ = nullptr;
     System* view_ = nullptr;

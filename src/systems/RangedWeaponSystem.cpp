@@ -14,8 +14,8 @@
 #include "components/ProjectileComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/FigureRules.h"
@@ -76,7 +76,7 @@ struct Source {
 // The rules' figure of the entity when it counts as one figure.
 const staticmodel::FigureRules* wholeFigure(const state::EntityManager& entities, uint32_t entity)
 {
-    const staticmodel::FigureRules* figure = components::figureOf(entities, entity);
+    const staticmodel::FigureRules* figure = entities.getFigure(entity);
     return figure && figure->isWhole() ? figure : nullptr;
 }
 

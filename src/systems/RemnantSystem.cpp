@@ -8,7 +8,7 @@
 #include "components/PositionComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/ModelSpec.h"

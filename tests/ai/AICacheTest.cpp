@@ -11,8 +11,8 @@
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VisionComponent.h"
+#include "events/EventManager.h"
 #include "logic/RulesFixture.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 #include "components/TankDefenceComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/FaceOrder.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/RemovalReason.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationTypeList.h"
@@ -132,7 +132,7 @@ protected:
     void makeMobile()
     {
         auto& mobility = add<components::MobilityComponent>(kFirst);
-        mobility.movementAbility = &land_;
+        mobility.setMovementAbility(&land_, land_.getKind());
         mobility.allowance = 4.0f;
     }
 

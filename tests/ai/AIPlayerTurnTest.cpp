@@ -10,10 +10,10 @@
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "net/Challenge.h"
 #include "net/Client.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "simtypes/BehaviourTree.h"
 #include "staticmodel/HexGeometry.h"
 #include "support/LogCapture.h"
@@ -41,7 +41,7 @@ protected:
         soldier(id, kSideA, hexIndex);
         tree(id).tree = &circlingTree_;
         auto& mobility = add<components::MobilityComponent>(id);
-        mobility.movementAbility = &graph.airMovement;
+        mobility.setMovementAbility(&graph.airMovement, graph.airMovement.getKind());
         mobility.fwom = true;
         const engine::Vec2 vector = staticmodel::vectorFromFacing(1);
         auto& facing = add<components::FacingComponent>(id);

@@ -296,7 +296,8 @@ TEST_F(GetWithinRangeTest, AUnitThatCannotMoveOrStandsNowherePlansNothing)
     move(kUnitGetWithinRange, hex(3, 5));
     ASSERT_NE(run(step, kUnitGetWithinRange), Scores(2, 0.0f)) << "a path is planned";
     component<components::ObstructionComponent>(kUnitGetWithinRange).interpenetrationType = nullptr;
-    component<components::MobilityComponent>(kUnitGetWithinRange).movementAbility = nullptr;
+    component<components::MobilityComponent>(kUnitGetWithinRange)
+        .setMovementAbility(nullptr, components::MovementAbilityType::Land);
     EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(2, 0.0f)) << "no movement ability";
     entities.removeComponent(kUnitGetWithinRange, components::ComponentType::Mobility);
     EXPECT_EQ(run(step, kUnitGetWithinRange), Scores(2, 0.0f));

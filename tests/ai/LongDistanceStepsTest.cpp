@@ -101,9 +101,10 @@ TEST_F(LongDistanceStepsTest, OnlyControlPointsOfOtherSidesInTheUnitsRegionAreGo
     component<components::AllegianceComponent>(60).side = kPlayer;
     EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "no goal left";
     component<components::AllegianceComponent>(60).side = kEnemy;
-    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &air;
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).setMovementAbility(&air, air.getKind());
     EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "aircraft take no points";
-    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = nullptr;
+    component<components::MobilityComponent>(kUnitLongDistanceSteps)
+        .setMovementAbility(nullptr, components::MovementAbilityType::Land);
     EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "nor does a unit that cannot move";
 }
 
@@ -146,7 +147,8 @@ TEST_F(LongDistanceStepsTest, AUnitOutsideItsAreaRanksMovesByThePathLeftToIt)
     orders.destinationArea = {};
     EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "no area";
     orders.destinationArea = t2d::utils::internString("landing");
-    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = nullptr;
+    component<components::MobilityComponent>(kUnitLongDistanceSteps)
+        .setMovementAbility(nullptr, components::MovementAbilityType::Land);
     EXPECT_EQ(run(step, kUnitLongDistanceSteps), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "a unit that cannot move";
 }
 
@@ -218,7 +220,8 @@ protected:
     static constexpr uint32_t kCargo = 30;
     ApproachDropZoneTest()
     {
-        component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &air;
+        component<components::MobilityComponent>(kUnitLongDistanceSteps)
+            .setMovementAbility(&air, air.getKind());
         component<components::MobilityComponent>(kUnitLongDistanceSteps).allowance = 8.0f;
         soldier(kCargo, kPlayer, hex(3, 5));
         mobile(kCargo, land, 1.0f);
@@ -264,14 +267,16 @@ TEST_F(ApproachDropZoneTest, WithNoEnemyLeftNothingIsScored)
 TEST_F(ApproachDropZoneTest, OnlyAnAirTransportWithGroundCargoLooksForADropZone)
 {
     ASSERT_NE(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f));
-    component<components::MobilityComponent>(kCargo).movementAbility = &air;
+    component<components::MobilityComponent>(kCargo).setMovementAbility(&air, air.getKind());
     EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "air cargo";
-    component<components::MobilityComponent>(kCargo).movementAbility = nullptr;
+    component<components::MobilityComponent>(kCargo).setMovementAbility(
+        nullptr, components::MovementAbilityType::Land);
     EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "cargo that cannot move";
-    component<components::MobilityComponent>(kCargo).movementAbility = &land;
-    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &land;
+    component<components::MobilityComponent>(kCargo).setMovementAbility(&land, land.getKind());
+    component<components::MobilityComponent>(kUnitLongDistanceSteps)
+        .setMovementAbility(&land, land.getKind());
     EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "a ground transport";
-    component<components::MobilityComponent>(kUnitLongDistanceSteps).movementAbility = &air;
+    component<components::MobilityComponent>(kUnitLongDistanceSteps).setMovementAbility(&air, air.getKind());
     component<components::ChildLinksComponent>(kUnitLongDistanceSteps).links[0].permanent = true;
     EXPECT_EQ(score(), ScoresLongDistanceSteps(candidates.size(), 0.0f)) << "an attached child is no cargo";
 }

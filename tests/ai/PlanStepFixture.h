@@ -98,7 +98,7 @@ public:
         uint32_t id, const gamerules::MovementAbility& ability, float allowance)
     {
         auto& mobility = add<components::MobilityComponent>(id);
-        mobility.movementAbility = &ability;
+        mobility.setMovementAbility(&ability, ability.getKind());
         mobility.allowance = allowance;
         return mobility;
     }

@@ -156,9 +156,10 @@ TEST_F(PostureStepsTest, OccupyControlPointWantsMovesOntoPointsWorthVictoryPoint
     place(kUnitPostureSteps, hex(4, 5));
     EXPECT_FALSE(ai::isOnControlPoint(kUnitPostureSteps, graph.positionInfo)) << "no victory points";
 
-    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &air;
+    component<components::MobilityComponent>(kUnitPostureSteps).setMovementAbility(&air, air.getKind());
     EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "aircraft hold no points";
-    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = nullptr;
+    component<components::MobilityComponent>(kUnitPostureSteps)
+        .setMovementAbility(nullptr, components::MovementAbilityType::Land);
     EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "nor does a unit that cannot move";
 }
 
@@ -285,9 +286,9 @@ TEST_F(PostureStepsTest, AnAircraftWantsTheMovesThatBringAnEnemyIntoSight)
     ASSERT_TRUE(graph.positionInfo.isAirborne(kUnitPostureSteps));
     EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { -1.0f, 0.0f, 0.0f, -1.0f })) << "in the air it may stay to watch";
 
-    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &land;
+    component<components::MobilityComponent>(kUnitPostureSteps).setMovementAbility(&land, land.getKind());
     EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f)) << "a ground unit observes nothing";
-    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &air;
+    component<components::MobilityComponent>(kUnitPostureSteps).setMovementAbility(&air, air.getKind());
     entities.removeComponent(kUnitPostureSteps, components::ComponentType::Vision);
     EXPECT_EQ(run(step, kUnitPostureSteps), ScoresPostureSteps(4, 0.0f));
     add<components::VisionComponent>(kUnitPostureSteps).range = 3;
@@ -331,7 +332,7 @@ TEST_F(PostureStepsTest, AnAirTransportUnloadsOnlyWithinItsAllowanceOfTheEnemy)
         EXPECT_EQ(run(step, kUnitPostureSteps), (ScoresPostureSteps { 0.0f, -1.0f, 0.0f })) << "8 hexes away";
     }
     place(20, hex(14, 5));
-    component<components::MobilityComponent>(kUnitPostureSteps).movementAbility = &land;
+    component<components::MobilityComponent>(kUnitPostureSteps).setMovementAbility(&land, land.getKind());
     {
         auto cache = distances();
         ai::Unload step(entities, &cache, graph.positionInfo);
@@ -402,11 +403,12 @@ TEST_F(StayInTransportTest, NothingIsDecidedAtSeaOffTheMapOrOutsideATransport)
 {
     soldier(20, kEnemy, hex(4, 4));
     ASSERT_NE(score(), ScoresPostureSteps(4, 0.0f));
-    component<components::MobilityComponent>(kCarrier).movementAbility = &sea;
+    component<components::MobilityComponent>(kCarrier).setMovementAbility(&sea, sea.getKind());
     EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f)) << "a ship's passengers do not swim ashore";
-    component<components::MobilityComponent>(kCarrier).movementAbility = nullptr;
+    component<components::MobilityComponent>(kCarrier).setMovementAbility(
+        nullptr, components::MovementAbilityType::Land);
     EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f));
-    component<components::MobilityComponent>(kCarrier).movementAbility = &land;
+    component<components::MobilityComponent>(kCarrier).setMovementAbility(&land, land.getKind());
     entities.removeComponent(kUnitPostureSteps, components::ComponentType::Position);
     EXPECT_EQ(score(), ScoresPostureSteps(4, 0.0f)) << "off the map";
     place(kUnitPostureSteps, hex(3, 5));

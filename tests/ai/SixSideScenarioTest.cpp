@@ -8,7 +8,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "scripting/ScriptState.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/TerrainTypes.h"

@@ -19,7 +19,7 @@
 #include "app/Session.h"
 #include "components/TurnCounterComponent.h"
 #include "core/SavedGamePaths.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "support/ChildTestRun.h"
 #include "support/ExecutableGame.h"
 #include "support/ScopedEnv.h"

@@ -19,7 +19,7 @@
 #include "components/SideComponent.h"
 #include "core/LaunchOptionsParser.h"
 #include "drawing/ScriptUISystem.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "simtypes/Order.h"
 #include "t2d/utils/logger.h"
 

@@ -9,10 +9,10 @@
 #include "core/Config.h"
 #include "core/LaunchOptionsParser.h"
 #include "core/SettingsKeys.h"
+#include "events/EventData.h"
 #include "net/Challenge.h"
 #include "orders/EndTurnOrder.h"
 #include "orders/PossibleOrders.h"
-#include "scripting/EventData.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
 #include "state/SavedGameContainer.h"
@@ -844,7 +844,7 @@ TEST(Session, ATriggerThatClosesTheGameRunsItsLaterStepsFirst)
     scripting::Script script((folder.path() / "close.script").string(), "", h.sim.commandManager,
         h.sim.queryManager, h.sim.entityManager, "close.script", &h.sim.gameLog);
     ASSERT_EQ(script.getParseError(), nullptr);
-    scripting::Script* installed = h.sim.eventManager.getScriptHandler();
+    scripting::ScriptEventHandler* installed = h.sim.eventManager.getScriptHandler();
     ASSERT_NE(installed, nullptr);
     h.sim.eventManager.setScriptHandler(&script);
     h.turnCounter().stage = components::TurnCounterStage::Playing;
@@ -878,7 +878,7 @@ TEST(Session, ATriggerThatEndsTheGameLeavesNoAutosaveBehind)
     scripting::Script script((folder.path() / "win.script").string(), "", h.sim.commandManager,
         h.sim.queryManager, h.sim.entityManager, "win.script", &h.sim.gameLog);
     ASSERT_EQ(script.getParseError(), nullptr);
-    scripting::Script* installed = h.sim.eventManager.getScriptHandler();
+    scripting::ScriptEventHandler* installed = h.sim.eventManager.getScriptHandler();
     h.sim.eventManager.setScriptHandler(&script);
     int gameOvers = 0;
     h.sim.eventManager.subscribe(scripting::EventId::GameOver, &gameOvers, [&gameOvers] { ++gameOvers; });

@@ -164,8 +164,11 @@ const std::vector<Rule>& rules()
             "the modifier tables are read with the mod, before any rule exists, and share only the "
             "ground floor's checks with the mod's readers" },
         { "art/catalogue", kAboveTheMod, "the art catalogue is read with the mod, before anything is drawn" },
-        { "replay/records", kAboveTheEvents,
+        { "replay/records", with(kAboveTheEvents, { "events/", "scripting/", "simtypes/" }),
             "the rules' records and the writer they hand them to know nothing of the game log behind it" },
+        { "events", with(kAboveTheEvents, { "scripting/", "simtypes/" }),
+            "the event hub hands events to whoever subscribes and to the script's hook; it knows the game "
+            "log's writer and nothing of the scripts, the rules or the art" },
         { "components",
             { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
                 "drawing/", "replay/", "logic/", "systems/" },
@@ -173,9 +176,10 @@ const std::vector<Rule>& rules()
             "know neither the rule queries nor the systems" },
         { "state",
             { "net/", "app/", "gameui/", "menuui/", "wincontrollers/", "staticview/", "sound/", "ai/",
-                "drawing/", "replay/", "art/", "logic/", "gamerules/", "orders/", "behaviours/", "systems/" },
+                "drawing/", "replay/", "logic/", "gamerules/", "orders/", "behaviours/", "systems/" },
             "the state pipeline loads and writes states headless and offline; the rules and the systems "
-            "it serves answer through the interfaces it declares" },
+            "it serves answer through the interfaces it declares (the art's models, which the Model Draw "
+            "factory looks up, stand below the components)" },
         { "gamerules", with(kPresentation, { "net/", "app/", "replay/", "systems/" }),
             "the rules run the same headless, on every peer and in replays; the systems that drive them "
             "stand above them" },
@@ -431,7 +435,9 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "systems/MoveSystem.cpp", "#include \"art/Frames.h\"\n", 1 },
             Case { "systems/MoveSystem.cpp", "#include \"drawing/DrawSystem.h\"\n", 1 },
             Case { "drawing/DrawSystem.cpp", "#include \"art/Frames.h\"\n#include \"engine/Sprite.h\"\n", 0 },
-            Case { "systems/ProjectileSystem.cpp", "#include \"art/ModelResourceManager.h\"\n", 0 },
+            Case { "systems/ProjectileSystem.cpp", "#include \"art/ModelResourceManager.h\"\n", 1 },
+            Case { "systems/ReplaySystem.cpp", "#include \"replay/RemoteStepQueue.h\"\n", 0 },
+            Case { "systems/ReplaySystem.cpp", "#include \"replay/GameLog.h\"\n", 1 },
             Case { "drawing/PlanViewSystem.cpp", "#include \"gameui/HexHighlightLayer.h\"\n", 1 },
             // The presentation's floors: the window manager, the windows, the in-game interface.
             Case { "menuui/WindowManager.cpp", "#include \"wincontrollers/MessageController.h\"\n", 1 },
@@ -466,7 +472,7 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "replay/records/GameLogWriter.h", "#include \"replay/GameLog.h\"\n", 1 },
             Case { "replay/records/GameLogWriter.h", "#include \"orders/Order.h\"\n", 1 },
             // The events stand above the writer, which the scripts' triggers write through.
-            Case { "replay/records/GameLogWriter.h", "#include \"scripting/EventManager.h\"\n", 1 },
+            Case { "replay/records/GameLogWriter.h", "#include \"events/EventManager.h\"\n", 1 },
             Case { "replay/GameLog.cpp", "#include \"orders/Order.h\"\n#include \"net/Client.h\"\n", 0 },
             // The rules reach the systems through the interfaces declared below them.
             Case { "behaviours/Node.cpp", "#include \"systems/ReplaySystem.h\"\n", 1 },
@@ -478,8 +484,15 @@ TEST(IncludeLayers, AWrongWayIncludeOrAFolderOnNoFloorIsFoundAndAnExceptionIsNot
             Case { "state/EntityManager.cpp", "#include \"core/Config.h\"\n", 0 },
             Case { "components/HitPointsComponent.cpp", "#include \"state/EntityManager.h\"\n", 1 },
             // An exception row lets its own include through, no other.
-            Case { "components/Blueprint.cpp", "#include \"state/EntityManager.h\"\n", 0 },
-            Case { "components/Blueprint.cpp", "#include \"state/StateBuilder.h\"\n", 1 },
+            Case { "components/Blueprint.cpp", "#include \"state/EntityManager.h\"\n", 1 },
+            Case { "scripting/StateBuilder.cpp", "#include \"engine/FileUtils.h\"\n", 0 },
+            Case { "scripting/StateBuilder.cpp", "#include \"engine/Sprite.h\"\n", 1 },
+            Case { "scripting/Script.cpp", "#include \"engine/FileUtils.h\"\n", 1 },
+            // The event hub stands below the scripts, the art and the components.
+            Case { "events/EventManager.cpp", "#include \"scripting/Script.h\"\n", 1 },
+            Case { "art/ModelResourceManager.cpp", "#include \"events/EventManager.h\"\n", 0 },
+            Case { "components/BehaviourTreeComponent.cpp", "#include \"simtypes/Order.h\"\n", 0 },
+            Case { "components/BehaviourTreeComponent.cpp", "#include \"orders/OrderMessage.h\"\n", 1 },
             Case { "logic/EntityInfo.cpp", "#include \"orders/PossibleOrders.h\"\n", 1 },
             Case { "orders/MoveOrder.cpp", "#include \"logic/EntityInfo.h\"\n", 0 },
             Case { "net/Client.cpp", "#include \"scores/Achievements.h\"\n", 1 },

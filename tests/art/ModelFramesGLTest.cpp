@@ -8,7 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/backend/window/WindowBackend.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "support/PictureCompare.h"
 #include "support/SampleScene.h"

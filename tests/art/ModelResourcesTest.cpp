@@ -5,7 +5,7 @@
 
 #include "art/ArtTestTree.h"
 #include "engine/Clock.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
 #include "support/LogCapture.h"

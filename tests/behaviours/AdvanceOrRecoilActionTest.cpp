@@ -7,8 +7,8 @@
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/PathMoveAction.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
 #include "orders/CloseAttackFixture.h"
-#include "scripting/EventData.h"
 #include "systems/BehaviourTreeSystem.h"
 #include "systems/ReplaySystem.h"
 

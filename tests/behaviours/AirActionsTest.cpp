@@ -38,7 +38,8 @@ protected:
     uint32_t aircraft(uint32_t id, int32_t hexIndex, float height)
     {
         mover(id, kSideA, hexIndex, 8.0f);
-        entities.get<components::MobilityComponent>(id)->movementAbility = &graph.airMovement;
+        entities.get<components::MobilityComponent>(id)->setMovementAbility(
+            &graph.airMovement, graph.airMovement.getKind());
         auto move = std::make_unique<components::MoveComponent>(1.0f);
         move->maxSpeed = 3.0f;
         move->maxAcceleration = 3.0f;

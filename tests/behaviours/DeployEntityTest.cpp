@@ -7,9 +7,9 @@
 #include "components/ParentLinkComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/OrderFixture.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 

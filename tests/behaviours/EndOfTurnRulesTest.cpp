@@ -125,7 +125,8 @@ TEST_F(EndOfTurnRulesTest, UnitsThatHeldStillWithRangedWeaponsBecomeCautious)
             false },
         { "flies",
             [this](uint32_t id) {
-                entities.get<components::MobilityComponent>(id)->movementAbility = &graph.airMovement;
+                entities.get<components::MobilityComponent>(id)->setMovementAbility(
+                    &graph.airMovement, graph.airMovement.getKind());
             },
             false },
         { "unarmed",
@@ -357,7 +358,7 @@ TEST_F(EndOfTurnRulesTest, AircraftThatHeldStillDrawAntiAircraftFireUnlessTheyMa
         mover(aircraft, kSideA, hex(5, 5), 4.0f);
         place(aircraft, hex(5, 5), 1.0f);
         auto& mobility = *entities.get<components::MobilityComponent>(aircraft);
-        mobility.movementAbility = &graph.airMovement;
+        mobility.setMovementAbility(&graph.airMovement, graph.airMovement.getKind());
         mobility.movedThisTurn = c.moved;
         mobility.fwom = c.fwom;
         add<components::TankDefenceComponent>(aircraft);

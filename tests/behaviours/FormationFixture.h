@@ -11,8 +11,8 @@
 #include "components/MoralePointsComponent.h"
 #include "components/ParentLinkComponent.h"
 #include "engine/Math.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "support/NapoleonicMod.h"
 #include "systems/BehaviourTreeSystem.h"
 

@@ -11,6 +11,7 @@
 #include "components/RangedWeaponComponent.h"
 #include "orders/MorphOrder.h"
 #include "orders/MoveOrder.h"
+#include "orders/PossibleMorphs.h"
 #include "staticmodel/TerrainTypes.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ TEST(MorphAction, ALinkThatIsNotTakenByChoiceIsTakenOnlyWhereTheHexForbidsOtherF
         const uint32_t unit = bench.spawnUnit("infantry-open-order", kUnitMorphAction, 0, 26);
         components::MorphType type = components::MorphType::Mount;
         const components::Blueprint* chosen
-            = behaviours::MorphAction::chooseOrderBlueprint(unit, bench.entities, bench.graph.entityInfo,
+            = orders::chooseMorphOrderBlueprint(unit, bench.entities, bench.graph.entityInfo,
                 bench.graph.moveInfo, bench.graph.positionInfo, bench.graph.blueprintManager, type);
         ASSERT_NE(chosen, nullptr) << c.stream;
         EXPECT_EQ(chosen->getName(), c.expected);

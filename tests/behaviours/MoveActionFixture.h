@@ -5,9 +5,9 @@
 
 #include "behaviours/BehaviourContext.h"
 #include "behaviours/PathMoveAction.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/MoveFixture.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "systems/BehaviourTreeSystem.h"
 
 #include <initializer_list>

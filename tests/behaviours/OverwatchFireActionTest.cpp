@@ -7,9 +7,9 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
 #include "gamerules/ModernCombat.h"
 #include "replay/GameLog.h"
-#include "scripting/EventData.h"
 #include "support/ModernMod.h"
 
 #include <gtest/gtest.h>

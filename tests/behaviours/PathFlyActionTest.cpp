@@ -41,7 +41,7 @@ protected:
     {
         mover(id, kSideA, hexIndex, 8.0f);
         auto& mobility = *entities.get<components::MobilityComponent>(id);
-        mobility.movementAbility = &graph.airMovement;
+        mobility.setMovementAbility(&graph.airMovement, graph.airMovement.getKind());
         mobility.da = da;
         mobility.aa = true;
         mobility.al = lands;

@@ -9,10 +9,10 @@
 #include "components/PositionComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TankDefenceComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/RangedAttackOrder.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "simtypes/BehaviourTree.h"
 #include "support/LogCapture.h"
 

@@ -11,7 +11,7 @@
 #include "components/ObjectiveComponent.h"
 #include "components/ScenarioPointsComponent.h"
 #include "components/VictoryPointsComponent.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "support/ComponentRoundTrip.h"
 #include "support/SampleModFactories.h"
 #include "support/TestSupport.h"

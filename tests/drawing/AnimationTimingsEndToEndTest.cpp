@@ -10,10 +10,10 @@
 #include "components/TurnCounterComponent.h"
 #include "drawing/DrawSystem.h"
 #include "engine/Node.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/CloseAttackFixture.h"
 #include "orders/PossibleRangedAttacks.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/ModelSpecManager.h"
 

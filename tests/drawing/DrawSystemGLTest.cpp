@@ -11,8 +11,8 @@
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/backend/window/WindowBackend.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "support/PictureCompare.h"
 
 #include <algorithm>
@@ -96,7 +96,7 @@ TEST(DrawSystemPicture, SampleUnitsStandingWalkingFiringAndDying)
         const uint32_t entity = s.add(id++, s.sample(model), at, engine::Vec2(0.8660254f, 0.5f), height);
         if (height > 0) {
             auto mobility = std::make_unique<components::MobilityComponent>();
-            mobility->movementAbility = &s.sim.airMovement;
+            mobility->setMovementAbility(&s.sim.airMovement, s.sim.airMovement.getKind());
             s.sim.entityManager.addComponent(std::move(mobility), entity);
             s.system.ensureShadow(entity);
         }

@@ -19,8 +19,8 @@
 #include "components/SideComponent.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "events/EventManager.h"
 #include "orders/MeleeOrder.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/HexGeometry.h"
 #include "systems/RemnantSystem.h"
 
@@ -341,7 +341,7 @@ TEST(DrawSystemPlacement, AircraftAreDrawnAboveTheGroundWithTheirShadowOnIt)
         s.add(200, truck, at, Vec2(0, 1), 3.0f);
         s.add(201, truck, at, Vec2(0, 1));
         auto mobility = std::make_unique<components::MobilityComponent>();
-        mobility->movementAbility = &s.sim.airMovement;
+        mobility->setMovementAbility(&s.sim.airMovement, s.sim.airMovement.getKind());
         s.sim.entityManager.addComponent(std::move(mobility), 200);
         s.system.ensureShadow(200);
         s.system.ensureShadow(201);
@@ -446,7 +446,7 @@ TEST(DrawSystemVisibility, WhatHidesAModel)
             position->y = at.y;
             position->z = s.ground(at) + 1.5f;
             auto mobility = std::make_unique<components::MobilityComponent>();
-            mobility->movementAbility = &s.sim.airMovement;
+            mobility->setMovementAbility(&s.sim.airMovement, s.sim.airMovement.getKind());
             s.sim.entityManager.addComponent(std::move(mobility), id);
         };
     };
@@ -1083,7 +1083,7 @@ TEST(DrawSystemTables, ClearingTheStorePoolsEverySprite)
     DrawScene s;
     s.add(200, s.sample("truck"), s.hexCentre(kHex), Vec2(0, 1), 2.0f);
     auto mobility = std::make_unique<components::MobilityComponent>();
-    mobility->movementAbility = &s.sim.airMovement;
+    mobility->setMovementAbility(&s.sim.airMovement, s.sim.airMovement.getKind());
     s.sim.entityManager.addComponent(std::move(mobility), 200);
     s.system.ensureShadow(200);
     s.step();

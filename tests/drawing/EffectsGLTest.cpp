@@ -14,9 +14,9 @@
 #include "engine/FontCache.h"
 #include "engine/Scene.h"
 #include "engine/backend/window/WindowBackend.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/FakeOrder.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "support/PictureCompare.h"
 #include "t2d/utils/PresentationRandom.h"
 

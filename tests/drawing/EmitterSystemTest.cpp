@@ -23,15 +23,15 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "core/PlayerManager.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "state/SpawnType.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "support/LogCapture.h"
 #include "systems/SystemManager.h"
 #include "t2d/utils/PresentationRandom.h"
-#include "engine/Math.h"
 
 #include <algorithm>
 #include <cmath>

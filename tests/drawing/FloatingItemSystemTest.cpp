@@ -2,7 +2,6 @@
 // hit, a miss, a capture and an order's cost show, in which colour and where, how the
 // items rise, fade and are recycled, and that texts still waiting die with the map.
 #include "drawing/FloatingItemSystem.h"
-#include "systems/SampleModVariant.h"
 #include "art/Frames.h"
 #include "art/MapPoint.h"
 #include "components/AllegianceComponent.h"
@@ -18,10 +17,11 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/FakeOrder.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/SpawnType.h"
+#include "systems/SampleModVariant.h"
 #include "t2d/utils/Translations.h"
 
 #include <gtest/gtest.h>

@@ -15,10 +15,10 @@
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "engine/Math.h"
+#include "events/EventManager.h"
 #include "logic/RulesFixture.h"
 #include "platform/AudioDevice.h"
 #include "scripting/CommandManager.h"
-#include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundManager.h"
@@ -541,7 +541,7 @@ TEST_F(SoundSystemTest, TheMoveSystemsQueuesDriveTheEngineFromDepartureToArrival
     constexpr uint32_t kTank = 0x900;
     mover(kTank, 1.0f).vm = true;
     auto& mobility = add<components::MobilityComponent>(kTank);
-    mobility.movementAbility = &graph.landMovement;
+    mobility.setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
     move(kTank).maxAcceleration = 4.0f;
     // Facing east, toward its arrival point.
     add<components::FacingComponent>(kTank).x = 1.0f;

@@ -11,11 +11,11 @@
 #include "components/ParentLinkComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/StatsLayout.h"
-#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <string>

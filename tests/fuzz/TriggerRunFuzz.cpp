@@ -2,8 +2,8 @@
 // freshly loaded crossroads for a fixed list of events, whatever its commands do to the game (end
 // it, remove or spawn units, raise events again), without a crash or a leak.
 #include "app/HeadlessSimulation.h"
+#include "events/EventData.h"
 #include "fuzz/FuzzTarget.h"
-#include "scripting/EventData.h"
 #include "scripting/Script.h"
 #include "t2d/utils/Files.h"
 

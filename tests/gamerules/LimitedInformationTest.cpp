@@ -4,9 +4,9 @@
 #include "gamerules/LimitedInformation.h"
 
 #include "core/PlayerManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/LosScenarioFixture.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "gamerules/ModernCombat.h"
 
 #include "components/BuffComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/EventReport.h"
 #include "gamerules/tables/Die.h"
 #include "replay/GameLog.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "state/StateHash.h"
 #include "support/ModernMod.h"
 #include "systems/ReplaySystem.h"

@@ -8,11 +8,11 @@
 #include "components/CoverComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/RangedCombat.h"
 #include "gamerules/tables/Die.h"
 #include "logic/CombatInfo.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/TerrainTypes.h"
 #include "support/NapoleonicMod.h"
 

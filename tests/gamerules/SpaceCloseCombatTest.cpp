@@ -2,8 +2,8 @@
 // wound rolls, rear armour, and the dice of a resolution from known die states.
 #include "gamerules/SpaceCloseCombat.h"
 
+#include "events/EventData.h"
 #include "gamerules/DieStates.h"
-#include "scripting/EventData.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "support/LogCapture.h"
 #include "support/SpaceMod.h"

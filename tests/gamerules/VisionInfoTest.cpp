@@ -6,10 +6,10 @@
 #include "components/PositionComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/LineOfSight.h"
 #include "gamerules/LosScenarioFixture.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "components/PositionComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Button.h"
+#include "events/EventData.h"
 #include "gameui/InGameUI.h"
 #include "gameui/PulseValue.h"
 #include "orders/PossibleOrders.h"
-#include "scripting/EventData.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -6,9 +6,9 @@
 
 #include "app/SessionTestSupport.h"
 #include "components/SideComponent.h"
+#include "events/EventData.h"
 #include "gameui/HeightFogLayer.h"
 #include "orders/PossibleOrders.h"
-#include "scripting/EventData.h"
 #include "staticmodel/World.h"
 
 #include <gtest/gtest.h>

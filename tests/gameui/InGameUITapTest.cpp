@@ -14,6 +14,8 @@
 #include "components/SideComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Text.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gameui/CombatProbabilityOverlay.h"
 #include "gameui/FacingView.h"
 #include "gameui/HexHighlightLayer.h"
@@ -28,8 +30,6 @@
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/CommandManager.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "systems/OffMapEntitySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
 

@@ -9,12 +9,12 @@
 #include "components/SideComponent.h"
 #include "core/SettingsKeys.h"
 #include "engine/ui/Text.h"
+#include "events/EventData.h"
 #include "gameui/EventLogView.h"
 #include "gameui/NotificationView.h"
 #include "gameui/StatusLine.h"
 #include "logic/EnemyDistanceCache.h"
 #include "orders/PossibleOrders.h"
-#include "scripting/EventData.h"
 #include "staticmodel/Hex.h"
 #include "support/LogCapture.h"
 

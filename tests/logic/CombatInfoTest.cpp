@@ -17,6 +17,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/VisionComponent.h"
+#include "gamerules/LineOfSight.h"
 #include "logic/RulesFixture.h"
 #include "state/BlueprintManager.h"
 
@@ -36,6 +37,11 @@ class CombatInfoTest : public ::testing::Test
 {
 protected:
     logic::CombatInfo& combat() { return rules.graph.combatInfo; }
+    bool observed(uint32_t side, int32_t hex)
+    {
+        return gamerules::isHexObserved(
+            side, hex, rules.graph.mod, rules.graph.getWorld(), rules.entities, rules.graph.positionInfo);
+    }
 
     RangedWeaponComponent& weapons(uint32_t id, std::vector<RangedWeaponLink> links)
     {
@@ -302,16 +308,16 @@ TEST_F(CombatInfoTest, TheBestLeaderScoresQualityLessDistanceAndTheFirstOfEquals
 TEST_F(CombatInfoTest, OnlyObserversOfTheSideObserveAHex)
 {
     const int32_t target = rules.hex(6, 6);
-    EXPECT_FALSE(combat().isHexObserved(1, target));
+    EXPECT_FALSE(observed(1, target));
     rules.unit(1);
     rules.place(1, rules.hex(4, 6));
     rules.add<components::AllegianceComponent>(1).side = 1;
     auto& vision = rules.add<components::VisionComponent>(1);
-    EXPECT_FALSE(combat().isHexObserved(1, target));
+    EXPECT_FALSE(observed(1, target));
     vision.observer = true;
-    EXPECT_TRUE(combat().isHexObserved(1, target));
-    EXPECT_FALSE(combat().isHexObserved(2, target));
-    EXPECT_FALSE(combat().isHexObserved(1, -1));
+    EXPECT_TRUE(observed(1, target));
+    EXPECT_FALSE(observed(2, target));
+    EXPECT_FALSE(observed(1, -1));
 }
 
 TEST_F(CombatInfoTest, WeaponFlagsComeFromTheRightEntries)
@@ -360,7 +366,7 @@ TEST_F(CombatInfoTest, TheSampleModsObserverObservesWhatItsVisionReaches)
     rules.entities.addComponent(vision->clone(), 1);
     rules.place(1, rules.hex(2, 2));
     rules.add<components::AllegianceComponent>(1).side = 4;
-    EXPECT_TRUE(combat().isHexObserved(4, rules.hex(5, 2)));
+    EXPECT_TRUE(observed(4, rules.hex(5, 2)));
 }
 
 TEST_F(CombatInfoTest, OnlyAUnitWhoseTreeTakesFaceOrdersCanBeOrderedToFace)

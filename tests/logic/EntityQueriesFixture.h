@@ -19,7 +19,7 @@ struct EntityQueries {
         : blueprints(rules.graph.entityFactory, root)
         , combat(rules.entities, blueprints, mod, rules.graph.positionInfo)
         , info(rules.entities, rules.graph.replaySystem, combat, rules.graph.positionInfo, mod, blueprints,
-              rules.graph.eventManager, rules.graph.visionInfo)
+              rules.graph.eventManager)
     {
         combat.setEntityInfo(info);
         combat.setWorld(rules.world());

@@ -13,8 +13,8 @@
 #include "components/ParentLinkComponent.h"
 #include "components/SideComponent.h"
 #include "components/SpaceDefenceComponent.h"
+#include "events/EventManager.h"
 #include "logic/EntityQueriesFixture.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/InterpenetrationTypeList.h"
 #include "support/LoadedMod.h"
 
@@ -252,7 +252,8 @@ TEST_F(MoveInfoTest, AUnitAtSeaMovesAtLeastTwoHexes)
 {
     rules.unit(50);
     rules.add<components::ChildLinksComponent>(50).transporter = true;
-    rules.add<components::MobilityComponent>(50).movementAbility = &rules.graph.seaMovement;
+    rules.add<components::MobilityComponent>(50).setMovementAbility(
+        &rules.graph.seaMovement, rules.graph.seaMovement.getKind());
     auto carried = [&](uint32_t id, float allowance) {
         rules.unit(id);
         rules.add<components::ParentLinkComponent>(id).parent = 50;
@@ -264,7 +265,8 @@ TEST_F(MoveInfoTest, AUnitAtSeaMovesAtLeastTwoHexes)
     EXPECT_FLOAT_EQ(moves().getMovementAllowance(carried(53, 3.0f)), 3.0f);
     EXPECT_FLOAT_EQ(moves().getMovementAllowance(rules.unit(54)), 0.0f);
     // On land the carrier adds nothing; a forced march adds a point under action points.
-    rules.entities.get<components::MobilityComponent>(50)->movementAbility = &rules.graph.landMovement;
+    rules.entities.get<components::MobilityComponent>(50)->setMovementAbility(
+        &rules.graph.landMovement, rules.graph.landMovement.getKind());
     EXPECT_FLOAT_EQ(moves().getMovementAllowance(51), 1.0f);
     ASSERT_TRUE(rules.graph.mod.usesActionPoints());
     rules.entities.get<components::MobilityComponent>(51)->forceMarched = true;

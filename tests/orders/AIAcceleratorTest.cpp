@@ -5,10 +5,10 @@
 #include "orders/AIAccelerator.h"
 
 #include "core/SpeedController.h"
+#include "events/EventData.h"
 #include "orders/MoveOrder.h"
 #include "orders/OrderFixture.h"
 #include "orders/PathMoveOrder.h"
-#include "scripting/EventData.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 // offered as a charge, the orders build the same evaluation, and the close
 // weapon system resolves the fight with the impact of a unit that moved.
 #include "components/MobilityComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/AncientCloseCombat.h"
 #include "gamerules/DieStates.h"
 #include "gamerules/RangedCombat.h"
@@ -11,8 +13,6 @@
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/PossibleCloseAttacks.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/Mod.h"
 #include "support/AncientMod.h"
 #include "systems/BehaviourTreeSystem.h"

@@ -48,7 +48,7 @@ public:
         add<components::BehaviourTreeComponent>(id).tree = graph.behaviourTrees.getTree("ground-unit");
         auto& mobility = add<components::MobilityComponent>(id);
         mobility.allowance = allowance;
-        mobility.movementAbility = &graph.landMovement;
+        mobility.setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
         const bool infantry = type == staticmodel::NapoleonicTroopType::Infantry;
         add<components::ObstructionComponent>(id).interpenetrationType
             = graph.mod.getInterpenetrationTypeList().get(infantry ? "infantry" : "cavalry");

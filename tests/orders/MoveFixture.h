@@ -44,7 +44,7 @@ public:
         tree(id).tree = graph.behaviourTrees.getTree("ground-unit");
         auto& mobility = add<components::MobilityComponent>(id);
         mobility.allowance = allowance;
-        mobility.movementAbility = &graph.landMovement;
+        mobility.setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
         add<components::ObstructionComponent>(id).interpenetrationType
             = graph.mod.getInterpenetrationTypeList().get("infantry");
         add<components::HitPointsComponent>(id).current = 4;
@@ -57,7 +57,8 @@ public:
     uint32_t leader(uint32_t id, uint32_t unit, uint32_t side)
     {
         soldier(id, side, positionOf(unit));
-        add<components::MobilityComponent>(id).movementAbility = &graph.landMovement;
+        add<components::MobilityComponent>(id).setMovementAbility(
+            &graph.landMovement, graph.landMovement.getKind());
         add<components::QualityComponent>(id).leader = true;
         auto* links = entities.get<components::ChildLinksComponent>(unit);
         if (!links)

@@ -218,7 +218,8 @@ TEST_F(PossibleMovesTest, AUnitAboardASeaTransportCoversAtLeastTwoHexes)
     actionPoints(kSideA, 5);
     unit(kShip);
     add<components::ChildLinksComponent>(kShip).transporter = true;
-    add<components::MobilityComponent>(kShip).movementAbility = &graph.seaMovement;
+    add<components::MobilityComponent>(kShip).setMovementAbility(
+        &graph.seaMovement, graph.seaMovement.getKind());
     place(kShip, hex(5, 5));
     for (float allowance : { 1.0f, 3.0f }) {
         mover(kUnitPossibleMoves, kSideA, hex(5, 5), allowance);

@@ -36,7 +36,8 @@ public:
     {
         soldier(id, side, hexIndex);
         entities.addComponent(std::make_unique<components::MoveComponent>(1.0f), id);
-        add<components::MobilityComponent>(id).movementAbility = &graph.airMovement;
+        add<components::MobilityComponent>(id).setMovementAbility(
+            &graph.airMovement, graph.airMovement.getKind());
         auto& links = add<components::ChildLinksComponent>(id);
         links.transporter = true;
         links.lmou = true;

@@ -50,7 +50,7 @@ public:
         soldier(id, kSideA, hexIndex);
         tree(id).tree = &circlingTree;
         auto& mobility = add<components::MobilityComponent>(id);
-        mobility.movementAbility = &graph.airMovement;
+        mobility.setMovementAbility(&graph.airMovement, graph.airMovement.getKind());
         mobility.fwom = true;
         const engine::Vec2 vector = staticmodel::vectorFromFacing(facing);
         auto& facingComponent = add<components::FacingComponent>(id);
@@ -198,7 +198,8 @@ TEST_F(TurnOrderOffersTest, OnlyAnIdleAircraftOfThePhasingSideInPlayCircles)
             false },
         { "on land",
             [](T& t) {
-                t.entities.get<components::MobilityComponent>(kUnit)->movementAbility = &t.graph.landMovement;
+                t.entities.get<components::MobilityComponent>(kUnit)->setMovementAbility(
+                    &t.graph.landMovement, t.graph.landMovement.getKind());
             },
             false },
         { "a tree without path moves",

@@ -4,9 +4,9 @@
 // and the real start of the executable over a damaged file.
 #include "scores/LocalPlayer.h"
 
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "scores/ScoresTestSupport.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "support/LogCapture.h"
 #include "support/ResourceLimit.h"
 #include "t2d/utils/SplitMix.h"

@@ -3,9 +3,9 @@
 // counts they start from.
 #include "scores/PlayerStats.h"
 
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "scores/ScoresTestSupport.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

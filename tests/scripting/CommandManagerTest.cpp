@@ -1,7 +1,7 @@
 #include "scripting/CommandManager.h"
 
+#include "events/EventManager.h"
 #include "scripting/EvaluationContext.h"
-#include "scripting/EventManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogCapture.h"

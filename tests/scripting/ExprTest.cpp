@@ -3,9 +3,9 @@
 #include "DecimalCommaLocale.h"
 #include "TestQueries.h"
 #include "components/ScriptComponent.h"
+#include "events/EventData.h"
+#include "events/EventType.h"
 #include "scripting/EvaluationContext.h"
-#include "scripting/EventData.h"
-#include "scripting/EventType.h"
 #include "support/ConsoleCapture.h"
 
 #include <cmath>

@@ -3,16 +3,16 @@
 // window commands beside it, as the game and modcheck have them). On a difference the
 // test prints the tables as they should read.
 #include "app/HeadlessSimulation.h"
-#include "menuui/WindowManager.h"
-#include "support/WindowRig.h"
-#include "scripting/CommandManager.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
-#include "scripting/EventType.h"
-#include "scripting/QueryManager.h"
-#include "scripting/Signature.h"
-#include "support/TestSupport.h"
 #include "drawing/ScriptUISystem.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
+#include "events/EventType.h"
+#include "events/Signature.h"
+#include "menuui/WindowManager.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "support/TestSupport.h"
+#include "support/WindowRig.h"
 #include "t2d/utils/TextUtils.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "components/TurnCounterComponent.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "scripting/ScriptState.h"
 #include "state/EntityManager.h"
 

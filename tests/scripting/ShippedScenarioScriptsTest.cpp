@@ -7,12 +7,12 @@
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "scripting/ScriptedTurns.h"
 #include "support/LogCapture.h"
 #include "support/SampleModFactories.h"
-#include "scripting/ScriptedTurns.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -102,7 +102,7 @@ public:
         }
         auto& mobility = add<components::MobilityComponent>(id);
         mobility.allowance = 4.0f;
-        mobility.movementAbility = &graph.landMovement;
+        mobility.setMovementAbility(&graph.landMovement, graph.landMovement.getKind());
         const bool mounted
             = graph.mod.getAncientTroopList().getTroop(static_cast<int32_t>(spec.troop))->isMounted();
         add<components::ObstructionComponent>(id).interpenetrationType

@@ -2,8 +2,8 @@
 // one to build an event manager but no game: it keeps the event-type table it was handed.
 #pragma once
 
+#include "events/EventManager.h"
 #include "replay/records/GameLogWriter.h"
-#include "scripting/EventManager.h"
 
 namespace testsupport
 {

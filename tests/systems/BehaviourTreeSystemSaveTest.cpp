@@ -5,10 +5,10 @@
 // it is due, so a state without it reads and writes back as before.
 #include "app/SessionTestSupport.h"
 #include "core/SettingsKeys.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/EndTurnOrder.h"
 #include "orders/OrderDispatcher.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "behaviours/BehaviourTestSupport.h"
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
 #include "orders/FakeOrder.h"
-#include "scripting/EventData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "components/ModelDrawComponent.h"
 #include "components/MoveComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "orders/CloseAttackFixture.h"
 #include "orders/OrderDispatcher.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 #include <memory>

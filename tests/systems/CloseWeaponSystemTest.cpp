@@ -10,9 +10,9 @@
 #include "components/StaticDrawComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/tables/Die.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "support/NapoleonicMod.h"
 #include "systems/BehaviourTreeSystem.h"
 

@@ -141,7 +141,8 @@ TEST(EntityLinkSystem, ThePaceIsTheUnitsSpeedOrTwentyWhenAccelerated)
         test.formation(kPair, 0.5f, { { 0, 0 }, { 0, 0 } });
         test.graph.speedController.setAccelerated(c.accelerated);
         if (c.air)
-            test.add<components::MobilityComponent>(kParent).movementAbility = &test.graph.airMovement;
+            test.add<components::MobilityComponent>(kParent).setMovementAbility(
+                &test.graph.airMovement, test.graph.airMovement.getKind());
         const engine::Vec2 spot = test.parentXY() + engine::Vec2(-0.5f, 0.0f);
         test.moveTo(kParent + 1, spot.x - 50.0f, spot.y, 0.0f);
         test.links.entityMoved(kParent);
@@ -160,7 +161,8 @@ TEST_F(EntityLinkSystemTest, CarriedUnitsStandOnTheLoadingLineUpToTheCapacity)
         "aft-loading-point": [0.0, -0.8, 0.0]})");
     const staticmodel::TransporterSpec spec(document, "barge");
     formation(kPair, 1.0f, { { 0, 0 }, { 0, 0 } });
-    add<components::MobilityComponent>(kParent).movementAbility = &graph.airMovement;
+    add<components::MobilityComponent>(kParent).setMovementAbility(
+        &graph.airMovement, graph.airMovement.getKind());
     auto& carrier = *entities.get<components::ChildLinksComponent>(kParent);
     carrier.transporter = true;
     carrier.transporterSpec = &spec;

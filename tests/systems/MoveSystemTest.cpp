@@ -54,7 +54,8 @@ protected:
         place(id, hexIndex);
         auto& facing = add<components::FacingComponent>(id);
         facing.x = 1.0f;
-        add<components::MobilityComponent>(id).movementAbility = &graph.landMovement;
+        add<components::MobilityComponent>(id).setMovementAbility(
+            &graph.landMovement, graph.landMovement.getKind());
         auto move = std::make_unique<components::MoveComponent>(1.0f);
         auto& added = *move;
         move->maxSpeed = maxSpeed;
@@ -278,7 +279,8 @@ TEST_F(MoveSystemTest, AUnitDrivesOffAndStopsExactlyOnItsArrivalPoint)
 TEST_F(MoveSystemTest, ABomberHeldAtItsRunHeightKeepsNoVerticalSpeed)
 {
     auto& move = vehicle(kUnitMoveSystem, hex(2, 5), 1.0f);
-    entities.get<components::MobilityComponent>(kUnitMoveSystem)->movementAbility = &graph.airMovement;
+    entities.get<components::MobilityComponent>(kUnitMoveSystem)
+        ->setMovementAbility(&graph.airMovement, graph.airMovement.getKind());
     add<components::BehaviourTreeComponent>(kUnitMoveSystem).tree = graph.behaviourTrees.getTree("bomber");
     ASSERT_TRUE(graph.entityInfo.canMakeBombingRuns(kUnitMoveSystem));
     const float ground = entities.get<components::PositionComponent>(kUnitMoveSystem)->z;

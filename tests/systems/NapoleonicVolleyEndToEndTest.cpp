@@ -5,12 +5,12 @@
 #include "components/HitPointsComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "gamerules/NapoleonicCombat.h"
 #include "orders/CloseAttackFixture.h"
 #include "orders/PossibleRangedAttacks.h"
 #include "orders/RangedAttackOrder.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 #include <memory>

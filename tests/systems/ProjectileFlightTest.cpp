@@ -12,11 +12,11 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "logic/RulesFixture.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
-#include "systems/BehaviourTreeSystem.h"
 #include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
+#include "logic/RulesFixture.h"
+#include "systems/BehaviourTreeSystem.h"
 
 #include <gtest/gtest.h>
 #include <memory>

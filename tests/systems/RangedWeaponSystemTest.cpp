@@ -14,14 +14,14 @@
 #include "components/RangedWeaponComponent.h"
 #include "components/TankDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "logic/RulesFixture.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/ModelSpec.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "support/ParseJson.h"
 #include "systems/BehaviourTreeSystem.h"
-#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -8,7 +8,7 @@
 #include "components/RemnantComponent.h"
 #include "components/SymbolDrawComponent.h"
 #include "engine/Math.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "support/LogCapture.h"
 #include "systems/RemnantSystem.h"
 #include "t2d/utils/DeterministicMath.h"

@@ -11,15 +11,15 @@
 #include "components/ParentLinkComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "engine/Math.h"
+#include "events/EventData.h"
+#include "events/EventManager.h"
 #include "logic/RulesFixture.h"
 #include "orders/LoadOrder.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/UnloadOrder.h"
-#include "scripting/EventData.h"
-#include "scripting/EventManager.h"
 #include "staticmodel/HeightHelper.h"
 #include "systems/BehaviourTreeSystem.h"
-#include "engine/Math.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -6,7 +6,7 @@
 // For mod authors and CI. Exit status 0 when every file parses and reads only known names, 1 when
 // any does not, 2 for a usage error or a mod that does not load.
 #include "app/HeadlessSimulation.h"
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 #include "scripting/Expr.h"
 #include "scripting/Query.h"
 #include "scripting/Script.h"

@@ -1,4 +1,4 @@
-#include "scripting/EventType.h"
+#include "events/EventType.h"
 
 namespace scripting
 {

@@ -1,4 +1,4 @@
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 
 #include "gamerules/EventReport.h"
 #include "scripting/Script.h"

@@ -2,7 +2,7 @@
 // without arguments, otherwise the argument record that the type's signature names.
 #pragma once
 
-#include "scripting/Signature.h"
+#include "events/Signature.h"
 
 #include <cstdint>
 #include <string>

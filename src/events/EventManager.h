@@ -3,10 +3,11 @@
 // listeners of every event. Combat reports travel on a separate channel to the event-log view.
 #pragma once
 
-#include "scripting/CallableTraits.h"
-#include "scripting/EventData.h"
-#include "scripting/EventType.h"
-#include "scripting/Signature.h"
+#include "events/CallableTraits.h"
+#include "events/EventData.h"
+#include "events/EventType.h"
+#include "events/ScriptEventHandler.h"
+#include "events/Signature.h"
 
 #include <array>
 #include <deque>
@@ -26,8 +27,6 @@ class GameLogWriter;
 
 namespace scripting
 {
-
-class Script;
 
 using EventTypeTable = std::array<const EventType*, kEventTypeCount>;
 
@@ -76,8 +75,8 @@ public:
     void addListener(std::function<void(const EventData&)> listener, const void* owner = nullptr);
     // Removes every listener of the owner (not null); one removed during a raise is no longer called.
     void removeListener(const void* owner);
-    void setScriptHandler(Script* script);
-    Script* getScriptHandler() const { return script_; }
+    void setScriptHandler(ScriptEventHandler* script);
+    ScriptEventHandler* getScriptHandler() const { return script_; }
     void addEventReportListener(std::function<void(const gamerules::EventReport&)> listener);
     void report(const gamerules::EventReport& report);
 
@@ -117,7 +116,7 @@ private:
     std::array<std::unique_ptr<EventType>, kEventTypeCount> types_;
     EventTypeTable table_ {};
     std::array<std::vector<std::unique_ptr<EventSubscriber>>, kEventTypeCount> subscribers_;
-    Script* script_ = nullptr;
+    ScriptEventHandler* script_ = nullptr;
     struct Listener {
         const void* owner;
         std::function<void(const EventData&)> call;

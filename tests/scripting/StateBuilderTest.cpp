@@ -1,7 +1,7 @@
 // Loading states and saved games: what the sample scenario gives, and the
 // documents a load must refuse because they would reach files outside the
 // scenario, freeze the die or leave the game without a world.
-#include "state/StateBuilder.h"
+#include "scripting/StateBuilder.h"
 #include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"

@@ -1,4 +1,4 @@
-#include "scripting/EventData.h"
+#include "events/EventData.h"
 
 namespace scripting
 {

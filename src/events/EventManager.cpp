@@ -1,7 +1,6 @@
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 
 #include "replay/records/GameLogWriter.h"
-#include "scripting/Script.h"
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
@@ -304,7 +303,7 @@ void EventManager::removeListener(const void* owner)
         purgeRemoved();
 }
 
-void EventManager::setScriptHandler(Script* script)
+void EventManager::setScriptHandler(ScriptEventHandler* script)
 {
     script_ = script;
 }

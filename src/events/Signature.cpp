@@ -1,4 +1,4 @@
-#include "scripting/Signature.h"
+#include "events/Signature.h"
 
 namespace scripting
 {

@@ -2,7 +2,7 @@
 // arguments and the game log writes them. Built once by the event manager.
 #pragma once
 
-#include "scripting/Signature.h"
+#include "events/Signature.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "components/ModelDrawComponentFactory.h"
+#include "state/ModelDrawComponentFactory.h"
 
 #include "art/ModelResourceManager.h"
 #include "state/EntityManager.h"

@@ -1,11 +1,11 @@
-#include "state/StateBuilder.h"
+#include "scripting/StateBuilder.h"
 
 #include "components/Blueprint.h"
 #include "components/ChallengeStatus.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "engine/FileUtils.h"
-#include "scripting/EventManager.h"
+#include "events/EventManager.h"
 #include "scripting/Script.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityFactory.h"
@@ -414,8 +414,8 @@ void StateBuilder::readScript(const std::string& value)
     script_ = std::move(script);
     if (const std::string* error = script_->getParseError()) {
         // The file and the place of the fault on one line: the first line of the log names them.
-        logger_log(
-            3, "Can't parse script '%s': %s", t2d::utils::stripLibraryDirectory(path).c_str(), error->c_str());
+        logger_log(3, "Can't parse script '%s': %s", t2d::utils::stripLibraryDirectory(path).c_str(),
+            error->c_str());
         success_ = false;
     } else
         with_.events.setScriptHandler(script_.get());
