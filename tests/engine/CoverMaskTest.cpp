@@ -27,7 +27,7 @@ Mat4 pixelCamera()
 }
 
 // A TEX x TEX picture, opaque but for the given texels (alpha 0).
-Image picture(const std::vector<std::pair<int, int>>& holes = {})
+Image opaquePicture(const std::vector<std::pair<int, int>>& holes = {})
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(TEX * TEX * 4), 255);
     for (const auto& [x, y] : holes)
@@ -37,7 +37,8 @@ Image picture(const std::vector<std::pair<int, int>>& holes = {})
 
 // The whole texture on a quad from (x, y) of size (w, h) as a sprite draws it; `turned`
 // stores the frame turned a quarter in the texture (s then follows v).
-void spriteQuad(Vertex (&q)[4], float x, float y, float w, float h, bool turned = false, uint8_t alpha = 255)
+void texturedQuad(
+    Vertex (&q)[4], float x, float y, float w, float h, bool turned = false, uint8_t alpha = 255)
 {
     const Vec2 corners[4] = { { x, y }, { x + w, y }, { x, y + h }, { x + w, y + h } };
     const Vec2 tex[4] = { { 0, 1 }, { 1, 1 }, { 0, 0 }, { 1, 0 } };
@@ -49,7 +50,7 @@ void spriteQuad(Vertex (&q)[4], float x, float y, float w, float h, bool turned 
     }
 }
 
-bool inside(float centre, float lo, float hi)
+bool centreInside(float centre, float lo, float hi)
 {
     return centre > lo && centre < hi;
 }
@@ -61,7 +62,7 @@ bool inside(float centre, float lo, float hi)
 // and leaves out most of what lies under the opaque quad.
 TEST(CoverMask, PiecesLeftPaintEveryPixelNotCoveredOnce)
 {
-    const CoverageGrid grid(picture(), CoverageGrid::Channel::Alpha);
+    const CoverageGrid grid(opaquePicture(), CoverageGrid::Channel::Alpha);
     struct Case {
         const char* why;
         float x, y, w, h; // the opaque quad
@@ -77,8 +78,8 @@ TEST(CoverMask, PiecesLeftPaintEveryPixelNotCoveredOnce)
         mask.reset(FRAME, FRAME);
         CoverMask::Quad top, earlier;
         Vertex q[4], e[4];
-        spriteQuad(q, c.x, c.y, c.w, c.h);
-        spriteQuad(e, c.ex, c.ey, c.ew, c.eh);
+        texturedQuad(q, c.x, c.y, c.w, c.h);
+        texturedQuad(e, c.ex, c.ey, c.ew, c.eh);
         ASSERT_TRUE(CoverMask::place(q, pixelCamera(), kViewport, top)) << c.why;
         ASSERT_TRUE(CoverMask::place(e, pixelCamera(), kViewport, earlier)) << c.why;
         mask.coverOpaque(top, grid, TEX, TEX, kNoScissor);
@@ -112,16 +113,19 @@ TEST(CoverMask, PiecesLeftPaintEveryPixelNotCoveredOnce)
         for (int py = 0; py < FRAME; ++py)
             for (int px = 0; px < FRAME; ++px) {
                 const float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py) + 0.5f;
-                const bool painted = inside(cx, c.ex, c.ex + c.ew) && inside(cy, c.ey, c.ey + c.eh);
-                const bool covered = inside(cx, c.x, c.x + c.w) && inside(cy, c.y, c.y + c.h);
+                const bool painted
+                    = centreInside(cx, c.ex, c.ex + c.ew) && centreInside(cy, c.ey, c.ey + c.eh);
+                const bool covered = centreInside(cx, c.x, c.x + c.w) && centreInside(cy, c.y, c.y + c.h);
                 int in = 0;
                 for (const Box& b : boxes)
-                    in += inside(cx, b.x0, b.x1) && inside(cy, b.y0, b.y1) ? 1 : 0;
+                    in += centreInside(cx, b.x0, b.x1) && centreInside(cy, b.y0, b.y1) ? 1 : 0;
                 EXPECT_LE(in, 1) << c.why << " pixel " << px << "," << py;
-                if (painted && !covered)
+                if (painted && !covered) {
                     EXPECT_EQ(in, 1) << c.why << " pixel " << px << "," << py << " lost";
-                if (in)
+                }
+                if (in) {
                     EXPECT_TRUE(painted) << c.why << " pixel " << px << "," << py << " added";
+                }
                 left += in;
                 earlierPixels += painted ? 1 : 0;
             }
@@ -152,13 +156,13 @@ TEST(CoverMask, OnlyOpaqueTexelsAtFullOpacityInsideTheScissorCover)
         { "outside the scissor box", {}, 255, { 0, 0, 40, FRAME }, false, false },
     };
     for (const Case& c : cases) {
-        const CoverageGrid grid(picture(c.holes), CoverageGrid::Channel::Alpha);
+        const CoverageGrid grid(opaquePicture(c.holes), CoverageGrid::Channel::Alpha);
         CoverMask mask;
         mask.reset(FRAME, FRAME);
         Vertex q[4], e[4];
-        spriteQuad(q, 32, 32, TEX, TEX, c.turned, c.alpha);
+        texturedQuad(q, 32, 32, TEX, TEX, c.turned, c.alpha);
         // Texels 16..23 across and 16..23 down from the top: x 48..56, y 72..80.
-        spriteQuad(e, 48, 72, 8, 8);
+        texturedQuad(e, 48, 72, 8, 8);
         CoverMask::Quad top, earlier;
         ASSERT_TRUE(CoverMask::place(q, pixelCamera(), kViewport, top)) << c.why;
         ASSERT_TRUE(CoverMask::place(e, pixelCamera(), kViewport, earlier)) << c.why;
@@ -169,8 +173,9 @@ TEST(CoverMask, OnlyOpaqueTexelsAtFullOpacityInsideTheScissorCover)
         if (c.covers) {
             EXPECT_TRUE(cut) << c.why;
             EXPECT_TRUE(vertices.empty()) << c.why;
-        } else
+        } else {
             EXPECT_FALSE(cut) << c.why;
+        }
     }
 }
 
@@ -193,7 +198,7 @@ TEST(CoverMask, QuadsNotAlongTheAxesAreNotPlaced)
     };
     for (const Case& c : cases) {
         Vertex q[4];
-        spriteQuad(q, 10, 10, 40, 40);
+        texturedQuad(q, 10, 10, 40, 40);
         if (c.corner >= 0) {
             q[c.corner].position = c.position;
             q[c.corner].color = c.colour;

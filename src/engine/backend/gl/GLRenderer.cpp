@@ -611,7 +611,8 @@ void GLRenderer::leaveOutCovered(RecordedFrame& frame)
                 const size_t first = pieces_.size();
                 if (coverMask_.cut(quad, pieces_, pieceIndices_)) {
                     anyCut = true;
-                    g->first = first;
+                    // Counted in pieces, four vertices each.
+                    g->first = first / 4;
                     g->pieceCount = (pieces_.size() - first) / 4;
                     g->shown = g->pieceCount ? -1 : 0;
                 }
@@ -638,7 +639,7 @@ void GLRenderer::leaveOutCovered(RecordedFrame& frame)
             }
             for (size_t p = 0; p < g.pieceCount; ++p) {
                 const auto base = static_cast<uint16_t>(batch.shownVertices.size());
-                const auto from = pieces_.begin() + static_cast<std::ptrdiff_t>(g.first + p * 4);
+                const auto from = pieces_.begin() + static_cast<std::ptrdiff_t>((g.first + p) * 4);
                 batch.shownVertices.insert(batch.shownVertices.end(), from, from + 4);
                 for (uint16_t index : QUAD_INDICES)
                     batch.shownIndices.push_back(static_cast<uint16_t>(base + index));
