@@ -5,7 +5,8 @@
 // with only the terrain, the ground, the units and the static tops (the map frame), and
 // "playOverMap" the frame of play divided by it (goal at most 2). Run with LP_NUM_THREADS=0
 // to keep the renderer's work on one thread. The argument turns the renderer's leaving out of
-// what cannot show off (0) and on (1), so both figures come from one run.
+// what cannot show off (0), on without (1) and with (2) the parts of quads that later opaque
+// quads paint over, so the figures come from one run.
 #include "app/GameObjects.h"
 #include "engine/Director.h"
 #include "engine/backend/window/WindowBackend.h"
@@ -58,6 +59,7 @@ void BM_FrameOfPlayByLayerCrossroads(benchmark::State& state)
     renderer.setSkipUnchangedFrames(false);
     // 0: every drawing whole, as before the renderer left out what cannot show.
     renderer.setLeaveOutUnseen(state.range(0) != 0);
+    renderer.setLeaveOutCovered(state.range(0) == 2);
     engine::Director& director = bench.application.getDirector();
     app::GameObjects& game = *bench.game;
 
@@ -125,6 +127,7 @@ BENCHMARK(BM_FrameOfPlayByLayerCrossroads)
     ->ArgName("leaveOutUnseen")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

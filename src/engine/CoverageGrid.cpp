@@ -45,16 +45,22 @@ CoverageGrid::CoverageGrid(const Image& image, Channel channel)
         }
         return (p[0] | p[1] | p[2] | p[3]) != 0;
     };
+    const auto alphaAt = [&](int x, int y) {
+        return data[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3];
+    };
     for (int row = 0; row < rows_; ++row) {
         const int y0 = std::max(0, row * CELL - 1), y1 = std::min(height, row * CELL + CELL + 1);
         for (int column = 0; column < columns_; ++column) {
             const int x0 = std::max(0, column * CELL - 1), x1 = std::min(width, column * CELL + CELL + 1);
             bool covered = false;
-            for (int y = y0; y < y1 && !covered; ++y)
-                for (int x = x0; x < x1 && !covered; ++x)
-                    covered = shows(x, y);
+            bool opaque = true;
+            for (int y = y0; y < y1 && (!covered || opaque); ++y)
+                for (int x = x0; x < x1 && (!covered || opaque); ++x) {
+                    covered = covered || shows(x, y);
+                    opaque = opaque && alphaAt(x, y) == 255;
+                }
             cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)]
-                = covered ? 1 : 0;
+                = static_cast<uint8_t>((covered ? COVERED : 0) | (opaque ? OPAQUE : 0));
         }
     }
 }

@@ -28,11 +28,10 @@ public:
 
     int getColumns() const { return columns_; }
     int getRows() const { return rows_; }
-    bool isCovered(int column, int row) const
-    {
-        return column >= 0 && row >= 0 && column < columns_ && row < rows_
-            && cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
-    }
+    bool isCovered(int column, int row) const { return (cell(column, row) & COVERED) != 0; }
+    // Every texel of the cell, and one round it, has alpha 255: drawn at full opacity
+    // it hides what lies under it whatever the channel.
+    bool isOpaque(int column, int row) const { return (cell(column, row) & OPAQUE) != 0; }
 
     // The parts of an axis-aligned quad (QUAD_INDICES order, already in world space, one
     // colour) that cover anything, as quads appended to `vertices` / `indices` (indices
@@ -43,6 +42,15 @@ public:
         std::vector<uint16_t>& indices) const;
 
 private:
+    static constexpr uint8_t COVERED = 1;
+    static constexpr uint8_t OPAQUE = 2;
+    uint8_t cell(int column, int row) const
+    {
+        return column >= 0 && row >= 0 && column < columns_ && row < rows_
+            ? cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)]
+            : 0;
+    }
+
     int columns_ = 0;
     int rows_ = 0;
     std::vector<uint8_t> cells_;

@@ -564,8 +564,97 @@ void GLRenderer::drawFrame(const RecordedFrame& frame)
         logger_log(3, "GLRenderer: GL error 0x%x in the frame", error);
 }
 
+void GLRenderer::leaveOutCovered(RecordedFrame& frame)
+{
+    coverMask_.reset(static_cast<int>(frame.frameSize.width), static_cast<int>(frame.frameSize.height));
+    CoverMask::Quad quad;
+    for (auto it = frame.batches.rbegin(); it != frame.batches.rend(); ++it) {
+        RecordedBatch& batch = *it;
+        batch.cut = false;
+        Texture2D* texture = batch.texture.texture.get();
+        if (batch.primitive != Primitive::Triangles || !texture)
+            continue;
+        const Program* program = batch.state ? batch.state->getProgram() : defaultProgram_.get();
+        // Pieces interpolate their texture coordinates afresh: as with the empty cells,
+        // only filtered textures of the programs we know are cut.
+        const bool cuttable
+            = texture->isLinearFilter() && program && program->getCoverage() != Program::Coverage::None;
+        // The default program at full opacity replaces what lies under its opaque texels.
+        const bool replaces = (batch.blend.src == BlendFunc::SRC_ALPHA || batch.blend.src == BlendFunc::ONE)
+            && batch.blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA;
+        const CoverageGrid* grid
+            = !batch.state && replaces ? texture->getCoverageGrid(CoverageGrid::Channel::Alpha) : nullptr;
+        if (!cuttable && !grid)
+            continue;
+
+        // The batch as quads (6 indices of QUAD_INDICES order) and lone triangles.
+        const std::vector<uint16_t>& indices = batch.indices;
+        groups_.clear();
+        pieces_.clear();
+        pieceIndices_.clear();
+        size_t i = 0;
+        while (i + 3 <= indices.size()) {
+            const uint16_t b = indices[i];
+            bool isQuad = i + 6 <= indices.size() && static_cast<size_t>(b) + 3 < batch.vertices.size();
+            for (size_t k = 0; k < 6 && isQuad; ++k)
+                isQuad = indices[i + k] == b + QUAD_INDICES[k];
+            groups_.push_back({ i, isQuad ? size_t(6) : size_t(3), 1, 0, 0 });
+            i += isQuad ? 6 : 3;
+        }
+        bool anyCut = false;
+        for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
+            if (g->count != 6
+                || !CoverMask::place(
+                    &batch.vertices[indices[g->index]], batch.viewProjection, frame.viewport, quad))
+                continue;
+            if (cuttable) {
+                const size_t first = pieces_.size();
+                if (coverMask_.cut(quad, pieces_, pieceIndices_)) {
+                    anyCut = true;
+                    // Counted in pieces, four vertices each.
+                    g->first = first / 4;
+                    g->pieceCount = (pieces_.size() - first) / 4;
+                    g->shown = g->pieceCount ? -1 : 0;
+                }
+            }
+            if (grid)
+                coverMask_.coverOpaque(
+                    quad, *grid, texture->getPixelsWide(), texture->getPixelsHigh(), batch.scissor);
+        }
+        if (!anyCut)
+            continue;
+        batch.cut = true;
+        batch.shownVertices = batch.vertices;
+        batch.shownIndices.clear();
+        const auto keep = [&](size_t from, size_t count) {
+            batch.shownIndices.insert(batch.shownIndices.end(),
+                indices.begin() + static_cast<std::ptrdiff_t>(from),
+                indices.begin() + static_cast<std::ptrdiff_t>(from + count));
+        };
+        for (const QuadGroup& g : groups_) {
+            if (g.shown == 1
+                || (g.shown == -1 && batch.shownVertices.size() + g.pieceCount * 4 > MAX_BATCH_VERTICES)) {
+                keep(g.index, g.count);
+                continue;
+            }
+            for (size_t p = 0; p < g.pieceCount; ++p) {
+                const auto base = static_cast<uint16_t>(batch.shownVertices.size());
+                const auto from = pieces_.begin() + static_cast<std::ptrdiff_t>((g.first + p) * 4);
+                batch.shownVertices.insert(batch.shownVertices.end(), from, from + 4);
+                for (uint16_t index : QUAD_INDICES)
+                    batch.shownIndices.push_back(static_cast<uint16_t>(base + index));
+            }
+        }
+        keep(i, indices.size() - i);
+    }
+}
+
 void GLRenderer::drawBatch(const RecordedBatch& batch)
 {
+    const std::vector<Vertex>& vertices = batch.cut ? batch.shownVertices : batch.vertices;
+    const std::vector<uint16_t>& indices = batch.cut ? batch.shownIndices : batch.indices;
+    if (batch.primitive == Primitive::Triangles && indices.empty())
+        return;
     Program& program = batch.state ? *batch.state->getProgram() : *defaultProgram_;
     GLProgram* gl = useProgram(program);
     if (!gl)
@@ -577,16 +666,16 @@ void GLRenderer::drawBatch(const RecordedBatch& batch)
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex)),
-        batch.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+        GL_STREAM_DRAW);
     if (batch.primitive == Primitive::Triangles) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
-            batch.indices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+            indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
     } else {
         glLineWidth(batch.lineWidth);
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch.vertices.size()));
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
     }
     glBindVertexArray(0);
     ++drawCalls_;
@@ -610,6 +699,8 @@ void GLRenderer::endFrame()
         ++skippedFrames_;
         return;
     }
+    if (leaveOutUnseen_ && leaveOutCovered_)
+        leaveOutCovered(frame_);
     drawFrame(frame_);
     std::swap(frame_, shown_);
 }

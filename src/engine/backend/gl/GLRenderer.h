@@ -9,6 +9,7 @@
 // whole life.
 #pragma once
 
+#include "engine/CoverMask.h"
 #include "engine/Program.h"
 #include "engine/ProgramState.h"
 #include "engine/Renderer.h"
@@ -56,6 +57,9 @@ public:
     // Leaves out drawings wholly outside the view and the empty cells of sprites' quads
     // (on by default; off only to measure what it saves).
     void setLeaveOutUnseen(bool leaveOut) { leaveOutUnseen_ = leaveOut; }
+    // With the above: also leaves out the parts of quads that opaque quads drawn later
+    // paint over (on by default; off only to measure what it saves).
+    void setLeaveOutCovered(bool leaveOut) { leaveOutCovered_ = leaveOut; }
 
     // Draw calls of the last frame on screen (batching shows here).
     unsigned getDrawCallCount() const { return lastDrawCalls_; }
@@ -109,6 +113,11 @@ private:
         Mat4 viewProjection;
         std::vector<Vertex> vertices;
         std::vector<uint16_t> indices;
+        // What is sent when opaque drawings later in the frame hide some of it (cut):
+        // the pieces still showing. Made from the above; not compared between frames.
+        bool cut = false;
+        std::vector<Vertex> shownVertices;
+        std::vector<uint16_t> shownIndices;
         bool sameAs(const RecordedBatch& other) const;
     };
     struct RecordedFrame {
@@ -127,6 +136,9 @@ private:
     // Sends a recorded frame to GL.
     void drawFrame(const RecordedFrame& frame);
     void drawBatch(const RecordedBatch& batch);
+    // Cuts out of the frame's quads what opaque quads after them paint over, last
+    // batch first.
+    void leaveOutCovered(RecordedFrame& frame);
     // Uploads the texture when it is new or changed; returns its GL name (0: none).
     unsigned bindTexture(Texture2D* texture, int unit);
     GLProgram* useProgram(Program& program);
@@ -167,6 +179,19 @@ private:
     RecordedFrame shown_;
     bool skipUnchanged_ = false;
     bool leaveOutUnseen_ = true;
+    bool leaveOutCovered_ = true;
+    // Scratch of leaveOutCovered, kept for its storage.
+    CoverMask coverMask_;
+    struct QuadGroup {
+        size_t index = 0; // first of its indices in the batch
+        size_t count = 0; // 6 for a quad, 3 for a lone triangle
+        int shown = 0; // 1 whole, 0 none, -1 pieces from pieces_[first, first + pieceCount)
+        size_t first = 0;
+        size_t pieceCount = 0;
+    };
+    std::vector<QuadGroup> groups_;
+    std::vector<Vertex> pieces_;
+    std::vector<uint16_t> pieceIndices_;
     bool lastSkipped_ = false;
     // The back buffer holds `shown_` (false after a frame was left out and shown).
     bool backBufferCurrent_ = false;
