@@ -74,24 +74,25 @@ NodeStatus PreGameDeploymentAction::update(
     if (!counter || counter->stage != TurnCounterStage::Pregame || counter->deploymentStep != 0
         || entities.getComponents(ComponentType::Deployment).empty())
         return NodeStatus::Idle;
-    const uint32_t local = players_ ? players_->getLocalPlayerId() : components::kNoSide;
     bool found = false;
-    bool mine = false;
+    bool phasing = false;
     for (const auto& entry : entities.getComponents(ComponentType::Deployment)) {
         const auto& deployment = static_cast<const components::DeploymentComponent&>(*entry.second);
         const auto* allegiance = entities.peek<components::AllegianceComponent>(entry.first);
         if (deployment.turn != 0 || !allegiance)
             continue;
         found = true;
-        mine = mine || (allegiance->side == local && local == counter->phasingSide);
+        phasing = phasing || allegiance->side == counter->phasingSide;
     }
     if (!found)
         return NodeStatus::Idle;
-    // Every device sets the stage from the state; only the deploying player's is told.
+    // Every device sets the stage from the state and is told alike: the fog of war opens
+    // for the deploying side on each of them (the sides' sight is shared state), and only
+    // the deploying player's device shows the deployment panel.
     counter->deploying = true;
     counter->deploymentStep = 1;
-    if (mine)
-        context.events.raise(scripting::EventArgsU(EventId::EnterDeployment, local));
+    if (phasing)
+        context.events.raise(scripting::EventArgsU(EventId::EnterDeployment, counter->phasingSide));
     return NodeStatus::Succeeded;
 }
 
