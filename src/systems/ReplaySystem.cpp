@@ -221,10 +221,7 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
     }
     const std::optional<uint64_t> before = std::exchange(hashBeforeOrder_, std::nullopt);
     if (keepsStep(side, replayed)) {
-        if (recordedMessages_.size() >= 2 * kKeptMessages)
-            recordedMessages_.erase(recordedMessages_.begin(),
-                recordedMessages_.end() - static_cast<std::ptrdiff_t>(kKeptMessages - 1));
-        recordedMessages_.emplace_back(order, before ? *before : stateHash());
+        recordedMessages_.push(orders::OrderMessage(order, before ? *before : stateHash()));
     }
     if (sendsStep(side, replayed)) {
         const int32_t step = turnCounter()->stepIndex + 1;
