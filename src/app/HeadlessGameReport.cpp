@@ -37,7 +37,7 @@ std::string HeadlessGameReport::turnLine(const SimulationObjects& sim)
     if (!world || !counter)
         return {};
     const uint64_t hash = state::computeStateHash(sim.entityManager, world->getGrid(), sim.die);
-    const std::string text = sim.stateWriter.writeText(sim.session.getScenarioPath(), "", "");
+    const std::string text = sim.stateWriter.writeSharedText(sim.session.getScenarioPath(), "", "");
     const uint64_t digest = XXH64(text.data(), text.size(), 0);
     return fmt::format(
         "turn {} side {} hash {:016x} {:016x}", counter->gameTurn, counter->phasingSide, hash, digest);

@@ -538,8 +538,10 @@ bool EntityManager::checkUnique(ComponentType type) const
     return true;
 }
 
-void EntityManager::writeEntities(JsonWriter& writer) const
+void EntityManager::writeEntities(JsonWriter& writer, bool leaveOutCameraPlaces) const
 {
+    constexpr uint64_t kCamera = components::componentMask(ComponentType::Camera);
+    constexpr uint64_t kPosition = components::componentMask(ComponentType::Position);
     // The records and tables are ordered by id: ascending unsigned order, as peers
     // and the hash expect. One cursor per table walks along with the records, so
     // each component is reached without a look-up.
@@ -579,7 +581,10 @@ void EntityManager::writeEntities(JsonWriter& writer) const
             }
             writer.RawValue(quoted.text.c_str(), quoted.text.size(), rapidjson::kStringType);
         }
-        for (uint64_t mask = record.componentMask; mask != 0; mask &= mask - 1) {
+        uint64_t written = record.componentMask;
+        if (leaveOutCameraPlaces && (written & kCamera))
+            written &= ~kPosition;
+        for (uint64_t mask = written; mask != 0; mask &= mask - 1) {
             const auto t = static_cast<size_t>(std::countr_zero(mask));
             const auto& entries = components_[t].entries_;
             size_t& at = cursors[t];

@@ -150,8 +150,9 @@ public:
     // Exactly one entity holds the type, under a normal automatic id.
     bool checkUnique(components::ComponentType type) const;
     // id, object, id, object, ... in ascending id order; components equal to the
-    // blueprint's are left out. The caller opens and closes the array.
-    void writeEntities(JsonWriter& writer) const;
+    // blueprint's are left out. The caller opens and closes the array. leaveOutCameraPlaces:
+    // the cameras' positions, which follow each device's view, are not written.
+    void writeEntities(JsonWriter& writer, bool leaveOutCameraPlaces = false) const;
     // The next automatic ids, as "<normal> <transient>", when they stand above what
     // loading the entities alone gives (ids of removed entities are not handed out
     // again, and both peers of a network game must hand out the same ones); empty

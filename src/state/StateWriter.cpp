@@ -38,6 +38,18 @@ StateWriter::~StateWriter() = default;
 std::string StateWriter::writeText(const std::string& originalState, const std::string& worldFile,
     const std::string& scriptFile, bool* complete) const
 {
+    return writeDocument(originalState, worldFile, scriptFile, complete, false);
+}
+
+std::string StateWriter::writeSharedText(
+    const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const
+{
+    return writeDocument(originalState, worldFile, scriptFile, nullptr, true);
+}
+
+std::string StateWriter::writeDocument(const std::string& originalState, const std::string& worldFile,
+    const std::string& scriptFile, bool* complete, bool leaveOutCameraPlaces) const
+{
     // Reserved once: the last text's size with some room, or a guess from the
     // number of entities. Pages reserved but never written cost no memory.
     TextBuffer buffer;
@@ -114,7 +126,7 @@ std::string StateWriter::writeText(const std::string& originalState, const std::
 
     writer.Key("entities");
     writer.StartArray();
-    entities_.writeEntities(writer);
+    entities_.writeEntities(writer, leaveOutCameraPlaces);
     writer.EndArray();
     writer.Key("spawnable");
     writer.StartObject();

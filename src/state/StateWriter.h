@@ -31,6 +31,11 @@ public:
     // be written (a NaN or an infinity): the text then lacks it and is not valid JSON.
     std::string writeText(const std::string& originalState, const std::string& worldFile,
         const std::string& scriptFile, bool* complete = nullptr) const;
+    // The document as every device of a game at one step writes it, byte for byte: the
+    // same as writeText but for the cameras' positions, which follow each device's view
+    // and are left out. For comparing devices' states; a saved game keeps the cameras.
+    std::string writeSharedText(
+        const std::string& originalState, const std::string& worldFile, const std::string& scriptFile) const;
     // Writes the document to path, or packed to path's folder + its base name +
     // ".bin", through a temporary file renamed over the old one. False, with a
     // warning, when nothing was written (a value that can't be written, such as
@@ -59,6 +64,9 @@ private:
     // The size of the last text written, so the next write reserves its
     // text once instead of growing it step by step.
     mutable size_t lastBytes_ = 0;
+
+    std::string writeDocument(const std::string& originalState, const std::string& worldFile,
+        const std::string& scriptFile, bool* complete, bool leaveOutCameraPlaces) const;
 };
 
 } // namespace state

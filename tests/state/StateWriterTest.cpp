@@ -1,7 +1,10 @@
 // Writing states and saved games: the ".bin" container as another zlib reader
-// sees it, the lengths its reader refuses, and writes that fail.
+// sees it, the lengths its reader refuses, writes that fail, and the text every
+// device of a game writes alike.
 #include "state/StateWriter.h"
 #include "app/HeadlessSimulation.h"
+#include "components/CameraComponent.h"
+#include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "state/EntityManager.h"
 #include "state/SavedGameContainer.h"
@@ -108,6 +111,43 @@ TEST_F(StateWriterTest, AStateHoldingANonFiniteNumberIsNotSaved)
             EXPECT_TRUE(complete) << c.name;
         }
     }
+}
+
+TEST_F(StateWriterTest, TheSharedTextLeavesOutWhereEachDeviceLooksAndASaveKeepsIt)
+{
+    const auto& cameras = objects.entities().getComponents(components::ComponentType::Camera);
+    ASSERT_FALSE(cameras.empty());
+    const uint32_t camera = cameras.begin()->first;
+    const std::string shared = objects.writer().writeSharedText(kCrossroadsStateWriter, "", "");
+    const std::string saved = objects.writeText();
+    // The player looks around on this device only.
+    auto* position = objects.entities().get<components::PositionComponent>(camera);
+    ASSERT_NE(position, nullptr);
+    position->x += 7.5f;
+    position->y -= 2.0f;
+    const float x = position->x;
+    const float y = position->y;
+    EXPECT_EQ(objects.writer().writeSharedText(kCrossroadsStateWriter, "", ""), shared);
+    const std::string savedAfter = objects.writeText();
+    EXPECT_NE(savedAfter, saved) << "a saved game keeps where its player looked";
+
+    // Everything but the cameras' places is in the shared text: a unit moved changes it.
+    auto* unit = objects.entities().get<components::PositionComponent>(10);
+    ASSERT_NE(unit, nullptr);
+    unit->x += 3.0f;
+    EXPECT_NE(objects.writer().writeSharedText(kCrossroadsStateWriter, "", ""), shared);
+    unit->x -= 3.0f;
+
+    // The player's own save brings his view back; the shared text read back is whole.
+    app::HeadlessSimulation loaded(testsupport::binaryDir().string() + "/");
+    ASSERT_TRUE(loaded.loadText(savedAfter, "saved", kCrossroadsStateWriter,
+        testsupport::binaryDir().string() + "/data/scenarios/crossroads/", false));
+    const auto* back = loaded.entities().get<components::PositionComponent>(camera);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->x, x);
+    EXPECT_EQ(back->y, y);
+    EXPECT_EQ(loaded.writer().writeSharedText(kCrossroadsStateWriter, "", ""), shared);
+    EXPECT_NE(loaded.entities().get<components::CameraComponent>(camera), nullptr);
 }
 
 TEST(SavedGameContainer, TheReaderRefusesLengthsItWouldNotHaveWritten)
