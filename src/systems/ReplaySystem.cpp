@@ -65,6 +65,8 @@ ReplaySystem::ReplaySystem(state::EntityManager& entities, state::EntityFactory&
     , replayTimer_(scripting::Timer::kNoTimer)
     , failureCheckTimer_(scripting::Timer::kNoTimer)
 {
+    // Taken once: the store never holds more, so a long network game grows it no further.
+    recordedMessages_.reserve(2 * kKeptMessages);
     using scripting::EventId;
     events_.subscribe(EventId::Fire, this,
         [this](unsigned attacker, unsigned defender, unsigned, const std::string& weapon) {
@@ -221,7 +223,10 @@ void ReplaySystem::recordOrder(const orders::Order& order, uint32_t side, bool r
     }
     const std::optional<uint64_t> before = std::exchange(hashBeforeOrder_, std::nullopt);
     if (keepsStep(side, replayed)) {
-        recordedMessages_.push(orders::OrderMessage(order, before ? *before : stateHash()));
+        if (recordedMessages_.size() >= 2 * kKeptMessages)
+            recordedMessages_.erase(recordedMessages_.begin(),
+                recordedMessages_.end() - static_cast<std::ptrdiff_t>(kKeptMessages - 1));
+        recordedMessages_.emplace_back(order, before ? *before : stateHash());
     }
     if (sendsStep(side, replayed)) {
         const int32_t step = turnCounter()->stepIndex + 1;

@@ -15,7 +15,6 @@
 #include "net/StepMessage.h"
 #include "orders/OrderMessage.h"
 #include "orders/OrderRecorder.h"
-#include "replay/GameLogRing.h"
 #include "state/ReplayRecords.h"
 #include "state/StateHasher.h"
 #include "systems/ReplayHost.h"
@@ -266,10 +265,10 @@ public:
     // The step index of the opponent's step replayed last since the last load; -1 for none.
     // When a game ends at that step, the opponent's device made the last move and sends the end.
     int32_t getLastRemoteStep() const { return lastRemoteStep_; }
-    // The newest kKeptMessages messages sent (or, for a recorder, kept), oldest first. Nothing
-    // reads older ones, so each new message takes the oldest one's slot: a game that goes on
-    // for ever keeps the slots it was given at the start.
-    const replay::GameLogRing<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
+    // The messages sent (or, for a recorder, kept) most recently, oldest first;
+    // past twice kKeptMessages the older ones are dropped (the newest kKeptMessages
+    // always stay), and a game that goes on for ever stays its size.
+    const std::vector<orders::OrderMessage>& getRecordedMessages() const { return recordedMessages_; }
     static constexpr size_t kKeptMessages = 256;
     // For a recorder of a whole game played on this device (the replay benchmark): every
     // order not replayed is kept as the step a device would send, its hash taken before
@@ -343,7 +342,7 @@ private:
     uint32_t preOrderFacingEntity_;
     float preOrderFacingX_ = 1.0f;
     float preOrderFacingY_ = 0.0f;
-    replay::GameLogRing<orders::OrderMessage> recordedMessages_ { kKeptMessages };
+    std::vector<orders::OrderMessage> recordedMessages_;
     std::optional<uint64_t> hashBeforeOrder_;
     bool keepingEveryStep_ = false;
     // Taken before every order: keeps each unit's text from one digest to the next.
