@@ -181,7 +181,8 @@ TEST_F(GameFlowActionsTest, ThePregameDeploymentIsSetFromTheStateOnEveryDevice)
     };
     const Case cases[] = {
         { "the deploying player's device", kSideA, 0, NodeStatus::Succeeded, true },
-        { "the other player's device", kSideB, 0, NodeStatus::Succeeded, false },
+        // Told too: the deploying side's sight opens on every device alike.
+        { "the other player's device", kSideB, 0, NodeStatus::Succeeded, true },
         { "nobody to deploy before the game", kSideA, 2, NodeStatus::Idle, false },
     };
     for (const Case& c : cases) {
