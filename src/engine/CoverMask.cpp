@@ -1,6 +1,7 @@
 #include "engine/CoverMask.h"
 
 #include "engine/CoverageGrid.h"
+#include "engine/QuadAxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,17 +55,10 @@ bool CoverMask::place(const Vertex* corners, const Mat4& viewProjection, const i
     const float* m = viewProjection.m;
     if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || !(m[15] > 0.0f))
         return false;
-    const bool sAlongX = q1.position.y == q0.position.y && q2.position.x == q0.position.x
-        && q3.position.x == q1.position.x && q3.position.y == q2.position.y;
-    const bool sAlongY = q1.position.x == q0.position.x && q2.position.y == q0.position.y
-        && q3.position.y == q1.position.y && q3.position.x == q2.position.x;
-    if (sAlongX == sAlongY)
+    QuadAxes axes;
+    if (!quadAxesOf(corners, axes))
         return false;
-    const Vec2 &t0 = q0.texCoord, &t1 = q1.texCoord, &t2 = q2.texCoord, &t3 = q3.texCoord;
-    const bool sAlongU = t1.y == t0.y && t2.x == t0.x && t3.x == t1.x && t3.y == t2.y;
-    const bool sAlongV = t1.x == t0.x && t2.y == t0.y && t3.y == t1.y && t3.x == t2.x;
-    if (sAlongU == sAlongV || t0.x == t3.x || t0.y == t3.y)
-        return false;
+    const bool sAlongX = axes.sAlongX;
     const float z = q0.position.z;
     const auto windowX = [&](float x) {
         const float ndc = (m[0] * x + m[8] * z + m[12]) / m[15];
@@ -84,7 +78,7 @@ bool CoverMask::place(const Vertex* corners, const Mat4& viewProjection, const i
         return false;
     std::copy(corners, corners + 4, out.corners);
     out.sAlongX = sAlongX;
-    out.sAlongU = sAlongU;
+    out.sAlongU = axes.sAlongU;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/CoverageGrid.h"
 
+#include "engine/QuadAxes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,19 +78,11 @@ bool CoverageGrid::trimQuad(const Vertex (&quad)[4], int textureWidth, int textu
         if (v->color.r != q0.color.r || v->color.g != q0.color.g || v->color.b != q0.color.b
             || v->color.a != q0.color.a)
             return false;
-    // On screen: the s edge (0 to 1) and the t edge (0 to 2) each run along one axis.
-    const bool sAlongX = q1.position.y == q0.position.y && q2.position.x == q0.position.x
-        && q3.position.x == q1.position.x && q3.position.y == q2.position.y;
-    const bool sAlongY = q1.position.x == q0.position.x && q2.position.y == q0.position.y
-        && q3.position.y == q1.position.y && q3.position.x == q2.position.x;
-    if (sAlongX == sAlongY)
+    QuadAxes axes;
+    if (!quadAxesOf(quad, axes))
         return false;
-    // In the texture: likewise, in either order (frames stored turned).
-    const Vec2 &t0 = q0.texCoord, &t1 = q1.texCoord, &t2 = q2.texCoord, &t3 = q3.texCoord;
-    const bool sAlongU = t1.y == t0.y && t2.x == t0.x && t3.x == t1.x && t3.y == t2.y;
-    const bool sAlongV = t1.x == t0.x && t2.y == t0.y && t3.y == t1.y && t3.x == t2.x;
-    if (sAlongU == sAlongV || t0.x == t3.x || t0.y == t3.y)
-        return false;
+    const bool sAlongX = axes.sAlongX, sAlongU = axes.sAlongU;
+    const Vec2 &t0 = q0.texCoord, &t1 = q1.texCoord, &t2 = q2.texCoord;
     if (q0.position.z != q3.position.z || q1.position.z != q0.position.z || q2.position.z != q0.position.z)
         return false;
 
