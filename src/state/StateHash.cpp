@@ -47,6 +47,7 @@ void writeHashText(Writer& writer, const EntityManager& entities, const staticmo
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
     writeRemnants(writer, entities);
+    writeRuleState(writer, entities);
     writer.EndObject();
 }
 

@@ -3,20 +3,30 @@
 // written from (UnitFields) and how it is written, so both write the same bytes.
 #pragma once
 
+#include "components/ActionPointsComponent.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/BuffComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/RemnantComponent.h"
+#include "components/ScriptComponent.h"
+#include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "state/EntityManager.h"
+#include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/HexGrid.h"
+#include "staticmodel/RangedWeaponSpec.h"
+#include "staticmodel/SideSpec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <rapidjson/rapidjson.h>
 #include <string>
@@ -206,6 +216,190 @@ template <class Writer> void writeRemnants(Writer& writer, const EntityManager& 
             writer.EndArray();
         });
     writer.EndArray();
+}
+
+// A float as its bits: exact, and cheaper to write than its decimal form.
+template <class Writer> void writeBits(Writer& writer, float value)
+{
+    writer.Uint(std::bit_cast<uint32_t>(value));
+}
+
+template <class Writer, class Spec> void writeSpecName(Writer& writer, const Spec* spec)
+{
+    static const std::string none;
+    writeString(writer, spec ? spec->getName() : none);
+}
+
+// "f": every facing by id. Which way a unit faces decides its arcs of fire and
+// which side of it an attack strikes.
+template <class Writer> void writeFacings(Writer& writer, const EntityManager& entities)
+{
+    writer.Key("f");
+    writer.StartArray();
+    entities.getComponents(components::ComponentType::Facing)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& facing = static_cast<const components::FacingComponent&>(component);
+            writer.Uint(id);
+            writeBits(writer, facing.x);
+            writeBits(writer, facing.y);
+        });
+    writer.EndArray();
+}
+
+// "w": every entity's weapons by id: each ranged weapon's state (fired, the rate
+// after a move, arcs, groups, the shots of the turn), the entity's weapon values,
+// then its close weapon's. What fires next and how often follows from them.
+template <class Writer> void writeWeapons(Writer& writer, const EntityManager& entities)
+{
+    writer.Key("w");
+    writer.StartArray();
+    entities.getComponents(components::ComponentType::RangedWeapon)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& weapons = static_cast<const components::RangedWeaponComponent&>(component);
+            writer.Uint(id);
+            writer.StartArray();
+            for (const components::RangedWeaponLink& link : weapons.links) {
+                writeSpecName(writer, link.weaponSpec);
+                writer.Bool(link.fired);
+                writeBits(writer, link.masm);
+                writeBits(writer, link.sfo);
+                writeBits(writer, link.arc);
+                writeBits(writer, link.rd);
+                writer.Bool(link.swf);
+                writer.Int(link.group);
+                writer.Int(link.rf);
+                writer.Int(link.s);
+                writer.Bool(link.o);
+                writer.Int(link.li);
+                writer.Int(static_cast<int32_t>(link.m.size()));
+                for (int32_t value : link.m)
+                    writer.Int(value);
+            }
+            writer.Int(weapons.bs);
+            writeBits(writer, weapons.hullArc);
+            writer.Int(weapons.gc);
+            writer.Bool(weapons.ogpt);
+            writer.Bool(weapons.fawog);
+            writer.Int(static_cast<int32_t>(weapons.at.size()));
+            for (int32_t target : weapons.at)
+                writer.Int(target);
+            writer.Int(weapons.ta);
+            writer.Bool(weapons.targetableOffMap);
+            writer.EndArray();
+        });
+    writer.EndArray();
+    writer.Key("c");
+    writer.StartArray();
+    entities.getComponents(components::ComponentType::CloseWeapon)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& weapon = static_cast<const components::CloseWeaponComponent&>(component);
+            writer.Uint(id);
+            writeSpecName(writer, weapon.weaponSpec);
+            writer.Bool(weapon.attacked);
+            writer.Int(weapon.ws);
+            writer.Int(weapon.strength);
+            writer.Int(weapon.at);
+        });
+    writer.EndArray();
+}
+
+// "s": every side's counts, scores, surrender, alliance and fog-of-war memory, and
+// every side's action points: the end of the game and what a side may still do
+// this turn follow from them.
+template <class Writer> void writeSides(Writer& writer, const EntityManager& entities)
+{
+    writer.Key("s");
+    writer.StartArray();
+    entities.getComponents(components::ComponentType::Side)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& side = static_cast<const components::SideComponent&>(component);
+            writer.Uint(id);
+            writer.StartArray();
+            writer.Int(side.initialUnitCount);
+            writer.Int(side.initialUnitVictoryPoints);
+            writer.Int(side.lossesCount);
+            writer.Int(side.lossesVictoryPoints);
+            writer.Int(side.spawnedUnitCount);
+            writer.Int(side.spawnedUnitVictoryPoints);
+            writer.Int(side.exitedUnitVictoryPoints);
+            writer.Int(side.adHocVictoryPoints);
+            writeBits(writer, side.lossesLimitLine);
+            writeBits(writer, side.score);
+            writer.Bool(side.surrendered);
+            writeString(writer, side.sideSpec ? side.sideSpec->getCode() : std::string());
+            writer.Uint(static_cast<uint32_t>(side.aiDifficulty));
+            writeString(writer, side.alliance);
+            writer.Uint(static_cast<uint32_t>(side.homeEdge));
+            // The hexes in sight, 32 to a number.
+            writer.Uint(static_cast<uint32_t>(side.visibility.size()));
+            uint32_t bits = 0;
+            for (size_t hex = 0; hex < side.visibility.size(); ++hex) {
+                bits |= static_cast<uint32_t>(side.visibility[hex]) << (hex % 32);
+                if (hex % 32 == 31 || hex + 1 == side.visibility.size()) {
+                    writer.Uint(bits);
+                    bits = 0;
+                }
+            }
+            writer.EndArray();
+        });
+    writer.EndArray();
+    writer.Key("a");
+    writer.StartArray();
+    entities.getComponents(components::ComponentType::ActionPoints)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& points = static_cast<const components::ActionPointsComponent&>(component);
+            writer.Uint(id);
+            writer.Int(points.points);
+            writer.Int(points.basePoints);
+            writer.Int(points.side);
+            writer.Int(points.basePointsDeduction);
+            writer.Int(points.scenarioPoints);
+            writer.Int(points.spt);
+        });
+    writer.EndArray();
+}
+
+// "v": the scenario script's variables, which its triggers read (the texts it set
+// on window controls are only shown, and stay out).
+template <class Writer> void writeScriptVariables(Writer& writer, const EntityManager& entities)
+{
+    writer.Key("v");
+    writer.StartArray();
+    entities.getComponents(components::ComponentType::ScriptUI)
+        .visit([&](uint32_t id, const components::Component& component) {
+            const auto& script = static_cast<const components::ScriptComponent&>(component);
+            writer.Uint(id);
+            // Both maps are ordered by name.
+            for (const auto& [scope, variables] : script.variables) {
+                writeString(writer, scope);
+                writer.Uint(static_cast<uint32_t>(variables.size()));
+                for (const auto& [name, value] : variables) {
+                    writeString(writer, name);
+                    writeString(writer, value);
+                }
+            }
+        });
+    writer.EndArray();
+}
+
+// "i": the next automatic ids, which decide the ids of the entities made next.
+template <class Writer> void writeIdCounters(Writer& writer, const EntityManager& entities)
+{
+    writer.Key("i");
+    writer.StartArray();
+    writer.Uint(entities.getNextNormalId());
+    writer.Uint(entities.getNextTransientId());
+    writer.EndArray();
+}
+
+// Everything after the units and remnants, in the order the text has it.
+template <class Writer> void writeRuleState(Writer& writer, const EntityManager& entities)
+{
+    writeFacings(writer, entities);
+    writeWeapons(writer, entities);
+    writeSides(writer, entities);
+    writeScriptVariables(writer, entities);
+    writeIdCounters(writer, entities);
 }
 
 } // namespace state::hashtext

@@ -124,6 +124,7 @@ uint64_t StateHasher::hash(
     writeString(writer, t2d::utils::intToString(static_cast<int>(die.getState())));
     writer.EndArray();
     writeRemnants(writer, entities);
+    writeRuleState(writer, entities);
     writer.EndObject();
     writer.Flush();
     std::swap(units_, next_);

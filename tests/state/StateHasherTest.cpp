@@ -5,10 +5,12 @@
 #include "app/HeadlessSimulation.h"
 #include "components/AllegianceComponent.h"
 #include "components/BuffComponent.h"
+#include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/PositionComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/RemnantComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
@@ -76,14 +78,14 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
             } },
         { "within its hex", [](auto& t) { t.template component<PositionComponent>(13).x += 0.01f; }, false },
         { "off the map", [](auto& t) { t.template component<PositionComponent>(13).x = -50.0f; } },
-        { "position removed",
-            [&](auto&) { entities.removeComponent(13, ComponentType::Position); } },
+        { "position removed", [&](auto&) { entities.removeComponent(13, ComponentType::Position); } },
         { "points", [](auto& t) { t.template component<VictoryPointsComponent>(20).value += 0.5f; } },
         // Minus zero is written with its sign, so equal values are not enough.
         { "merged value minus zero",
             [](auto& t) { t.template component<VictoryPointsComponent>(20).mergedValue = -0.0f; } },
         { "merged count", [](auto& t) { t.template component<VictoryPointsComponent>(20).mergedCount = 2; } },
-        { "army points", [](auto& t) { t.template component<VictoryPointsComponent>(20).armyPoints = 7.25f; } },
+        { "army points",
+            [](auto& t) { t.template component<VictoryPointsComponent>(20).armyPoints = 7.25f; } },
         { "points removed", [&](auto&) { entities.removeComponent(20, ComponentType::VictoryPoints); } },
         { "buffs added",
             [&](auto&) {
@@ -93,10 +95,12 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
                 entities.addComponent(std::move(buffs), 12);
             } },
         { "buff added", [](auto& t) { t.template component<BuffComponent>(12).addBuff(2, 4); } },
-        { "ammunition spent", [](auto& t) { t.template component<InventoryComponent>(11).ammunition["rifle"] -= 1; } },
-        { "empty ammunition entry", [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 0; },
-            false },
-        { "ammunition gained", [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 2; } },
+        { "ammunition spent",
+            [](auto& t) { t.template component<InventoryComponent>(11).ammunition["rifle"] -= 1; } },
+        { "empty ammunition entry",
+            [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 0; }, false },
+        { "ammunition gained",
+            [](auto& t) { t.template component<InventoryComponent>(11).ammunition["mg"] = 2; } },
         { "inventory removed", [&](auto&) { entities.removeComponent(11, ComponentType::Inventory); } },
         { "blueprint", [&](auto&) { entities.setBlueprint(10, entities.getBlueprint(14)); } },
         // Written through a walk of the table rather than handed out by the store.
@@ -106,7 +110,8 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
                     if (id == 22)
                         static_cast<HitPointsComponent&>(*hitPoints).current = 1;
             } },
-        { "objective", [](auto& t) { t.template component<ObjectiveComponent>(41).state = ObjectiveState::Failed; } },
+        { "objective",
+            [](auto& t) { t.template component<ObjectiveComponent>(41).state = ObjectiveState::Failed; } },
         { "unit destroyed", [&](auto&) { entities.destroyEntity(22, state::RemovalReason::Destroyed); } },
         { "unit made",
             [&](auto&) {
@@ -126,8 +131,14 @@ TEST_F(StateHasherTest, EveryChangeGivesTheOneOffDigest)
                 counter.gameTurn += 1;
             } },
         { "die", [](auto& t) { t.objects.die().next(); } },
-        { "remnant's timer",
-            [](auto& t) { t.template component<RemnantComponent>(91).timer += 1.0f; } },
+        { "remnant's timer", [](auto& t) { t.template component<RemnantComponent>(91).timer += 1.0f; } },
+        { "facing", [](auto& t) { t.template component<FacingComponent>(13).x += 0.5f; } },
+        { "weapon fired",
+            [&](auto&) {
+                const uint32_t id = entities.getComponents(ComponentType::RangedWeapon).begin()->first;
+                entities.get<RangedWeaponComponent>(id)->links.at(0).fired = true;
+            } },
+        { "next id", [&](auto&) { entities.allocateEntityId(false); } },
         // Each device moves its own player's camera with the view.
         { "camera looked around",
             [&](auto& t) {
