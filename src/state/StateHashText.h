@@ -382,13 +382,14 @@ template <class Writer> void writeScriptVariables(Writer& writer, const EntityMa
     writer.EndArray();
 }
 
-// "i": the next automatic ids, which decide the ids of the entities made next.
+// "i": the next automatic id, which decides the ids of the units made next. The transient
+// ids stay out: the drawing's passing effects take them too, so their count follows how
+// the units are drawn on each device.
 template <class Writer> void writeIdCounters(Writer& writer, const EntityManager& entities)
 {
     writer.Key("i");
     writer.StartArray();
     writer.Uint(entities.getNextNormalId());
-    writer.Uint(entities.getNextTransientId());
     writer.EndArray();
 }
 

@@ -137,11 +137,9 @@ TEST_F(StateHashTest, TheRulesValuesFollowTheRemnantsInTheirOrder)
         EXPECT_NE(next, std::string::npos) << key << " after " << at << " in " << hashed;
         at = next;
     }
-    // The next automatic ids close the text.
+    // The next automatic id closes the text.
     const auto& entities = objects.entities();
-    EXPECT_EQ(hashed.substr(at),
-        R"(],"i":[)" + std::to_string(entities.getNextNormalId()) + ","
-            + std::to_string(entities.getNextTransientId()) + "]}");
+    EXPECT_EQ(hashed.substr(at), R"(],"i":[)" + std::to_string(entities.getNextNormalId()) + "]}");
 }
 
 // Each value the rules read that is not a unit's or a remnant's: changed on its own, it moves
@@ -214,7 +212,8 @@ TEST_F(StateHashTest, EveryValueTheRulesReadMovesTheHash)
         { "script variable changed",
             [](auto& t) { t.template first<ScriptComponent>().variables["global"]["bridge"] = "2"; } },
         { "next normal id", [&](auto&) { entities.allocateEntityId(false); } },
-        { "next transient id", [&](auto&) { entities.allocateEntityId(true); } },
+        // The drawing's passing effects take transient ids too.
+        { "next transient id", [&](auto&) { entities.allocateEntityId(true); }, false },
         // Each device moves its own player's camera with the view.
         { "camera looked around",
             [&](auto& t) {
