@@ -5,9 +5,9 @@
 // wrecks that block sight), then every facing, every weapon's state, the sides'
 // state and action points, the script's variables and the id counters, written
 // as one compact JSON text in a fixed order. Left out: what only draws (the
-// drawing components, the script's control texts) or is each device's own (the
-// cameras), and the spawnable templates, which come with the loaded state and
-// which play never changes.
+// drawing components, the fading marks destroyed units leave, the script's
+// control texts) or is each device's own (the cameras), and the spawnable
+// templates, which come with the loaded state and which play never changes.
 #pragma once
 
 #include <cstdint>

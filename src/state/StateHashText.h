@@ -231,13 +231,18 @@ template <class Writer, class Spec> void writeSpecName(Writer& writer, const Spe
 }
 
 // "f": every facing by id. Which way a unit faces decides its arcs of fire and
-// which side of it an attack strikes.
+// which side of it an attack strikes. A fading mark keeps the facing of the unit
+// it was left by, but only a drawn unit leaves one, so its facing stays out with it.
 template <class Writer> void writeFacings(Writer& writer, const EntityManager& entities)
 {
     writer.Key("f");
     writer.StartArray();
+    ComponentTable::Cursor remnants(entities.getComponents(components::ComponentType::Remnant));
     entities.getComponents(components::ComponentType::Facing)
         .visit([&](uint32_t id, const components::Component& component) {
+            const auto* remnant = static_cast<const components::RemnantComponent*>(remnants.seek(id));
+            if (remnant && !remnant->permanent)
+                return;
             const auto& facing = static_cast<const components::FacingComponent&>(component);
             writer.Uint(id);
             writeBits(writer, facing.x);

@@ -121,8 +121,8 @@ void RemnantSystem::createModelRemnant(uint32_t id)
         const auto* parent = entities_.get<components::ParentLinkComponent>(id);
         const auto* siblings
             = parent ? entities_.get<components::ChildLinksComponent>(parent->parent) : nullptr;
-        // The figures of a large unit fall every which way. The facing is saved and
-        // hashed, so the direction is the id's, not a random one.
+        // The figures of a large unit fall every which way. The facing is saved, so
+        // the direction is the id's, not a random one.
         if (siblings && siblings->links.size() > 2 && !(spec && spec->isLockedToParent())) {
             const float angle = remnantAngle(id);
             auto& turned = static_cast<components::FacingComponent&>(*copy);

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,22 @@ TEST_F(StateHashTest, AFadingMarkIsTheDrawingsAndLeavesTheHashAlone)
     remnant.timer = -3.0f;
     remnant.side = 1;
     component<components::PositionComponent>(kWreck).x += 3.0f;
+    EXPECT_EQ(objects.stateHash(), fading);
+    // A mark keeps the facing of the unit that left it.
+    auto facing = std::make_unique<components::FacingComponent>();
+    facing->x = 1.0f;
+    facing->y = 0.0f;
+    objects.entities().addComponent(std::move(facing), kWreck);
+    EXPECT_EQ(objects.stateHash(), fading);
+    component<components::FacingComponent>(kWreck).y = 1.0f;
+    EXPECT_EQ(objects.stateHash(), fading);
+    // The same facing on a lasting remnant is the state's.
+    component<RemnantComponent>(kWreck).permanent = true;
+    const uint64_t lasting = objects.stateHash();
+    component<components::FacingComponent>(kWreck).y = 0.5f;
+    EXPECT_NE(objects.stateHash(), lasting);
+    component<RemnantComponent>(kWreck).permanent = false;
+    objects.entities().removeComponent(kWreck, components::ComponentType::Facing);
     EXPECT_EQ(objects.stateHash(), fading);
     objects.entities().removeComponent(kWreck, components::ComponentType::Remnant);
     EXPECT_EQ(objects.stateHash(), fading);

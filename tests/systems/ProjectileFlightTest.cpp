@@ -227,6 +227,8 @@ TEST(ProjectileFlight, AShotAtAHexSavedInFlightLandsOnTheSameHexAfterTheLoad)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->targetHex, target);
     EXPECT_EQ(reloaded.stateHash(), sim.stateHash());
+    // The hash leaves the shell out: the state written again shows every value of it restored.
+    EXPECT_EQ(reloaded.writeText(), sim.writeText());
 
     const int32_t before = sim.entities().get<components::HitPointsComponent>(kEnemy)->current;
     const uint32_t dieBefore = sim.die().getState();

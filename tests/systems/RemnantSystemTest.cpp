@@ -426,6 +426,46 @@ TEST(RemnantSystem, TheSameDestructionLeavesTheSameRemnantInEveryRun)
     EXPECT_EQ(first.state, second.state);
 }
 
+TEST(RemnantSystem, WhetherADestroyedUnitLeavesAMarkMovesNoHash)
+{
+    // Only a drawn unit leaves a fading mark, and the mark keeps the unit's facing;
+    // neither is the game's, so the hash is the same through the destruction and the
+    // turn starts that fade and remove the mark.
+    struct Case {
+        const char* name;
+        bool drawn;
+        Vec2 facing;
+    };
+    struct Run {
+        size_t remnantsLeft = 0;
+        std::vector<uint64_t> hashes;
+    };
+    auto play = [](const Case& c) {
+        DrawScene s;
+        const size_t before = remnantsOf(s).size();
+        s.add(200, s.sample("truck"), s.hexCentre(kHexRemnantSystem), c.facing);
+        if (!c.drawn)
+            s.sim.entityManager.removeComponent(200, ComponentType::ModelDraw);
+        s.sim.entityManager.destroyEntity(200, state::RemovalReason::Destroyed);
+        Run run;
+        run.remnantsLeft = remnantsOf(s).size() - before;
+        run.hashes.push_back(s.headless.stateHash());
+        for (int turn = 0; turn < 2; ++turn) {
+            s.sim.eventManager.raise(scripting::EventData(scripting::EventId::StartTurn));
+            run.hashes.push_back(s.headless.stateHash());
+        }
+        return run;
+    };
+    const Run undrawn = play({ "not drawn", false, Vec2(0, 1) });
+    EXPECT_EQ(undrawn.remnantsLeft, 0u);
+    for (const Case& c :
+        { Case { "drawn", true, Vec2(0, 1) }, Case { "drawn facing away", true, Vec2(1, 0) } }) {
+        const Run drawn = play(c);
+        EXPECT_EQ(drawn.remnantsLeft, 1u) << c.name;
+        EXPECT_EQ(drawn.hashes, undrawn.hashes) << c.name;
+    }
+}
+
 TEST(RemnantSystem, DevicesThatAnimateAtTheirOwnPaceWriteTheSameStateAtEachTurnStart)
 {
     // The frames between two steps are each device's own: one watches every frame of a
