@@ -247,7 +247,8 @@ void EndOfTurnRules::applyCautious(uint32_t side)
         }
         constexpr auto kCautious = static_cast<int32_t>(components::BuffType::Cautious);
         if (buffs && buffs->addBuff(kCautious, 0))
-            context_.events.raise(scripting::EventArgsUUI(EventId::BuffAdded, id, state::kNoEntity, kCautious));
+            context_.events.raise(
+                scripting::EventArgsUUI(EventId::BuffAdded, id, state::kNoEntity, kCautious));
     }
 }
 
