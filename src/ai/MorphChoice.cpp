@@ -29,10 +29,12 @@
 #include "logic/MoveInfo.h"
 #include "logic/PositionInfo.h"
 #include "logic/TreeQueries.h"
+#include "scripting/ScriptState.h"
 #include "simtypes/Order.h"
 #include "simtypes/OrderType.h"
 #include "state/BlueprintManager.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexGeometry.h"
 #include "staticmodel/Mod.h"
@@ -52,6 +54,9 @@ namespace ai
 namespace
 {
 
+using scripting::findTurnCounter;
+using state::sideOf;
+
 using components::ComponentType;
 using components::NapoleonicFormation;
 using staticmodel::IndirectFireType;
@@ -66,20 +71,6 @@ constexpr double kFullArc = 6.283185187970297;
 template <class T> const T* componentOf(const components::Blueprint& blueprint)
 {
     return static_cast<const T*>(blueprint.getComponent(T::kType));
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
-    return allegiance ? allegiance->side : components::kNoSide;
-}
-
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
-{
-    const auto& counters = entities.getComponents(ComponentType::TurnCounter);
-    if (counters.empty())
-        return nullptr;
-    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
 }
 
 bool isVisibleTo(const components::SideComponent* side, const staticmodel::Hex& hex)

@@ -19,6 +19,7 @@
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "t2d/utils/logger.h"
@@ -31,22 +32,13 @@ namespace behaviours
 namespace
 {
 
+using state::isLeader;
+using state::sideOf;
+
 using components::ComponentType;
 using scripting::EventId;
 
 constexpr uint32_t kNone = AdvanceOrRecoilActionData::kNone;
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t id)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(id);
-    return allegiance ? allegiance->side : kNone;
-}
-
-bool isLeader(const state::EntityManager& entities, uint32_t id)
-{
-    const auto* quality = entities.get<components::QualityComponent>(id);
-    return quality && quality->leader;
-}
 
 // Alive, or a unit without strength points.
 bool isStanding(const state::EntityManager& entities, uint32_t id)

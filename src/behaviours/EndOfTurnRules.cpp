@@ -28,6 +28,7 @@
 #include "replay/records/GameLogWriter.h"
 #include "simtypes/BehaviourNode.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexTerrain.h"
 #include "staticmodel/Mod.h"
@@ -50,8 +51,9 @@ using scripting::EventId;
 namespace
 {
 
+using state::sideOf;
+
 constexpr float kEndOfTurnEpsilon = 1.1920929e-7f;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr float kLineMorphStep = 0.0166667f;
 
 // The ids holding the type now, in ascending order: what a rule walks while
@@ -64,12 +66,6 @@ std::vector<uint32_t> idsWith(const state::EntityManager& entities, ComponentTyp
     for (const auto& entry : table)
         ids.push_back(entry.first);
     return ids;
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
-    return allegiance ? allegiance->side : kNone;
 }
 
 bool isAirSupport(const state::EntityManager& entities, uint32_t entity)
@@ -251,7 +247,8 @@ void EndOfTurnRules::applyCautious(uint32_t side)
         }
         constexpr auto kCautious = static_cast<int32_t>(components::BuffType::Cautious);
         if (buffs && buffs->addBuff(kCautious, 0))
-            context_.events.raise(scripting::EventArgsUUI(EventId::BuffAdded, id, kNone, kCautious));
+            context_.events.raise(
+                scripting::EventArgsUUI(EventId::BuffAdded, id, state::kNoEntity, kCautious));
     }
 }
 
@@ -279,7 +276,7 @@ void EndOfTurnRules::recoverFromSuppression(uint32_t side)
         record_.rollingSide = side;
         record_.higherAdvantagesRollingSide = true;
         record_.rollingSideEntity = id;
-        record_.nonRollingSideEntity = kNone;
+        record_.nonRollingSideEntity = state::kNoEntity;
         record_.modifiers.push_back({ static_cast<float>(needed - 2), false, false,
             components::troopQualityName(quality ? quality->quality : components::TroopQuality::COUNT) });
         record_.randomValues.push_back(

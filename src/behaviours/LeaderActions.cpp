@@ -24,6 +24,7 @@
 #include "orders/RallyOrder.h"
 #include "simtypes/OrderType.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/NapoleonicTroop.h"
 #include "t2d/utils/logger.h"
 
@@ -36,6 +37,8 @@ namespace behaviours
 namespace
 {
 
+using state::isLeader;
+
 using components::ComponentType;
 using scripting::EventId;
 
@@ -44,12 +47,6 @@ constexpr unsigned kDebug = 1;
 constexpr unsigned kInfo = 2;
 // The Hit event's type for a loss that no weapon caused.
 constexpr int kFatigueHit = 3;
-
-bool isLeader(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* quality = entities.get<components::QualityComponent>(entity);
-    return quality && quality->leader;
-}
 
 bool holdsOrder(const components::BehaviourTreeComponent& component, orders::OrderType type)
 {

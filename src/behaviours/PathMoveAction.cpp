@@ -32,6 +32,7 @@
 #include "orders/MoveOrder.h"
 #include "simtypes/OrderType.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Area.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"
@@ -53,6 +54,9 @@ using scripting::EventId;
 
 namespace
 {
+
+using state::isLeader;
+using state::sideOf;
 
 constexpr float kMoveEpsilon = 1.1920929e-7f;
 constexpr float kMoveTurnFirst = 0.52f;
@@ -84,18 +88,6 @@ uint32_t stepFacings(const std::vector<int32_t>& hexes, const staticmodel::World
             facings |= 1u << direction;
     }
     return facings;
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
-    return allegiance ? allegiance->side : PathMoveActionData::kNone;
-}
-
-bool isLeader(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* quality = entities.get<components::QualityComponent>(entity);
-    return quality && quality->leader;
 }
 
 // The path from the record's hexes, and what a new path resets.

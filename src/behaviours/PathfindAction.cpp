@@ -29,6 +29,7 @@
 #include "orders/MoveQuery.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/RangedWeaponSpec.h"
 #include "staticmodel/World.h"
@@ -45,14 +46,8 @@ using scripting::EventId;
 namespace
 {
 
-constexpr uint32_t kNone = PathMoveActionData::kNone;
+constexpr uint32_t kUnset = PathMoveActionData::kNone;
 constexpr float kPathfindEpsilon = 1.1920929e-7f;
-
-uint32_t sideOfUnit(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
-    return allegiance ? allegiance->side : kNone;
-}
 
 bool isLeaderUnit(const state::EntityManager& entities, uint32_t entity)
 {
@@ -60,12 +55,12 @@ bool isLeaderUnit(const state::EntityManager& entities, uint32_t entity)
     return quality && quality->leader;
 }
 
-// The first enemy unit (not a leader) among the entities; kNone when there is none.
+// The first enemy unit (not a leader) among the entities; kUnset when there is none.
 uint32_t firstEnemy(const std::vector<uint32_t>& candidates, const state::EntityManager& entities,
     uint32_t side, bool zoneOfControl)
 {
     for (uint32_t other : candidates) {
-        const uint32_t otherSide = sideOfUnit(entities, other);
+        const uint32_t otherSide = state::sideOf(entities, other);
         if (otherSide == side || isLeaderUnit(entities, other))
             continue;
         if (zoneOfControl) {
@@ -75,7 +70,7 @@ uint32_t firstEnemy(const std::vector<uint32_t>& candidates, const state::Entity
         }
         return other;
     }
-    return kNone;
+    return kUnset;
 }
 
 } // namespace
@@ -108,7 +103,7 @@ NodeStatus PathfindAction::update(
     }
     const auto destination
         = static_cast<int32_t>(moveOrder ? moveOrder->getHex() : chargeOrder->getChargeHex());
-    const uint32_t chargeTarget = chargeOrder ? chargeOrder->getTarget() : kNone;
+    const uint32_t chargeTarget = chargeOrder ? chargeOrder->getTarget() : kUnset;
     const int32_t charge = chargeOrder ? 1 : 0;
     if (order->entity() != entity)
         logger_log(3, "PathfindAction: orderEntity=%u, entity=%u", order->entity(), entity);
@@ -127,7 +122,7 @@ NodeStatus PathfindAction::update(
     }
 
     PathMoveActionData& data = pathMoveData(component);
-    const uint32_t side = sideOfUnit(entities, entity);
+    const uint32_t side = state::sideOf(entities, entity);
     ai::EnemyDistanceCache enemies(entities, *world, side, false);
     std::optional<gamerules::HexPathQuery> known
         = orders::buildMoveQuery(entity, context.moveInfo.getMovementAllowance(entity), entities, *world,
@@ -135,7 +130,7 @@ NodeStatus PathfindAction::update(
     const gamerules::StandardHexPath* highlight = nullptr;
     if (known) {
         known->mover.charge = charge;
-        known->mover.onlyKnown = !(chargeTarget != kNone && data.target == chargeTarget);
+        known->mover.onlyKnown = !(chargeTarget != kUnset && data.target == chargeTarget);
         gamerules::findAllHexPaths(
             highlightSearch_, gamerules::StandardHexPath(own->getIndex(), *known), *world);
         highlight = highlightSearch_.getPath(destination);
@@ -165,7 +160,7 @@ NodeStatus PathfindAction::update(
         node = findStopNode(route, fullSearch_, component, context, entity, charge);
 
     if (!node) {
-        if (data.target == kNone) {
+        if (data.target == kUnset) {
             logger_log(3, "Could not find an actual path to %d for entity %u", destination, entity);
             component.order.reset();
             return NodeStatus::Failed;
@@ -174,8 +169,8 @@ NodeStatus PathfindAction::update(
             // The enemy stands next to the unit: there is no route hex to charge from.
             logger_log(2, "PathfindAction: the enemy %u found in fog of war is next to entity %u",
                 data.target, entity);
-            data.target = kNone;
-            data.targetHex = kNone;
+            data.target = kUnset;
+            data.targetHex = kUnset;
             component.order.reset();
             return NodeStatus::Failed;
         }
@@ -204,7 +199,7 @@ NodeStatus PathfindAction::update(
         return handOver(context, component, entity, order, hexes, chargeTarget, dt);
     }
     data.engaged.clear();
-    if (chargeTarget != kNone)
+    if (chargeTarget != kUnset)
         data.engaged.insert(chargeTarget);
     std::vector<uint32_t> near;
     for (size_t i = 1; i < hexes.size(); ++i) {
@@ -213,7 +208,7 @@ NodeStatus PathfindAction::update(
             components::componentMask(ComponentType::Allegiance, ComponentType::Obstruction), near);
         for (uint32_t other : near) {
             const auto* parent = entities.get<components::ParentLinkComponent>(other);
-            if (sideOfUnit(entities, other) != side && (!parent || parent->parent == kNone))
+            if (state::sideOf(entities, other) != side && (!parent || parent->parent == kUnset))
                 data.engaged.insert(other);
         }
     }
@@ -221,7 +216,7 @@ NodeStatus PathfindAction::update(
     data.strategic = strategic;
     data.hexes = hexes;
     data.path.reset();
-    data.threat = kNone;
+    data.threat = kUnset;
     data.lastHex = static_cast<uint32_t>(own->getIndex());
     return handOver(context, component, entity, order, hexes, chargeTarget, dt);
 }
@@ -254,8 +249,8 @@ NodeStatus PathfindAction::handOver(BehaviourContext& context, components::Behav
             component.order.reset();
     } else {
         PathMoveActionData& data = pathMoveData(component);
-        data.target = kNone;
-        data.targetHex = kNone;
+        data.target = kUnset;
+        data.targetHex = kUnset;
     }
     return NodeStatus::Succeeded;
 }
@@ -265,22 +260,22 @@ const gamerules::StandardHexPath* PathfindAction::findStopNode(const std::vector
     BehaviourContext& context, uint32_t entity, int32_t charge) const
 {
     PathMoveActionData& data = pathMoveData(component);
-    data.target = kNone;
-    data.targetHex = kNone;
-    data.threat = kNone;
+    data.target = kUnset;
+    data.targetHex = kUnset;
+    data.threat = kUnset;
     state::EntityManager& entities = context.entities;
-    const uint32_t side = sideOfUnit(entities, entity);
-    if (side == kNone || !context.world)
+    const uint32_t side = state::sideOf(entities, entity);
+    if (side == kUnset || !context.world)
         return nullptr;
     const auto* obstruction = entities.get<components::ObstructionComponent>(entity);
     const bool covers = obstruction && obstruction->occupiedNeighbours != 0;
     const uint64_t mask = components::componentMask(ComponentType::Allegiance, ComponentType::HitPoints);
     const gamerules::StandardHexPath* current = nullptr;
     const gamerules::StandardHexPath* safe = nullptr;
-    uint32_t blocker = kNone;
-    uint32_t adjacent = kNone;
+    uint32_t blocker = kUnset;
+    uint32_t adjacent = kUnset;
     std::vector<uint32_t> found;
-    for (size_t i = 1; i < highlight.size() && blocker == kNone && adjacent == kNone; ++i) {
+    for (size_t i = 1; i < highlight.size() && blocker == kUnset && adjacent == kUnset; ++i) {
         const staticmodel::Hex* hex = context.world->getHex(highlight[i]);
         if (const gamerules::StandardHexPath* reached = known.getPath(highlight[i]))
             current = reached;
@@ -290,7 +285,7 @@ const gamerules::StandardHexPath* PathfindAction::findStopNode(const std::vector
         else
             context.positionInfo.getEntitiesInHex(hex, mask, found);
         blocker = firstEnemy(found, entities, side, false);
-        if (blocker != kNone) {
+        if (blocker != kUnset) {
             // Charged from the route hex before it; the unit's own when it stands next to it.
             data.targetHex = static_cast<uint32_t>(highlight[i - 1]);
             current = nullptr;
@@ -307,16 +302,16 @@ const gamerules::StandardHexPath* PathfindAction::findStopNode(const std::vector
             context.positionInfo.getEntitiesInNeighbours(hex, mask, found);
         }
         adjacent = firstEnemy(found, entities, side, true);
-        if (adjacent != kNone) {
+        if (adjacent != kUnset) {
             data.targetHex = static_cast<uint32_t>(highlight[i]);
             current = nullptr;
         }
     }
-    if (blocker != kNone)
+    if (blocker != kUnset)
         data.target = blocker;
-    else if (adjacent != kNone)
+    else if (adjacent != kUnset)
         data.target = adjacent;
-    if (data.target != kNone && charge && !current)
+    if (data.target != kUnset && charge && !current)
         logger_log(2, "Choose path to different target.");
     if (!current && !entities.get<components::CloseWeaponComponent>(entity)) {
         // Without a close weapon the unit stops on the last route hex before the enemy.
@@ -342,7 +337,7 @@ void PathfindAction::collectOverwatchers(
         if (!buffs.hasBuff(static_cast<int32_t>(components::BuffType::Cautious))
             || buffs.hasBuff(static_cast<int32_t>(components::BuffType::Suppressed)))
             continue;
-        if (!entities.hasComponents(id, needed) || sideOfUnit(entities, id) == side)
+        if (!entities.hasComponents(id, needed) || state::sideOf(entities, id) == side)
             continue;
         weapons.clear();
         combatInfo.getOperationalRangedWeaponComponents(id, weapons);
@@ -362,16 +357,16 @@ void PathfindAction::leaveParent(
 {
     state::EntityManager& entities = context.entities;
     auto* parentLink = entities.get<components::ParentLinkComponent>(entity);
-    if (parentLink && parentLink->parent != kNone) {
+    if (parentLink && parentLink->parent != kUnset) {
         const uint32_t parent = parentLink->parent;
         bool carried = false;
         if (auto* links = entities.get<components::ChildLinksComponent>(parent))
             for (components::ChildLink& link : links->links)
                 if (!link.permanent && link.entity == entity) {
-                    link.entity = kNone;
+                    link.entity = kUnset;
                     carried = true;
                 }
-        parentLink->parent = kNone;
+        parentLink->parent = kUnset;
         if (carried) {
             const bool withoutLeader = context.entityInfo.getNonLeaderVariantBlueprint(parent) != nullptr;
             if (withoutLeader || context.entityInfo.getNonArtilleryVariantBlueprint(parent)) {
@@ -390,7 +385,7 @@ void PathfindAction::leaveParent(
         for (components::ChildLink& link : static_cast<components::ChildLinksComponent&>(*links).links)
             if (link.entity == entity) {
                 logger_log(3, "Asymmetric ChildLink existed from %u to %u", owner, entity);
-                link.entity = kNone;
+                link.entity = kUnset;
             }
     }
     (void)component;

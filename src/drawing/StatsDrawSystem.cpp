@@ -55,7 +55,7 @@ namespace
 {
 
 constexpr uint32_t kNoStatsEntity = 0xFFFFFFFFu;
-constexpr float kStillSpeed = 1.1920929e-7f;
+constexpr float kStatsStillSpeed = 1.1920929e-7f;
 const std::string kSheet = "core-ingame-4444/";
 
 std::string lowerCase(std::string text)
@@ -560,7 +560,7 @@ bool StatsDrawSystem::isShown(uint32_t id, const components::TurnCounterComponen
         return false;
     if (!hex)
         if (const auto* move = entities_.peek<components::MoveComponent>(id);
-            move && move->velocity.length() <= kStillSpeed)
+            move && move->velocity.length() <= kStatsStillSpeed)
             return false;
     if (turns && turns->deploying && turns->stage == components::TurnCounterStage::Pregame) {
         const auto* deployment = entities_.peek<components::DeploymentComponent>(id);

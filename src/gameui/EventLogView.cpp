@@ -28,6 +28,7 @@
 #include "staticmodel/SideSpec.h"
 #include "systems/ReplaySystem.h"
 #include "t2d/engineutils/WidgetUtils.h"
+#include "t2d/utils/KeptLine.h"
 
 #include <fmt/format.h>
 
@@ -280,12 +281,12 @@ void EventLogView::addLine(const std::string& text, bool bold)
         // Without a HUD nothing is shown (unload forgot the lines): the queue drops its own oldest.
         if (lines_.empty() && pendingLines_.size() >= kMostQueuedLines)
             dropOldestLines(kMostQueuedLines / 4);
-        pendingLines_.push_back(text);
+        pendingLines_.push_back(t2d::utils::keptLine(text));
         return;
     }
     if (bold)
         boldLines_.insert(lines_.size());
-    lines_.push_back(text);
+    lines_.push_back(t2d::utils::keptLine(text));
     engine::ui::Text& measure = bold ? *boldTemplate_ : *plainTemplate_;
     measure.setString(text.empty() ? std::string(" ") : text);
     const float height = measure.getContentSize().height;

@@ -33,7 +33,7 @@ namespace
 constexpr float kShortest = 1.1920929e-7f;
 // Degrees to radians, negated: a positive step turns clockwise.
 constexpr float kClockwiseRadiansPerDegree = -0.017453292f;
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kFacingQuarterTurn = 1.5707963f;
 constexpr int kArrowZOrder = 1;
 
 } // namespace
@@ -110,7 +110,7 @@ void FacingView::drawArrow(engine::Vec2 facing, float x, float y, float z)
 {
     arrow_->setPosition(artPosition(x, y, z));
     // The picture points up; turned about its anchor, then squashed like the tilted map.
-    const float turn = t2d::utils::detAtan2(facing.y, facing.x) - kHalfPi;
+    const float turn = t2d::utils::detAtan2(facing.y, facing.x) - kFacingQuarterTurn;
     const engine::Vec2 anchor = arrow_->getAnchorPointInPoints();
     arrow_->setAdditionalTransform(engine::Mat4::createTranslation(anchor.x, anchor.y, 0.0f)
         * engine::Mat4::createScale(1.0f, std::cos(mod_.getCameraTilt()), 1.0f)

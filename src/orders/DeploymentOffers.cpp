@@ -18,6 +18,7 @@
 #include "logic/EntityInfo.h"
 #include "logic/PositionInfo.h"
 #include "orders/DeploymentOrder.h"
+#include "scripting/ScriptState.h"
 #include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
@@ -37,13 +38,7 @@ using components::ComponentType;
 namespace
 {
 
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
-{
-    const auto& counters = entities.getComponents(ComponentType::TurnCounter);
-    if (counters.empty())
-        return nullptr;
-    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
-}
+using scripting::findTurnCounter;
 
 // The unit may be deployed at all now: its components, its turn, its side's
 // points and whether it already stands deployed.

@@ -18,6 +18,7 @@
 #include "orders/OrderCostDisplay.h"
 #include "orders/OrderHexes.h"
 #include "orders/OrderRecorder.h"
+#include "scripting/ScriptState.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
@@ -31,17 +32,11 @@ namespace orders
 namespace
 {
 
+using scripting::findTurnCounter;
+
 using components::BehaviourTreeComponent;
 
 constexpr float kCameraMargin = 0.5f;
-
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
-{
-    const auto& counters = entities.getComponents(components::ComponentType::TurnCounter);
-    return counters.empty()
-        ? nullptr
-        : static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
-}
 
 void tell(const OrderDispatcher::Callback& callback, bool dispatched)
 {

@@ -34,6 +34,7 @@
 #include "orders/MoveQuery.h"
 #include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/CloseWeaponSpec.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -48,15 +49,11 @@ namespace orders
 namespace
 {
 
+using state::hasBuff;
+
 using components::BuffType;
 using components::ComponentType;
 using staticmodel::Era;
-
-bool hasBuff(const state::EntityManager& entities, uint32_t entity, BuffType type)
-{
-    const auto* buffs = entities.get<components::BuffComponent>(entity);
-    return buffs && buffs->hasBuff(static_cast<int32_t>(type));
-}
 
 bool isCeasefire(const state::EntityManager& entities)
 {

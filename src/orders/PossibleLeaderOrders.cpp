@@ -18,6 +18,7 @@
 #include "orders/UnjoinOrder.h"
 #include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/NapoleonicTroop.h"
 
@@ -29,24 +30,15 @@ namespace orders
 namespace
 {
 
+using state::isLeader;
+using state::sideOf;
+
 using components::ComponentType;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint64_t kRallyMask
     = components::componentMask(ComponentType::Allegiance, ComponentType::BehaviourTree,
         ComponentType::HitPoints, ComponentType::NapoleonicDefence, ComponentType::MoralePoints);
-
-bool isLeader(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* quality = entities.get<components::QualityComponent>(entity);
-    return quality && quality->leader;
-}
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
-    return allegiance ? allegiance->side : kNone;
-}
 
 bool ordersOpen(const state::EntityManager& entities, uint32_t entity)
 {

@@ -21,9 +21,11 @@
 #include "logic/PositionInfo.h"
 #include "orders/MoveOrder.h"
 #include "orders/MoveQuery.h"
+#include "scripting/ScriptState.h"
 #include "simtypes/BehaviourTree.h"
 #include "state/EntityManager.h"
 #include "state/ReplayRecords.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/Mod.h"
@@ -39,15 +41,13 @@ namespace orders
 namespace
 {
 
+using scripting::findTurnCounter;
+
+using state::hasBuff;
+
 using components::BuffType;
 using components::ComponentType;
-constexpr float kEpsilon = 1.1920929e-7f;
-
-bool hasBuff(const state::EntityManager& entities, uint32_t entity, BuffType type)
-{
-    const auto* buffs = entities.get<components::BuffComponent>(entity);
-    return buffs && buffs->hasBuff(static_cast<int32_t>(type));
-}
+constexpr float kCostEpsilon = 1.1920929e-7f;
 
 // Points neither used up nor absent (-1).
 bool sideHasPoints(const components::ActionPointsComponent* points)
@@ -93,7 +93,7 @@ bool forfeitsFire(uint32_t entity, bool strategic, logic::CombatInfo& combatInfo
                 if (!link.weaponSpec || !link.weaponSpec->hasEffectiveAttack())
                     continue;
                 effective = true;
-                if (link.masm > kEpsilon)
+                if (link.masm > kCostEpsilon)
                     forfeits = false;
             }
     }
@@ -101,14 +101,6 @@ bool forfeitsFire(uint32_t entity, bool strategic, logic::CombatInfo& combatInfo
     if ((era == staticmodel::Era::Ancient || era == staticmodel::Era::Renaissance) && !effective)
         forfeits = false;
     return forfeits;
-}
-
-const components::TurnCounterComponent* findTurnCounter(const state::EntityManager& entities)
-{
-    const auto& counters = entities.getComponents(ComponentType::TurnCounter);
-    if (counters.empty())
-        return nullptr;
-    return static_cast<const components::TurnCounterComponent*>(counters.begin()->second.get());
 }
 
 } // namespace
@@ -217,11 +209,11 @@ void addPossibleMoves(uint32_t entity, state::EntityManager& entities, const sta
             continue;
         // Strategic against the allowance the search was given, the leader's and
         // the forced march's extra hex included.
-        const bool strategic = node->getCost() > allowance + kEpsilon;
+        const bool strategic = node->getCost() > allowance + kCostEpsilon;
         auto order = std::make_shared<MoveOrder>(entity, static_cast<uint32_t>(hex), 1u);
         assignMoveActionPoints(
             entity, static_cast<uint32_t>(hex), leader, *order, positionInfo, world, entities);
-        if (leaderBonus && node->getCost() > unassisted + kEpsilon) {
+        if (leaderBonus && node->getCost() > unassisted + kCostEpsilon) {
             // Only the leader's extra hex reaches it: the move is his.
             order->setActionPoints(2);
             order->setLeaderAssisted(true);

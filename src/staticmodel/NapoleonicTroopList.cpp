@@ -10,7 +10,7 @@ namespace staticmodel
 namespace
 {
 
-const char* const KEY = "napoleonictroops";
+const char* const NAPOLEONIC_TROOPS_KEY = "napoleonictroops";
 
 std::unique_ptr<NapoleonicTroop> defaultTroop(size_t type)
 {
@@ -28,12 +28,12 @@ NapoleonicTroopList::NapoleonicTroopList(const rapidjson::Value* value)
             continue;
         }
         const char* name = kNapoleonicTroopTypeNames[type];
-        const rapidjson::Value& member = requireMember(*value, name, KEY);
+        const rapidjson::Value& member = requireMember(*value, name, NAPOLEONIC_TROOPS_KEY);
         if (!member.IsObject()) {
             troops_[type] = defaultTroop(type);
             continue;
         }
-        const std::string where = memberPath(KEY, name);
+        const std::string where = memberPath(NAPOLEONIC_TROOPS_KEY, name);
         const rapidjson::Value& description = requireMember(member, "description", where);
         const rapidjson::Value& abbr = requireMember(member, "abbr", where);
         const rapidjson::Value& modifiers = requireMember(member, "modifiers", where);

@@ -26,6 +26,7 @@
 #include "replay/records/GameLogWriter.h"
 #include "replay/records/RandomValuesRecord.h"
 #include "state/EntityManager.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/FigureRules.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
@@ -46,14 +47,10 @@ using t2d::utils::Vec2;
 namespace
 {
 
+using state::sideOf;
+
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr float kHalfPi = 1.5707963267948966f;
-
-uint32_t sideOf(const state::EntityManager& entities, uint32_t entity)
-{
-    const auto* allegiance = entities.get<components::AllegianceComponent>(entity);
-    return allegiance ? allegiance->side : kNone;
-}
 
 // The phasing side; none without a turn counter.
 uint32_t phasingSide(const state::EntityManager& entities)

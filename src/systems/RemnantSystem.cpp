@@ -28,7 +28,7 @@ using components::ComponentType;
 namespace
 {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoId = 0xFFFFFFFFu;
 // The fade lasts this long in seconds of animation time.
 constexpr float kFadeLength = 16.66667f;
 // The destruction time assumed without a model.
@@ -65,7 +65,7 @@ void RemnantSystem::entityWillBeRemoved(uint32_t id, state::RemovalReason reason
     if (entities_.get<components::SymbolDrawComponent>(id)) {
         // The figures of a unit leave none of their own: the unit leaves one.
         if (const auto* parent = entities_.get<components::ParentLinkComponent>(id); parent
-            && parent->parent != kNone && entities_.get<components::ChildLinksComponent>(parent->parent))
+            && parent->parent != kNoId && entities_.get<components::ChildLinksComponent>(parent->parent))
             return;
         createSymbolRemnant(id);
     } else if (!mod_.supportsSymbolView() && entities_.get<components::ModelDrawComponent>(id)) {
@@ -78,7 +78,7 @@ void RemnantSystem::createSymbolRemnant(uint32_t id)
     if (!hasHexAt(id))
         return;
     const uint32_t remnant = entities_.allocateEntityId(true);
-    if (remnant == kNone)
+    if (remnant == kNoId)
         return;
     entities_.addComponent(entities_.get<components::PositionComponent>(id)->clone(), remnant);
     if (const auto* facing = entities_.get<components::FacingComponent>(id))
@@ -111,7 +111,7 @@ void RemnantSystem::createModelRemnant(uint32_t id)
     if (!hasHexAt(id))
         return;
     const uint32_t remnant = entities_.allocateEntityId(true);
-    if (remnant == kNone)
+    if (remnant == kNoId)
         return;
     entities_.addComponent(entities_.get<components::PositionComponent>(id)->clone(), remnant);
     const auto* model = entities_.get<components::ModelDrawComponent>(id);

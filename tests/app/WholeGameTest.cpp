@@ -61,7 +61,7 @@ struct ViewStep {
     float zoomAfter;
 };
 
-struct PlayedGame {
+struct WholeGamePlayed {
     bool started = false;
     bool scriptRan = false;
     std::string failure;
@@ -78,9 +78,9 @@ struct PlayedGame {
 // One game, started as the program starts it (headless, 1280 x 800, the die seeded with 7),
 // crossroads begun through the session with side 1 the computer's, as "--startlocal
 // scenarios/crossroads --ai-sides 1" begins it in a window, and the script played on it.
-PlayedGame play(const InputScript& script)
+WholeGamePlayed play(const InputScript& script)
 {
-    PlayedGame result;
+    WholeGamePlayed result;
     testsupport::TempDir home;
     testsupport::ScopedEnv dataHome("XDG_DATA_HOME", home.str().c_str());
     std::vector<const char*> args { "tessel", "--headless", "--screen-res", "1280x800", "--seed", "7",
@@ -157,7 +157,7 @@ PlayedGame play(const InputScript& script)
     return result;
 }
 
-std::string joined(const std::vector<std::string>& lines)
+std::string joinedLines(const std::vector<std::string>& lines)
 {
     std::string all;
     for (const std::string& line : lines)
@@ -166,7 +166,7 @@ std::string joined(const std::vector<std::string>& lines)
 }
 
 size_t countOrders(
-    const PlayedGame& game, uint32_t side, orders::OrderType type, const std::string& blueprint = {})
+    const WholeGamePlayed& game, uint32_t side, orders::OrderType type, const std::string& blueprint = {})
 {
     size_t n = 0;
     for (const OrderSeen& o : game.orders)
@@ -183,9 +183,9 @@ TEST(WholeGame, CrossroadsPlaysThreeTurnsThroughInputAlone)
         = InputScript::parseFile(testsupport::fixturePath("play/crossroads.input").string());
     ASSERT_EQ(script.error, "") << "crossroads.input line " << script.errorLine;
 
-    const PlayedGame first = play(script);
+    const WholeGamePlayed first = play(script);
     ASSERT_TRUE(first.started) << first.failure;
-    ASSERT_TRUE(first.scriptRan) << first.failure << "\n" << joined(first.transcript);
+    ASSERT_TRUE(first.scriptRan) << first.failure << "\n" << joinedLines(first.transcript);
 
     std::string issued;
     for (const OrderSeen& o : first.orders)
@@ -236,8 +236,8 @@ TEST(WholeGame, CrossroadsPlaysThreeTurnsThroughInputAlone)
     const auto seen = [&first](const std::string& line) {
         return std::find(first.statusLines.begin(), first.statusLines.end(), line) != first.statusLines.end();
     };
-    EXPECT_TRUE(seen("Click a unit to select it.")) << joined(first.statusLines);
-    EXPECT_TRUE(seen("Your enemy is playing...")) << joined(first.statusLines);
+    EXPECT_TRUE(seen("Click a unit to select it.")) << joinedLines(first.statusLines);
+    EXPECT_TRUE(seen("Your enemy is playing...")) << joinedLines(first.statusLines);
 
     std::vector<std::string> unexpected;
     for (const std::string& line : first.warnings) {
@@ -247,10 +247,10 @@ TEST(WholeGame, CrossroadsPlaysThreeTurnsThroughInputAlone)
         if (!allowed)
             unexpected.push_back(line);
     }
-    EXPECT_TRUE(unexpected.empty()) << joined(unexpected);
+    EXPECT_TRUE(unexpected.empty()) << joinedLines(unexpected);
 
     // The same input gives the same game.
-    const PlayedGame second = play(script);
+    const WholeGamePlayed second = play(script);
     ASSERT_TRUE(second.scriptRan) << second.failure;
     EXPECT_EQ(second.transcript, first.transcript);
     EXPECT_EQ(second.statusLines, first.statusLines);

@@ -7,14 +7,13 @@
 #include "art/catalogue/ArtInfo.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "events/EventManager.h"
 #include "staticmodel/ModelSpecManager.h"
+#include "support/OffscreenWindow.h"
 #include "support/PictureCompare.h"
 #include "support/SampleScene.h"
 #include "support/SilentGameLog.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -30,13 +29,8 @@ constexpr float CELL = 40;
 
 TEST(ModelFrames, StandingFramesAndAWalkCycleOffscreen)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto owned = std::make_unique<engine::WindowBackend>();
-    engine::WindowBackend& backend = *owned;
-    engine::Application app(std::move(owned));
-    ASSERT_TRUE(app.createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT }));
-    app.getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
-    backend.getGLRenderer()->setClearColor(engine::Color4F(0.75f, 0.78f, 0.7f, 1.0f));
+    testsupport::OffscreenWindow window(WIDTH, HEIGHT, engine::Color4F(0.75f, 0.78f, 0.7f, 1.0f));
+    ASSERT_TRUE(window.opened);
 
     SampleResources res;
     art::ArtInfo artInfo(res.files);
@@ -76,13 +70,13 @@ TEST(ModelFrames, StandingFramesAndAWalkCycleOffscreen)
     for (int f = 0; f < walk->getFacingCount(); ++f)
         place(walk->getFacingAnimation(f)->getFrame(0), f, row);
 
-    app.getDirector().runWithScene(scene);
-    app.getDirector().startAnimation();
-    app.getDirector().mainLoop();
+    window.director().runWithScene(scene);
+    window.director().startAnimation();
+    window.director().mainLoop();
     engine::Image frame;
-    ASSERT_TRUE(app.getDirector().captureFrame(frame));
+    ASSERT_TRUE(window.director().captureFrame(frame));
     const std::string actualPath = (binaryDir() / "model-frames-actual.png").string();
-    ASSERT_TRUE(app.getDirector().saveFrameToPng(actualPath));
+    ASSERT_TRUE(window.director().saveFrameToPng(actualPath));
     engine::Image expected;
     ASSERT_TRUE(expected.initWithImageFile(fixturePath("art/model-frames.png").string()))
         << "compare " << actualPath << " by eye before checking it in as tests/fixtures/art/model-frames.png";

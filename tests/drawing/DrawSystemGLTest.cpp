@@ -10,13 +10,12 @@
 #include "components/RemnantComponent.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "events/EventData.h"
 #include "events/EventManager.h"
+#include "support/OffscreenWindow.h"
 #include "support/PictureCompare.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -28,18 +27,10 @@ constexpr int WIDTH = 480;
 constexpr int HEIGHT = 360;
 
 // An offscreen window over a grass-coloured ground that shows the scene's model layer.
-struct Window {
+struct Window : testsupport::OffscreenWindow {
     Window()
+        : OffscreenWindow(WIDTH, HEIGHT, engine::Color4F(0.55f, 0.62f, 0.45f, 1.0f))
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto owned = std::make_unique<engine::WindowBackend>();
-        backend = owned.get();
-        app = std::make_unique<engine::Application>(std::move(owned));
-        opened = app->createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT });
-        if (!opened)
-            return;
-        app->getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
-        backend->getGLRenderer()->setClearColor(engine::Color4F(0.55f, 0.62f, 0.45f, 1.0f));
     }
     // Shows the layer with the layer point `middle` in the middle of the window.
     void show(engine::Node& layer, engine::Vec2 middle)
@@ -50,19 +41,19 @@ struct Window {
         root->addChild(&layer);
         root->setPosition(
             engine::Vec2(static_cast<float>(WIDTH) * 0.5f, static_cast<float>(HEIGHT) * 0.5f) - middle);
-        app->getDirector().runWithScene(scene);
-        app->getDirector().startAnimation();
+        director().runWithScene(scene);
+        director().startAnimation();
     }
     // Draws a frame and compares it with the checked-in picture.
     void expectPicture(const std::string& name, engine::Image* drawn = nullptr)
     {
-        app->getDirector().mainLoop();
+        director().mainLoop();
         engine::Image frame;
-        ASSERT_TRUE(app->getDirector().captureFrame(frame));
+        ASSERT_TRUE(director().captureFrame(frame));
         if (drawn)
             *drawn = frame;
         const std::string actualPath = (binaryDir() / (name + "-actual.png")).string();
-        ASSERT_TRUE(app->getDirector().saveFrameToPng(actualPath));
+        ASSERT_TRUE(director().saveFrameToPng(actualPath));
         engine::Image expected;
         ASSERT_TRUE(expected.initWithImageFile(fixturePath("draw/" + name + ".png").string()))
             << "compare " << actualPath << " by eye before checking it in as tests/fixtures/draw/" << name
@@ -72,10 +63,7 @@ struct Window {
         EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
     }
 
-    engine::WindowBackend* backend = nullptr;
-    std::unique_ptr<engine::Application> app;
     engine::RefPtr<engine::Scene> scene;
-    bool opened = false;
 };
 
 } // namespace

@@ -13,15 +13,14 @@
 #include "engine/FileUtils.h"
 #include "engine/FontCache.h"
 #include "engine/Scene.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "events/EventData.h"
 #include "events/EventManager.h"
 #include "orders/FakeOrder.h"
+#include "support/OffscreenWindow.h"
 #include "support/PictureCompare.h"
 #include "t2d/utils/PresentationRandom.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -36,13 +35,8 @@ constexpr int HEIGHT = 300;
 
 TEST(EffectsPicture, TrailHitMissAndFloatingTexts)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto owned = std::make_unique<engine::WindowBackend>();
-    engine::WindowBackend& backend = *owned;
-    engine::Application app(std::move(owned));
-    ASSERT_TRUE(app.createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT }));
-    app.getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
-    backend.getGLRenderer()->setClearColor(engine::Color4F(0.55f, 0.62f, 0.45f, 1.0f));
+    testsupport::OffscreenWindow window(WIDTH, HEIGHT, engine::Color4F(0.55f, 0.62f, 0.45f, 1.0f));
+    ASSERT_TRUE(window.opened);
     t2d::utils::presentationRandom().setSeed(7);
 
     drawtest::DrawScene s;
@@ -124,13 +118,13 @@ TEST(EffectsPicture, TrailHitMissAndFloatingTexts)
     root->setPosition(engine::Vec2(static_cast<float>(WIDTH) * 0.5f - 0.5f * (lowX + highX),
         static_cast<float>(HEIGHT) * 0.5f - 0.5f * (lowY + highY)));
 
-    app.getDirector().runWithScene(scene);
-    app.getDirector().startAnimation();
-    app.getDirector().mainLoop();
+    window.director().runWithScene(scene);
+    window.director().startAnimation();
+    window.director().mainLoop();
     engine::Image frame;
-    ASSERT_TRUE(app.getDirector().captureFrame(frame));
+    ASSERT_TRUE(window.director().captureFrame(frame));
     const std::string actualPath = (binaryDir() / "effects-actual.png").string();
-    ASSERT_TRUE(app.getDirector().saveFrameToPng(actualPath));
+    ASSERT_TRUE(window.director().saveFrameToPng(actualPath));
     engine::Image expected;
     ASSERT_TRUE(expected.initWithImageFile(fixturePath("draw/effects.png").string()))
         << "compare " << actualPath << " by eye before checking it in as tests/fixtures/draw/effects.png";

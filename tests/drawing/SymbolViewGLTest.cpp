@@ -6,11 +6,10 @@
 #include "components/QualityComponent.h"
 #include "engine/Application.h"
 #include "engine/Scene.h"
-#include "engine/backend/window/WindowBackend.h"
+#include "support/OffscreenWindow.h"
 #include "support/PictureCompare.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -68,21 +67,12 @@ void comparePicture(engine::Application& app, symboltest::SymbolScene& s,
         layer->removeFromParent();
 }
 
-struct Window {
+// The symbols drawn over a grass-coloured ground.
+struct Window : testsupport::OffscreenWindow {
     Window()
+        : OffscreenWindow(WIDTH, HEIGHT, engine::Color4F(0.55f, 0.62f, 0.45f, 1.0f))
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto owned = std::make_unique<engine::WindowBackend>();
-        engine::WindowBackend& backend = *owned;
-        app = std::make_unique<engine::Application>(std::move(owned));
-        ok = app->createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT });
-        if (!ok)
-            return;
-        app->getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
-        backend.getGLRenderer()->setClearColor(engine::Color4F(0.55f, 0.62f, 0.45f, 1.0f));
     }
-    std::unique_ptr<engine::Application> app;
-    bool ok = false;
 };
 
 } // namespace
@@ -90,7 +80,7 @@ struct Window {
 TEST(SymbolViewPicture, CrossroadsInTheSymbolView)
 {
     Window window;
-    ASSERT_TRUE(window.ok);
+    ASSERT_TRUE(window.opened);
     symboltest::SymbolScene s;
     s.turnableUnit();
     for (int i = 0; i < 3; ++i)
@@ -101,7 +91,7 @@ TEST(SymbolViewPicture, CrossroadsInTheSymbolView)
 TEST(SymbolViewPicture, StatsOverlayWithAPlanShown)
 {
     Window window;
-    ASSERT_TRUE(window.ok);
+    ASSERT_TRUE(window.opened);
     symboltest::PlanScene s;
     ASSERT_NE(s.player, nullptr);
     // A few marks worth seeing: a veteran, a suppressed and immobilised squad, a plan of three turns.

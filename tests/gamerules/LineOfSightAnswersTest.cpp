@@ -35,11 +35,11 @@ namespace
 
 #include "gamerules/LineOfSightAnswers.inc"
 
-constexpr int kSide = 20;
+constexpr int kMapSide = 20;
 
 std::string generateWorld()
 {
-    return testsupport::hillyWorldJson(kSide, 4242, 3, 4);
+    return testsupport::hillyWorldJson(kMapSide, 4242, 3, 4);
 }
 
 // The answers of the viewers in one map row against every hex, folded into 64 bits (FNV-1a).

@@ -23,8 +23,8 @@ namespace
 // Viewer 10 (r 8, at the west end of the bottom row) of side 0, with unit 11
 // on the hill that has no Vision; red aircraft 20 (six hexes east of 10) and
 // 21 (twelve), red ground unit 22.
-constexpr uint32_t kBlue = 0;
-constexpr uint32_t kRed = 1;
+constexpr uint32_t kBlueSide = 0;
+constexpr uint32_t kRedSide = 1;
 
 components::TurnCounterComponent& turnCounter(LosScenario& scenario)
 {
@@ -52,15 +52,15 @@ TEST_F(VisionInfoTest, TheTurnsSightRangeLimitsTheViewersOwn)
         for (logic::VisionInfo* v : { &vision, &variantVision }) {
             v->setWorld(scenario.world());
             EXPECT_EQ(turnCounter(scenario).fogOfWarSightRange, 5);
-            EXPECT_FALSE(v->canSeeEntity(kBlue, 20)) << variant;
+            EXPECT_FALSE(v->canSeeEntity(kBlueSide, 20)) << variant;
             turnCounter(scenario).fogOfWarSightRange = 6;
             // The answer is kept until something changes; a reload forgets it.
-            EXPECT_FALSE(v->canSeeEntity(kBlue, 20)) << variant;
+            EXPECT_FALSE(v->canSeeEntity(kBlueSide, 20)) << variant;
             v->reset();
-            EXPECT_TRUE(v->canSeeEntity(kBlue, 20)) << variant;
-            EXPECT_FALSE(v->canSeeEntity(kBlue, 21)) << variant;
+            EXPECT_TRUE(v->canSeeEntity(kBlueSide, 20)) << variant;
+            EXPECT_FALSE(v->canSeeEntity(kBlueSide, 21)) << variant;
             // Ground units are judged by the fog of war, never here.
-            EXPECT_FALSE(v->canSeeEntity(kBlue, 22)) << variant;
+            EXPECT_FALSE(v->canSeeEntity(kBlueSide, 22)) << variant;
             // Only side entities view.
             EXPECT_FALSE(v->canSeeEntity(10, 20)) << variant;
             turnCounter(scenario).fogOfWarSightRange = 5;
@@ -76,7 +76,7 @@ TEST_F(VisionInfoTest, AMoveIsSeenAtTheNextQuestion)
     logic::VisionInfo vision(
         scenario.entities(), scenario.positions(), scenario.sampleMod(), scenario.events());
     vision.setWorld(scenario.world());
-    EXPECT_FALSE(vision.canSeeEntity(kBlue, 21));
+    EXPECT_FALSE(vision.canSeeEntity(kBlueSide, 21));
     // Aircraft 21 flies to eight hexes east of viewer 10.
     const engine::Vec2 centre = scenario.world().getHex(LosScenario::hex(8, 9))->getPosition();
     auto* position = scenario.entities().get<components::PositionComponent>(21);
@@ -84,9 +84,9 @@ TEST_F(VisionInfoTest, AMoveIsSeenAtTheNextQuestion)
     scenario.positions().invalidate();
     scenario.events().raise(
         scripting::EventArgsUII(EventId::ChangeHexes, 21, LosScenario::hex(12, 9), LosScenario::hex(8, 9)));
-    EXPECT_TRUE(vision.canSeeEntity(kBlue, 21));
+    EXPECT_TRUE(vision.canSeeEntity(kBlueSide, 21));
     // Red has no viewers at all: it sees nothing, though blue has no aircraft anyway.
-    EXPECT_FALSE(vision.canSeeEntity(kRed, 10));
+    EXPECT_FALSE(vision.canSeeEntity(kRedSide, 10));
 }
 
 TEST_F(VisionInfoTest, ViewersWithoutVisionSeeNothing)
@@ -97,9 +97,9 @@ TEST_F(VisionInfoTest, ViewersWithoutVisionSeeNothing)
     logic::VisionInfo vision(
         scenario.entities(), scenario.positions(), scenario.sampleMod(), scenario.events());
     vision.setWorld(scenario.world());
-    EXPECT_FALSE(vision.canSeeEntity(kBlue, 20));
+    EXPECT_FALSE(vision.canSeeEntity(kBlueSide, 20));
     vision.clearWorld();
-    EXPECT_FALSE(vision.canSeeEntity(kBlue, 20));
+    EXPECT_FALSE(vision.canSeeEntity(kBlueSide, 20));
 }
 
 TEST_F(VisionInfoTest, AVisionInfoThatIsGoneNoLongerListens)
@@ -109,7 +109,7 @@ TEST_F(VisionInfoTest, AVisionInfoThatIsGoneNoLongerListens)
         logic::VisionInfo first(
             scenario.entities(), scenario.positions(), scenario.sampleMod(), scenario.events());
         first.setWorld(scenario.world());
-        EXPECT_FALSE(first.canSeeEntity(kBlue, 20));
+        EXPECT_FALSE(first.canSeeEntity(kBlueSide, 20));
     }
     logic::VisionInfo second(
         scenario.entities(), scenario.positions(), scenario.sampleMod(), scenario.events());
@@ -118,7 +118,7 @@ TEST_F(VisionInfoTest, AVisionInfoThatIsGoneNoLongerListens)
     scenario.events().raise(scripting::EventArgsUU(EventId::EntitySpawned, 20, 0));
     scenario.events().raise(scripting::EventArgsU(EventId::ChangeSides, 20));
     scenario.events().raise(scripting::EventArgsUII(EventId::ChangeHexes, 20, 0, 1));
-    EXPECT_FALSE(second.canSeeEntity(kBlue, 20));
+    EXPECT_FALSE(second.canSeeEntity(kBlueSide, 20));
 }
 
 TEST_F(VisionInfoTest, AnswersDoNotDependOnTheOrderOfQuestions)
@@ -133,7 +133,7 @@ TEST_F(VisionInfoTest, AnswersDoNotDependOnTheOrderOfQuestions)
     visionA.setWorld(a.world());
     visionB.setWorld(b.world());
     const std::vector<std::pair<uint32_t, uint32_t>> questions
-        = { { kBlue, 20 }, { kBlue, 21 }, { kRed, 10 }, { kBlue, 22 }, { kRed, 11 } };
+        = { { kBlueSide, 20 }, { kBlueSide, 21 }, { kRedSide, 10 }, { kBlueSide, 22 }, { kRedSide, 11 } };
     std::vector<bool> forward;
     for (const auto& [side, entity] : questions)
         forward.push_back(visionA.canSeeEntity(side, entity));

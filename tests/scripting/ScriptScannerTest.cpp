@@ -17,7 +17,7 @@ namespace
 // decimals, every other type by its matched text.
 std::string describeToken(const ScriptScanner& scanner, TokenType type)
 {
-    Token token = scanner.makeToken(type);
+    scripting::Token token = scanner.makeToken(type);
     std::string value;
     switch (type) {
     case TokenType::Identifier:

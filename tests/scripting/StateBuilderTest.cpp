@@ -21,7 +21,7 @@
 namespace
 {
 
-const std::string kCrossroads = "data/scenarios/crossroads/state.json";
+const std::string kCrossroadsState = "data/scenarios/crossroads/state.json";
 
 class StateBuilderTest : public ::testing::Test
 {
@@ -31,7 +31,7 @@ protected:
 
     bool load(const std::string& text, bool newScenario = false)
     {
-        return objects.loadText(text, "test-state.json", kCrossroads, folder(), newScenario);
+        return objects.loadText(text, "test-state.json", kCrossroadsState, folder(), newScenario);
     }
 
     // A saved game of the crossroads with its members in front of "entities" replaced.
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(StateBuilderTest, TheSampleScenarioLoads)
 {
-    ASSERT_TRUE(objects.loadFile(root() + kCrossroads, kCrossroads, true));
+    ASSERT_TRUE(objects.loadFile(root() + kCrossroadsState, kCrossroadsState, true));
     state::StateBuilder& builder = objects.builder();
     EXPECT_EQ(builder.getAISides(), (std::map<uint32_t, uint32_t> { { 1, 1 } }));
     EXPECT_TRUE(builder.getNetSides().empty());
@@ -112,7 +112,7 @@ TEST_F(StateBuilderTest, AFifoAsTheScriptIsRefusedAtOnce)
     ASSERT_EQ(::mkfifo((scenario.str() + "/main.script").c_str(), 0600), 0);
     testsupport::LogCapture log;
     EXPECT_FALSE(objects.loadText(savedGame(R"("world":"world.json","script":"main.script",)"),
-        "test-state.json", kCrossroads, scenario.str() + "/", false));
+        "test-state.json", kCrossroadsState, scenario.str() + "/", false));
     EXPECT_TRUE(log.contains("main.script': not a regular file"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(StateBuilderTest, AWorldThatIsNoReadableFileFailsTheLoadWithOneMessage)
         testsupport::LogCapture log;
         EXPECT_FALSE(
             objects.loadText(savedGame(std::string(R"("world":")") + world + R"(","script":"main.script",)"),
-                "test-state.json", kCrossroads, scenario.str() + "/", false))
+                "test-state.json", kCrossroadsState, scenario.str() + "/", false))
             << world;
         EXPECT_TRUE(log.contains("World file does not exist: " + scenario.str() + "/" + world)) << world;
         EXPECT_FALSE(log.contains("not a regular file")) << world;
@@ -134,7 +134,7 @@ TEST_F(StateBuilderTest, AWorldThatIsNoReadableFileFailsTheLoadWithOneMessage)
     // The same folder with the world in place loads, to the state the crossroads folder gives.
     std::filesystem::copy_file(folder() + "world.json", scenario.path() / "world.json");
     ASSERT_TRUE(objects.loadText(savedGame(R"("world":"world.json","script":"main.script",)"),
-        "test-state.json", kCrossroads, scenario.str() + "/", false));
+        "test-state.json", kCrossroadsState, scenario.str() + "/", false));
     const uint64_t copied = objects.stateHash();
     ASSERT_TRUE(load(savedGame(R"("world":"world.json","script":"main.script",)")));
     EXPECT_EQ(objects.stateHash(), copied);

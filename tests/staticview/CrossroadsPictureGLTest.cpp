@@ -4,13 +4,12 @@
 // chooses the same tiles.
 #include "engine/Application.h"
 #include "engine/Scene.h"
-#include "engine/backend/window/WindowBackend.h"
 #include "staticmodel/World.h"
 #include "staticview/MapTestBed.h"
+#include "support/OffscreenWindow.h"
 #include "support/PictureCompare.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
@@ -21,13 +20,8 @@ constexpr int HEIGHT = 800;
 
 TEST(CrossroadsPicture, TheMapDrawnOffscreen)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto owned = std::make_unique<engine::WindowBackend>();
-    engine::WindowBackend& backend = *owned;
-    engine::Application app(std::move(owned));
-    ASSERT_TRUE(app.createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT }));
-    app.getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
-    backend.getGLRenderer()->setClearColor(engine::Color4F(0.1f, 0.1f, 0.1f, 1.0f));
+    testsupport::OffscreenWindow window(WIDTH, HEIGHT, engine::Color4F(0.1f, 0.1f, 0.1f, 1.0f));
+    ASSERT_TRUE(window.opened);
 
     {
         maptest::MapTestBed bed;
@@ -44,13 +38,13 @@ TEST(CrossroadsPicture, TheMapDrawnOffscreen)
         t2d::utils::presentationRandom().setSeed(29);
         auto representation = bed.builder.build(*world, "data/scenarios/crossroads/state.json");
 
-        app.getDirector().runWithScene(scene);
-        app.getDirector().startAnimation();
-        app.getDirector().mainLoop();
+        window.director().runWithScene(scene);
+        window.director().startAnimation();
+        window.director().mainLoop();
         engine::Image frame;
-        ASSERT_TRUE(app.getDirector().captureFrame(frame));
+        ASSERT_TRUE(window.director().captureFrame(frame));
         const std::string actualPath = (testsupport::binaryDir() / "crossroads-actual.png").string();
-        ASSERT_TRUE(app.getDirector().saveFrameToPng(actualPath));
+        ASSERT_TRUE(window.director().saveFrameToPng(actualPath));
 
         // The same seed headless: the same tiles.
         maptest::MapTestBed headless;
@@ -72,7 +66,7 @@ TEST(CrossroadsPicture, TheMapDrawnOffscreen)
         EXPECT_LT(d.meanAbsolute, 1.0) << actualPath;
         EXPECT_LT(d.farPixelShare, 0.005) << actualPath;
         representation.reset();
-        app.getDirector().mainLoop();
+        window.director().mainLoop();
     }
 }
 
@@ -81,14 +75,9 @@ TEST(CrossroadsPicture, TheMapDrawnOffscreen)
 // pieces' texture coordinates. One view shows the whole map, one only a corner of it.
 TEST(CrossroadsPicture, LeavingOutWhatCannotShowKeepsThePicture)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto owned = std::make_unique<engine::WindowBackend>();
-    engine::WindowBackend& backend = *owned;
-    engine::Application app(std::move(owned));
-    ASSERT_TRUE(app.createView(engine::ViewOptions { "tessel test", WIDTH, HEIGHT }));
-    app.getView()->setDesignResolutionSize(WIDTH, HEIGHT, engine::ResolutionPolicy::ShowAll);
-    engine::GLRenderer& renderer = *backend.getGLRenderer();
-    renderer.setClearColor(engine::Color4F(0.1f, 0.1f, 0.1f, 1.0f));
+    testsupport::OffscreenWindow window(WIDTH, HEIGHT, engine::Color4F(0.1f, 0.1f, 0.1f, 1.0f));
+    ASSERT_TRUE(window.opened);
+    engine::GLRenderer& renderer = window.renderer();
 
     maptest::MapTestBed bed;
     const auto world = bed.test.build(
@@ -101,14 +90,14 @@ TEST(CrossroadsPicture, LeavingOutWhatCannotShowKeepsThePicture)
     map->addChild(bed.upper.get());
     t2d::utils::presentationRandom().setSeed(29);
     auto representation = bed.builder.build(*world, "data/scenarios/crossroads/state.json");
-    app.getDirector().runWithScene(scene);
-    app.getDirector().startAnimation();
+    window.director().runWithScene(scene);
+    window.director().startAnimation();
 
     const auto draw = [&](bool leaveOut) {
         renderer.setLeaveOutUnseen(leaveOut);
-        app.getDirector().mainLoop();
+        window.director().mainLoop();
         engine::Image frame;
-        EXPECT_TRUE(app.getDirector().captureFrame(frame));
+        EXPECT_TRUE(window.director().captureFrame(frame));
         return frame;
     };
     struct View {
@@ -141,7 +130,7 @@ TEST(CrossroadsPicture, LeavingOutWhatCannotShowKeepsThePicture)
         EXPECT_LT(differing, a.size() / 4 / 1000) << view.what;
     }
     representation.reset();
-    app.getDirector().mainLoop();
+    window.director().mainLoop();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "t2d/utils/LogHistory.h"
 
+#include "t2d/utils/KeptLine.h"
 #include "t2d/utils/TextUtils.h"
 #include "t2d/utils/logger.h"
 
@@ -37,8 +38,8 @@ void LogHistory::appendLocked(const std::string& text, int level)
     trim(infoLines_);
     trim(allLines_);
     if (level >= 2)
-        infoLines_.push_back({ text, level });
-    allLines_.push_back({ text, level });
+        infoLines_.push_back({ keptLine(text), level });
+    allLines_.push_back({ keptLine(text), level });
     changeCount_ = changeCount_ >= INT_MAX - 1 ? 0 : changeCount_ + 1;
 }
 
