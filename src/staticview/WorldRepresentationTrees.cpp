@@ -20,6 +20,90 @@
 namespace staticview
 {
 
+namespace
+{
+
+// The least squared length whose square root reaches x: sqrt(d2) < x exactly when
+// d2 < atLeast(x), so a distance check needs no root (the root is correctly rounded
+// and never falls as its argument grows).
+float squareReaching(float x)
+{
+    float t = x * x;
+    while (t > 0.0f && std::sqrt(std::nextafter(t, 0.0f)) >= x)
+        t = std::nextafter(t, 0.0f);
+    while (std::sqrt(t) < x)
+        t = std::nextafter(t, HUGE_VALF);
+    return t;
+}
+
+// The greatest squared length whose square root stays at or below x: sqrt(d2) > x
+// exactly when d2 > squareWithin(x).
+float squareWithin(float x)
+{
+    float t = x * x;
+    while (std::sqrt(t) > x)
+        t = std::nextafter(t, 0.0f);
+    while (std::sqrt(std::nextafter(t, HUGE_VALF)) <= x)
+        t = std::nextafter(t, HUGE_VALF);
+    return t;
+}
+
+// A try's offset from the hex centre lies in [-0.59, 0.60] on both axes.
+constexpr float kTryLow = -0.59f;
+constexpr float kTryHigh = 0.60f;
+// Whether a point at offset v from a hex centre lies in that hex: 1 surely, 0 surely
+// not, -1 when it lies within a hair of an edge and the grid must say. The hex is the
+// regular one whose sides lie HEX_HALF_WIDTH from the centre, two of them upright.
+int surelyInHex(const engine::Vec2& v)
+{
+    constexpr double kInner = staticmodel::HEX_HALF_WIDTH - 0.001;
+    constexpr double kOuter = staticmodel::HEX_HALF_WIDTH + 0.001;
+    constexpr double kSin60 = 0.86602540378443865;
+    const double x = v.x;
+    const double y = v.y;
+    const double furthest
+        = std::max({ std::fabs(x), std::fabs(0.5 * x + kSin60 * y), std::fabs(-0.5 * x + kSin60 * y) });
+    return furthest < kInner ? 1 : furthest > kOuter ? 0 : -1;
+}
+
+} // namespace
+
+void WorldRepresentationBuilder::treeFacingAndSide(const engine::Vec2& v, int& facing, int& side)
+{
+    // Both come from a = atan2(-v.y, v.x): the facing is round(3a/pi + 1) and the side
+    // round(3a/pi + 1.5), each taken modulo 6, so both are fixed within each 30-degree
+    // sector of a. The angle's own rounding errs by far less than 1e-6 radians, so a
+    // vector further than 1e-4 radians from every sector edge gets the same answers.
+    constexpr double kMargin2 = 1e-8;
+    // The sector edges of the upper half plane, 30 to 150 degrees.
+    static constexpr double kEdgeX[5] = { 0.86602540378443865, 0.5, 0.0, -0.5, -0.86602540378443865 };
+    static constexpr double kEdgeY[5] = { 0.5, 0.86602540378443865, 1.0, 0.86602540378443865, 0.5 };
+    const double x = v.x;
+    const double y = -static_cast<double>(v.y);
+    const double length2 = x * x + y * y;
+    const double margin2 = kMargin2 * length2;
+    const bool upper = y > 0.0;
+    const double up = upper ? y : -y;
+    bool sure = up * up > margin2;
+    int past = 0;
+    for (int e = 0; e < 5 && sure; ++e) {
+        const double cross = kEdgeX[e] * up - kEdgeY[e] * x;
+        sure = cross * cross > margin2;
+        past += cross > 0.0;
+    }
+    if (!sure) {
+        facing = staticmodel::facingFromVector(v);
+        side = staticmodel::sideFromVector(v);
+        return;
+    }
+    // a lies in (30 s, 30 (s + 1)) degrees, s in -6 .. 5.
+    const int s = upper ? past : -past - 1;
+    const int half = s >= 0 ? s / 2 : (s - 1) / 2;
+    const auto wrap = [](int direction) { return (direction % 6 + 6) % 6; };
+    facing = wrap(s % 2 == 0 ? half + 1 : half + 2);
+    side = wrap(half + 2);
+}
+
 float WorldRepresentationBuilder::treeSpacing(int n)
 {
     // Crowded hexes pack their trees closer.
@@ -73,6 +157,8 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
     const float projection = mod_.getHeightProjection();
     // The trees placed so far, per hex: every try looks at its hex and the six around it.
     std::vector<std::vector<engine::Vec2>> positions(static_cast<size_t>(hexCount));
+    // Of those, the ones a try of the current tree could come near enough to refuse it.
+    std::vector<engine::Vec2> reach;
     t2d::utils::PresentationRandom& random = t2d::utils::presentationRandom();
 
     for (int32_t k = 0; k < hexCount; ++k) {
@@ -100,6 +186,10 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         const float m = treeSpacing(n);
         const float lo = 1.05f * m;
         const float hi = 1.7f * m;
+        // The same comparisons of the distance, made on its square.
+        const float tooClose = squareReaching(m);
+        const float middleFrom = squareWithin(lo);
+        const float middleTo = squareReaching(hi);
         const auto sameWoods = [&](int d) {
             const staticmodel::Hex* neighbour = hex.getNeighbour(d);
             return neighbour && neighbour->getSecondaryTerrainType() == type;
@@ -115,33 +205,46 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         for (int d = 0; d < 6; ++d)
             if (const staticmodel::Hex* neighbour = hex.getNeighbour(d))
                 near[nearCount++] = &positions[static_cast<size_t>(neighbour->getIndex())];
+        // A tree further than hi (and a margin) from the square of tries refuses none.
+        const float reachLimit = hi + 0.01f;
 
         for (int tree = 0; tree < n; ++tree) {
+            reach.clear();
+            for (int h = 0; h < nearCount; ++h)
+                for (const engine::Vec2& q : *near[h]) {
+                    const float gapX = std::max({ 0.0f, c.x + kTryLow - q.x, q.x - (c.x + kTryHigh) });
+                    const float gapY = std::max({ 0.0f, c.y + kTryLow - q.y, q.y - (c.y + kTryHigh) });
+                    if (gapX < reachLimit && gapY < reachLimit)
+                        reach.push_back(q);
+                }
             engine::Vec2 p;
             for (int j = 0; j < TREE_TRIES; ++j) {
                 const int r1 = random.next();
                 const int r2 = random.next();
                 p = engine::Vec2(c.x + static_cast<float>(r1 % 120 - 59) * 0.01f,
                     c.y + static_cast<float>(r2 % 120 - 59) * 0.01f);
+                // Every test below depends on the spot alone, so the cheapest go first.
+                const engine::Vec2 v = p - c;
+                const int inHex = surelyInHex(v);
+                if (inHex == 0 || (inHex < 0 && grid.getHexIndexAt(p) != k))
+                    continue;
                 // A try fails on the first tree too close, or (in the first 200 tries) at
                 // the awkward middle distance; the rest need not be measured.
                 const bool avoidMiddle = j < 200;
                 bool fails = false;
-                for (int h = 0; h < nearCount && !fails; ++h)
-                    for (const engine::Vec2& q : *near[h]) {
-                        const float distance = p.distance(q);
-                        if (distance < m || (avoidMiddle && distance > lo && distance < hi)) {
-                            fails = true;
-                            break;
-                        }
+                for (const engine::Vec2& q : reach) {
+                    const engine::Vec2 d = p - q;
+                    const float distance2 = d.x * d.x + d.y * d.y;
+                    if (distance2 < tooClose
+                        || (avoidMiddle && distance2 > middleFrom && distance2 < middleTo)) {
+                        fails = true;
+                        break;
                     }
+                }
                 if (fails)
                     continue;
-                if (grid.getHexIndexAt(p) != k)
-                    continue;
-                const engine::Vec2 v = p - c;
-                const int y = staticmodel::facingFromVector(v);
-                const int z = staticmodel::sideFromVector(v);
+                int y, z;
+                treeFacingAndSide(v, y, z);
                 bool accepted;
                 if (sameWoods(y)) {
                     if (z == y) {
