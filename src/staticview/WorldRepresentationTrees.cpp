@@ -48,6 +48,10 @@ float squareWithin(float x)
     return t;
 }
 
+// Trees measured together, and the place of the padding that fills a block.
+constexpr size_t kBlock = 8;
+constexpr float kFarOff = 1.0e6f;
+
 // A try's offset from the hex centre lies in [-0.59, 0.60] on both axes.
 constexpr float kTryLow = -0.59f;
 constexpr float kTryHigh = 0.60f;
@@ -56,13 +60,15 @@ constexpr float kTryHigh = 0.60f;
 // regular one whose sides lie HEX_HALF_WIDTH from the centre, two of them upright.
 int surelyInHex(const engine::Vec2& v)
 {
-    constexpr double kInner = staticmodel::HEX_HALF_WIDTH - 0.001;
-    constexpr double kOuter = staticmodel::HEX_HALF_WIDTH + 0.001;
-    constexpr double kSin60 = 0.86602540378443865;
-    const double x = v.x;
-    const double y = v.y;
-    const double furthest
-        = std::max({ std::fabs(x), std::fabs(0.5 * x + kSin60 * y), std::fabs(-0.5 * x + kSin60 * y) });
+    // v is exact (the difference of two nearby floats), and these few steps err by
+    // less than 1e-6, far inside the margins.
+    constexpr float kInner = staticmodel::HEX_HALF_WIDTH - 0.001f;
+    constexpr float kOuter = staticmodel::HEX_HALF_WIDTH + 0.001f;
+    constexpr float kSin60 = 0.8660254f;
+    const float upright = std::fabs(v.x);
+    const float rising = std::fabs(0.5f * v.x + kSin60 * v.y);
+    const float falling = std::fabs(-0.5f * v.x + kSin60 * v.y);
+    const float furthest = std::max(upright, std::max(rising, falling));
     return furthest < kInner ? 1 : furthest > kOuter ? 0 : -1;
 }
 
@@ -157,8 +163,9 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
     const float projection = mod_.getHeightProjection();
     // The trees placed so far, per hex: every try looks at its hex and the six around it.
     std::vector<std::vector<engine::Vec2>> positions(static_cast<size_t>(hexCount));
-    // Of those, the ones a try of the current tree could come near enough to refuse it.
-    std::vector<engine::Vec2> reach;
+    // Of those, the ones a try of the current tree could come near enough to refuse it,
+    // by axis and padded to whole blocks with trees too far off to matter.
+    std::vector<float> reachX, reachY;
     t2d::utils::PresentationRandom& random = t2d::utils::presentationRandom();
 
     for (int32_t k = 0; k < hexCount; ++k) {
@@ -209,14 +216,21 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         const float reachLimit = hi + 0.01f;
 
         for (int tree = 0; tree < n; ++tree) {
-            reach.clear();
+            reachX.clear();
+            reachY.clear();
             for (int h = 0; h < nearCount; ++h)
                 for (const engine::Vec2& q : *near[h]) {
                     const float gapX = std::max({ 0.0f, c.x + kTryLow - q.x, q.x - (c.x + kTryHigh) });
                     const float gapY = std::max({ 0.0f, c.y + kTryLow - q.y, q.y - (c.y + kTryHigh) });
-                    if (gapX < reachLimit && gapY < reachLimit)
-                        reach.push_back(q);
+                    if (gapX < reachLimit && gapY < reachLimit) {
+                        reachX.push_back(q.x);
+                        reachY.push_back(q.y);
+                    }
                 }
+            while (reachX.size() % kBlock != 0) {
+                reachX.push_back(kFarOff);
+                reachY.push_back(kFarOff);
+            }
             engine::Vec2 p;
             for (int j = 0; j < TREE_TRIES; ++j) {
                 const int r1 = random.next();
@@ -228,18 +242,24 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
                 const int inHex = surelyInHex(v);
                 if (inHex == 0 || (inHex < 0 && grid.getHexIndexAt(p) != k))
                     continue;
-                // A try fails on the first tree too close, or (in the first 200 tries) at
-                // the awkward middle distance; the rest need not be measured.
-                const bool avoidMiddle = j < 200;
+                // A try fails on a tree too close, or (in the first 200 tries) at the
+                // awkward middle distance. A block of trees at a time, without branches,
+                // so the compiler measures them side by side.
+                const float middleAbove = j < 200 ? middleFrom : HUGE_VALF;
                 bool fails = false;
-                for (const engine::Vec2& q : reach) {
-                    const engine::Vec2 d = p - q;
-                    const float distance2 = d.x * d.x + d.y * d.y;
-                    if (distance2 < tooClose
-                        || (avoidMiddle && distance2 > middleFrom && distance2 < middleTo)) {
-                        fails = true;
-                        break;
+                for (size_t from = 0; from < reachX.size() && !fails; from += kBlock) {
+                    const float* xs = reachX.data() + from;
+                    const float* ys = reachY.data() + from;
+                    int refused = 0;
+                    for (size_t i = 0; i < kBlock; ++i) {
+                        const float dx = p.x - xs[i];
+                        const float dy = p.y - ys[i];
+                        const float distance2 = dx * dx + dy * dy;
+                        refused |= static_cast<int>(distance2 < tooClose)
+                            | (static_cast<int>(distance2 > middleAbove)
+                                & static_cast<int>(distance2 < middleTo));
                     }
+                    fails = refused != 0;
                 }
                 if (fails)
                     continue;
