@@ -80,23 +80,23 @@ void WorldRepresentationBuilder::treeFacingAndSide(const engine::Vec2& v, int& f
     // round(3a/pi + 1.5), each taken modulo 6, so both are fixed within each 30-degree
     // sector of a. The angle's own rounding errs by far less than 1e-6 radians, so a
     // vector further than 1e-4 radians from every sector edge gets the same answers.
-    constexpr double kMargin2 = 1e-8;
-    // The sector edges of the upper half plane, 30 to 150 degrees.
-    static constexpr double kEdgeX[5] = { 0.86602540378443865, 0.5, 0.0, -0.5, -0.86602540378443865 };
-    static constexpr double kEdgeY[5] = { 0.5, 0.86602540378443865, 1.0, 0.86602540378443865, 0.5 };
-    const double x = v.x;
-    const double y = -static_cast<double>(v.y);
-    const double length2 = x * x + y * y;
-    const double margin2 = kMargin2 * length2;
-    const bool upper = y > 0.0;
-    const double up = upper ? y : -y;
-    bool sure = up * up > margin2;
+    constexpr float kMargin2 = 1e-8f;
+    // The sector edges of the upper half plane, 30 to 150 degrees. v is exact and these
+    // few float steps err by less than 1e-6 of its length, far inside the margin.
+    constexpr float kCos30 = 0.8660254f;
+    const float x = v.x;
+    const bool upper = v.y < 0.0f;
+    const float up = std::fabs(v.y);
+    // Above zero where (x, up) lies counterclockwise of the edge.
+    const float edges[5] = { kCos30 * up - 0.5f * x, 0.5f * up - kCos30 * x, -x, -0.5f * up - kCos30 * x,
+        -kCos30 * up - 0.5f * x };
+    float nearest = up;
     int past = 0;
-    for (int e = 0; e < 5 && sure; ++e) {
-        const double cross = kEdgeX[e] * up - kEdgeY[e] * x;
-        sure = cross * cross > margin2;
-        past += cross > 0.0;
+    for (const float edge : edges) {
+        nearest = std::min(nearest, std::fabs(edge));
+        past += edge > 0.0f;
     }
+    const bool sure = nearest * nearest > kMargin2 * (x * x + up * up);
     if (!sure) {
         facing = staticmodel::facingFromVector(v);
         side = staticmodel::sideFromVector(v);
@@ -201,9 +201,11 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
             const staticmodel::Hex* neighbour = hex.getNeighbour(d);
             return neighbour && neighbour->getSecondaryTerrainType() == type;
         };
+        engine::Vec2 corners[6];
+        for (int d = 0; d < 6; ++d)
+            corners[d] = grid.getHexCorner(d, k);
         const auto clear = [&](const engine::Vec2& p, int from, int to) {
-            return staticmodel::distanceFromLine(grid.getHexCorner(from, k), grid.getHexCorner(to, k), p)
-                >= TREE_EDGE_CLEARANCE;
+            return staticmodel::distanceFromLine(corners[from], corners[to], p) >= TREE_EDGE_CLEARANCE;
         };
 
         // The trees placed so far in this hex and the six around it: every try looks at them.
