@@ -24,8 +24,8 @@ namespace
 {
 
 // The least squared length whose square root reaches x: sqrt(d2) < x exactly when
-// d2 < atLeast(x), so a distance check needs no root (the root is correctly rounded
-// and never falls as its argument grows).
+// d2 < squareReaching(x), so a distance check needs no root (the root is correctly
+// rounded and never falls as its argument grows).
 float squareReaching(float x)
 {
     float t = x * x;
@@ -60,8 +60,8 @@ constexpr float kTryHigh = 0.60f;
 // regular one whose sides lie HEX_HALF_WIDTH from the centre, two of them upright.
 int surelyInHex(const engine::Vec2& v)
 {
-    // v is exact (the difference of two nearby floats), and these few steps err by
-    // less than 1e-6, far inside the margins.
+    // v (a spot less its hex centre) and these few steps err by less than 1e-5,
+    // far inside the margins.
     constexpr float kInner = staticmodel::HEX_HALF_WIDTH - 0.001f;
     constexpr float kOuter = staticmodel::HEX_HALF_WIDTH + 0.001f;
     constexpr float kSin60 = 0.8660254f;
@@ -78,11 +78,11 @@ void WorldRepresentationBuilder::treeFacingAndSide(const engine::Vec2& v, int& f
 {
     // Both come from a = atan2(-v.y, v.x): the facing is round(3a/pi + 1) and the side
     // round(3a/pi + 1.5), each taken modulo 6, so both are fixed within each 30-degree
-    // sector of a. The angle's own rounding errs by far less than 1e-6 radians, so a
-    // vector further than 1e-4 radians from every sector edge gets the same answers.
+    // sector of a. The angle's own rounding errs by less than 1e-6 radians, so a vector
+    // further than 1e-4 radians from every sector edge gets the same answers.
     constexpr float kMargin2 = 1e-8f;
-    // The sector edges of the upper half plane, 30 to 150 degrees. v is exact and these
-    // few float steps err by less than 1e-6 of its length, far inside the margin.
+    // The sector edges of the upper half plane, 30 to 150 degrees; these few float steps
+    // err by less than 1e-6 of v's length, far inside the margin.
     constexpr float kCos30 = 0.8660254f;
     const float x = v.x;
     const bool upper = v.y < 0.0f;
