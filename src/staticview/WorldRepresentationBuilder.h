@@ -112,6 +112,10 @@ public:
         TreeLayoutTable& denseWoods) const;
     // The least distance between two trees of a hex that gets n trees (map units).
     static float treeSpacing(int n);
+    // staticmodel::facingFromVector(v) and sideFromVector(v), found by comparing v with the
+    // sector edges: a tree tries up to a thousand spots. Only a v within a hair of an edge
+    // takes the angle itself, so both answers are always the same as theirs.
+    static void treeFacingAndSide(const engine::Vec2& v, int& facing, int& side);
     // The frame name a static item's level is drawn with.
     static std::string staticItemFrameName(const art::Substitutions& substitutions, const std::string& name);
 

@@ -20,6 +20,96 @@
 namespace staticview
 {
 
+namespace
+{
+
+// The least squared length whose square root reaches x: sqrt(d2) < x exactly when
+// d2 < squareReaching(x), so a distance check needs no root (the root is correctly
+// rounded and never falls as its argument grows).
+float squareReaching(float x)
+{
+    float t = x * x;
+    while (t > 0.0f && std::sqrt(std::nextafter(t, 0.0f)) >= x)
+        t = std::nextafter(t, 0.0f);
+    while (std::sqrt(t) < x)
+        t = std::nextafter(t, HUGE_VALF);
+    return t;
+}
+
+// The greatest squared length whose square root stays at or below x: sqrt(d2) > x
+// exactly when d2 > squareWithin(x).
+float squareWithin(float x)
+{
+    float t = x * x;
+    while (std::sqrt(t) > x)
+        t = std::nextafter(t, 0.0f);
+    while (std::sqrt(std::nextafter(t, HUGE_VALF)) <= x)
+        t = std::nextafter(t, HUGE_VALF);
+    return t;
+}
+
+// Trees measured together, and the place of the padding that fills a block.
+constexpr size_t kBlock = 8;
+constexpr float kFarOff = 1.0e6f;
+
+// A try's offset from the hex centre lies in [-0.59, 0.60] on both axes.
+constexpr float kTryLow = -0.59f;
+constexpr float kTryHigh = 0.60f;
+// Whether a point at offset v from a hex centre lies in that hex: 1 surely, 0 surely
+// not, -1 when it lies within a hair of an edge and the grid must say. The hex is the
+// regular one whose sides lie HEX_HALF_WIDTH from the centre, two of them upright.
+int surelyInHex(const engine::Vec2& v)
+{
+    // v (a spot less its hex centre) and these few steps err by less than 1e-5,
+    // far inside the margins.
+    constexpr float kInner = staticmodel::HEX_HALF_WIDTH - 0.001f;
+    constexpr float kOuter = staticmodel::HEX_HALF_WIDTH + 0.001f;
+    constexpr float kSin60 = 0.8660254f;
+    const float upright = std::fabs(v.x);
+    const float rising = std::fabs(0.5f * v.x + kSin60 * v.y);
+    const float falling = std::fabs(-0.5f * v.x + kSin60 * v.y);
+    const float furthest = std::max(upright, std::max(rising, falling));
+    return furthest < kInner ? 1 : furthest > kOuter ? 0 : -1;
+}
+
+} // namespace
+
+void WorldRepresentationBuilder::treeFacingAndSide(const engine::Vec2& v, int& facing, int& side)
+{
+    // Both come from a = atan2(-v.y, v.x): the facing is round(3a/pi + 1) and the side
+    // round(3a/pi + 1.5), each taken modulo 6, so both are fixed within each 30-degree
+    // sector of a. The angle's own rounding errs by less than 1e-6 radians, so a vector
+    // further than 1e-4 radians from every sector edge gets the same answers.
+    constexpr float kMargin2 = 1e-8f;
+    // The sector edges of the upper half plane, 30 to 150 degrees; these few float steps
+    // err by less than 1e-6 of v's length, far inside the margin.
+    constexpr float kCos30 = 0.8660254f;
+    const float x = v.x;
+    const bool upper = v.y < 0.0f;
+    const float up = std::fabs(v.y);
+    // Above zero where (x, up) lies counterclockwise of the edge.
+    const float edges[5] = { kCos30 * up - 0.5f * x, 0.5f * up - kCos30 * x, -x, -0.5f * up - kCos30 * x,
+        -kCos30 * up - 0.5f * x };
+    float nearest = up;
+    int past = 0;
+    for (const float edge : edges) {
+        nearest = std::min(nearest, std::fabs(edge));
+        past += edge > 0.0f;
+    }
+    const bool sure = nearest * nearest > kMargin2 * (x * x + up * up);
+    if (!sure) {
+        facing = staticmodel::facingFromVector(v);
+        side = staticmodel::sideFromVector(v);
+        return;
+    }
+    // a lies in (30 s, 30 (s + 1)) degrees, s in -6 .. 5.
+    const int s = upper ? past : -past - 1;
+    const int half = s >= 0 ? s / 2 : (s - 1) / 2;
+    const auto wrap = [](int direction) { return (direction % 6 + 6) % 6; };
+    facing = wrap(s % 2 == 0 ? half + 1 : half + 2);
+    side = wrap(half + 2);
+}
+
 float WorldRepresentationBuilder::treeSpacing(int n)
 {
     // Crowded hexes pack their trees closer.
@@ -73,6 +163,9 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
     const float projection = mod_.getHeightProjection();
     // The trees placed so far, per hex: every try looks at its hex and the six around it.
     std::vector<std::vector<engine::Vec2>> positions(static_cast<size_t>(hexCount));
+    // Of those, the ones a try of the current tree could come near enough to refuse it,
+    // by axis and padded to whole blocks with trees too far off to matter.
+    std::vector<float> reachX, reachY;
     t2d::utils::PresentationRandom& random = t2d::utils::presentationRandom();
 
     for (int32_t k = 0; k < hexCount; ++k) {
@@ -100,13 +193,19 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         const float m = treeSpacing(n);
         const float lo = 1.05f * m;
         const float hi = 1.7f * m;
+        // The same comparisons of the distance, made on its square.
+        const float tooClose = squareReaching(m);
+        const float middleFrom = squareWithin(lo);
+        const float middleTo = squareReaching(hi);
         const auto sameWoods = [&](int d) {
             const staticmodel::Hex* neighbour = hex.getNeighbour(d);
             return neighbour && neighbour->getSecondaryTerrainType() == type;
         };
+        engine::Vec2 corners[6];
+        for (int d = 0; d < 6; ++d)
+            corners[d] = grid.getHexCorner(d, k);
         const auto clear = [&](const engine::Vec2& p, int from, int to) {
-            return staticmodel::distanceFromLine(grid.getHexCorner(from, k), grid.getHexCorner(to, k), p)
-                >= TREE_EDGE_CLEARANCE;
+            return staticmodel::distanceFromLine(corners[from], corners[to], p) >= TREE_EDGE_CLEARANCE;
         };
 
         // The trees placed so far in this hex and the six around it: every try looks at them.
@@ -115,33 +214,59 @@ void WorldRepresentationBuilder::placeTrees(SpriteList& otherSprites, const stat
         for (int d = 0; d < 6; ++d)
             if (const staticmodel::Hex* neighbour = hex.getNeighbour(d))
                 near[nearCount++] = &positions[static_cast<size_t>(neighbour->getIndex())];
+        // A tree further than hi (and a margin) from the square of tries refuses none.
+        const float reachLimit = hi + 0.01f;
 
         for (int tree = 0; tree < n; ++tree) {
+            reachX.clear();
+            reachY.clear();
+            for (int h = 0; h < nearCount; ++h)
+                for (const engine::Vec2& q : *near[h]) {
+                    const float gapX = std::max({ 0.0f, c.x + kTryLow - q.x, q.x - (c.x + kTryHigh) });
+                    const float gapY = std::max({ 0.0f, c.y + kTryLow - q.y, q.y - (c.y + kTryHigh) });
+                    if (gapX < reachLimit && gapY < reachLimit) {
+                        reachX.push_back(q.x);
+                        reachY.push_back(q.y);
+                    }
+                }
+            while (reachX.size() % kBlock != 0) {
+                reachX.push_back(kFarOff);
+                reachY.push_back(kFarOff);
+            }
             engine::Vec2 p;
             for (int j = 0; j < TREE_TRIES; ++j) {
                 const int r1 = random.next();
                 const int r2 = random.next();
                 p = engine::Vec2(c.x + static_cast<float>(r1 % 120 - 59) * 0.01f,
                     c.y + static_cast<float>(r2 % 120 - 59) * 0.01f);
-                // A try fails on the first tree too close, or (in the first 200 tries) at
-                // the awkward middle distance; the rest need not be measured.
-                const bool avoidMiddle = j < 200;
+                // Every test below depends on the spot alone, so the cheapest go first.
+                const engine::Vec2 v = p - c;
+                const int inHex = surelyInHex(v);
+                if (inHex == 0 || (inHex < 0 && grid.getHexIndexAt(p) != k))
+                    continue;
+                // A try fails on a tree too close, or (in the first 200 tries) at the
+                // awkward middle distance. A block of trees at a time, without branches,
+                // so the compiler measures them side by side.
+                const float middleAbove = j < 200 ? middleFrom : HUGE_VALF;
                 bool fails = false;
-                for (int h = 0; h < nearCount && !fails; ++h)
-                    for (const engine::Vec2& q : *near[h]) {
-                        const float distance = p.distance(q);
-                        if (distance < m || (avoidMiddle && distance > lo && distance < hi)) {
-                            fails = true;
-                            break;
-                        }
+                for (size_t from = 0; from < reachX.size() && !fails; from += kBlock) {
+                    const float* xs = reachX.data() + from;
+                    const float* ys = reachY.data() + from;
+                    int refused = 0;
+                    for (size_t i = 0; i < kBlock; ++i) {
+                        const float dx = p.x - xs[i];
+                        const float dy = p.y - ys[i];
+                        const float distance2 = dx * dx + dy * dy;
+                        refused |= static_cast<int>(distance2 < tooClose)
+                            | (static_cast<int>(distance2 > middleAbove)
+                                & static_cast<int>(distance2 < middleTo));
                     }
+                    fails = refused != 0;
+                }
                 if (fails)
                     continue;
-                if (grid.getHexIndexAt(p) != k)
-                    continue;
-                const engine::Vec2 v = p - c;
-                const int y = staticmodel::facingFromVector(v);
-                const int z = staticmodel::sideFromVector(v);
+                int y, z;
+                treeFacingAndSide(v, y, z);
                 bool accepted;
                 if (sameWoods(y)) {
                     if (z == y) {

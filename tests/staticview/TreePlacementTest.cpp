@@ -12,6 +12,7 @@
 #include "staticview/MapTestBed.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -232,6 +233,51 @@ TEST(TreePlacement, TreesStayInTheirHexAndClearOfSidesFacingOtherGround)
     EXPECT_EQ(checked, 9 * 8 + 4);
     // Inside the block trees may come close to the sides between woods hexes.
     EXPECT_GT(nearWoodsSide, 0);
+}
+
+// The placement's quick facing and side must answer as the angle does for every spot a
+// tree may try (offsets of whole hundredths around centres near and far from the origin,
+// where the float steps differ), and for vectors on and a few steps beside the sector edges.
+TEST(TreePlacement, QuickFacingAndSideAgreeWithTheAngle)
+{
+    const auto check = [](const engine::Vec2& v) {
+        int facing = -1, side = -1;
+        WorldRepresentationBuilder::treeFacingAndSide(v, facing, side);
+        const bool same
+            = facing == staticmodel::facingFromVector(v) && side == staticmodel::sideFromVector(v);
+        EXPECT_TRUE(same) << v.x << ", " << v.y << ": " << facing << " " << side;
+        return same;
+    };
+    int wrong = 0;
+    for (const engine::Vec2 c :
+        { engine::Vec2(0.0f, 0.0f), engine::Vec2(1.1547005f, 1.0f), engine::Vec2(57.157673f, 49.0f),
+            engine::Vec2(114.89270f, 99.0f), engine::Vec2(300.02f, 700.0f) })
+        for (int i = 0; i < 120 && wrong < 5; ++i)
+            for (int j = 0; j < 120 && wrong < 5; ++j) {
+                const engine::Vec2 p(
+                    c.x + static_cast<float>(i - 59) * 0.01f, c.y + static_cast<float>(j - 59) * 0.01f);
+                wrong += !check(p - c);
+            }
+    // Every sector edge, at lengths from tiny to large, and the floats just beside it.
+    for (int edge = 0; edge < 12 && wrong < 5; ++edge) {
+        const engine::Vec2 unit = staticmodel::vectorFromAngle(static_cast<float>(edge) * 0.5235987756f);
+        for (const float length : { 1e-3f, 0.01f, 0.3f, 0.59f, 1.0f, 250.0f })
+            for (int step = -3; step <= 3; ++step) {
+                engine::Vec2 v(unit.x * length, unit.y * length);
+                for (int s = 0; s < std::abs(step); ++s)
+                    v.x = std::nextafter(v.x, step > 0 ? HUGE_VALF : -HUGE_VALF);
+                wrong += !check(v);
+                v.y = std::nextafter(v.y, step > 0 ? -HUGE_VALF : HUGE_VALF);
+                wrong += !check(v);
+            }
+    }
+    // The axes, the exact diagonals of the sectors and the zero vector.
+    for (const engine::Vec2 v :
+        { engine::Vec2(0.0f, 0.0f), engine::Vec2(0.5f, 0.0f), engine::Vec2(-0.5f, 0.0f),
+            engine::Vec2(0.0f, 0.5f), engine::Vec2(0.0f, -0.5f), engine::Vec2(-0.0f, 0.25f),
+            engine::Vec2(0.25f, -0.0f), engine::Vec2(0.3f, 0.3f), engine::Vec2(-0.3f, -0.3f) })
+        wrong += !check(v);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(TreePlacement, AHexWithNoTreesRecordsNoLayout)
