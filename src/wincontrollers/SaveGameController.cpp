@@ -35,10 +35,16 @@ void SaveGameController::saveGameLocal(unsigned slot)
     waiting_ = true;
     const std::shared_ptr<bool> open = alive_;
     const std::weak_ptr<bool> alive = alive_;
-    saveGame_(name, [this, alive, name](bool written) {
-        // A window closed meanwhile hears nothing; the session logs what it wrote.
-        if (alive.expired() || !*alive.lock())
+    const Tell tell = tell_;
+    saveGame_(name, [this, alive, name, tell](bool written) {
+        if (alive.expired() || !*alive.lock()) {
+            // The window gave way to the game while the save waited: the map tells how it went.
+            if (!written)
+                logger_log(3, "Save: '%s' was not written", name.c_str());
+            if (tell)
+                tell(t2d::utils::translate(written ? "Game saved." : "The game could not be saved."));
             return;
+        }
         waiting_ = false;
         if (windows_.getWindowController<MessageController>("message"))
             windows_.closeWindow("message");
@@ -49,15 +55,28 @@ void SaveGameController::saveGameLocal(unsigned slot)
             return;
         }
         // Kept apart: closing the window ends this controller's part.
-        const Tell tell = tell_;
         windows_.closeWindow("save-game");
         windows_.closeWindow(mod_.getMainMenuWindow());
         if (tell)
             tell(t2d::utils::translate("Game saved."));
     });
     // Answered at once, the save may have closed this window already.
-    if (*open && waiting_)
-        showMessage(t2d::utils::translate("The game will be saved once the action under way has ended."));
+    if (!*open || !waiting_)
+        return;
+    const std::string waits
+        = t2d::utils::translate("The game will be saved once the action under way has ended.");
+    if (!tell) {
+        showMessage(waits);
+        return;
+    }
+    // The game stands still under these windows (its orders wait for the map's camera), so the
+    // action would never end while they stay: they give way to the game, which says what waits.
+    // Taken first: closing this window ends this controller's part.
+    menuui::WindowManager& windows = windows_;
+    const std::string menu = mod_.getMainMenuWindow();
+    windows.closeWindow("save-game");
+    windows.closeWindow(menu);
+    tell(waits);
 }
 
 void SaveGameController::showMessage(const std::string& text)

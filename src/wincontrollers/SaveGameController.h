@@ -54,7 +54,8 @@ public:
 
     // Writes the running game into slot n, replacing what it held, closes this window and
     // the main menu and says so over the map. When nothing was written the player is told
-    // and the window stays.
+    // and the window stays. While an action is under way the windows close at once, the map
+    // says the save waits, and the save is written, and told, once the action has ended.
     void saveGameLocal(unsigned slot);
     // A save asked for waits for the game to come to rest.
     bool isSaveWaiting() const { return waiting_; }

@@ -206,8 +206,9 @@ TEST_F(SaveGameControllerFlow, ASaveThatWritesNothingSaysSoAndKeepsTheWindowOpen
     EXPECT_FALSE(windows().isWindowOpen("save-game"));
 }
 
-// Saved while an action is under way, the game would resume another game: the window says
-// the save waits, and the save is written, the windows closed, once the action has ended.
+// Saved while an action is under way, the game would resume another game: the save waits
+// for the action's end. The game stands still under the windows, so they give way to the map,
+// which says the save waits; the save is written, and told, once the action has ended.
 TEST_F(SaveGameControllerFlow, ASaveAskedForDuringAnActionWaitsForItsEndSayingSo)
 {
     openSaveWindow();
@@ -217,18 +218,17 @@ TEST_F(SaveGameControllerFlow, ASaveAskedForDuringAnActionWaitsForItsEndSayingSo
     counter->completionCountdown = 100;
     clickOn("save-game", "buttonLocal2");
     EXPECT_FALSE(fs::exists(core::getSavedGamePath("save_local_2.json")));
-    EXPECT_TRUE(windows().isWindowOpen("save-game"));
-    ASSERT_TRUE(windows().isWindowOpen("message"));
-    EXPECT_EQ(textOf("message", "titleLabel"), "The game will be saved once the action under way has ended.");
-    auto* controller = windows().getWindowController<wincontrollers::SaveGameController>("save-game");
-    ASSERT_NE(controller, nullptr);
-    EXPECT_TRUE(controller->isSaveWaiting());
+    EXPECT_FALSE(game->simulation->session.isAtRest());
+    EXPECT_FALSE(windows().isWindowOpen("save-game"));
+    EXPECT_FALSE(windows().isWindowOpen("main-menu"));
+    EXPECT_FALSE(windows().isWindowOpen("message"));
+    EXPECT_TRUE(notified("The game will be saved once the action under way has ended."));
+    EXPECT_FALSE(notified("Game saved."));
     for (int i = 0; i < 200 && !fs::exists(core::getSavedGamePath("save_local_2.json")); ++i)
         frames(1);
     frames(2);
     EXPECT_TRUE(fs::is_regular_file(core::getSavedGamePath("save_local_2.json")));
     EXPECT_TRUE(game->simulation->session.isAtRest());
+    EXPECT_TRUE(notified("Game saved."));
     EXPECT_FALSE(windows().isWindowOpen("save-game"));
-    EXPECT_FALSE(windows().isWindowOpen("message"));
-    EXPECT_FALSE(windows().isWindowOpen("main-menu"));
 }
