@@ -4,11 +4,20 @@
 // The heap's bytes in use (the allocator's own count, which a peak of the resident set
 // cannot show) are read at every turn line of the report. What the game keeps in bounded
 // buffers (the game log's recent records, the event log's queued lines) fills within the
-// first 100 side-turns and then rises and falls in small steps, so growth is judged on the
-// highest reading of side-turns 101-2,550 against that of 2,551-5,000: "bytes_per_side_turn"
-// is their difference per side-turn, and "bytes_per_side_turn_from_100" that of the readings
-// after the 100th and the 5,000th. Both should be 0 within a few bytes' noise, as nothing the
-// game keeps may grow with its length; the run prints them with the readings in a line of its own.
+// first 100 side-turns; after that a reading still moves by a few KiB with what the turn
+// holds at its line (queued events, the computer's plans), so one reading against another
+// says little. Growth is judged on windows instead: side-turns 101-10,050 against
+// 10,051-20,000, by their highest readings ("bytes_per_side_turn") and by their lowest
+// ("bytes_per_side_turn_floor"), each difference per side-turn. Both should be 0 within a
+// few hundredths of a byte, as nothing the game keeps may grow with its length.
+// "bytes_per_side_turn_from_100", the readings after the 100th and the last side-turn, is
+// kept for comparison with older runs; it carries the in-turn swing. The run prints all of
+// them with the readings in a line of its own.
+// Run it with GLIBC_TUNABLES=glibc.malloc.tcache_count=0: the allocator's per-thread cache
+// keeps freed chunks that its count takes as in use, and which sizes it holds drifts with
+// the mix of what is freed, in steps of about 600 bytes many thousand side-turns apart (the
+// windows then differ by 0.06-0.25 B per side-turn, and a heap profile finds no call site
+// that keeps more). The run says so when the cache is on.
 #include "app/AppDelegate.h"
 #include "core/LaunchOptionsParser.h"
 #include "engine/Application.h"
@@ -22,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -81,7 +91,7 @@ double heapInUse()
     return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-constexpr std::array<int, 3> kCheckpoints = { 100, 1000, 5000 };
+constexpr std::array<int, 4> kCheckpoints = { 100, 1000, 5000, 20000 };
 // The early window runs from the first checkpoint to this side-turn, the late one from here to the last.
 constexpr int kMiddleEnd = (kCheckpoints.front() + kCheckpoints.back()) / 2;
 
@@ -89,6 +99,14 @@ void BM_EndlessGameMemory(benchmark::State& state)
 {
     EndlessProgram program;
     setenv("XDG_DATA_HOME", program.home.c_str(), 1);
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    const bool cacheOff
+        = tunables != nullptr && std::strstr(tunables, "glibc.malloc.tcache_count=0") != nullptr;
+    if (!cacheOff)
+        std::fprintf(stderr,
+            "endless game: the allocator's per-thread cache is on, so freed chunks it keeps count as in use; "
+            "run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0 for exact readings\n");
+    state.counters["allocator_cache_off"] = cacheOff ? 1.0 : 0.0;
     benchsupport::QuietLogger quiet;
     for (auto _ : state) {
         core::LaunchOptionsParser parser;
@@ -102,6 +120,8 @@ void BM_EndlessGameMemory(benchmark::State& state)
         std::array<double, kCheckpoints.size()> inUse {};
         double earlyPeak = 0.0;
         double latePeak = 0.0;
+        double earlyFloor = 0.0;
+        double lateFloor = 0.0;
         int sideTurns = 0;
         {
             engine::Application application(engine::createHeadlessBackend(false));
@@ -109,15 +129,23 @@ void BM_EndlessGameMemory(benchmark::State& state)
             delegate.setReportOutput([&](const std::string& line) {
                 if (line.rfind("turn ", 0) != 0 || sideTurns == kCheckpoints.back())
                     return;
+                // The start-up sent the console log to the error stream, as for any report run:
+                // here nobody reads it, and 20,000 side-turns would flood it (the log file stays).
+                if (sideTurns == 0)
+                    logger_closeConsoleLogger();
                 ++sideTurns;
                 const double now = heapInUse();
                 for (size_t i = 0; i < kCheckpoints.size(); ++i)
                     if (sideTurns == kCheckpoints[i])
                         inUse[i] = now;
+                const auto widen = [now](double& peak, double& floor) {
+                    peak = std::max(peak, now);
+                    floor = floor == 0.0 ? now : std::min(floor, now);
+                };
                 if (sideTurns > kCheckpoints.front() && sideTurns <= kMiddleEnd)
-                    earlyPeak = std::max(earlyPeak, now);
+                    widen(earlyPeak, earlyFloor);
                 else if (sideTurns > kMiddleEnd)
-                    latePeak = std::max(latePeak, now);
+                    widen(latePeak, lateFloor);
                 if (sideTurns == kCheckpoints.back())
                     application.end();
             });
@@ -132,20 +160,30 @@ void BM_EndlessGameMemory(benchmark::State& state)
         for (size_t i = 0; i < kCheckpoints.size(); ++i)
             state.counters["heap_kb_at_" + std::to_string(kCheckpoints[i])] = inUse[i] / 1024.0;
         const double perSideTurn = (latePeak - earlyPeak) / double(kCheckpoints.back() - kMiddleEnd);
+        const double floorPerSideTurn = (lateFloor - earlyFloor) / double(kCheckpoints.back() - kMiddleEnd);
         const double fromFirst
             = (inUse.back() - inUse.front()) / double(kCheckpoints.back() - kCheckpoints.front());
         state.counters["peak_kb_early"] = earlyPeak / 1024.0;
         state.counters["peak_kb_late"] = latePeak / 1024.0;
+        state.counters["floor_kb_early"] = earlyFloor / 1024.0;
+        state.counters["floor_kb_late"] = lateFloor / 1024.0;
         state.counters["bytes_per_side_turn"] = perSideTurn;
+        state.counters["bytes_per_side_turn_floor"] = floorPerSideTurn;
         state.counters["bytes_per_side_turn_from_100"] = fromFirst;
+        std::string readings;
+        for (size_t i = 0; i < kCheckpoints.size(); ++i) {
+            char reading[64];
+            std::snprintf(reading, sizeof reading, "%s%.1f after %d", i == 0 ? "" : ", ", inUse[i] / 1024.0,
+                kCheckpoints[i]);
+            readings += reading;
+        }
         std::fprintf(stderr,
-            "endless game: heap in use %.1f KiB after side-turn %d, %.1f after %d, %.1f after %d; "
-            "highest %.1f KiB in side-turns %d-%d, %.1f in %d-%d; growth %.2f B per side-turn between "
-            "those windows, %.2f B from side-turn %d to %d (0 expected)\n",
-            inUse[0] / 1024.0, kCheckpoints[0], inUse[1] / 1024.0, kCheckpoints[1], inUse[2] / 1024.0,
-            kCheckpoints[2], earlyPeak / 1024.0, kCheckpoints.front() + 1, kMiddleEnd, latePeak / 1024.0,
-            kMiddleEnd + 1, kCheckpoints.back(), perSideTurn, fromFirst, kCheckpoints.front(),
-            kCheckpoints.back());
+            "endless game: heap in use (KiB) %s; side-turns %d-%d highest %.1f lowest %.1f, %d-%d highest "
+            "%.1f lowest %.1f; growth between those windows %.3f B per side-turn by the highest, %.3f by "
+            "the lowest, %.3f B from side-turn %d to %d (0 expected)\n",
+            readings.c_str(), kCheckpoints.front() + 1, kMiddleEnd, earlyPeak / 1024.0, earlyFloor / 1024.0,
+            kMiddleEnd + 1, kCheckpoints.back(), latePeak / 1024.0, lateFloor / 1024.0, perSideTurn,
+            floorPerSideTurn, fromFirst, kCheckpoints.front(), kCheckpoints.back());
     }
 }
 BENCHMARK(BM_EndlessGameMemory)->Iterations(1)->Unit(benchmark::kSecond);

@@ -583,7 +583,8 @@ bool Session::isAtRest() const
     return counter->activeEntities.empty() && counter->entitiesToDeactivate.empty()
         && counter->completionCountdown == 0 && counter->actionTime == 0.0f
         && sim_.entityManager.getComponents(components::ComponentType::Projectile).empty()
-        && sim_.orderDispatcher.getPendingCount() == 0;
+        // A volley's later rounds wait in the weapon system, which no save holds.
+        && sim_.rangedWeaponSystem.getDelayedShotCount() == 0 && sim_.orderDispatcher.getPendingCount() == 0;
 }
 
 void Session::saveAtRest(const std::string& fileName, SaveDone done)

@@ -4,6 +4,9 @@
 // pruning of old files and the exit.
 #include "app/SessionTestSupport.h"
 
+#include "components/FacingComponent.h"
+#include "components/PositionComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/ScriptComponent.h"
 #include "components/SideComponent.h"
 #include "core/Config.h"
@@ -15,7 +18,9 @@
 #include "orders/PossibleOrders.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptState.h"
+#include "state/RemovalReason.h"
 #include "state/SavedGameContainer.h"
+#include "state/UnitLookups.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/ScenarioPackList.h"
 #include "support/LogCapture.h"
@@ -141,8 +146,7 @@ TEST(Session, StartsAreRefusedWithTheirMessages)
         EXPECT_EQ(completions, 1) << c.name;
         EXPECT_FALSE(result) << c.name;
         EXPECT_TRUE(log.contains(c.message)) << c.name;
-        EXPECT_EQ(
-            h.session.getLoadMode(), c.before == 1 ? app::LoadMode::StartScenario : app::LoadMode::None)
+        EXPECT_EQ(h.session.getLoadMode(), c.before == 1 ? app::LoadMode::StartScenario : app::LoadMode::None)
             << c.name;
         EXPECT_EQ(h.session.isGameLoaded(), c.before == 2) << c.name;
         EXPECT_EQ(h.hash(), hash) << c.name;
@@ -355,7 +359,8 @@ TEST(Session, ASaveAskedForWhileSomethingIsUnderWayWaitsForRest)
         std::function<void()> begin;
         std::function<void()> end;
     };
-    const uint32_t unit = h.sim.entityManager.getComponents(components::ComponentType::HitPoints).begin()->first;
+    const uint32_t unit
+        = h.sim.entityManager.getComponents(components::ComponentType::HitPoints).begin()->first;
     for (const Case& c : {
              Case { "an action", [&] { counter.activeEntities.insert(unit); },
                  [&] { counter.activeEntities.clear(); } },
@@ -383,7 +388,8 @@ TEST(Session, ASaveAskedForWhileSomethingIsUnderWayWaitsForRest)
         ASSERT_TRUE(fs::exists(savedGamePath("rest.json")));
         // What a save at rest writes at once.
         ASSERT_TRUE(h.session.save("now.json"));
-        EXPECT_EQ(testsupport::readFile(savedGamePath("rest.json")), testsupport::readFile(savedGamePath("now.json")));
+        EXPECT_EQ(testsupport::readFile(savedGamePath("rest.json")),
+            testsupport::readFile(savedGamePath("now.json")));
     }
     // At rest it is written at once.
     bool written = false;
@@ -397,6 +403,69 @@ TEST(Session, ASaveAskedForWhileSomethingIsUnderWayWaitsForRest)
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(h.session.hasWaitingSave());
     EXPECT_FALSE(fs::exists(savedGamePath("never.json")));
+}
+
+// A weapon that fires its muzzles one after another (the sample rocket truck) holds its
+// later rounds in the weapon system until their time; a save waits for them too.
+TEST(Session, ASaveWaitsForTheLaterRoundsOfAVolley)
+{
+    SessionHarness h;
+    ASSERT_TRUE(h.start(kCrossroads));
+    app::SimulationObjects& sim = h.sim;
+    uint32_t target = state::kNoEntity;
+    for (const auto& [id, component] : sim.entityManager.getComponents(components::ComponentType::HitPoints))
+        if (state::sideOf(sim.entityManager, id) == 1) {
+            target = id;
+            break;
+        }
+    ASSERT_NE(target, state::kNoEntity);
+    const auto* at = sim.entityManager.get<components::PositionComponent>(target);
+    ASSERT_NE(at, nullptr);
+    constexpr uint32_t truck = 5000;
+    ASSERT_FALSE(sim.entityManager.exists(truck));
+    ASSERT_EQ(sim.spawner.spawn(sim.blueprintManager.get("rocket-truck", true), truck,
+                  state::SpawnType::ArmyDeployment, t2d::utils::Vec3(at->x, at->y - 200.0f, 0.0f), 0),
+        truck);
+    const auto* weapons = sim.entityManager.get<components::RangedWeaponComponent>(truck);
+    ASSERT_NE(weapons, nullptr);
+    // Where it stands (a deployment leaves that to the player) and, by its facing, its muzzles.
+    if (!sim.entityManager.get<components::PositionComponent>(truck))
+        sim.entityManager.addComponent(std::make_unique<components::PositionComponent>(), truck);
+    auto* standing = sim.entityManager.get<components::PositionComponent>(truck);
+    standing->x = at->x;
+    standing->y = at->y - 200.0f;
+    if (!sim.entityManager.get<components::FacingComponent>(truck))
+        sim.entityManager.addComponent(std::make_unique<components::FacingComponent>(), truck);
+    sim.entityManager.get<components::FacingComponent>(truck)->y = 1.0f;
+    ASSERT_TRUE(sim.behaviourTreeSystem.getRangedFireQueue().push(
+        { truck, truck, 0, target, -1, weapons->links.at(0).weaponSpec, 0, 0 }));
+    // The first round flies at once; only the later one is left under way.
+    const auto clearProjectiles = [&sim, &h] {
+        std::vector<uint32_t> shots;
+        for (const auto& entry : sim.entityManager.getComponents(components::ComponentType::Projectile))
+            shots.push_back(entry.first);
+        for (uint32_t shot : shots)
+            sim.entityManager.destroyEntity(shot, state::RemovalReason::RuleRemoved);
+        // The end of a shot the players have yet to hear of holds a save on its own.
+        h.turnCounter().completionCountdown = 0;
+        return shots.size();
+    };
+    sim.rangedWeaponSystem.update(false, 1.0f / 6.0f);
+    ASSERT_EQ(clearProjectiles(), 1u);
+    ASSERT_EQ(sim.rangedWeaponSystem.getDelayedShotCount(), 1u);
+    EXPECT_FALSE(h.session.isAtRest());
+    std::vector<bool> answers;
+    h.session.saveAtRest("volley.json", [&answers](bool written) { answers.push_back(written); });
+    h.endFrame();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(fs::exists(savedGamePath("volley.json")));
+    int steps = 0;
+    while (sim.rangedWeaponSystem.getDelayedShotCount() > 0 && steps++ < 60)
+        sim.rangedWeaponSystem.update(false, 1.0f / 6.0f);
+    EXPECT_EQ(clearProjectiles(), 1u) << "the later round flew";
+    h.endFrame();
+    EXPECT_EQ(answers, std::vector<bool> { true });
+    EXPECT_TRUE(fs::exists(savedGamePath("volley.json")));
 }
 
 TEST(Session, AFailedWriteKeepsThePreviousSave)
@@ -566,9 +635,8 @@ TEST(Session, ALocalGameAfterANetworkGamesUnloadAcceptsOrdersAndIsAutosaved)
         EXPECT_EQ(h.sim.replaySystem.getReplayMode(), 0) << name;
         orders::PossibleOrders* player = h.sim.playerManager.getPlayer(h.turnCounter().phasingSide);
         ASSERT_NE(player, nullptr) << name;
-        const uint32_t counter = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter)
-                                     .begin()
-                                     ->first;
+        const uint32_t counter
+            = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter).begin()->first;
         EXPECT_TRUE(player->issueOrder(std::make_shared<orders::EndTurnOrder>(counter), nullptr)) << name;
         fs::remove(savedGamePath("autosave.json"));
         h.session.autosave();
@@ -634,7 +702,8 @@ TEST(Session, TheDeviceThatEndedItsTurnSendsItWhenTheGameReachesThatStep)
     NetworkGame game(h);
     ASSERT_TRUE(game.loaded);
     systems::ReplaySystem& replay = h.sim.replaySystem;
-    const uint32_t holder = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter).begin()->first;
+    const uint32_t holder
+        = h.sim.entityManager.getComponents(components::ComponentType::TurnCounter).begin()->first;
     EXPECT_EQ(replay.getLastEndTurnStep(), -1);
     // Bob's turn on alice's device: not hers to send.
     h.turnCounter().phasingSide = 1;
@@ -787,7 +856,8 @@ TEST(Session, RestartHandsTheScenarioToItsSetUpWindow)
                 const staticmodel::ScenarioPack* pack = h.sim.mod.getScenarioPackList().getPack(0);
                 ASSERT_NE(pack, nullptr);
                 for (int frame = 1; frame <= 3; ++frame) {
-                    EXPECT_EQ(window->getSelectedScenario(), pack->getScenario(0)) << "before frame " << frame;
+                    EXPECT_EQ(window->getSelectedScenario(), pack->getScenario(0))
+                        << "before frame " << frame;
                     h.sim.timer.tickFrame();
                 }
                 EXPECT_EQ(window->getSelectedScenario(), pack->getScenario(1));
@@ -823,8 +893,8 @@ TEST(Session, CloseUnloadsEverythingAndShowsTheStartMenu)
     EXPECT_EQ(h.sim.entityManager.size(), 0u);
     EXPECT_EQ(h.sim.playerManager.getWorld(), nullptr);
     EXPECT_EQ(h.sim.eventManager.getScriptHandler(), nullptr);
-    const std::vector<std::string> expected = { "InGameUI::unload", "System::unloaded",
-        "ArmySession::unloaded" };
+    const std::vector<std::string> expected
+        = { "InGameUI::unload", "System::unloaded", "ArmySession::unloaded" };
     EXPECT_EQ(h.calls, expected);
     // The game's windows closed, the start menu alone is open, over the window scene.
     EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
@@ -988,8 +1058,7 @@ TEST(Session, OldOutgoingTurnsAndGameLogsArePruned)
     testsupport::writeFile(bare.path() / "gamelog-1.json", "{}");
     fs::last_write_time(
         bare.path() / "gamelog-1.json", fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
-    app::Session::clearOldFiles(
-        bare.str() + "/", static_cast<int64_t>(std::time(nullptr)), [] { return 0; });
+    app::Session::clearOldFiles(bare.str() + "/", static_cast<int64_t>(std::time(nullptr)), [] { return 0; });
     EXPECT_TRUE(fs::exists(bare.path() / "gamelog-1.json"));
 }
 

@@ -267,6 +267,13 @@ int logger_initFileLogger(const char* filename, long maxFileSize, unsigned char 
     return 1;
 }
 
+void logger_closeConsoleLogger()
+{
+    LoggerState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.outputs &= ~CONSOLE_OUTPUT;
+}
+
 void logger_closeFileLogger()
 {
     LoggerState& s = state();

@@ -17,6 +17,8 @@ int logger_initConsoleLogger(FILE* output);
 int logger_initFileLogger(const char* filename, long maxFileSize, unsigned char maxBackupFiles);
 // Closes the log file and stops the file output (the console output stays).
 void logger_closeFileLogger();
+// Stops the console output (the file output stays).
+void logger_closeConsoleLogger();
 void logger_setLevel(unsigned level);
 unsigned logger_getLevel();
 // "trace", "debug", "info", "warning", "error", "fatal"; empty above 5.

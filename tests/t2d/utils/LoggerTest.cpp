@@ -217,6 +217,25 @@ TEST_F(Logger, WarningsAndErrorsGoToStandardErrorTheRestToStandardOutput)
     EXPECT_EQ(err.find("an info line"), std::string::npos) << err;
 }
 
+TEST_F(Logger, AClosedConsoleTakesNoLineWhileTheFileTakesThemAll)
+{
+    ASSERT_EQ(logger_initFileLogger(path("quiet.txt").c_str(), 0, 1), 1);
+    logger_initConsoleLogger(stdout);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    logger_closeConsoleLogger();
+    logger_log(2, "an info line");
+    logger_log(4, "an error line");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    const std::vector<std::string> written = lines("quiet.txt");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_NE(written[0].find("an info line"), std::string::npos) << written[0];
+    EXPECT_NE(written[1].find("an error line"), std::string::npos) << written[1];
+}
+
 TEST_F(Logger, ALongLineIsCutWithANoteOfHowMuchWasCut)
 {
     ASSERT_EQ(logger_initFileLogger(path("log.txt").c_str(), 0, 6), 1);
