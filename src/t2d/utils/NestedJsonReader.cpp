@@ -195,12 +195,13 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
             current_ = nullptr;
             return false;
         }
+        // Ends the parse as a string's terminator would.
+        data->push_back('\0');
     } else {
         const char* text = source.text ? source.text : "";
-        data.emplace(text, text + std::strlen(text));
+        // The terminator included: the copy is made once, at its full size.
+        data.emplace(text, text + std::strlen(text) + 1);
     }
-    // Ends the parse as a string's terminator would.
-    data->push_back('\0');
 
     rapidjson::Reader parser;
     rapidjson::InsituStringStream stream(data->data());
