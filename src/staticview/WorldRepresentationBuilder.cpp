@@ -29,6 +29,8 @@
 #include <cctype>
 #include <cmath>
 #include <fmt/format.h>
+#include <string>
+#include <unordered_map>
 
 namespace staticview
 {
@@ -68,6 +70,16 @@ struct WorldRepresentationBuilder::Build {
     WorldRepresentation::Contents contents;
     SpriteList overlaySprites;
     SpriteList streamSprites;
+    // The ground tile found for each tile name so far: a map repeats a few dozen
+    // names over thousands of hexes, and finding one takes up to four look-ups,
+    // a substitution and an interning. The frame cache does not change during a
+    // build. Only looked up, never walked.
+    struct GroundTile {
+        engine::SpriteFrame* frame;
+        std::string tried;
+        InternedString interned;
+    };
+    std::unordered_map<std::string, GroundTile> groundTiles;
 };
 
 WorldRepresentationBuilder::WorldRepresentationBuilder(const staticmodel::Mod& mod,
@@ -240,7 +252,7 @@ std::unique_ptr<WorldRepresentation> WorldRepresentationBuilder::build(
     }
 
     Build b { world, *substitutions_, mod_.getHexSpacing(), mod_.getHeightProjection(), mod_.getHillHeight(),
-        {}, {}, {} };
+        {}, {}, {}, {} };
     b.contents.groundSprites = std::make_unique<SpriteList>();
     b.contents.otherSprites = std::make_unique<SpriteList>();
     b.contents.staticItemTiles.assign(static_cast<size_t>(hexCount), InternedString());
@@ -296,22 +308,32 @@ void WorldRepresentationBuilder::buildHex(Build& b, const staticmodel::Hex& hex)
             else
                 name = getSecondaryTileName(hex);
         }
-        std::string tried = subs.substitute(k4444 + name);
-        engine::RefPtr<engine::Sprite> sprite = frames_.createSpriteIfExists(tried);
-        if (!sprite)
-            sprite = frames_.createSpriteIfExists(tried = k4444 + name);
-        if (!sprite)
-            sprite = frames_.createSpriteIfExists(tried = subs.substitute(k5551 + name));
-        if (!sprite)
-            sprite = frames_.createSprite(tried = k5551 + name);
+        auto found = b.groundTiles.find(name);
+        if (found == b.groundTiles.end()) {
+            engine::SpriteFrameCache& cache = frames_.getSpriteFrameCache();
+            std::string tried = subs.substitute(k4444 + name);
+            engine::SpriteFrame* frame = cache.getSpriteFrameByName(tried);
+            if (!frame)
+                frame = cache.getSpriteFrameByName(tried = k4444 + name);
+            if (!frame)
+                frame = cache.getSpriteFrameByName(tried = subs.substitute(k5551 + name));
+            if (!frame)
+                frame = cache.getSpriteFrameByName(tried = k5551 + name);
+            const InternedString interned = t2d::utils::internString(tried);
+            found
+                = b.groundTiles.emplace(name, Build::GroundTile { frame, std::move(tried), interned }).first;
+        }
+        const Build::GroundTile& tile = found->second;
+        engine::RefPtr<engine::Sprite> sprite = frames_.createSpriteFromFrame(tile.frame);
         // A hex without a tile in any of the four places keeps no sprite, but its name
         // tells the terrain panel what was looked for.
         if (sprite) {
             sprite->setPosition(gx, gy);
             terrainLayer_.addChild(sprite.get(), 0);
-        }
+        } else
+            logger_log(3, "Missing frame: %s", tile.tried.c_str());
         b.contents.groundSprites->push_back(sprite);
-        const InternedString interned = t2d::utils::internString(tried);
+        const InternedString interned = tile.interned;
         b.contents.groundTiles.push_back(interned);
         if (!b.contents.defaultGroundTile || terrainOf(hex) == HexTerrainType::Open)
             b.contents.defaultGroundTile = interned;

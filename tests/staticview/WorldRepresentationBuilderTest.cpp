@@ -277,6 +277,35 @@ TEST(WorldRepresentationBuilder, BlockedHexesAndTilesFoundNowhere)
     EXPECT_EQ(sprites, world->getHexCount() - 2);
 }
 
+// A tile found nowhere is looked for once per build: each hex of its name still
+// goes without a sprite, keeps the name tried and says so.
+TEST(WorldRepresentationBuilder, HexesOfOneMissingTileEachGoWithout)
+{
+    MapTestBed bed;
+    WorldSketch sketch(8, 3);
+    sketch.set(2, 1, R"("t": 3)");
+    sketch.set(5, 1, R"("t": 3)");
+    const auto world = bed.test.build(sketch.json());
+    ASSERT_TRUE(world);
+    testsupport::LogCapture log;
+    const auto representation = bed.builder.build(*world, "data/scenarios/small/state.json");
+    const int first = 1 * 8 + 2;
+    const int second = 1 * 8 + 5;
+    const std::string tile = name(representation->getGroundTile(first));
+    EXPECT_EQ(tile.rfind("core-ingame-5551/impassable", 0), 0u) << tile;
+    EXPECT_EQ(name(representation->getGroundTile(second)), tile);
+    EXPECT_EQ(representation->getGroundSprite(first), nullptr);
+    EXPECT_EQ(representation->getGroundSprite(second), nullptr);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find("Missing frame: " + tile), std::string::npos) << line;
+    int sprites = 0;
+    for (int i = 0; i < world->getHexCount(); ++i)
+        sprites += representation->getGroundSprite(i) != nullptr;
+    EXPECT_EQ(sprites, world->getHexCount() - 2);
+}
+
 TEST(WorldRepresentationBuilder, HillsNameByTheNotLowerMask)
 {
     MapTestBed bed;

@@ -53,9 +53,11 @@ struct NestedJsonReader::Tokens {
     }
     // Only called with a parse flag the reader never sets.
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return reader.noHandler("RawNumber"); }
-    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    // The in-situ parse hands over text that stays in the reader's buffer;
+    // handlers are still told to copy what they keep past the call.
+    bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, copy); });
+        return scalar("String", [&](JsonHandler& h) { return h.String(text, length, true); });
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
     bool StartObject() { return reader.startContainer(true); }
@@ -182,10 +184,10 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     root->reportError = &reportError_;
     current_ = root;
 
-    // The file's bytes are parsed where they lie, not copied into a string first.
+    // Strings are decoded in place (an in-situ parse) rather than copied out one
+    // by one: the parse runs on a buffer of its own, the file's bytes as read or
+    // a copy of the in-memory text, which the caller's text never sees.
     std::optional<std::vector<char>> data;
-    const char* text = "";
-    size_t length = 0;
     if (!source.path.empty()) {
         data = readBinaryFile(source.path);
         if (!data) {
@@ -193,19 +195,18 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
             current_ = nullptr;
             return false;
         }
-        length = data->size();
         // Ends the parse as a string's terminator would.
         data->push_back('\0');
-        text = data->data();
-    } else if (source.text) {
-        text = source.text;
-        length = std::strlen(text);
+    } else {
+        const char* text = source.text ? source.text : "";
+        // The terminator included: the copy is made once, at its full size.
+        data.emplace(text, text + std::strlen(text) + 1);
     }
 
     rapidjson::Reader parser;
-    rapidjson::StringStream stream(text);
+    rapidjson::InsituStringStream stream(data->data());
     Tokens tokens { *this };
-    rapidjson::ParseResult result = parser.Parse(stream, tokens);
+    rapidjson::ParseResult result = parser.Parse<rapidjson::kParseInsituFlag>(stream, tokens);
     // The callables die with this reader; a root called later then refuses
     // quietly instead of calling into a dead reader.
     root->pushHandler = nullptr;
@@ -218,10 +219,16 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     }
 
     // Both file and in-memory texts are located, so a broken inflated saved
-    // game can be found as easily as a broken file.
+    // game can be found as easily as a broken file. The parse rewrote the
+    // strings it read (an escaped line break became one), so the place is
+    // counted in the text as it was: the caller's, or the file read again.
     int line = 1;
     int column = 1;
-    getLineAndColumn(text, length, result.Offset(), line, column);
+    if (source.path.empty()) {
+        const char* text = source.text ? source.text : "";
+        getLineAndColumn(text, std::strlen(text), result.Offset(), line, column);
+    } else if (std::optional<std::vector<char>> original = readBinaryFile(source.path))
+        getLineAndColumn(original->data(), original->size(), result.Offset(), line, column);
     if (result.Code() == rapidjson::kParseErrorTermination && !error_.empty())
         logger_log(
             3, "Can't parse '%s': %s   line %d, col %d", source.name.c_str(), error_.c_str(), line, column);

@@ -216,6 +216,44 @@ TEST(NestedJsonReader, MemoryErrorsNameLineAndColumnToo)
         logged(out, "JSON error 'The document root must not be followed by other values.'   line 2, col 1"));
 }
 
+// Strings are decoded in place in the reader's own buffer: the handler gets each
+// one whole, the caller's text is left as it was, and an error after escaped line
+// breaks is still placed in the text as written.
+TEST(NestedJsonReader, StringsDecodedInPlaceLeaveTheTextAndItsPlaces)
+{
+    std::vector<std::string> trace;
+    Recorder root("root", trace);
+    const std::string text = R"(["a\nb", "\u00e9t\u00e9", "x\u0000y", "", "\"q\""])";
+    const std::string before = text;
+    ASSERT_TRUE(readText(text.c_str(), root).ok);
+    EXPECT_EQ(text, before);
+    EXPECT_EQ(trace,
+        (std::vector<std::string> { "root [", "root \"a\nb\"", "root \"\u00e9t\u00e9\"",
+            std::string("root \"x\0y\"", 10), "root \"\"", "root \"\"q\"\"", "root ] 5" }));
+
+    struct Case {
+        const char* text;
+        const char* place;
+    };
+    // Each escaped line break would count as a line if the decoded text were searched.
+    for (const Case& c : { Case { "[\"a\\nb\\nc\", tru]", "line 1, col 16" },
+             Case { "[\"\\n\",\n\"\\n\\n\",\n  nul]", "line 3, col 6" } }) {
+        trace.clear();
+        Recorder memoryRoot("root", trace);
+        Outcome out = readText(c.text, memoryRoot);
+        EXPECT_FALSE(out.ok) << c.text;
+        EXPECT_TRUE(logged(out, c.place)) << c.text << ": " << (out.log.empty() ? "" : out.log.back());
+
+        testsupport::TempDir tmp;
+        testsupport::writeFile(tmp.path() / "escapes.json", c.text);
+        testsupport::LogCapture log;
+        NestedJsonReader reader;
+        Recorder fileRoot("root", trace);
+        EXPECT_FALSE(reader.readFile((tmp.path() / "escapes.json").string(), &fileRoot)) << c.text;
+        EXPECT_TRUE(log.contains(c.place)) << c.text;
+    }
+}
+
 TEST(NestedJsonReader, ContractBreachesFailWithTheirPosition)
 {
     struct Case {
