@@ -50,6 +50,11 @@ CoverageGrid::CoverageGrid(const Image& image, Channel channel)
     const auto alphaAt = [&](int x, int y) {
         return data[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3];
     };
+    const auto redAt = [&](int x, int y) {
+        return data[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    };
+    if (channel == Channel::Red)
+        evenRed_.assign(cells_.size(), 0);
     for (int row = 0; row < rows_; ++row) {
         const int y0 = std::max(0, row * CELL - 1), y1 = std::min(height, row * CELL + CELL + 1);
         for (int column = 0; column < columns_; ++column) {
@@ -61,14 +66,23 @@ CoverageGrid::CoverageGrid(const Image& image, Channel channel)
                     covered = covered || shows(x, y);
                     opaque = opaque && alphaAt(x, y) == 255;
                 }
-            cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)]
-                = static_cast<uint8_t>((covered ? COVERED : 0) | (opaque ? OPAQUE : 0));
+            const size_t at
+                = static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
+            cells_[at] = static_cast<uint8_t>((covered ? COVERED : 0) | (opaque ? OPAQUE : 0));
+            if (channel != Channel::Red || !covered)
+                continue;
+            const uint8_t red = redAt(x0, y0);
+            bool even = true;
+            for (int y = y0; y < y1 && even; ++y)
+                for (int x = x0; x < x1 && even; ++x)
+                    even = redAt(x, y) == red;
+            evenRed_[at] = even ? red : 0;
         }
     }
 }
 
 bool CoverageGrid::trimQuad(const Vertex (&quad)[4], int textureWidth, int textureHeight,
-    std::vector<Vertex>& vertices, std::vector<uint16_t>& indices) const
+    std::vector<Vertex>& vertices, std::vector<uint16_t>& indices, Keep keep) const
 {
     if (cells_.empty() || columns_ != (textureWidth + CELL - 1) / CELL
         || rows_ != (textureHeight + CELL - 1) / CELL)
@@ -100,18 +114,32 @@ bool CoverageGrid::trimQuad(const Vertex (&quad)[4], int textureWidth, int textu
     if (c1 <= c0 || r1 <= r0 || uMin < -0.01f || vMin < -0.01f || uMax > w + 0.01f || vMax > h + 0.01f)
         return false;
 
-    size_t covered = 0;
+    // A cell's key: 0 left out; runs join only cells of one key.
+    const auto keyOf = [&](int c, int r) -> int {
+        if (!isCovered(c, r))
+            return 0;
+        switch (keep) {
+        case Keep::Covered:
+            return 1;
+        case Keep::Uneven:
+            return getEvenRed(c, r) == 0 ? 1 : 0;
+        case Keep::Even:
+            break;
+        }
+        return getEvenRed(c, r);
+    };
+    size_t kept = 0;
     for (int r = r0; r < r1; ++r)
         for (int c = c0; c < c1; ++c)
-            covered += isCovered(c, r) ? 1 : 0;
+            kept += keyOf(c, r) != 0 ? 1 : 0;
     const size_t all = static_cast<size_t>(c1 - c0) * static_cast<size_t>(r1 - r0);
-    if (covered == all)
+    if (kept == all && keep == Keep::Covered)
         return false;
-    if (covered == 0)
+    if (kept == 0)
         return true;
 
     struct Piece {
-        int c0, c1, r0;
+        int c0, c1, r0, key;
     };
     std::vector<Piece> open, next;
     const auto emit = [&](const Piece& piece, int rEnd) {
@@ -128,6 +156,8 @@ bool CoverageGrid::trimQuad(const Vertex (&quad)[4], int textureWidth, int textu
                 const float s = sAlongU ? pu[i] : pv[j];
                 const float t = sAlongU ? pv[j] : pu[i];
                 Vertex v = q0;
+                if (keep == Keep::Even)
+                    v.color.a = static_cast<uint8_t>(piece.key);
                 v.position.x = sAlongX ? along(q0.position.x, q1.position.x, s)
                                        : along(q0.position.x, q2.position.x, t);
                 v.position.y = sAlongX ? along(q0.position.y, q2.position.y, t)
@@ -139,24 +169,25 @@ bool CoverageGrid::trimQuad(const Vertex (&quad)[4], int textureWidth, int textu
         for (uint16_t index : QUAD_INDICES)
             indices.push_back(static_cast<uint16_t>(base + index));
     };
-    // Runs of covered cells row by row; a run with the same ends as one in the row above
-    // lengthens that piece instead of starting one.
+    // Runs of kept cells of one key row by row; a run with the same ends and key as one in
+    // the row above lengthens that piece instead of starting one.
     for (int r = r0; r <= r1; ++r) {
         next.clear();
         int c = c0;
         while (r < r1 && c < c1) {
-            if (!isCovered(c, r)) {
+            const int key = keyOf(c, r);
+            if (key == 0) {
                 ++c;
                 continue;
             }
             const int start = c;
-            while (c < c1 && isCovered(c, r))
+            while (c < c1 && keyOf(c, r) == key)
                 ++c;
-            next.push_back({ start, c, r });
+            next.push_back({ start, c, r, key });
         }
         for (const Piece& piece : open) {
             auto same = std::find_if(next.begin(), next.end(),
-                [&](const Piece& n) { return n.c0 == piece.c0 && n.c1 == piece.c1; });
+                [&](const Piece& n) { return n.c0 == piece.c0 && n.c1 == piece.c1 && n.key == piece.key; });
             if (same != next.end())
                 same->r0 = piece.r0;
             else

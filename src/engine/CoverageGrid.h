@@ -32,14 +32,28 @@ public:
     // Every texel of the cell, and one round it, has alpha 255: drawn at full opacity
     // it hides what lies under it whatever the channel.
     bool isOpaque(int column, int row) const { return (cell(column, row) & OPAQUE) != 0; }
+    // Of a grid of the red channel: the red that every texel of the cell, and one round
+    // it, has (a filtered read anywhere in the cell gives it); 0 when they differ or are 0.
+    uint8_t getEvenRed(int column, int row) const
+    {
+        return column >= 0 && row >= 0 && column < columns_ && row < rows_ && !evenRed_.empty()
+            ? evenRed_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)]
+            : 0;
+    }
+
+    // Which cells trimQuad keeps: the covered ones; the covered ones without an even red;
+    // the ones with an even red, each piece carrying that red in its vertex alpha (for a
+    // program's even variant).
+    enum class Keep { Covered, Uneven, Even };
 
     // The parts of an axis-aligned quad (QUAD_INDICES order, already in world space, one
     // colour) that cover anything, as quads appended to `vertices` / `indices` (indices
     // from 0 of `vertices`' size on entry). False, with nothing appended, when the quad is
     // not of that kind (turned, sheared, shaded vertex by vertex): it is then drawn whole.
-    // True with nothing appended: nothing of it shows.
+    // True with nothing appended: nothing of it shows. Keeping only the covered cells, a
+    // quad whose cells are all covered gives false (drawn whole).
     bool trimQuad(const Vertex (&quad)[4], int textureWidth, int textureHeight, std::vector<Vertex>& vertices,
-        std::vector<uint16_t>& indices) const;
+        std::vector<uint16_t>& indices, Keep keep = Keep::Covered) const;
 
 private:
     static constexpr uint8_t COVERED = 1;
@@ -54,6 +68,7 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<uint8_t> cells_;
+    std::vector<uint8_t> evenRed_; // by cell, red channel only
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/Shaders.h"
 #include "t2d/utils/logger.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine
@@ -117,6 +118,26 @@ void Program::readUniforms(const std::string& source)
         if (findUniform(info.name) < 0)
             uniforms_.push_back(info);
     }
+}
+
+bool Program::setEvenVariant(RefPtr<Program> variant)
+{
+    if (variant) {
+        const auto& theirs = variant->getUniforms();
+        const bool fits = theirs.size() == uniforms_.size()
+            && std::equal(theirs.begin(), theirs.end(), uniforms_.begin(),
+                [](const UniformInfo& a, const UniformInfo& b) {
+                    return a.name == b.name && a.type == b.type;
+                });
+        if (!fits) {
+            logger_log(3,
+                "Program: '%s' does not declare the uniforms of '%s', not taken as its even variant",
+                variant->getName().c_str(), name_.c_str());
+            return false;
+        }
+    }
+    evenVariant_ = std::move(variant);
+    return true;
 }
 
 int Program::findUniform(const std::string& name) const

@@ -55,6 +55,15 @@ public:
     void setCoverage(Coverage coverage) { coverage_ = coverage; }
     Coverage getCoverage() const { return coverage_; }
 
+    // A program that draws what this one draws where every texel read has one red value,
+    // taking that value from the vertex alpha instead of sampling (this program must then
+    // ignore the vertex alpha): the renderer draws the even insides of masks with it, as
+    // sampling is most of a pixel's cost on the software renderer. It must declare the
+    // same uniforms in the same order, so that a program state's values fit both; one
+    // that does not is refused (logged, false).
+    bool setEvenVariant(RefPtr<Program> variant);
+    Program* getEvenVariant() const { return evenVariant_.get(); }
+
     // ---- For renderers
     GpuProgram* getGpuProgram() const { return gpu_.get(); }
     void setGpuProgram(std::unique_ptr<GpuProgram> gpu) { gpu_ = std::move(gpu); }
@@ -73,6 +82,7 @@ private:
     std::unique_ptr<GpuProgram> gpu_;
     bool failed_ = false;
     Coverage coverage_ = Coverage::None;
+    RefPtr<Program> evenVariant_;
 };
 
 } // namespace engine

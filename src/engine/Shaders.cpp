@@ -35,4 +35,15 @@ void main()
 }
 )";
 
+const char* const positionColor_fs = R"(
+in vec4 v_fragmentColor;
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = v_fragmentColor;
+}
+)";
+
 } // namespace engine::shaders

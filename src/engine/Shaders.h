@@ -9,5 +9,8 @@ namespace engine::shaders
 extern const char* const positionTextureColor_vs;
 // Texture colour times vertex colour.
 extern const char* const positionTextureColor_fs;
+// The vertex colour alone: what positionTextureColor_fs gives on a white texture, without
+// sampling it.
+extern const char* const positionColor_fs;
 
 } // namespace engine::shaders

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -215,5 +216,72 @@ TEST(CoverageGrid, AFrameStoredTurnedIsTrimmedInItsOwnAxes)
         EXPECT_NEAR(v.texCoord.x, v.position.y / W, 1e-6);
         EXPECT_GE(v.texCoord.x, 56.0f / W);
         EXPECT_LE(v.texCoord.y, 8.0f / H);
+    }
+}
+
+TEST(CoverageGrid, EvenCellsAreTrimmedApartCarryingTheirRed)
+{
+    // A mask as a hex mark: a rim of 255 round two halves of even coverage, 90 and 140,
+    // with one odd texel in the right half.
+    std::vector<uint8_t> rgba(static_cast<size_t>(W * H * 4), 0);
+    for (int y = 4; y < 60; ++y)
+        for (int x = 4; x < 60; ++x) {
+            const bool rim = x == 4 || y == 4 || x == 59 || y == 59;
+            uint8_t* p = &rgba[static_cast<size_t>((y * W + x) * 4)];
+            p[0] = rim ? 255 : x < 32 ? 90 : 140;
+            p[3] = 255;
+        }
+    rgba[static_cast<size_t>((44 * W + 47) * 4)] = 141;
+    const CoverageGrid grid(Image(W, H, std::move(rgba)), CoverageGrid::Channel::Red);
+    struct Cell {
+        const char* why;
+        int column, row;
+        uint8_t red;
+    };
+    for (const Cell& c :
+        { Cell { "inside the left half", 1, 1, 90 }, Cell { "inside the right half", 6, 2, 140 },
+            Cell { "on the rim", 0, 3, 0 }, Cell { "next to the rim: filtering reads it", 7, 3, 0 },
+            Cell { "reading both halves", 3, 3, 0 }, Cell { "the odd texel's", 5, 5, 0 },
+            Cell { "the one round it also reads it", 6, 5, 0 }, Cell { "beyond the mask", 10, 10, 0 } })
+        EXPECT_EQ(grid.getEvenRed(c.column, c.row), c.red) << c.why;
+    EXPECT_EQ(CoverageGrid(picture({ { 20, 20 } }), CoverageGrid::Channel::Alpha).getEvenRed(2, 2), 0)
+        << "only a grid of the red channel knows its even cells";
+
+    for (const float scale : { 1.0f, 0.75f }) {
+        Vertex quad[4];
+        spriteQuad(quad, 0, 0, W * scale, H * scale);
+        for (Vertex& v : quad)
+            v.color = Color4B(20, 30, 40, 200);
+        std::vector<Vertex> even, uneven;
+        std::vector<uint16_t> evenIndices, unevenIndices;
+        ASSERT_TRUE(grid.trimQuad(quad, W, H, even, evenIndices, CoverageGrid::Keep::Even));
+        ASSERT_TRUE(grid.trimQuad(quad, W, H, uneven, unevenIndices, CoverageGrid::Keep::Uneven));
+        const std::vector<Piece> evenPieces = pieces(even, evenIndices, scale);
+        const std::vector<Piece> unevenPieces = pieces(uneven, unevenIndices, scale);
+        // Together they cover each covered cell once; the even pieces carry the cells' red in
+        // their alpha, the others the quad's colour.
+        const float cell = CoverageGrid::CELL * scale;
+        for (int row = 0; row < grid.getRows(); ++row)
+            for (int column = 0; column < grid.getColumns(); ++column) {
+                const float x = (static_cast<float>(column) + 0.5f) * cell;
+                const float y = (static_cast<float>(grid.getRows() - row) - 0.5f) * cell;
+                const auto in = [&](const Piece& p) { return x > p.x0 && x < p.x1 && y > p.y0 && y < p.y1; };
+                const auto inEven = std::find_if(evenPieces.begin(), evenPieces.end(), in);
+                const auto inUneven = std::count_if(unevenPieces.begin(), unevenPieces.end(), in);
+                const uint8_t red = grid.getEvenRed(column, row);
+                const std::string where
+                    = std::to_string(scale) + " cell " + std::to_string(column) + "," + std::to_string(row);
+                EXPECT_EQ(std::count_if(evenPieces.begin(), evenPieces.end(), in), red ? 1 : 0) << where;
+                EXPECT_EQ(inUneven, grid.isCovered(column, row) && !red ? 1 : 0) << where;
+                if (inEven != evenPieces.end())
+                    for (size_t k = 0; k < 4; ++k) {
+                        const Color4B& colour
+                            = even[static_cast<size_t>(inEven - evenPieces.begin()) * 4 + k].color;
+                        EXPECT_EQ(colour.a, red) << where;
+                        EXPECT_EQ(colour.r, 20) << where;
+                    }
+            }
+        for (const Vertex& v : uneven)
+            EXPECT_EQ(v.color.a, 200);
     }
 }

@@ -4,6 +4,7 @@
 #include "t2d/utils/logger.h"
 
 #include <iterator>
+#include <string>
 
 namespace t2d::utils
 {
@@ -25,6 +26,23 @@ out vec4 fragColor;
 void main()
 {
     fragColor = vec4(v_fragmentColor.rgb, texture(u_tex0, v_texCoord).r * u_opacity);
+}
+)";
+
+// kColorFs where the mask is known to be even: its red comes in the vertex alpha, which
+// kColorFs leaves unused. Same declarations, so the same program state serves both.
+const char* const kColorEvenFs = R"(
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+
+uniform sampler2D u_tex0;
+uniform float u_opacity;
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = vec4(v_fragmentColor.rgb, v_fragmentColor.a * u_opacity);
 }
 )";
 
@@ -75,11 +93,13 @@ struct ProgramSource {
     const char* fragment;
     // Which texel channel's zero draws nothing (the renderer may leave such texels out).
     engine::Program::Coverage coverage;
+    // The program's even variant (see engine::Program::setEvenVariant), null for none.
+    const char* evenFragment = nullptr;
 };
 
 // By kind.
 const ProgramSource kPrograms[] = {
-    { "color_fs", kColorFs, engine::Program::Coverage::TextureRed },
+    { "color_fs", kColorFs, engine::Program::Coverage::TextureRed, kColorEvenFs },
     // Reads the mask away from the drawn point, so no texel is known to draw nothing.
     { "colorNormal_fs", kColorNormalFs, engine::Program::Coverage::None },
     { "cameraClear_fs", kCameraClearFs, engine::Program::Coverage::TextureAlpha },
@@ -114,6 +134,9 @@ engine::Program* ShaderManager::getProgram(int kind)
     engine::RefPtr<engine::Program> program
         = engine::Program::create(engine::shaders::positionTextureColor_vs, source->fragment, source->name);
     program->setCoverage(source->coverage);
+    if (source->evenFragment)
+        program->setEvenVariant(engine::Program::create(engine::shaders::positionTextureColor_vs,
+            source->evenFragment, std::string(source->name) + " (even)"));
     engine::Program* result = program.get();
     programs_.emplace(kind, std::move(program));
     return result;

@@ -7,6 +7,7 @@
 #include "engine/ProgramState.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "engine/backend/gl/GLRenderer.h"
 #include "engine/backend/window/WindowBackend.h"
 #include "support/TestSupport.h"
 
@@ -91,6 +92,48 @@ TEST_F(ShaderManagerGLTest, ColorTintsTheMaskByTheVertexColour)
     // Over black: white times the coverage 200/255 times the opacity; no coverage below.
     EXPECT_EQ(pixelOfRow(10), (std::vector<uint8_t> { 100, 100, 100, 255 }));
     EXPECT_EQ(pixelOfRow(50), (std::vector<uint8_t> { 0, 0, 0, 255 }));
+}
+
+TEST_F(ShaderManagerGLTest, ColorDrawsEvenInsidesUnsampledAsSampledAndInOrder)
+{
+    // Squares with a rim round an even coverage of 90: the renderer draws their insides with
+    // the program's even variant after the rest of the batch, cutting the batch where a
+    // later square's rim crosses an earlier one's inside.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool inside = x >= 8 && x < 56 && y >= 8 && y < 56;
+            const bool rim = inside && (x == 8 || y == 8 || x == 55 || y == 55);
+            rgba.insert(rgba.end(), { static_cast<uint8_t>(rim ? 255 : inside ? 90 : 0), 0, 0, 255 });
+        }
+    Texture2D* mask = textures.addImage(Image(kSize, kSize, std::move(rgba)), "rimmed");
+    RefPtr<ProgramState> state = ProgramState::create(shaders.getProgram(ShaderManager::COLOR));
+    set(*state, "u_opacity", 0.8f);
+    scene->removeAllChildren();
+    const std::pair<Vec2, Color3B> squares[] = { { Vec2(20, 24), Color3B(0, 255, 0) },
+        { Vec2(41, 37), Color3B(255, 0, 0) }, { Vec2(30, 50), Color3B(40, 80, 255) } };
+    for (const auto& [at, colour] : squares) {
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(mask);
+        sprite->setPosition(at);
+        sprite->setColor(colour);
+        sprite->setProgramState(state);
+        scene->addChild(sprite);
+    }
+    GLRenderer& renderer = *backend->getGLRenderer();
+    const auto frame = [&](bool leaveOut) {
+        renderer.setLeaveOutUnseen(leaveOut);
+        app->getDirector().mainLoop();
+        return renderer.readPixels(0, 0, kSize, kSize);
+    };
+    const std::vector<uint8_t> whole = frame(false);
+    EXPECT_EQ(renderer.getDrawCallCount(), 1u);
+    const std::vector<uint8_t> split = frame(true);
+    EXPECT_GT(renderer.getDrawCallCount(), 2u) << "the insides went unsampled, the batch cut where they meet";
+    ASSERT_EQ(split.size(), whole.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differing += split[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(ShaderManagerGLTest, ColorNormalMovesTheMaskByTheHeight)

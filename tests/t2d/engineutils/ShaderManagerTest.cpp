@@ -55,6 +55,37 @@ TEST(ShaderManager, BuildsEachKindOnceWithItsUniforms)
     EXPECT_TRUE(state->setUniform(state->getUniformLocation("u_heightScale"), &scale, sizeof(scale)));
 }
 
+TEST(ShaderManager, OnlyTheMaskTintHasAnEvenVariantAndItTakesTheSameState)
+{
+    ShaderManager shaders;
+    engine::Program* color = shaders.getProgram(ShaderManager::COLOR);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(color->getEvenVariant(), nullptr);
+    EXPECT_EQ(uniformNames(*color->getEvenVariant()), uniformNames(*color));
+    EXPECT_EQ(color->getEvenVariant()->getFragmentSource().find("texture("), std::string::npos)
+        << "the variant must not sample";
+    EXPECT_EQ(shaders.getProgram(ShaderManager::COLOR_NORMAL)->getEvenVariant(), nullptr);
+    EXPECT_EQ(shaders.getProgram(ShaderManager::CAMERA_CLEAR)->getEvenVariant(), nullptr);
+
+    // A variant whose uniforms do not line up with the program's would get the wrong values.
+    testsupport::LogCapture log;
+    engine::RefPtr<engine::Program> program = engine::Program::create(
+        "uniform mat4 u_MVPMatrix;", "uniform sampler2D u_tex0;\nuniform float u_opacity;", "mask");
+    const char* refused[] = { "uniform mat4 u_MVPMatrix;\nuniform float u_opacity;",
+        "uniform mat4 u_MVPMatrix;\nuniform float u_opacity;\nuniform sampler2D u_tex0;",
+        "uniform mat4 u_MVPMatrix;\nuniform sampler2D u_tex0;\nuniform vec2 u_opacity;" };
+    for (const char* declarations : refused) {
+        EXPECT_FALSE(program->setEvenVariant(engine::Program::create("", declarations, "even")))
+            << declarations;
+        EXPECT_EQ(program->getEvenVariant(), nullptr) << declarations;
+    }
+    EXPECT_TRUE(log.contains("'even' does not declare the uniforms of 'mask'"));
+    engine::RefPtr<engine::Program> fits = engine::Program::create(
+        "", "uniform mat4 u_MVPMatrix;\nuniform sampler2D u_tex0;\nuniform float u_opacity;", "even");
+    EXPECT_TRUE(program->setEvenVariant(fits));
+    EXPECT_EQ(program->getEvenVariant(), fits.get());
+}
+
 TEST(ShaderManager, AnUnknownKindHasNoProgram)
 {
     ShaderManager shaders;

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/CoverageGrid.h"
 #include "engine/Image.h"
+#include "engine/Shaders.h"
 #include "engine/View.h"
 #include "t2d/utils/logger.h"
 
@@ -102,6 +103,8 @@ GLRenderer::GLRenderer()
     glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, lineWidthRange_);
     whiteTexture_ = Texture2D::create(Image(1, 1, { 255, 255, 255, 255 }), PixelFormat::RGBA8888, "white");
     defaultProgram_ = Program::createDefault();
+    colourProgram_
+        = Program::create(shaders::positionTextureColor_vs, shaders::positionColor_fs, "positionColor");
 }
 
 GLRenderer::~GLRenderer()
@@ -110,6 +113,7 @@ GLRenderer::~GLRenderer()
     // that outlive us must not touch GL any more.
     whiteTexture_.reset();
     defaultProgram_.reset();
+    colourProgram_.reset();
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
@@ -128,6 +132,10 @@ void GLRenderer::beginFrame(const View* view)
 {
     drawCalls_ = 0;
     batchOpen_ = false;
+    putOff_.vertices.clear();
+    putOff_.indices.clear();
+    putOffBoxes_.clear();
+    putOffGroups_.clear();
     frame_.batches.clear();
     frame_.valid = view != nullptr;
     if (!view)
@@ -198,11 +206,110 @@ void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramStat
     batch_.primitive = primitive;
     batch_.texture = texture;
     batch_.state = state;
+    batch_.program = nullptr;
     batch_.blend = blend;
     batch_.lineWidth = lineWidth;
     batch_.vertices.clear();
     batch_.indices.clear();
     batchOpen_ = true;
+}
+
+namespace
+{
+
+template <typename Box> Box boundsOf(const Vertex* vertices, size_t count)
+{
+    Box b { vertices[0].position.x, vertices[0].position.y, vertices[0].position.x, vertices[0].position.y };
+    for (size_t i = 1; i < count; ++i) {
+        b.x0 = std::min(b.x0, vertices[i].position.x);
+        b.y0 = std::min(b.y0, vertices[i].position.y);
+        b.x1 = std::max(b.x1, vertices[i].position.x);
+        b.y1 = std::max(b.y1, vertices[i].position.y);
+    }
+    return b;
+}
+
+// Rectangles that only touch share no pixel: a pixel whose centre lies on the common edge
+// belongs to one side only.
+template <typename Box> bool meet(const Box& a, const Box& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+} // namespace
+
+bool GLRenderer::overlapsPutOff(const Vertex* vertices, size_t count) const
+{
+    const Box b = boundsOf<Box>(vertices, count);
+    for (const BoxGroup& group : putOffGroups_) {
+        if (!meet(b, group.bounds))
+            continue;
+        for (size_t i = group.first; i < group.first + group.count; ++i)
+            if (meet(b, putOffBoxes_[i]))
+                return true;
+    }
+    return false;
+}
+
+void GLRenderer::addToBatch(
+    const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices, bool quads)
+{
+    if (!putOffGroups_.empty() && !vertices.empty()) {
+        bool overlaps = false;
+        if (quads)
+            for (size_t i = 0; i + 4 <= vertices.size() && !overlaps; i += 4)
+                overlaps = overlapsPutOff(&vertices[i], 4);
+        else
+            overlaps = overlapsPutOff(vertices.data(), vertices.size());
+        if (overlaps) {
+            const Batch key { batch_.primitive, batch_.texture, batch_.state, nullptr, batch_.blend,
+                batch_.lineWidth, {}, {} };
+            flush();
+            startBatch(key.primitive, key.texture, key.state, key.blend, key.lineWidth, vertices.size());
+        }
+    }
+    const auto base = static_cast<uint16_t>(batch_.vertices.size());
+    batch_.vertices.insert(batch_.vertices.end(), vertices.begin(), vertices.end());
+    for (uint16_t index : indices)
+        batch_.indices.push_back(static_cast<uint16_t>(base + index));
+}
+
+bool GLRenderer::drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid,
+    const TrianglesCommand& command, Texture2D& texture, Program& even)
+{
+    const int width = texture.getPixelsWide(), height = texture.getPixelsHigh();
+    evenVertices_.clear();
+    evenIndices_.clear();
+    if (!grid.trimQuad(corners, width, height, evenVertices_, evenIndices_, CoverageGrid::Keep::Even)
+        || evenVertices_.empty() || evenVertices_.size() > MAX_BATCH_VERTICES)
+        return false;
+    trimmedVertices_.clear();
+    trimmedIndices_.clear();
+    if (!grid.trimQuad(corners, width, height, trimmedVertices_, trimmedIndices_, CoverageGrid::Keep::Uneven)
+        || trimmedVertices_.size() > MAX_BATCH_VERTICES)
+        return false;
+    startBatch(
+        Primitive::Triangles, &texture, command.programState, command.blend, 1.0f, trimmedVertices_.size());
+    if (putOff_.vertices.size() + evenVertices_.size() > MAX_BATCH_VERTICES) {
+        flush();
+        startBatch(Primitive::Triangles, &texture, command.programState, command.blend, 1.0f,
+            trimmedVertices_.size());
+    }
+    addToBatch(trimmedVertices_, trimmedIndices_, true);
+    // The quad's own pieces never overlap one another, so its even ones may come after
+    // the rest of the batch as long as nothing later in the batch meets them.
+    BoxGroup& group = putOffGroups_.emplace_back();
+    group.first = putOffBoxes_.size();
+    group.count = evenVertices_.size() / 4;
+    for (size_t i = 0; i < evenVertices_.size(); i += 4)
+        putOffBoxes_.push_back(boundsOf<Box>(&evenVertices_[i], 4));
+    group.bounds = boundsOf<Box>(evenVertices_.data(), evenVertices_.size());
+    putOff_.program = &even;
+    const auto base = static_cast<uint16_t>(putOff_.vertices.size());
+    putOff_.vertices.insert(putOff_.vertices.end(), evenVertices_.begin(), evenVertices_.end());
+    for (uint16_t index : evenIndices_)
+        putOff_.indices.push_back(static_cast<uint16_t>(base + index));
+    return true;
 }
 
 const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) const
@@ -286,35 +393,36 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command)
         && std::equal(command.indices, command.indices + 6, QUAD_INDICES);
     if (quad) {
         if (const CoverageGrid* grid = coverageFor(command)) {
-            trimmedVertices_.clear();
-            trimmedIndices_.clear();
             const Vertex corners[4]
                 = { worldVertices_[0], worldVertices_[1], worldVertices_[2], worldVertices_[3] };
+            // Even cells need no sampling: the program's even variant draws them (a red
+            // coverage program is the only kind whose grid knows its even cells).
+            Program* program = command.programState ? command.programState->getProgram() : nullptr;
+            Program* even = program && program->getCoverage() == Program::Coverage::TextureRed
+                ? program->getEvenVariant()
+                : nullptr;
+            if (even && drawSplit(corners, *grid, command, *texture, *even))
+                return;
+            trimmedVertices_.clear();
+            trimmedIndices_.clear();
             if (grid->trimQuad(corners, texture->getPixelsWide(), texture->getPixelsHigh(), trimmedVertices_,
                     trimmedIndices_)) {
                 if (trimmedVertices_.empty() || trimmedVertices_.size() > MAX_BATCH_VERTICES)
                     return;
                 startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f,
                     trimmedVertices_.size());
-                const auto base = static_cast<uint16_t>(batch_.vertices.size());
-                batch_.vertices.insert(
-                    batch_.vertices.end(), trimmedVertices_.begin(), trimmedVertices_.end());
-                for (uint16_t index : trimmedIndices_)
-                    batch_.indices.push_back(static_cast<uint16_t>(base + index));
+                addToBatch(trimmedVertices_, trimmedIndices_, true);
                 return;
             }
         }
     }
 
     startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f, command.vertexCount);
-    const auto base = static_cast<uint16_t>(batch_.vertices.size());
-    batch_.vertices.insert(batch_.vertices.end(), worldVertices_.begin(), worldVertices_.end());
-    for (size_t i = 0; i < command.indexCount; ++i) {
-        const uint16_t index = command.indices[i];
-        if (index >= command.vertexCount)
-            continue;
-        batch_.indices.push_back(static_cast<uint16_t>(base + index));
-    }
+    trimmedIndices_.clear();
+    for (size_t i = 0; i < command.indexCount; ++i)
+        if (command.indices[i] < command.vertexCount)
+            trimmedIndices_.push_back(command.indices[i]);
+    addToBatch(worldVertices_, trimmedIndices_, false);
 }
 
 void GLRenderer::drawLines(const LinesCommand& command)
@@ -484,37 +592,56 @@ void GLRenderer::flush()
     if (!batchOpen_)
         return;
     batchOpen_ = false;
-    if (batch_.vertices.empty() || (batch_.primitive == Primitive::Triangles && batch_.indices.empty()))
+    record(batch_);
+    if (putOff_.vertices.empty())
+        return;
+    putOff_.primitive = batch_.primitive;
+    putOff_.texture = batch_.texture;
+    putOff_.state = batch_.state;
+    putOff_.blend = batch_.blend;
+    putOff_.lineWidth = batch_.lineWidth;
+    record(putOff_);
+    putOff_.vertices.clear();
+    putOff_.indices.clear();
+    putOffBoxes_.clear();
+    putOffGroups_.clear();
+}
+
+void GLRenderer::record(Batch& batch)
+{
+    if (batch.vertices.empty() || (batch.primitive == Primitive::Triangles && batch.indices.empty()))
         return;
     RecordedBatch& recorded = frame_.batches.emplace_back();
-    recorded.primitive = batch_.primitive;
-    recorded.texture.texture = RefPtr<Texture2D>(batch_.texture);
-    recorded.texture.revision = batch_.texture ? batch_.texture->getRevision() : 0;
-    if (batch_.state) {
-        recorded.state = RefPtr<ProgramState>(batch_.state);
-        recorded.uniforms = batch_.state->getUniformValues();
-        for (const auto& [slot, binding] : batch_.state->getTextures())
+    recorded.primitive = batch.primitive;
+    recorded.texture.texture = RefPtr<Texture2D>(batch.texture);
+    recorded.texture.revision = batch.texture ? batch.texture->getRevision() : 0;
+    if (batch.state) {
+        recorded.state = RefPtr<ProgramState>(batch.state);
+        recorded.uniforms = batch.state->getUniformValues();
+        for (const auto& [slot, binding] : batch.state->getTextures())
             recorded.extraTextures.push_back({ slot, binding.uniform, binding.texture,
                 binding.texture ? binding.texture->getRevision() : 0 });
     }
-    recorded.blend = batch_.blend;
-    recorded.lineWidth = batch_.lineWidth;
+    recorded.program = RefPtr<Program>(batch.program);
+    recorded.blend = batch.blend;
+    recorded.lineWidth = batch.lineWidth;
     std::copy(scissor_, scissor_ + 4, recorded.scissor);
     recorded.viewProjection = viewProjection_;
-    recorded.vertices = std::move(batch_.vertices);
-    recorded.indices = std::move(batch_.indices);
-    batch_.vertices = {};
-    batch_.indices = {};
+    recorded.vertices = std::move(batch.vertices);
+    recorded.indices = std::move(batch.indices);
+    batch.vertices = {};
+    batch.indices = {};
 }
 
 bool GLRenderer::RecordedBatch::sameAs(const RecordedBatch& o) const
 {
     const auto sameBytes = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+        return a.size() == b.size()
+            && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
     };
     return primitive == o.primitive && texture == o.texture && state.get() == o.state.get()
-        && uniforms == o.uniforms && extraTextures == o.extraTextures && blend == o.blend
-        && lineWidth == o.lineWidth && std::equal(scissor, scissor + 4, o.scissor)
+        && program.get() == o.program.get() && uniforms == o.uniforms && extraTextures == o.extraTextures
+        && blend == o.blend && lineWidth == o.lineWidth && std::equal(scissor, scissor + 4, o.scissor)
         && std::memcmp(viewProjection.m, o.viewProjection.m, sizeof(viewProjection.m)) == 0
         && sameBytes(vertices, o.vertices) && sameBytes(indices, o.indices);
 }
@@ -655,7 +782,10 @@ void GLRenderer::drawBatch(const RecordedBatch& batch)
     const std::vector<uint16_t>& indices = batch.cut ? batch.shownIndices : batch.indices;
     if (batch.primitive == Primitive::Triangles && indices.empty())
         return;
-    Program& program = batch.state ? *batch.state->getProgram() : *defaultProgram_;
+    Program& program = batch.program                         ? *batch.program
+        : batch.state                                        ? *batch.state->getProgram()
+        : batch.texture.texture.get() == whiteTexture_.get() ? *colourProgram_
+                                                             : *defaultProgram_;
     GLProgram* gl = useProgram(program);
     if (!gl)
         return;

@@ -80,6 +80,8 @@ private:
         Primitive primitive = Primitive::Triangles;
         Texture2D* texture = nullptr;
         ProgramState* state = nullptr;
+        // Draws in place of the state's program (its even variant); null: the state's own.
+        Program* program = nullptr;
         BlendFunc blend;
         float lineWidth = 1.0f;
         std::vector<Vertex> vertices;
@@ -103,6 +105,7 @@ private:
         Primitive primitive = Primitive::Triangles;
         BoundTexture texture;
         RefPtr<ProgramState> state;
+        RefPtr<Program> program; // as in Batch
         // The state's uniform values and extra textures when the batch closed: a shared
         // state may change between two batches of one frame.
         std::vector<std::vector<uint8_t>> uniforms;
@@ -131,8 +134,18 @@ private:
 
     void startBatch(Primitive primitive, Texture2D* texture, ProgramState* state, const BlendFunc& blend,
         float lineWidth, size_t vertexCount);
-    // Closes the open batch into the frame's record.
+    // Adds triangles (indices from 0) to the open batch of triangles, closing it first
+    // when they would overlap even pieces put off to its end. `quads`: the vertices are
+    // separate quads, four each, checked one by one.
+    void addToBatch(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices, bool quads);
+    // Draws the quad's even cells with the program's even variant, put off to the end of
+    // the batch, and its other covered cells as usual; false when it has no even cell.
+    bool drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid, const TrianglesCommand& command,
+        Texture2D& texture, Program& even);
+    bool overlapsPutOff(const Vertex* vertices, size_t count) const;
+    // Closes the open batch into the frame's record, followed by its even pieces.
     void flush();
+    void record(Batch& batch);
     // Sends a recorded frame to GL.
     void drawFrame(const RecordedFrame& frame);
     void drawBatch(const RecordedBatch& batch);
@@ -160,6 +173,9 @@ private:
     unsigned ibo_ = 0;
     RefPtr<Texture2D> whiteTexture_;
     RefPtr<Program> defaultProgram_;
+    // Draws in place of the default program what has no texture (the white one stands in):
+    // on the software renderer sampling even a one-texel texture is much of a pixel's cost.
+    RefPtr<Program> colourProgram_;
     Mat4 viewProjection_;
     Size frameSize_;
     // The viewport in frame pixels (x, y from the lower left, width, height) and the
@@ -174,6 +190,22 @@ private:
     std::vector<Vertex> trimmedVertices_;
     std::vector<uint16_t> trimmedIndices_;
     bool batchOpen_ = false;
+    // The even cells of the open batch's quads, drawn right after it by its program's even
+    // variant; their bounds (world space) keep later drawings of the batch from passing
+    // under them. Boxes are grouped by quad, so that most tests take one comparison.
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    struct BoxGroup {
+        Box bounds;
+        size_t first = 0; // in putOffBoxes_
+        size_t count = 0;
+    };
+    Batch putOff_;
+    std::vector<Box> putOffBoxes_;
+    std::vector<BoxGroup> putOffGroups_;
+    std::vector<Vertex> evenVertices_;
+    std::vector<uint16_t> evenIndices_;
     // The frame being recorded and the one last sent to GL (on screen).
     RecordedFrame frame_;
     RecordedFrame shown_;
