@@ -17,9 +17,16 @@ public:
 
     void setSeed(uint64_t seed);
     // 0 .. 2^31 - 1, as the C library's rand.
-    int32_t next();
+    int32_t next() { return static_cast<int32_t>(next32() >> 1); }
     // A full 32-bit value, for start phases (value / 2^32 lies in [0, 1)).
-    uint32_t next32();
+    // Inline: the map build's tree placement draws two per try, millions per map.
+    uint32_t next32()
+    {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return static_cast<uint32_t>((state_ * 0x2545F4914F6CDD1Dull) >> 32);
+    }
 
 private:
     uint64_t state_ = 0;
