@@ -326,6 +326,9 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, t2d::utils::Vec3& positio
             first = world_->getHex(*zone->hexIndexes.begin());
         } else {
             // No such area: the blueprint's own arrival point.
+            if (!zone)
+                logger_log(3, "No such arrival area '%s' for '%s': it arrives at its own position",
+                    area.c_str(), blueprint.getName().c_str());
             position = t2d::utils::Vec3(own->x, own->y, own->z);
         }
         if (first)

@@ -334,6 +334,20 @@ TEST_F(StateCommandsTest, CommandTable)
                 EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 88 });
                 EXPECT_EQ(f.side(1).spawnedUnitCount, 1);
             } },
+        { "spawnInArea with an area the world lacks arrives at the template's position and says so", nullptr,
+            "spawnInArea(89, \"reinforcement-tank\", 0, \"objective-brdge\");",
+            "No such arrival area 'objective-brdge' for 'reinforcement-tank'",
+            [](FixtureStateCommands& f) {
+                EXPECT_EQ(f.entitiesRaised, std::vector<uint32_t> { 89 });
+                const auto* at = f.sample.entities.get<components::PositionComponent>(89);
+                const auto* own = f.sample.graph.spawnableManager.get("reinforcement-tank")
+                                      ->getComponent(ComponentType::Position);
+                ASSERT_TRUE(at && own);
+                EXPECT_EQ(f.sample.graph.getWorld()->getHexAt({ at->x, at->y }),
+                    f.sample.graph.getWorld()->getHexAt(
+                        { static_cast<const components::PositionComponent*>(own)->x,
+                            static_cast<const components::PositionComponent*>(own)->y }));
+            } },
         { "a unit template without a Position is refused, not made a unit on no hex",
             [](FixtureStateCommands& f) {
                 // The rifle squad's blueprint as it is: no Position of its own.

@@ -20,7 +20,11 @@
 #include "menuui/WindowManager.h"
 #include "platform/AudioDevice.h"
 #include "scripting/CommandManager.h"
+#include "scripting/Expr.h"
+#include "scripting/Query.h"
 #include "scripting/Script.h"
+#include "scripting/ScriptMethod.h"
+#include "scripting/Trigger.h"
 #include "sound/SoundManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
@@ -160,6 +164,102 @@ void checkSpawnables(ModFiles& files, const std::string& file, const rapidjson::
     }
 }
 
+// The arguments a scenario's script gives as a name of one of its spawnables or of an area of its
+// world. The game finds neither while it runs (a spawn does nothing, an arrival area falls back on
+// the template's own position, an area query counts nothing), so a misspelt literal is a fault.
+struct NamedArgument {
+    const char* name;
+    size_t index;
+    bool area;
+};
+constexpr NamedArgument kNamedArguments[] = {
+    { "spawn", 1, false },
+    { "spawnInArea", 1, false },
+    { "spawnInArea", 3, true },
+    { "spawnAtIDLocation", 1, false },
+    { "setAiDestinationArea", 1, true },
+    { "setAiAvoidArea", 1, true },
+    { "unitOfSideInArea", 0, true },
+    { "countUnitsOfSideInArea", 0, true },
+    { "entityInArea", 0, true },
+    { "unoccupiedHexInArea", 0, true },
+};
+
+class ScriptNameCheck
+{
+public:
+    ScriptNameCheck(ModFiles& files, const std::string& file, const rapidjson::Value& state,
+        const staticmodel::World& world)
+        : files_(files)
+        , file_(file)
+        , spawnables_(ModFiles::member(state, "spawnable"))
+        , world_(world)
+    {
+    }
+
+    void check(const scripting::Script& script)
+    {
+        for (const auto& trigger : script.getTriggers()) {
+            trigger_ = &trigger->getName();
+            for (const auto& condition : trigger->getConditions())
+                walk(condition.get(), 0, 0);
+            for (const scripting::ScriptStep& step : trigger->getSteps()) {
+                walk(step.condition.get(), step.line, step.column);
+                if (!step.command)
+                    continue;
+                for (size_t k = 0; k < step.command->getArgumentCount(); ++k) {
+                    checkArgument(
+                        step.command->getName(), k, step.command->getArgument(k), step.line, step.column);
+                    walk(step.command->getArgument(k), step.line, step.column);
+                }
+            }
+        }
+    }
+
+private:
+    void walk(const scripting::Expr* expr, int line, int column)
+    {
+        if (!expr)
+            return;
+        if (const auto* call = dynamic_cast<const scripting::FunctionExpr*>(expr)) {
+            line = call->getLine();
+            column = call->getColumn();
+            for (size_t k = 0; k < call->getChildCount(); ++k)
+                checkArgument(call->getQuery().getName(), k, call->getChild(k), line, column);
+        }
+        for (size_t k = 0; k < expr->getChildCount(); ++k)
+            walk(expr->getChild(k), line, column);
+    }
+
+    void checkArgument(
+        const std::string& name, size_t index, const scripting::Expr* argument, int line, int column)
+    {
+        const auto* text = dynamic_cast<const scripting::StringExpr*>(argument);
+        if (!text)
+            return;
+        for (const NamedArgument& named : kNamedArguments) {
+            if (name != named.name || index != named.index)
+                continue;
+            const std::string& value = text->getValue();
+            if (named.area && !world_.getArea(value))
+                files_.faultAt(file_, line, column,
+                    fmt::format(
+                        "trigger \"{}\": {}: no area '{}' in the scenario's world", *trigger_, name, value));
+            else if (!named.area
+                && !(spawnables_ && spawnables_->IsObject() && spawnables_->HasMember(value.c_str())))
+                files_.faultAt(file_, line, column,
+                    fmt::format("trigger \"{}\": {}: no spawnable '{}' in the scenario's state", *trigger_,
+                        name, value));
+        }
+    }
+
+    ModFiles& files_;
+    const std::string& file_;
+    const rapidjson::Value* spawnables_;
+    const staticmodel::World& world_;
+    const std::string* trigger_ = nullptr;
+};
+
 } // namespace
 
 void checkScripts(ModFiles& files, app::HeadlessSimulation& game)
@@ -298,8 +398,22 @@ void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game)
             else
                 files.fault(file, finding.key, finding.text);
         }
-        if (const staticmodel::World* world = game.world())
+        if (const staticmodel::World* world = game.world()) {
             checkSpawnables(files, file, document, *world, game.objects().entityManager);
+            if (const rapidjson::Value* name = ModFiles::member(document, "script");
+                name && name->IsString()) {
+                const std::string scriptFile = ModFiles::folderOf(file) + name->GetString();
+                app::SimulationObjects& graph = game.objects();
+                if (files.exists(scriptFile)) {
+                    // Without the shared script, whose names are every scenario's.
+                    const scripting::Script script(files.root() + scriptFile, "", graph.commandManager,
+                        graph.queryManager, graph.entityManager, scriptFile, nullptr);
+                    // A script that does not parse is named by its own check.
+                    if (!script.getParseError())
+                        ScriptNameCheck(files, scriptFile, document, *world).check(script);
+                }
+            }
+        }
         game.unload();
     }
 }

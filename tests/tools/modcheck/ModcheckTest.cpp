@@ -223,6 +223,18 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
              Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
                  "{\"blueprint\": \"reinforcement-sqad\"", "data/scenarios/crossroads/state.json",
                  "spawnable.veteran-squad.blueprint: no blueprint 'reinforcement-sqad'" },
+             // A script's spawns and areas are the scenario's own; the game would not find a misspelt one.
+             Case { "scenarios/crossroads/main.script", "spawn(-1, \"reinforcement-tank\")",
+                 "spawn(-1, \"reinforcement-tnak\")", "data/scenarios/crossroads/main.script",
+                 "trigger \"Reinforcements\": spawn: no spawnable 'reinforcement-tnak' in the scenario's state" },
+             Case { "scenarios/crossroads/main.script", "0, \"objective-bridge\");", "0, \"objective-brdge\");",
+                 "data/scenarios/crossroads/main.script",
+                 "trigger \"Reinforcements\": spawnInArea: no area 'objective-brdge' in the scenario's world" },
+             Case { "scenarios/crossroads/main.script", "gameTurn() == 4 &&",
+                 "gameTurn() == 4 && countUnitsOfSideInArea(\"objective-crossroad\", 0) >= 0 &&",
+                 "data/scenarios/crossroads/main.script",
+                 "trigger \"Reinforcements\": countUnitsOfSideInArea: no area 'objective-crossroad' in the "
+                 "scenario's world" },
          }) {
         ModCopy copy([](rapidjson::Document&) {}, false);
         const fs::path path = copy.data() / c.file;
