@@ -13,6 +13,19 @@
 namespace wincontrollers
 {
 
+engine::SpriteFrame* findPreviewFrame(const art::Frames& frames, const std::string& name)
+{
+    // The name leads to a sheet file: it must stay below the art folders.
+    if (!engine::FileUtils::isPlainRelativePath(name))
+        return nullptr;
+    engine::SpriteFrameCache& cache = frames.getSpriteFrameCache();
+    if (const size_t slash = name.find('/'); slash != std::string::npos) {
+        const std::string sheet = name.substr(0, slash);
+        cache.addSpriteFramesWithFile(fmt::format("{}/{}.plist", sheet, sheet));
+    }
+    return cache.getSpriteFrameByName(name);
+}
+
 bool showPreviewPicture(const art::Frames& frames, engine::Sprite& sprite, const std::string& name,
     engine::ui::Widget* root, const char* owner)
 {
@@ -21,12 +34,7 @@ bool showPreviewPicture(const art::Frames& frames, engine::Sprite& sprite, const
         sprite.setVisible(false);
         return false;
     }
-    engine::SpriteFrameCache& cache = frames.getSpriteFrameCache();
-    if (const size_t slash = name.find('/'); slash != std::string::npos) {
-        const std::string sheet = name.substr(0, slash);
-        cache.addSpriteFramesWithFile(fmt::format("{}/{}.plist", sheet, sheet));
-    }
-    engine::SpriteFrame* frame = cache.getSpriteFrameByName(name);
+    engine::SpriteFrame* frame = findPreviewFrame(frames, name);
     if (!frame) {
         logger_log(3, "%s: Missing preview '%s'", owner, name.c_str());
         sprite.setVisible(false);

@@ -11,6 +11,7 @@ class Frames;
 namespace engine
 {
 class Sprite;
+class SpriteFrame;
 }
 namespace engine::ui
 {
@@ -25,6 +26,10 @@ namespace wincontrollers
 // "imgBorder" around it. A name that is not a plain relative path (it leads to a sheet
 // file) or a frame that is missing hides the sprite with a warning that starts with
 // `owner`. Answers whether the preview shows.
+// The frame `name` names ("<sheet>/<file>.png" loads "<sheet>/<sheet>.plist" first), or null
+// when there is none or the name is not a plain relative path.
+engine::SpriteFrame* findPreviewFrame(const art::Frames& frames, const std::string& name);
+
 bool showPreviewPicture(const art::Frames& frames, engine::Sprite& sprite, const std::string& name,
     engine::ui::Widget* root, const char* owner);
 

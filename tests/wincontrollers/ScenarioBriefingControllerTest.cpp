@@ -86,7 +86,11 @@ TEST(ScenarioBriefingController, EdgeCasesOfBriefingAndStarting)
     }
     {
         SCOPED_TRACE("in the campaign: every side but the entry's human side, at the chosen difficulty");
+        testsupport::LogCapture log;
         briefScenario(w, "campaigns/breakout/day1/state.json", breakout, 0);
+        // The entry's preview is a frame of the art's preview sheet.
+        EXPECT_FALSE(log.contains("Missing preview")) << testing::PrintToString(log.lines());
+        EXPECT_TRUE(w.node<engine::Sprite>("scenario-briefing", "spriteMapPreview")->isVisible());
         ASSERT_TRUE(w.run("playScenario();"));
         ASSERT_EQ(w.starter.starts.size(), 3u);
         EXPECT_EQ(w.starter.starts[2].setup.aiSides, (std::set<uint32_t> { 1 }));
@@ -95,8 +99,14 @@ TEST(ScenarioBriefingController, EdgeCasesOfBriefingAndStarting)
     }
     {
         SCOPED_TRACE("a preview name without '/' loads no sheet and is looked up as it is");
+        // As a mod may name one; the sample's entries all name a sheet.
+        auto& entry = const_cast<staticmodel::CampaignScenario&>(
+            *breakout->findScenarioByPath("campaigns/breakout/day1/state.json"));
+        const t2d::utils::InternedString named = entry.preview;
+        entry.preview = t2d::utils::internString("preview-day1");
         testsupport::LogCapture log;
         ASSERT_NE(briefScenario(w, "campaigns/breakout/day1/state.json", breakout, 1), nullptr);
+        entry.preview = named;
         EXPECT_TRUE(log.contains("ScenarioBriefing: Missing preview 'preview-day1.png'"));
         EXPECT_FALSE(log.contains("preview-day1/preview-day1.plist"));
         EXPECT_FALSE(w.node<engine::Sprite>("scenario-briefing", "spriteMapPreview")->isVisible());

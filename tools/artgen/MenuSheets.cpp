@@ -332,6 +332,15 @@ bool writePreviewSheet(const std::string& resolutionFolder, int scale)
         mapPreview(scale, 16, 11, river, { 11, 5 },
             { { 4, 4, kMenuBlue }, { 4, 6, kMenuBlue }, { 3, 5, kMenuBlue }, { 11, 5, kMenuRed },
                 { 11, 4, kMenuRed } }));
+    // The breakout campaign's two days: the outpost line, then the road to the river.
+    writer.add(sheet + "/breakout-day1.png",
+        mapPreview(scale, 12, 10, {}, { 9, 5 },
+            { { 1, 4, kMenuBlue }, { 1, 5, kMenuBlue }, { 1, 6, kMenuBlue }, { 8, 4, kMenuRed },
+                { 8, 6, kMenuRed }, { 9, 6, kMenuRed }, { 9, 5, kMenuRed } }));
+    writer.add(sheet + "/breakout-day2.png",
+        mapPreview(scale, 14, 10, {}, { 12, 5 },
+            { { 1, 4, kMenuBlue }, { 1, 5, kMenuBlue }, { 1, 6, kMenuBlue }, { 7, 4, kMenuRed },
+                { 10, 4, kMenuRed }, { 11, 6, kMenuRed } }));
     if (!writer.write(folder, sheet))
         return false;
 

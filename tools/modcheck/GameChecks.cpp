@@ -31,6 +31,7 @@
 #include "t2d/utils/Files.h"
 #include "t2d/utils/KeyDescriptions.h"
 #include "t2d/utils/LogHistory.h"
+#include "wincontrollers/PreviewPicture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -415,6 +416,33 @@ void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game)
             }
         }
         game.unload();
+    }
+}
+
+void checkPreviews(ModFiles& files, app::HeadlessSimulation& game)
+{
+    const rapidjson::Document* mod = files.find("data/mod.json");
+    if (!mod)
+        return;
+    const art::Frames frames(game.spriteFrames(), 1.0f, 1.0f);
+    for (const char* kind : { "campaigns", "scenariopacks" }) {
+        const rapidjson::Value* lists = ModFiles::member(*mod, kind);
+        if (!lists || !lists->IsArray())
+            continue;
+        for (rapidjson::SizeType i = 0; i < lists->Size(); ++i) {
+            const rapidjson::Value* scenarios = ModFiles::member((*lists)[i], "scenarios");
+            if (!scenarios || !scenarios->IsArray())
+                continue;
+            for (rapidjson::SizeType j = 0; j < scenarios->Size(); ++j) {
+                const rapidjson::Value* preview = ModFiles::member((*scenarios)[j], "preview");
+                if (!preview || !preview->IsString() || preview->GetStringLength() == 0)
+                    continue;
+                const std::string name = preview->GetString();
+                if (!wincontrollers::findPreviewFrame(frames, name + ".png"))
+                    files.fault("data/mod.json", fmt::format("{}[{}].scenarios[{}].preview", kind, i, j),
+                        fmt::format("no preview picture '{}' in the art (no frame '{}.png')", name, name));
+            }
+        }
     }
 }
 

@@ -20,6 +20,9 @@ class ModFiles;
 
 void checkScripts(ModFiles& files, app::HeadlessSimulation& game);
 void checkScenarioLoads(ModFiles& files, app::HeadlessSimulation& game);
+
+// Every preview picture a campaign or scenario pack entry of mod.json names is a frame of the art.
+void checkPreviews(ModFiles& files, app::HeadlessSimulation& game);
 // Warnings, not faults: the scenarios whose scripts (the shared script included) hold no
 // command that ends the game.
 std::vector<std::string> scenariosWithoutEnd(ModFiles& files, app::HeadlessSimulation& game);

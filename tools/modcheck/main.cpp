@@ -234,6 +234,8 @@ int main(int argc, char** argv)
         if (game.isModLoaded()) {
             modcheck::checkScripts(modFiles, game);
             modcheck::checkScenarioLoads(modFiles, game);
+            if (std::filesystem::is_directory(art + "sd", error))
+                modcheck::checkPreviews(modFiles, game);
             // A scenario that never ends is playable, so it is no fault; a modder hears of it.
             for (const std::string& warning : modcheck::scenariosWithoutEnd(modFiles, game))
                 fmt::print("{}\n", warning);

@@ -223,6 +223,11 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
              Case { "scenarios/crossroads/state.json", "{\"blueprint\": \"reinforcement-squad\"",
                  "{\"blueprint\": \"reinforcement-sqad\"", "data/scenarios/crossroads/state.json",
                  "spawnable.veteran-squad.blueprint: no blueprint 'reinforcement-sqad'" },
+             // The briefing's map preview is a frame of the art.
+             Case { "mod.json", "\"preview\":\"previews/ford\"", "\"preview\":\"previews/frod\"", "data/mod.json",
+                 "scenariopacks[0].scenarios[1].preview: no preview picture 'previews/frod' in the art" },
+             Case { "mod.json", "\"preview\":\"previews/breakout-day2\"", "\"preview\":\"breakout-day2\"",
+                 "data/mod.json", "campaigns[0].scenarios[1].preview: no preview picture 'breakout-day2' in the art" },
              // A script's spawns and areas are the scenario's own; the game would not find a misspelt one.
              Case { "scenarios/crossroads/main.script", "spawn(-1, \"reinforcement-tank\")",
                  "spawn(-1, \"reinforcement-tnak\")", "data/scenarios/crossroads/main.script",
