@@ -239,8 +239,15 @@ void StateCommands::gameOver()
 void StateCommands::setObjectiveState(uint32_t objective, uint32_t state)
 {
     auto* component = entities_.get<components::ObjectiveComponent>(objective);
-    if (!component || state > static_cast<uint32_t>(components::ObjectiveState::Info))
+    if (!component) {
+        logger_log(3, "setObjectiveState: entity %u is no objective", objective);
         return;
+    }
+    if (state > static_cast<uint32_t>(components::ObjectiveState::Info)) {
+        logger_log(3,
+            "setObjectiveState: no objective state %u (0 blank, 1 attained, 2 failed, 3 information)", state);
+        return;
+    }
     const auto newState = static_cast<components::ObjectiveState>(state);
     if (component->state == newState)
         return;

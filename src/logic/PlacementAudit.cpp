@@ -4,6 +4,7 @@
 #include "components/Blueprint.h"
 #include "components/ComponentType.h"
 #include "components/PositionComponent.h"
+#include "components/SideComponent.h"
 #include "logic/CombatInfo.h"
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
@@ -54,13 +55,16 @@ std::vector<PlacementAudit::Finding> PlacementAudit::find() const
         = componentMask(ComponentType::HitPoints, ComponentType::Mobility, ComponentType::Selectable);
     for (const auto& [entity, component] : entities_.getComponents(ComponentType::Allegiance)) {
         const uint32_t side = static_cast<const components::AllegianceComponent&>(*component).side;
-        if (!entities_.hasComponents(entity, componentMask(ComponentType::Position))
-            || !entities_.hasAnyComponent(entity, kUnitKinds))
-            continue;
-        if (entities_.lacksComponents(side, componentMask(ComponentType::Side)))
+        // Whatever belongs to a side the scenario lacks (a unit, an objective, a held control
+        // point, a camera) serves nobody: no player sees it as theirs, no score counts it.
+        if (side != components::kNoSide
+            && entities_.lacksComponents(side, componentMask(ComponentType::Side)))
             findings.push_back({ entity,
                 fmt::format("{} belongs to side {}, which the scenario does not have",
                     describeUnit(entities_, entity), side) });
+        if (!entities_.hasComponents(entity, componentMask(ComponentType::Position))
+            || !entities_.hasAnyComponent(entity, kUnitKinds))
+            continue;
         if (!positions_.getHex(entity) && !mayStandOffMap(entity)) {
             const t2d::utils::Vec3 at = positions_.getPosition(entity);
             findings.push_back({ entity,

@@ -1,7 +1,7 @@
-// The units a loaded scenario places where the rules cannot use them but the game
-// still goes on with: a unit of a side the scenario does not have, and a unit off
-// the map that is no off-map kind. The session logs them once per load and modcheck
-// reports them as faults of the state file.
+// What a loaded scenario places where the rules cannot use it but the game still
+// goes on with: anything of a side the scenario does not have (a unit, an objective,
+// a held control point), and a unit off the map that is no off-map kind. The session logs them once per load
+// and modcheck reports them as faults of the state file.
 #pragma once
 
 #include <cstdint>

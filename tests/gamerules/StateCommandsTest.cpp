@@ -153,11 +153,15 @@ TEST_F(StateCommandsTest, CommandTable)
         // No positive score: a draw, not a win for the first entity id.
         { "gameOver -2 / -3", scores(-2, -3), "gameOver();", "", ended(kNoneStateCommands) },
         { "gameOver after the end", scores(10, 3), "victory(1); gameOver();", "", ended(1) },
-        { "objective state 4 is ignored", nullptr, "setObjectiveState(41, 4);", "",
+        { "objective state 4 is ignored and said", nullptr, "setObjectiveState(41, 4);",
+            "setObjectiveState: no objective state 4",
             [&](FixtureStateCommands& f) {
                 EXPECT_EQ(objective(f).state, ObjectiveState::Blank);
                 EXPECT_EQ(objectiveLogs(f), 0u);
             } },
+        { "an objective state for no objective is ignored and said", nullptr, "setObjectiveState(20, 1);",
+            "setObjectiveState: entity 20 is no objective",
+            [&](FixtureStateCommands& f) { EXPECT_EQ(objectiveLogs(f), 0u); } },
         { "the same objective state twice is logged once", nullptr,
             "setObjectiveState(41, 1); setObjectiveState(41, 1);", "",
             [&](FixtureStateCommands& f) {

@@ -63,6 +63,9 @@ TEST(PlacementAudit, TheGameLogsEachMisplacedUnitOnceWithTheFileAndGoesOn)
                  "rifle-squad 21 of side 1 stands off the map at (12, 2) and is no off-map kind" },
              Case { "unit-of-a-missing-side", 22,
                  "rifle-squad 22 of side 7 belongs to side 7, which the scenario does not have" },
+             // Not only units: an objective of a missing side is no player's.
+             Case { "objective-of-a-missing-side", 40,
+                 "objective 40 of side 4 belongs to side 4, which the scenario does not have" },
          }) {
         PlacementAuditRoot folder(c.variant);
         sessiontest::SessionHarness h(folder.root());

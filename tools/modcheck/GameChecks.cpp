@@ -235,6 +235,16 @@ private:
     void checkArgument(
         const std::string& name, size_t index, const scripting::Expr* argument, int line, int column)
     {
+        // The game ignores an objective state it does not have.
+        if (const auto* number = dynamic_cast<const scripting::FloatExpr*>(argument); number
+            && name == "setObjectiveState" && index == 1
+            && !(number->getValue() >= 0 && number->getValue() <= 3
+                && number->getValue() == static_cast<int>(number->getValue())))
+            files_.faultAt(file_, line, column,
+                fmt::format(
+                    "trigger \"{}\": setObjectiveState: no objective state {} (0 blank, 1 attained, 2 "
+                    "failed, 3 information)",
+                    *trigger_, number->getValue()));
         const auto* text = dynamic_cast<const scripting::StringExpr*>(argument);
         if (!text)
             return;

@@ -232,6 +232,10 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
              Case { "scenarios/crossroads/main.script", "spawn(-1, \"reinforcement-tank\")",
                  "spawn(-1, \"reinforcement-tnak\")", "data/scenarios/crossroads/main.script",
                  "trigger \"Reinforcements\": spawn: no spawnable 'reinforcement-tnak' in the scenario's state" },
+             Case { "scenarios/crossroads/main.script", "setObjectiveState(41, 0);", "setObjectiveState(41, 9);",
+                 "data/scenarios/crossroads/main.script",
+                 "trigger \"Captures\": setObjectiveState: no objective state 9 (0 blank, 1 attained, 2 failed, "
+                 "3 information)" },
              Case { "scenarios/crossroads/main.script", "0, \"objective-bridge\");", "0, \"objective-brdge\");",
                  "data/scenarios/crossroads/main.script",
                  "trigger \"Reinforcements\": spawnInArea: no area 'objective-brdge' in the scenario's world" },
@@ -356,6 +360,9 @@ TEST(Modcheck, FindsTheMistakesOfANewScenario)
              Case { "unit-of-a-missing-side", true,
                  { { side + "state.json", 13, 13,
                      "entities[11]: rifle-squad 22 of side 7 belongs to side 7, which the scenario does not have" } } },
+             Case { "objective-of-a-missing-side", true,
+                 { { "data/scenarios/objective-of-a-missing-side/state.json", 13, 13,
+                     "entities[11]: objective 40 of side 4 belongs to side 4, which the scenario does not have" } } },
              Case { "misspelt-weapon", false,
                  // The game drops each of the rifle squads of every scenario: what its load logs about
                  // them follows from the one mistake and is counted into it, not named again.
