@@ -111,6 +111,23 @@ void checkWorld(ModFiles& files, const std::string& file, const rapidjson::Value
                 fmt::format("{}: side terrain 's' holds {} bits where 6 sides x 'hsttc' {} = {} are needed", where,
                     8 * bytes.size(), sideTypes, needed));
     }
+    // An area's hex off the map is no hex anyone can stand on: a unit sent to arrive there
+    // would stand at the map's origin instead.
+    const rapidjson::Value* areas = ModFiles::member(world, "areas");
+    if (!areas || !areas->IsObject())
+        return;
+    for (const auto& area : areas->GetObject()) {
+        if (!area.value.IsArray())
+            continue;
+        for (rapidjson::SizeType k = 0; k < area.value.Size(); ++k) {
+            const rapidjson::Value& index = area.value[k];
+            if (!index.IsInt64() || index.GetInt64() < 0 || index.GetInt64() >= expected)
+                files.fault(file, fmt::format("areas.{}[{}]", area.name.GetString(), k),
+                    fmt::format("area '{}': hex {} is not on the map (hexes 0 to {})", area.name.GetString(),
+                        index.IsNumber() ? fmt::format("{}", index.GetDouble()) : std::string("?"),
+                        expected - 1));
+        }
+    }
 }
 
 } // namespace
