@@ -312,18 +312,24 @@ bool Spawner::findSpawnHex(const Blueprint& blueprint, t2d::utils::Vec3& positio
         if (zone) {
             const uint64_t units
                 = components::componentMask(ComponentType::Allegiance, ComponentType::BehaviourTree);
+            // A hex the area names off the map is passed over: arriving there would put the
+            // unit at the map's origin.
             for (int32_t index : zone->hexIndexes)
-                if (!positions_.hexHasEntityWith(index, units))
+                if (world_->getHex(index) && !positions_.hexHasEntityWith(index, units))
                     candidates.push_back(index);
         }
+        const Hex* onMap = nullptr;
+        if (zone)
+            for (auto index = zone->hexIndexes.begin(); !onMap && index != zone->hexIndexes.end(); ++index)
+                onMap = world_->getHex(*index);
         const Hex* first = nullptr;
         if (!candidates.empty()) {
             first = world_->getHex(candidates.front());
             candidates.pop_front();
-        } else if (zone && !zone->hexIndexes.empty()) {
+        } else if (onMap) {
             // Every hex of the area holds a unit: search around its first hex
             // rather than from the map's origin.
-            first = world_->getHex(*zone->hexIndexes.begin());
+            first = onMap;
         } else {
             // No such area: the blueprint's own arrival point.
             if (!zone)

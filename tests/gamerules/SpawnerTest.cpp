@@ -280,6 +280,26 @@ TEST_F(SpawnerTest, AnAreaWithNoFreeHexOrNoAreaAtAllStillPlacesTheUnitNearWhereI
     EXPECT_EQ(hexOf(lost), world->getHexAt({ 1.7320508f, 1.0f }));
 }
 
+// A modder's area may name hexes off the map (modcheck names them); a unit sent there arrives on
+// the area's hex that is on the map, never at the map's origin.
+TEST_F(SpawnerTest, AnAreaHexOffTheMapIsPassedOver)
+{
+    useWorld(9, 9);
+    const int32_t on = hexAt(6, 6)->getIndex();
+    useWorld(9, 9, "\"areas\": {\"landing\": [-4, " + std::to_string(on) + ", 500]},");
+    const uint32_t free
+        = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "landing");
+    ASSERT_NE(free, kNoEntity);
+    EXPECT_EQ(hexOf(free), hexAt(6, 6));
+    // Its one hex on the map taken, the search starts from that hex.
+    entities.addComponent(std::make_unique<components::BehaviourTreeComponent>(), free);
+    const uint32_t crowded
+        = spawner.spawnInArea(blueprint("arrival"), kNoEntity, SpawnType::ScriptSpawn, {}, kSide, "landing");
+    ASSERT_NE(crowded, kNoEntity);
+    ASSERT_NE(hexOf(crowded), nullptr);
+    EXPECT_EQ(hexAt(6, 6)->distanceTo(hexOf(crowded)), 1);
+}
+
 TEST_F(SpawnerTest, ACrowdedAreaSendsTheUnitUpToThreeHexesAway)
 {
     useWorld(9, 9);
