@@ -211,7 +211,7 @@ private:
 
     std::unique_ptr<scripting::Script> script_;
     // The world a full load read, until its completion hands it to the graph.
-    std::unique_ptr<staticmodel::World> pendingWorld_;
+    std::shared_ptr<const staticmodel::World> pendingWorld_;
     std::unique_ptr<staticview::WorldRepresentation> representation_;
     std::string scenarioPath_;
     std::string campaignUid_;

@@ -455,7 +455,7 @@ orders::CloseAttackContext SimulationObjects::closeAttackContext(const staticmod
     return { entityManager, mod, world, combatInfo, entityInfo, positionInfo, moveInfo };
 }
 
-void SimulationObjects::loadWorld(std::unique_ptr<staticmodel::World> world)
+void SimulationObjects::loadWorld(std::shared_ptr<const staticmodel::World> world)
 {
     if (world_)
         unloadWorld();

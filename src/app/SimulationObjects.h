@@ -164,9 +164,10 @@ public:
     // Takes the world a load produced and hands it to every holder: the entity
     // store, the position index, the entity factory, the spawner and the vision
     // queries; what the local player may be shown is taken anew. A world loaded
-    // before is unloaded first.
-    void loadWorld(std::unique_ptr<staticmodel::World> world);
-    // Takes the world away from every holder and frees it; the entities and the
+    // before is unloaded first. The world never changes: the state builder may
+    // hold it too, for the next load of the same file.
+    void loadWorld(std::shared_ptr<const staticmodel::World> world);
+    // Takes the world away from every holder and lets it go; the entities and the
     // loaded state go first (the state builder is reset, the store emptied).
     void unloadWorld();
     const staticmodel::World* getWorld() const { return world_.get(); }
@@ -287,7 +288,7 @@ public:
 
 private:
     // Last, so it goes first: the entities that refer to it are emptied by unloadWorld.
-    std::unique_ptr<staticmodel::World> world_;
+    std::shared_ptr<const staticmodel::World> world_;
 };
 
 } // namespace app

@@ -86,6 +86,8 @@ public:
     // a warning, so that a scenario can't change what the player chose (the account, say).
     void setPlayerOnly(const std::string& name) { playerOnly_.insert(name); }
     bool isPlayerOnly(const std::string& name) const { return playerOnly_.count(name) > 0; }
+    // Only grows: an equal count is the same set.
+    size_t getPlayerOnlyCount() const { return playerOnly_.size(); }
 
     void setUserCommandsAccepted(bool accepted) { userCommandsAccepted_ = accepted; }
     bool areUserCommandsAccepted() const { return userCommandsAccepted_; }

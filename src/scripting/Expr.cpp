@@ -120,7 +120,8 @@ double FunctionExpr::evaluateNumber(const EvaluationContext& context) const
     }
     auto u = [&](size_t k) {
         const uint32_t id = toUnsignedId(arguments_[k]->evaluateNumber(context));
-        if (static_cast<int>(k) == query_.getEntityArgument() && !missingEntityLogged_
+        if (static_cast<int>(k) == query_.getEntityArgument()
+            && !(context.toldOnce ? context.toldOnce->already(this, 0) : missingEntityLogged_)
             && !query_.entityExists(id))
             noteMissingEntity(id, context);
         return id;
@@ -162,7 +163,10 @@ double FunctionExpr::evaluateNumber(const EvaluationContext& context) const
 
 void FunctionExpr::noteMissingEntity(uint32_t entity, const EvaluationContext& context) const
 {
-    missingEntityLogged_ = true;
+    if (context.toldOnce)
+        context.toldOnce->first(this, 0);
+    else
+        missingEntityLogged_ = true;
     std::string place = context.describePlace();
     if (place.empty() && line_ > 0)
         place = "Line " + std::to_string(line_) + ": ";

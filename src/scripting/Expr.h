@@ -120,8 +120,9 @@ public:
     int getColumn() const { return column_; }
 
 private:
-    // Logs, the first time only, that the entity the query is asked about does not exist: a call
-    // naming an id the scenario lacks would otherwise answer "none" silently forever.
+    // Logs, the first time only (for the running script, else for this call), that the entity the
+    // query is asked about does not exist: a call naming an id the scenario lacks would otherwise
+    // answer "none" silently forever.
     void noteMissingEntity(uint32_t entity, const EvaluationContext& context) const;
 
     const Query& query_;

@@ -16,55 +16,111 @@
 namespace scripting
 {
 
+namespace
+{
+
+// Whether the global script is there and readable, and its bytes when it is.
+ParsedScript::Global readGlobal(const std::string& path, std::vector<char>& bytes)
+{
+    bytes.clear();
+    if (std::optional<std::vector<char>> read = t2d::utils::readBinaryFile(path)) {
+        bytes = std::move(*read);
+        return ParsedScript::Global::Read;
+    }
+    std::error_code error;
+    return std::filesystem::exists(path, error) ? ParsedScript::Global::Unreadable
+                                                : ParsedScript::Global::Missing;
+}
+
+} // namespace
+
 Script::Script(const std::string& path, CommandManager& commands, QueryManager& queries,
-    state::EntityManager& entities, const std::string& name, replay::GameLogWriter& gameLog)
-    : Script(path, getGlobalScriptPath(), commands, queries, entities, name, &gameLog)
+    state::EntityManager& entities, const std::string& name, replay::GameLogWriter& gameLog,
+    const std::shared_ptr<const ParsedScript>& reusable)
+    : Script(path, getGlobalScriptPath(), commands, queries, entities, name, &gameLog, reusable)
 {
 }
 
 Script::Script(const std::string& path, const std::string& globalPath, CommandManager& commands,
     const QueryManager& queries, state::EntityManager& entities, const std::string& name,
-    replay::GameLogWriter* gameLog)
+    replay::GameLogWriter* gameLog, const std::shared_ptr<const ParsedScript>& reusable)
     : name_(name)
     , gameLog_(gameLog)
     , commands_(&commands)
     , entities_(&entities)
 {
     std::optional<std::vector<char>> scenario = t2d::utils::readBinaryFile(path);
-    if (!scenario) {
-        parseError_ = "Can't open file: " + path;
-        return;
+    if (reusable && scenario && reusable->scenarioBytes == scenario && reusable->path == path
+        && reusable->globalPath == globalPath && reusable->commands == &commands
+        && reusable->queries == &queries && reusable->entities == &entities
+        && reusable->playerOnlyCommands == commands.getPlayerOnlyCount()) {
+        bool same = reusable->global == ParsedScript::Global::NotRead;
+        if (!same) {
+            // The global script as the parse would find it now.
+            std::vector<char> bytes;
+            same = readGlobal(globalPath, bytes) == reusable->global && bytes == reusable->globalBytes;
+        }
+        if (same) {
+            parsed_ = reusable;
+            for (const std::string& note : parsed_->notes)
+                logger_log(3, "%s", note.c_str());
+            return;
+        }
     }
-    ScriptFileParser parser(&queries, commands, entities);
-    auto warn = [&parser](const std::string& file) {
-        for (const std::string& warning : parser.takeWarnings())
-            logger_log(
-                3, "Script '%s': %s", t2d::utils::stripLibraryDirectory(file).c_str(), warning.c_str());
+    parsed_ = parse(path, globalPath, commands, queries, entities, std::move(scenario));
+}
+
+std::shared_ptr<const ParsedScript> Script::parse(const std::string& path, const std::string& globalPath,
+    CommandManager& commands, const QueryManager& queries, state::EntityManager& entities,
+    std::optional<std::vector<char>> scenario)
+{
+    auto parsed = std::make_shared<ParsedScript>();
+    parsed->path = path;
+    parsed->globalPath = globalPath;
+    parsed->commands = &commands;
+    parsed->queries = &queries;
+    parsed->entities = &entities;
+    parsed->playerOnlyCommands = commands.getPlayerOnlyCount();
+    if (!scenario) {
+        parsed->parseError = "Can't open file: " + path;
+        return parsed;
+    }
+    parsed->scenarioBytes = std::move(scenario);
+    auto note = [&parsed](std::string line) {
+        logger_log(3, "%s", line.c_str());
+        parsed->notes.push_back(std::move(line));
     };
-    const bool scenarioRead = parser.read(
-        std::string_view(scenario->data(), scenario->size()), t2d::utils::stripLibraryDirectory(path));
+    ScriptFileParser parser(&queries, commands, entities);
+    auto warn = [&parser, &note](const std::string& file) {
+        for (const std::string& warning : parser.takeWarnings())
+            note("Script '" + t2d::utils::stripLibraryDirectory(file) + "': " + warning);
+    };
+    const std::vector<char>& bytes = *parsed->scenarioBytes;
+    const bool scenarioRead
+        = parser.read(std::string_view(bytes.data(), bytes.size()), t2d::utils::stripLibraryDirectory(path));
     warn(path);
     if (scenarioRead && !globalPath.empty()) {
-        std::error_code error;
-        if (!std::filesystem::exists(globalPath, error)) {
-            logger_log(3, "Missing file: %s", globalPath.c_str());
-        } else if (std::optional<std::vector<char>> global = t2d::utils::readBinaryFile(globalPath)) {
-            parser.read(std::string_view(global->data(), global->size()),
+        parsed->global = readGlobal(globalPath, parsed->globalBytes);
+        if (parsed->global == ParsedScript::Global::Missing)
+            note("Missing file: " + globalPath);
+        else if (parsed->global == ParsedScript::Global::Unreadable)
+            note("Can't open: " + globalPath);
+        else {
+            parser.read(std::string_view(parsed->globalBytes.data(), parsed->globalBytes.size()),
                 t2d::utils::stripLibraryDirectory(globalPath));
             warn(globalPath);
-        } else {
-            logger_log(3, "Can't open: %s", globalPath.c_str());
         }
     }
     parser.finish();
-    parseError_ = parser.getError();
-    nameProblems_ = parser.getNameProblems();
-    for (const ScriptProblem& problem : nameProblems_)
-        logger_log(3, "Script: %s", problem.describe().c_str());
-    triggers_ = parser.takeTriggers();
-    for (const auto& trigger : triggers_)
+    parsed->parseError = parser.getError();
+    parsed->nameProblems = parser.getNameProblems();
+    for (const ScriptProblem& problem : parsed->nameProblems)
+        note("Script: " + problem.describe());
+    parsed->triggers = parser.takeTriggers();
+    for (const auto& trigger : parsed->triggers)
         for (EventId event : trigger->getEvents())
-            eventTriggers_[static_cast<size_t>(event)].push_back(trigger.get());
+            parsed->eventTriggers[static_cast<size_t>(event)].push_back(trigger.get());
+    return parsed;
 }
 
 std::string Script::getGlobalScriptPath()
@@ -72,11 +128,23 @@ std::string Script::getGlobalScriptPath()
     return t2d::utils::getExecutableDirectory() + "data/scripts/global.script";
 }
 
+const std::vector<ScriptProblem>& Script::getNameProblems() const
+{
+    static const std::vector<ScriptProblem> kNone;
+    return parsed_ ? parsed_->nameProblems : kNone;
+}
+
+const std::vector<std::unique_ptr<Trigger>>& Script::getTriggers() const
+{
+    static const std::vector<std::unique_ptr<Trigger>> kNone;
+    return parsed_ ? parsed_->triggers : kNone;
+}
+
 const std::vector<Trigger*>& Script::getTriggersFor(EventId event) const
 {
     static const std::vector<Trigger*> kNone;
     const auto index = static_cast<size_t>(event);
-    return index < eventTriggers_.size() ? eventTriggers_[index] : kNone;
+    return parsed_ && index < parsed_->eventTriggers.size() ? parsed_->eventTriggers[index] : kNone;
 }
 
 void Script::handleEvent(const EventData& event, const EventType& type)
@@ -127,6 +195,7 @@ void Script::handleEvent(const EventData& event, const EventType& type)
     EvaluationContext context;
     context.event = &event;
     context.eventType = &type;
+    context.toldOnce = &told_;
     for (const Trigger* trigger : triggers) {
         if (!gameOver && isGameOver(*entities_))
             break;

@@ -84,7 +84,7 @@ void StateBuilder::reset()
     with_.replayBuilder.reset();
 }
 
-std::unique_ptr<staticmodel::World> StateBuilder::takeWorld()
+std::shared_ptr<const staticmodel::World> StateBuilder::takeWorld()
 {
     return std::move(world_);
 }
@@ -377,7 +377,19 @@ bool StateBuilder::readWorld(const std::string& value)
         }
         text = with_.files.getStringFromFile(path);
     }
-    world_ = with_.worldBuilder.build(text.c_str(), value);
+    // The build reads nothing but the text, its name and the mod, which stays.
+    if (keptWorld_ && keptWorldName_ == value && keptWorldText_ == text)
+        world_ = keptWorld_;
+    else {
+        keptWorld_.reset();
+        keptWorldText_.clear();
+        world_ = with_.worldBuilder.build(text.c_str(), value);
+        if (world_) {
+            keptWorld_ = world_;
+            keptWorldName_ = value;
+            keptWorldText_ = std::move(text);
+        }
+    }
     if (world_)
         entityFactory_.setWorld(*world_);
     else
@@ -407,7 +419,8 @@ void StateBuilder::readScript(const std::string& value)
         return;
     }
     auto script = std::make_unique<scripting::Script>(
-        path, with_.commands, with_.queries, entities_, value, with_.gameLog);
+        path, with_.commands, with_.queries, entities_, value, with_.gameLog, keptScript_);
+    keptScript_ = script->getParsed();
     // The event manager must never point at a script that is gone.
     if (script_ && with_.events.getScriptHandler() == script_.get())
         with_.events.setScriptHandler(nullptr);
@@ -513,10 +526,10 @@ void StateBuilder::finishEntity()
 
 const components::Blueprint* StateBuilder::knownBlueprint(const std::string& name)
 {
-    if (lastKnown_ < knownBlueprints_.size() && knownBlueprints_[lastKnown_].name == name)
+    if (lastKnown_ < knownBlueprints_.size() && sameShortText(knownBlueprints_[lastKnown_].name, name))
         return knownBlueprints_[lastKnown_].blueprint;
     for (size_t i = 0; i < knownBlueprints_.size(); ++i)
-        if (knownBlueprints_[i].name == name) {
+        if (sameShortText(knownBlueprints_[i].name, name)) {
             lastKnown_ = i;
             return knownBlueprints_[i].blueprint;
         }

@@ -37,6 +37,7 @@ class CommandManager;
 class EventManager;
 class QueryManager;
 class Script;
+struct ParsedScript;
 } // namespace scripting
 namespace staticmodel
 {
@@ -118,11 +119,14 @@ public:
     // The loads that succeeded so far: a reader of a load's sections compares it with the
     // count it saw last.
     uint64_t getFinishedLoads() const { return finishedLoads_; }
-    // The world read by the last load, still owned here; null in a state-only load.
+    // The world read by the last load, still held here; null in a state-only load.
     const staticmodel::World* getWorld() const { return world_.get(); }
     scripting::Script* getScript() const { return script_.get(); }
-    // Hand over ownership; call only after a successful load.
-    std::unique_ptr<staticmodel::World> takeWorld();
+    // Hand over the world and the script; call only after a successful load. The
+    // world is never changed after its build: a later load of a world file with
+    // the same name and bytes shares it, as the next script of the same files
+    // shares the parsed triggers (the script's run-time state is its own).
+    std::shared_ptr<const staticmodel::World> takeWorld();
     std::unique_ptr<scripting::Script> takeScript();
 
     // An "originalstate" value the builder follows: a relative path below "data/"
@@ -197,8 +201,14 @@ private:
     std::string stateDirectory_;
     std::string worldFile_;
     std::string scriptFile_;
-    std::unique_ptr<staticmodel::World> world_;
+    std::shared_ptr<const staticmodel::World> world_;
     std::unique_ptr<scripting::Script> script_;
+    // The last world built and the file it came from, and the last script's
+    // parse: taken again by a load of the same bytes instead of built anew.
+    std::shared_ptr<const staticmodel::World> keptWorld_;
+    std::string keptWorldName_;
+    std::string keptWorldText_;
+    std::shared_ptr<const scripting::ParsedScript> keptScript_;
     std::map<uint32_t, uint32_t> aiSides_;
     std::map<uint32_t, std::string> netSides_;
     std::map<uint32_t, std::string> aiStates_;

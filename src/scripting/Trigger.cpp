@@ -12,14 +12,16 @@
 namespace scripting
 {
 
-bool Trigger::canRun(size_t position, const ScriptStep& step) const
+bool Trigger::canRun(size_t position, const ScriptStep& step, EvaluationContext& context) const
 {
     const std::string& name = step.command->getName();
     const CommandManager::Command* command = commands_.findCommand(name);
     const size_t needed = command ? signatureArgumentCount(command->signature) : 0;
     if (command && step.command->getArgumentCount() >= needed)
         return true;
-    if (reportedSteps_.insert(position).second) {
+    const bool first
+        = context.toldOnce ? context.toldOnce->first(this, position) : reportedSteps_.insert(position).second;
+    if (first) {
         EvaluationContext place;
         place.triggerName = name_;
         place.step = &step;
@@ -77,7 +79,7 @@ void Trigger::run(EvaluationContext& context, replay::GameLogWriter* log) const
             position = static_cast<size_t>(step.target);
             continue;
         }
-        if (step.command && canRun(position, step)) {
+        if (step.command && canRun(position, step, context)) {
             context.step = &step;
             commands_.execute(*step.command, context);
             context.step = nullptr;

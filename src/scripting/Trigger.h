@@ -59,7 +59,7 @@ public:
 private:
     // A step whose command the game lacks, or gives too few arguments, is skipped; the first
     // time, the log names the trigger, the line and the command.
-    bool canRun(size_t position, const ScriptStep& step) const;
+    bool canRun(size_t position, const ScriptStep& step, EvaluationContext& context) const;
 
     std::string name_;
     std::vector<EventId> events_;
@@ -67,7 +67,8 @@ private:
     ScriptStepList steps_;
     CommandManager& commands_;
     state::EntityManager& entities_;
-    // Steps already reported by canRun: a fault is told once, however often the trigger runs.
+    // Steps already reported by canRun when the context keeps no record: a fault
+    // is told once, however often the trigger runs.
     mutable std::set<size_t> reportedSteps_;
 };
 

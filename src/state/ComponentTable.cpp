@@ -45,6 +45,7 @@ Component* ComponentTable::ownShared(Entry& entry) const
 {
     Component* component = entry.component()->clone().release();
     entry.set(component, true);
+    ++owned_;
     return component;
 }
 
@@ -76,10 +77,12 @@ bool ComponentTable::placeBefore(uint32_t id, Component* component, bool owned)
             return false;
         entries_[index].set(component, owned);
         ++live_;
+        owned_ += owned;
         return true;
     }
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), Entry(id, component, owned));
     ++live_;
+    owned_ += owned;
     ++version_;
     return true;
 }
@@ -90,8 +93,10 @@ bool ComponentTable::take(uint32_t id, std::unique_ptr<Component>& out)
     if (index >= entries_.size() || entries_[index].id != id || !entries_[index].component())
         return false;
     Entry& entry = entries_[index];
-    if (entry.owned())
+    if (entry.owned()) {
         out.reset(entry.component());
+        --owned_;
+    }
     entry.set(nullptr, false);
     --live_;
     compactIfSparse();
@@ -111,10 +116,18 @@ void ComponentTable::compactIfSparse()
 
 void ComponentTable::clear()
 {
+    if (owned_ == 0) {
+        // Nothing to free: the array keeps its size for the next load.
+        entries_.clear();
+        live_ = 0;
+        ++version_;
+        return;
+    }
     // Out of the table before they die, so no destructor sees a half-freed table.
     std::vector<Entry> doomed;
     doomed.swap(entries_);
     live_ = 0;
+    owned_ = 0;
     ++version_;
     for (const Entry& entry : doomed)
         if (entry.owned())

@@ -265,12 +265,14 @@ private:
     // Empties the table, then frees the components it held.
     void clear();
     void compactIfSparse();
-    bool place(uint32_t id, components::Component* component, bool owned)
+    // Inline: a load places a score of components per entity.
+    [[gnu::always_inline]] bool place(uint32_t id, components::Component* component, bool owned)
     {
         // Loads and automatic ids come in ascending order: the common case appends.
         if (entries_.empty() || entries_.back().id < id) {
             entries_.emplace_back(id, component, owned);
             ++live_;
+            owned_ += owned;
             return true;
         }
         return placeBefore(id, component, owned);
@@ -281,6 +283,9 @@ private:
     // Mutable: a shared component is replaced by a copy when it is first reached.
     mutable std::vector<Entry> entries_;
     size_t live_ = 0;
+    // The entries that own their component: a table of shared ones alone is
+    // emptied without a walk.
+    mutable size_t owned_ = 0;
     // Moves on whenever entries change places, so that running walks find theirs again.
     uint64_t version_ = 0;
 };

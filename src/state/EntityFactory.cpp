@@ -32,6 +32,12 @@ namespace
 
 EntityFactory::EntityFactory() = default;
 
+const std::string& EntityFactory::blueprintName() const
+{
+    static const std::string kNone;
+    return hasBlueprintName_ ? blueprintName_ : kNone;
+}
+
 void EntityFactory::registerFactory(ComponentFactory& factory)
 {
     size_t index = components::typeIndex(factory.type());
@@ -110,7 +116,7 @@ std::string EntityFactory::name()
 
 bool EntityFactory::StartObject()
 {
-    blueprintName_.clear();
+    hasBlueprintName_ = false;
     awaitingBlueprintName_ = false;
     reading_ = nullptr;
     return true;
@@ -120,17 +126,19 @@ bool EntityFactory::String(const char* text, size_t length, bool)
 {
     std::string_view key(text, length);
     if (awaitingBlueprintName_) {
-        blueprintName_.assign(key);
+        if (!sameShortText(blueprintName_, key))
+            blueprintName_.assign(key);
+        hasBlueprintName_ = true;
         awaitingBlueprintName_ = false;
         return true;
     }
-    if (key == "blueprint") {
+    if (sameShortText(key, "blueprint")) {
         awaitingBlueprintName_ = true;
         return true;
     }
     const size_t first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
     RecentKey& recent = recent_[(key.size() * 31 + first) % recent_.size()];
-    if (recent.factory && recent.name == key)
+    if (recent.factory && sameShortText(recent.name, key))
         reading_ = recent.factory;
     else {
         auto found = byName_.find(key);

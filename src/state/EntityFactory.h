@@ -35,6 +35,8 @@
 #include "t2d/utils/JsonHandler.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -56,6 +58,40 @@ namespace state
 
 class EntityManager;
 
+// Equality of the short texts an entity object is read by (keys, blueprint
+// names), compared in place: a library call costs more than the compare.
+inline bool sameShortText(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n > 16)
+        return std::memcmp(x, y, n) == 0;
+    // Two loads from each end cover the text, overlapping where it is short.
+    if (n >= 8) {
+        uint64_t x0, y0, x1, y1;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + n - 8, 8);
+        std::memcpy(&y1, y + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t x0, y0, x1, y1;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&x1, x + n - 4, 4);
+        std::memcpy(&y1, y + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 class EntityFactory : public t2d::utils::JsonHandler
 {
 public:
@@ -74,7 +110,7 @@ public:
     void setDraftEntity(components::DraftEntity* draft);
     components::DraftEntity* getDraftEntity() const { return draft_; }
     // The blueprint name of the entity object read last; empty when it had none.
-    const std::string& blueprintName() const { return blueprintName_; }
+    const std::string& blueprintName() const;
 
     // For a unique type the store's checkUnique must pass first; then the factory's validateAll.
     bool validateComponentType(EntityManager& entities, components::ComponentType type);
@@ -110,6 +146,8 @@ private:
     components::DraftEntity* draft_ = nullptr;
     components::ComponentFactory* reading_ = nullptr;
     bool awaitingBlueprintName_ = false;
+    // The name stays from one object to the next: most objects name the blueprint the one before did.
+    bool hasBlueprintName_ = false;
     std::string blueprintName_;
 };
 

@@ -97,10 +97,18 @@ size_t EntityManager::recordIndex(uint32_t id) const
     // several of its components). The place found then is kept, and trusted
     // while the ids on both sides of it still say it is the place.
     const size_t last = lastRecord_;
-    if (last <= records_.size() && (last == records_.size() || records_[last].id >= id)
+    const size_t size = records_.size();
+    if (last <= size && (last == size || records_[last].id >= id)
         && (last == 0 || records_[last - 1].id < id))
         return last;
-    lastRecord_ = lowerIndexOfId(records_.data(), records_.size(), id);
+    // A load, or a walk, asks for the id after the last one next: it belongs
+    // just after it, at the end or before the automatic ids made earlier.
+    if (last < size && records_[last].id < id && (last + 1 == size || records_[last + 1].id >= id))
+        lastRecord_ = last + 1;
+    else if (size == 0 || records_.back().id < id)
+        lastRecord_ = size;
+    else
+        lastRecord_ = lowerIndexOfId(records_.data(), size, id);
     return lastRecord_;
 }
 
@@ -326,9 +334,19 @@ void EntityManager::addComponents(components::DraftEntity& draft, uint32_t id)
     }
     // As addComponent for each slot, with the record looked up once: a load
     // adds every entity this way. An entity fills a few of the slots.
+    // Eight slots at a time: most groups of types are empty in an entity object.
     uint64_t filled = 0;
-    for (size_t t = 0; t < draft.slots.size(); ++t)
-        filled |= static_cast<uint64_t>(draft.slots[t] != nullptr) << t;
+    constexpr size_t kGroup = 8;
+    constexpr size_t kSlots = std::tuple_size_v<decltype(draft.slots)>;
+    for (size_t group = 0; group < kSlots; group += kGroup) {
+        const size_t end = std::min(group + kGroup, kSlots);
+        uintptr_t any = 0;
+        for (size_t t = group; t < end; ++t)
+            any |= reinterpret_cast<uintptr_t>(draft.slots[t].get());
+        if (any)
+            for (size_t t = group; t < end; ++t)
+                filled |= static_cast<uint64_t>(draft.slots[t] != nullptr) << t;
+    }
     EntityRecord* record = nullptr;
     for (; filled != 0; filled &= filled - 1) {
         auto& slot = draft.slots[static_cast<size_t>(std::countr_zero(filled))];

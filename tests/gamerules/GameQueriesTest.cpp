@@ -365,6 +365,19 @@ TEST_F(GameQueriesTest, AQueryAboutAMissingEntityIsToldOncePerPlace)
         log.contains("Script 'scenarios/s/main.script', trigger \"Victory\", line 12: control(99): there "
                      "is no entity 99 (said once for this call)"));
     EXPECT_TRUE(log.contains("hitPoints(98): there is no entity 98"));
+    // A running script keeps the record instead of the parsed expressions, which the
+    // loads of the same script share: each script's run tells each place once again.
+    for (int game = 0; game < 2; ++game) {
+        scripting::ToldOnce told;
+        context.toldOnce = &told;
+        testsupport::LogCapture again;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(first->evaluateNumber(context), 0);
+            EXPECT_EQ(second->evaluateNumber(context), 0);
+        }
+        EXPECT_EQ(again.lines().size(), 2u) << game << testing::PrintToString(again.lines());
+    }
+    context.toldOnce = nullptr;
     // An entity that exists is asked about without a word.
     testsupport::LogCapture quiet;
     EXPECT_EQ(evaluate("control(20)"), 1);

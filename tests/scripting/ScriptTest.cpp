@@ -2,9 +2,12 @@
 
 #include "TestQueries.h"
 #include "support/ConsoleCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "t2d/utils/Files.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace scripting;
@@ -135,4 +138,61 @@ TEST_F(ScriptTest, CallsOfThePlayersCommandsAreWarnedAboutWithTheirFileAndLine)
     EXPECT_TRUE(
         capture.contains("Script '" + global + "': Line 3, col 56: set changes the player's settings"))
         << capture.text();
+}
+
+// A script of the same files takes the parse made before; a change of either file's bytes (of the
+// same length too), of the path or of the commands the parse warns about parses anew, so the
+// triggers and the warnings are always those of the files as they are now.
+TEST_F(ScriptTest, AParseIsSharedOnlyWhileItsFilesStayTheSame)
+{
+    testsupport::TempDir folder;
+    const std::string scenario = (folder.path() / "main.script").string();
+    const std::string global = (folder.path() / "global.script").string();
+    const std::string copy = (folder.path() / "copy.script").string();
+    testsupport::writeFile(scenario, "trigger(\"A\", Fire) { actions = { } }");
+    testsupport::writeFile(global, "trigger(\"G\", Miss) { actions = { set(1); } }");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::string path;
+        bool shared;
+        std::vector<std::string> triggers;
+        // What the load logs, shared or not.
+        bool warnsOfSet;
+        bool missesGlobal;
+    };
+    const Case cases[] = {
+        { "none", [] {}, scenario, true, { "A", "G" }, false, false },
+        { "a byte of the scenario's file",
+            [&] { testsupport::writeFile(scenario, "trigger(\"B\", Fire) { actions = { } }"); }, scenario,
+            false, { "B", "G" }, false, false },
+        { "none again", [] {}, scenario, true, { "B", "G" }, false, false },
+        { "the global file",
+            [&] { testsupport::writeFile(global, "trigger(\"H\", Miss) { actions = { set(1); } }"); },
+            scenario, false, { "B", "H" }, false, false },
+        { "a player's command", [&] { sample.commands.setPlayerOnly("set"); }, scenario, false, { "B", "H" },
+            true, false },
+        { "none, the warning stays", [] {}, scenario, true, { "B", "H" }, true, false },
+        { "the global file gone", [&] { std::filesystem::remove(global); }, scenario, false, { "B" }, false,
+            true },
+        { "none, still gone", [] {}, scenario, true, { "B" }, false, true },
+        { "the same bytes elsewhere", [&] { std::filesystem::copy_file(scenario, copy); }, copy, false,
+            { "B" }, false, true },
+    };
+    std::unique_ptr<Script> script = read(scenario, global);
+    for (const Case& c : cases) {
+        c.apply();
+        testsupport::LogCapture log;
+        const std::shared_ptr<const ParsedScript> before = script->getParsed();
+        script = std::make_unique<Script>(c.path, global, sample.commands, queries, sample.entities,
+            "main.script", &sample.gameLog, before);
+        ASSERT_EQ(script->getParseError(), nullptr) << c.change;
+        EXPECT_EQ(script->getParsed() == before, c.shared) << c.change;
+        std::vector<std::string> triggers;
+        for (const auto& trigger : script->getTriggers())
+            triggers.push_back(trigger->getName());
+        EXPECT_EQ(triggers, c.triggers) << c.change;
+        EXPECT_EQ(log.contains("set changes the player's settings"), c.warnsOfSet) << c.change;
+        EXPECT_EQ(log.contains("Missing file: " + global), c.missesGlobal) << c.change;
+    }
 }

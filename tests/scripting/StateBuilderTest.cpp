@@ -9,12 +9,15 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gamerules/tables/Die.h"
+#include "scripting/Script.h"
 #include "state/EntityManager.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
+#include "t2d/utils/Files.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -167,6 +170,84 @@ TEST_F(StateBuilderTest, AStateWithoutAScriptSavesAndLoadsBack)
     EXPECT_NE(written.find(R"("script":"")"), std::string::npos) << written;
     ASSERT_TRUE(load(written));
     EXPECT_EQ(objects.writeText(), written);
+}
+
+std::string firstTriggerName(app::HeadlessSimulation& objects)
+{
+    const auto* script
+        = dynamic_cast<const scripting::Script*>(objects.objects().eventManager.getScriptHandler());
+    return script && !script->getTriggers().empty() ? script->getTriggers().front()->getName() : "";
+}
+
+// A load of the same world and script files shares what the load before built from them; a file
+// changed in between, even in one byte, is read anew, and every load gives the state a graph that
+// never loaded anything gives.
+TEST_F(StateBuilderTest, ALoadSharesTheWorldAndScriptOfTheLoadBeforeOnlyWhileTheirFilesStay)
+{
+    testsupport::TempDir scenario;
+    const std::filesystem::path world = scenario.path() / "world.json";
+    const std::filesystem::path script = scenario.path() / "main.script";
+    std::filesystem::copy_file(folder() + "world.json", world);
+    std::filesystem::copy_file(folder() + "main.script", script);
+    auto replace = [](const std::filesystem::path& path, const std::string& from, const std::string& to) {
+        std::string text = t2d::utils::readTextFile(path.string());
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        testsupport::writeFile(path, text.replace(at, from.size(), to));
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool sameWorld;
+        bool humanFirst;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        { "none", [] {}, true, true, "Reinforcements" },
+        { "a byte of the script", [&] { replace(script, "\"Reinforcements\"", "\"Reinforcementz\""); }, true,
+            true, "Reinforcementz" },
+        { "the world's flag", [&] { replace(world, "\"humanfirst\": true", "\"humanfirst\": false"); }, false,
+            false, "Reinforcementz" },
+        { "none again", [] {}, true, false, "Reinforcementz" },
+    };
+    const std::string state = savedGame(R"("world":"world.json","script":"main.script",)");
+    auto loadInto = [&](app::HeadlessSimulation& into) {
+        return into.loadText(state, "test-state.json", kCrossroadsState, scenario.str() + "/", false);
+    };
+    ASSERT_TRUE(loadInto(objects));
+    for (const Case& c : cases) {
+        c.apply();
+        const staticmodel::World* before = objects.world();
+        ASSERT_TRUE(loadInto(objects)) << c.change;
+        // A new world may take the freed one's place: only a shared one is known by its address.
+        if (c.sameWorld) {
+            EXPECT_EQ(objects.world(), before) << c.change;
+        }
+        EXPECT_EQ(objects.world()->getHumanFirst(), c.humanFirst) << c.change;
+        EXPECT_EQ(firstTriggerName(objects), c.trigger) << c.change;
+        app::HeadlessSimulation fresh(root());
+        ASSERT_TRUE(loadInto(fresh)) << c.change;
+        EXPECT_EQ(objects.writeText(), fresh.writeText()) << c.change;
+        EXPECT_EQ(objects.stateHash(), fresh.stateHash()) << c.change;
+    }
+}
+
+// The files of two scenarios share names: the second scenario loaded by one graph is its own.
+TEST_F(StateBuilderTest, AnotherScenarioAfterTheFirstGetsItsOwnWorldAndScript)
+{
+    const std::string hill = "data/scenarios/hill-112/state.json";
+    ASSERT_TRUE(objects.loadFile(root() + kCrossroadsState, kCrossroadsState, true));
+    const std::string crossroadsTrigger = firstTriggerName(objects);
+    const int32_t crossroadsHexes = objects.world()->getHexCount();
+    ASSERT_TRUE(objects.loadFile(root() + hill, hill, true));
+    app::HeadlessSimulation fresh(root());
+    ASSERT_TRUE(fresh.loadFile(root() + hill, hill, true));
+    EXPECT_EQ(firstTriggerName(objects), firstTriggerName(fresh));
+    EXPECT_NE(firstTriggerName(objects), crossroadsTrigger);
+    EXPECT_EQ(objects.world()->getHexCount(), fresh.world()->getHexCount());
+    EXPECT_NE(objects.world()->getHexCount(), crossroadsHexes);
+    EXPECT_EQ(objects.writeText(), fresh.writeText());
+    EXPECT_EQ(objects.stateHash(), fresh.stateHash());
 }
 
 TEST_F(StateBuilderTest, EntitiesWithAndWithoutIds)

@@ -362,41 +362,53 @@ TEST_F(TriggerRunTest, ACommandThatRemovesTheCounterEndsNothingAndReadsNothingFr
 
 // A command the game lacks, or one given too few arguments, is skipped with a warning that
 // names the script's file, the trigger and the line, once however often the trigger runs; a command
-// that fails when it runs is told with the same place each time. The other steps still run.
+// that fails when it runs is told with the same place each time. The other steps still run. A
+// second script of the same files shares the first one's parse and tells its faults once again.
 TEST_F(TriggerRunTest, AStepsFaultIsToldWithItsFileTriggerAndLine)
 {
     sample.commands.addCommand("boom", []() -> void { throw std::runtime_error("no such unit"); });
     sample.commands.addCommand("share", [this](float value) { calls.push_back(std::to_string(value)); });
     const std::string scenario = fixturePath("scripts/faulty-steps.script").string();
     const std::string global = fixturePath("scripts/faulty-global.script").string();
-    script = std::make_unique<Script>(
-        scenario, global, sample.commands, queries, sample.entities, "faulty-steps.script", &sample.gameLog);
-    ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
-    sample.events.setScriptHandler(script.get());
-    testsupport::LogCapture log;
-    for (int turn = 0; turn < 3; ++turn)
-        sample.events.raise(EventData(EventId::StartTurn));
-    EXPECT_EQ(calls, (std::vector<std::string> { "x", "y", "z", "x", "y", "z", "x", "y", "z" }));
-    struct Case {
-        std::string warning;
-        long times;
-    };
-    const std::string inScenario = "Script '" + scenario + "', trigger \"Reinforce\", line ";
-    for (const Case& c : {
-             Case { "warning: " + inScenario + "5: no command 'spawnn'; the step is skipped", 1 },
-             Case { "warning: " + inScenario + "6: 'record' needs 1 argument(s), has 0; the step is skipped", 1 },
-             Case { "error: " + inScenario + "7: Command 'boom' failed: no such unit", 3 },
-             Case { "warning: " + inScenario
-                     + "8: Command 'share': argument 1 is not a finite number (inf); the command is refused",
-                 3 },
-             Case { "warning: Script '" + global + "', trigger \"Global\", line 5: no command 'missing'; the step "
-                    "is skipped",
-                 1 },
-         }) {
-        const std::vector<std::string> lines = log.lines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.warning), c.times) << c.warning;
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        std::shared_ptr<const ParsedScript> before = script ? script->getParsed() : nullptr;
+        sample.events.setScriptHandler(nullptr);
+        script = std::make_unique<Script>(scenario, global, sample.commands, queries, sample.entities,
+            "faulty-steps.script", &sample.gameLog, before);
+        ASSERT_EQ(script->getParseError(), nullptr) << *script->getParseError();
+        EXPECT_EQ(script->getParsed() == before, game == 1);
+        sample.events.setScriptHandler(script.get());
+        calls.clear();
+        testsupport::LogCapture log;
+        for (int turn = 0; turn < 3; ++turn)
+            sample.events.raise(EventData(EventId::StartTurn));
+        EXPECT_EQ(calls, (std::vector<std::string> { "x", "y", "z", "x", "y", "z", "x", "y", "z" }));
+        struct Case {
+            std::string warning;
+            long times;
+        };
+        const std::string inScenario = "Script '" + scenario + "', trigger \"Reinforce\", line ";
+        for (const Case& c : {
+                 Case { "warning: " + inScenario + "5: no command 'spawnn'; the step is skipped", 1 },
+                 Case {
+                     "warning: " + inScenario + "6: 'record' needs 1 argument(s), has 0; the step is skipped",
+                     1 },
+                 Case { "error: " + inScenario + "7: Command 'boom' failed: no such unit", 3 },
+                 Case { "warning: " + inScenario
+                         + "8: Command 'share': argument 1 is not a finite number (inf); the command is "
+                           "refused",
+                     3 },
+                 Case { "warning: Script '" + global
+                         + "', trigger \"Global\", line 5: no command 'missing'; the step "
+                           "is skipped",
+                     1 },
+             }) {
+            const std::vector<std::string> lines = log.lines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), c.warning), c.times) << c.warning;
+        }
+        EXPECT_FALSE(log.contains("Unhandled command"));
     }
-    EXPECT_FALSE(log.contains("Unhandled command"));
 }
 
 // Outside a trigger (the console, a key, a window) a command's fault names no script.

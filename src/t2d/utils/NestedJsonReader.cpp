@@ -12,6 +12,94 @@
 namespace t2d::utils
 {
 
+namespace
+{
+
+// rapidjson's in-situ stream under a type of our own, so that the white space
+// between tokens is skipped by the overload below: data files are mostly
+// written without any, and rapidjson's generic skip is an out-of-line call
+// before every token.
+struct InsituText {
+    using Ch = char;
+
+    explicit InsituText(char* text)
+        : src_(text)
+        , head_(text)
+    {
+    }
+
+    char Peek() const { return *src_; }
+    char Take() { return *src_++; }
+    size_t Tell() const { return static_cast<size_t>(src_ - head_); }
+
+    char* PutBegin() { return dst_ = src_; }
+    void Put(char c) { *dst_++ = c; }
+    size_t PutEnd(char* begin) const { return static_cast<size_t>(dst_ - begin); }
+    void Flush() { }
+
+    char* src_;
+    char* dst_ = nullptr;
+    char* head_;
+};
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+[[gnu::noinline]] void skipSpaces(InsituText& text)
+{
+    while (isJsonSpace(text.Peek()))
+        text.Take();
+}
+
+// Found by argument lookup from inside the parser, and preferred to its template.
+[[gnu::always_inline]] inline void SkipWhitespace(InsituText& text)
+{
+    // Every token starts with a byte above the space, white space lies at or below it.
+    if (static_cast<unsigned char>(text.Peek()) > ' ') [[likely]]
+        return;
+    skipSpaces(text);
+}
+
+} // namespace
+
+} // namespace t2d::utils
+
+namespace rapidjson
+{
+// Three pointers: the parser works on a local copy, as with its own string streams.
+template <> struct StreamTraits<t2d::utils::InsituText> {
+    enum { copyOptimization = 1 };
+};
+
+// The plain run of a string, up to its closing quote or first escape, in one
+// tight loop instead of a character at a time through the encoding; with no
+// escape met yet the text already stands where it belongs and is only passed.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(
+    t2d::utils::InsituText& is, t2d::utils::InsituText&)
+{
+    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    char* p = is.src_;
+    if (p == is.dst_) {
+        while (plain(*p))
+            ++p;
+        is.src_ = is.dst_ = p;
+        return;
+    }
+    char* q = is.dst_;
+    while (plain(*p))
+        *q++ = *p++;
+    is.src_ = p;
+    is.dst_ = q;
+}
+} // namespace rapidjson
+
+namespace t2d::utils
+{
+
 // The handler rapidjson calls: forwards each token to the current handler.
 struct NestedJsonReader::Tokens {
     NestedJsonReader& reader;
@@ -204,7 +292,7 @@ bool NestedJsonReader::read(const DataSource& source, JsonHandler* root)
     }
 
     rapidjson::Reader parser;
-    rapidjson::InsituStringStream stream(data->data());
+    InsituText stream(data->data());
     Tokens tokens { *this };
     rapidjson::ParseResult result = parser.Parse<rapidjson::kParseInsituFlag>(stream, tokens);
     // The callables die with this reader; a root called later then refuses
