@@ -312,6 +312,25 @@ bool GLRenderer::drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid,
     return true;
 }
 
+bool GLRenderer::readReach(const Program& program, const ProgramState* state, int textureHeight, int& reach)
+{
+    const int index = program.getReadShiftUniform();
+    if (!state || index < 0 || static_cast<size_t>(index) >= state->getUniformValues().size())
+        return false;
+    const std::vector<uint8_t>& value = state->getUniformValues()[static_cast<size_t>(index)];
+    float shift = 0.0f;
+    if (value.size() != sizeof shift)
+        return false;
+    std::memcpy(&shift, value.data(), sizeof shift);
+    const float texels = shift * static_cast<float>(textureHeight);
+    // Whole texels outward; a shift of a texture's height or more (or not a number) is
+    // left to the texture to refuse.
+    if (!(std::fabs(texels) < static_cast<float>(textureHeight)))
+        return false;
+    reach = static_cast<int>(texels < 0.0f ? std::floor(texels) : std::ceil(texels));
+    return true;
+}
+
 const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) const
 {
     // Nearest sampling picks its texel by the last bits of the coordinate, which the
@@ -327,17 +346,21 @@ const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) con
         = command.programState ? command.programState->getProgram() : defaultProgram_.get();
     if (!program)
         return nullptr;
+    int reach = 0;
+    if (program->getReadShiftUniform() >= 0
+        && !readReach(*program, command.programState, command.texture->getPixelsHigh(), reach))
+        return nullptr;
     switch (program->getCoverage()) {
     case Program::Coverage::TextureAlpha:
         if (blend.src == BlendFunc::SRC_ALPHA)
-            return command.texture->getCoverageGrid(CoverageGrid::Channel::Alpha);
+            return command.texture->getCoverageGrid(CoverageGrid::Channel::Alpha, reach);
         // Colour added as it is: only texels of zero colour and alpha add nothing.
         if (blend.src == BlendFunc::ONE)
-            return command.texture->getCoverageGrid(CoverageGrid::Channel::Any);
+            return command.texture->getCoverageGrid(CoverageGrid::Channel::Any, reach);
         return nullptr;
     case Program::Coverage::TextureRed:
         return blend.src == BlendFunc::SRC_ALPHA
-            ? command.texture->getCoverageGrid(CoverageGrid::Channel::Red)
+            ? command.texture->getCoverageGrid(CoverageGrid::Channel::Red, reach)
             : nullptr;
     case Program::Coverage::None:
         break;

@@ -157,6 +157,9 @@ private:
     GLProgram* useProgram(Program& program);
     // The empty cells of the command's texture that need not be drawn (null: draw whole).
     const CoverageGrid* coverageFor(const TrianglesCommand& command) const;
+    // In whole texels, how far the program's reads may move by the state's setting of its
+    // read shift; false when unset or as large as the texture.
+    static bool readReach(const Program& program, const ProgramState* state, int textureHeight, int& reach);
     // World-space vertices that all lie beyond one edge of the camera's view.
     bool outsideView(const std::vector<Vertex>& vertices) const;
     void applyState(GLProgram& gl, Program& program, const RecordedBatch& batch);
