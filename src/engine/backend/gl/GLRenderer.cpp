@@ -331,11 +331,39 @@ bool GLRenderer::readReach(const Program& program, const ProgramState* state, in
     return true;
 }
 
-const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) const
+bool GLRenderer::texelAligned(const Vertex (&corners)[4], const Texture2D& texture) const
+{
+    // Pixel corners on whole texels, one texel a pixel: every pixel centre reads a texel
+    // centre, half a texel from where a last bit could change the pick.
+    const float w = static_cast<float>(texture.getPixelsWide()),
+                h = static_cast<float>(texture.getPixelsHigh());
+    const auto whole = [](float value) { return std::fabs(value - std::nearbyint(value)) < 1e-3f; };
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 ndc = viewProjection_.transformPoint(corners[i].position);
+        px[i] = static_cast<float>(viewport_[0]) + (ndc.x + 1.0f) * 0.5f * static_cast<float>(viewport_[2]);
+        py[i] = static_cast<float>(viewport_[1]) + (ndc.y + 1.0f) * 0.5f * static_cast<float>(viewport_[3]);
+        if (!whole(px[i]) || !whole(py[i]) || !whole(corners[i].texCoord.x * w)
+            || !whole(corners[i].texCoord.y * h))
+            return false;
+    }
+    // Along both edges from the first corner, as many pixels as texels.
+    for (int i : { 1, 2 }) {
+        const float pixels = std::fabs(px[i] - px[0]) + std::fabs(py[i] - py[0]);
+        const float texels = std::fabs(corners[i].texCoord.x - corners[0].texCoord.x) * w
+            + std::fabs(corners[i].texCoord.y - corners[0].texCoord.y) * h;
+        if (std::fabs(pixels - texels) > 1e-3f)
+            return false;
+    }
+    return true;
+}
+
+const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command, const Vertex (&corners)[4]) const
 {
     // Nearest sampling picks its texel by the last bits of the coordinate, which the
-    // pieces' own interpolation may change: such textures are drawn whole.
-    if (!command.texture || !command.texture->isLinearFilter())
+    // pieces' own interpolation may change: such textures are drawn whole unless drawn
+    // texel for pixel (text labels).
+    if (!command.texture || (!command.texture->isLinearFilter() && !texelAligned(corners, *command.texture)))
         return nullptr;
     // Leaving a texel out changes nothing only when drawing it would add nothing and keep
     // what lies under it.
@@ -415,9 +443,9 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command)
     const bool quad = leaveOutUnseen_ && command.vertexCount == 4 && command.indexCount == 6
         && std::equal(command.indices, command.indices + 6, QUAD_INDICES);
     if (quad) {
-        if (const CoverageGrid* grid = coverageFor(command)) {
-            const Vertex corners[4]
-                = { worldVertices_[0], worldVertices_[1], worldVertices_[2], worldVertices_[3] };
+        const Vertex corners[4]
+            = { worldVertices_[0], worldVertices_[1], worldVertices_[2], worldVertices_[3] };
+        if (const CoverageGrid* grid = coverageFor(command, corners)) {
             // Even cells need no sampling: the program's even variant draws them (a red
             // coverage program is the only kind whose grid knows its even cells).
             Program* program = command.programState ? command.programState->getProgram() : nullptr;
