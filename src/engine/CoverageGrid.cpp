@@ -25,7 +25,8 @@ float parameterOf(float value, float at0, float at1)
 
 } // namespace
 
-CoverageGrid::CoverageGrid(const Image& image, Channel channel)
+CoverageGrid::CoverageGrid(const Image& image, Channel channel, int reach)
+    : reach_(reach)
 {
     const int width = image.getWidth(), height = image.getHeight();
     if (image.isEmpty())
@@ -56,7 +57,10 @@ CoverageGrid::CoverageGrid(const Image& image, Channel channel)
     if (channel == Channel::Red)
         evenRed_.assign(cells_.size(), 0);
     for (int row = 0; row < rows_; ++row) {
-        const int y0 = std::max(0, row * CELL - 1), y1 = std::min(height, row * CELL + CELL + 1);
+        // The reach runs from the cell itself (no shift) to its end; reads past the
+        // texture's edge repeat the edge texels, which the window keeps.
+        const int y0 = std::max(0, row * CELL - 1 + std::min(0, reach));
+        const int y1 = std::min(height, row * CELL + CELL + 1 + std::max(0, reach));
         for (int column = 0; column < columns_; ++column) {
             const int x0 = std::max(0, column * CELL - 1), x1 = std::min(width, column * CELL + CELL + 1);
             bool covered = false;

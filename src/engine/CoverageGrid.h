@@ -23,8 +23,12 @@ public:
 
     CoverageGrid() = default;
     // A cell counts as covered when a texel of it, or one texel round it (linear
-    // filtering reads that far), is not zero in the channel.
-    CoverageGrid(const Image& image, Channel channel);
+    // filtering reads that far), is not zero in the channel. `reach`: the drawing reads
+    // up to that many texels further down the rows (negative: up), by an amount it works
+    // out per pixel; every texel it may read then counts as the cell's.
+    CoverageGrid(const Image& image, Channel channel, int reach = 0);
+
+    int getReach() const { return reach_; }
 
     int getColumns() const { return columns_; }
     int getRows() const { return rows_; }
@@ -67,6 +71,7 @@ private:
 
     int columns_ = 0;
     int rows_ = 0;
+    int reach_ = 0;
     std::vector<uint8_t> cells_;
     std::vector<uint8_t> evenRed_; // by cell, red channel only
 };

@@ -140,6 +140,22 @@ bool Program::setEvenVariant(RefPtr<Program> variant)
     return true;
 }
 
+bool Program::setReadShift(const std::string& uniform)
+{
+    if (uniform.empty()) {
+        readShift_ = -1;
+        return true;
+    }
+    const int index = findUniform(uniform);
+    if (index < 0 || uniforms_[static_cast<size_t>(index)].type != UniformType::Float) {
+        logger_log(3, "Program: '%s' has no float uniform '%s' to shift its reads by", name_.c_str(),
+            uniform.c_str());
+        return false;
+    }
+    readShift_ = index;
+    return true;
+}
+
 int Program::findUniform(const std::string& name) const
 {
     for (size_t i = 0; i < uniforms_.size(); ++i)

@@ -54,6 +54,13 @@ public:
     enum class Coverage { None, TextureAlpha, TextureRed };
     void setCoverage(Coverage coverage) { coverage_ = coverage; }
     Coverage getCoverage() const { return coverage_; }
+    // The program reads its texture moved down by up to the value of this float uniform
+    // (texture units; negative: up), by an amount it works out per pixel: the renderer
+    // then knows a texel's coverage only with that reach. False (logged) when the program
+    // has no float uniform of that name; an empty name clears it.
+    bool setReadShift(const std::string& uniform);
+    // The uniform's index in getUniforms(), -1 for none.
+    int getReadShiftUniform() const { return readShift_; }
 
     // A program that draws what this one draws where every texel read has one red value,
     // taking that value from the vertex alpha instead of sampling (this program must then
@@ -82,6 +89,7 @@ private:
     std::unique_ptr<GpuProgram> gpu_;
     bool failed_ = false;
     Coverage coverage_ = Coverage::None;
+    int readShift_ = -1;
     RefPtr<Program> evenVariant_;
 };
 

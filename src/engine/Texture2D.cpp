@@ -63,10 +63,32 @@ void Texture2D::setLinearFilter(bool linear)
     ++revision_;
 }
 
-const CoverageGrid* Texture2D::getCoverageGrid(CoverageGrid::Channel channel) const
+const CoverageGrid* Texture2D::getCoverageGrid(CoverageGrid::Channel channel, int reach) const
 {
     if (image_.isEmpty())
         return nullptr;
+    if (reach != 0) {
+        // A read that may land anywhere in the texture's height leaves no cell known.
+        if (reach >= height_ || -reach >= height_)
+            return nullptr;
+        for (ReachingGrid& kept : reaching_)
+            if (kept.channel == channel && kept.cached.grid && kept.cached.grid->getReach() == reach) {
+                if (kept.cached.revision != revision_) {
+                    kept.cached.grid = std::make_unique<CoverageGrid>(image_, channel, reach);
+                    kept.cached.revision = revision_;
+                }
+                return kept.cached.grid.get();
+            }
+        // The reaches come from a few programs' settings; more would be a state that keeps
+        // changing them, and is drawn whole rather than costing a grid per frame.
+        if (reaching_.size() >= MAX_REACHING_GRIDS)
+            return nullptr;
+        ReachingGrid& made = reaching_.emplace_back();
+        made.channel = channel;
+        made.cached.grid = std::make_unique<CoverageGrid>(image_, channel, reach);
+        made.cached.revision = revision_;
+        return made.cached.grid.get();
+    }
     CachedGrid& cached = coverage_[static_cast<size_t>(channel)];
     if (!cached.grid || cached.revision != revision_) {
         cached.grid = std::make_unique<CoverageGrid>(image_, channel);

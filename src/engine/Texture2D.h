@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -59,8 +60,9 @@ public:
 
     // ---- For renderers
     // The cells of the pixels that hold anything in the channel, made on first use and
-    // after a change; null without pixels.
-    const CoverageGrid* getCoverageGrid(CoverageGrid::Channel channel) const;
+    // after a change; null without pixels. `reach` as in CoverageGrid: a few grids of
+    // other reaches are kept (null beyond them, or for a reach of the texture's height).
+    const CoverageGrid* getCoverageGrid(CoverageGrid::Channel channel, int reach = 0) const;
     GpuTexture* getGpuTexture() const { return gpu_.get(); }
     void setGpuTexture(std::unique_ptr<GpuTexture> gpu) { gpu_ = std::move(gpu); }
     // Frees the CPU copy after upload; sizes stay known.
@@ -83,6 +85,12 @@ private:
         unsigned revision = 0;
     };
     mutable CachedGrid coverage_[3];
+    struct ReachingGrid {
+        CoverageGrid::Channel channel = CoverageGrid::Channel::Alpha;
+        CachedGrid cached;
+    };
+    static constexpr size_t MAX_REACHING_GRIDS = 4;
+    mutable std::vector<ReachingGrid> reaching_;
 };
 
 } // namespace engine

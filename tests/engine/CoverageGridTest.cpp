@@ -109,6 +109,53 @@ TEST(CoverageGrid, ACellCountsTexelsOneBeyondItsEdgesInTheChosenChannel)
     }
 }
 
+TEST(CoverageGrid, AReadMovedAlongTheRowsCountsEveryTexelItCanReach)
+{
+    // One texel, read by cells up to `reach` rows before it (down the rows) or after it.
+    struct Case {
+        const char* why;
+        int y, reach;
+        std::vector<int> rows; // covered cells of column 2
+    };
+    for (const Case& c : {
+             Case { "no reach: its own cell and the one that filters into it", 40, 0, { 4, 5 } },
+             Case { "reading down: cells above it reach it", 40, 10, { 3, 4, 5 } },
+             Case { "reading up: cells below it reach it", 40, -10, { 4, 5, 6 } },
+             Case { "reads past the last row repeat it", 63, 20, { 5, 6, 7 } },
+             Case { "reads before the first row repeat it", 0, -20, { 0, 1, 2 } },
+         }) {
+        const CoverageGrid grid(picture({ { 20, c.y } }, 255, 255), CoverageGrid::Channel::Red, c.reach);
+        EXPECT_EQ(grid.getReach(), c.reach);
+        for (int row = 0; row < grid.getRows(); ++row)
+            for (int column = 0; column < grid.getColumns(); ++column) {
+                const bool expected
+                    = column == 2 && std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end();
+                EXPECT_EQ(grid.isCovered(column, row), expected) << c.why << " cell " << column << "," << row;
+            }
+    }
+
+    // Two even halves, 90 above row 32 and 200 from it: a cell is even only when every
+    // texel the moved read can reach has one red.
+    std::vector<uint8_t> rgba(static_cast<size_t>(W * H * 4), 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            rgba[static_cast<size_t>((y * W + x) * 4)] = y < 32 ? 90 : 200;
+            rgba[static_cast<size_t>((y * W + x) * 4 + 3)] = 255;
+        }
+    const Image halves(W, H, std::move(rgba));
+    struct Even {
+        int reach;
+        uint8_t byRow[8];
+    };
+    for (const Even& e :
+        { Even { 0, { 90, 90, 90, 0, 0, 200, 200, 200 } }, Even { 10, { 90, 90, 0, 0, 0, 200, 200, 200 } },
+            Even { -10, { 90, 90, 90, 0, 0, 0, 200, 200 } } }) {
+        const CoverageGrid grid(halves, CoverageGrid::Channel::Red, e.reach);
+        for (int row = 0; row < grid.getRows(); ++row)
+            EXPECT_EQ(grid.getEvenRed(3, row), e.byRow[row]) << "reach " << e.reach << " row " << row;
+    }
+}
+
 TEST(CoverageGrid, TrimmedPiecesCoverExactlyTheCoveredCellsOnce)
 {
     // A ring of texels, as an outline tile: the middle and the corners are empty.

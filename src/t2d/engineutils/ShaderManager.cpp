@@ -73,6 +73,28 @@ void main()
 }
 )";
 
+// kColorNormalFs where every texel the moved read can reach is known to be even: as
+// kColorEvenFs, with kColorNormalFs's declarations.
+const char* const kColorNormalEvenFs = R"(
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform vec2 u_heightTextureScale;
+uniform vec2 u_heightOffset;
+uniform float u_opacity;
+uniform float u_heightScale;
+uniform float u_minimumY;
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = vec4(v_fragmentColor.rgb, v_fragmentColor.a * u_opacity);
+}
+)";
+
 const char* const kCameraClearFs = R"(
 in vec4 v_fragmentColor;
 in vec2 v_texCoord;
@@ -95,13 +117,16 @@ struct ProgramSource {
     engine::Program::Coverage coverage;
     // The program's even variant (see engine::Program::setEvenVariant), null for none.
     const char* evenFragment = nullptr;
+    // The uniform by which the program moves its mask reads (see engine::Program::setReadShift).
+    const char* readShift = nullptr;
 };
 
 // By kind.
 const ProgramSource kPrograms[] = {
     { "color_fs", kColorFs, engine::Program::Coverage::TextureRed, kColorEvenFs },
-    // Reads the mask away from the drawn point, so no texel is known to draw nothing.
-    { "colorNormal_fs", kColorNormalFs, engine::Program::Coverage::None },
+    // Reads the mask up to u_heightScale further along v (heights run from 0 to 1).
+    { "colorNormal_fs", kColorNormalFs, engine::Program::Coverage::TextureRed, kColorNormalEvenFs,
+        "u_heightScale" },
     { "cameraClear_fs", kCameraClearFs, engine::Program::Coverage::TextureAlpha },
 };
 
@@ -134,6 +159,8 @@ engine::Program* ShaderManager::getProgram(int kind)
     engine::RefPtr<engine::Program> program
         = engine::Program::create(engine::shaders::positionTextureColor_vs, source->fragment, source->name);
     program->setCoverage(source->coverage);
+    if (source->readShift)
+        program->setReadShift(source->readShift);
     if (source->evenFragment)
         program->setEvenVariant(engine::Program::create(engine::shaders::positionTextureColor_vs,
             source->evenFragment, std::string(source->name) + " (even)"));

@@ -161,6 +161,73 @@ TEST_F(ShaderManagerGLTest, ColorNormalMovesTheMaskByTheHeight)
     EXPECT_EQ(pixelOfRow(20)[0], 255);
 }
 
+TEST_F(ShaderManagerGLTest, ColorNormalDrawsEvenAndEmptyCellsAsSampledAtTheHeightsBound)
+{
+    // A mask empty above row 24 and an even 200 from it, with a band of 90 across rows 52
+    // and 53; full height on the left half, none on the right. The renderer may leave out or
+    // draw unsampled only the cells whose every reachable texel agrees: a cell judged
+    // without the height's reach shows here as wrong rows in the left half.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint8_t red = y < 24 ? 0 : y == 52 || y == 53 ? 90 : 200;
+            rgba.insert(rgba.end(), { red, 0, 0, 255 });
+        }
+    Texture2D* mask = textures.addImage(Image(kSize, kSize, std::move(rgba)), "stepped");
+    std::vector<uint8_t> heights;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            heights.insert(heights.end(), { static_cast<uint8_t>(x < kSize / 2 ? 255 : 0), 0, 0, 255 });
+    Texture2D* height = textures.addImage(Image(kSize, kSize, std::move(heights)), "halfHigh");
+    RefPtr<ProgramState> state = ProgramState::create(shaders.getProgram(ShaderManager::COLOR_NORMAL));
+    ASSERT_TRUE(state->setTexture(state->getUniformLocation("u_tex1"), 1, height));
+    set(*state, "u_opacity", 0.75f);
+    const float scale[2] = { 1, 1 };
+    set(*state, "u_heightTextureScale", scale);
+    const float offset[2] = { 0, 0 };
+    set(*state, "u_heightOffset", offset);
+    set(*state, "u_minimumY", 0.0f);
+    GLRenderer& renderer = *backend->getGLRenderer();
+    const auto frame = [&](bool leaveOut) {
+        renderer.setLeaveOutUnseen(leaveOut);
+        scene->removeAllChildren();
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(mask);
+        sprite->setPosition(kSize / 2.0f, kSize / 2.0f);
+        sprite->setColor(Color3B(255, 255, 255));
+        sprite->setProgramState(state);
+        scene->addChild(sprite);
+        app->getDirector().mainLoop();
+        return renderer.readPixels(0, 0, kSize, kSize);
+    };
+    // 12 texels down, up, and a fraction past a whole texel (the reach rounds outward).
+    for (const float shift : { 12.0f, -12.0f, 9.25f }) {
+        set(*state, "u_heightScale", shift / kSize);
+        const std::vector<uint8_t> whole = frame(false);
+        EXPECT_EQ(renderer.getDrawCallCount(), 1u);
+        const std::vector<uint8_t> split = frame(true);
+        EXPECT_EQ(renderer.getDrawCallCount(), 2u) << shift << ": even cells drawn unsampled after the rest";
+        ASSERT_EQ(split.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += split[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << shift;
+        // The picture is the moved mask: on the left, row 16 (from the top) shows row 28 when
+        // read 12 down, and row 30 shows row 18 (empty) when read 12 up.
+        const auto redAt = [&](int row, int column) {
+            return whole[static_cast<size_t>(((kSize - 1 - row) * kSize + column) * 4)];
+        };
+        if (shift == 12.0f) {
+            EXPECT_EQ(redAt(16, 8), 150) << "moved down";
+        }
+        if (shift == -12.0f) {
+            EXPECT_EQ(redAt(30, 8), 0) << "moved up";
+        }
+        EXPECT_EQ(redAt(16, kSize - 8), 0) << shift << ": no height on the right";
+        EXPECT_EQ(redAt(30, kSize - 8), 150) << shift;
+    }
+    renderer.setLeaveOutUnseen(true);
+}
+
 TEST_F(ShaderManagerGLTest, CameraClearBrightensThePicture)
 {
     Texture2D* picture

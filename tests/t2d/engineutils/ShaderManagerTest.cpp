@@ -55,16 +55,23 @@ TEST(ShaderManager, BuildsEachKindOnceWithItsUniforms)
     EXPECT_TRUE(state->setUniform(state->getUniformLocation("u_heightScale"), &scale, sizeof(scale)));
 }
 
-TEST(ShaderManager, OnlyTheMaskTintHasAnEvenVariantAndItTakesTheSameState)
+TEST(ShaderManager, TheMaskProgramsHaveEvenVariantsThatTakeTheSameState)
 {
     ShaderManager shaders;
-    engine::Program* color = shaders.getProgram(ShaderManager::COLOR);
-    ASSERT_NE(color, nullptr);
-    ASSERT_NE(color->getEvenVariant(), nullptr);
-    EXPECT_EQ(uniformNames(*color->getEvenVariant()), uniformNames(*color));
-    EXPECT_EQ(color->getEvenVariant()->getFragmentSource().find("texture("), std::string::npos)
-        << "the variant must not sample";
-    EXPECT_EQ(shaders.getProgram(ShaderManager::COLOR_NORMAL)->getEvenVariant(), nullptr);
+    for (const int kind : { ShaderManager::COLOR, ShaderManager::COLOR_NORMAL }) {
+        engine::Program* mask = shaders.getProgram(kind);
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->getCoverage(), engine::Program::Coverage::TextureRed) << mask->getName();
+        ASSERT_NE(mask->getEvenVariant(), nullptr) << mask->getName();
+        EXPECT_EQ(uniformNames(*mask->getEvenVariant()), uniformNames(*mask));
+        EXPECT_EQ(mask->getEvenVariant()->getFragmentSource().find("texture("), std::string::npos)
+            << mask->getName() << ": the variant must not sample";
+    }
+    // The height program moves its mask reads by up to its height scale; the tint does not.
+    engine::Program* height = shaders.getProgram(ShaderManager::COLOR_NORMAL);
+    EXPECT_EQ(height->getReadShiftUniform(), height->findUniform("u_heightScale"));
+    EXPECT_GE(height->getReadShiftUniform(), 0);
+    EXPECT_EQ(shaders.getProgram(ShaderManager::COLOR)->getReadShiftUniform(), -1);
     EXPECT_EQ(shaders.getProgram(ShaderManager::CAMERA_CLEAR)->getEvenVariant(), nullptr);
 
     // A variant whose uniforms do not line up with the program's would get the wrong values.
@@ -84,6 +91,17 @@ TEST(ShaderManager, OnlyTheMaskTintHasAnEvenVariantAndItTakesTheSameState)
         "", "uniform mat4 u_MVPMatrix;\nuniform sampler2D u_tex0;\nuniform float u_opacity;", "even");
     EXPECT_TRUE(program->setEvenVariant(fits));
     EXPECT_EQ(program->getEvenVariant(), fits.get());
+
+    // Reads move only by a float the state sets.
+    for (const char* refusedShift : { "u_tex0", "u_none" }) {
+        EXPECT_FALSE(program->setReadShift(refusedShift)) << refusedShift;
+        EXPECT_EQ(program->getReadShiftUniform(), -1) << refusedShift;
+    }
+    EXPECT_TRUE(log.contains("'mask' has no float uniform 'u_tex0'"));
+    EXPECT_TRUE(program->setReadShift("u_opacity"));
+    EXPECT_EQ(program->getReadShiftUniform(), program->findUniform("u_opacity"));
+    EXPECT_TRUE(program->setReadShift(""));
+    EXPECT_EQ(program->getReadShiftUniform(), -1);
 }
 
 TEST(ShaderManager, AnUnknownKindHasNoProgram)

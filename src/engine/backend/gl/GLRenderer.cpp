@@ -312,11 +312,58 @@ bool GLRenderer::drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid,
     return true;
 }
 
-const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) const
+bool GLRenderer::readReach(const Program& program, const ProgramState* state, int textureHeight, int& reach)
+{
+    const int index = program.getReadShiftUniform();
+    if (!state || index < 0 || static_cast<size_t>(index) >= state->getUniformValues().size())
+        return false;
+    const std::vector<uint8_t>& value = state->getUniformValues()[static_cast<size_t>(index)];
+    float shift = 0.0f;
+    if (value.size() != sizeof shift)
+        return false;
+    std::memcpy(&shift, value.data(), sizeof shift);
+    const float texels = shift * static_cast<float>(textureHeight);
+    // Whole texels outward; a shift of a texture's height or more (or not a number) is
+    // left to the texture to refuse.
+    if (!(std::fabs(texels) < static_cast<float>(textureHeight)))
+        return false;
+    reach = static_cast<int>(texels < 0.0f ? std::floor(texels) : std::ceil(texels));
+    return true;
+}
+
+bool GLRenderer::texelAligned(const Vertex (&corners)[4], const Texture2D& texture) const
+{
+    // Pixel corners on whole texels, one texel a pixel: every pixel centre reads a texel
+    // centre, half a texel from where a last bit could change the pick.
+    const float w = static_cast<float>(texture.getPixelsWide()),
+                h = static_cast<float>(texture.getPixelsHigh());
+    const auto whole = [](float value) { return std::fabs(value - std::nearbyint(value)) < 1e-3f; };
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 ndc = viewProjection_.transformPoint(corners[i].position);
+        px[i] = static_cast<float>(viewport_[0]) + (ndc.x + 1.0f) * 0.5f * static_cast<float>(viewport_[2]);
+        py[i] = static_cast<float>(viewport_[1]) + (ndc.y + 1.0f) * 0.5f * static_cast<float>(viewport_[3]);
+        if (!whole(px[i]) || !whole(py[i]) || !whole(corners[i].texCoord.x * w)
+            || !whole(corners[i].texCoord.y * h))
+            return false;
+    }
+    // Along both edges from the first corner, as many pixels as texels.
+    for (int i : { 1, 2 }) {
+        const float pixels = std::fabs(px[i] - px[0]) + std::fabs(py[i] - py[0]);
+        const float texels = std::fabs(corners[i].texCoord.x - corners[0].texCoord.x) * w
+            + std::fabs(corners[i].texCoord.y - corners[0].texCoord.y) * h;
+        if (std::fabs(pixels - texels) > 1e-3f)
+            return false;
+    }
+    return true;
+}
+
+const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command, const Vertex (&corners)[4]) const
 {
     // Nearest sampling picks its texel by the last bits of the coordinate, which the
-    // pieces' own interpolation may change: such textures are drawn whole.
-    if (!command.texture || !command.texture->isLinearFilter())
+    // pieces' own interpolation may change: such textures are drawn whole unless drawn
+    // texel for pixel (text labels).
+    if (!command.texture || (!command.texture->isLinearFilter() && !texelAligned(corners, *command.texture)))
         return nullptr;
     // Leaving a texel out changes nothing only when drawing it would add nothing and keep
     // what lies under it.
@@ -327,17 +374,21 @@ const CoverageGrid* GLRenderer::coverageFor(const TrianglesCommand& command) con
         = command.programState ? command.programState->getProgram() : defaultProgram_.get();
     if (!program)
         return nullptr;
+    int reach = 0;
+    if (program->getReadShiftUniform() >= 0
+        && !readReach(*program, command.programState, command.texture->getPixelsHigh(), reach))
+        return nullptr;
     switch (program->getCoverage()) {
     case Program::Coverage::TextureAlpha:
         if (blend.src == BlendFunc::SRC_ALPHA)
-            return command.texture->getCoverageGrid(CoverageGrid::Channel::Alpha);
+            return command.texture->getCoverageGrid(CoverageGrid::Channel::Alpha, reach);
         // Colour added as it is: only texels of zero colour and alpha add nothing.
         if (blend.src == BlendFunc::ONE)
-            return command.texture->getCoverageGrid(CoverageGrid::Channel::Any);
+            return command.texture->getCoverageGrid(CoverageGrid::Channel::Any, reach);
         return nullptr;
     case Program::Coverage::TextureRed:
         return blend.src == BlendFunc::SRC_ALPHA
-            ? command.texture->getCoverageGrid(CoverageGrid::Channel::Red)
+            ? command.texture->getCoverageGrid(CoverageGrid::Channel::Red, reach)
             : nullptr;
     case Program::Coverage::None:
         break;
@@ -392,9 +443,9 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command)
     const bool quad = leaveOutUnseen_ && command.vertexCount == 4 && command.indexCount == 6
         && std::equal(command.indices, command.indices + 6, QUAD_INDICES);
     if (quad) {
-        if (const CoverageGrid* grid = coverageFor(command)) {
-            const Vertex corners[4]
-                = { worldVertices_[0], worldVertices_[1], worldVertices_[2], worldVertices_[3] };
+        const Vertex corners[4]
+            = { worldVertices_[0], worldVertices_[1], worldVertices_[2], worldVertices_[3] };
+        if (const CoverageGrid* grid = coverageFor(command, corners)) {
             // Even cells need no sampling: the program's even variant draws them (a red
             // coverage program is the only kind whose grid knows its even cells).
             Program* program = command.programState ? command.programState->getProgram() : nullptr;

@@ -155,8 +155,14 @@ private:
     // Uploads the texture when it is new or changed; returns its GL name (0: none).
     unsigned bindTexture(Texture2D* texture, int unit);
     GLProgram* useProgram(Program& program);
-    // The empty cells of the command's texture that need not be drawn (null: draw whole).
-    const CoverageGrid* coverageFor(const TrianglesCommand& command) const;
+    // The empty cells of the command's texture that need not be drawn (null: draw whole);
+    // `corners`: its quad in world space.
+    const CoverageGrid* coverageFor(const TrianglesCommand& command, const Vertex (&corners)[4]) const;
+    // The quad is drawn a texel to a pixel with texel and pixel edges together.
+    bool texelAligned(const Vertex (&corners)[4], const Texture2D& texture) const;
+    // In whole texels, how far the program's reads may move by the state's setting of its
+    // read shift; false when unset or as large as the texture.
+    static bool readReach(const Program& program, const ProgramState* state, int textureHeight, int& reach);
     // World-space vertices that all lie beyond one edge of the camera's view.
     bool outsideView(const std::vector<Vertex>& vertices) const;
     void applyState(GLProgram& gl, Program& program, const RecordedBatch& batch);
