@@ -150,7 +150,7 @@ TEST_F(ScriptTest, AParseIsSharedOnlyWhileItsFilesStayTheSame)
     const std::string global = (folder.path() / "global.script").string();
     const std::string copy = (folder.path() / "copy.script").string();
     testsupport::writeFile(scenario, "trigger(\"A\", Fire) { actions = { } }");
-    testsupport::writeFile(global, "trigger(\"G\", Miss) { actions = { set(1); } }");
+    testsupport::writeFile(global, "trigger(\"G\", Miss) { actions = { tune(1); } }");
     struct Case {
         const char* change;
         std::function<void()> apply;
@@ -158,7 +158,7 @@ TEST_F(ScriptTest, AParseIsSharedOnlyWhileItsFilesStayTheSame)
         bool shared;
         std::vector<std::string> triggers;
         // What the load logs, shared or not.
-        bool warnsOfSet;
+        bool warnsOfTune;
         bool missesGlobal;
     };
     const Case cases[] = {
@@ -168,9 +168,9 @@ TEST_F(ScriptTest, AParseIsSharedOnlyWhileItsFilesStayTheSame)
             false, { "B", "G" }, false, false },
         { "none again", [] {}, scenario, true, { "B", "G" }, false, false },
         { "the global file",
-            [&] { testsupport::writeFile(global, "trigger(\"H\", Miss) { actions = { set(1); } }"); },
+            [&] { testsupport::writeFile(global, "trigger(\"H\", Miss) { actions = { tune(1); } }"); },
             scenario, false, { "B", "H" }, false, false },
-        { "a player's command", [&] { sample.commands.setPlayerOnly("set"); }, scenario, false, { "B", "H" },
+        { "a player's command", [&] { sample.commands.setPlayerOnly("tune"); }, scenario, false, { "B", "H" },
             true, false },
         { "none, the warning stays", [] {}, scenario, true, { "B", "H" }, true, false },
         { "the global file gone", [&] { std::filesystem::remove(global); }, scenario, false, { "B" }, false,
@@ -192,7 +192,7 @@ TEST_F(ScriptTest, AParseIsSharedOnlyWhileItsFilesStayTheSame)
         for (const auto& trigger : script->getTriggers())
             triggers.push_back(trigger->getName());
         EXPECT_EQ(triggers, c.triggers) << c.change;
-        EXPECT_EQ(log.contains("set changes the player's settings"), c.warnsOfSet) << c.change;
+        EXPECT_EQ(log.contains("tune changes the player's settings"), c.warnsOfTune) << c.change;
         EXPECT_EQ(log.contains("Missing file: " + global), c.missesGlobal) << c.change;
     }
 }
