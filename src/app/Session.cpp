@@ -262,25 +262,31 @@ bool Session::readSavedGameText(const std::string& path, std::string& text)
     return true;
 }
 
-bool Session::checkStateOnlyText(const std::string& text, const std::string& fileName) const
+Session::SavedGameFit Session::fitOverRunningGame(const std::string& text, const std::string& fileName) const
 {
     // Read as the state builder reads it: up to the first NUL.
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     if (document.HasParseError() || !document.IsObject()) {
         logger_log(3, "Cannot load '%s': it is not a saved game", fileName.c_str());
-        return false;
+        return SavedGameFit::Refused;
     }
     // HasMember and the lookup keep clear of comparing member iterators, which C++20 finds ambiguous.
     if (!document.HasMember("originalstate"))
-        return true;
+        return SavedGameFit::SameScenario;
     const rapidjson::Value& origin = document["originalstate"];
-    if (!origin.IsString() || scenarioPath_ != origin.GetString()) {
-        logger_log(
-            3, "Cannot load '%s' over the running game: it is a game of another scenario", fileName.c_str());
-        return false;
-    }
-    return true;
+    if (origin.IsString() && scenarioPath_ == origin.GetString())
+        return SavedGameFit::SameScenario;
+    // A local game gives way to a local game of another scenario, which the player chose to
+    // load. A network game is never closed for it, nor closed to load one: a challenge's state
+    // must load over its own game only.
+    const bool networkSave = document.HasMember("netInstanceID")
+        || (document.HasMember("netSides") && document["netSides"].IsObject()
+            && document["netSides"].MemberCount() > 0);
+    if (origin.IsString() && !networkSave && !sim_.playerManager.isNetworkGame())
+        return SavedGameFit::AnotherScenario;
+    logger_log(3, "Cannot load '%s' over the running game: it is a game of another scenario", fileName.c_str());
+    return SavedGameFit::Refused;
 }
 
 void Session::loadSavedGame(const std::string& fileName, Completion completion)
@@ -297,16 +303,27 @@ void Session::loadSavedGame(const std::string& fileName, Completion completion)
         return;
     }
     const std::string path = core::getSavedGamePath(fileName);
-    const bool running = isGameLoaded();
+    bool running = isGameLoaded();
     // Checked before anything of the running game goes.
     std::string text;
-    if (!readSavedGameText(path, text) || (running && !checkStateOnlyText(text, fileName))) {
+    const SavedGameFit fit = !readSavedGameText(path, text) ? SavedGameFit::Refused
+        : running                                             ? fitOverRunningGame(text, fileName)
+                                                              : SavedGameFit::SameScenario;
+    if (fit == SavedGameFit::Refused) {
         logger_log(3, "Saved game load failed");
         refuse(completion);
         return;
     }
     // A save asked of the running game would otherwise be taken of the game loaded over it.
     dropWaitingSaves();
+    closedForLoad_ = false;
+    if (running && fit == SavedGameFit::AnotherScenario) {
+        logger_log(2, "'%s' is a game of another scenario: closing the running game to load it whole",
+            fileName.c_str());
+        unload();
+        running = false;
+        closedForLoad_ = true;
+    }
     if (running) {
         logger_log(2, "Game already loaded. Will unload only the state before loading saved game.");
         keptState_ = sim_.stateWriter.writeText(scenarioPath_, worldFile_, scriptFile_);
@@ -458,6 +475,7 @@ void Session::loadCompleted()
 void Session::finishLoad(bool success)
 {
     loadMode_ = LoadMode::None;
+    closedForLoad_ = false;
     keptState_.clear();
     if (completion_) {
         Completion completion = std::move(completion_);
@@ -545,6 +563,11 @@ void Session::savedGameLoadFinished(bool success)
             unload();
             if (!completion_)
                 showWindow("start-menu");
+        } else if (closedForLoad_) {
+            // The game closed for this load is gone: the windows that stood over it lead nowhere.
+            if (presentation_.windows)
+                presentation_.windows->closeAllWindows();
+            showWindow("start-menu");
         }
         if (!isGameLoaded())
             scenarioPath_.clear();

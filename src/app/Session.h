@@ -108,8 +108,9 @@ public:
     void startGame(const std::string& path, const std::string& campaignUid, const state::NewGameSetup& setup,
         Completion completion) override;
     // Loads a file of the saved-games folder: a whole game when none runs, else
-    // only its entity state. A file that cannot be read, or that belongs to another
-    // scenario, is refused before the running game is touched.
+    // only its entity state. A file that cannot be read is refused before the running
+    // game is touched. A local game of another scenario closes a running local game and
+    // loads whole; over or from a network game it is refused.
     void loadSavedGame(const std::string& fileName, Completion completion);
     // The command "loadGame": ".json" is added to a name with neither ".json" nor ".bin".
     void loadGame(const std::string& name);
@@ -190,8 +191,10 @@ private:
     void savedGameLoadFinished(bool success);
     // Reads a saved game's text (".bin" files unpacked); false, logged, when it cannot.
     static bool readSavedGameText(const std::string& path, std::string& text);
-    // Whether a saved game's text may replace the running game's state.
-    bool checkStateOnlyText(const std::string& text, const std::string& fileName) const;
+    enum class SavedGameFit { Refused, SameScenario, AnotherScenario };
+    // Whether a saved game's text may replace the running game's state, or the running
+    // game gives way to it (a local game of another scenario); refusals are logged.
+    SavedGameFit fitOverRunningGame(const std::string& text, const std::string& fileName) const;
     // Reads the running state back from the text kept before a state-only load.
     bool restoreKeptState();
     void stateOnlyLoaded();
@@ -229,6 +232,8 @@ private:
     int failedSaves_ = 0;
     // The running state's text during a state-only load.
     std::string keptState_;
+    // The running game was closed to load a saved game of another scenario.
+    bool closedForLoad_ = false;
     std::vector<std::function<void()>> deferred_;
     struct WaitingSave {
         std::string fileName;

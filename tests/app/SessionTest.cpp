@@ -1,5 +1,5 @@
 // The game session: starting scenarios and their refusals, saved games loaded over a
-// running game or refused without harm to it, the ".bin" container's limits, saving
+// running game (or in its place, for another scenario) or refused without harm to it, the ".bin" container's limits, saving
 // and the autosave, the outgoing turn of a network game, resume, restart, close,
 // pruning of old files and the exit.
 #include "app/SessionTestSupport.h"
@@ -199,7 +199,12 @@ TEST(Session, BadSavedGamesAreRefusedAndTheRunningGameStays)
     };
     const std::string packed = container(static_cast<uint32_t>(text.size()), text);
     const Case cases[] = {
-        { "other.json", withMember(text, "originalstate", "\"" + kHill + "\""),
+        // A network game's state belongs to its own game only: it never closes a local one.
+        { "other-network.json",
+            withMember(withMember(text, "originalstate", "\"" + kHill + "\""), "netInstanceID", "\"n-1\""),
+            "a game of another scenario" },
+        { "other-network-sides.json",
+            withMember(withMember(text, "originalstate", "\"" + kHill + "\""), "netSides", "{\"1\": \"ann\"}"),
             "a game of another scenario" },
         { "corrupt.json", "{\"entities\": [1, {", "it is not a saved game" },
         { "empty.json", "", "Can't read saved game" },
@@ -238,6 +243,60 @@ TEST(Session, BadSavedGamesAreRefusedAndTheRunningGameStays)
         EXPECT_EQ(h.session.getLoadMode(), app::LoadMode::None) << c.file;
         EXPECT_TRUE(h.sim.commandManager.areUserCommandsAccepted()) << c.file;
     }
+}
+
+TEST(Session, ALocalGameOfAnotherScenarioClosesTheRunningOneAndLoadsWhole)
+{
+    std::string hillText;
+    std::string loadedAlone;
+    {
+        SessionHarness h;
+        ASSERT_TRUE(h.start(kHill));
+        h.turnCounter().gameTurn = 4;
+        hillText = h.stateText();
+        h.session.closeGame();
+        ASSERT_FALSE(h.session.isGameLoaded());
+        writeSavedGame("hill.json", hillText);
+        bool ok = false;
+        h.session.loadSavedGame("hill.json", [&](bool result) { ok = result; });
+        h.runFrames();
+        ASSERT_TRUE(ok);
+        loadedAlone = h.stateText();
+    }
+    SessionHarness h;
+    ASSERT_TRUE(h.start(kCrossroads));
+    const staticmodel::World* crossroads = h.sim.getWorld();
+    const int32_t crossroadsHexes = crossroads->getHexCount();
+    writeSavedGame("hill.json", hillText);
+    int completions = 0;
+    bool ok = false;
+    h.session.loadSavedGame("hill.json", [&](bool result) {
+        ++completions;
+        ok = result;
+    });
+    h.runFrames();
+    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(h.session.isGameLoaded());
+    EXPECT_EQ(h.session.getScenarioPath(), kHill);
+    EXPECT_NE(h.sim.getWorld()->getHexCount(), crossroadsHexes);
+    EXPECT_EQ(h.stateText(), loadedAlone);
+    EXPECT_EQ(h.windows.getOpenWindows().front(), "map-overlay");
+
+    // When the whole load then fails, the game closed for it is gone: the start menu shows.
+    writeSavedGame("broken-crossroads.json",
+        withMember(withMember(hillText, "originalstate", "\"" + kCrossroads + "\""), "entities",
+            "[{\"NoSuchComponent\": {}}]"));
+    testsupport::LogCapture log;
+    ok = true;
+    h.session.loadSavedGame("broken-crossroads.json", [&](bool result) { ok = result; });
+    h.runFrames();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.contains("closing the running game to load it whole"));
+    EXPECT_FALSE(h.session.isGameLoaded());
+    EXPECT_EQ(h.session.getLoadMode(), app::LoadMode::None);
+    EXPECT_EQ(h.windows.getOpenWindows(), std::vector<std::string> { "start-menu" });
+    EXPECT_TRUE(h.sim.commandManager.areUserCommandsAccepted());
 }
 
 TEST(Session, TheLargestContainerLoadsAndAGoodOneReplacesTheState)

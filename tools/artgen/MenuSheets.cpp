@@ -226,7 +226,8 @@ engine::Image mapPreview(int scale, int cols, int rows, const std::vector<std::p
     const int h = static_cast<int>(std::ceil((static_cast<float>(rows) * 0.75f + 0.25f) * hexH));
     Canvas canvas(w, h);
     const auto centreOf = [&](int col, int row) {
-        return Vec2((static_cast<float>(col) + (row % 2 ? 1.0f : 0.5f)) * hexW,
+        // Odd rows sit half a hex to the left, as on the game's own grid.
+        return Vec2((static_cast<float>(col) + (row % 2 ? 0.5f : 1.0f)) * hexW,
             hexH * 0.5f + static_cast<float>(row) * hexH * 0.75f);
     };
     for (int row = 0; row < rows; ++row)
@@ -341,6 +342,22 @@ bool writePreviewSheet(const std::string& resolutionFolder, int scale)
         mapPreview(scale, 14, 10, {}, { 12, 5 },
             { { 1, 4, kMenuBlue }, { 1, 5, kMenuBlue }, { 1, 6, kMenuBlue }, { 7, 4, kMenuRed },
                 { 10, 4, kMenuRed }, { 11, 6, kMenuRed } }));
+    // The skirmishes and the training scenario, from their maps' sizes, rivers, flags and units.
+    std::vector<std::pair<int, int>> crossroadsRiver;
+    for (int row = 0; row < 15; ++row)
+        crossroadsRiver.emplace_back(row == 1 ? 11 : (row == 8 || row == 10 ? 9 : 10), row);
+    writer.add(sheet + "/crossroads.png",
+        mapPreview(scale, 20, 15, crossroadsRiver, { 10, 7 },
+            { { 2, 6, kMenuBlue }, { 2, 8, kMenuBlue }, { 3, 10, kMenuBlue }, { 1, 7, kMenuBlue },
+                { 1, 9, kMenuBlue }, { 0, 6, kMenuBlue }, { 9, 4, kMenuRed }, { 11, 8, kMenuRed },
+                { 11, 11, kMenuRed }, { 16, 6, kMenuRed }, { 17, 10, kMenuRed } }));
+    writer.add(sheet + "/hill-112.png",
+        mapPreview(scale, 12, 12, {}, { 6, 6 },
+            { { 1, 5, kMenuBlue }, { 1, 7, kMenuBlue }, { 2, 6, kMenuBlue }, { 6, 6, kMenuRed },
+                { 6, 5, kMenuRed }, { 7, 6, kMenuRed } }));
+    writer.add(sheet + "/training-basics.png",
+        mapPreview(scale, 10, 8, {}, { 4, 3 },
+            { { 7, 3, kMenuBlue }, { 7, 5, kMenuBlue }, { 1, 3, kMenuRed }, { 1, 5, kMenuRed } }));
     if (!writer.write(folder, sheet))
         return false;
 

@@ -47,7 +47,9 @@ bool writeBusySheet(const std::string& resolutionFolder, int scale);
 bool writeStartPanelSheet(const std::string& resolutionFolder, int scale);
 // "previews/previews": a drawn map of each border scenario ("previews/outpost.png",
 // "previews/ford.png") and of each day of the breakout campaign ("previews/breakout-day1.png",
-// "previews/breakout-day2.png") for the briefing; and the sample data pack's map previews,
+// "previews/breakout-day2.png"), of the skirmishes ("previews/crossroads.png",
+// "previews/hill-112.png") and of the training scenario ("previews/training-basics.png") for
+// the briefing; and the sample data pack's map previews,
 // "data-pack-basic/farmland.png" and "map-preview-random-map-basic/riverside.png".
 bool writePreviewSheet(const std::string& resolutionFolder, int scale);
 // "help2-unit-images/help2-unit-images": the sample units' help pictures, 70 x 35 points,
