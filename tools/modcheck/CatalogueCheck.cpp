@@ -4,8 +4,10 @@
 
 #include "t2d/utils/Files.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <set>
+#include <vector>
 
 namespace modcheck
 {
@@ -144,6 +146,34 @@ void checkCampaignForces(ModFiles& files, const std::string& path, const rapidjs
     }
 }
 
+// The windows a campaign opens: its menu, the next campaign's menu and its victory window,
+// each a layout the game finds beside data/ ("cs/" or a screen-shape folder "cs_*").
+// Checked only where the mod carries its layouts there.
+void checkCampaignWindows(ModFiles& files, const std::string& path, const rapidjson::Value& campaign)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(files.root(), error))
+        if (const std::string name = entry.path().filename().string();
+            (name == "cs" || name.starts_with("cs_")) && entry.is_directory(error))
+            folders.push_back(entry.path());
+    if (folders.empty())
+        return;
+    for (const char* key : { "window", "nextWindow", "victoryWindow" }) {
+        const rapidjson::Value* window = ModFiles::member(campaign, key);
+        if (!window || !window->IsString() || window->GetStringLength() == 0)
+            continue;
+        const std::string name = window->GetString();
+        bool found = false;
+        if (t2d::utils::isPlainFileName(name))
+            for (const std::filesystem::path& folder : folders)
+                found = found || std::filesystem::is_regular_file(folder / (name + ".layout.json"), error);
+        if (!found)
+            files.fault("data/mod.json", path + "." + key,
+                fmt::format("no window '{}' (no layout cs/{}.layout.json beside data/)", name, name));
+    }
+}
+
 void checkModLists(ModFiles& files)
 {
     const rapidjson::Document* mod = files.find("data/mod.json");
@@ -153,8 +183,10 @@ void checkModLists(ModFiles& files)
         if (const rapidjson::Value* lists = ModFiles::member(*mod, key); lists && lists->IsArray())
             for (rapidjson::SizeType i = 0; i < lists->Size(); ++i) {
                 checkEntries(files, fmt::format("{}[{}]", key, i), (*lists)[i]);
-                if (std::string(key) == "campaigns")
+                if (std::string(key) == "campaigns") {
                     checkCampaignForces(files, fmt::format("{}[{}]", key, i), (*lists)[i]);
+                    checkCampaignWindows(files, fmt::format("{}[{}]", key, i), (*lists)[i]);
+                }
             }
 }
 

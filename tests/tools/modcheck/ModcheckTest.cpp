@@ -139,6 +139,40 @@ TEST(Modcheck, PassesEveryEraTestModThatCarriesAScenario)
     EXPECT_GE(checked, 2u);
 }
 
+// A campaign's windows are layouts: a misspelt one leaves its campaign unopened. They are
+// checked where the mod's layouts lie beside data/, as they do beside the game.
+TEST(Modcheck, ACampaignWindowIsALayoutBesideData)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* fault;
+    };
+    for (const Case& c : {
+             Case { "\"window\":\"campaign-menu-breakout\"", "\"window\":\"campaign-menu-breakot\"",
+                 "campaigns[0].window: no window 'campaign-menu-breakot' (no layout "
+                 "cs/campaign-menu-breakot.layout.json beside data/)" },
+             Case { "\"nextWindow\":\"campaign-menu-training\"", "\"nextWindow\":\"campaign-menu-trainig\"",
+                 "campaigns[0].nextWindow: no window 'campaign-menu-trainig'" },
+             Case { "\"victoryWindow\":\"campaign-victory-training\"",
+                 "\"victoryWindow\":\"../cs/campaign-victory-training\"",
+                 "campaigns[1].victoryWindow: no window '../cs/campaign-victory-training'" },
+         }) {
+        ModCopy copy([](rapidjson::Document&) {}, false);
+        fs::create_directory_symlink(testsupport::sourceDir() / "cs", fs::path(copy.str()) / "cs");
+        std::string output;
+        EXPECT_EQ(runModcheck(copy.str(), output), 0) << output;
+        const fs::path path = copy.data() / "mod.json";
+        std::string text = testsupport::readFile(path);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        testsupport::writeFile(path, text);
+        EXPECT_EQ(runModcheck(copy.str(), output), 1) << c.fault << "\n" << output;
+        EXPECT_TRUE(hasFault(output, "data/mod.json", 0, 0, c.fault)) << c.fault << "\n" << output;
+    }
+}
+
 TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
 {
     struct Case {
