@@ -234,8 +234,20 @@ bool writeWidgetSheet(const std::string& resolutionFolder, int scale)
     add("button-disabled.png",
         box(64, 24, scale, { 120, 120, 120, 255 }, { 90, 90, 90, 255 }, { 40, 40, 40, 255 }));
     add("panel.png", box(24, 24, scale, { 60, 52, 40, 230 }, { 40, 34, 26, 230 }, { 200, 170, 110, 255 }));
-    add("highlight.png",
-        box(16, 16, scale, { 230, 200, 80, 160 }, { 200, 160, 40, 160 }, { 250, 220, 120, 200 }));
+    // Lists draw the highlight over the selected row's text: a light wash inside a gold rim
+    // keeps the text readable.
+    {
+        Canvas highlight(16 * scale, 16 * scale);
+        const float half = 8 * s;
+        const float inner = 7 * s;
+        const float corner = 4 * s;
+        highlight.fillPolygon(roundedRect(0, 0, 16 * s, 16 * s, 5 * s), [&](int x, int y) {
+            const float dx = std::max(std::abs(static_cast<float>(x) + 0.5f - half) - (inner - corner), 0.0f);
+            const float dy = std::max(std::abs(static_cast<float>(y) + 0.5f - half) - (inner - corner), 0.0f);
+            return dx * dx + dy * dy <= corner * corner ? Rgba { 220, 185, 70, 90 } : Rgba { 250, 220, 120, 220 };
+        });
+        add("highlight.png", highlight.toImage());
+    }
     add("check-box.png",
         box(20, 20, scale, { 230, 230, 220, 255 }, { 190, 190, 180, 255 }, { 40, 40, 40, 255 }));
     add("check-box-selected.png",
