@@ -120,23 +120,31 @@ void Program::readUniforms(const std::string& source)
     }
 }
 
+bool Program::fitsAsVariant(const Program& variant, const char* what) const
+{
+    const auto& theirs = variant.getUniforms();
+    const bool fits = theirs.size() == uniforms_.size()
+        && std::equal(theirs.begin(), theirs.end(), uniforms_.begin(),
+            [](const UniformInfo& a, const UniformInfo& b) { return a.name == b.name && a.type == b.type; });
+    if (!fits)
+        logger_log(3, "Program: '%s' does not declare the uniforms of '%s', not taken as its %s variant",
+            variant.getName().c_str(), name_.c_str(), what);
+    return fits;
+}
+
 bool Program::setEvenVariant(RefPtr<Program> variant)
 {
-    if (variant) {
-        const auto& theirs = variant->getUniforms();
-        const bool fits = theirs.size() == uniforms_.size()
-            && std::equal(theirs.begin(), theirs.end(), uniforms_.begin(),
-                [](const UniformInfo& a, const UniformInfo& b) {
-                    return a.name == b.name && a.type == b.type;
-                });
-        if (!fits) {
-            logger_log(3,
-                "Program: '%s' does not declare the uniforms of '%s', not taken as its even variant",
-                variant->getName().c_str(), name_.c_str());
-            return false;
-        }
-    }
+    if (variant && !fitsAsVariant(*variant, "even"))
+        return false;
     evenVariant_ = std::move(variant);
+    return true;
+}
+
+bool Program::setOneColourVariant(RefPtr<Program> variant)
+{
+    if (variant && !fitsAsVariant(*variant, "one-colour"))
+        return false;
+    oneColourVariant_ = std::move(variant);
     return true;
 }
 

@@ -70,6 +70,13 @@ public:
     // that does not is refused (logged, false).
     bool setEvenVariant(RefPtr<Program> variant);
     Program* getEvenVariant() const { return evenVariant_.get(); }
+    // A program that draws what this one draws where each triangle has one vertex colour,
+    // taking it flat rather than interpolated (the software renderer interpolates every
+    // input pixel by pixel): the renderer draws the trimmed pieces of masks, which are
+    // of one colour, with it. Same uniforms as setEvenVariant asks, or refused (logged,
+    // false).
+    bool setOneColourVariant(RefPtr<Program> variant);
+    Program* getOneColourVariant() const { return oneColourVariant_.get(); }
 
     // ---- For renderers
     GpuProgram* getGpuProgram() const { return gpu_.get(); }
@@ -81,6 +88,8 @@ public:
 private:
     Program() = default;
     void readUniforms(const std::string& source);
+    // The variant declares this program's uniforms in the same order (logged when not).
+    bool fitsAsVariant(const Program& variant, const char* what) const;
 
     std::string name_;
     std::string vertexSource_;
@@ -91,6 +100,7 @@ private:
     Coverage coverage_ = Coverage::None;
     int readShift_ = -1;
     RefPtr<Program> evenVariant_;
+    RefPtr<Program> oneColourVariant_;
 };
 
 } // namespace engine

@@ -30,9 +30,10 @@ void main()
 )";
 
 // kColorFs where the mask is known to be even: its red comes in the vertex alpha, which
-// kColorFs leaves unused. Same declarations, so the same program state serves both.
+// kColorFs leaves unused. Same declarations, so the same program state serves both. The
+// renderer gives each of its pieces one colour, so the colour comes flat.
 const char* const kColorEvenFs = R"(
-in vec4 v_fragmentColor;
+flat in vec4 v_fragmentColor;
 in vec2 v_texCoord;
 
 uniform sampler2D u_tex0;
@@ -76,7 +77,7 @@ void main()
 // kColorNormalFs where every texel the moved read can reach is known to be even: as
 // kColorEvenFs, with kColorNormalFs's declarations.
 const char* const kColorNormalEvenFs = R"(
-in vec4 v_fragmentColor;
+flat in vec4 v_fragmentColor;
 in vec2 v_texCoord;
 
 uniform sampler2D u_tex0;
@@ -119,16 +120,31 @@ struct ProgramSource {
     const char* evenFragment = nullptr;
     // The uniform by which the program moves its mask reads (see engine::Program::setReadShift).
     const char* readShift = nullptr;
+    // Whether the program gets a one-colour variant (see engine::Program::setOneColourVariant),
+    // made from its fragment stage with the colour taken flat.
+    bool oneColour = false;
 };
 
 // By kind.
 const ProgramSource kPrograms[] = {
-    { "color_fs", kColorFs, engine::Program::Coverage::TextureRed, kColorEvenFs },
+    { "color_fs", kColorFs, engine::Program::Coverage::TextureRed, kColorEvenFs, nullptr, true },
     // Reads the mask up to u_heightScale further along v (heights run from 0 to 1).
     { "colorNormal_fs", kColorNormalFs, engine::Program::Coverage::TextureRed, kColorNormalEvenFs,
-        "u_heightScale" },
+        "u_heightScale", true },
     { "cameraClear_fs", kCameraClearFs, engine::Program::Coverage::TextureAlpha },
 };
+
+// The fragment stage with its colour input taken flat; empty when it declares none.
+std::string withFlatColour(const char* fragment)
+{
+    static const std::string smooth = "\nin vec4 v_fragmentColor;";
+    std::string source = fragment;
+    const size_t at = source.find(smooth);
+    if (at == std::string::npos)
+        return {};
+    source.insert(at + 1, "flat ");
+    return source;
+}
 
 const ProgramSource* findProgramSource(int kind)
 {
@@ -162,8 +178,14 @@ engine::Program* ShaderManager::getProgram(int kind)
     if (source->readShift)
         program->setReadShift(source->readShift);
     if (source->evenFragment)
-        program->setEvenVariant(engine::Program::create(engine::shaders::positionTextureColor_vs,
+        program->setEvenVariant(engine::Program::create(engine::shaders::positionTextureFlatColor_vs,
             source->evenFragment, std::string(source->name) + " (even)"));
+    if (source->oneColour) {
+        const std::string fragment = withFlatColour(source->fragment);
+        if (!fragment.empty())
+            program->setOneColourVariant(engine::Program::create(engine::shaders::positionTextureFlatColor_vs,
+                fragment, std::string(source->name) + " (one colour)"));
+    }
     engine::Program* result = program.get();
     programs_.emplace(kind, std::move(program));
     return result;

@@ -136,6 +136,77 @@ TEST_F(ShaderManagerGLTest, ColorDrawsEvenInsidesUnsampledAsSampledAndInOrder)
     EXPECT_EQ(differing, 0u);
 }
 
+TEST_F(ShaderManagerGLTest, ColorTakesOneColourFlatOnlyWhereTheDrawingHasOne)
+{
+    // A rimmed mask drawn as a sprite (one colour: its trimmed pieces go to the program's
+    // one-colour variant) and as the same quad shaded corner by corner, in one program
+    // state and overlapping: the shaded one must stay smooth, outside the variant's batch.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool inside = x >= 4 && x < 60 && y >= 4 && y < 60;
+            const bool rim = inside && (x < 10 || y < 10 || x >= 54 || y >= 54);
+            rgba.insert(rgba.end(), { static_cast<uint8_t>(rim ? 120 + x * 2 : inside ? 90 : 0), 0, 0, 255 });
+        }
+    Texture2D* mask = textures.addImage(Image(kSize, kSize, std::move(rgba)), "shadedRim");
+    RefPtr<ProgramState> state = ProgramState::create(shaders.getProgram(ShaderManager::COLOR));
+    set(*state, "u_opacity", 0.9f);
+    const Color4B corners[4] = { Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255), Color4B(0, 0, 255, 255),
+        Color4B(255, 255, 0, 255) };
+    struct Case {
+        const char* what;
+        Vec2 flat, shaded;
+        float scale;
+    };
+    for (const Case& c : { Case { "texel for pixel", { 24, 30 }, { 38, 33 }, 1.0f },
+             Case { "enlarged, off the pixels", { 20.5f, 28.25f }, { 40.5f, 36 }, 1.3f },
+             Case { "shaded first", { 44, 40 }, { 22, 26 }, 1.0f } }) {
+        scene->removeAllChildren();
+        RefPtr<Sprite> flat = Sprite::createWithTexture(mask);
+        flat->setPosition(c.flat);
+        flat->setScale(c.scale);
+        flat->setColor(Color3B(200, 230, 255));
+        flat->setProgramState(state.get());
+        RefPtr<Sprite> shaded = Sprite::createWithTexture(mask);
+        std::vector<Vertex> quad(4);
+        for (int i = 0; i < 4; ++i) {
+            const float u = static_cast<float>(i % 2), v = static_cast<float>(i / 2);
+            quad[static_cast<size_t>(i)]
+                = Vertex { Vec3(u * kSize, v * kSize, 0.0f), corners[i], Vec2(u, 1.0f - v) };
+        }
+        shaded->setTriangles(quad, std::vector<uint16_t>(QUAD_INDICES, QUAD_INDICES + 6));
+        shaded->setPosition(c.shaded);
+        shaded->setScale(c.scale);
+        shaded->setProgramState(state.get());
+        const bool shadedFirst = c.shaded.x < c.flat.x;
+        scene->addChild(shadedFirst ? shaded : flat);
+        scene->addChild(shadedFirst ? flat : shaded);
+        GLRenderer& renderer = *backend->getGLRenderer();
+        const auto frame = [&](bool leaveOut) {
+            renderer.setLeaveOutUnseen(leaveOut);
+            app->getDirector().mainLoop();
+            return renderer.readPixels(0, 0, kSize, kSize);
+        };
+        const std::vector<uint8_t> whole = frame(false);
+        const std::vector<uint8_t> split = frame(true);
+        ASSERT_EQ(split.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += split[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << c.what;
+        // The shaded quad shows smooth: reddish by its red corner, greenish by its green one
+        // (the flat sprite's tint gives neither).
+        bool reddish = false, greenish = false;
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            reddish = reddish || whole[i] > whole[i + 1] + 40;
+            greenish = greenish || whole[i + 1] > whole[i] + 40;
+        }
+        EXPECT_TRUE(reddish && greenish) << c.what;
+    }
+    GLRenderer& renderer = *backend->getGLRenderer();
+    renderer.setLeaveOutUnseen(true);
+}
+
 TEST_F(ShaderManagerGLTest, ColorNormalMovesTheMaskByTheHeight)
 {
     Texture2D* mask = textures.addImage(halves(Color4B(0, 0, 0, 255), Color4B(255, 0, 0, 255)), "mask");

@@ -66,6 +66,18 @@ TEST(ShaderManager, TheMaskProgramsHaveEvenVariantsThatTakeTheSameState)
         EXPECT_EQ(uniformNames(*mask->getEvenVariant()), uniformNames(*mask));
         EXPECT_EQ(mask->getEvenVariant()->getFragmentSource().find("texture("), std::string::npos)
             << mask->getName() << ": the variant must not sample";
+        // The trimmed pieces of one colour: the same drawing with the colour taken flat.
+        engine::Program* oneColour = mask->getOneColourVariant();
+        ASSERT_NE(oneColour, nullptr) << mask->getName();
+        EXPECT_EQ(uniformNames(*oneColour), uniformNames(*mask));
+        for (const engine::Program* variant : { oneColour, mask->getEvenVariant() }) {
+            EXPECT_NE(variant->getVertexSource().find("flat out vec4 v_fragmentColor;"), std::string::npos)
+                << variant->getName();
+            EXPECT_NE(variant->getFragmentSource().find("flat in vec4 v_fragmentColor;"), std::string::npos)
+                << variant->getName();
+        }
+        EXPECT_NE(oneColour->getFragmentSource().find("texture("), std::string::npos) << oneColour->getName();
+        EXPECT_EQ(mask->getFragmentSource().find("flat"), std::string::npos) << mask->getName();
     }
     // The height program moves its mask reads by up to its height scale; the tint does not.
     engine::Program* height = shaders.getProgram(ShaderManager::COLOR_NORMAL);
@@ -73,6 +85,7 @@ TEST(ShaderManager, TheMaskProgramsHaveEvenVariantsThatTakeTheSameState)
     EXPECT_GE(height->getReadShiftUniform(), 0);
     EXPECT_EQ(shaders.getProgram(ShaderManager::COLOR)->getReadShiftUniform(), -1);
     EXPECT_EQ(shaders.getProgram(ShaderManager::CAMERA_CLEAR)->getEvenVariant(), nullptr);
+    EXPECT_EQ(shaders.getProgram(ShaderManager::CAMERA_CLEAR)->getOneColourVariant(), nullptr);
 
     // A variant whose uniforms do not line up with the program's would get the wrong values.
     testsupport::LogCapture log;
@@ -87,6 +100,10 @@ TEST(ShaderManager, TheMaskProgramsHaveEvenVariantsThatTakeTheSameState)
         EXPECT_EQ(program->getEvenVariant(), nullptr) << declarations;
     }
     EXPECT_TRUE(log.contains("'even' does not declare the uniforms of 'mask'"));
+    EXPECT_FALSE(program->setOneColourVariant(engine::Program::create("", refused[0], "flat")));
+    EXPECT_EQ(program->getOneColourVariant(), nullptr);
+    EXPECT_TRUE(
+        log.contains("'flat' does not declare the uniforms of 'mask', not taken as its one-colour variant"));
     engine::RefPtr<engine::Program> fits = engine::Program::create(
         "", "uniform mat4 u_MVPMatrix;\nuniform sampler2D u_tex0;\nuniform float u_opacity;", "even");
     EXPECT_TRUE(program->setEvenVariant(fits));

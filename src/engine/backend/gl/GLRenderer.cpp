@@ -195,18 +195,18 @@ void GLRenderer::setClipRect(const Rect* worldRect)
 }
 
 void GLRenderer::startBatch(Primitive primitive, Texture2D* texture, ProgramState* state,
-    const BlendFunc& blend, float lineWidth, size_t vertexCount)
+    const BlendFunc& blend, float lineWidth, size_t vertexCount, Program* variant)
 {
     const bool same = batchOpen_ && batch_.primitive == primitive && batch_.texture == texture
-        && batch_.state == state && batch_.blend == blend && batch_.lineWidth == lineWidth
-        && batch_.vertices.size() + vertexCount <= MAX_BATCH_VERTICES;
+        && batch_.state == state && batch_.program == variant && batch_.blend == blend
+        && batch_.lineWidth == lineWidth && batch_.vertices.size() + vertexCount <= MAX_BATCH_VERTICES;
     if (same)
         return;
     flush();
     batch_.primitive = primitive;
     batch_.texture = texture;
     batch_.state = state;
-    batch_.program = nullptr;
+    batch_.program = variant;
     batch_.blend = blend;
     batch_.lineWidth = lineWidth;
     batch_.vertices.clear();
@@ -262,10 +262,11 @@ void GLRenderer::addToBatch(
         else
             overlaps = overlapsPutOff(vertices.data(), vertices.size());
         if (overlaps) {
-            const Batch key { batch_.primitive, batch_.texture, batch_.state, nullptr, batch_.blend,
+            const Batch key { batch_.primitive, batch_.texture, batch_.state, batch_.program, batch_.blend,
                 batch_.lineWidth, {}, {} };
             flush();
-            startBatch(key.primitive, key.texture, key.state, key.blend, key.lineWidth, vertices.size());
+            startBatch(key.primitive, key.texture, key.state, key.blend, key.lineWidth, vertices.size(),
+                key.program);
         }
     }
     const auto base = static_cast<uint16_t>(batch_.vertices.size());
@@ -275,7 +276,7 @@ void GLRenderer::addToBatch(
 }
 
 bool GLRenderer::drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid,
-    const TrianglesCommand& command, Texture2D& texture, Program& even)
+    const TrianglesCommand& command, Texture2D& texture, Program& even, Program* uneven)
 {
     const int width = texture.getPixelsWide(), height = texture.getPixelsHigh();
     evenVertices_.clear();
@@ -288,12 +289,12 @@ bool GLRenderer::drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid,
     if (!grid.trimQuad(corners, width, height, trimmedVertices_, trimmedIndices_, CoverageGrid::Keep::Uneven)
         || trimmedVertices_.size() > MAX_BATCH_VERTICES)
         return false;
-    startBatch(
-        Primitive::Triangles, &texture, command.programState, command.blend, 1.0f, trimmedVertices_.size());
+    startBatch(Primitive::Triangles, &texture, command.programState, command.blend, 1.0f,
+        trimmedVertices_.size(), uneven);
     if (putOff_.vertices.size() + evenVertices_.size() > MAX_BATCH_VERTICES) {
         flush();
         startBatch(Primitive::Triangles, &texture, command.programState, command.blend, 1.0f,
-            trimmedVertices_.size());
+            trimmedVertices_.size(), uneven);
     }
     addToBatch(trimmedVertices_, trimmedIndices_, true);
     // The quad's own pieces never overlap one another, so its even ones may come after
@@ -452,7 +453,9 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command)
             Program* even = program && program->getCoverage() == Program::Coverage::TextureRed
                 ? program->getEvenVariant()
                 : nullptr;
-            if (even && drawSplit(corners, *grid, command, *texture, *even))
+            // Trimmed pieces keep the quad's one colour (trimQuad takes no other).
+            Program* oneColour = program ? program->getOneColourVariant() : nullptr;
+            if (even && drawSplit(corners, *grid, command, *texture, *even, oneColour))
                 return;
             trimmedVertices_.clear();
             trimmedIndices_.clear();
@@ -461,7 +464,7 @@ void GLRenderer::drawTriangles(const TrianglesCommand& command)
                 if (trimmedVertices_.empty() || trimmedVertices_.size() > MAX_BATCH_VERTICES)
                     return;
                 startBatch(Primitive::Triangles, texture, command.programState, command.blend, 1.0f,
-                    trimmedVertices_.size());
+                    trimmedVertices_.size(), oneColour);
                 addToBatch(trimmedVertices_, trimmedIndices_, true);
                 return;
             }

@@ -80,7 +80,8 @@ private:
         Primitive primitive = Primitive::Triangles;
         Texture2D* texture = nullptr;
         ProgramState* state = nullptr;
-        // Draws in place of the state's program (its even variant); null: the state's own.
+        // Draws in place of the state's program (its even or one-colour variant); null: the
+        // state's own.
         Program* program = nullptr;
         BlendFunc blend;
         float lineWidth = 1.0f;
@@ -132,16 +133,18 @@ private:
         bool sameAs(const RecordedFrame& other) const;
     };
 
+    // `variant`: a variant of the state's program that draws the batch (null: the program).
     void startBatch(Primitive primitive, Texture2D* texture, ProgramState* state, const BlendFunc& blend,
-        float lineWidth, size_t vertexCount);
+        float lineWidth, size_t vertexCount, Program* variant = nullptr);
     // Adds triangles (indices from 0) to the open batch of triangles, closing it first
     // when they would overlap even pieces put off to its end. `quads`: the vertices are
     // separate quads, four each, checked one by one.
     void addToBatch(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices, bool quads);
     // Draws the quad's even cells with the program's even variant, put off to the end of
-    // the batch, and its other covered cells as usual; false when it has no even cell.
+    // the batch, and its other covered cells with `uneven` (the program or its one-colour
+    // variant); false when it has no even cell.
     bool drawSplit(const Vertex (&corners)[4], const CoverageGrid& grid, const TrianglesCommand& command,
-        Texture2D& texture, Program& even);
+        Texture2D& texture, Program& even, Program* uneven);
     bool overlapsPutOff(const Vertex* vertices, size_t count) const;
     // Closes the open batch into the frame's record, followed by its even pieces.
     void flush();
