@@ -645,6 +645,41 @@ TEST_F(EntityManagerTest, ComponentsAddedAfterASqueezeThatCutTheTopOffAreWalkedI
     EXPECT_EQ(walked.size(), expected.size());
 }
 
+// The store asks a type's watches only when the type has one: a watch added,
+// removed while another stays, or added again after the last went must be told
+// (or not) exactly as it is there.
+TEST_F(EntityManagerTest, WatchesHearOfTheirTypeWhileTheyAreThere)
+{
+    struct Watch : state::ComponentWriteWatch {
+        void componentTouched(uint32_t id) override { touched.push_back(id); }
+        void componentAdded(uint32_t id) override { added.push_back(id); }
+        std::vector<uint32_t> touched;
+        std::vector<uint32_t> added;
+    };
+    Watch first;
+    Watch second;
+    Watch other;
+    entities.addWriteWatch(ComponentType::Position, other);
+    entities.addWriteWatch(ComponentType::Facing, first);
+    entities.addWriteWatch(ComponentType::Facing, second);
+    entityWithFacing(1);
+    entities.removeWriteWatch(ComponentType::Facing, first);
+    entityWithFacing(2);
+    entities.getComponent(1, ComponentType::Facing);
+    entities.removeWriteWatch(ComponentType::Facing, second);
+    entityWithFacing(3);
+    entities.getComponent(2, ComponentType::Facing);
+    entities.addWriteWatch(ComponentType::Facing, first);
+    entityWithFacing(4);
+    entities.getComponent(4, ComponentType::Facing);
+    EXPECT_EQ(first.added, (std::vector<uint32_t> { 1, 4 }));
+    EXPECT_EQ(first.touched, (std::vector<uint32_t> { 4 }));
+    EXPECT_EQ(second.added, (std::vector<uint32_t> { 1, 2 }));
+    EXPECT_EQ(second.touched, (std::vector<uint32_t> { 1 }));
+    EXPECT_TRUE(other.added.empty());
+    EXPECT_TRUE(other.touched.empty());
+}
+
 TEST_F(EntityManagerTest, ManyRemovalsLeaveTheCountersAndTheTextRight)
 {
     // Removals squeeze the records; the automatic counters and the written
