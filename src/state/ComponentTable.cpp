@@ -111,6 +111,7 @@ void ComponentTable::compactIfSparse()
     entries_.erase(
         std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component(); }),
         entries_.end());
+    lastId_ = entries_.empty() ? 0 : entries_.back().id;
     ++version_;
 }
 

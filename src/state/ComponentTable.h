@@ -269,8 +269,9 @@ private:
     [[gnu::always_inline]] bool place(uint32_t id, components::Component* component, bool owned)
     {
         // Loads and automatic ids come in ascending order: the common case appends.
-        if (entries_.empty() || entries_.back().id < id) {
+        if (entries_.empty() || lastId_ < id) {
             entries_.emplace_back(id, component, owned);
+            lastId_ = id;
             ++live_;
             owned_ += owned;
             return true;
@@ -288,6 +289,10 @@ private:
     mutable size_t owned_ = 0;
     // Moves on whenever entries change places, so that running walks find theirs again.
     uint64_t version_ = 0;
+    // The id of the last entry, a hole or not; meaningless while the table is empty.
+    // Kept here because reading it from the array's far end, a page of its own in a
+    // large table, stalls every append of a load.
+    uint32_t lastId_ = 0;
 };
 
 // A walk's steps and a cursor's look-ups run for every unit, often every frame:

@@ -676,6 +676,7 @@ void EntityManager::addWriteWatch(ComponentType type, ComponentWriteWatch& watch
     if (writeWatches_.size() <= t)
         writeWatches_.resize(t + 1);
     writeWatches_[t].push_back(&watch);
+    watchedTypes_ |= uint64_t { 1 } << t;
 }
 
 void EntityManager::removeWriteWatch(ComponentType type, const ComponentWriteWatch& watch)
@@ -685,6 +686,8 @@ void EntityManager::removeWriteWatch(ComponentType type, const ComponentWriteWat
         return;
     auto& watches = writeWatches_[t];
     watches.erase(std::remove(watches.begin(), watches.end(), &watch), watches.end());
+    if (watches.empty())
+        watchedTypes_ &= ~(uint64_t { 1 } << t);
 }
 
 void EntityManager::invalidatePositions()

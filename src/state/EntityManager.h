@@ -196,13 +196,13 @@ private:
     // Tells the type's watch, if it has one, that the entity's component may change.
     void touchWatched(uint32_t id, size_t typeIndex) const
     {
-        if (typeIndex < writeWatches_.size())
+        if ((watchedTypes_ >> typeIndex) & 1)
             for (ComponentWriteWatch* watch : writeWatches_[typeIndex])
                 watch->componentTouched(id);
     }
     void tellAdded(uint32_t id, size_t typeIndex) const
     {
-        if (typeIndex < writeWatches_.size())
+        if ((watchedTypes_ >> typeIndex) & 1)
             for (ComponentWriteWatch* watch : writeWatches_[typeIndex])
                 watch->componentAdded(id);
     }
@@ -219,6 +219,9 @@ private:
     EntityChangeListener* positions_ = nullptr;
     // By type index; empty until a watch is added.
     std::vector<std::vector<ComponentWriteWatch*>> writeWatches_;
+    // The types with a watch: a load adds a score of components per entity, nearly
+    // all of types nobody watches.
+    uint64_t watchedTypes_ = 0;
     const staticmodel::World* world_ = nullptr;
 
     // Sorted by id.

@@ -614,6 +614,72 @@ TEST_F(EntityManagerTest, ACursorThatSkipsFarFindsWhatALookUpFinds)
     EXPECT_EQ(found, 22) << "every id asked but the removed one and the two past the end";
 }
 
+// A table appends without looking at its far end: it keeps its last id. Removals
+// from the top until the holes are squeezed out shorten the table; a component
+// added then for the first id squeezed off (whose old entry still lies just past
+// the table's end) or for any id above must land in the table, in order.
+TEST_F(EntityManagerTest, ComponentsAddedAfterASqueezeThatCutTheTopOffAreWalkedInOrder)
+{
+    for (uint32_t id = 1; id <= 200; ++id)
+        entityWithFacing(id, id);
+    // The 101st removal leaves more holes than components: the squeeze.
+    for (uint32_t id = 200; id >= 100; --id)
+        entities.removeComponent(id, ComponentType::Facing);
+    const auto& walked = entities.getComponents(ComponentType::Facing);
+    ASSERT_EQ(walked.size(), 99u);
+    for (uint32_t id : { 100u, 150u, 120u, 201u }) {
+        entities.addComponent(std::make_unique<FacingNumber>(id), id);
+        const auto* facing
+            = static_cast<const FacingNumber*>(entities.getComponent(id, ComponentType::Facing));
+        ASSERT_NE(facing, nullptr) << id;
+        EXPECT_EQ(facing->value, id);
+    }
+    std::vector<uint32_t> ids;
+    for (const auto& [id, component] : walked)
+        ids.push_back(id);
+    std::vector<uint32_t> expected;
+    for (uint32_t id = 1; id <= 100; ++id)
+        expected.push_back(id);
+    expected.insert(expected.end(), { 120, 150, 201 });
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(walked.size(), expected.size());
+}
+
+// The store asks a type's watches only when the type has one: a watch added,
+// removed while another stays, or added again after the last went must be told
+// (or not) exactly as it is there.
+TEST_F(EntityManagerTest, WatchesHearOfTheirTypeWhileTheyAreThere)
+{
+    struct Watch : state::ComponentWriteWatch {
+        void componentTouched(uint32_t id) override { touched.push_back(id); }
+        void componentAdded(uint32_t id) override { added.push_back(id); }
+        std::vector<uint32_t> touched;
+        std::vector<uint32_t> added;
+    };
+    Watch first;
+    Watch second;
+    Watch other;
+    entities.addWriteWatch(ComponentType::Position, other);
+    entities.addWriteWatch(ComponentType::Facing, first);
+    entities.addWriteWatch(ComponentType::Facing, second);
+    entityWithFacing(1);
+    entities.removeWriteWatch(ComponentType::Facing, first);
+    entityWithFacing(2);
+    entities.getComponent(1, ComponentType::Facing);
+    entities.removeWriteWatch(ComponentType::Facing, second);
+    entityWithFacing(3);
+    entities.getComponent(2, ComponentType::Facing);
+    entities.addWriteWatch(ComponentType::Facing, first);
+    entityWithFacing(4);
+    entities.getComponent(4, ComponentType::Facing);
+    EXPECT_EQ(first.added, (std::vector<uint32_t> { 1, 4 }));
+    EXPECT_EQ(first.touched, (std::vector<uint32_t> { 4 }));
+    EXPECT_EQ(second.added, (std::vector<uint32_t> { 1, 2 }));
+    EXPECT_EQ(second.touched, (std::vector<uint32_t> { 1 }));
+    EXPECT_TRUE(other.added.empty());
+    EXPECT_TRUE(other.touched.empty());
+}
+
 TEST_F(EntityManagerTest, ManyRemovalsLeaveTheCountersAndTheTextRight)
 {
     // Removals squeeze the records; the automatic counters and the written

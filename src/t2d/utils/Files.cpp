@@ -7,6 +7,7 @@
 #include "t2d/utils/logger.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -358,9 +359,31 @@ std::string resolvedOpenFile(int fd, const std::string& path)
     return real;
 }
 
+// A file found inside a data folder through a path: the same path opening the
+// very same file again needs no second look through /proc. A load opens the same
+// few files each time. The change time tells a file from a later one that was
+// given the number of a deleted one.
+struct FoundInside {
+    std::string spelled;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed {};
+
+    bool sameFile(const struct stat& status) const
+    {
+        return inode == status.st_ino && device == status.st_dev && changed.tv_sec == status.st_ctim.tv_sec
+            && changed.tv_nsec == status.st_ctim.tv_nsec;
+    }
+};
+// With the data roots' lock held; a ring of the last ones found.
+constexpr size_t kFoundInside = 16;
+std::array<FoundInside, kFoundInside> foundInside;
+size_t nextFoundInside = 0;
+
 // False, logged, when the path is spelled inside a data folder but the file opened lies outside it
-// (a symlink or "..", planted in a mod, leading to /etc/passwd or another user's files).
-bool isOpenFileInsideItsRoot(int fd, const std::string& path)
+// (a symlink or "..", planted in a mod, leading to /etc/passwd or another user's files). status:
+// the open file's.
+bool isOpenFileInsideItsRoot(int fd, const std::string& path, const struct stat& status)
 {
     const std::string spelled = absoluteSpelling(path);
     std::string spelledRoot;
@@ -372,19 +395,28 @@ bool isOpenFileInsideItsRoot(int fd, const std::string& path)
             addDataRootLocked(getExecutableDirectory() + "data/");
             addDataRootLocked(getExecutableDirectory() + "art/");
         }
-        for (const DataRoot& root : dataRoots) {
-            if (spelledRoot.empty() && spelled.compare(0, root.spelled.size(), root.spelled) == 0)
+        for (const DataRoot& root : dataRoots)
+            if (spelled.compare(0, root.spelled.size(), root.spelled) == 0) {
                 spelledRoot = root.spelled;
+                break;
+            }
+        if (spelledRoot.empty())
+            return true;
+        for (const FoundInside& found : foundInside)
+            if (found.sameFile(status) && found.spelled == spelled)
+                return true;
+        for (const DataRoot& root : dataRoots)
             resolvedRoots.push_back(root.resolved);
-        }
     }
-    if (spelledRoot.empty())
-        return true;
     // Inside a data folder, its own or another (a mod made of links to the sample mod's files).
     const std::string real = resolvedOpenFile(fd, path);
     for (const std::string& root : resolvedRoots)
-        if (!real.empty() && real.compare(0, root.size(), root) == 0)
+        if (!real.empty() && real.compare(0, root.size(), root) == 0) {
+            std::lock_guard<std::mutex> lock(dataRootsMutex);
+            foundInside[nextFoundInside] = { spelled, status.st_dev, status.st_ino, status.st_ctim };
+            nextFoundInside = (nextFoundInside + 1) % kFoundInside;
             return true;
+        }
     logger_log(
         3, "Files: refused '%s': it leads out of the data folder '%s'", path.c_str(), spelledRoot.c_str());
     return false;
@@ -405,14 +437,14 @@ FileRead readWholeFile(const std::string& path, size_t maxSize, std::string& out
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return FileRead::Unopened;
-    if (!isOpenFileInsideItsRoot(fd, path)) {
-        ::close(fd);
-        return FileRead::OutsideRoot;
-    }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         ::close(fd);
         return FileRead::Failed;
+    }
+    if (!isOpenFileInsideItsRoot(fd, path, status)) {
+        ::close(fd);
+        return FileRead::OutsideRoot;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -454,12 +486,12 @@ std::optional<std::vector<char>> readRegularFile(const std::string& path, size_t
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
-    if (!isOpenFileInsideItsRoot(fd, path)) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
         ::close(fd);
         return std::nullopt;
     }
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
+    if (!isOpenFileInsideItsRoot(fd, path, status)) {
         ::close(fd);
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sys/resource.h>
@@ -487,4 +488,67 @@ TEST(Files, DataFilesThatLeadOutOfTheirFolderAreRefused)
     }
     // A path spelled outside every data folder is not this check's business.
     EXPECT_EQ(readTextFile(outside.str() + "/passwd"), "root:x:0:0");
+}
+
+// A file found inside its folder once is not looked at through /proc again while
+// the same path opens the same file. A path whose file was swapped after a read
+// for one that leads out must still be refused, and a new file in its place read.
+TEST(Files, AFileSwappedAfterItWasReadIsLookedAtAgain)
+{
+    testsupport::TempDir mod;
+    testsupport::TempDir outside;
+    const fs::path data = mod.path() / "data";
+    fs::create_directories(data / "units");
+    testsupport::writeFile(outside.path() / "secret.json", "secret");
+    addDataRoot(data.string());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> swap;
+        const char* read; // empty when refused
+    };
+    const Case cases[] = {
+        { "a link out",
+            [&](const fs::path& file) {
+                fs::remove(file);
+                fs::create_symlink(outside.path() / "secret.json", file);
+            },
+            "" },
+        { "its folder a link out",
+            [&](const fs::path& file) {
+                fs::remove_all(file.parent_path());
+                fs::create_directory_symlink(outside.path(), file.parent_path());
+            },
+            "" },
+        { "a new file",
+            [](const fs::path& file) {
+                fs::remove(file);
+                testsupport::writeFile(file, "new");
+            },
+            "new" },
+        { "rewritten", [](const fs::path& file) { testsupport::writeFile(file, "rewritten"); }, "rewritten" },
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data / "units");
+        fs::create_directories(data / "units");
+        const fs::path file = data / "units" / "secret.json";
+        testsupport::writeFile(file, "old");
+        std::string whole;
+        ASSERT_EQ(readWholeFile(file.string(), kMaxDataFileSize, whole), FileRead::Read) << c.name;
+        ASSERT_EQ(readTextFile(file.string()), "old") << c.name;
+        c.swap(file);
+        testsupport::LogCapture log;
+        const FileRead result = readWholeFile(file.string(), kMaxDataFileSize, whole);
+        const std::optional<std::vector<char>> bytes = readBinaryFile(file.string());
+        if (*c.read) {
+            EXPECT_EQ(result, FileRead::Read) << c.name;
+            EXPECT_EQ(whole, c.read) << c.name;
+            ASSERT_TRUE(bytes) << c.name;
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.read) << c.name;
+        } else {
+            EXPECT_EQ(result, FileRead::OutsideRoot) << c.name;
+            EXPECT_FALSE(bytes) << c.name;
+            EXPECT_TRUE(log.contains("it leads out of the data folder")) << c.name;
+        }
+        fs::remove_all(data / "units");
+    }
 }
