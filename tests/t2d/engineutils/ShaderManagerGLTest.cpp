@@ -62,6 +62,15 @@ protected:
         app->getDirector().mainLoop();
     }
 
+    // The whole view drawn with the renderer's leaving out of what cannot show on or off.
+    std::vector<uint8_t> frameLeavingOut(bool leaveOut)
+    {
+        GLRenderer& renderer = *backend->getGLRenderer();
+        renderer.setLeaveOutUnseen(leaveOut);
+        app->getDirector().mainLoop();
+        return renderer.readPixels(0, 0, kSize, kSize);
+    }
+
     // The pixel of picture row `row` (from the top) in the middle column.
     std::vector<uint8_t> pixelOfRow(int row) const
     {
@@ -120,11 +129,7 @@ TEST_F(ShaderManagerGLTest, ColorDrawsEvenInsidesUnsampledAsSampledAndInOrder)
         scene->addChild(sprite);
     }
     GLRenderer& renderer = *backend->getGLRenderer();
-    const auto frame = [&](bool leaveOut) {
-        renderer.setLeaveOutUnseen(leaveOut);
-        app->getDirector().mainLoop();
-        return renderer.readPixels(0, 0, kSize, kSize);
-    };
+    const auto frame = [this](bool leaveOut) { return frameLeavingOut(leaveOut); };
     const std::vector<uint8_t> whole = frame(false);
     EXPECT_EQ(renderer.getDrawCallCount(), 1u);
     const std::vector<uint8_t> split = frame(true);
@@ -181,12 +186,7 @@ TEST_F(ShaderManagerGLTest, ColorTakesOneColourFlatOnlyWhereTheDrawingHasOne)
         const bool shadedFirst = c.shaded.x < c.flat.x;
         scene->addChild(shadedFirst ? shaded : flat);
         scene->addChild(shadedFirst ? flat : shaded);
-        GLRenderer& renderer = *backend->getGLRenderer();
-        const auto frame = [&](bool leaveOut) {
-            renderer.setLeaveOutUnseen(leaveOut);
-            app->getDirector().mainLoop();
-            return renderer.readPixels(0, 0, kSize, kSize);
-        };
+        const auto frame = [this](bool leaveOut) { return frameLeavingOut(leaveOut); };
         const std::vector<uint8_t> whole = frame(false);
         const std::vector<uint8_t> split = frame(true);
         ASSERT_EQ(split.size(), whole.size());
