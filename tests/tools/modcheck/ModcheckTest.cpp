@@ -42,6 +42,19 @@ public:
     std::string str() const { return dir_.str(); }
     fs::path data() const { return dir_.path() / "data"; }
 
+    // Replaces the first `from` in the copy's data/<file> with `to`; false when it has none.
+    bool edit(const std::string& file, const std::string& from, const std::string& to) const
+    {
+        const fs::path path = data() / file;
+        std::string text = testsupport::readFile(path);
+        const size_t at = text.find(from);
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, from.size(), to);
+        testsupport::writeFile(path, text);
+        return true;
+    }
+
     // Copies a folder of tests/fixtures/modcheck/ over a folder of the copy's data/.
     void overlay(const std::string& fixture, const std::string& into) const
     {
@@ -162,12 +175,7 @@ TEST(Modcheck, ACampaignWindowIsALayoutBesideData)
         fs::create_directory_symlink(testsupport::sourceDir() / "cs", fs::path(copy.str()) / "cs");
         std::string output;
         EXPECT_EQ(runModcheck(copy.str(), output), 0) << output;
-        const fs::path path = copy.data() / "mod.json";
-        std::string text = testsupport::readFile(path);
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, std::string(c.from).size(), c.to);
-        testsupport::writeFile(path, text);
+        ASSERT_TRUE(copy.edit("mod.json", c.from, c.to)) << c.from;
         EXPECT_EQ(runModcheck(copy.str(), output), 1) << c.fault << "\n" << output;
         EXPECT_TRUE(hasFault(output, "data/mod.json", 0, 0, c.fault)) << c.fault << "\n" << output;
     }
@@ -283,12 +291,7 @@ TEST(Modcheck, FailsWithTheFileAndKeyOfEachReferenceThatDoesNotResolve)
                  "scenario's world" },
          }) {
         ModCopy copy([](rapidjson::Document&) {}, false);
-        const fs::path path = copy.data() / c.file;
-        std::string text = testsupport::readFile(path);
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.file << ": " << c.from;
-        text.replace(at, std::string(c.from).size(), c.to);
-        testsupport::writeFile(path, text);
+        ASSERT_TRUE(copy.edit(c.file, c.from, c.to)) << c.file << ": " << c.from;
 
         std::string output;
         EXPECT_EQ(runModcheck(copy.str(), output), 1) << c.fault << "\n" << output;
@@ -312,13 +315,7 @@ TEST(Modcheck, ReadsInventoryKeysAsAmmunition)
              Case { "\"mortar-bmb\": 6", false },
          }) {
         ModCopy copy([](rapidjson::Document&) {}, true);
-        const fs::path path = fs::path(copy.str()) / "data" / "blueprints" / "rifle-squad.json";
-        std::string text = testsupport::readFile(path);
-        const std::string from = "\"rifle\": 6";
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, from.size(), c.inventory);
-        testsupport::writeFile(path, text);
+        ASSERT_TRUE(copy.edit("blueprints/rifle-squad.json", "\"rifle\": 6", c.inventory));
 
         std::string output;
         EXPECT_EQ(runModcheck(copy.str(), output), c.resolves ? 0 : 1) << c.inventory << "\n" << output;
